@@ -1,0 +1,39 @@
+# Build rules shared by every target of the project.
+
+add_library(pos_build_flags INTERFACE)
+target_compile_options(pos_build_flags INTERFACE
+  -Wall -Wextra -Wshadow -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
+  -Werror)
+target_compile_definitions(pos_build_flags INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT QT_USE_QSTRINGBUILDER)
+if(POS_SANITIZE)
+  target_compile_options(pos_build_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(pos_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# pos_add_library(name SOURCES ... LIBS ...): one library of our own code.
+function(pos_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE pos_build_flags)
+endfunction()
+
+# pos_add_test(name SOURCES ... LIBS ... [FIXTURES fixture...] [LABELS label...]):
+# one QtTest binary, run by CTest on the offscreen platform.
+function(pos_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;FIXTURES;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test pos_build_flags)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POS_TEST_TEMPLATE_DB=${CMAKE_BINARY_DIR}/test-template/template.db;POS_SOURCE_DIR=${PROJECT_SOURCE_DIR};FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock;POS_MAKE_DB=$<TARGET_FILE:pos_make_db>"
+    TIMEOUT 600)
+  if(ARG_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,203 @@
+#include "core/base/CsvExchange.h"
+
+#include "core/base/Formats.h"
+#include "core/base/Money.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QVector<int> writtenFields(const Dataset& ds, int firstField, bool visibleOnly) {
+    QVector<int> fields;
+    for (int i = qMax(firstField, 0); i < ds.fieldCount(); ++i) {
+        if (!visibleOnly || ds.field(i).visible)
+            fields << i;
+    }
+    return fields;
+}
+
+QString quoted(const QString& value) {
+    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\r') && !value.contains(u'\n'))
+        return value;
+    QString q = value;
+    q.replace(u'"', u"\"\""_qs);
+    return u'"' + q + u'"';
+}
+
+QString cellText(const Dataset& ds, int row, int field) {
+    const FieldDef def = ds.field(field);
+    const QVariant v = ds.value(row, field);
+    if (def.kind == FieldKind::Float)
+        return csvFloatText(v.toDouble());
+    return u'\t' + fieldToText(def.kind, v);
+}
+
+QString writeFile(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return Csv_Messages::Save_Failed;
+    return QString();
+}
+
+}  // namespace
+
+QString csvFloatText(double value) {
+    QString s = QString::number(value, 'f', 6);
+    const qsizetype point = s.indexOf(u'.');
+    while (s.size() > point + 3 && s.endsWith(u'0'))
+        s.chop(1);
+    if (s == u"-0.00")
+        s = QStringLiteral("0.00");
+    return s;
+}
+
+QString Save_Dataset_CSV(const Dataset& dataset, const QString& fileName, int firstField, bool visibleOnly,
+                         const LegacyCodec& codec) {
+    const QVector<int> fields = writtenFields(dataset, firstField, visibleOnly);
+    QStringList header;
+    for (int f : fields)
+        header << quoted(dataset.field(f).displayLabel());
+    QString text = header.join(u',') + u"\r\n";
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        QStringList cells;
+        for (int f : fields)
+            cells << quoted(cellText(dataset, r, f));
+        text += cells.join(u',') + u"\r\n";
+    }
+    return writeFile(fileName, codec.encode(text));
+}
+
+QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, int firstField, bool visibleOnly,
+                              const LegacyCodec& codec) {
+    QString text;
+    for (int i = 0; i < dataset.fieldCount(); ++i) {
+        if (dataset.field(i).visible)
+            text += dataset.field(i).displayLabel() + u'\t';
+    }
+    const QVector<int> fields = writtenFields(dataset, firstField, visibleOnly);
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        text += u'\r';
+        for (int f : fields) {
+            const FieldDef def = dataset.field(f);
+            const QVariant v = dataset.value(r, f);
+            const QString value = def.kind == FieldKind::Float ? Money::fromDouble(v.toDouble()).toString(2)
+                                                                 : fieldToText(def.kind, v);
+            text += u'\'' + value + u'\t';
+        }
+    }
+    text += u"\r\n";
+    return writeFile(fileName, codec.encode(text));
+}
+
+QVector<QStringList> parseCsvText(const QString& text) {
+    QVector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool inQuotes = false;
+    bool cellStarted = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == u'"') {
+                if (i + 1 < n && text.at(i + 1) == u'"') {
+                    cell += u'"';
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if (c == u'"' && !cellStarted && cell.isEmpty()) {
+            inQuotes = true;
+            cellStarted = true;
+        } else if (c == u',') {
+            row << cell;
+            cell.clear();
+            cellStarted = false;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            row << cell;
+            rows << row;
+            row.clear();
+            cell.clear();
+            cellStarted = false;
+        } else {
+            cell += c;
+            cellStarted = true;
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty()) {
+        row << cell;
+        rows << row;
+    }
+    return rows;
+}
+
+CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName, const std::function<qint64()>& nextId,
+                               bool visibleOnly, const LegacyCodec& codec) {
+    CsvLoadResult result;
+    if (!QFileInfo::exists(fileName)) {
+        result.message = Csv_Messages::Import_Missing;
+        return result;
+    }
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        result.message = Csv_Messages::Import_Unreadable;
+        return result;
+    }
+    const QString text = codec.decode(f.readAll());
+    QVector<QStringList> rows = parseCsvText(text);
+    // Blank lines carry no row.
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const QStringList& r) { return r.size() == 1 && r.first().trimmed().isEmpty(); }),
+               rows.end());
+    if (rows.size() < 2 || text.trimmed().isEmpty()) {
+        result.message = Csv_Messages::Import_Empty;
+        return result;
+    }
+    QVector<int> targets;
+    for (int i = 1; i < dataset.fieldCount(); ++i) {
+        if (!visibleOnly || dataset.field(i).visible)
+            targets << i;
+    }
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        QCoreApplication::processEvents();
+        const QStringList& cells = rows[r];
+        if (cells.size() > targets.size()) {
+            result.message = QStringLiteral("第%1行的列数多于表格的列数，导入停止。").arg(r + 1);
+            return result;
+        }
+        QVector<QVariant> values(dataset.fieldCount());
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const int fieldIndex = targets[c];
+            const FieldDef def = dataset.field(fieldIndex);
+            if (def.name.toLower() == u"tu_pian")
+                continue;
+            QVariant v;
+            if (!fieldFromText(def.kind, cells[c].trimmed(), &v)) {
+                result.message = QStringLiteral("第%1行“%2”的值“%3”无效，导入停止。")
+                                     .arg(r + 1)
+                                     .arg(def.displayLabel(), cells[c].trimmed());
+                return result;
+            }
+            values[fieldIndex] = v;
+        }
+        if (nextId && dataset.fieldCount() > 0)
+            values[0] = nextId();
+        const QString refused = dataset.appendRow(values);
+        if (!refused.isEmpty()) {
+            result.message = refused;
+            return result;
+        }
+        ++result.rowsAdded;
+    }
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/base/Dataset.h"
+#include "core/base/LegacyCodec.h"
+
+#include <QString>
+
+#include <functional>
+
+// The dataset CSV format of exported lists, imports and held orders: a header of display
+// labels, then one line per row, comma separated, CR LF line ends, in the legacy code page.
+// Text, integer, currency, boolean and date values are written as TAB + text; floating
+// point values with two decimals, or more when they need them (1.375). A value holding a
+// comma, quote, CR or LF is quoted, the TAB inside the quotes; files without quotes read as
+// before.
+
+namespace Csv_Messages {
+inline const QString Save_Failed = QStringLiteral("要导出的文件正在使用，请关闭文件后重新导入。");
+inline const QString Import_Missing = QStringLiteral("要导入的文件不存在,请重新选择文件。");
+inline const QString Import_Unreadable = QStringLiteral("要导入的文件正在使用，请关闭文件后重新导入。");
+inline const QString Import_Empty = QStringLiteral("要导入的文件为空。");
+}  // namespace Csv_Messages
+
+// Writes the fields from `firstField` on (only the visible ones with `visibleOnly`).
+// Returns the message to show, empty on success.
+QString Save_Dataset_CSV(const Dataset& dataset, const QString& fileName, int firstField, bool visibleOnly,
+                         const LegacyCodec& codec = LegacyCodec());
+
+// The tab-text format: labels and "'"+value each followed by TAB, lines ended by CR.
+QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, int firstField, bool visibleOnly,
+                              const LegacyCodec& codec = LegacyCodec());
+
+struct CsvLoadResult {
+    QString message;  // to show; empty when every line was read
+    int rowsAdded = 0;
+};
+
+// Appends one row per data line; column c goes to field c+1 (field 0 is the record id,
+// drawn from `nextId` when given). With `visibleOnly` the columns go to the visible fields
+// in order. Fields named TU_PIAN are left NULL. `nextId` may throw to stop the import.
+CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName, const std::function<qint64()>& nextId,
+                               bool visibleOnly, const LegacyCodec& codec = LegacyCodec());
+
+// Splits CSV text into rows of fields, honouring quoted values (used by the loader).
+QVector<QStringList> parseCsvText(const QString& text);
+// Formats a floating point value for the CSV file.
+QString csvFloatText(double value);

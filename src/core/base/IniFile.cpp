@@ -1,0 +1,194 @@
+#include "core/base/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) { load(); }
+
+bool IniFile::exists() const { return QFileInfo::exists(m_path); }
+
+void IniFile::load() {
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QByteArray data = f.readAll();
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    const QStringList lines = QString::fromUtf8(data).split(u'\n');
+    Section* current = nullptr;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString raw = lines[i];
+        if (raw.endsWith(u'\r'))
+            raw.chop(1);
+        if (i == lines.size() - 1 && raw.isEmpty())
+            break;
+        const QString t = raw.trimmed();
+        if (t.startsWith(u'[') && t.endsWith(u']')) {
+            m_sections.append(Section{t.mid(1, t.size() - 2).trimmed(), {}});
+            current = &m_sections.last();
+            continue;
+        }
+        Line line{raw, QString(), QString()};
+        const qsizetype eq = raw.indexOf(u'=');
+        if (eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#')) {
+            line.key = raw.left(eq).trimmed();
+            line.value = raw.mid(eq + 1);
+        }
+        (current ? current->lines : m_preamble).append(line);
+    }
+}
+
+IniFile::Section* IniFile::findSection(const QString& name) {
+    for (auto& s : m_sections) {
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &s;
+    }
+    return nullptr;
+}
+
+const IniFile::Section* IniFile::findSection(const QString& name) const {
+    return const_cast<IniFile*>(this)->findSection(name);
+}
+
+const IniFile::Line* IniFile::findLine(const QString& section, const QString& key) const {
+    const Section* s = findSection(section);
+    if (!s)
+        return nullptr;
+    for (const auto& l : s->lines) {
+        if (!l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &l;
+    }
+    return nullptr;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
+    const Line* l = findLine(section, key);
+    if (!l)
+        return def;
+    QString v = l->value.trimmed();
+    if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const {
+    const QString v = readString(section, key);
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok ? n : def;
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const {
+    const QString v = readString(section, key);
+    if (v.isEmpty())
+        return def;
+    return v.at(0) == u'1';
+}
+
+double IniFile::readFloat(const QString& section, const QString& key, double def) const {
+    bool ok = false;
+    const double d = readString(section, key).toDouble(&ok);
+    return ok ? d : def;
+}
+
+bool IniFile::valueExists(const QString& section, const QString& key) const {
+    return findLine(section, key) != nullptr;
+}
+
+bool IniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+
+QStringList IniFile::sections() const {
+    QStringList names;
+    for (const auto& s : m_sections)
+        names << s.name;
+    return names;
+}
+
+QStringList IniFile::keys(const QString& section) const {
+    QStringList names;
+    if (const Section* s = findSection(section)) {
+        for (const auto& l : s->lines) {
+            if (!l.key.isEmpty())
+                names << l.key;
+        }
+    }
+    return names;
+}
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    // Keys and values are one line each.
+    QString v = value;
+    v.replace(u'\r', u' ').replace(u'\n', u' ');
+    Section* s = findSection(section);
+    if (!s) {
+        m_sections.append(Section{section, {}});
+        s = &m_sections.last();
+    }
+    for (auto& l : s->lines) {
+        if (!l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0) {
+            l.value = v;
+            l.text = l.key + u'=' + v;
+            return changed();
+        }
+    }
+    // New keys go after the section's last entry, before trailing blank lines.
+    qsizetype at = s->lines.size();
+    while (at > 0 && s->lines[at - 1].key.isEmpty() && s->lines[at - 1].text.trimmed().isEmpty())
+        --at;
+    s->lines.insert(at, Line{key + u'=' + v, key, v});
+    return changed();
+}
+
+bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::writeBool(const QString& section, const QString& key, bool value) {
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::deleteKey(const QString& section, const QString& key) {
+    Section* s = findSection(section);
+    if (!s)
+        return true;
+    for (qsizetype i = 0; i < s->lines.size(); ++i) {
+        if (!s->lines[i].key.isEmpty() && s->lines[i].key.compare(key, Qt::CaseInsensitive) == 0) {
+            s->lines.removeAt(i);
+            return changed();
+        }
+    }
+    return true;
+}
+
+bool IniFile::eraseSection(const QString& section) {
+    for (qsizetype i = 0; i < m_sections.size(); ++i) {
+        if (m_sections[i].name.compare(section, Qt::CaseInsensitive) == 0) {
+            m_sections.removeAt(i);
+            return changed();
+        }
+    }
+    return true;
+}
+
+bool IniFile::changed() { return m_cache ? true : save(); }
+
+bool IniFile::save() {
+    QString text;
+    for (const auto& l : m_preamble)
+        text += l.text + u"\r\n";
+    for (const auto& s : m_sections) {
+        text += u'[' + s.name + u"]\r\n";
+        for (const auto& l : s.lines)
+            text += l.text + u"\r\n";
+    }
+    const QFileInfo info(m_path);
+    if (!info.absoluteDir().exists() && !info.absoluteDir().mkpath(QStringLiteral(".")))
+        return false;
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(text.toUtf8());
+    return f.commit();
+}

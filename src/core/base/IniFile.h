@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// An ini file with the semantics the station files were written with: sections and keys
+// compare case-insensitively, values are plain text (surrounding blanks and one pair of
+// enclosing double quotes dropped on reading), booleans are "1" and "0". The file keeps
+// its order and comments. Every write saves the whole file at once (written to a
+// temporary file and renamed), unless caching is switched on; then save() writes it.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& path() const { return m_path; }
+    bool exists() const;
+
+    QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
+    int readInteger(const QString& section, const QString& key, int def) const;
+    bool readBool(const QString& section, const QString& key, bool def) const;
+    double readFloat(const QString& section, const QString& key, double def) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    bool sectionExists(const QString& section) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    bool writeInteger(const QString& section, const QString& key, int value);
+    bool writeBool(const QString& section, const QString& key, bool value);
+    bool deleteKey(const QString& section, const QString& key);
+    bool eraseSection(const QString& section);
+
+    void setCacheUpdates(bool on) { m_cache = on; }
+    // Writes the file; false when it cannot be written.
+    bool save();
+
+private:
+    struct Line {
+        QString text;     // the line as read (comments, blanks) or built
+        QString key;      // empty for non-entry lines
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QVector<Line> lines;
+    };
+
+    void load();
+    Section* findSection(const QString& name);
+    const Section* findSection(const QString& name) const;
+    const Line* findLine(const QString& section, const QString& key) const;
+    bool changed();
+
+    QString m_path;
+    QVector<Line> m_preamble;
+    QVector<Section> m_sections;
+    bool m_cache = false;
+};

@@ -1,0 +1,123 @@
+#include "core/base/NumberHelpers.h"
+
+#include <cmath>
+
+Money Round_Currency(int N, Money V) { return V.rounded(qMax(N, 0)); }
+
+QString Fix_Decimals(const QString& text, int N) {
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0 || N < 0)
+        return text;
+    if (text == u".")
+        return QStringLiteral("0");
+    if (point == 0 && N <= 0)
+        return QStringLiteral("0");
+    if (N == 0)
+        return text.left(point);
+    const qsizetype d = text.size() - point - 1;
+    if (d == N)
+        return text;
+    if (d < N)
+        return text + QString(N - d, u'0');
+    return text.left(point + 1 + N);
+}
+
+bool Is_Numeric(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t) {
+        if (!(c.isDigit() && c.unicode() < 128) && c != u'-' && c != u'.')
+            return false;
+    }
+    return true;
+}
+
+Money Currency_Abs(Money V) { return V.abs(); }
+
+QString Safe_Format_Float(const QString& format, double value) {
+    // Supported masks: an integer part of '0', '#' and ',' (thousands separators), and an
+    // optional '.' followed by '0' (required) and '#' (optional) decimals.
+    const qsizetype point = format.indexOf(u'.');
+    const QString intPart = point < 0 ? format : format.left(point);
+    const QString fracPart = point < 0 ? QString() : format.mid(point + 1);
+    if (intPart.isEmpty() && fracPart.isEmpty())
+        return QStringLiteral("0");
+    bool thousands = false;
+    int minInt = 0;
+    for (QChar c : intPart) {
+        if (c == u',')
+            thousands = true;
+        else if (c == u'0')
+            ++minInt;
+        else if (c != u'#')
+            return QStringLiteral("0");
+    }
+    int minFrac = 0;
+    int maxFrac = 0;
+    bool hashSeen = false;
+    for (QChar c : fracPart) {
+        if (c == u'0' && !hashSeen) {
+            ++minFrac;
+            ++maxFrac;
+        } else if (c == u'#') {
+            hashSeen = true;
+            ++maxFrac;
+        } else {
+            return QStringLiteral("0");
+        }
+    }
+    if (!std::isfinite(value) || std::fabs(value) > 1e15)
+        return QStringLiteral("0");
+    // Round half away from zero on the value's shortest decimal form.
+    const QString shortest = QString::number(value, 'f', 12);
+    const bool negative = shortest.startsWith(u'-');
+    QString digits = negative ? shortest.mid(1) : shortest;
+    qsizetype dot = digits.indexOf(u'.');
+    QString whole = digits.left(dot);
+    QString frac = digits.mid(dot + 1);
+    if (frac.size() > maxFrac) {
+        const bool up = frac.at(maxFrac) >= u'5';
+        frac.truncate(maxFrac);
+        if (up) {
+            QString all = whole + frac;
+            int i = int(all.size()) - 1;
+            while (i >= 0) {
+                if (all[i] == u'9') {
+                    all[i] = u'0';
+                    --i;
+                } else {
+                    all[i] = QChar(all[i].unicode() + 1);
+                    break;
+                }
+            }
+            if (i < 0)
+                all.prepend(u'1');
+            whole = all.left(all.size() - maxFrac);
+            frac = all.right(maxFrac);
+        }
+    }
+    while (frac.size() > minFrac && frac.endsWith(u'0'))
+        frac.chop(1);
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole == u"0" && minInt == 0 && !frac.isEmpty())
+        whole.clear();
+    while (whole.size() < minInt)
+        whole.prepend(u'0');
+    if (thousands) {
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, u',');
+    }
+    QString result = frac.isEmpty() ? whole : whole + u'.' + frac;
+    if (result.isEmpty())
+        result = QStringLiteral("0");
+    bool allZero = true;
+    for (QChar c : result) {
+        if (c.isDigit() && c != u'0')
+            allZero = false;
+    }
+    if (negative && !allZero)
+        result.prepend(u'-');
+    return result;
+}

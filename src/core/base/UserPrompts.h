@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Every modal interaction goes through this service: message boxes, Yes/No questions, input
+// boxes and file dialogs. The window layer shows real dialogs; tests script the answers.
+// Texts and captions pass through unchanged.
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    // A plain message box with an OK button.
+    virtual void message(const QString& text, const QString& caption = QString()) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool question(const QString& text, const QString& caption = QStringLiteral("确认")) = 0;
+    // A one-value input box; nothing when cancelled. `password` hides what is typed.
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt,
+                                         const QString& initial = QString(), bool password = false) = 0;
+    // File dialogs; nothing when cancelled. `filter` in Qt's form ("CSV文件 (*.csv)").
+    virtual std::optional<QString> openFileName(const QString& caption, const QString& filter,
+                                                const QString& defaultSuffix = QString()) = 0;
+    virtual std::optional<QString> saveFileName(const QString& caption, const QString& filter,
+                                                const QString& defaultSuffix = QString()) = 0;
+};
+
+// Answers scripted in advance, for tests and for logic run without windows: each call takes
+// the next answer of its kind and records what was asked. A call without a scripted answer
+// declines (No, cancel) and is recorded too.
+class ScriptedPrompts : public UserPrompts {
+public:
+    QStringList messages;   // every message text shown, in order
+    QStringList questions;  // every question asked
+    QStringList inputs;     // every input prompt
+    QList<bool> questionAnswers;
+    QList<std::optional<QString>> inputAnswers;
+    QList<std::optional<QString>> fileAnswers;
+
+    void message(const QString& text, const QString&) override { messages << text; }
+    bool question(const QString& text, const QString&) override {
+        questions << text;
+        return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
+    }
+    std::optional<QString> input(const QString&, const QString& prompt, const QString&, bool) override {
+        inputs << prompt;
+        return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
+    }
+    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override {
+        return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.takeFirst();
+    }
+    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override {
+        return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.takeFirst();
+    }
+};

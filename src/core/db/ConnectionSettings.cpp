@@ -1,0 +1,37 @@
+#include "core/db/ConnectionSettings.h"
+
+#include "core/base/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString iniPath(const StationPaths& paths) { return paths.path(QStringLiteral("Privates\\connection.ini")); }
+}  // namespace
+
+ConnectionSettings ConnectionSettings::read(const StationPaths& paths) {
+    const IniFile ini(iniPath(paths));
+    ConnectionSettings s;
+    s.ip = ini.readString(QStringLiteral("Connection"), QStringLiteral("Ip"));
+    s.port = ini.readInteger(QStringLiteral("Connection"), QStringLiteral("Port"), Default_Port);
+    s.file = ini.readString(QStringLiteral("Connection"), QStringLiteral("File"), defaultFile(paths));
+    if (s.file.trimmed().isEmpty())
+        s.file = defaultFile(paths);
+    return s;
+}
+
+void ConnectionSettings::write(const StationPaths& paths) const {
+    IniFile ini(iniPath(paths));
+    ini.setCacheUpdates(true);
+    ini.writeString(QStringLiteral("Connection"), QStringLiteral("Ip"), ip);
+    ini.writeInteger(QStringLiteral("Connection"), QStringLiteral("Port"), port);
+    ini.writeString(QStringLiteral("Connection"), QStringLiteral("File"), file);
+    ini.save();
+}
+
+QString ConnectionSettings::defaultFile(const StationPaths& paths) { return paths.path(QStringLiteral("data.db")); }
+
+bool ConnectionSettings::isDefaultFile(const StationPaths& paths) const {
+    return ip.trimmed().isEmpty() &&
+           QDir::cleanPath(QFileInfo(file).absoluteFilePath()) == QDir::cleanPath(defaultFile(paths));
+}

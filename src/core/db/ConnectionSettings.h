@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/base/StationPaths.h"
+
+#include <QString>
+
+// Privates\connection.ini, section Connection: Ip, Port, File.
+struct ConnectionSettings {
+    QString ip;          // empty: this computer
+    int port = 3050;
+    QString file;        // the database file as the server sees it
+
+    static constexpr int Default_Port = 3050;
+    static ConnectionSettings read(const StationPaths& paths);
+    void write(const StationPaths& paths) const;
+    // The default database file of a station: data.db in the station folder.
+    static QString defaultFile(const StationPaths& paths);
+    bool isDefaultFile(const StationPaths& paths) const;
+};
+
+// The fixed database user of both the login window and the main connection.
+namespace Db_Credentials {
+inline const QString User = QStringLiteral("TMYKMY");
+inline const QString Password = QStringLiteral("plumbfern");
+}  // namespace Db_Credentials

@@ -1,0 +1,291 @@
+#include "core/db/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTcpSocket>
+
+#include <cmath>
+
+namespace {
+
+const QString Generator_Error = QStringLiteral("生成子加1错误");
+
+bool serverAnswers(const QString& host, int port) {
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    const bool ok = socket.waitForConnected(700);
+    socket.abort();
+    return ok;
+}
+
+bool validName(const QString& name) {
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (QChar c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'$')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DbError::isUpdateConflict() const { return ::isUpdateConflict(m_sqlError); }
+
+bool isUpdateConflict(const QSqlError& error) {
+    const QString text = error.databaseText().toLower() + u' ' + error.driverText().toLower();
+    return error.nativeErrorCode() == u"-913" || text.contains(u"update conflicts with concurrent update") || text.contains(u"deadlock") ||
+           text.contains(u"lock conflict");
+}
+
+void prepareEmbeddedEngine() {
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return;
+    const QFileInfo systemLock(QStringLiteral("/tmp/firebird"));
+    if (!systemLock.exists() || systemLock.isWritable())
+        return;
+    const QString own = QDir::tempPath() + QStringLiteral("/firebird-") + qEnvironmentVariable("USER", QStringLiteral("user"));
+    QDir().mkpath(own);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+}
+
+Money toMoney(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return Money();
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromDouble(value.toDouble());
+    case QMetaType::QString:
+        return Money::parseOrZero(value.toString());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Money::fromUnits(value.toLongLong());
+    default:
+        if (value.metaType() == QMetaType::fromType<Money>())
+            return value.value<Money>();
+        return Money::fromDouble(value.toDouble());
+    }
+}
+
+QVariant moneyValue(Money m) {
+    // The driver multiplies by 10^4 and may cut toward zero; a quarter unit of margin makes
+    // both cutting and rounding land on the exact count.
+    const double margin = m.raw() > 0 ? 0.25 : (m.raw() < 0 ? -0.25 : 0.0);
+    return (double(m.raw()) + margin) / double(Money::Scale);
+}
+
+Database::Database(QString connectionName) : m_name(std::move(connectionName)) {}
+
+Database::~Database() {
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool Database::open(const ConnectionSettings& settings, QString* error) {
+    close();
+    m_settings = settings;
+    const QString host = settings.ip.trimmed();
+    const int port = settings.port > 0 ? settings.port : ConnectionSettings::Default_Port;
+    if (!host.isEmpty())
+        return openWith(host, port, settings.file, error);
+    if (m_localMode != LocalMode::EmbeddedOnly && serverAnswers(QStringLiteral("127.0.0.1"), port)) {
+        QString serverError;
+        if (openWith(QStringLiteral("localhost"), port, settings.file, &serverError)) {
+            m_host.clear();
+            return true;
+        }
+        if (m_localMode == LocalMode::ServerOnly) {
+            if (error)
+                *error = serverError;
+            return false;
+        }
+    } else if (m_localMode == LocalMode::ServerOnly) {
+        if (error)
+            *error = QStringLiteral("本机的数据库服务器没有运行。");
+        return false;
+    }
+    return openWith(QString(), port, settings.file, error);
+}
+
+bool Database::openWith(const QString& host, int port, const QString& file, QString* error) {
+    if (host.isEmpty())
+        prepareEmbeddedEngine();
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+    if (!db.isValid()) {
+        if (error)
+            *error = QStringLiteral("找不到Firebird数据库驱动。");
+        return false;
+    }
+    db.close();
+    db.setHostName(host);
+    db.setPort(host.isEmpty() ? -1 : port);
+    db.setDatabaseName(file);
+    db.setUserName(Db_Credentials::User);
+    db.setPassword(Db_Credentials::Password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open()) {
+        if (error) {
+            const QString text = db.lastError().databaseText();
+            if (host.isEmpty() && text.contains(u"engine instance"))
+                *error = QStringLiteral("数据库文件正被另一个程序使用。多台收银机共用一个数据库时，请在主机上运行"
+                                        "Firebird数据库服务器，并在连接设置中填写主机地址。\n") +
+                         text;
+            else
+                *error = QStringLiteral("连接数据库失败：") + text;
+        }
+        return false;
+    }
+    m_host = host;
+    m_embedded = host.isEmpty();
+    return true;
+}
+
+void Database::close() {
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen()) {
+            if (m_depth > 0)
+                db.rollback();
+            db.close();
+        }
+    }
+    m_depth = 0;
+    m_embedded = false;
+}
+
+bool Database::isOpen() const {
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Database::handle() const { return QSqlDatabase::database(m_name, false); }
+
+QSqlQuery Database::query() const {
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    return q;
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const {
+    QSqlQuery q = query();
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text(), q.lastError());
+    for (const QVariant& v : values)
+        q.addBindValue(v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v);
+    if (!q.exec())
+        throw DbError(q.lastError().text(), q.lastError());
+    return q;
+}
+
+QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& values) const {
+    QSqlQuery q = query();
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text(), q.lastError());
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QVariant& v = it.value();
+        q.bindValue(u':' + it.key(), v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v);
+    }
+    if (!q.exec())
+        throw DbError(q.lastError().text(), q.lastError());
+    return q;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values) const {
+    QSqlQuery q = exec(sql, values);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.clear();
+    return v;
+}
+
+qint64 Database::generatorValue(const QString& name, int step) const {
+    const QString generator = QStringLiteral("S_") + name.toUpper() + QStringLiteral("_ID");
+    if (!validName(generator))
+        throw DbError(Generator_Error);
+    QSqlQuery q = query();
+    if (!q.exec(QStringLiteral("SELECT GEN_ID(%1,%2) AS ID FROM RDB$DATABASE").arg(generator).arg(step)))
+        throw DbError(Generator_Error + u'\n' + q.lastError().text(), q.lastError());
+    bool ok = false;
+    const qint64 value = q.next() ? q.value(0).toLongLong(&ok) : 0;
+    q.clear();
+    if (!ok)
+        throw DbError(Generator_Error);
+    return value;
+}
+
+qint64 Database::Next_Generator_Id(const QString& name) const { return generatorValue(name, 1); }
+qint64 Database::Current_Generator_Id(const QString& name) const { return generatorValue(name, 0); }
+qint64 Database::Peek_Next_Generator_Id(const QString& name) const { return generatorValue(name, 0) + 1; }
+
+QDateTime Database::Server_Now() const {
+    if (!isOpen())
+        return QDateTime::currentDateTime();
+    QSqlQuery q = query();
+    if (!q.exec(QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE")))
+        throw DbError(q.lastError().text(), q.lastError());
+    QDateTime t = q.next() ? q.value(0).toDateTime() : QDateTime();
+    q.clear();
+    return t.isValid() ? t : QDateTime::currentDateTime();
+}
+
+bool Database::hostIsLocal(const QString& host) {
+    const QString h = host.trimmed();
+    return h.isEmpty() || h == u"127.0.0.1" || h.toLower() == u"localhost";
+}
+
+bool Database::Database_Is_Local() const { return hostIsLocal(m_host); }
+
+bool Database::Table_Exists(const QString& table) const {
+    return scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
+                  {table.trimmed()})
+        .isValid();
+}
+
+bool Database::Generator_Exists(const QString& generator) const {
+    return scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$GENERATORS WHERE TRIM(RDB$GENERATOR_NAME)=UPPER(?)"),
+                  {generator.trimmed()})
+        .isValid();
+}
+
+bool Database::Field_Exists(const QString& column, const QString& table) const {
+    return scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$FIELD_NAME))=UPPER(?) "
+                                 "AND UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
+                  {column.trimmed(), table.trimmed()})
+        .isValid();
+}
+
+bool Database::Index_Exists(const QString& index) const {
+    return scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME)=UPPER(?)"),
+                  {index.trimmed()})
+        .isValid();
+}
+
+int Database::Column_Count(const QString& table) const {
+    if (!isOpen() || !Table_Exists(table))
+        return -1;
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
+                  {table.trimmed()})
+        .toInt();
+}
+
+int Database::Column_Position(const QString& column, const QString& table) const {
+    if (!isOpen() || !Table_Exists(table) || !Field_Exists(column, table))
+        return -1;
+    // The position among the table's columns in their stored order, 1-based.
+    QSqlQuery q = exec(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                      "UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?) ORDER BY RDB$FIELD_POSITION"),
+                       {table.trimmed()});
+    int position = 0;
+    int found = -1;
+    while (q.next()) {
+        ++position;
+        if (found < 0 && q.value(0).toString().compare(column.trimmed(), Qt::CaseInsensitive) == 0)
+            found = position;
+    }
+    q.clear();
+    return found;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/base/Money.h"
+#include "core/db/ConnectionSettings.h"
+#include "core/db/DbError.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+// The program's one database connection (the main window's ZConnection1) with the shared
+// procedures that every window uses: generators, server time, catalogue probes.
+// Statements run in auto-commit mode unless a Transaction is open (see Transaction.h).
+class Database {
+public:
+    explicit Database(QString connectionName = QStringLiteral("ZConnection1"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // How an empty Ip is served: through a Firebird server on this computer when one answers
+    // and can open the file, else by the embedded engine. Tests can force either way.
+    enum class LocalMode { Auto, EmbeddedOnly, ServerOnly };
+    void setLocalMode(LocalMode mode) { m_localMode = mode; }
+
+    // Opens the connection as connection.ini describes. On failure returns false and
+    // sets `error` to a message for the user.
+    bool open(const ConnectionSettings& settings, QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    // True when the file is opened in-process by the embedded engine.
+    bool isEmbedded() const { return m_embedded; }
+    // The host of the open connection ("" for this computer).
+    const QString& host() const { return m_host; }
+    const ConnectionSettings& settings() const { return m_settings; }
+    QSqlDatabase handle() const;
+    const QString& connectionName() const { return m_name; }
+
+    // A query on this connection.
+    QSqlQuery query() const;
+    // Prepares and runs a statement with bound values; throws DbError on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& values = {}) const;
+    // Runs a statement with named bound values (":NAME").
+    QSqlQuery execNamed(const QString& sql, const QVariantMap& values) const;
+    // The first column of the first row, or an invalid variant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {}) const;
+
+    // Generators, named by their middle part ("XIAO_SHOU_BIAO" for S_XIAO_SHOU_BIAO_ID).
+    // A value that cannot be read throws DbError("生成子加1错误").
+    qint64 Next_Generator_Id(const QString& name) const;
+    qint64 Current_Generator_Id(const QString& name) const;
+    qint64 Peek_Next_Generator_Id(const QString& name) const;
+
+    // The server's clock; the local clock when closed or unreadable.
+    QDateTime Server_Now() const;
+    // True when the configured host is this computer: empty, "127.0.0.1" or "localhost".
+    bool Database_Is_Local() const;
+    static bool hostIsLocal(const QString& host);
+
+    // Catalogue probes (names bound as values).
+    bool Table_Exists(const QString& table) const;
+    bool Generator_Exists(const QString& generator) const;
+    bool Field_Exists(const QString& column, const QString& table) const;
+    bool Index_Exists(const QString& index) const;
+    int Column_Count(const QString& table) const;
+    int Column_Position(const QString& column, const QString& table) const;
+
+    // Transactions of the Transaction guard; nested guards join the outer one.
+    int transactionDepth() const { return m_depth; }
+
+private:
+    friend class Transaction;
+    bool openWith(const QString& host, int port, const QString& file, QString* error);
+    qint64 generatorValue(const QString& name, int step) const;
+
+    QString m_name;
+    QString m_host;
+    ConnectionSettings m_settings;
+    LocalMode m_localMode = LocalMode::Auto;
+    bool m_embedded = false;
+    int m_depth = 0;
+};
+
+// Money and the driver: NUMERIC columns arrive as double (or text) and are rounded to the
+// nearest 1/10000; amounts are bound as numbers the driver scales itself.
+Money toMoney(const QVariant& value);
+QVariant moneyValue(Money m);
+
+// Points the embedded engine's lock folder at a folder the user can write, when the
+// system's is not writable. Call before the first attach.
+void prepareEmbeddedEngine();

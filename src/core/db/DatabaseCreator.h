@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/base/StationPaths.h"
+#include "core/db/Database.h"
+
+#include <QString>
+
+// Creates a new shop database file: the whole schema, the generators, the one-row settings
+// tables with their defaults and the administrator "admin" (password 946) with every right.
+namespace DatabaseCreator {
+
+// Creates `file` with the embedded engine; false (and a message) when it cannot.
+bool createDatabase(const QString& file, QString* error);
+// Fills an open, empty database with the schema and the starting rows.
+void installSchema(Database& db);
+// The start-up step: when the station uses its default data.db on this computer and the
+// file does not exist, creates it. Never touches a file at a path the user typed.
+bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& settings, QString* error);
+
+}  // namespace DatabaseCreator

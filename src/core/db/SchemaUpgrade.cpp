@@ -1,0 +1,287 @@
+#include "core/db/SchemaUpgrade.h"
+
+#include <QThread>
+
+namespace {
+
+const QString Till_Options = QStringLiteral("SHOU_YIN_TAI_SHE_ZHI_BIAO");
+const QString Employees = QStringLiteral("YUAN_GONG_BIAO");
+const QString Members = QStringLiteral("HUI_YUAN_BIAO");
+const QString Items = QStringLiteral("SHANG_PIN_BIAO");
+const QString Movements = QStringLiteral("YI_DONG_BIAO");
+const QString Handovers = QStringLiteral("JIAO_BAN_BIAO");
+const QString Debts = QStringLiteral("QIAN_ZHANG_BIAO");
+
+const QString Sales_Grid_Table = QStringLiteral(
+    "CREATE TABLE XIAO_SHOU_LAN_SHE_ZHI_BIAO(BEI_JING_YAN_SE INTEGER,ZI_TI_MING_CHENG VARCHAR(255),ZI_TI_DA_XIAO "
+    "INTEGER  , ZI_TI_YANG_SHI VARCHAR(255),ZI_TI_YAN_SE INTEGER,BIAO_TI_MING_CHENG VARCHAR(255),BIAO_TI_DA_XIAO "
+    "INTEGER  ,BIAO_TI_YANG_SHI VARCHAR(255),BIAO_TI_YAN_SE INTEGER,GAO_LIANG_YAN_SE INTEGER,HANG_HAO INTEGER);");
+const QString Points_Table = QStringLiteral(
+    "CREATE TABLE JI_FEN_DUI_HUAN_BIAO(ID Integer NOT NULL PRIMARY KEY,DUI_HUAN_RI_QI DATE,KA_HAO VARCHAR(255) "
+    ",DUI_HUAN_JI_FEN D_MONEY, DUI_HUAN_NEI_RONG VARCHAR(255),GONG_SI_MING_CHENG  VARCHAR(255),CAO_ZUO_REN    "
+    "VARCHAR(255),SHI_JIAN TIMESTAMP);");
+const QString Debts_Table = QStringLiteral(
+    "CREATE TABLE QIAN_ZHANG_BIAO(ID Integer NOT NULL PRIMARY KEY,KE_HU_XING_MING VARCHAR(255),YE_WU_LEI_XING "
+    "VARCHAR(255),YE_WU_HAO_MA VARCHAR(255) ,ZONG_JIN_E D_MONEY, LIAN_XI_DIAN_HUA VARCHAR(255),LIAN_XI_DI_ZHI   "
+    "VARCHAR(255), CAO_ZUO_YUAN    VARCHAR(255),SHI_JIAN TIMESTAMP);");
+const QString Handovers_Table = QStringLiteral(
+    "CREATE TABLE JIAO_BAN_BIAO(ID Integer NOT NULL PRIMARY KEY,GONG_SI_MING_CHENG  VARCHAR(255),SHOU_YIN_YUAN  "
+    "VARCHAR(255),SHOU_YIN_TAI VARCHAR(255),YING_JIAO_JIN_E D_MONEY,SHI_JIAO_JIN_E D_MONEY,CHANG_DUAN_KUAN_JIN_E "
+    "D_MONEY,RI_QI  DATE,KAI_SHI_SHI_JIAN  TIME,JIE_SHU_SHI_JIAN  TIME,CAO_ZUO_YUAN VARCHAR(255),SHI_JIAN "
+    "TIMESTAMP);");
+const QString Stock_Taking_Table = QStringLiteral(
+    "CREATE TABLE PAN_DIAN_BIAO(ID INTEGER NOT NULL PRIMARY KEY,DAN_HAO INTEGER,ID1 INTEGER,TIAO_MA "
+    "VARCHAR(250),PIN_MING VARCHAR(250),DAN_WEI VARCHAR(250),GUI_GE VARCHAR(250),LEI_BIE VARCHAR(250),HUO_HAO "
+    "VARCHAR(250),PIN_PAI VARCHAR(250),YAN_SE VARCHAR(250),CHI_MA VARCHAR(250),CAI_ZHI VARCHAR(250),CHAN_DI "
+    "VARCHAR(250),KU_CUN_SHU_LIANG D_MONEY DEFAULT 0 ,PAN_DIAN_SHU_LIANG D_MONEY DEFAULT 0,KU_CUN_CHA_E D_MONEY "
+    "DEFAULT 0,LING_SHOU_JIA D_MONEY DEFAULT 0,JIN_E  D_MONEY DEFAULT 0,CAO_ZUO_YUAN VARCHAR(250),BEI_ZHU "
+    "VARCHAR(250),RI_QI DATE,SHI_JIAN TIMESTAMP);");
+
+// Index name, table, and the indexed column or expression.
+struct IndexDef {
+    const char* name;
+    const char* table;
+    const char* key;
+    bool computed;
+};
+
+const IndexDef Indexes[] = {
+    {"IX_SPB_TIAO_MA", "SHANG_PIN_BIAO", "TIAO_MA", false},
+    {"IX_SPB_TIAO_MA_U", "SHANG_PIN_BIAO", "UPPER(TIAO_MA)", true},
+    {"IX_SPB_PIN_MING", "SHANG_PIN_BIAO", "PIN_MING", false},
+    {"IX_SPB_PIN_MING_U", "SHANG_PIN_BIAO", "UPPER(PIN_MING)", true},
+    {"IX_SPB_LEI_BIE", "SHANG_PIN_BIAO", "LEI_BIE", false},
+    {"IX_SPB_GONG_YING_SHANG", "SHANG_PIN_BIAO", "GONG_YING_SHANG", false},
+    {"IX_XSB_LIU_SHUI_HAO", "XIAO_SHOU_BIAO", "LIU_SHUI_HAO", false},
+    {"IX_XSB_RI_QI", "XIAO_SHOU_BIAO", "RI_QI", false},
+    {"IX_XSB_SHI_JIAN", "XIAO_SHOU_BIAO", "SHI_JIAN", false},
+    {"IX_XSB_ID1", "XIAO_SHOU_BIAO", "ID1", false},
+    {"IX_XSB_HUI_YUAN_KA_HAO", "XIAO_SHOU_BIAO", "HUI_YUAN_KA_HAO", false},
+    {"IX_XSB_SHOU_YIN_YUAN", "XIAO_SHOU_BIAO", "SHOU_YIN_YUAN", false},
+    {"IX_XSB_XIAO_SHOU_YUAN", "XIAO_SHOU_BIAO", "XIAO_SHOU_YUAN", false},
+    {"IX_ZFB_LIU_SHUI_HAO", "ZHI_FU_BIAO", "LIU_SHUI_HAO", false},
+    {"IX_ZFB_RI_QI", "ZHI_FU_BIAO", "RI_QI", false},
+    {"IX_ZFB_SHI_JIAN", "ZHI_FU_BIAO", "SHI_JIAN", false},
+    {"IX_ZFB_HUI_YUAN_KA_HAO", "ZHI_FU_BIAO", "HUI_YUAN_KA_HAO", false},
+    {"IX_SHB_LIU_SHUI_HAO", "SONG_HUO_BIAO", "LIU_SHUI_HAO", false},
+    {"IX_HYB_KA_HAO", "HUI_YUAN_BIAO", "KA_HAO", false},
+    {"IX_HYB_KA_HAO_U", "HUI_YUAN_BIAO", "UPPER(KA_HAO)", true},
+    {"IX_HYB_XING_MING", "HUI_YUAN_BIAO", "XING_MING", false},
+    {"IX_HYB_XING_MING_U", "HUI_YUAN_BIAO", "UPPER(XING_MING)", true},
+    {"IX_HYB_DIAN_HUA", "HUI_YUAN_BIAO", "DIAN_HUA", false},
+    {"IX_LPK_KA_HAO", "LI_PIN_KA_BIAO", "KA_HAO", false},
+    {"IX_LPK_KA_HAO_U", "LI_PIN_KA_BIAO", "UPPER(KA_HAO)", true},
+    {"IX_YHM_MING_CHENG_U", "YOU_HUI_MA_BIAO", "UPPER(MING_CHENG)", true},
+    {"IX_YGB_DAI_MA_U", "YUAN_GONG_BIAO", "UPPER(DAI_MA)", true},
+    {"IX_GYS_MING_CHENG_U", "GONG_YING_SHANG_BIAO", "UPPER(MING_CHENG)", true},
+    {"IX_JHB_PI_CI_RI_QI", "JIN_HUO_BIAO", "PI_CI_RI_QI", false},
+    {"IX_JHB_RI_QI", "JIN_HUO_BIAO", "RI_QI", false},
+    {"IX_JHB_ID1", "JIN_HUO_BIAO", "ID1", false},
+    {"IX_JHB_GONG_YING_SHANG", "JIN_HUO_BIAO", "GONG_YING_SHANG", false},
+    {"IX_SLB_MING_CHENG_U", "SHUI_LV_BIAO", "UPPER(MING_CHENG)", true},
+    {"IX_YDB_ID1", "YI_DONG_BIAO", "ID1", false},
+    {"IX_YDB_RI_QI", "YI_DONG_BIAO", "RI_QI", false},
+    {"IX_PDB_DAN_HAO", "PAN_DIAN_BIAO", "DAN_HAO", false},
+    {"IX_PDB_RI_QI", "PAN_DIAN_BIAO", "RI_QI", false},
+    {"IX_QZB_YE_WU_HAO_MA", "QIAN_ZHANG_BIAO", "YE_WU_HAO_MA", false},
+    {"IX_QZB_KE_HU_U", "QIAN_ZHANG_BIAO", "UPPER(KE_HU_XING_MING)", true},
+    {"IX_JFD_KA_HAO", "JI_FEN_DUI_HUAN_BIAO", "KA_HAO", false},
+    {"IX_JFD_RI_QI", "JI_FEN_DUI_HUAN_BIAO", "DUI_HUAN_RI_QI", false},
+    {"IX_JBB_RI_QI", "JIAO_BAN_BIAO", "RI_QI", false},
+};
+
+}  // namespace
+
+void SchemaUpgrade::ddl(const QString& sql, const std::function<bool()>& done) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            m_db.exec(sql);
+            ++m_changes;
+            return;
+        } catch (const DbError&) {
+            if (done && done())
+                return;
+            if (attempt >= 4)
+                throw;
+            QThread::msleep(150 * attempt);
+        }
+    }
+}
+
+bool SchemaUpgrade::addColumn(const QString& column, const QString& table, const QString& type) {
+    if (!m_db.Table_Exists(table) || m_db.Field_Exists(column, table))
+        return false;
+    const int before = m_changes;
+    ddl(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, column, type),
+        [&] { return m_db.Field_Exists(column, table); });
+    return m_changes > before;
+}
+
+void SchemaUpgrade::addColumnAt(const QString& column, const QString& table, const QString& type, int position) {
+    if (addColumn(column, table, type))
+        setColumnPosition(column, table, position);
+}
+
+void SchemaUpgrade::addColumnAfter(const QString& column, const QString& table, const QString& type,
+                                   const QString& after) {
+    if (addColumn(column, table, type))
+        moveAfter(column, table, after);
+}
+
+void SchemaUpgrade::dropColumn(const QString& column, const QString& table) {
+    if (!m_db.Table_Exists(table) || !m_db.Field_Exists(column, table))
+        return;
+    ddl(QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, column), [&] { return !m_db.Field_Exists(column, table); });
+}
+
+void SchemaUpgrade::setColumnPosition(const QString& column, const QString& table, int position) {
+    if (!m_db.Field_Exists(column, table))
+        return;
+    // A position past the last column means the last one.
+    const int target = qBound(1, position, m_db.Column_Count(table));
+    if (m_db.Column_Position(column, table) == target)
+        return;
+    ddl(QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(table, column).arg(target),
+        [&] { return m_db.Column_Position(column, table) == target; });
+}
+
+void SchemaUpgrade::moveAfter(const QString& column, const QString& table, const QString& after) {
+    const int ref = m_db.Column_Position(after, table);
+    const int current = m_db.Column_Position(column, table);
+    if (ref < 1 || current < 1 || current == ref + 1)
+        return;
+    // Taking the column out first shifts a reference behind it one place forward.
+    setColumnPosition(column, table, current < ref ? ref : ref + 1);
+}
+
+void SchemaUpgrade::moveLast(const QString& column, const QString& table) {
+    setColumnPosition(column, table, m_db.Column_Count(table));
+}
+
+void SchemaUpgrade::createGenerator(const QString& generator) {
+    if (m_db.Generator_Exists(generator))
+        return;
+    ddl(QStringLiteral("CREATE GENERATOR ") + generator.toUpper(), [&] { return m_db.Generator_Exists(generator); });
+}
+
+void SchemaUpgrade::createTable(const QString& table, const QString& sql) {
+    if (m_db.Table_Exists(table))
+        return;
+    ddl(sql, [&] { return m_db.Table_Exists(table); });
+}
+
+void SchemaUpgrade::update(const QString& sql) {
+    m_db.exec(sql);
+    ++m_changes;
+}
+
+void SchemaUpgrade::run() {
+    const QString Boolean = QStringLiteral("D_BOOLEAN");
+    const QString MoneyType = QStringLiteral("D_MONEY");
+
+    addColumn(QStringLiteral("MO_LING_LEI_XING"), Till_Options, QStringLiteral("INTEGER"));
+    addColumnAt(QStringLiteral("FU_SHU_XIAO_SHOU"), Till_Options, Boolean, 6);
+    addColumnAt(QStringLiteral("DI_YU_JIN_JIA"), Till_Options, Boolean, 6);
+    addColumnAt(QStringLiteral("XIAN_JIN_DENG_YING_FU"), Till_Options, Boolean, 7);
+    addColumnAt(QStringLiteral("ZHI_NENG_TI_SHI"), Till_Options, Boolean, 8);
+    addColumnAt(QStringLiteral("XIU_GAI_RI_QI"), Till_Options, Boolean, 9);
+    addColumnAt(QStringLiteral("HUI_YUAN_TOU_ZHI"), Till_Options, Boolean, 10);
+    createTable(QStringLiteral("XIAO_SHOU_LAN_SHE_ZHI_BIAO"), Sales_Grid_Table);
+    createGenerator(QStringLiteral("S_JI_FEN_DUI_HUAN_BIAO_ID"));
+    createTable(QStringLiteral("JI_FEN_DUI_HUAN_BIAO"), Points_Table);
+    createGenerator(QStringLiteral("S_QIAN_ZHANG_BIAO_ID"));
+    createTable(Debts, Debts_Table);
+    for (const char* old : {"HUI_YUAN_KA_HAO", "YI_FU_JIN_E", "QIAN_KUAN_JIN_E", "ZHUANG_TAI", "BEI_ZHU"})
+        dropColumn(QString::fromLatin1(old), Debts);
+    addColumnAt(QStringLiteral("Q_QIAN_ZHANG_XIAO_SHOU"), Employees, Boolean, 30);
+    addColumnAt(QStringLiteral("Q_YING_SHOU_GUAN_LI"), Employees, Boolean, 31);
+    addColumnAt(QStringLiteral("KAI_SHI_SHI_JIAN"), Employees, QStringLiteral("VARCHAR(20)"), 50);
+    createGenerator(QStringLiteral("S_JIAO_BAN_BIAO_ID"));
+    createTable(Handovers, Handovers_Table);
+    addColumnAt(QStringLiteral("KAI_SHI_SHI_JIAN"), Handovers, QStringLiteral("TIME"), 9);
+    addColumnAt(QStringLiteral("JIE_SHU_SHI_JIAN"), Handovers, QStringLiteral("TIME"), 10);
+    addColumnAt(QStringLiteral("CAO_ZUO_YUAN"), Handovers, QStringLiteral("VARCHAR(255)"), 11);
+    addColumnAt(QStringLiteral("Q_SHOU_YIN_JIAO_BAN"), Employees, Boolean, 35);
+    addColumnAt(QStringLiteral("Q_JIAO_BAN_GUAN_LI"), Employees, Boolean, 36);
+    addColumnAt(QStringLiteral("Q_XIU_GAI_ZONG_JI"), Employees, Boolean, 50);
+    if (addColumn(QStringLiteral("KAI_KA_RI_QI"), Members, QStringLiteral("DATE")))
+        setColumnPosition(QStringLiteral("KAI_KA_RI_QI"), Members, m_db.Column_Position(QStringLiteral("BEI_ZHU"), Members));
+    if (addColumn(QStringLiteral("JIE_SHU_RI_QI"), Members, QStringLiteral("DATE")))
+        setColumnPosition(QStringLiteral("JIE_SHU_RI_QI"), Members, m_db.Column_Position(QStringLiteral("BEI_ZHU"), Members));
+    // Every start: the note and then the enabled flag are the members' last two columns.
+    moveLast(QStringLiteral("BEI_ZHU"), Members);
+    moveLast(QStringLiteral("ZHUANG_TAI"), Members);
+
+    struct ItemColumn {
+        const char* name;
+        int position;
+    };
+    for (const ItemColumn& c : {ItemColumn{"LI_RUN_LV", 8}, ItemColumn{"KU_CUN_XIA_XIAN", 14}, ItemColumn{"TI_CHENG", 15}}) {
+        const QString name = QString::fromLatin1(c.name);
+        if (addColumn(name, Items, MoneyType)) {
+            setColumnPosition(name, Items, c.position);
+            update(QStringLiteral("UPDATE SHANG_PIN_BIAO SET %1=0").arg(name));
+        }
+    }
+    addColumnAfter(QStringLiteral("TI_CHENG_JIN_E"), QStringLiteral("XIAO_SHOU_BIAO"), MoneyType,
+                   QStringLiteral("CHENG_BEN_JIN_E"));
+    if (addColumn(QStringLiteral("JI_FEN"), Items, MoneyType)) {
+        setColumnPosition(QStringLiteral("JI_FEN"), Items, 16);
+        m_db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET JI_FEN=?"), {0});
+        ++m_changes;
+    }
+    addColumnAt(QStringLiteral("SHI_XIAO_RI_QI"), Items, QStringLiteral("DATE"), 17);
+    dropColumn(QStringLiteral("YI_DONG_BIAN_HAO"), Movements);
+    addColumnAfter(QStringLiteral("ID1"), Movements, QStringLiteral("INTEGER"), QStringLiteral("ID"));
+    addColumnAfter(QStringLiteral("DAN_WEI"), Movements, QStringLiteral("VARCHAR(255)"), QStringLiteral("PIN_MING"));
+    addColumnAfter(QStringLiteral("GUI_GE"), Movements, QStringLiteral("VARCHAR(255)"), QStringLiteral("DAN_WEI"));
+    addColumnAfter(QStringLiteral("DAN_JIA"), Movements, MoneyType, QStringLiteral("SHU_LIANG"));
+    if (addColumn(QStringLiteral("JIN_E"), Movements, MoneyType)) {
+        moveAfter(QStringLiteral("JIN_E"), Movements, QStringLiteral("DAN_JIA"));
+        moveLast(QStringLiteral("RI_QI"), Movements);
+    }
+    moveAfter(QStringLiteral("PI_FA_JIA"), Items, QStringLiteral("HUI_YUAN_JIA"));
+    addColumnAfter(QStringLiteral("MI_MA"), Members, QStringLiteral("VARCHAR(100)"), QStringLiteral("KA_HAO"));
+    if (addColumn(QStringLiteral("JI_FEN_BI"), Members, MoneyType)) {
+        moveAfter(QStringLiteral("JI_FEN_BI"), Members, QStringLiteral("ZHE_KOU_LV"));
+        update(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JI_FEN_BI=0"));
+    }
+    if (addColumn(QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("ZHI_FU_BIAO"), QStringLiteral("VARCHAR(100)")))
+        setColumnPosition(QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("ZHI_FU_BIAO"),
+                          m_db.Column_Position(QStringLiteral("SHI_JIAN"), QStringLiteral("ZHI_FU_BIAO")));
+    addColumnAfter(QStringLiteral("GONG_SI_MING_CHENG"), QStringLiteral("SHU_XING_BIAO"),
+                   QStringLiteral("Blob sub_type 1"), QStringLiteral("GUO_JIA"));
+    addColumnAfter(QStringLiteral("SHOU_YIN_TAI"), QStringLiteral("SHU_XING_BIAO"), QStringLiteral("Blob sub_type 1"),
+                   QStringLiteral("GUO_JIA"));
+    createGenerator(QStringLiteral("S_PAN_DIAN_BIAO_ID"));
+    createGenerator(QStringLiteral("S_PAN_DIAN_DAN_HAO_ID"));
+    createTable(QStringLiteral("PAN_DIAN_BIAO"), Stock_Taking_Table);
+    addColumnAt(QStringLiteral("Q_KU_CUN_YI_DONG"), Employees, Boolean, 31);
+    addColumnAt(QStringLiteral("Q_KU_CUN_PAN_DIAN"), Employees, Boolean, 33);
+    if (m_db.Column_Position(QStringLiteral("GONG_YING_SHANG"), Items) != 6)
+        moveAfter(QStringLiteral("GONG_YING_SHANG"), Items, QStringLiteral("LEI_BIE"));
+
+    Ensure_Indexes(m_db);
+}
+
+void Ensure_Indexes(Database& db) {
+    for (const IndexDef& ix : Indexes) {
+        const QString name = QString::fromLatin1(ix.name);
+        const QString table = QString::fromLatin1(ix.table);
+        const QString key = QString::fromLatin1(ix.key);
+        if (db.Index_Exists(name) || !db.Table_Exists(table))
+            continue;
+        if (!ix.computed && !db.Field_Exists(key, table))
+            continue;
+        const QString sql = ix.computed ? QStringLiteral("CREATE INDEX %1 ON %2 COMPUTED BY (%3)").arg(name, table, key)
+                                        : QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, key);
+        try {
+            db.exec(sql);
+        } catch (const DbError&) {
+            // Another till created it at the same moment, or the table is busy: the next start
+            // tries again. Lookups work without the index, only slower.
+            if (!db.Index_Exists(name))
+                qWarning("Index %s not created", ix.name);
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/db/Database.h"
+
+#include <QString>
+
+#include <functional>
+
+// Upgrade_Schema: brings a database that an older version worked with up to date: creates
+// missing columns, tables and generators, gives new columns their positions, drops columns
+// of older designs and fills new columns. Safe when several tills start at once: a step that
+// another till has just done is not an error. Throws DbError when a step cannot be done.
+class SchemaUpgrade {
+public:
+    explicit SchemaUpgrade(Database& db) : m_db(db) {}
+
+    void run();
+    // Schema statements this run executed (0 on an up-to-date database).
+    int changes() const { return m_changes; }
+
+private:
+    bool addColumn(const QString& column, const QString& table, const QString& type);
+    void addColumnAt(const QString& column, const QString& table, const QString& type, int position);
+    void addColumnAfter(const QString& column, const QString& table, const QString& type, const QString& after);
+    void dropColumn(const QString& column, const QString& table);
+    void setColumnPosition(const QString& column, const QString& table, int position);
+    void moveAfter(const QString& column, const QString& table, const QString& after);
+    void moveLast(const QString& column, const QString& table);
+    void createGenerator(const QString& generator);
+    void createTable(const QString& table, const QString& sql);
+    void update(const QString& sql);
+    // Runs a schema statement; when it fails, `done` tells whether another till has just
+    // done the same (then it is not an error); otherwise it is tried again a few times.
+    void ddl(const QString& sql, const std::function<bool()>& done);
+
+    Database& m_db;
+    int m_changes = 0;
+};
+
+// Creates the indexes that lookups, joins and reports filter on, where missing.
+void Ensure_Indexes(Database& db);

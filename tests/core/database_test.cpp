@@ -1,0 +1,166 @@
+#include "core/base/IniFile.h"
+#include "core/db/ConnectionSettings.h"
+#include "core/db/Database.h"
+#include "core/db/Transaction.h"
+#include "support/TestDb.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missingConnectionIniGivesEmbeddedDefault() {
+        QTemporaryDir dir;
+        const StationPaths paths(dir.path());
+        const ConnectionSettings s = ConnectionSettings::read(paths);
+        QCOMPARE(s.ip, QString());
+        QCOMPARE(s.port, 3050);
+        QCOMPARE(s.file, dir.path() + QStringLiteral("/data.db"));
+        QVERIFY(s.isDefaultFile(paths));
+        ConnectionSettings typed = s;
+        typed.file = dir.path() + QStringLiteral("/other.db");
+        QVERIFY(!typed.isDefaultFile(paths));
+    }
+
+    void portThatIsNotANumberFallsBack() {
+        QTemporaryDir dir;
+        const StationPaths paths(dir.path());
+        IniFile ini(paths.path(QStringLiteral("Privates\\connection.ini")));
+        ini.writeString(QStringLiteral("Connection"), QStringLiteral("Port"), QStringLiteral("x1"));
+        ini.writeString(QStringLiteral("Connection"), QStringLiteral("Ip"), QStringLiteral("10.0.0.2"));
+        const ConnectionSettings s = ConnectionSettings::read(paths);
+        QCOMPARE(s.port, 3050);
+        QCOMPARE(s.ip, QStringLiteral("10.0.0.2"));
+    }
+
+    void hostIsLocal_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("blanks") << "   " << true;
+        QTest::newRow("LOCALHOST") << "LOCALHOST" << true;
+        QTest::newRow("localhost with blanks") << "  localhost " << true;
+        QTest::newRow("127.0.0.1 and a blank") << "127.0.0.1 " << true;
+        QTest::newRow("127.0.0.2") << "127.0.0.2" << false;
+        QTest::newRow("shop host") << "192.168.1.10" << false;
+    }
+    void hostIsLocal() {
+        QFETCH(QString, host);
+        QFETCH(bool, local);
+        QCOMPARE(Database::hostIsLocal(host), local);
+    }
+
+    void generators() {
+        TestDb t;
+        Database& db = t.db();
+        const qint64 a = db.Next_Generator_Id(QStringLiteral("ZHI_FU_BIAO"));
+        const qint64 b = db.Next_Generator_Id(QStringLiteral("ZHI_FU_BIAO"));
+        QCOMPARE(b, a + 1);
+        QCOMPARE(db.Current_Generator_Id(QStringLiteral("ZHI_FU_BIAO")), b);
+        QCOMPARE(db.Peek_Next_Generator_Id(QStringLiteral("ZHI_FU_BIAO")), b + 1);
+        // A generator that cannot be read aborts the step; it never hands out 1.
+        try {
+            db.Next_Generator_Id(QStringLiteral("NO_SUCH_TABLE"));
+            QFAIL("expected an error");
+        } catch (const DbError& e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("生成子加1错误")));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, db.Next_Generator_Id(QStringLiteral("X; DROP TABLE Y")));
+    }
+
+    void serverClock() {
+        TestDb t;
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+        QVERIFY(t.db().Server_Now() >= before);
+        t.db().close();
+        QVERIFY(qAbs(t.db().Server_Now().secsTo(QDateTime::currentDateTime())) < 2);
+    }
+
+    void probesBindNames() {
+        TestDb t;
+        Database& db = t.db();
+        QVERIFY(db.Table_Exists(QStringLiteral("shang_pin_biao")));
+        QVERIFY(!db.Table_Exists(QStringLiteral("X') OR ('1'='1")));
+        QVERIFY(db.Field_Exists(QStringLiteral("tiao_ma"), QStringLiteral("SHANG_PIN_BIAO")));
+        QVERIFY(!db.Field_Exists(QStringLiteral("TIAO_MA"), QStringLiteral("HUI_YUAN_BIAO")));
+        QVERIFY(db.Generator_Exists(QStringLiteral("s_liu_shui_hao_id")));
+        QCOMPARE(db.Column_Position(QStringLiteral("GONG_YING_SHANG"), QStringLiteral("SHANG_PIN_BIAO")), 6);
+        QCOMPARE(db.Column_Position(QStringLiteral("NOPE"), QStringLiteral("SHANG_PIN_BIAO")), -1);
+        QCOMPARE(db.Column_Count(QStringLiteral("NO_TABLE")), -1);
+        QCOMPARE(db.Column_Position(QStringLiteral("ZHUANG_TAI"), QStringLiteral("HUI_YUAN_BIAO")),
+                 db.Column_Count(QStringLiteral("HUI_YUAN_BIAO")));
+    }
+
+    void newDatabaseHasAdminAndSettings() {
+        TestDb t;
+        Database& db = t.db();
+        QSqlQuery q = db.exec(QStringLiteral("SELECT MI_MA, ZHUANG_TAI, Q_XIAO_SHOU_KAI_DAN, Q_DIAN_PU_RI_JI FROM "
+                                             "YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                              {QStringLiteral("ADMIN")});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("946"));
+        QCOMPARE(q.value(1).toInt(), 1);
+        QCOMPARE(q.value(2).toInt(), 1);
+        QCOMPARE(q.value(3).toInt(), 1);
+        q.clear();
+        for (const char* table : {"GONG_SI_XIN_XI_BIAO", "SHOU_YIN_TAI_SHE_ZHI_BIAO", "SHUI_LV_SHE_ZHI_BIAO",
+                                  "XIAO_PIAO_SHE_ZHI_BIAO", "DA_YIN_JI_SHE_ZHI_BIAO", "QIAN_XIANG_SHE_ZHI_BIAO",
+                                  "XIAN_SHI_PING_SHE_ZHI_BIAO", "TIAO_MA_CHENG_SHE_ZHI_BIAO", "SHU_XING_BIAO"})
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0")).toInt(), 22);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT BIAO_SHI_MA FROM TIAO_MA_CHENG_SHE_ZHI_BIAO")).toString(),
+                 QStringLiteral("88"));
+    }
+
+    void moneyRoundTripsExactly_data() {
+        QTest::addColumn<QString>("amount");
+        for (const char* a : {"0.0001", "1.0005", "-1.0005", "2.675", "-0.0001", "12345678.9999", "0.3", "-999.9999"})
+            QTest::newRow(a) << QString::fromLatin1(a);
+    }
+    void moneyRoundTripsExactly() {
+        QFETCH(QString, amount);
+        TestDb t;
+        Database& db = t.db();
+        const Money m = *Money::parse(amount);
+        db.exec(QStringLiteral("INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (1, 'G', ?)"),
+                {QVariant::fromValue(m)});
+        QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=1"))), m);
+        // Relative updates add exactly, too.
+        db.exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E + ? WHERE ID=1"), {QVariant::fromValue(m)});
+        QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=1"))), m + m);
+    }
+
+    void chineseTextRoundTrips() {
+        TestDb t;
+        const QString name = QStringLiteral("康师傅红烧牛肉面 €");
+        t.db().exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING) VALUES (1, '1', ?)"), {name});
+        QCOMPARE(t.db().scalar(QStringLiteral("SELECT PIN_MING FROM SHANG_PIN_BIAO WHERE UPPER(PIN_MING)=UPPER(?)"),
+                               {name}).toString(),
+                 name);
+    }
+
+    void postingRollsBackWhole() {
+        TestDb t;
+        Database& db = t.db();
+        try {
+            runPosting(db, [&] {
+                db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG) VALUES (1, 'A')"));
+                db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG) VALUES (1, 'B')"));  // duplicate key
+            });
+            QFAIL("expected an error");
+        } catch (const DbError&) {
+        }
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHUI_LV_BIAO")).toInt(), 0);
+        // Nested steps join the outer transaction and commit with it.
+        runPosting(db, [&] {
+            db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG) VALUES (2, 'C')"));
+            runPosting(db, [&] { db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG) VALUES (3, 'D')")); });
+        });
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHUI_LV_BIAO")).toInt(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseTest)
+#include "database_test.moc"
