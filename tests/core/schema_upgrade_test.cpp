@@ -1,8 +1,105 @@
+#include "core/db/SchemaUpgrade.h"
+#include "support/OldSchema.h"
+#include "support/TestDb.h"
+
 #include <QTest>
+
+namespace {
+
+QStringList sorted(QStringList l) {
+    l.sort();
+    return l;
+}
+
+int indexOf(const QStringList& columns, const char* name) { return int(columns.indexOf(QString::fromLatin1(name))); }
+
+}  // namespace
+
 class SchemaUpgradeTest : public QObject {
     Q_OBJECT
 private slots:
-    void placeholder() {}
+    void upToDateDatabaseIsLeftAlone() {
+        TestDb t;
+        const auto before = schemaSnapshot(t.db());
+        SchemaUpgrade upgrade(t.db());
+        upgrade.run();
+        QCOMPARE(upgrade.changes(), 0);
+        QCOMPARE(schemaSnapshot(t.db()), before);
+    }
+
+    void bringsAnOlderDatabaseUpToDate() {
+        TestDb fresh;
+        const auto target = schemaSnapshot(fresh.db());
+
+        TestDb t;
+        Database& db = t.db();
+        makeOldSchema(db);
+        SchemaUpgrade first(db);
+        first.run();
+        QVERIFY(first.changes() > 0);
+        const auto after = schemaSnapshot(db);
+
+        QCOMPARE(after.keys(), target.keys());
+        for (auto it = target.begin(); it != target.end(); ++it) {
+            QStringList expected = it.value();
+            if (it.key() == u"HUI_YUAN_BIAO")
+                expected << QStringLiteral("EXTRA_NOTE");
+            QCOMPARE(sorted(after.value(it.key())), sorted(expected));
+        }
+
+        const QStringList members = after.value(QStringLiteral("HUI_YUAN_BIAO"));
+        QCOMPARE(members.mid(members.size() - 2), QStringList({QStringLiteral("BEI_ZHU"), QStringLiteral("ZHUANG_TAI")}));
+        QCOMPARE(indexOf(members, "MI_MA"), indexOf(members, "KA_HAO") + 1);
+        QCOMPARE(indexOf(members, "JI_FEN_BI"), indexOf(members, "ZHE_KOU_LV") + 1);
+
+        const QStringList items = after.value(QStringLiteral("SHANG_PIN_BIAO"));
+        QCOMPARE(indexOf(items, "PI_FA_JIA"), indexOf(items, "HUI_YUAN_JIA") + 1);
+        QCOMPARE(indexOf(items, "GONG_YING_SHANG"), indexOf(items, "LEI_BIE") + 1);
+
+        const QStringList sales = after.value(QStringLiteral("XIAO_SHOU_BIAO"));
+        QCOMPARE(indexOf(sales, "TI_CHENG_JIN_E"), indexOf(sales, "CHENG_BEN_JIN_E") + 1);
+
+        const QStringList moves = after.value(QStringLiteral("YI_DONG_BIAO"));
+        QCOMPARE(indexOf(moves, "ID1"), 1);
+        QCOMPARE(moves.last(), QStringLiteral("RI_QI"));
+        QCOMPARE(indexOf(moves, "JIN_E"), indexOf(moves, "DAN_JIA") + 1);
+
+        const QStringList payments = after.value(QStringLiteral("ZHI_FU_BIAO"));
+        QCOMPARE(indexOf(payments, "XIAO_SHOU_YUAN") + 1, indexOf(payments, "SHI_JIAN"));
+
+        // New columns are filled on existing rows; the old debt rows keep their data.
+        QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT JI_FEN FROM SHANG_PIN_BIAO WHERE ID=1"))), Money());
+        QVERIFY(!db.scalar(QStringLiteral("SELECT JI_FEN FROM SHANG_PIN_BIAO WHERE ID=1")).isNull());
+        QVERIFY(!db.scalar(QStringLiteral("SELECT LI_RUN_LV FROM SHANG_PIN_BIAO WHERE ID=1")).isNull());
+        QVERIFY(!db.scalar(QStringLiteral("SELECT JI_FEN_BI FROM HUI_YUAN_BIAO WHERE ID=1")).isNull());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT KE_HU_XING_MING FROM QIAN_ZHANG_BIAO WHERE ID=1")).toString(),
+                 QStringLiteral("王五"));
+        QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT ZONG_JIN_E FROM QIAN_ZHANG_BIAO WHERE ID=1"))),
+                 *Money::parse(u"-25.5"));
+        QVERIFY(db.Index_Exists(QStringLiteral("IX_PDB_DAN_HAO")));
+
+        // A second start changes nothing.
+        SchemaUpgrade second(db);
+        second.run();
+        QCOMPARE(second.changes(), 0);
+        QCOMPARE(schemaSnapshot(db), after);
+    }
+
+    void supplierColumnPosition() {
+        TestDb t;
+        Database& db = t.db();
+        const QString items = QStringLiteral("SHANG_PIN_BIAO");
+        // Sixth: left alone, though not next to the category.
+        SchemaUpgrade(db).run();
+        QCOMPARE(db.Column_Position(QStringLiteral("GONG_YING_SHANG"), items), 6);
+        QVERIFY(db.Column_Position(QStringLiteral("LEI_BIE"), items) != 5);
+        // Elsewhere: moved directly behind the category.
+        db.exec(QStringLiteral("ALTER TABLE SHANG_PIN_BIAO ALTER GONG_YING_SHANG POSITION 2"));
+        SchemaUpgrade(db).run();
+        QCOMPARE(db.Column_Position(QStringLiteral("GONG_YING_SHANG"), items),
+                 db.Column_Position(QStringLiteral("LEI_BIE"), items) + 1);
+    }
 };
+
 QTEST_GUILESS_MAIN(SchemaUpgradeTest)
 #include "schema_upgrade_test.moc"

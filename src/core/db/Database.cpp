@@ -146,6 +146,13 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     return true;
 }
 
+bool Database::openLike(const Database& other, QString* error) {
+    close();
+    m_settings = other.m_settings;
+    const QSqlDatabase h = other.handle();
+    return openWith(h.hostName(), h.port() > 0 ? h.port() : ConnectionSettings::Default_Port, h.databaseName(), error);
+}
+
 void Database::close() {
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);

@@ -31,6 +31,8 @@ public:
     // Opens the connection as connection.ini describes. On failure returns false and
     // sets `error` to a message for the user.
     bool open(const ConnectionSettings& settings, QString* error = nullptr);
+    // Opens a second connection to the database `other` is connected to, the same way.
+    bool openLike(const Database& other, QString* error = nullptr);
     void close();
     bool isOpen() const;
     // True when the file is opened in-process by the embedded engine.

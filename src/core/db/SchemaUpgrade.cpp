@@ -1,6 +1,11 @@
 #include "core/db/SchemaUpgrade.h"
 
+#include "core/db/Transaction.h"
+
 #include <QThread>
+#include <QUuid>
+
+#include <memory>
 
 namespace {
 
@@ -90,6 +95,62 @@ const IndexDef Indexes[] = {
     {"IX_JBB_RI_QI", "JIAO_BAN_BIAO", "RI_QI", false},
 };
 
+// Tills that start at once upgrade one after the other: each holds a row lock of the lock
+// table on a second connection while it upgrades. Firebird does not keep concurrent schema
+// changes of one table apart reliably, so they must not overlap.
+class UpgradeLock {
+public:
+    explicit UpgradeLock(Database& db) {
+        try {
+            if (!db.Table_Exists(Lock_Table)) {
+                try {
+                    db.exec(QStringLiteral("CREATE TABLE XI_TONG_SUO_BIAO (ID INTEGER NOT NULL PRIMARY KEY, "
+                                           "CI_SHU INTEGER)"));
+                } catch (const DbError&) {
+                    if (!db.Table_Exists(Lock_Table))
+                        return;
+                }
+            }
+            try {
+                db.exec(QStringLiteral("INSERT INTO XI_TONG_SUO_BIAO (ID, CI_SHU) VALUES (1, 0)"));
+            } catch (const DbError&) {
+                // The row is there already.
+            }
+            m_connection = std::make_unique<Database>(QStringLiteral("upgrade-lock-") +
+                                                      QUuid::createUuid().toString(QUuid::WithoutBraces));
+            if (!m_connection->openLike(db))
+                return;
+            for (int attempt = 1; attempt <= 100; ++attempt) {
+                m_lock = std::make_unique<Transaction>(*m_connection);
+                try {
+                    m_connection->exec(QStringLiteral("UPDATE XI_TONG_SUO_BIAO SET CI_SHU = CI_SHU + 1 WHERE ID = 1"));
+                    return;
+                } catch (const DbError& e) {
+                    m_lock.reset();
+                    if (!e.isUpdateConflict())
+                        return;
+                }
+            }
+        } catch (const DbError&) {
+            // Without the lock the upgrade still runs; each step tolerates another till's work.
+            m_lock.reset();
+        }
+    }
+    ~UpgradeLock() {
+        try {
+            if (m_lock)
+                m_lock->commit();
+        } catch (const DbError&) {
+        }
+        m_lock.reset();
+    }
+
+private:
+    inline static const QString Lock_Table = QStringLiteral("XI_TONG_SUO_BIAO");
+    std::unique_ptr<Database> m_connection;
+    std::unique_ptr<Transaction> m_lock;
+};
+
 }  // namespace
 
 void SchemaUpgrade::ddl(const QString& sql, const std::function<bool()>& done) {
@@ -176,6 +237,7 @@ void SchemaUpgrade::update(const QString& sql) {
 }
 
 void SchemaUpgrade::run() {
+    UpgradeLock lock(m_db);
     const QString Boolean = QStringLiteral("D_BOOLEAN");
     const QString MoneyType = QStringLiteral("D_MONEY");
 
@@ -209,8 +271,12 @@ void SchemaUpgrade::run() {
     if (addColumn(QStringLiteral("JIE_SHU_RI_QI"), Members, QStringLiteral("DATE")))
         setColumnPosition(QStringLiteral("JIE_SHU_RI_QI"), Members, m_db.Column_Position(QStringLiteral("BEI_ZHU"), Members));
     // Every start: the note and then the enabled flag are the members' last two columns.
-    moveLast(QStringLiteral("BEI_ZHU"), Members);
-    moveLast(QStringLiteral("ZHUANG_TAI"), Members);
+    const int memberColumns = m_db.Column_Count(Members);
+    if (m_db.Column_Position(QStringLiteral("BEI_ZHU"), Members) != memberColumns - 1 ||
+        m_db.Column_Position(QStringLiteral("ZHUANG_TAI"), Members) != memberColumns) {
+        moveLast(QStringLiteral("BEI_ZHU"), Members);
+        moveLast(QStringLiteral("ZHUANG_TAI"), Members);
+    }
 
     struct ItemColumn {
         const char* name;

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/db/Database.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <QStringList>
+
+// Turns a new database back into the shape an older version of the program left: the columns,
+// tables and generators that the upgrade adds are taken away, the debts table has its older
+// design, columns stand at other positions, and there are rows in the tables the upgrade fills.
+inline void makeOldSchema(Database& db) {
+    const char* const statements[] = {
+        "ALTER TABLE SHOU_YIN_TAI_SHE_ZHI_BIAO DROP MO_LING_LEI_XING",
+        "ALTER TABLE SHOU_YIN_TAI_SHE_ZHI_BIAO DROP FU_SHU_XIAO_SHOU",
+        "ALTER TABLE SHOU_YIN_TAI_SHE_ZHI_BIAO DROP DI_YU_JIN_JIA",
+        "ALTER TABLE SHOU_YIN_TAI_SHE_ZHI_BIAO DROP XIAN_JIN_DENG_YING_FU",
+        "ALTER TABLE SHOU_YIN_TAI_SHE_ZHI_BIAO DROP ZHI_NENG_TI_SHI",
+        "ALTER TABLE SHOU_YIN_TAI_SHE_ZHI_BIAO DROP XIU_GAI_RI_QI",
+        "ALTER TABLE SHOU_YIN_TAI_SHE_ZHI_BIAO DROP HUI_YUAN_TOU_ZHI",
+        "DROP TABLE XIAO_SHOU_LAN_SHE_ZHI_BIAO",
+        "DROP TABLE JI_FEN_DUI_HUAN_BIAO",
+        "DROP GENERATOR S_JI_FEN_DUI_HUAN_BIAO_ID",
+        "DROP TABLE QIAN_ZHANG_BIAO",
+        "DROP GENERATOR S_QIAN_ZHANG_BIAO_ID",
+        "CREATE TABLE QIAN_ZHANG_BIAO (ID INTEGER NOT NULL PRIMARY KEY, KE_HU_XING_MING VARCHAR(255), "
+        "HUI_YUAN_KA_HAO VARCHAR(255), YE_WU_LEI_XING VARCHAR(255), YE_WU_HAO_MA VARCHAR(255), ZONG_JIN_E D_MONEY, "
+        "YI_FU_JIN_E D_MONEY, QIAN_KUAN_JIN_E D_MONEY, LIAN_XI_DIAN_HUA VARCHAR(255), LIAN_XI_DI_ZHI VARCHAR(255), "
+        "CAO_ZUO_YUAN VARCHAR(255), ZHUANG_TAI D_BOOLEAN, BEI_ZHU VARCHAR(255), SHI_JIAN TIMESTAMP)",
+        "INSERT INTO QIAN_ZHANG_BIAO (ID, KE_HU_XING_MING, HUI_YUAN_KA_HAO, ZONG_JIN_E, YI_FU_JIN_E, ZHUANG_TAI, BEI_ZHU) "
+        "VALUES (1, '王五', 'M1', -25.5, 3, 1, 'old')",
+        "ALTER TABLE YUAN_GONG_BIAO DROP Q_QIAN_ZHANG_XIAO_SHOU",
+        "ALTER TABLE YUAN_GONG_BIAO DROP Q_YING_SHOU_GUAN_LI",
+        "ALTER TABLE YUAN_GONG_BIAO DROP KAI_SHI_SHI_JIAN",
+        "ALTER TABLE YUAN_GONG_BIAO DROP Q_SHOU_YIN_JIAO_BAN",
+        "ALTER TABLE YUAN_GONG_BIAO DROP Q_JIAO_BAN_GUAN_LI",
+        "ALTER TABLE YUAN_GONG_BIAO DROP Q_XIU_GAI_ZONG_JI",
+        "ALTER TABLE YUAN_GONG_BIAO DROP Q_KU_CUN_YI_DONG",
+        "ALTER TABLE YUAN_GONG_BIAO DROP Q_KU_CUN_PAN_DIAN",
+        "DROP TABLE JIAO_BAN_BIAO",
+        "DROP GENERATOR S_JIAO_BAN_BIAO_ID",
+        "ALTER TABLE HUI_YUAN_BIAO DROP KAI_KA_RI_QI",
+        "ALTER TABLE HUI_YUAN_BIAO DROP JIE_SHU_RI_QI",
+        "ALTER TABLE HUI_YUAN_BIAO DROP MI_MA",
+        "ALTER TABLE HUI_YUAN_BIAO DROP JI_FEN_BI",
+        "ALTER TABLE HUI_YUAN_BIAO ADD EXTRA_NOTE VARCHAR(20)",
+        "INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING) VALUES (1, 'M1', '王五')",
+        "ALTER TABLE SHANG_PIN_BIAO DROP LI_RUN_LV",
+        "ALTER TABLE SHANG_PIN_BIAO DROP KU_CUN_XIA_XIAN",
+        "ALTER TABLE SHANG_PIN_BIAO DROP TI_CHENG",
+        "ALTER TABLE SHANG_PIN_BIAO DROP JI_FEN",
+        "ALTER TABLE SHANG_PIN_BIAO DROP SHI_XIAO_RI_QI",
+        "ALTER TABLE SHANG_PIN_BIAO ALTER PI_FA_JIA POSITION 3",
+        "ALTER TABLE SHANG_PIN_BIAO ALTER GONG_YING_SHANG POSITION 30",
+        "INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA) VALUES (1, '6901', '可乐', 3)",
+        "ALTER TABLE XIAO_SHOU_BIAO DROP TI_CHENG_JIN_E",
+        "DROP INDEX IX_YDB_ID1",
+        "ALTER TABLE YI_DONG_BIAO DROP ID1",
+        "ALTER TABLE YI_DONG_BIAO DROP DAN_WEI",
+        "ALTER TABLE YI_DONG_BIAO DROP GUI_GE",
+        "ALTER TABLE YI_DONG_BIAO DROP DAN_JIA",
+        "ALTER TABLE YI_DONG_BIAO DROP JIN_E",
+        "ALTER TABLE YI_DONG_BIAO ADD YI_DONG_BIAN_HAO INTEGER",
+        "ALTER TABLE YI_DONG_BIAO ALTER RI_QI POSITION 2",
+        "ALTER TABLE ZHI_FU_BIAO DROP XIAO_SHOU_YUAN",
+        "ALTER TABLE SHU_XING_BIAO DROP GONG_SI_MING_CHENG",
+        "ALTER TABLE SHU_XING_BIAO DROP SHOU_YIN_TAI",
+        "DROP TABLE PAN_DIAN_BIAO",
+        "DROP GENERATOR S_PAN_DIAN_BIAO_ID",
+        "DROP GENERATOR S_PAN_DIAN_DAN_HAO_ID",
+    };
+    for (const char* s : statements)
+        db.exec(QString::fromUtf8(s));
+}
+
+// Every user table with its columns in stored order, and every generator.
+inline QMap<QString, QStringList> schemaSnapshot(Database& db) {
+    QMap<QString, QStringList> snapshot;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+        "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME WHERE R.RDB$SYSTEM_FLAG = 0 "
+        "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION"));
+    while (q.next())
+        snapshot[q.value(0).toString()] << q.value(1).toString();
+    q = db.exec(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 "
+                               "ORDER BY 1"));
+    while (q.next())
+        snapshot[QStringLiteral("<generators>")] << q.value(0).toString();
+    q.clear();
+    return snapshot;
+}

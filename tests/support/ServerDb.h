@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+#include <pwd.h>
+
+// A copy of the template database in a folder the Firebird server (running as its own user)
+// can open, for tests of several connections or several programs on one database.
+class ServerDb {
+public:
+    ServerDb() {
+        m_dir.setAutoRemove(true);
+        m_file = m_dir.path() + QStringLiteral("/shop.db");
+        if (!QFile::copy(QString::fromLocal8Bit(qgetenv("POS_TEST_TEMPLATE_DB")), m_file))
+            qFatal("cannot copy the template database");
+        giveToServer();
+    }
+    // Makes the folder and the file the server's.
+    void giveToServer() const {
+        QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                QFile::ExeGroup);
+        if (const passwd* pw = getpwnam("firebird")) {
+            if (chown(QFile::encodeName(m_file).constData(), pw->pw_uid, pw->pw_gid) != 0)
+                qWarning("chown failed");
+        }
+    }
+    const QString& file() const { return m_file; }
+
+private:
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/pos-server-XXXXXX")};
+    QString m_file;
+};

@@ -1,0 +1,53 @@
+// A small program the multi-till tests start several times at once: it opens a database
+// through the Firebird server like a till does and runs one step.
+//   pos_db_tool upgrade HOST FILE
+//   pos_db_tool add HOST FILE ROW_ID TIMES   (adds 1 to LI_PIN_KA_BIAO.JIN_E TIMES times)
+#include "core/db/Database.h"
+#include "core/db/SchemaUpgrade.h"
+#include "core/db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QThread>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        QTextStream(stderr) << "usage: pos_db_tool upgrade|add HOST FILE ...\n";
+        return 2;
+    }
+    Database db;
+    ConnectionSettings s;
+    s.ip = args.at(2);
+    s.file = args.at(3);
+    QString error;
+    if (!db.open(s, &error)) {
+        QTextStream(stderr) << error << '\n';
+        return 1;
+    }
+    try {
+        if (args.at(1) == u"upgrade") {
+            SchemaUpgrade(db).run();
+        } else if (args.at(1) == u"add" && args.size() == 6) {
+            const int id = args.at(4).toInt();
+            const int times = args.at(5).toInt();
+            for (int i = 0; i < times; ++i) {
+                runPosting(
+                    db,
+                    [&] {
+                        db.scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=?"), {id});
+                        QThread::msleep(2);
+                        db.exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E + 1 WHERE ID=?"), {id});
+                    },
+                    50);
+            }
+        } else {
+            return 2;
+        }
+    } catch (const DbError& e) {
+        QTextStream(stderr) << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
