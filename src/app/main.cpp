@@ -1,24 +1,26 @@
-#include "core/base/StationPaths.h"
-#include "core/db/Database.h"
-#include "core/db/DatabaseCreator.h"
-#include "core/db/SchemaUpgrade.h"
-
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMainWindow>
 #include <QMessageBox>
+
+#include "core/base/StationPaths.h"
+#include "core/db/Database.h"
+#include "core/db/DatabaseCreator.h"
+#include "core/db/SchemaUpgrade.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("shoppos"));
 
     QCommandLineParser parser;
-    QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Station folder."), QStringLiteral("DIR"));
+    QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Station folder."),
+                                  QStringLiteral("DIR"));
     parser.addOption(homeOption);
     parser.addHelpOption();
     parser.process(app);
 
-    const StationPaths paths(parser.isSet(homeOption) ? parser.value(homeOption) : StationPaths::defaultHome());
+    const StationPaths paths(parser.isSet(homeOption) ? parser.value(homeOption)
+                                                      : StationPaths::defaultHome());
     paths.ensureFolder(QStringLiteral("privates"));
     paths.ensureFolder(QStringLiteral("orders"));
     const ConnectionSettings settings = ConnectionSettings::read(paths);

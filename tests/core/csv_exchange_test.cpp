@@ -1,10 +1,10 @@
-#include "core/base/CsvExchange.h"
-#include "core/base/Money.h"
-
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "core/base/CsvExchange.h"
+#include "core/base/Money.h"
 
 namespace {
 
@@ -43,8 +43,9 @@ private slots:
                       QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)), QVariant()});
         const QString path = dir.filePath(QStringLiteral("a.csv"));
         QCOMPARE(Save_Dataset_CSV(ds, path, 1, false), QString());
-        const QString expected = QStringLiteral("条码,品名,数量,金额,打折,时间,图片\r\n"
-                                                "\t6901,\t可乐,2.00,\t5.0000,\tTrue,\t2026-12-12 09:30:00,\t\r\n");
+        const QString expected = QStringLiteral(
+            "条码,品名,数量,金额,打折,时间,图片\r\n"
+            "\t6901,\t可乐,2.00,\t5.0000,\tTrue,\t2026-12-12 09:30:00,\t\r\n");
         QCOMPARE(readAll(path), LegacyCodec().encode(expected));
     }
 
@@ -52,16 +53,18 @@ private slots:
         QTemporaryDir dir;
         MemDataset ds(saleFields());
         const QString awkward = QStringLiteral("苹果, \"红富士\"\r\n第二行");
-        ds.appendRow({1, QStringLiteral("A,1"), awkward, 1.375, QVariant::fromValue(*Money::parse(u"-12.3456")), false,
+        ds.appendRow({1, QStringLiteral("A,1"), awkward, 1.375,
+                      QVariant::fromValue(*Money::parse(u"-12.3456")), false,
                       QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), QByteArray("jpeg")});
-        ds.appendRow({2, QStringLiteral("  lead"), QStringLiteral("普通"), 0.5, QVariant::fromValue(Money()), true,
-                      QVariant(), QVariant()});
+        ds.appendRow({2, QStringLiteral("  lead"), QStringLiteral("普通"), 0.5, QVariant::fromValue(Money()),
+                      true, QVariant(), QVariant()});
         const QString path = dir.filePath(QStringLiteral("b.csv"));
         QCOMPARE(Save_Dataset_CSV(ds, path, 1, false), QString());
 
         MemDataset back(saleFields());
         qint64 nextId = 100;
-        const CsvLoadResult r = Load_Dataset_CSV(back, path, [&] { return ++nextId; }, false);
+        const CsvLoadResult r = Load_Dataset_CSV(
+            back, path, [&] { return ++nextId; }, false);
         QCOMPARE(r.message, QString());
         QCOMPARE(back.rowCount(), 2);
         QCOMPARE(back.value(0, 0).toLongLong(), 101);
@@ -80,7 +83,8 @@ private slots:
     void readsOldFilesWithoutQuotes() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("old.csv"));
-        writeFile(path, LegacyCodec().encode(QStringLiteral("条码,品名,数量\r\n\t690,\t雪碧,3.00\r\n\t691,\t\"引号\",1.50\r\n")));
+        writeFile(path, LegacyCodec().encode(QStringLiteral(
+                            "条码,品名,数量\r\n\t690,\t雪碧,3.00\r\n\t691,\t\"引号\",1.50\r\n")));
         MemDataset back({{QStringLiteral("ID"), {}, FieldKind::Integer, true},
                          {QStringLiteral("TIAO_MA"), {}, FieldKind::Text, true},
                          {QStringLiteral("PIN_MING"), {}, FieldKind::Text, true},
@@ -99,8 +103,8 @@ private slots:
         QVector<FieldDef> fields = saleFields();
         fields[2].visible = false;
         MemDataset ds(fields);
-        ds.appendRow({1, QStringLiteral("1"), QStringLiteral("hidden"), 4.0, QVariant::fromValue(Money()), true,
-                      QVariant(), QVariant()});
+        ds.appendRow({1, QStringLiteral("1"), QStringLiteral("hidden"), 4.0, QVariant::fromValue(Money()),
+                      true, QVariant(), QVariant()});
         const QString path = dir.filePath(QStringLiteral("v.csv"));
         QCOMPARE(Save_Dataset_CSV(ds, path, 1, true), QString());
         QVERIFY(!readAll(path).contains(LegacyCodec().encode(QStringLiteral("hidden"))));
@@ -159,7 +163,8 @@ private slots:
         ds.appendRow({1, QStringLiteral("增值税"), 13.0});
         const QString path = dir.filePath(QStringLiteral("t.txt"));
         QCOMPARE(Save_Dataset_Tab_Text(ds, path, 1, false), QString());
-        QCOMPARE(LegacyCodec().decode(readAll(path)), QStringLiteral("ID\t名称\t税率\t\r'增值税\t'13.00\t\r\n"));
+        QCOMPARE(LegacyCodec().decode(readAll(path)),
+                 QStringLiteral("ID\t名称\t税率\t\r'增值税\t'13.00\t\r\n"));
     }
 };
 

@@ -1,11 +1,12 @@
-#include "core/base/IniFile.h"
-#include "core/db/ConnectionSettings.h"
 #include "core/db/Database.h"
-#include "core/db/Transaction.h"
-#include "support/TestDb.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+#include "core/base/IniFile.h"
+#include "core/db/ConnectionSettings.h"
+#include "core/db/Transaction.h"
+#include "support/TestDb.h"
 
 class DatabaseTest : public QObject {
     Q_OBJECT
@@ -95,27 +96,33 @@ private slots:
     void newDatabaseHasAdminAndSettings() {
         TestDb t;
         Database& db = t.db();
-        QSqlQuery q = db.exec(QStringLiteral("SELECT MI_MA, ZHUANG_TAI, Q_XIAO_SHOU_KAI_DAN, Q_DIAN_PU_RI_JI FROM "
-                                             "YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
-                              {QStringLiteral("ADMIN")});
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT MI_MA, ZHUANG_TAI, Q_XIAO_SHOU_KAI_DAN, Q_DIAN_PU_RI_JI FROM "
+                                   "YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                    {QStringLiteral("ADMIN")});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("946"));
         QCOMPARE(q.value(1).toInt(), 1);
         QCOMPARE(q.value(2).toInt(), 1);
         QCOMPARE(q.value(3).toInt(), 1);
         q.clear();
-        for (const char* table : {"GONG_SI_XIN_XI_BIAO", "SHOU_YIN_TAI_SHE_ZHI_BIAO", "SHUI_LV_SHE_ZHI_BIAO",
-                                  "XIAO_PIAO_SHE_ZHI_BIAO", "DA_YIN_JI_SHE_ZHI_BIAO", "QIAN_XIANG_SHE_ZHI_BIAO",
-                                  "XIAN_SHI_PING_SHE_ZHI_BIAO", "TIAO_MA_CHENG_SHE_ZHI_BIAO", "SHU_XING_BIAO"})
-            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)).toInt(), 1);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0")).toInt(), 22);
+        for (const char* table :
+             {"GONG_SI_XIN_XI_BIAO", "SHOU_YIN_TAI_SHE_ZHI_BIAO", "SHUI_LV_SHE_ZHI_BIAO",
+              "XIAO_PIAO_SHE_ZHI_BIAO", "DA_YIN_JI_SHE_ZHI_BIAO", "QIAN_XIANG_SHE_ZHI_BIAO",
+              "XIAN_SHI_PING_SHE_ZHI_BIAO", "TIAO_MA_CHENG_SHE_ZHI_BIAO", "SHU_XING_BIAO"})
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)).toInt(),
+                     1);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0")).toInt(),
+            22);
         QCOMPARE(db.scalar(QStringLiteral("SELECT BIAO_SHI_MA FROM TIAO_MA_CHENG_SHE_ZHI_BIAO")).toString(),
                  QStringLiteral("88"));
     }
 
     void moneyRoundTripsExactly_data() {
         QTest::addColumn<QString>("amount");
-        for (const char* a : {"0.0001", "1.0005", "-1.0005", "2.675", "-0.0001", "12345678.9999", "0.3", "-999.9999"})
+        for (const char* a :
+             {"0.0001", "1.0005", "-1.0005", "2.675", "-0.0001", "12345678.9999", "0.3", "-999.9999"})
             QTest::newRow(a) << QString::fromLatin1(a);
     }
     void moneyRoundTripsExactly() {
@@ -127,17 +134,22 @@ private slots:
                 {QVariant::fromValue(m)});
         QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=1"))), m);
         // Relative updates add exactly, too.
-        db.exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E + ? WHERE ID=1"), {QVariant::fromValue(m)});
+        db.exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E + ? WHERE ID=1"),
+                {QVariant::fromValue(m)});
         QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=1"))), m + m);
     }
 
     void chineseTextRoundTrips() {
         TestDb t;
         const QString name = QStringLiteral("康师傅红烧牛肉面 €");
-        t.db().exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING) VALUES (1, '1', ?)"), {name});
-        QCOMPARE(t.db().scalar(QStringLiteral("SELECT PIN_MING FROM SHANG_PIN_BIAO WHERE UPPER(PIN_MING)=UPPER(?)"),
-                               {name}).toString(),
-                 name);
+        t.db().exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING) VALUES (1, '1', ?)"),
+                    {name});
+        QCOMPARE(
+            t.db()
+                .scalar(QStringLiteral("SELECT PIN_MING FROM SHANG_PIN_BIAO WHERE UPPER(PIN_MING)=UPPER(?)"),
+                        {name})
+                .toString(),
+            name);
     }
 
     void postingRollsBackWhole() {
@@ -146,7 +158,8 @@ private slots:
         try {
             runPosting(db, [&] {
                 db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG) VALUES (1, 'A')"));
-                db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG) VALUES (1, 'B')"));  // duplicate key
+                db.exec(QStringLiteral(
+                    "INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG) VALUES (1, 'B')"));  // duplicate key
             });
             QFAIL("expected an error");
         } catch (const DbError&) {
@@ -156,7 +169,9 @@ private slots:
         // Nested steps join the outer transaction and commit with it.
         runPosting(db, [&] {
             db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG) VALUES (2, 'C')"));
-            runPosting(db, [&] { db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG) VALUES (3, 'D')")); });
+            runPosting(db, [&] {
+                db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG) VALUES (3, 'D')"));
+            });
         });
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHUI_LV_BIAO")).toInt(), 2);
     }

@@ -1,9 +1,9 @@
-#include "core/base/IniFile.h"
-#include "core/base/StationPaths.h"
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "core/base/IniFile.h"
+#include "core/base/StationPaths.h"
 
 class IniFileTest : public QObject {
     Q_OBJECT
@@ -13,17 +13,21 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("a.ini"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("; comment\r\n[Connection]\r\nIp =  192.168.1.5  \r\nPort=abc\r\nFile=\"C:\\shop\\data.db\"\r\n"
-                "[cashier]\r\nMoLing=3\r\nEnable=1\r\nName=收银台一\r\n");
+        f.write(
+            "; comment\r\n[Connection]\r\nIp =  192.168.1.5  \r\nPort=abc\r\nFile=\"C:\\shop\\data.db\"\r\n"
+            "[cashier]\r\nMoLing=3\r\nEnable=1\r\nName=收银台一\r\n");
         f.close();
         const IniFile ini(path);
-        QCOMPARE(ini.readString(QStringLiteral("CONNECTION"), QStringLiteral("ip")), QStringLiteral("192.168.1.5"));
+        QCOMPARE(ini.readString(QStringLiteral("CONNECTION"), QStringLiteral("ip")),
+                 QStringLiteral("192.168.1.5"));
         QCOMPARE(ini.readInteger(QStringLiteral("Connection"), QStringLiteral("Port"), 3050), 3050);
-        QCOMPARE(ini.readString(QStringLiteral("Connection"), QStringLiteral("File")), QStringLiteral("C:\\shop\\data.db"));
+        QCOMPARE(ini.readString(QStringLiteral("Connection"), QStringLiteral("File")),
+                 QStringLiteral("C:\\shop\\data.db"));
         QCOMPARE(ini.readInteger(QStringLiteral("Cashier"), QStringLiteral("MoLing"), 0), 3);
         QCOMPARE(ini.readBool(QStringLiteral("Cashier"), QStringLiteral("Enable"), false), true);
         QCOMPARE(ini.readBool(QStringLiteral("Cashier"), QStringLiteral("Missing"), true), true);
-        QCOMPARE(ini.readString(QStringLiteral("Cashier"), QStringLiteral("Name")), QStringLiteral("收银台一"));
+        QCOMPARE(ini.readString(QStringLiteral("Cashier"), QStringLiteral("Name")),
+                 QStringLiteral("收银台一"));
     }
 
     void writesWholeFileKeepingOthers() {
@@ -31,27 +35,33 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("sub/b.ini"));
         {
             IniFile ini(path);
-            QVERIFY(ini.writeString(QStringLiteral("Login"), QStringLiteral("User"), QStringLiteral("admin")));
+            QVERIFY(
+                ini.writeString(QStringLiteral("Login"), QStringLiteral("User"), QStringLiteral("admin")));
             QVERIFY(ini.writeBool(QStringLiteral("Login"), QStringLiteral("Auto"), true));
-            QVERIFY(ini.writeString(QStringLiteral("Other"), QStringLiteral("Key"), QStringLiteral("line1\nline2")));
+            QVERIFY(ini.writeString(QStringLiteral("Other"), QStringLiteral("Key"),
+                                    QStringLiteral("line1\nline2")));
         }
         IniFile again(path);
         QVERIFY(again.writeString(QStringLiteral("LOGIN"), QStringLiteral("user"), QStringLiteral("张三")));
         const IniFile third(path);
         QCOMPARE(third.readString(QStringLiteral("Login"), QStringLiteral("User")), QStringLiteral("张三"));
         QCOMPARE(third.readBool(QStringLiteral("Login"), QStringLiteral("Auto"), false), true);
-        QCOMPARE(third.readString(QStringLiteral("Other"), QStringLiteral("Key")), QStringLiteral("line1 line2"));
+        QCOMPARE(third.readString(QStringLiteral("Other"), QStringLiteral("Key")),
+                 QStringLiteral("line1 line2"));
         QCOMPARE(third.sections().size(), 2);
     }
 
     void stationPathsMapOneFolder() {
         const StationPaths paths(QStringLiteral("/srv/till"));
-        QCOMPARE(paths.path(QStringLiteral("Privates\\connection.ini")), QStringLiteral("/srv/till/privates/connection.ini"));
-        QCOMPARE(paths.path(QStringLiteral("privates\\login.ini")), QStringLiteral("/srv/till/privates/login.ini"));
+        QCOMPARE(paths.path(QStringLiteral("Privates\\connection.ini")),
+                 QStringLiteral("/srv/till/privates/connection.ini"));
+        QCOMPARE(paths.path(QStringLiteral("privates\\login.ini")),
+                 QStringLiteral("/srv/till/privates/login.ini"));
         QCOMPARE(paths.userFile(QStringLiteral("orders"), QStringLiteral("../../etc/passwd")),
                  QStringLiteral("/srv/till/orders/_.._etc_passwd"));
         QCOMPARE(paths.userFile(QStringLiteral("orders"), QStringLiteral("..")), QString());
-        QCOMPARE(paths.userFile(QStringLiteral("orders"), QStringLiteral("张三的单")), QStringLiteral("/srv/till/orders/张三的单"));
+        QCOMPARE(paths.userFile(QStringLiteral("orders"), QStringLiteral("张三的单")),
+                 QStringLiteral("/srv/till/orders/张三的单"));
     }
 };
 

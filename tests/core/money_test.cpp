@@ -1,7 +1,8 @@
 #include "core/base/Money.h"
-#include "core/base/NumberHelpers.h"
 
 #include <QTest>
+
+#include "core/base/NumberHelpers.h"
 
 class MoneyTest : public QObject {
     Q_OBJECT
@@ -10,19 +11,32 @@ private slots:
         QTest::addColumn<int>("n");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("1.2345 to 2") << 2 << "1.2345" << "1.23";
-        QTest::newRow("1.235 to 2") << 2 << "1.235" << "1.24";
-        QTest::newRow("-1.235 to 2") << 2 << "-1.235" << "-1.24";
-        QTest::newRow("-1.2341 to 2") << 2 << "-1.2341" << "-1.23";
-        QTest::newRow("2.5 to 0") << 0 << "2.5" << "3";
-        QTest::newRow("-2.5 to 0") << 0 << "-2.5" << "-3";
-        QTest::newRow("0.05 to 1") << 1 << "0.05" << "0.1";
-        QTest::newRow("3000000.125 to 2") << 2 << "3000000.125" << "3000000.13";
-        QTest::newRow("-3000000.125 to 2") << 2 << "-3000000.125" << "-3000000.13";
-        QTest::newRow("1.005 to 2 (naive double gives 1.00)") << 2 << "1.005" << "1.01";
-        QTest::newRow("4 decimals unchanged") << 4 << "1.2345" << "1.2345";
-        QTest::newRow("negative N is 0") << -1 << "7.5" << "8";
-        QTest::newRow("huge amount") << 2 << "900000000000.995" << "900000000001";
+        QTest::newRow("1.2345 to 2") << 2 << "1.2345"
+                                     << "1.23";
+        QTest::newRow("1.235 to 2") << 2 << "1.235"
+                                    << "1.24";
+        QTest::newRow("-1.235 to 2") << 2 << "-1.235"
+                                     << "-1.24";
+        QTest::newRow("-1.2341 to 2") << 2 << "-1.2341"
+                                      << "-1.23";
+        QTest::newRow("2.5 to 0") << 0 << "2.5"
+                                  << "3";
+        QTest::newRow("-2.5 to 0") << 0 << "-2.5"
+                                   << "-3";
+        QTest::newRow("0.05 to 1") << 1 << "0.05"
+                                   << "0.1";
+        QTest::newRow("3000000.125 to 2") << 2 << "3000000.125"
+                                          << "3000000.13";
+        QTest::newRow("-3000000.125 to 2") << 2 << "-3000000.125"
+                                           << "-3000000.13";
+        QTest::newRow("1.005 to 2 (naive double gives 1.00)") << 2 << "1.005"
+                                                              << "1.01";
+        QTest::newRow("4 decimals unchanged") << 4 << "1.2345"
+                                              << "1.2345";
+        QTest::newRow("negative N is 0") << -1 << "7.5"
+                                         << "8";
+        QTest::newRow("huge amount") << 2 << "900000000000.995"
+                                     << "900000000001";
     }
     void roundCurrency() {
         QFETCH(int, n);

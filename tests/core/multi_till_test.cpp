@@ -1,15 +1,15 @@
-#include "core/db/SchemaUpgrade.h"
-#include "core/db/Transaction.h"
-#include "support/OldSchema.h"
-#include "support/ServerDb.h"
+#include <atomic>
+#include <memory>
 
 #include <QProcess>
 #include <QSet>
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
-#include <memory>
+#include "core/db/SchemaUpgrade.h"
+#include "core/db/Transaction.h"
+#include "support/OldSchema.h"
+#include "support/ServerDb.h"
 
 namespace {
 
@@ -25,7 +25,9 @@ std::unique_ptr<Database> connectTill(const QString& file, const QString& name) 
     return db;
 }
 
-QString dbTool() { return QString::fromLocal8Bit(qgetenv("POS_DB_TOOL")); }
+QString dbTool() {
+    return QString::fromLocal8Bit(qgetenv("POS_DB_TOOL"));
+}
 
 }  // namespace
 
@@ -76,7 +78,8 @@ private slots:
         delete tillB;
         QCOMPARE(failure, QString());
         QVERIFY(attempts >= 2);
-        QCOMPARE(toMoney(a->scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=1"))), Money::fromUnits(20));
+        QCOMPARE(toMoney(a->scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=1"))),
+                 Money::fromUnits(20));
     }
 
     void tillsPostingAtOnceLoseNothing() {
@@ -89,8 +92,8 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             auto* p = new QProcess(this);
             p->setProcessChannelMode(QProcess::MergedChannels);
-            p->start(dbTool(), {QStringLiteral("add"), QStringLiteral("127.0.0.1"), shop.file(), QStringLiteral("7"),
-                                QStringLiteral("30")});
+            p->start(dbTool(), {QStringLiteral("add"), QStringLiteral("127.0.0.1"), shop.file(),
+                                QStringLiteral("7"), QStringLiteral("30")});
             tills << p;
         }
         for (QProcess* p : tills) {
@@ -98,7 +101,8 @@ private slots:
             QVERIFY2(p->exitCode() == 0, p->readAll().constData());
         }
         auto a = connectTill(shop.file(), QStringLiteral("till-a"));
-        QCOMPARE(toMoney(a->scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=7"))), Money::fromUnits(90));
+        QCOMPARE(toMoney(a->scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=7"))),
+                 Money::fromUnits(90));
     }
 
     void twoTillsUpgradingAtOnceBothSucceed() {

@@ -1,8 +1,8 @@
+#include <QTest>
+
 #include "core/db/SchemaUpgrade.h"
 #include "support/OldSchema.h"
 #include "support/TestDb.h"
-
-#include <QTest>
 
 namespace {
 
@@ -11,7 +11,9 @@ QStringList sorted(QStringList l) {
     return l;
 }
 
-int indexOf(const QStringList& columns, const char* name) { return int(columns.indexOf(QString::fromLatin1(name))); }
+int indexOf(const QStringList& columns, const char* name) {
+    return int(columns.indexOf(QString::fromLatin1(name)));
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ private slots:
         }
 
         const QStringList members = after.value(QStringLiteral("HUI_YUAN_BIAO"));
-        QCOMPARE(members.mid(members.size() - 2), QStringList({QStringLiteral("BEI_ZHU"), QStringLiteral("ZHUANG_TAI")}));
+        QCOMPARE(members.mid(members.size() - 2),
+                 QStringList({QStringLiteral("BEI_ZHU"), QStringLiteral("ZHUANG_TAI")}));
         QCOMPARE(indexOf(members, "MI_MA"), indexOf(members, "KA_HAO") + 1);
         QCOMPARE(indexOf(members, "JI_FEN_BI"), indexOf(members, "ZHE_KOU_LV") + 1);
 
@@ -72,8 +75,9 @@ private slots:
         QVERIFY(!db.scalar(QStringLiteral("SELECT JI_FEN FROM SHANG_PIN_BIAO WHERE ID=1")).isNull());
         QVERIFY(!db.scalar(QStringLiteral("SELECT LI_RUN_LV FROM SHANG_PIN_BIAO WHERE ID=1")).isNull());
         QVERIFY(!db.scalar(QStringLiteral("SELECT JI_FEN_BI FROM HUI_YUAN_BIAO WHERE ID=1")).isNull());
-        QCOMPARE(db.scalar(QStringLiteral("SELECT KE_HU_XING_MING FROM QIAN_ZHANG_BIAO WHERE ID=1")).toString(),
-                 QStringLiteral("王五"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT KE_HU_XING_MING FROM QIAN_ZHANG_BIAO WHERE ID=1")).toString(),
+            QStringLiteral("王五"));
         QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT ZONG_JIN_E FROM QIAN_ZHANG_BIAO WHERE ID=1"))),
                  *Money::parse(u"-25.5"));
         QVERIFY(db.Index_Exists(QStringLiteral("IX_PDB_DAN_HAO")));

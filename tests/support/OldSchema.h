@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/db/Database.h"
-
 #include <QMap>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include "core/db/Database.h"
 
 // Turns a new database back into the shape an older version of the program left: the columns,
 // tables and generators that the upgrade adds are taken away, the debts table has its older
@@ -24,10 +24,13 @@ inline void makeOldSchema(Database& db) {
         "DROP TABLE QIAN_ZHANG_BIAO",
         "DROP GENERATOR S_QIAN_ZHANG_BIAO_ID",
         "CREATE TABLE QIAN_ZHANG_BIAO (ID INTEGER NOT NULL PRIMARY KEY, KE_HU_XING_MING VARCHAR(255), "
-        "HUI_YUAN_KA_HAO VARCHAR(255), YE_WU_LEI_XING VARCHAR(255), YE_WU_HAO_MA VARCHAR(255), ZONG_JIN_E D_MONEY, "
-        "YI_FU_JIN_E D_MONEY, QIAN_KUAN_JIN_E D_MONEY, LIAN_XI_DIAN_HUA VARCHAR(255), LIAN_XI_DI_ZHI VARCHAR(255), "
+        "HUI_YUAN_KA_HAO VARCHAR(255), YE_WU_LEI_XING VARCHAR(255), YE_WU_HAO_MA VARCHAR(255), ZONG_JIN_E "
+        "D_MONEY, "
+        "YI_FU_JIN_E D_MONEY, QIAN_KUAN_JIN_E D_MONEY, LIAN_XI_DIAN_HUA VARCHAR(255), LIAN_XI_DI_ZHI "
+        "VARCHAR(255), "
         "CAO_ZUO_YUAN VARCHAR(255), ZHUANG_TAI D_BOOLEAN, BEI_ZHU VARCHAR(255), SHI_JIAN TIMESTAMP)",
-        "INSERT INTO QIAN_ZHANG_BIAO (ID, KE_HU_XING_MING, HUI_YUAN_KA_HAO, ZONG_JIN_E, YI_FU_JIN_E, ZHUANG_TAI, BEI_ZHU) "
+        "INSERT INTO QIAN_ZHANG_BIAO (ID, KE_HU_XING_MING, HUI_YUAN_KA_HAO, ZONG_JIN_E, YI_FU_JIN_E, "
+        "ZHUANG_TAI, BEI_ZHU) "
         "VALUES (1, '王五', 'M1', -25.5, 3, 1, 'old')",
         "ALTER TABLE YUAN_GONG_BIAO DROP Q_QIAN_ZHANG_XIAO_SHOU",
         "ALTER TABLE YUAN_GONG_BIAO DROP Q_YING_SHOU_GUAN_LI",
@@ -82,8 +85,9 @@ inline QMap<QString, QStringList> schemaSnapshot(Database& db) {
         "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION"));
     while (q.next())
         snapshot[q.value(0).toString()] << q.value(1).toString();
-    q = db.exec(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 "
-                               "ORDER BY 1"));
+    q = db.exec(
+        QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 "
+                       "ORDER BY 1"));
     while (q.next())
         snapshot[QStringLiteral("<generators>")] << q.value(0).toString();
     q.clear();

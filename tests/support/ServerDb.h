@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
 #include <pwd.h>
+#include <unistd.h>
 
 // A copy of the template database in a folder the Firebird server (running as its own user)
 // can open, for tests of several connections or several programs on one database.
@@ -22,7 +22,8 @@ public:
     }
     // Makes the folder and the file the server's.
     void giveToServer() const {
-        QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        QFile::setPermissions(m_file,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                 QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
                                                 QFile::ExeGroup);

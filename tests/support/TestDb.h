@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/base/StationPaths.h"
-#include "core/db/Database.h"
+#include <memory>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
-#include <memory>
+#include "core/base/StationPaths.h"
+#include "core/db/Database.h"
 
 // A fresh database for one test: a copy of the template database that the test run creates
 // once, opened with the embedded engine in a temporary station folder.
@@ -22,7 +22,8 @@ public:
         if (!QFile::copy(QString::fromLocal8Bit(templ), m_file))
             qFatal("cannot copy the template database");
         QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
-        m_db = std::make_unique<Database>(QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        m_db = std::make_unique<Database>(QStringLiteral("test-") +
+                                          QUuid::createUuid().toString(QUuid::WithoutBraces));
         m_db->setLocalMode(Database::LocalMode::EmbeddedOnly);
         ConnectionSettings s;
         s.file = m_file;

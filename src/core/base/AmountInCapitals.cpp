@@ -1,19 +1,20 @@
 #include "core/base/AmountInCapitals.h"
 
-#include "core/base/Money.h"
-
 #include <QStringList>
+
+#include "core/base/Money.h"
 
 namespace {
 
 const QString kDigits[] = {u"零"_qs, u"壹"_qs, u"贰"_qs, u"叁"_qs, u"肆"_qs,
                            u"伍"_qs, u"陆"_qs, u"柒"_qs, u"捌"_qs, u"玖"_qs};
-const QString kPlaces[] = {u"元"_qs,   u"拾"_qs,   u"佰"_qs,   u"仟"_qs,   u"万"_qs,
-                           u"拾万"_qs, u"佰万"_qs, u"仟万"_qs, u"亿"_qs,   u"拾亿"_qs,
-                           u"佰亿"_qs, u"仟亿"_qs, u"万亿"_qs};
+const QString kPlaces[] = {u"元"_qs,   u"拾"_qs, u"佰"_qs,   u"仟"_qs,   u"万"_qs,   u"拾万"_qs, u"佰万"_qs,
+                           u"仟万"_qs, u"亿"_qs, u"拾亿"_qs, u"佰亿"_qs, u"仟亿"_qs, u"万亿"_qs};
 const QString kFractionUnits[] = {u"角"_qs, u"分"_qs, u"厘"_qs};
 
-void replaceAll(QString& s, const QString& from, const QString& to) { s.replace(from, to); }
+void replaceAll(QString& s, const QString& from, const QString& to) {
+    s.replace(from, to);
+}
 
 QString integerWords(const QString& digits) {
     QString words;

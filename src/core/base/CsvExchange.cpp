@@ -1,12 +1,12 @@
 #include "core/base/CsvExchange.h"
 
-#include "core/base/Formats.h"
-#include "core/base/Money.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include "core/base/Formats.h"
+#include "core/base/Money.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ QString Save_Dataset_CSV(const Dataset& dataset, const QString& fileName, int fi
     return writeFile(fileName, codec.encode(text));
 }
 
-QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, int firstField, bool visibleOnly,
-                              const LegacyCodec& codec) {
+QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, int firstField,
+                              bool visibleOnly, const LegacyCodec& codec) {
     QString text;
     for (int i = 0; i < dataset.fieldCount(); ++i) {
         if (dataset.field(i).visible)
@@ -84,7 +84,7 @@ QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, i
             const FieldDef def = dataset.field(f);
             const QVariant v = dataset.value(r, f);
             const QString value = def.kind == FieldKind::Float ? Money::fromDouble(v.toDouble()).toString(2)
-                                                                 : fieldToText(def.kind, v);
+                                                               : fieldToText(def.kind, v);
             text += u'\'' + value + u'\t';
         }
     }
@@ -141,8 +141,9 @@ QVector<QStringList> parseCsvText(const QString& text) {
     return rows;
 }
 
-CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName, const std::function<qint64()>& nextId,
-                               bool visibleOnly, const LegacyCodec& codec) {
+CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
+                               const std::function<qint64()>& nextId, bool visibleOnly,
+                               const LegacyCodec& codec) {
     CsvLoadResult result;
     if (!QFileInfo::exists(fileName)) {
         result.message = Csv_Messages::Import_Missing;
@@ -156,9 +157,10 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName, const 
     const QString text = codec.decode(f.readAll());
     QVector<QStringList> rows = parseCsvText(text);
     // Blank lines carry no row.
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const QStringList& r) { return r.size() == 1 && r.first().trimmed().isEmpty(); }),
-               rows.end());
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(),
+                       [](const QStringList& r) { return r.size() == 1 && r.first().trimmed().isEmpty(); }),
+        rows.end());
     if (rows.size() < 2 || text.trimmed().isEmpty()) {
         result.message = Csv_Messages::Import_Empty;
         return result;

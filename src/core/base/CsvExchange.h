@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/base/Dataset.h"
-#include "core/base/LegacyCodec.h"
+#include <functional>
 
 #include <QString>
 
-#include <functional>
+#include "core/base/Dataset.h"
+#include "core/base/LegacyCodec.h"
 
 // The dataset CSV format of exported lists, imports and held orders: a header of display
 // labels, then one line per row, comma separated, CR LF line ends, in the legacy code page.
@@ -27,8 +27,8 @@ QString Save_Dataset_CSV(const Dataset& dataset, const QString& fileName, int fi
                          const LegacyCodec& codec = LegacyCodec());
 
 // The tab-text format: labels and "'"+value each followed by TAB, lines ended by CR.
-QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, int firstField, bool visibleOnly,
-                              const LegacyCodec& codec = LegacyCodec());
+QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, int firstField,
+                              bool visibleOnly, const LegacyCodec& codec = LegacyCodec());
 
 struct CsvLoadResult {
     QString message;  // to show; empty when every line was read
@@ -38,8 +38,9 @@ struct CsvLoadResult {
 // Appends one row per data line; column c goes to field c+1 (field 0 is the record id,
 // drawn from `nextId` when given). With `visibleOnly` the columns go to the visible fields
 // in order. Fields named TU_PIAN are left NULL. `nextId` may throw to stop the import.
-CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName, const std::function<qint64()>& nextId,
-                               bool visibleOnly, const LegacyCodec& codec = LegacyCodec());
+CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
+                               const std::function<qint64()>& nextId, bool visibleOnly,
+                               const LegacyCodec& codec = LegacyCodec());
 
 // Splits CSV text into rows of fields, honouring quoted values (used by the loader).
 QVector<QStringList> parseCsvText(const QString& text);

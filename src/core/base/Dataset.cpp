@@ -1,9 +1,9 @@
 #include "core/base/Dataset.h"
 
+#include <QDateTime>
+
 #include "core/base/Formats.h"
 #include "core/base/Money.h"
-
-#include <QDateTime>
 
 int Dataset::fieldIndex(const QString& name) const {
     for (int i = 0; i < fieldCount(); ++i) {
@@ -20,54 +20,54 @@ bool fieldFromText(FieldKind kind, const QString& text, QVariant* out) {
     }
     bool ok = true;
     switch (kind) {
-    case FieldKind::Text:
-    case FieldKind::Blob:
-        *out = text;
-        return true;
-    case FieldKind::Integer: {
-        const qlonglong n = text.toLongLong(&ok);
-        *out = n;
-        return ok;
-    }
-    case FieldKind::Float: {
-        const double d = text.toDouble(&ok);
-        *out = d;
-        return ok;
-    }
-    case FieldKind::Currency: {
-        const auto m = Money::parse(text);
-        if (!m)
-            return false;
-        *out = QVariant::fromValue(*m);
-        return true;
-    }
-    case FieldKind::Boolean: {
-        const QString t = text.trimmed().toLower();
-        if (t == u"true" || t == u"1")
-            *out = true;
-        else if (t == u"false" || t == u"0")
-            *out = false;
-        else
-            return false;
-        return true;
-    }
-    case FieldKind::DateTime: {
-        QDateTime dt = QDateTime::fromString(text, Formats::Date_Time);
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(text, Formats::Short_Date), QTime(0, 0));
-        *out = dt;
-        return dt.isValid();
-    }
-    case FieldKind::Date: {
-        const QDate d = QDate::fromString(text, Formats::Short_Date);
-        *out = d;
-        return d.isValid();
-    }
-    case FieldKind::Time: {
-        const QTime t = QTime::fromString(text, Formats::Long_Time);
-        *out = t;
-        return t.isValid();
-    }
+        case FieldKind::Text:
+        case FieldKind::Blob:
+            *out = text;
+            return true;
+        case FieldKind::Integer: {
+            const qlonglong n = text.toLongLong(&ok);
+            *out = n;
+            return ok;
+        }
+        case FieldKind::Float: {
+            const double d = text.toDouble(&ok);
+            *out = d;
+            return ok;
+        }
+        case FieldKind::Currency: {
+            const auto m = Money::parse(text);
+            if (!m)
+                return false;
+            *out = QVariant::fromValue(*m);
+            return true;
+        }
+        case FieldKind::Boolean: {
+            const QString t = text.trimmed().toLower();
+            if (t == u"true" || t == u"1")
+                *out = true;
+            else if (t == u"false" || t == u"0")
+                *out = false;
+            else
+                return false;
+            return true;
+        }
+        case FieldKind::DateTime: {
+            QDateTime dt = QDateTime::fromString(text, Formats::Date_Time);
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(text, Formats::Short_Date), QTime(0, 0));
+            *out = dt;
+            return dt.isValid();
+        }
+        case FieldKind::Date: {
+            const QDate d = QDate::fromString(text, Formats::Short_Date);
+            *out = d;
+            return d.isValid();
+        }
+        case FieldKind::Time: {
+            const QTime t = QTime::fromString(text, Formats::Long_Time);
+            *out = t;
+            return t.isValid();
+        }
     }
     return false;
 }
@@ -76,22 +76,22 @@ QString fieldToText(FieldKind kind, const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return QString();
     switch (kind) {
-    case FieldKind::Boolean:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldKind::Currency:
-        if (value.canConvert<Money>() && value.metaType() == QMetaType::fromType<Money>())
-            return value.value<Money>().toFixedString();
-        return Money::fromDouble(value.toDouble()).toFixedString();
-    case FieldKind::DateTime:
-        return value.toDateTime().toString(Formats::Date_Time);
-    case FieldKind::Date:
-        return value.toDate().toString(Formats::Short_Date);
-    case FieldKind::Time:
-        return value.toTime().toString(Formats::Long_Time);
-    case FieldKind::Float:
-        return QString::number(value.toDouble(), 'g', 15);
-    default:
-        return value.toString();
+        case FieldKind::Boolean:
+            return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case FieldKind::Currency:
+            if (value.canConvert<Money>() && value.metaType() == QMetaType::fromType<Money>())
+                return value.value<Money>().toFixedString();
+            return Money::fromDouble(value.toDouble()).toFixedString();
+        case FieldKind::DateTime:
+            return value.toDateTime().toString(Formats::Date_Time);
+        case FieldKind::Date:
+            return value.toDate().toString(Formats::Short_Date);
+        case FieldKind::Time:
+            return value.toTime().toString(Formats::Long_Time);
+        case FieldKind::Float:
+            return QString::number(value.toDouble(), 'g', 15);
+        default:
+            return value.toString();
     }
 }
 

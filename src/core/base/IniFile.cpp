@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) { load(); }
+IniFile::IniFile(QString path) : m_path(std::move(path)) {
+    load();
+}
 
-bool IniFile::exists() const { return QFileInfo::exists(m_path); }
+bool IniFile::exists() const {
+    return QFileInfo::exists(m_path);
+}
 
 void IniFile::load() {
     QFile f(m_path);
@@ -97,7 +101,9 @@ bool IniFile::valueExists(const QString& section, const QString& key) const {
     return findLine(section, key) != nullptr;
 }
 
-bool IniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+bool IniFile::sectionExists(const QString& section) const {
+    return findSection(section) != nullptr;
+}
 
 QStringList IniFile::sections() const {
     QStringList names;
@@ -172,7 +178,9 @@ bool IniFile::eraseSection(const QString& section) {
     return true;
 }
 
-bool IniFile::changed() { return m_cache ? true : save(); }
+bool IniFile::changed() {
+    return m_cache ? true : save();
+}
 
 bool IniFile::save() {
     QString text;

@@ -37,8 +37,8 @@ public:
 
 private:
     struct Line {
-        QString text;     // the line as read (comments, blanks) or built
-        QString key;      // empty for non-entry lines
+        QString text;  // the line as read (comments, blanks) or built
+        QString key;   // empty for non-entry lines
         QString value;
     };
     struct Section {

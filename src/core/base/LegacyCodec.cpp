@@ -1,8 +1,8 @@
 #include "core/base/LegacyCodec.h"
 
-#include <unicode/ucnv.h>
-
 #include <memory>
+
+#include <unicode/ucnv.h>
 
 namespace {
 
@@ -29,8 +29,9 @@ QByteArray LegacyCodec::encode(const QString& text) const {
         return c ? QByteArray() : text.toUtf8();
     QByteArray out(text.size() * 4 + 16, Qt::Uninitialized);
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(c.get(), out.data(), int32_t(out.size()),
-                                      reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), &err);
+    const int32_t n =
+        ucnv_fromUChars(c.get(), out.data(), int32_t(out.size()),
+                        reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), &err);
     if (U_FAILURE(err))
         return text.toUtf8();
     out.resize(n);

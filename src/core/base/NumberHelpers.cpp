@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-Money Round_Currency(int N, Money V) { return V.rounded(qMax(N, 0)); }
+Money Round_Currency(int N, Money V) {
+    return V.rounded(qMax(N, 0));
+}
 
 QString Fix_Decimals(const QString& text, int N) {
     const qsizetype point = text.indexOf(u'.');
@@ -33,7 +35,9 @@ bool Is_Numeric(const QString& text) {
     return true;
 }
 
-Money Currency_Abs(Money V) { return V.abs(); }
+Money Currency_Abs(Money V) {
+    return V.abs();
+}
 
 QString Safe_Format_Float(const QString& format, double value) {
     // Supported masks: an integer part of '0', '#' and ',' (thousands separators), and an

@@ -26,6 +26,10 @@ QString StationPaths::userFile(const QString& folder, const QString& name) const
     return path(folder) + u'/' + n;
 }
 
-bool StationPaths::ensureFolder(const QString& folder) const { return QDir().mkpath(path(folder)); }
+bool StationPaths::ensureFolder(const QString& folder) const {
+    return QDir().mkpath(path(folder));
+}
 
-QString StationPaths::defaultHome() { return QCoreApplication::applicationDirPath(); }
+QString StationPaths::defaultHome() {
+    return QCoreApplication::applicationDirPath();
+}

@@ -1,12 +1,14 @@
 #include "core/db/ConnectionSettings.h"
 
-#include "core/base/IniFile.h"
-
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/base/IniFile.h"
+
 namespace {
-QString iniPath(const StationPaths& paths) { return paths.path(QStringLiteral("Privates\\connection.ini")); }
+QString iniPath(const StationPaths& paths) {
+    return paths.path(QStringLiteral("Privates\\connection.ini"));
+}
 }  // namespace
 
 ConnectionSettings ConnectionSettings::read(const StationPaths& paths) {
@@ -29,7 +31,9 @@ void ConnectionSettings::write(const StationPaths& paths) const {
     ini.save();
 }
 
-QString ConnectionSettings::defaultFile(const StationPaths& paths) { return paths.path(QStringLiteral("data.db")); }
+QString ConnectionSettings::defaultFile(const StationPaths& paths) {
+    return paths.path(QStringLiteral("data.db"));
+}
 
 bool ConnectionSettings::isDefaultFile(const StationPaths& paths) const {
     return ip.trimmed().isEmpty() &&

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/base/StationPaths.h"
-
 #include <QString>
+
+#include "core/base/StationPaths.h"
 
 // Privates\connection.ini, section Connection: Ip, Port, File.
 struct ConnectionSettings {
-    QString ip;          // empty: this computer
+    QString ip;  // empty: this computer
     int port = 3050;
-    QString file;        // the database file as the server sees it
+    QString file;  // the database file as the server sees it
 
     static constexpr int Default_Port = 3050;
     static ConnectionSettings read(const StationPaths& paths);

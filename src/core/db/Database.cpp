@@ -1,12 +1,12 @@
 #include "core/db/Database.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTcpSocket>
-
-#include <cmath>
 
 namespace {
 
@@ -32,12 +32,14 @@ bool validName(const QString& name) {
 
 }  // namespace
 
-bool DbError::isUpdateConflict() const { return ::isUpdateConflict(m_sqlError); }
+bool DbError::isUpdateConflict() const {
+    return ::isUpdateConflict(m_sqlError);
+}
 
 bool isUpdateConflict(const QSqlError& error) {
     const QString text = error.databaseText().toLower() + u' ' + error.driverText().toLower();
-    return error.nativeErrorCode() == u"-913" || text.contains(u"update conflicts with concurrent update") || text.contains(u"deadlock") ||
-           text.contains(u"lock conflict");
+    return error.nativeErrorCode() == u"-913" || text.contains(u"update conflicts with concurrent update") ||
+           text.contains(u"deadlock") || text.contains(u"lock conflict");
 }
 
 void prepareEmbeddedEngine() {
@@ -46,7 +48,8 @@ void prepareEmbeddedEngine() {
     const QFileInfo systemLock(QStringLiteral("/tmp/firebird"));
     if (!systemLock.exists() || systemLock.isWritable())
         return;
-    const QString own = QDir::tempPath() + QStringLiteral("/firebird-") + qEnvironmentVariable("USER", QStringLiteral("user"));
+    const QString own = QDir::tempPath() + QStringLiteral("/firebird-") +
+                        qEnvironmentVariable("USER", QStringLiteral("user"));
     QDir().mkpath(own);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
 }
@@ -55,20 +58,20 @@ Money toMoney(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return Money();
     switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromDouble(value.toDouble());
-    case QMetaType::QString:
-        return Money::parseOrZero(value.toString());
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return Money::fromUnits(value.toLongLong());
-    default:
-        if (value.metaType() == QMetaType::fromType<Money>())
-            return value.value<Money>();
-        return Money::fromDouble(value.toDouble());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Money::fromDouble(value.toDouble());
+        case QMetaType::QString:
+            return Money::parseOrZero(value.toString());
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return Money::fromUnits(value.toLongLong());
+        default:
+            if (value.metaType() == QMetaType::fromType<Money>())
+                return value.value<Money>();
+            return Money::fromDouble(value.toDouble());
     }
 }
 
@@ -115,8 +118,9 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
 bool Database::openWith(const QString& host, int port, const QString& file, QString* error) {
     if (host.isEmpty())
         prepareEmbeddedEngine();
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                     : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+    QSqlDatabase db = QSqlDatabase::contains(m_name)
+                          ? QSqlDatabase::database(m_name, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
     if (!db.isValid()) {
         if (error)
             *error = QStringLiteral("找不到Firebird数据库驱动。");
@@ -133,8 +137,9 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
         if (error) {
             const QString text = db.lastError().databaseText();
             if (host.isEmpty() && text.contains(u"engine instance"))
-                *error = QStringLiteral("数据库文件正被另一个程序使用。多台收银机共用一个数据库时，请在主机上运行"
-                                        "Firebird数据库服务器，并在连接设置中填写主机地址。\n") +
+                *error = QStringLiteral(
+                             "数据库文件正被另一个程序使用。多台收银机共用一个数据库时，请在主机上运行"
+                             "Firebird数据库服务器，并在连接设置中填写主机地址。\n") +
                          text;
             else
                 *error = QStringLiteral("连接数据库失败：") + text;
@@ -150,7 +155,8 @@ bool Database::openLike(const Database& other, QString* error) {
     close();
     m_settings = other.m_settings;
     const QSqlDatabase h = other.handle();
-    return openWith(h.hostName(), h.port() > 0 ? h.port() : ConnectionSettings::Default_Port, h.databaseName(), error);
+    return openWith(h.hostName(), h.port() > 0 ? h.port() : ConnectionSettings::Default_Port,
+                    h.databaseName(), error);
 }
 
 void Database::close() {
@@ -170,7 +176,9 @@ bool Database::isOpen() const {
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
-QSqlDatabase Database::handle() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Database::handle() const {
+    return QSqlDatabase::database(m_name, false);
+}
 
 QSqlQuery Database::query() const {
     QSqlQuery q(handle());
@@ -195,7 +203,8 @@ QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& values) con
         throw DbError(q.lastError().text(), q.lastError());
     for (auto it = values.begin(); it != values.end(); ++it) {
         const QVariant& v = it.value();
-        q.bindValue(u':' + it.key(), v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v);
+        q.bindValue(u':' + it.key(),
+                    v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v);
     }
     if (!q.exec())
         throw DbError(q.lastError().text(), q.lastError());
@@ -224,9 +233,15 @@ qint64 Database::generatorValue(const QString& name, int step) const {
     return value;
 }
 
-qint64 Database::Next_Generator_Id(const QString& name) const { return generatorValue(name, 1); }
-qint64 Database::Current_Generator_Id(const QString& name) const { return generatorValue(name, 0); }
-qint64 Database::Peek_Next_Generator_Id(const QString& name) const { return generatorValue(name, 0) + 1; }
+qint64 Database::Next_Generator_Id(const QString& name) const {
+    return generatorValue(name, 1);
+}
+qint64 Database::Current_Generator_Id(const QString& name) const {
+    return generatorValue(name, 0);
+}
+qint64 Database::Peek_Next_Generator_Id(const QString& name) const {
+    return generatorValue(name, 0) + 1;
+}
 
 QDateTime Database::Server_Now() const {
     if (!isOpen())
@@ -244,23 +259,29 @@ bool Database::hostIsLocal(const QString& host) {
     return h.isEmpty() || h == u"127.0.0.1" || h.toLower() == u"localhost";
 }
 
-bool Database::Database_Is_Local() const { return hostIsLocal(m_host); }
+bool Database::Database_Is_Local() const {
+    return hostIsLocal(m_host);
+}
 
 bool Database::Table_Exists(const QString& table) const {
-    return scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
-                  {table.trimmed()})
+    return scalar(
+               QStringLiteral(
+                   "SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
+               {table.trimmed()})
         .isValid();
 }
 
 bool Database::Generator_Exists(const QString& generator) const {
-    return scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$GENERATORS WHERE TRIM(RDB$GENERATOR_NAME)=UPPER(?)"),
-                  {generator.trimmed()})
+    return scalar(
+               QStringLiteral("SELECT FIRST 1 1 FROM RDB$GENERATORS WHERE TRIM(RDB$GENERATOR_NAME)=UPPER(?)"),
+               {generator.trimmed()})
         .isValid();
 }
 
 bool Database::Field_Exists(const QString& column, const QString& table) const {
-    return scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$FIELD_NAME))=UPPER(?) "
-                                 "AND UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
+    return scalar(QStringLiteral(
+                      "SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$FIELD_NAME))=UPPER(?) "
+                      "AND UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
                   {column.trimmed(), table.trimmed()})
         .isValid();
 }
@@ -274,8 +295,10 @@ bool Database::Index_Exists(const QString& index) const {
 int Database::Column_Count(const QString& table) const {
     if (!isOpen() || !Table_Exists(table))
         return -1;
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
-                  {table.trimmed()})
+    return scalar(
+               QStringLiteral(
+                   "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
+               {table.trimmed()})
         .toInt();
 }
 

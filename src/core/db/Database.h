@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/base/Money.h"
-#include "core/db/ConnectionSettings.h"
-#include "core/db/DbError.h"
+#include <functional>
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -11,7 +9,9 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include <functional>
+#include "core/base/Money.h"
+#include "core/db/ConnectionSettings.h"
+#include "core/db/DbError.h"
 
 // The program's one database connection (the main window's ZConnection1) with the shared
 // procedures that every window uses: generators, server time, catalogue probes.

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <stdexcept>
+
 #include <QSqlError>
 #include <QString>
-
-#include <stdexcept>
 
 // A database step that failed. Thrown inside postings, where the transaction guard turns it
 // into a rollback, and caught at the top of the event loop otherwise.
 class DbError : public std::runtime_error {
 public:
     explicit DbError(QString message, QSqlError sqlError = QSqlError())
-        : std::runtime_error(message.toStdString()), m_message(std::move(message)), m_sqlError(std::move(sqlError)) {}
+        : std::runtime_error(message.toStdString()),
+          m_message(std::move(message)),
+          m_sqlError(std::move(sqlError)) {}
 
     const QString& message() const { return m_message; }
     const QSqlError& sqlError() const { return m_sqlError; }

@@ -1,11 +1,11 @@
 #include "core/db/SchemaUpgrade.h"
 
-#include "core/db/Transaction.h"
+#include <memory>
 
 #include <QThread>
 #include <QUuid>
 
-#include <memory>
+#include "core/db/Transaction.h"
 
 namespace {
 
@@ -18,27 +18,38 @@ const QString Handovers = QStringLiteral("JIAO_BAN_BIAO");
 const QString Debts = QStringLiteral("QIAN_ZHANG_BIAO");
 
 const QString Sales_Grid_Table = QStringLiteral(
-    "CREATE TABLE XIAO_SHOU_LAN_SHE_ZHI_BIAO(BEI_JING_YAN_SE INTEGER,ZI_TI_MING_CHENG VARCHAR(255),ZI_TI_DA_XIAO "
-    "INTEGER  , ZI_TI_YANG_SHI VARCHAR(255),ZI_TI_YAN_SE INTEGER,BIAO_TI_MING_CHENG VARCHAR(255),BIAO_TI_DA_XIAO "
-    "INTEGER  ,BIAO_TI_YANG_SHI VARCHAR(255),BIAO_TI_YAN_SE INTEGER,GAO_LIANG_YAN_SE INTEGER,HANG_HAO INTEGER);");
+    "CREATE TABLE XIAO_SHOU_LAN_SHE_ZHI_BIAO(BEI_JING_YAN_SE INTEGER,ZI_TI_MING_CHENG "
+    "VARCHAR(255),ZI_TI_DA_XIAO "
+    "INTEGER  , ZI_TI_YANG_SHI VARCHAR(255),ZI_TI_YAN_SE INTEGER,BIAO_TI_MING_CHENG "
+    "VARCHAR(255),BIAO_TI_DA_XIAO "
+    "INTEGER  ,BIAO_TI_YANG_SHI VARCHAR(255),BIAO_TI_YAN_SE INTEGER,GAO_LIANG_YAN_SE INTEGER,HANG_HAO "
+    "INTEGER);");
 const QString Points_Table = QStringLiteral(
-    "CREATE TABLE JI_FEN_DUI_HUAN_BIAO(ID Integer NOT NULL PRIMARY KEY,DUI_HUAN_RI_QI DATE,KA_HAO VARCHAR(255) "
-    ",DUI_HUAN_JI_FEN D_MONEY, DUI_HUAN_NEI_RONG VARCHAR(255),GONG_SI_MING_CHENG  VARCHAR(255),CAO_ZUO_REN    "
+    "CREATE TABLE JI_FEN_DUI_HUAN_BIAO(ID Integer NOT NULL PRIMARY KEY,DUI_HUAN_RI_QI DATE,KA_HAO "
+    "VARCHAR(255) "
+    ",DUI_HUAN_JI_FEN D_MONEY, DUI_HUAN_NEI_RONG VARCHAR(255),GONG_SI_MING_CHENG  VARCHAR(255),CAO_ZUO_REN   "
+    " "
     "VARCHAR(255),SHI_JIAN TIMESTAMP);");
 const QString Debts_Table = QStringLiteral(
-    "CREATE TABLE QIAN_ZHANG_BIAO(ID Integer NOT NULL PRIMARY KEY,KE_HU_XING_MING VARCHAR(255),YE_WU_LEI_XING "
-    "VARCHAR(255),YE_WU_HAO_MA VARCHAR(255) ,ZONG_JIN_E D_MONEY, LIAN_XI_DIAN_HUA VARCHAR(255),LIAN_XI_DI_ZHI   "
+    "CREATE TABLE QIAN_ZHANG_BIAO(ID Integer NOT NULL PRIMARY KEY,KE_HU_XING_MING "
+    "VARCHAR(255),YE_WU_LEI_XING "
+    "VARCHAR(255),YE_WU_HAO_MA VARCHAR(255) ,ZONG_JIN_E D_MONEY, LIAN_XI_DIAN_HUA "
+    "VARCHAR(255),LIAN_XI_DI_ZHI   "
     "VARCHAR(255), CAO_ZUO_YUAN    VARCHAR(255),SHI_JIAN TIMESTAMP);");
 const QString Handovers_Table = QStringLiteral(
-    "CREATE TABLE JIAO_BAN_BIAO(ID Integer NOT NULL PRIMARY KEY,GONG_SI_MING_CHENG  VARCHAR(255),SHOU_YIN_YUAN  "
-    "VARCHAR(255),SHOU_YIN_TAI VARCHAR(255),YING_JIAO_JIN_E D_MONEY,SHI_JIAO_JIN_E D_MONEY,CHANG_DUAN_KUAN_JIN_E "
+    "CREATE TABLE JIAO_BAN_BIAO(ID Integer NOT NULL PRIMARY KEY,GONG_SI_MING_CHENG  "
+    "VARCHAR(255),SHOU_YIN_YUAN  "
+    "VARCHAR(255),SHOU_YIN_TAI VARCHAR(255),YING_JIAO_JIN_E D_MONEY,SHI_JIAO_JIN_E "
+    "D_MONEY,CHANG_DUAN_KUAN_JIN_E "
     "D_MONEY,RI_QI  DATE,KAI_SHI_SHI_JIAN  TIME,JIE_SHU_SHI_JIAN  TIME,CAO_ZUO_YUAN VARCHAR(255),SHI_JIAN "
     "TIMESTAMP);");
 const QString Stock_Taking_Table = QStringLiteral(
     "CREATE TABLE PAN_DIAN_BIAO(ID INTEGER NOT NULL PRIMARY KEY,DAN_HAO INTEGER,ID1 INTEGER,TIAO_MA "
-    "VARCHAR(250),PIN_MING VARCHAR(250),DAN_WEI VARCHAR(250),GUI_GE VARCHAR(250),LEI_BIE VARCHAR(250),HUO_HAO "
+    "VARCHAR(250),PIN_MING VARCHAR(250),DAN_WEI VARCHAR(250),GUI_GE VARCHAR(250),LEI_BIE "
+    "VARCHAR(250),HUO_HAO "
     "VARCHAR(250),PIN_PAI VARCHAR(250),YAN_SE VARCHAR(250),CHI_MA VARCHAR(250),CAI_ZHI VARCHAR(250),CHAN_DI "
-    "VARCHAR(250),KU_CUN_SHU_LIANG D_MONEY DEFAULT 0 ,PAN_DIAN_SHU_LIANG D_MONEY DEFAULT 0,KU_CUN_CHA_E D_MONEY "
+    "VARCHAR(250),KU_CUN_SHU_LIANG D_MONEY DEFAULT 0 ,PAN_DIAN_SHU_LIANG D_MONEY DEFAULT 0,KU_CUN_CHA_E "
+    "D_MONEY "
     "DEFAULT 0,LING_SHOU_JIA D_MONEY DEFAULT 0,JIN_E  D_MONEY DEFAULT 0,CAO_ZUO_YUAN VARCHAR(250),BEI_ZHU "
     "VARCHAR(250),RI_QI DATE,SHI_JIAN TIMESTAMP);");
 
@@ -104,8 +115,9 @@ public:
         try {
             if (!db.Table_Exists(Lock_Table)) {
                 try {
-                    db.exec(QStringLiteral("CREATE TABLE XI_TONG_SUO_BIAO (ID INTEGER NOT NULL PRIMARY KEY, "
-                                           "CI_SHU INTEGER)"));
+                    db.exec(
+                        QStringLiteral("CREATE TABLE XI_TONG_SUO_BIAO (ID INTEGER NOT NULL PRIMARY KEY, "
+                                       "CI_SHU INTEGER)"));
                 } catch (const DbError&) {
                     if (!db.Table_Exists(Lock_Table))
                         return;
@@ -123,7 +135,8 @@ public:
             for (int attempt = 1; attempt <= 100; ++attempt) {
                 m_lock = std::make_unique<Transaction>(*m_connection);
                 try {
-                    m_connection->exec(QStringLiteral("UPDATE XI_TONG_SUO_BIAO SET CI_SHU = CI_SHU + 1 WHERE ID = 1"));
+                    m_connection->exec(
+                        QStringLiteral("UPDATE XI_TONG_SUO_BIAO SET CI_SHU = CI_SHU + 1 WHERE ID = 1"));
                     return;
                 } catch (const DbError& e) {
                     m_lock.reset();
@@ -178,7 +191,8 @@ bool SchemaUpgrade::addColumn(const QString& column, const QString& table, const
     return m_changes > before;
 }
 
-void SchemaUpgrade::addColumnAt(const QString& column, const QString& table, const QString& type, int position) {
+void SchemaUpgrade::addColumnAt(const QString& column, const QString& table, const QString& type,
+                                int position) {
     if (addColumn(column, table, type))
         setColumnPosition(column, table, position);
 }
@@ -192,7 +206,8 @@ void SchemaUpgrade::addColumnAfter(const QString& column, const QString& table, 
 void SchemaUpgrade::dropColumn(const QString& column, const QString& table) {
     if (!m_db.Table_Exists(table) || !m_db.Field_Exists(column, table))
         return;
-    ddl(QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, column), [&] { return !m_db.Field_Exists(column, table); });
+    ddl(QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, column),
+        [&] { return !m_db.Field_Exists(column, table); });
 }
 
 void SchemaUpgrade::setColumnPosition(const QString& column, const QString& table, int position) {
@@ -222,7 +237,8 @@ void SchemaUpgrade::moveLast(const QString& column, const QString& table) {
 void SchemaUpgrade::createGenerator(const QString& generator) {
     if (m_db.Generator_Exists(generator))
         return;
-    ddl(QStringLiteral("CREATE GENERATOR ") + generator.toUpper(), [&] { return m_db.Generator_Exists(generator); });
+    ddl(QStringLiteral("CREATE GENERATOR ") + generator.toUpper(),
+        [&] { return m_db.Generator_Exists(generator); });
 }
 
 void SchemaUpgrade::createTable(const QString& table, const QString& sql) {
@@ -267,9 +283,11 @@ void SchemaUpgrade::run() {
     addColumnAt(QStringLiteral("Q_JIAO_BAN_GUAN_LI"), Employees, Boolean, 36);
     addColumnAt(QStringLiteral("Q_XIU_GAI_ZONG_JI"), Employees, Boolean, 50);
     if (addColumn(QStringLiteral("KAI_KA_RI_QI"), Members, QStringLiteral("DATE")))
-        setColumnPosition(QStringLiteral("KAI_KA_RI_QI"), Members, m_db.Column_Position(QStringLiteral("BEI_ZHU"), Members));
+        setColumnPosition(QStringLiteral("KAI_KA_RI_QI"), Members,
+                          m_db.Column_Position(QStringLiteral("BEI_ZHU"), Members));
     if (addColumn(QStringLiteral("JIE_SHU_RI_QI"), Members, QStringLiteral("DATE")))
-        setColumnPosition(QStringLiteral("JIE_SHU_RI_QI"), Members, m_db.Column_Position(QStringLiteral("BEI_ZHU"), Members));
+        setColumnPosition(QStringLiteral("JIE_SHU_RI_QI"), Members,
+                          m_db.Column_Position(QStringLiteral("BEI_ZHU"), Members));
     // Every start: the note and then the enabled flag are the members' last two columns.
     const int memberColumns = m_db.Column_Count(Members);
     if (m_db.Column_Position(QStringLiteral("BEI_ZHU"), Members) != memberColumns - 1 ||
@@ -282,7 +300,8 @@ void SchemaUpgrade::run() {
         const char* name;
         int position;
     };
-    for (const ItemColumn& c : {ItemColumn{"LI_RUN_LV", 8}, ItemColumn{"KU_CUN_XIA_XIAN", 14}, ItemColumn{"TI_CHENG", 15}}) {
+    for (const ItemColumn& c :
+         {ItemColumn{"LI_RUN_LV", 8}, ItemColumn{"KU_CUN_XIA_XIAN", 14}, ItemColumn{"TI_CHENG", 15}}) {
         const QString name = QString::fromLatin1(c.name);
         if (addColumn(name, Items, MoneyType)) {
             setColumnPosition(name, Items, c.position);
@@ -299,26 +318,30 @@ void SchemaUpgrade::run() {
     addColumnAt(QStringLiteral("SHI_XIAO_RI_QI"), Items, QStringLiteral("DATE"), 17);
     dropColumn(QStringLiteral("YI_DONG_BIAN_HAO"), Movements);
     addColumnAfter(QStringLiteral("ID1"), Movements, QStringLiteral("INTEGER"), QStringLiteral("ID"));
-    addColumnAfter(QStringLiteral("DAN_WEI"), Movements, QStringLiteral("VARCHAR(255)"), QStringLiteral("PIN_MING"));
-    addColumnAfter(QStringLiteral("GUI_GE"), Movements, QStringLiteral("VARCHAR(255)"), QStringLiteral("DAN_WEI"));
+    addColumnAfter(QStringLiteral("DAN_WEI"), Movements, QStringLiteral("VARCHAR(255)"),
+                   QStringLiteral("PIN_MING"));
+    addColumnAfter(QStringLiteral("GUI_GE"), Movements, QStringLiteral("VARCHAR(255)"),
+                   QStringLiteral("DAN_WEI"));
     addColumnAfter(QStringLiteral("DAN_JIA"), Movements, MoneyType, QStringLiteral("SHU_LIANG"));
     if (addColumn(QStringLiteral("JIN_E"), Movements, MoneyType)) {
         moveAfter(QStringLiteral("JIN_E"), Movements, QStringLiteral("DAN_JIA"));
         moveLast(QStringLiteral("RI_QI"), Movements);
     }
     moveAfter(QStringLiteral("PI_FA_JIA"), Items, QStringLiteral("HUI_YUAN_JIA"));
-    addColumnAfter(QStringLiteral("MI_MA"), Members, QStringLiteral("VARCHAR(100)"), QStringLiteral("KA_HAO"));
+    addColumnAfter(QStringLiteral("MI_MA"), Members, QStringLiteral("VARCHAR(100)"),
+                   QStringLiteral("KA_HAO"));
     if (addColumn(QStringLiteral("JI_FEN_BI"), Members, MoneyType)) {
         moveAfter(QStringLiteral("JI_FEN_BI"), Members, QStringLiteral("ZHE_KOU_LV"));
         update(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JI_FEN_BI=0"));
     }
-    if (addColumn(QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("ZHI_FU_BIAO"), QStringLiteral("VARCHAR(100)")))
+    if (addColumn(QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("ZHI_FU_BIAO"),
+                  QStringLiteral("VARCHAR(100)")))
         setColumnPosition(QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("ZHI_FU_BIAO"),
                           m_db.Column_Position(QStringLiteral("SHI_JIAN"), QStringLiteral("ZHI_FU_BIAO")));
     addColumnAfter(QStringLiteral("GONG_SI_MING_CHENG"), QStringLiteral("SHU_XING_BIAO"),
                    QStringLiteral("Blob sub_type 1"), QStringLiteral("GUO_JIA"));
-    addColumnAfter(QStringLiteral("SHOU_YIN_TAI"), QStringLiteral("SHU_XING_BIAO"), QStringLiteral("Blob sub_type 1"),
-                   QStringLiteral("GUO_JIA"));
+    addColumnAfter(QStringLiteral("SHOU_YIN_TAI"), QStringLiteral("SHU_XING_BIAO"),
+                   QStringLiteral("Blob sub_type 1"), QStringLiteral("GUO_JIA"));
     createGenerator(QStringLiteral("S_PAN_DIAN_BIAO_ID"));
     createGenerator(QStringLiteral("S_PAN_DIAN_DAN_HAO_ID"));
     createTable(QStringLiteral("PAN_DIAN_BIAO"), Stock_Taking_Table);
@@ -339,8 +362,9 @@ void Ensure_Indexes(Database& db) {
             continue;
         if (!ix.computed && !db.Field_Exists(key, table))
             continue;
-        const QString sql = ix.computed ? QStringLiteral("CREATE INDEX %1 ON %2 COMPUTED BY (%3)").arg(name, table, key)
-                                        : QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, key);
+        const QString sql =
+            ix.computed ? QStringLiteral("CREATE INDEX %1 ON %2 COMPUTED BY (%3)").arg(name, table, key)
+                        : QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, key);
         try {
             db.exec(sql);
         } catch (const DbError&) {

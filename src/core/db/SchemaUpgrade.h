@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/db/Database.h"
+#include <functional>
 
 #include <QString>
 
-#include <functional>
+#include "core/db/Database.h"
 
 // Upgrade_Schema: brings a database that an older version worked with up to date: creates
 // missing columns, tables and generators, gives new columns their positions, drops columns
@@ -21,7 +21,8 @@ public:
 private:
     bool addColumn(const QString& column, const QString& table, const QString& type);
     void addColumnAt(const QString& column, const QString& table, const QString& type, int position);
-    void addColumnAfter(const QString& column, const QString& table, const QString& type, const QString& after);
+    void addColumnAfter(const QString& column, const QString& table, const QString& type,
+                        const QString& after);
     void dropColumn(const QString& column, const QString& table);
     void setColumnPosition(const QString& column, const QString& table, int position);
     void moveAfter(const QString& column, const QString& table, const QString& after);
