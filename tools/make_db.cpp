@@ -1,9 +1,9 @@
 // Creates a new shop database file with the whole schema (used by the test setup and benchmarks).
+#include "core/db/DatabaseCreator.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
-
-#include "core/db/DatabaseCreator.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);

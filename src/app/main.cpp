@@ -1,12 +1,12 @@
-#include <QApplication>
-#include <QCommandLineParser>
-#include <QMainWindow>
-#include <QMessageBox>
-
 #include "core/base/StationPaths.h"
 #include "core/db/Database.h"
 #include "core/db/DatabaseCreator.h"
 #include "core/db/SchemaUpgrade.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMainWindow>
+#include <QMessageBox>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

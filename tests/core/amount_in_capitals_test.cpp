@@ -1,6 +1,6 @@
-#include <QTest>
-
 #include "core/base/AmountInCapitals.h"
+
+#include <QTest>
 
 class AmountInCapitalsTest : public QObject {
     Q_OBJECT

@@ -1,10 +1,10 @@
+#include "core/base/CsvExchange.h"
+#include "core/base/Money.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include "core/base/CsvExchange.h"
-#include "core/base/Money.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "core/db/Database.h"
 
-#include <QSqlQuery>
-#include <QTest>
-
 #include "core/base/IniFile.h"
 #include "core/db/ConnectionSettings.h"
 #include "core/db/Transaction.h"
 #include "support/TestDb.h"
+
+#include <QSqlQuery>
+#include <QTest>
 
 class DatabaseTest : public QObject {
     Q_OBJECT

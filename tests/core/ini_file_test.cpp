@@ -1,9 +1,9 @@
+#include "core/base/IniFile.h"
+#include "core/base/StationPaths.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include "core/base/IniFile.h"
-#include "core/base/StationPaths.h"
 
 class IniFileTest : public QObject {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "core/base/Money.h"
 
-#include <QTest>
-
 #include "core/base/NumberHelpers.h"
+
+#include <QTest>
 
 class MoneyTest : public QObject {
     Q_OBJECT

@@ -1,15 +1,15 @@
-#include <atomic>
-#include <memory>
+#include "core/db/SchemaUpgrade.h"
+#include "core/db/Transaction.h"
+#include "support/OldSchema.h"
+#include "support/ServerDb.h"
 
 #include <QProcess>
 #include <QSet>
 #include <QTest>
 #include <QThread>
 
-#include "core/db/SchemaUpgrade.h"
-#include "core/db/Transaction.h"
-#include "support/OldSchema.h"
-#include "support/ServerDb.h"
+#include <atomic>
+#include <memory>
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include <QTest>
-
 #include "core/db/SchemaUpgrade.h"
 #include "support/OldSchema.h"
 #include "support/TestDb.h"
+
+#include <QTest>
 
 namespace {
 

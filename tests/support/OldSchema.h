@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/db/Database.h"
+
 #include <QMap>
 #include <QSqlQuery>
 #include <QStringList>
-
-#include "core/db/Database.h"
 
 // Turns a new database back into the shape an older version of the program left: the columns,
 // tables and generators that the upgrade adds are taken away, the debts table has its older

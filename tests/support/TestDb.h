@@ -1,14 +1,14 @@
 #pragma once
 
-#include <memory>
+#include "core/base/StationPaths.h"
+#include "core/db/Database.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
-#include "core/base/StationPaths.h"
-#include "core/db/Database.h"
+#include <memory>
 
 // A fresh database for one test: a copy of the template database that the test run creates
 // once, opened with the embedded engine in a temporary station folder.

@@ -2,13 +2,13 @@
 // through the Firebird server like a till does and runs one step.
 //   pos_db_tool upgrade HOST FILE
 //   pos_db_tool add HOST FILE ROW_ID TIMES   (adds 1 to LI_PIN_KA_BIAO.JIN_E TIMES times)
-#include <QCoreApplication>
-#include <QTextStream>
-#include <QThread>
-
 #include "core/db/Database.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QThread>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);

@@ -1,8 +1,8 @@
 #include "core/base/AmountInCapitals.h"
 
-#include <QStringList>
-
 #include "core/base/Money.h"
+
+#include <QStringList>
 
 namespace {
 

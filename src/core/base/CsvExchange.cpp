@@ -1,12 +1,12 @@
 #include "core/base/CsvExchange.h"
 
+#include "core/base/Formats.h"
+#include "core/base/Money.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include "core/base/Formats.h"
-#include "core/base/Money.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
+#include "core/base/Dataset.h"
+#include "core/base/LegacyCodec.h"
 
 #include <QString>
 
-#include "core/base/Dataset.h"
-#include "core/base/LegacyCodec.h"
+#include <functional>
 
 // The dataset CSV format of exported lists, imports and held orders: a header of display
 // labels, then one line per row, comma separated, CR LF line ends, in the legacy code page.

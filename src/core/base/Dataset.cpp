@@ -1,9 +1,9 @@
 #include "core/base/Dataset.h"
 
-#include <QDateTime>
-
 #include "core/base/Formats.h"
 #include "core/base/Money.h"
+
+#include <QDateTime>
 
 int Dataset::fieldIndex(const QString& name) const {
     for (int i = 0; i < fieldCount(); ++i) {

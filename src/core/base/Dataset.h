@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
 
 // The field types a dataset holds. Currency fields hold Money; Float fields hold double.
 enum class FieldKind { Text, Integer, Float, Currency, Boolean, DateTime, Date, Time, Blob };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <compare>
-#include <cstdint>
-#include <optional>
-
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
+
+#include <compare>
+#include <cstdint>
+#include <optional>
 
 // An exact amount of money (or a quantity, rate or points value stored as D_MONEY):
 // an integer count of 1/10000. Sums are integer sums; rounding and cutting happen only

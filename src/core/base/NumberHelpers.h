@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include "core/base/Money.h"
+
+#include <QString>
 
 // Rounds V to N decimals, halves away from zero; exact on the four-decimal value.
 Money Round_Currency(int N, Money V);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include "core/base/Money.h"
+
+#include <QString>
 
 // The station settings that the loader fills from the settings tables and the station's own
 // files (company data, tax mode, receipt texts, till options, barcode scale, discount limit,

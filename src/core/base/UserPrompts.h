@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
-
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Every modal interaction goes through this service: message boxes, Yes/No questions, input
 // boxes and file dialogs. The window layer shows real dialogs; tests script the answers.

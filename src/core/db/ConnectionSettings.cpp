@@ -1,9 +1,9 @@
 #include "core/db/ConnectionSettings.h"
 
+#include "core/base/IniFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-
-#include "core/base/IniFile.h"
 
 namespace {
 QString iniPath(const StationPaths& paths) {

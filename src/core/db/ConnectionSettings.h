@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include "core/base/StationPaths.h"
+
+#include <QString>
 
 // Privates\connection.ini, section Connection: Ip, Port, File.
 struct ConnectionSettings {

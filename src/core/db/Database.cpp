@@ -1,12 +1,12 @@
 #include "core/db/Database.h"
 
-#include <cmath>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTcpSocket>
+
+#include <cmath>
 
 namespace {
 

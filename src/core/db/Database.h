@@ -1,6 +1,8 @@
 #pragma once
 
-#include <functional>
+#include "core/base/Money.h"
+#include "core/db/ConnectionSettings.h"
+#include "core/db/DbError.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -9,9 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include "core/base/Money.h"
-#include "core/db/ConnectionSettings.h"
-#include "core/db/DbError.h"
+#include <functional>
 
 // The program's one database connection (the main window's ZConnection1) with the shared
 // procedures that every window uses: generators, server time, catalogue probes.

@@ -1,14 +1,14 @@
 #include "core/db/DatabaseCreator.h"
 
+#include "core/db/SchemaUpgrade.h"
+#include "core/db/Transaction.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
 #include <ibase.h>
-
-#include "core/db/SchemaUpgrade.h"
-#include "core/db/Transaction.h"
 
 // The schema script and default texts live in this library's resources.
 static void initCoreDbResources() {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-
 #include "core/base/StationPaths.h"
 #include "core/db/Database.h"
+
+#include <QString>
 
 // Creates a new shop database file: the whole schema, the generators, the one-row settings
 // tables with their defaults and the administrator "admin" (password 946) with every right.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <stdexcept>
-
 #include <QSqlError>
 #include <QString>
+
+#include <stdexcept>
 
 // A database step that failed. Thrown inside postings, where the transaction guard turns it
 // into a rollback, and caught at the top of the event loop otherwise.

@@ -1,11 +1,11 @@
 #include "core/db/SchemaUpgrade.h"
 
-#include <memory>
+#include "core/db/Transaction.h"
 
 #include <QThread>
 #include <QUuid>
 
-#include "core/db/Transaction.h"
+#include <memory>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
+#include "core/db/Database.h"
 
 #include <QString>
 
-#include "core/db/Database.h"
+#include <functional>
 
 // Upgrade_Schema: brings a database that an older version worked with up to date: creates
 // missing columns, tables and generators, gives new columns their positions, drops columns

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <utility>
+#include "core/db/Database.h"
 
 #include <QThread>
 
-#include "core/db/Database.h"
+#include <utility>
 
 // One business step, one transaction: starts a transaction or joins the caller's; rolls back
 // in its destructor unless committed. Only the outermost guard commits.
