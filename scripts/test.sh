@@ -10,3 +10,12 @@ scripts/build.sh build
 echo "== tests"
 cd build
 ctest -j "$(nproc)" --output-on-failure --timeout 900
+
+echo "== logic tests with address and undefined-behaviour sanitizers"
+cd ..
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPOS_SANITIZE=ON >/dev/null
+logic_tests=$(cd build && ctest -N -L logic | sed -n 's/^ *Test *#[0-9]*: //p')
+# shellcheck disable=SC2086
+cmake --build build-asan -j "$(nproc)" --target $logic_tests
+cd build-asan
+ctest -j "$(nproc)" -L logic --output-on-failure
