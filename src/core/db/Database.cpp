@@ -147,6 +147,9 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
         return false;
     }
     m_host = host;
+    m_openHost = host;
+    m_port = port;
+    m_file = file;
     m_embedded = host.isEmpty();
     return true;
 }
@@ -154,9 +157,7 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
 bool Database::openLike(const Database& other, QString* error) {
     close();
     m_settings = other.m_settings;
-    const QSqlDatabase h = other.handle();
-    return openWith(h.hostName(), h.port() > 0 ? h.port() : ConnectionSettings::Default_Port,
-                    h.databaseName(), error);
+    return openWith(other.m_embedded ? QString() : other.m_openHost, other.m_port, other.m_file, error);
 }
 
 void Database::close() {

@@ -41,6 +41,8 @@ public:
     const QString& host() const { return m_host; }
     const ConnectionSettings& settings() const { return m_settings; }
     QSqlDatabase handle() const;
+    // The database file as the connection names it.
+    const QString& file() const { return m_file; }
     const QString& connectionName() const { return m_name; }
 
     // A query on this connection.
@@ -81,7 +83,10 @@ private:
     qint64 generatorValue(const QString& name, int step) const;
 
     QString m_name;
-    QString m_host;
+    QString m_host;      // as configured ("" for this computer)
+    QString m_openHost;  // as connected ("localhost" when a local server serves an empty Ip)
+    int m_port = ConnectionSettings::Default_Port;
+    QString m_file;
     ConnectionSettings m_settings;
     LocalMode m_localMode = LocalMode::Auto;
     bool m_embedded = false;

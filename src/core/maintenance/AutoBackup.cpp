@@ -1,0 +1,97 @@
+#include "core/maintenance/AutoBackup.h"
+
+#include "core/base/IniFile.h"
+#include "core/maintenance/DatabaseCopy.h"
+#include "core/maintenance/FileCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+const QString Section = QStringLiteral("Backup");
+const char* const Weekday_Keys[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                     "Friday", "Saturday", "Sunday"};
+}  // namespace
+
+AutoBackupSettings AutoBackupSettings::read(const StationPaths& paths) {
+    const IniFile ini(paths.path(QStringLiteral("privates\\auto_backup.ini")));
+    AutoBackupSettings s;
+    const auto flag = [&](const char* key, bool def) {
+        return ini.readBool(Section, QString::fromLatin1(key), def);
+    };
+    s.Enable = flag("Enable", true);
+    s.Path = ini.readString(Section, QStringLiteral("Path"), paths.path(QStringLiteral("backups")));
+    s.EveryDay = flag("EveryDay", true);
+    for (int i = 0; i < 7; ++i)
+        s.Weekdays[i] = flag(Weekday_Keys[i], false);
+    s.MonthFirst = flag("MonthFirst", false);
+    s.MonthCenter = flag("MonthCenter", false);
+    s.MonthLast = flag("MonthLast", false);
+    s.SeasonFirst = flag("SeasonFirst", false);
+    s.SeasonLast = flag("SeasonLast", false);
+    s.YearFirst = flag("YearFirst", false);
+    s.YearCenter = flag("YearCenter", false);
+    s.YearLast = flag("YearLast", false);
+    s.Clear = flag("Clear", false);
+    s.Backups = ini.readInteger(Section, QStringLiteral("Backups"), 3);
+    return s;
+}
+
+bool Backup_Due(const AutoBackupSettings& s, const QDate& day) {
+    const int quarterFirstMonth = (day.month() - 1) / 3 * 3 + 1;
+    const QDate quarterFirst(day.year(), quarterFirstMonth, 1);
+    const QDate quarterLast = quarterFirst.addMonths(3).addDays(-1);
+    const QString mmdd = day.toString(QStringLiteral("MMdd"));
+    return s.EveryDay || s.Weekdays[day.dayOfWeek() - 1] || (s.MonthFirst && day.day() == 1) ||
+           (s.MonthCenter && day.day() == 15) || (s.MonthLast && day.day() == day.daysInMonth()) ||
+           (s.SeasonFirst && day == quarterFirst) || (s.SeasonLast && day == quarterLast) ||
+           (s.YearFirst && mmdd == u"0101") || (s.YearCenter && mmdd == u"0630") ||
+           (s.YearLast && mmdd == u"1231");
+}
+
+QString Backup_File_Name(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".bak");
+}
+
+ExitCopyResult Run_Exit_Copy(Database& db, const QString& driveRoot, const QString& programName) {
+    ExitCopyResult r;
+    if (!db.Database_Is_Local())
+        return r;
+    const QString root = QDir(driveRoot).absolutePath();
+    const qint64 current = File_Size(Database_File(db));
+    const qint64 previous = File_Size(root + QStringLiteral("/DATA.DB"));
+    if (current < 0 || current < previous)
+        return r;
+    r.target = root + u'/' + QFileInfo(programName).completeBaseName() + QStringLiteral(".db");
+    r.copied = Copy_Database_File(db, r.target, &r.error);
+    return r;
+}
+
+ExitCopyResult Run_Auto_Backup(Database& db, const StationPaths& paths, const QDateTime& now) {
+    ExitCopyResult r;
+    if (!db.Database_Is_Local())
+        return r;
+    const AutoBackupSettings s = AutoBackupSettings::read(paths);
+    const QString folder = s.Path.trimmed();
+    if (!s.Enable || folder.isEmpty() || !QDir(folder).exists() || !Backup_Due(s, now.date()))
+        return r;
+    r.target = QDir(folder).filePath(Backup_File_Name(now));
+    r.copied = Copy_Database_File(db, r.target, &r.error);
+    if (!r.copied)
+        return r;
+    // The newest backups stay; names sort in time order. Only files directly in the backup
+    // folder are removed.
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("*.bak"), QStringLiteral("*.BAK")}, QDir::Files);
+    names.removeDuplicates();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
+    if (s.Clear && s.Backups > 0 && names.size() > s.Backups) {
+        for (qsizetype i = s.Backups; i < names.size(); ++i)
+            QFile::remove(QDir(folder).filePath(names[i]));
+    }
+    return r;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// File procedures shared by the exit copy, the automatic backup, the backup and restore
+// windows and the held-order list.
+
+// The size of a file in bytes, or -1 when it does not exist or cannot be opened.
+qint64 File_Size(const QString& path);
+
+// Copies a file in steps of about a hundredth, letting the window stay responsive between
+// steps and reporting the progress 0..99. The copy is written under a temporary name and
+// renamed when complete, so a failed copy never replaces an earlier good one. False when the
+// source does not exist or cannot be read, or the target cannot be written.
+bool Copy_File_With_Progress(const QString& source, const QString& target,
+                             const std::function<void(int)>& progress);
+bool Copy_File(const QString& source, const QString& target);
+
+// The last N characters of a text (the whole text when shorter).
+QString Right_Chars(const QString& text, int n);
+
+// The names (without folder and extension) of the files in a folder and its sub-folders
+// whose extension is `extension` (".bak"; letters in any case), or of every file for ".*".
+QStringList List_Files_By_Extension(const QString& folder, const QString& extension);
+
+// A mounted file system as the exit copy considers it.
+struct MountPoint {
+    QString device;  // "/dev/sda1"
+    QString root;    // "/media/data"
+    bool writable = false;
+};
+
+// The stand-in for the local fixed drive with the highest letter: the writable mount point of
+// a local disk (a block device) that sorts last; the home folder when none is writable.
+QString Highest_Fixed_Drive(const QList<MountPoint>& mounts);
+QString Highest_Fixed_Drive();

@@ -1,0 +1,232 @@
+#include "core/base/IniFile.h"
+#include "core/maintenance/AutoBackup.h"
+#include "core/maintenance/DatabaseCopy.h"
+#include "core/maintenance/FileCopy.h"
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+void touch(const QString& path, const QByteArray& content = "x") {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QStringList sortedNames(const QString& folder, const QString& ext) {
+    QStringList l = List_Files_By_Extension(folder, ext);
+    l.sort();
+    return l;
+}
+
+}  // namespace
+
+class MaintenanceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void schedule_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("due");
+        const QStringList none;
+        QTest::newRow("every day") << QStringList{QStringLiteral("EveryDay")} << QDate(2026, 3, 17) << true;
+        QTest::newRow("no rule") << none << QDate(2026, 3, 17) << false;
+        QTest::newRow("Tuesday on a Tuesday")
+            << QStringList{QStringLiteral("Tuesday")} << QDate(2026, 3, 17) << true;
+        QTest::newRow("Tuesday on a Wednesday")
+            << QStringList{QStringLiteral("Tuesday")} << QDate(2026, 3, 18) << false;
+        QTest::newRow("Sunday") << QStringList{QStringLiteral("Sunday")} << QDate(2026, 3, 22) << true;
+        QTest::newRow("month first") << QStringList{QStringLiteral("MonthFirst")} << QDate(2026, 5, 1)
+                                     << true;
+        QTest::newRow("month center")
+            << QStringList{QStringLiteral("MonthCenter")} << QDate(2026, 5, 15) << true;
+        QTest::newRow("month last 28 Feb")
+            << QStringList{QStringLiteral("MonthLast")} << QDate(2026, 2, 28) << true;
+        QTest::newRow("month last 28 Feb of a leap year")
+            << QStringList{QStringLiteral("MonthLast")} << QDate(2028, 2, 28) << false;
+        QTest::newRow("month last 29 Feb")
+            << QStringList{QStringLiteral("MonthLast")} << QDate(2028, 2, 29) << true;
+        QTest::newRow("month last 30 Apr")
+            << QStringList{QStringLiteral("MonthLast")} << QDate(2026, 4, 30) << true;
+        QTest::newRow("month last 31 May")
+            << QStringList{QStringLiteral("MonthLast")} << QDate(2026, 5, 31) << true;
+        QTest::newRow("month last 30 May")
+            << QStringList{QStringLiteral("MonthLast")} << QDate(2026, 5, 30) << false;
+        QTest::newRow("season first 1 Apr")
+            << QStringList{QStringLiteral("SeasonFirst")} << QDate(2026, 4, 1) << true;
+        QTest::newRow("season first 1 May")
+            << QStringList{QStringLiteral("SeasonFirst")} << QDate(2026, 5, 1) << false;
+        QTest::newRow("season last 30 Sep")
+            << QStringList{QStringLiteral("SeasonLast")} << QDate(2026, 9, 30) << true;
+        QTest::newRow("season last 31 Dec")
+            << QStringList{QStringLiteral("SeasonLast")} << QDate(2026, 12, 31) << true;
+        QTest::newRow("year first") << QStringList{QStringLiteral("YearFirst")} << QDate(2027, 1, 1) << true;
+        QTest::newRow("year center") << QStringList{QStringLiteral("YearCenter")} << QDate(2026, 6, 30)
+                                     << true;
+        QTest::newRow("year last on 30 Dec")
+            << QStringList{QStringLiteral("YearLast")} << QDate(2026, 12, 30) << false;
+    }
+    void schedule() {
+        QFETCH(QStringList, keys);
+        QFETCH(QDate, day);
+        QFETCH(bool, due);
+        QTemporaryDir dir;
+        const StationPaths paths(dir.path());
+        IniFile ini(paths.path(QStringLiteral("privates\\auto_backup.ini")));
+        ini.writeBool(QStringLiteral("Backup"), QStringLiteral("EveryDay"), false);
+        for (const QString& k : keys)
+            ini.writeBool(QStringLiteral("Backup"), k, true);
+        QCOMPARE(Backup_Due(AutoBackupSettings::read(paths), day), due);
+    }
+
+    void defaultsBackUpAtEveryExitAndKeepAll() {
+        TestDb t;
+        const QString folder = t.paths().path(QStringLiteral("backups"));
+        QDir().mkpath(folder);
+        touch(folder + QStringLiteral("/20200101_000000.bak"));
+        const ExitCopyResult r =
+            Run_Auto_Backup(t.db(), t.paths(), QDateTime(QDate(2026, 12, 1), QTime(18, 30, 5)));
+        QVERIFY2(r.copied, qPrintable(r.error));
+        QCOMPARE(r.target, folder + QStringLiteral("/20261201_183005.bak"));
+        QCOMPARE(sortedNames(folder, QStringLiteral(".bak")),
+                 QStringList({QStringLiteral("20200101_000000"), QStringLiteral("20261201_183005")}));
+        QVERIFY(!QFile::exists(r.target + QStringLiteral(".part")));
+    }
+
+    void clearKeepsTheNewest_data() {
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<int>("left");
+        QTest::newRow("keep 3 of 5") << 3 << 3;
+        QTest::newRow("keep 0 removes nothing") << 0 << 5;
+    }
+    void clearKeepsTheNewest() {
+        QFETCH(int, keep);
+        QFETCH(int, left);
+        TestDb t;
+        const QString folder = t.folder() + QStringLiteral("/archive");
+        for (const char* n : {"20260101_080000", "20260102_080000", "20260103_080000", "20260104_080000"})
+            touch(folder + u'/' + QString::fromLatin1(n) + QStringLiteral(".BAK"));
+        touch(folder + QStringLiteral("/keep-me.txt"));
+        IniFile ini(t.paths().path(QStringLiteral("privates\\auto_backup.ini")));
+        ini.writeString(QStringLiteral("Backup"), QStringLiteral("Path"), folder);
+        ini.writeBool(QStringLiteral("Backup"), QStringLiteral("Clear"), true);
+        ini.writeInteger(QStringLiteral("Backup"), QStringLiteral("Backups"), keep);
+        const ExitCopyResult r =
+            Run_Auto_Backup(t.db(), t.paths(), QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+        QVERIFY2(r.copied, qPrintable(r.error));
+        const QStringList names = sortedNames(folder, QStringLiteral(".bak"));
+        QCOMPARE(names.size(), left);
+        QCOMPARE(names.last(), QStringLiteral("20260105_090000"));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/keep-me.txt")));
+    }
+
+    void noBackupWhenOffOrFolderMissing() {
+        TestDb t;
+        // No backups folder: nothing is made, and the folder is not created.
+        QVERIFY(!Run_Auto_Backup(t.db(), t.paths(), QDateTime::currentDateTime()).copied);
+        QVERIFY(!QDir(t.paths().path(QStringLiteral("backups"))).exists());
+        QDir().mkpath(t.paths().path(QStringLiteral("backups")));
+        IniFile ini(t.paths().path(QStringLiteral("privates\\auto_backup.ini")));
+        ini.writeBool(QStringLiteral("Backup"), QStringLiteral("Enable"), false);
+        QVERIFY(!Run_Auto_Backup(t.db(), t.paths(), QDateTime::currentDateTime()).copied);
+    }
+
+    void exitCopyWhileAnotherConnectionWrites() {
+        TestDb t;
+        Database& db = t.db();
+        std::atomic<bool> stop{false};
+        std::atomic<int> committed{0};
+        QThread* writer = QThread::create([&] {
+            Database other(QStringLiteral("writer"));
+            if (!other.openLike(db))
+                return;
+            for (int i = 1; !stop && i < 100000; ++i) {
+                other.exec(QStringLiteral("INSERT INTO RI_ZHI_BIAO (ID, NEI_RONG) VALUES (?, ?)"),
+                           {i, QStringLiteral("第%1行").arg(i)});
+                committed = i;
+            }
+        });
+        writer->start();
+        while (committed < 50)
+            QThread::msleep(5);
+        const int before = committed;
+        QTemporaryDir drive;
+        const ExitCopyResult r = Run_Exit_Copy(db, drive.path(), QStringLiteral("/opt/shop/shoppos"));
+        stop = true;
+        writer->wait();
+        delete writer;
+        QVERIFY2(r.copied, qPrintable(r.error));
+        QCOMPARE(r.target, drive.path() + QStringLiteral("/shoppos.db"));
+
+        Database copy(QStringLiteral("copy"));
+        copy.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        ConnectionSettings s;
+        s.file = r.target;
+        QString error;
+        QVERIFY2(copy.open(s, &error), qPrintable(error));
+        const int rows = copy.scalar(QStringLiteral("SELECT COUNT(*) FROM RI_ZHI_BIAO")).toInt();
+        QVERIFY(rows >= before);
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT MAX(ID) FROM RI_ZHI_BIAO")).toInt(), rows);
+        // The original works on after the copy.
+        db.exec(QStringLiteral("INSERT INTO RI_ZHI_BIAO (ID) VALUES (-1)"));
+    }
+
+    void exitCopyComparesWithDataDb() {
+        TestDb t;
+        QTemporaryDir drive;
+        touch(drive.path() + QStringLiteral("/DATA.DB"), QByteArray(File_Size(t.file()) + 1, 'x'));
+        QVERIFY(!Run_Exit_Copy(t.db(), drive.path(), QStringLiteral("pos")).copied);
+        QFile::resize(drive.path() + QStringLiteral("/DATA.DB"), 10);
+        QVERIFY(Run_Exit_Copy(t.db(), drive.path(), QStringLiteral("pos")).copied);
+    }
+
+    void failedCopyKeepsTheEarlierFile() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("t.bak"));
+        touch(target, "good");
+        QVERIFY(!Copy_File(dir.filePath(QStringLiteral("missing")), target));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("good"));
+        // Small files still copy (no zero-sized steps).
+        touch(dir.filePath(QStringLiteral("small")), "abc");
+        QVERIFY(Copy_File(dir.filePath(QStringLiteral("small")), target));
+        QCOMPARE(File_Size(target), 3);
+        QCOMPARE(File_Size(dir.filePath(QStringLiteral("none"))), -1);
+    }
+
+    void listFiles() {
+        QTemporaryDir dir;
+        touch(dir.filePath(QStringLiteral("a.BAK")));
+        touch(dir.filePath(QStringLiteral("b.bak")));
+        touch(dir.filePath(QStringLiteral("c.txt")));
+        touch(dir.filePath(QStringLiteral("sub/d.bak")));
+        QCOMPARE(sortedNames(dir.path(), QStringLiteral(".bak")),
+                 QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")}));
+        QCOMPARE(sortedNames(dir.path() + u'/', QStringLiteral(".*")).size(), 4);
+        QVERIFY(
+            List_Files_By_Extension(dir.filePath(QStringLiteral("none")), QStringLiteral(".bak")).isEmpty());
+        QCOMPARE(Right_Chars(QStringLiteral("abcdef"), 3), QStringLiteral("def"));
+        QCOMPARE(Right_Chars(QStringLiteral("ab"), 3), QStringLiteral("ab"));
+    }
+
+    void highestDrive() {
+        const QList<MountPoint> mounts = {{QStringLiteral("/dev/sda1"), QStringLiteral("/"), false},
+                                          {QStringLiteral("/dev/sdb1"), QStringLiteral("/srv/data"), true},
+                                          {QStringLiteral("/dev/sdc1"), QStringLiteral("/mnt/a"), true},
+                                          {QStringLiteral("tmpfs"), QStringLiteral("/zz"), true},
+                                          {QStringLiteral("/dev/loop0"), QStringLiteral("/snap/x"), true}};
+        QCOMPARE(Highest_Fixed_Drive(mounts), QStringLiteral("/srv/data"));
+        QCOMPARE(Highest_Fixed_Drive({{QStringLiteral("/dev/sda1"), QStringLiteral("/"), false}}),
+                 QDir::homePath());
+    }
+};
+
+QTEST_GUILESS_MAIN(MaintenanceTest)
+#include "maintenance_test.moc"
