@@ -1,9 +1,10 @@
 #include "core/report/Code128Barcode.h"
 
+#include <memory>
+
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include <memory>
 #include <zint.h>
 
 namespace {
@@ -54,13 +55,15 @@ void Code128Barcode::paint(QPainter& painter, const QRectF& rect, const QFont& f
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     for (const Bar& bar : m_bars)
-        painter.drawRect(QRectF(left + bar.start * module, barsArea.top(), bar.width * module, barsArea.height()));
+        painter.drawRect(
+            QRectF(left + bar.start * module, barsArea.top(), bar.width * module, barsArea.height()));
     painter.restore();
     if (showText) {
         painter.save();
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(rect.left(), barsArea.bottom(), rect.width(), textHeight), Qt::AlignCenter, m_text);
+        painter.drawText(QRectF(rect.left(), barsArea.bottom(), rect.width(), textHeight), Qt::AlignCenter,
+                         m_text);
         painter.restore();
     }
 }

@@ -1,14 +1,16 @@
 #include "core/report/DefaultReports.h"
 
-#include "core/base/StationPaths.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "core/base/StationPaths.h"
+
 // The shipped templates live in this library's resources.
-static void initCoreReportResources() { Q_INIT_RESOURCE(core_report); }
+static void initCoreReportResources() {
+    Q_INIT_RESOURCE(core_report);
+}
 
 QStringList defaultReportNames() {
     initCoreReportResources();
@@ -28,8 +30,8 @@ QStringList installDefaultReports(const StationPaths& paths, QString* error) {
             continue;
         QFile source(QStringLiteral(":/reports/") + name);
         QSaveFile out(target);
-        if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(source.readAll()) < 0 ||
-            !out.commit()) {
+        if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+            out.write(source.readAll()) < 0 || !out.commit()) {
             if (error)
                 *error = QStringLiteral("无法写入报表文件") + target;
             return installed;

@@ -1,11 +1,5 @@
 #include "core/report/Report.h"
 
-#include "core/base/StationPaths.h"
-#include "core/base/UserPrompts.h"
-#include "core/report/ReportDataSource.h"
-#include "core/report/ReportPainter.h"
-#include "core/report/ReportTemplateReader.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -13,12 +7,18 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "core/base/StationPaths.h"
+#include "core/base/UserPrompts.h"
+#include "core/report/ReportDataSource.h"
+#include "core/report/ReportPainter.h"
+#include "core/report/ReportTemplateReader.h"
+
 namespace {
 
 QPageLayout pageLayoutOf(const ReportPageSetup& page) {
     const QPageSize size(QSizeF(page.width, page.height), QPageSize::Millimeter);
-    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 void printDocument(const ReportDocument& doc, QPrinter& printer) {
@@ -69,20 +69,23 @@ bool Report::loadFile(const QString& path, QString* error) {
     return true;
 }
 
-bool Report::setMemo(const QString& name, const QString& text) {
+ReportObject* Report::memo(const QString& name) {
     ReportObject* o = m_template.findObject(name);
-    if (!o || o->kind != ReportObjectKind::Memo)
-        return false;
-    o->text = text;
-    return true;
+    return o && o->kind == ReportObjectKind::Memo ? o : nullptr;
+}
+
+bool Report::setMemo(const QString& name, const QString& text) {
+    ReportObject* o = memo(name);
+    if (o)
+        o->text = text;
+    return o != nullptr;
 }
 
 bool Report::setMemoFormat(const QString& name, const QString& format) {
-    ReportObject* o = m_template.findObject(name);
-    if (!o || o->kind != ReportObjectKind::Memo)
-        return false;
-    o->format = format;
-    return true;
+    ReportObject* o = memo(name);
+    if (o)
+        o->format = format;
+    return o != nullptr;
 }
 
 QString Report::memoText(const QString& name) const {

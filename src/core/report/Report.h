@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/report/ReportLayout.h"
-#include "core/report/ReportTemplate.h"
+#include <memory>
+#include <optional>
 
 #include <QDateTime>
 #include <QStringList>
 
-#include <memory>
-#include <optional>
+#include "core/report/ReportLayout.h"
+#include "core/report/ReportTemplate.h"
 
 class Dataset;
 class QAbstractItemModel;
@@ -75,6 +75,8 @@ public:
     void preview(QWidget* parent) const;
 
 private:
+    ReportObject* memo(const QString& name);
+
     ReportTemplate m_template;
     bool m_loaded = false;
     std::unique_ptr<ReportDataSource> m_data;

@@ -1,8 +1,8 @@
 #include "core/report/ReportDataSource.h"
 
-#include "core/base/Dataset.h"
-
 #include <QAbstractItemModel>
+
+#include "core/base/Dataset.h"
 
 ModelDataSource::ModelDataSource(const QAbstractItemModel* model, QStringList fieldNames)
     : m_model(model), m_fields(std::move(fieldNames)) {
@@ -12,7 +12,9 @@ ModelDataSource::ModelDataSource(const QAbstractItemModel* model, QStringList fi
     }
 }
 
-int ModelDataSource::rowCount() const { return m_model->rowCount(); }
+int ModelDataSource::rowCount() const {
+    return m_model->rowCount();
+}
 
 int ModelDataSource::fieldIndex(const QString& name) const {
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -31,8 +33,14 @@ QVariant ModelDataSource::value(int row, int field) const {
     return v.isValid() ? v : m_model->data(index, Qt::DisplayRole);
 }
 
-int DatasetDataSource::rowCount() const { return m_dataset->rowCount(); }
+int DatasetDataSource::rowCount() const {
+    return m_dataset->rowCount();
+}
 
-int DatasetDataSource::fieldIndex(const QString& name) const { return m_dataset->fieldIndex(name); }
+int DatasetDataSource::fieldIndex(const QString& name) const {
+    return m_dataset->fieldIndex(name);
+}
 
-QVariant DatasetDataSource::value(int row, int field) const { return m_dataset->value(row, field); }
+QVariant DatasetDataSource::value(int row, int field) const {
+    return m_dataset->value(row, field);
+}

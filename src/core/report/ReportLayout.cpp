@@ -1,8 +1,8 @@
 #include "core/report/ReportLayout.h"
 
-#include "core/report/ReportDataSource.h"
-
 #include <algorithm>
+
+#include "core/report/ReportDataSource.h"
 
 namespace {
 
@@ -83,9 +83,8 @@ ReportDocument Layout::run() {
     if (data && m_rows > 0) {
         const int columns = std::max(1, data->columns);
         const double columnWidth =
-            data->columnWidth > 0
-                ? data->columnWidth
-                : (m_report.page.usableWidth() - data->columnGap * (columns - 1)) / columns;
+            data->columnWidth > 0 ? data->columnWidth
+                                  : (m_report.page.usableWidth() - data->columnGap * (columns - 1)) / columns;
         int column = 0;
         bool rowsOnPage = false;
         for (int row = 0; row < m_rows; ++row) {

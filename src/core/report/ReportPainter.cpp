@@ -1,11 +1,11 @@
 #include "core/report/ReportPainter.h"
 
-#include "core/report/Code128Barcode.h"
-
 #include <QDir>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
+
+#include "core/report/Code128Barcode.h"
 
 namespace {
 // Text keeps this distance from a memo's edges so framed cells do not touch their lines.
@@ -13,7 +13,8 @@ constexpr double Text_Padding_Mm = 0.8;
 }  // namespace
 
 QRectF ReportPainter::toDevice(const QRectF& mm) const {
-    return QRectF(mm.x() * m_dotsPerMm, mm.y() * m_dotsPerMm, mm.width() * m_dotsPerMm, mm.height() * m_dotsPerMm);
+    return QRectF(mm.x() * m_dotsPerMm, mm.y() * m_dotsPerMm, mm.width() * m_dotsPerMm,
+                  mm.height() * m_dotsPerMm);
 }
 
 QFont ReportPainter::fontOf(const ReportObject& o) const {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QRectF>
 #include <QString>
 #include <QVector>
-
-#include <optional>
 
 // A report template as read from a .lrf file (our own XML format, see README.md).
 // Every length is in millimetres; positions inside a band are relative to the band's
@@ -44,10 +44,10 @@ struct ReportObject {
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = true;
     ReportFrame frame;
-    QString fill;                  // background colour ("#eeeeee"), empty for none
-    QString file;                  // picture file, relative to the template's folder
-    QString symbology;             // barcode: "code128" or "code128b"
-    bool showText = true;          // barcode: human-readable text under the bars
+    QString fill;          // background colour ("#eeeeee"), empty for none
+    QString file;          // picture file, relative to the template's folder
+    QString symbology;     // barcode: "code128" or "code128b"
+    bool showText = true;  // barcode: human-readable text under the bars
 };
 
 struct ReportBand {

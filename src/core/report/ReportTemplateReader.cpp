@@ -25,7 +25,9 @@ private:
         if (m_error.isEmpty())
             m_error = QStringLiteral("第 %1 行：%2").arg(m_xml.lineNumber()).arg(what);
     }
-    QString attr(const char16_t* name) const { return m_xml.attributes().value(QString::fromUtf16(name)).toString(); }
+    QString attr(const char16_t* name) const {
+        return m_xml.attributes().value(QString::fromUtf16(name)).toString();
+    }
     bool has(const char16_t* name) const { return m_xml.attributes().hasAttribute(QString::fromUtf16(name)); }
     double number(const char16_t* name, double fallback, double min = 0);
     bool flag(const char16_t* name, bool fallback);
@@ -66,7 +68,9 @@ std::optional<bool> Reader::optionalFlag(const char16_t* name) {
     return std::nullopt;
 }
 
-bool Reader::flag(const char16_t* name, bool fallback) { return optionalFlag(name).value_or(fallback); }
+bool Reader::flag(const char16_t* name, bool fallback) {
+    return optionalFlag(name).value_or(fallback);
+}
 
 void Reader::readPage(ReportPageSetup& page) {
     const QString size = attr(u"size").trimmed();
@@ -187,9 +191,9 @@ void Reader::readObject(ReportObject& o) {
 
 void Reader::readBand(ReportBand& band) {
     static const QList<std::pair<QString, BandKind>> kinds = {
-        {QStringLiteral("title"), BandKind::Title},           {QStringLiteral("pageHeader"), BandKind::PageHeader},
-        {QStringLiteral("header"), BandKind::Header},         {QStringLiteral("masterData"), BandKind::MasterData},
-        {QStringLiteral("summary"), BandKind::Summary},       {QStringLiteral("pageFooter"), BandKind::PageFooter},
+        {QStringLiteral("title"), BandKind::Title},     {QStringLiteral("pageHeader"), BandKind::PageHeader},
+        {QStringLiteral("header"), BandKind::Header},   {QStringLiteral("masterData"), BandKind::MasterData},
+        {QStringLiteral("summary"), BandKind::Summary}, {QStringLiteral("pageFooter"), BandKind::PageFooter},
     };
     const QString type = attr(u"type").trimmed();
     bool known = false;

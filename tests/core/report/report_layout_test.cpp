@@ -1,13 +1,12 @@
-#include "core/base/Dataset.h"
-#include "core/report/DefaultReports.h"
-#include "core/report/Report.h"
-
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/base/Dataset.h"
 #include "core/base/StationPaths.h"
 #include "core/base/UserPrompts.h"
+#include "core/report/DefaultReports.h"
+#include "core/report/Report.h"
 
 namespace {
 
@@ -125,7 +124,8 @@ private slots:
         const auto second = objectsOn(doc, 1, QStringLiteral("Barcode_TIAO_MA"));
         QCOMPARE(second.size(), 1);
         QCOMPARE(second.at(0).rect.topLeft(), QPointF(3, 8.5));
-        QCOMPARE(objectsOn(doc, 1, QStringLiteral("Memo_LING_SHOU_JIA_VALUE")).at(0).text, QStringLiteral("3.50"));
+        QCOMPARE(objectsOn(doc, 1, QStringLiteral("Memo_LING_SHOU_JIA_VALUE")).at(0).text,
+                 QStringLiteral("3.50"));
     }
 
     void bandTallerThanAPageStillEnds() {

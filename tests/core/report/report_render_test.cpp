@@ -1,11 +1,3 @@
-#include "core/base/AmountInCapitals.h"
-#include "core/base/Dataset.h"
-#include "core/base/Money.h"
-#include "core/base/StationPaths.h"
-#include "core/base/UserPrompts.h"
-#include "core/report/DefaultReports.h"
-#include "core/report/Report.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +7,14 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "core/base/AmountInCapitals.h"
+#include "core/base/Dataset.h"
+#include "core/base/Money.h"
+#include "core/base/StationPaths.h"
+#include "core/base/UserPrompts.h"
+#include "core/report/DefaultReports.h"
+#include "core/report/Report.h"
 
 namespace {
 
@@ -34,7 +34,9 @@ QString pdfText(const QString& pdf) {
 }
 
 // pdftotext spaces words by their position, so compare texts without blanks.
-QString squeezed(QString text) { return text.remove(u' '); }
+QString squeezed(QString text) {
+    return text.remove(u' ');
+}
 
 int pdfPages(const QString& pdf) {
     for (const QString& line : run(QStringLiteral("pdfinfo"), {pdf}).split(u'\n')) {
@@ -51,7 +53,8 @@ QStringList decodedBarcodes(const QString& pdf, const QString& folder) {
                                      QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                      QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix});
     QStringList codes;
-    const QString out = run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), prefix + QStringLiteral(".png")});
+    const QString out =
+        run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), prefix + QStringLiteral(".png")});
     for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
         codes << line.section(u':', 1);
     codes.sort();
@@ -96,7 +99,8 @@ private slots:
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.write("edited by the shop");
         own.close();
-        QCOMPARE(installDefaultReports(paths), QStringList({QStringLiteral("employee.lrf"), QStringLiteral("shipping.lrf")}));
+        QCOMPARE(installDefaultReports(paths),
+                 QStringList({QStringLiteral("employee.lrf"), QStringLiteral("shipping.lrf")}));
         QVERIFY(own.open(QIODevice::ReadOnly));
         QCOMPARE(own.readAll(), QByteArray("edited by the shop"));
         QCOMPARE(installDefaultReports(paths), QStringList());
@@ -134,16 +138,22 @@ private slots:
         Report report;
         load(report, QStringLiteral("employee.lrf"));
         const QList<std::pair<const char16_t*, const char16_t*>> memos = {
-            {u"Memo_DAI_MA", u"员工编号"}, {u"Memo_XING_MING", u"姓名"}, {u"Memo_XING_BIE", u"性别"},
-            {u"Memo_ZHI_WU", u"职务"},     {u"Memo_DIAN_HUA", u"电话"},  {u"Memo_YOU_XIANG", u"邮箱"},
-            {u"Memo_DI_ZHI", u"地址"},     {u"MemoTitle", u"员工资料表"},
+            {u"Memo_DAI_MA", u"员工编号"},
+            {u"Memo_XING_MING", u"姓名"},
+            {u"Memo_XING_BIE", u"性别"},
+            {u"Memo_ZHI_WU", u"职务"},
+            {u"Memo_DIAN_HUA", u"电话"},
+            {u"Memo_YOU_XIANG", u"邮箱"},
+            {u"Memo_DI_ZHI", u"地址"},
+            {u"MemoTitle", u"员工资料表"},
             {u"MemoDateTime", u"时间: [Date] [Time]"},
             {u"MemoPage", u"第 [Page#] 页  共 [TOTALPAGES] 页"}};
         for (const auto& [name, text] : memos)
             QVERIFY(report.setMemo(QString::fromUtf16(name), QString::fromUtf16(text)));
         QStandardItemModel model(2, 7);
-        model.setHorizontalHeaderLabels({QStringLiteral("DAI_MA"), QStringLiteral("XING_MING"), QStringLiteral("XING_BIE"),
-                                         QStringLiteral("ZHI_WU"), QStringLiteral("DIAN_HUA"), QStringLiteral("YOU_XIANG"),
+        model.setHorizontalHeaderLabels({QStringLiteral("DAI_MA"), QStringLiteral("XING_MING"),
+                                         QStringLiteral("XING_BIE"), QStringLiteral("ZHI_WU"),
+                                         QStringLiteral("DIAN_HUA"), QStringLiteral("YOU_XIANG"),
                                          QStringLiteral("DI_ZHI")});
         const QStringList rows[] = {
             {QStringLiteral("admin"), QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("店长"),
@@ -185,7 +195,8 @@ private slots:
         QCOMPARE(pdfPages(pdf), 6);
         const QStringList pages = pdfText(pdf).split(u'\f');
         for (int p = 0; p < 6; ++p) {
-            QVERIFY2(squeezed(pages.at(p)).contains(QStringLiteral("第%1页共6页").arg(p + 1)), qPrintable(pages.at(p)));
+            QVERIFY2(squeezed(pages.at(p)).contains(QStringLiteral("第%1页共6页").arg(p + 1)),
+                     qPrintable(pages.at(p)));
             QVERIFY(pages.at(p).contains(u"员工编号"));  // the column header on every page
         }
         QVERIFY(pages.at(5).contains(u"员工200"));
@@ -231,15 +242,18 @@ private slots:
                           {QStringLiteral("SHOU_JIA"), QString(), FieldKind::Float, true},
                           {QStringLiteral("SHU_LIANG"), QString(), FieldKind::Float, true},
                           {QStringLiteral("SHI_SHOU_JIN_E"), QString(), FieldKind::Float, true}});
-        lines.appendRow({QStringLiteral("6901234567890"), QStringLiteral("可口可乐 500ml"), QStringLiteral("瓶"), 3.5, 3.0, 10.5});
-        lines.appendRow({QStringLiteral("6909999000011"), QStringLiteral("五常大米 10kg"), QStringLiteral("袋"), 1224.0, 1.0, 1224.0});
+        lines.appendRow({QStringLiteral("6901234567890"), QStringLiteral("可口可乐 500ml"),
+                         QStringLiteral("瓶"), 3.5, 3.0, 10.5});
+        lines.appendRow({QStringLiteral("6909999000011"), QStringLiteral("五常大米 10kg"),
+                         QStringLiteral("袋"), 1224.0, 1.0, 1224.0});
         report.setDataset(&lines);
         const QString pdf = pdfPath(QStringLiteral("sales.pdf"));
         QVERIFY(report.renderPdf(pdf));
         const QString text = pdfText(pdf);
         for (const auto& [name, value] : memos)
             QVERIFY2(text.contains(value.trimmed()), qPrintable(name + u' ' + value));
-        for (const char16_t* v : {u"可口可乐 500ml", u"3.50", u"3.00", u"10.50", u"1224.00", u"6909999000011"})
+        for (const char16_t* v :
+             {u"可口可乐 500ml", u"3.50", u"3.00", u"10.50", u"1224.00", u"6909999000011"})
             QVERIFY2(text.contains(QString::fromUtf16(v)), qPrintable(QString::fromUtf16(v)));
         QVERIFY(text.contains(u"壹仟贰佰叁拾肆元伍角"));
     }

@@ -1,11 +1,11 @@
+#include <QStandardItemModel>
+#include <QTest>
+
 #include "core/base/Dataset.h"
 #include "core/base/Money.h"
 #include "core/report/ReportDataSource.h"
 #include "core/report/ReportTemplateReader.h"
 #include "core/report/ReportText.h"
-
-#include <QStandardItemModel>
-#include <QTest>
 
 namespace {
 
@@ -29,21 +29,48 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("date and time") << "时间: [Date] [Time]" << "" << "时间: 2026-03-09 08:05:07";
-        QTest::newRow("field, any case") << "条码[tiao_ma]" << "" << "条码6901234";
-        QTest::newRow("money plain") << "[SHOU_JIA]" << "" << "12.345";
-        QTest::newRow("money formatted, half away from zero") << "[SHOU_JIA]" << "0.00" << "12.35";
-        QTest::newRow("float formatted") << "[SHU_LIANG]" << "0.00" << "2.50";
-        QTest::newRow("date field") << "[RI_QI]" << "" << "2026-03-09";
-        QTest::newRow("date field with mask") << "[RI_QI]" << "yyyy年M月d日" << "2026年3月9日";
-        QTest::newRow("null field is empty") << "备注:[BEI_ZHU]." << "" << "备注:.";
-        QTest::newRow("line number") << "[LINE#]" << "" << "1";
-        QTest::newRow("page numbers wait") << "第 [Page#] 页  共 [TOTALPAGES] 页" << ""
+        QTest::newRow("date and time") << "时间: [Date] [Time]"
+                                       << ""
+                                       << "时间: 2026-03-09 08:05:07";
+        QTest::newRow("field, any case") << "条码[tiao_ma]"
+                                         << ""
+                                         << "条码6901234";
+        QTest::newRow("money plain") << "[SHOU_JIA]"
+                                     << ""
+                                     << "12.345";
+        QTest::newRow("money formatted, half away from zero") << "[SHOU_JIA]"
+                                                              << "0.00"
+                                                              << "12.35";
+        QTest::newRow("float formatted") << "[SHU_LIANG]"
+                                         << "0.00"
+                                         << "2.50";
+        QTest::newRow("date field") << "[RI_QI]"
+                                    << ""
+                                    << "2026-03-09";
+        QTest::newRow("date field with mask") << "[RI_QI]"
+                                              << "yyyy年M月d日"
+                                              << "2026年3月9日";
+        QTest::newRow("null field is empty") << "备注:[BEI_ZHU]."
+                                             << ""
+                                             << "备注:.";
+        QTest::newRow("line number") << "[LINE#]"
+                                     << ""
+                                     << "1";
+        QTest::newRow("page numbers wait") << "第 [Page#] 页  共 [TOTALPAGES] 页"
+                                           << ""
                                            << "第 [Page#] 页  共 [TOTALPAGES] 页";
-        QTest::newRow("unknown name kept") << "[NO_SUCH] [" << "" << "[NO_SUCH] [";
-        QTest::newRow("whole-number text formatted") << "1234.5" << "0.00" << "1234.50";
-        QTest::newRow("text not a number kept") << " 合计(小写)：1234.5" << "0.00" << " 合计(小写)：1234.5";
-        QTest::newRow("grouping mask") << "[SHOU_JIA]" << "#,##0.00" << "12.35";
+        QTest::newRow("unknown name kept") << "[NO_SUCH] ["
+                                           << ""
+                                           << "[NO_SUCH] [";
+        QTest::newRow("whole-number text formatted") << "1234.5"
+                                                     << "0.00"
+                                                     << "1234.50";
+        QTest::newRow("text not a number kept") << " 合计(小写)：1234.5"
+                                                << "0.00"
+                                                << " 合计(小写)：1234.5";
+        QTest::newRow("grouping mask") << "[SHOU_JIA]"
+                                       << "#,##0.00"
+                                       << "12.35";
     }
     void expandsReferences() {
         QFETCH(QString, text);
@@ -82,12 +109,13 @@ private slots:
         QTest::newRow("bad number") << QByteArray("<report><band type=\"title\" height=\"x\"/></report>")
                                     << "属性 height";
         QTest::newRow("unknown band") << QByteArray("<report><band type=\"middle\"/></report>") << "middle";
-        QTest::newRow("unknown object") << QByteArray("<report><band type=\"title\"><box/></band></report>")
-                                        << "<box>";
+        QTest::newRow("unknown object")
+            << QByteArray("<report><band type=\"title\"><box/></band></report>") << "<box>";
         QTest::newRow("unknown barcode")
-            << QByteArray("<report><band type=\"title\"><barcode type=\"ean13\"/></band></report>") << "ean13";
-        QTest::newRow("margins too wide") << QByteArray("<report><page size=\"A4\" margin=\"120\"/></report>")
-                                          << "页边距";
+            << QByteArray("<report><band type=\"title\"><barcode type=\"ean13\"/></band></report>")
+            << "ean13";
+        QTest::newRow("margins too wide")
+            << QByteArray("<report><page size=\"A4\" margin=\"120\"/></report>") << "页边距";
         QTest::newRow("unclosed") << QByteArray("<report><band type=\"title\">") << "第";
     }
     void refusesBrokenTemplates() {
@@ -102,7 +130,8 @@ private slots:
         const QByteArray xml =
             "<report title=\"T\"><page size=\"A5\" orientation=\"landscape\" margin=\"5\"/>"
             "<band type=\"summary\" height=\"9\"><memo name=\"M\" x=\"1\" y=\"2\" width=\"30\" height=\"6\" "
-            "align=\"right\" valign=\"top\" frame=\"top,bottom\" format=\"0.00\" bold=\"true\"> 出货门店：</memo>"
+            "align=\"right\" valign=\"top\" frame=\"top,bottom\" format=\"0.00\" bold=\"true\"> "
+            "出货门店：</memo>"
             "</band></report>";
         QString error;
         const auto t = readReportTemplate(xml, &error);
