@@ -1,0 +1,11 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+
+#include "core/report/ReportTemplate.h"
+
+// Reads a template from its XML text. On a fault gives nothing and a message naming the
+// line and what is wrong, in the words shown to the shop.
+std::optional<ReportTemplate> readReportTemplate(const QByteArray& xml, QString* error);
