@@ -2,7 +2,9 @@
 
 namespace {
 
-bool isBlank(QChar c) { return c.unicode() <= 0x20; }
+bool isBlank(QChar c) {
+    return c.unicode() <= 0x20;
+}
 
 }  // namespace
 
@@ -32,7 +34,9 @@ QString Trim_Blanks_Right(const QString& text) {
     return text.left(end);
 }
 
-QString Float_To_Text(double value) { return QString::number(value, 'g', 15); }
+QString Float_To_Text(double value) {
+    return QString::number(value, 'g', 15);
+}
 
 QStringList Split_Text_Lines(const QString& text) {
     QStringList lines;

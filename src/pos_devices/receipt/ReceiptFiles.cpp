@@ -1,12 +1,12 @@
 #include "pos_devices/receipt/ReceiptFiles.h"
 
-#include "core/base/IniFile.h"
-#include "core/base/TextHelpers.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include "core/base/IniFile.h"
+#include "core/base/TextHelpers.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ QString itemField(QString text) {
 
 }  // namespace
 
-QString Receipt_Money_Text(Money value) { return Pad_Left(value.toString(2), Receipt_Column_Width); }
+QString Receipt_Money_Text(Money value) {
+    return Pad_Left(value.toString(2), Receipt_Column_Width);
+}
 
 QString Receipt_Item_Line(const ReceiptLine& line, int lineNumber) {
     const QStringList fields = {
@@ -43,15 +45,21 @@ QString Receipt_Item_Line(const ReceiptLine& line, int lineNumber) {
 
 ReceiptFiles::ReceiptFiles(const StationPaths& paths) : m_paths(paths) {}
 
-QString ReceiptFiles::textPath() const { return m_paths.path(QStringLiteral("receipts\\receipt_text.ini")); }
+QString ReceiptFiles::textPath() const {
+    return m_paths.path(QStringLiteral("receipts\\receipt_text.ini"));
+}
 
 QString ReceiptFiles::shippingPath() const {
     return m_paths.path(QStringLiteral("receipts\\shipping_information.ini"));
 }
 
-QString ReceiptFiles::itemsPath() const { return m_paths.path(QStringLiteral("receipts\\items_list.txt")); }
+QString ReceiptFiles::itemsPath() const {
+    return m_paths.path(QStringLiteral("receipts\\items_list.txt"));
+}
 
-QString ReceiptFiles::lastReceiptPath() const { return m_paths.path(QStringLiteral("receipts\\last_receipt.txt")); }
+QString ReceiptFiles::lastReceiptPath() const {
+    return m_paths.path(QStringLiteral("receipts\\last_receipt.txt"));
+}
 
 QString ReceiptFiles::lastReceiptIdPath() const {
     return m_paths.path(QStringLiteral("receipts\\last_receipt_id.ini"));
@@ -64,7 +72,9 @@ bool ReceiptFiles::writeItemsList(const QStringList& itemLines) const {
     return writeWhole(itemsPath(), text);
 }
 
-bool ReceiptFiles::writeLastReceipt(const QString& text) const { return writeWhole(lastReceiptPath(), text + CrLf); }
+bool ReceiptFiles::writeLastReceipt(const QString& text) const {
+    return writeWhole(lastReceiptPath(), text + CrLf);
+}
 
 bool ReceiptFiles::writeLastReceiptId(qint64 receiptNumber) const {
     IniFile ini(lastReceiptIdPath());

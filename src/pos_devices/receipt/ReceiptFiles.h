@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include "core/base/Money.h"
 #include "core/base/StationPaths.h"
 #include "pos_devices/receipt/ReceiptData.h"
-
-#include <QString>
-#include <QStringList>
 
 // Width to which receipt writers pad their money texts; 0 adds no spaces.
 inline constexpr int Receipt_Column_Width = 0;
@@ -23,11 +23,11 @@ class ReceiptFiles {
 public:
     explicit ReceiptFiles(const StationPaths& paths);
 
-    QString textPath() const;          // receipt_text.ini, section Text
-    QString shippingPath() const;      // shipping_information.ini, section Shipping
-    QString itemsPath() const;         // items_list.txt, one item line per sale line
-    QString lastReceiptPath() const;   // last_receipt.txt
-    QString lastReceiptIdPath() const; // last_receipt_id.ini, section receipt, key id
+    QString textPath() const;           // receipt_text.ini, section Text
+    QString shippingPath() const;       // shipping_information.ini, section Shipping
+    QString itemsPath() const;          // items_list.txt, one item line per sale line
+    QString lastReceiptPath() const;    // last_receipt.txt
+    QString lastReceiptIdPath() const;  // last_receipt_id.ini, section receipt, key id
 
     // Replaces the items file with these lines; false when it cannot be written.
     bool writeItemsList(const QStringList& itemLines) const;

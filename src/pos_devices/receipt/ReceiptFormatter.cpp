@@ -1,5 +1,9 @@
 #include "pos_devices/receipt/ReceiptFormatter.h"
 
+#include <QFile>
+#include <QLocale>
+#include <QVector>
+
 #include "core/base/AmountInCapitals.h"
 #include "core/base/IniFile.h"
 #include "core/base/Money.h"
@@ -7,10 +11,6 @@
 #include "pos_devices/receipt/ReceiptFiles.h"
 #include "pos_devices/receipt/ReceiptItemBlock.h"
 #include "pos_devices/receipt/ReceiptLineRules.h"
-
-#include <QFile>
-#include <QLocale>
-#include <QVector>
 
 namespace {
 
@@ -130,7 +130,8 @@ QStringList readItemLines(const QString& path) {
 
 QString Receipt_Weekday_Name(const QDate& date) {
     const QLocale system = QLocale::system();
-    const QLocale locale = system.language() == QLocale::Chinese ? system : QLocale(QLocale::Chinese, QLocale::China);
+    const QLocale locale =
+        system.language() == QLocale::Chinese ? system : QLocale(QLocale::Chinese, QLocale::China);
     return locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
 }
 
@@ -147,13 +148,20 @@ QString Build_Receipt_Text(const QString& receiptTemplate, const QString& title,
     Apply_Receipt_Line_Rules(lines, text, shipping);
 
     QVector<Step> steps;
-    steps.append({forms({u"[Numberic]", u"[单号]"}), text.readString(QStringLiteral("Text"), QStringLiteral("Numberic"))});
-    addKeySteps(steps, text, textSection, std::begin(TextStepsBeforeCapitals), std::end(TextStepsBeforeCapitals));
+    steps.append({forms({u"[Numberic]", u"[单号]"}),
+                  text.readString(QStringLiteral("Text"), QStringLiteral("Numberic"))});
+    addKeySteps(steps, text, textSection, std::begin(TextStepsBeforeCapitals),
+                std::end(TextStepsBeforeCapitals));
     steps.append({forms({u"[大写金额]", u"[金额大写]"}), capitalsOfTotal(text)});
-    addKeySteps(steps, text, textSection, std::begin(TextStepsAfterCapitals), std::end(TextStepsAfterCapitals));
-    addKeySteps(steps, shipping, QStringLiteral("Shipping"), std::begin(ShippingSteps), std::end(ShippingSteps));
-    steps.append({forms({u"[Receipt Title]", u"[小票标题]"}), titleWithShopName(title, station.settings.Company_Name)});
-    steps.append({forms({u"[Additional Message]", u"[附加文本]", u"[附加消息]", u"[底部文本]", u"[底部消息]"}), footer});
+    addKeySteps(steps, text, textSection, std::begin(TextStepsAfterCapitals),
+                std::end(TextStepsAfterCapitals));
+    addKeySteps(steps, shipping, QStringLiteral("Shipping"), std::begin(ShippingSteps),
+                std::end(ShippingSteps));
+    steps.append({forms({u"[Receipt Title]", u"[小票标题]"}),
+                  titleWithShopName(title, station.settings.Company_Name)});
+    steps.append(
+        {forms({u"[Additional Message]", u"[附加文本]", u"[附加消息]", u"[底部文本]", u"[底部消息]"}),
+         footer});
     steps.append({forms({u"[Week]", u"[WeekDay]", u"[星期]", u"[周几]", u"[星期几]"}),
                   Receipt_Weekday_Name(station.today)});
 
@@ -166,7 +174,8 @@ QString Build_Receipt_Text(const QString& receiptTemplate, const QString& title,
     }
 
     // Inserted values may carry line breaks of any kind; the receipt has CR LF throughout.
-    const QStringList filled = Expand_Receipt_Item_Block(Split_Text_Lines(body), readItemLines(files.itemsPath()));
+    const QStringList filled =
+        Expand_Receipt_Item_Block(Split_Text_Lines(body), readItemLines(files.itemsPath()));
     QString result;
     for (const QString& line : filled)
         result += line + QStringLiteral("\r\n");

@@ -11,12 +11,12 @@ struct ItemPlaceholder {
 };
 
 const ItemPlaceholder Placeholders[] = {
-    {u"[Desc]", 0},   {u"[Price]", 1},    {u"[Qty]", 2},     {u"[SalePrice]", 4}, {u"[DiscountRate]", 5},
-    {u"[DisRate]", 5}, {u"[Discount]", 6}, {u"[Dis]", 6},     {u"[Amount]", 3},    {u"[品名]", 0},
-    {u"[单价]", 1},   {u"[售价]", 1},     {u"[数量]", 2},    {u"[金额]", 3},      {u"[原价]", 4},
-    {u"[折率]", 5},   {u"[折扣率]", 5},   {u"[折扣]", 6},    {u"[折扣额]", 6},    {u"[折扣金额]", 6},
-    {u"[单位]", 7},   {u"[unit]", 7},     {u"[规格]", 8},    {u"[spec]", 8},      {u"[备注]", 9},
-    {u"[note]", 9},   {u"[条码]", 10},    {u"[barcode]", 10}, {u"[序号]", 11},    {u"[id]", 11},
+    {u"[Desc]", 0},    {u"[Price]", 1},    {u"[Qty]", 2},      {u"[SalePrice]", 4}, {u"[DiscountRate]", 5},
+    {u"[DisRate]", 5}, {u"[Discount]", 6}, {u"[Dis]", 6},      {u"[Amount]", 3},    {u"[品名]", 0},
+    {u"[单价]", 1},    {u"[售价]", 1},     {u"[数量]", 2},     {u"[金额]", 3},      {u"[原价]", 4},
+    {u"[折率]", 5},    {u"[折扣率]", 5},   {u"[折扣]", 6},     {u"[折扣额]", 6},    {u"[折扣金额]", 6},
+    {u"[单位]", 7},    {u"[unit]", 7},     {u"[规格]", 8},     {u"[spec]", 8},      {u"[备注]", 9},
+    {u"[note]", 9},    {u"[条码]", 10},    {u"[barcode]", 10}, {u"[序号]", 11},     {u"[id]", 11},
 };
 constexpr int FieldCount = 12;
 

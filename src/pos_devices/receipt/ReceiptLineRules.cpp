@@ -1,9 +1,9 @@
 #include "pos_devices/receipt/ReceiptLineRules.h"
 
+#include <QVector>
+
 #include "core/base/Money.h"
 #include "core/base/TextHelpers.h"
-
-#include <QVector>
 
 namespace {
 
@@ -85,12 +85,15 @@ const Rule PassB[] = {
     {Txt, u"Check", u"支票", N, u"[Check]", u"[支票]"},
 };
 
-QString str(const char16_t* s) { return QString::fromUtf16(s); }
+QString str(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
 
 // True when the rule's value is empty (text) or zero (number).
 bool valueMissing(const Rule& rule, const IniFile& text, const IniFile& shipping) {
     const IniFile& file = rule.section == Section::Text ? text : shipping;
-    const QString section = rule.section == Section::Text ? QStringLiteral("text") : QStringLiteral("Shipping");
+    const QString section =
+        rule.section == Section::Text ? QStringLiteral("text") : QStringLiteral("Shipping");
     const QString a = file.readString(section, str(rule.key));
     const QString b = file.readString(section, str(rule.twin));
     if (rule.kind == Kind::Text)
@@ -102,7 +105,9 @@ bool holds(const QString& line, const Rule& rule) {
     return line.contains(str(rule.form)) || line.contains(str(rule.chineseForm));
 }
 
-bool isSeparator(const QString& line) { return line.contains(u'-'); }
+bool isSeparator(const QString& line) {
+    return line.contains(u'-');
+}
 
 void passA(QStringList& lines, const QVector<bool>& missing) {
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {

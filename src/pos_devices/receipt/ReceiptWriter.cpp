@@ -8,7 +8,9 @@ namespace {
 
 const QString Section = QStringLiteral("Text");
 
-QString cannotWrite(const QString& path) { return QStringLiteral("无法写入小票文件：%1").arg(path); }
+QString cannotWrite(const QString& path) {
+    return QStringLiteral("无法写入小票文件：%1").arg(path);
+}
 
 void writeTotals(IniFile& ini, const ReceiptData& d) {
     ini.writeString(Section, QStringLiteral("SubTotal"), Receipt_Money_Text(d.subtotal));

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include "core/base/StationPaths.h"
+
+// Shared by the receipt tests: fixture folders and whole-file reads and writes.
+namespace ReceiptTest {
+
+inline QString fixtureDir(const QString& name = QString()) {
+    const QString root = qEnvironmentVariable("POS_SOURCE_DIR") + QStringLiteral("/tests/fixtures/receipts");
+    return name.isEmpty() ? root : root + u'/' + name;
+}
+
+inline QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QString readText(const QString& path) {
+    return QString::fromUtf8(readBytes(path));
+}
+
+inline void writeText(const QString& path, const QString& text) {
+    QDir().mkpath(path.left(path.lastIndexOf(u'/')));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(text.toUtf8());
+}
+
+// True when every line break of the text is CR LF.
+inline bool onlyCrLf(const QByteArray& bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))
+            return false;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace ReceiptTest
