@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
+#include "core/base/Money.h"
 #include "core/base/StationPaths.h"
+#include "core/base/StationSettings.h"
+#include "pos_devices/receipt/ReceiptFormatter.h"
 
 // Shared by the receipt tests: fixture folders and whole-file reads and writes.
 namespace ReceiptTest {
@@ -29,6 +33,20 @@ inline void writeText(const QString& path, const QString& text) {
     if (f.open(QIODevice::WriteOnly))
         f.write(text.toUtf8());
 }
+
+inline Money money(const char* text) {
+    return Money::parseOrZero(QString::fromLatin1(text));
+}
+
+// A station in a temporary folder, its shop named 便民超市, on Wednesday 15 May 2024.
+struct TempStation {
+    QTemporaryDir dir;
+    StationPaths paths{dir.path()};
+    StationSettings settings;
+
+    TempStation() { settings.Company_Name = QStringLiteral("便民超市"); }
+    ReceiptStation station() const { return ReceiptStation{paths, settings, QDate(2024, 5, 15)}; }
+};
 
 // True when every line break of the text is CR LF.
 inline bool onlyCrLf(const QByteArray& bytes) {

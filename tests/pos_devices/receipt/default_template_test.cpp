@@ -1,4 +1,3 @@
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "ReceiptTestSupport.h"
@@ -10,10 +9,6 @@
 using namespace ReceiptTest;
 
 namespace {
-
-Money money(const char* text) {
-    return Money::parseOrZero(QString::fromLatin1(text));
-}
 
 // Columns a line takes on a receipt printer: Chinese characters and full-width marks take two.
 int printedWidth(const QString& line) {
@@ -85,18 +80,15 @@ class DefaultTemplateTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_paths = std::make_unique<StationPaths>(m_dir->path());
-        m_settings = StationSettings();
-        m_settings.Company_Name = QStringLiteral("便民超市");
-        m_settings.Receipt_Title = QStringLiteral("[店铺名称]");
-        m_settings.Receipt_Message = QStringLiteral("谢谢惠顾，欢迎再次光临！");
-        m_settings.Receipt_Template = readText(qEnvironmentVariable("POS_SOURCE_DIR") +
-                                               QStringLiteral("/resources/receipt_template.txt"));
+        m_station = std::make_unique<TempStation>();
+        m_station->settings.Receipt_Title = QStringLiteral("[店铺名称]");
+        m_station->settings.Receipt_Message = QStringLiteral("谢谢惠顾，欢迎再次光临！");
+        m_station->settings.Receipt_Template = readText(qEnvironmentVariable("POS_SOURCE_DIR") +
+                                                        QStringLiteral("/resources/receipt_template.txt"));
     }
 
     void usesEveryPlaceholderGroup() {
-        const QString& t = m_settings.Receipt_Template;
+        const QString& t = m_station->settings.Receipt_Template;
         const char* groups[] = {"[小票标题]", "[单号]", "[日期]",     "[时间]",     "[星期]",    "[收银员]",
                                 "[销售员]",   "[序号]", "[品名]",     "[数量]",     "[单价]",    "[金额]",
                                 "[件数]",     "[小计]", "[总折扣]",   "[消费税]",   "[运费]",    "[合计]",
@@ -117,7 +109,7 @@ private slots:
     }
     void fitsNarrowRoll() {
         QFETCH(bool, member);
-        const ReceiptFiles files(*m_paths);
+        const ReceiptFiles files(m_station->paths);
         if (member) {
             IniFile ship(files.shippingPath());
             ship.setCacheUpdates(true);
@@ -155,11 +147,9 @@ private slots:
     }
 
 private:
-    ReceiptStation station() const { return ReceiptStation{*m_paths, m_settings, QDate(2024, 5, 15)}; }
+    ReceiptStation station() const { return m_station->station(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<StationPaths> m_paths;
-    StationSettings m_settings;
+    std::unique_ptr<TempStation> m_station;
 };
 
 QTEST_GUILESS_MAIN(DefaultTemplateTest)

@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "ReceiptTestSupport.h"
@@ -10,8 +9,6 @@
 using namespace ReceiptTest;
 
 namespace {
-
-const QDate Today(2024, 5, 15);  // a Wednesday
 
 QString withoutFinalBreak(QString text) {
     if (text.endsWith(u'\n'))
@@ -24,12 +21,7 @@ QString withoutFinalBreak(QString text) {
 class ReceiptFormatterTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_paths = std::make_unique<StationPaths>(m_dir->path());
-        m_settings = StationSettings();
-        m_settings.Company_Name = QStringLiteral("便民超市");
-    }
+    void init() { m_station = std::make_unique<TempStation>(); }
 
     // Each fixture folder holds a template, optional title and footer, the receipt files
     // the formatter reads and the exact receipt expected.
@@ -43,7 +35,7 @@ private slots:
     void goldenReceipts() {
         QFETCH(QString, name);
         const QString dir = fixtureDir(name);
-        const ReceiptFiles files(*m_paths);
+        const ReceiptFiles files(m_station->paths);
         const std::pair<QString, QString> copies[] = {
             {QStringLiteral("receipt_text.ini"), files.textPath()},
             {QStringLiteral("shipping_information.ini"), files.shippingPath()},
@@ -108,7 +100,7 @@ private slots:
         QFETCH(QString, ini);
         QFETCH(QString, templ);
         QFETCH(QString, expected);
-        const ReceiptFiles files(*m_paths);
+        const ReceiptFiles files(m_station->paths);
         writeText(files.textPath(), u"[text]\r\n"_qs + ini + u"\r\n"_qs);
         writeText(files.shippingPath(), QStringLiteral("[Shipping]\r\nZip=518000\r\n"));
         // A bracket left in the text marks the item block: one item line repeats it once.
@@ -130,11 +122,9 @@ private slots:
     }
 
 private:
-    ReceiptStation station() const { return ReceiptStation{*m_paths, m_settings, Today}; }
+    ReceiptStation station() const { return m_station->station(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<StationPaths> m_paths;
-    StationSettings m_settings;
+    std::unique_ptr<TempStation> m_station;
 };
 
 QTEST_GUILESS_MAIN(ReceiptFormatterTest)

@@ -1,4 +1,3 @@
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "ReceiptTestSupport.h"
@@ -10,10 +9,6 @@
 using namespace ReceiptTest;
 
 namespace {
-
-Money money(const char* text) {
-    return Money::parseOrZero(QString::fromLatin1(text));
-}
 
 ReceiptLine line(const QString& name, const char* price, const char* qty, double rate = 100) {
     ReceiptLine l;
@@ -51,13 +46,10 @@ class ReceiptWriterTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_paths = std::make_unique<StationPaths>(m_dir->path());
-        m_settings = StationSettings();
-        m_settings.Company_Name = QStringLiteral("便民超市");
-        m_settings.Receipt_Title = QStringLiteral("[店铺名称]");
-        m_settings.Receipt_Message = QStringLiteral("谢谢惠顾");
-        m_settings.Receipt_Template = QStringLiteral(
+        m_station = std::make_unique<TempStation>();
+        m_station->settings.Receipt_Title = QStringLiteral("[店铺名称]");
+        m_station->settings.Receipt_Message = QStringLiteral("谢谢惠顾");
+        m_station->settings.Receipt_Template = QStringLiteral(
             "[小票标题]\r\n单号:[单号] [日期] [时间]\r\n[序号] [品名] [数量]x[单价] [金额]\r\n合计:[合计]\r\n"
             "现金:[现金]\r\n找零:[找零]\r\n[附加文本]");
     }
@@ -65,7 +57,7 @@ private slots:
     // Every file the checkout writes, read back byte for byte: UTF-8 without byte-order
     // mark, CR LF line ends, the keys in their order.
     void writesEveryFileExactly() {
-        const ReceiptFiles files(*m_paths);
+        const ReceiptFiles files(m_station->paths);
         QString error;
         const QString text = Write_Receipt_Files(cashSale(), station(), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -123,7 +115,7 @@ private slots:
         ReceiptData d = cashSale();
         d.change = Money::parseOrZero(change);
         Write_Receipt_Files(d, station());
-        const IniFile ini(ReceiptFiles(*m_paths).textPath());
+        const IniFile ini(ReceiptFiles(m_station->paths).textPath());
         QCOMPARE(ini.readString(QStringLiteral("Text"), QStringLiteral("Change")), expectedChange);
         QCOMPARE(ini.readString(QStringLiteral("Text"), QStringLiteral("Debt")), expectedDebt);
         const QStringList keys = ini.keys(QStringLiteral("Text"));
@@ -142,7 +134,7 @@ private slots:
         d.giftCard = money("5");
         d.electronicAccount = money("6.5");
         Write_Receipt_Files(d, station());
-        const IniFile ini(ReceiptFiles(*m_paths).textPath());
+        const IniFile ini(ReceiptFiles(m_station->paths).textPath());
         auto key = [&](const char* k) {
             return ini.readString(QStringLiteral("Text"), QString::fromLatin1(k));
         };
@@ -181,7 +173,7 @@ private slots:
         for (int i = 0; i < rows; ++i)
             d.memberRows << member;
         Write_Receipt_Files(d, station());
-        const IniFile ini(ReceiptFiles(*m_paths).textPath());
+        const IniFile ini(ReceiptFiles(m_station->paths).textPath());
         auto key = [&](const char* k) {
             return ini.readString(QStringLiteral("Text"), QString::fromLatin1(k));
         };
@@ -203,7 +195,8 @@ private slots:
         d.lines[0].BEI_ZHU = QStringLiteral("两行\r\n备注");
         d.lines[0].ZHE_KOU_LV = 85.7142857142857;
         Write_Receipt_Files(d, station());
-        const QStringList lines = readText(ReceiptFiles(*m_paths).itemsPath()).split(QStringLiteral("\r\n"));
+        const QStringList lines =
+            readText(ReceiptFiles(m_station->paths).itemsPath()).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 13);  // twelve lines and the end of the last
         QCOMPARE(
             lines[0],
@@ -214,10 +207,10 @@ private slots:
     }
 
     void receiptNoteIsKept() {
-        IniFile note(ReceiptFiles(*m_paths).textPath());
+        IniFile note(ReceiptFiles(m_station->paths).textPath());
         QVERIFY(note.writeString(QStringLiteral("Text"), QStringLiteral("ReceiptNote"),
                                  QStringLiteral("送货上门")));
-        m_settings.Receipt_Template = QStringLiteral("备注:[小票备注]");
+        m_station->settings.Receipt_Template = QStringLiteral("备注:[小票备注]");
         QCOMPARE(Write_Receipt_Files(cashSale(), station()), QStringLiteral("备注:送货上门\r\n"));
     }
 
@@ -225,21 +218,21 @@ private slots:
         ReceiptData d = cashSale();
         d.businessType = 1;
         QCOMPARE(Write_Receipt_Files(d, station()), QString());
-        const ReceiptFiles files(*m_paths);
+        const ReceiptFiles files(m_station->paths);
         QVERIFY(!QFile::exists(files.itemsPath()));
         QVERIFY(!QFile::exists(files.textPath()));
     }
 
     void unwritableFolderIsReported() {
         // A file where the receipts folder should be: nothing can be written there.
-        writeText(m_paths->path(QStringLiteral("receipts")), QStringLiteral("x"));
+        writeText(m_station->paths.path(QStringLiteral("receipts")), QStringLiteral("x"));
         QString error;
         QCOMPARE(Write_Receipt_Files(cashSale(), station(), &error), QString());
         QVERIFY(error.startsWith(QStringLiteral("无法写入小票文件")));
     }
 
     void removeTransferFilesKeepsLastReceipt() {
-        const ReceiptFiles files(*m_paths);
+        const ReceiptFiles files(m_station->paths);
         Write_Receipt_Files(cashSale(), station());
         writeText(files.shippingPath(), QStringLiteral("[Shipping]\r\nName=李四\r\n"));
         QVERIFY(files.writeLastReceipt(QStringLiteral("x")));
@@ -251,11 +244,9 @@ private slots:
     }
 
 private:
-    ReceiptStation station() const { return ReceiptStation{*m_paths, m_settings, QDate(2024, 5, 15)}; }
+    ReceiptStation station() const { return m_station->station(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<StationPaths> m_paths;
-    StationSettings m_settings;
+    std::unique_ptr<TempStation> m_station;
 };
 
 QTEST_GUILESS_MAIN(ReceiptWriterTest)
