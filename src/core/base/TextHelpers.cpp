@@ -1,0 +1,58 @@
+#include "core/base/TextHelpers.h"
+
+namespace {
+
+bool isBlank(QChar c) {
+    return c.unicode() <= 0x20;
+}
+
+}  // namespace
+
+QString Pad_Left(const QString& text, int width) {
+    if (width <= 0 || text.isEmpty())
+        return text;
+    const qsizetype length = text.toUtf8().size();
+    if (length >= width)
+        return text;
+    return QString(width - length, u' ') + text;
+}
+
+QString Trim_Blanks(const QString& text) {
+    qsizetype first = 0;
+    while (first < text.size() && isBlank(text.at(first)))
+        ++first;
+    qsizetype end = text.size();
+    while (end > first && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(first, end - first);
+}
+
+QString Trim_Blanks_Right(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && isBlank(text.at(end - 1)))
+        --end;
+    return text.left(end);
+}
+
+QString Float_To_Text(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+QStringList Split_Text_Lines(const QString& text) {
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines << current;
+            current.clear();
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        lines << current;
+    return lines;
+}

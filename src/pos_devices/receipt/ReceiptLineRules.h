@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "core/base/IniFile.h"
+
+// Removes the template lines whose value is empty or zero (pass A from the bottom, then
+// the single-line passes B1 to B17) and tidies separator lines that came to stand
+// together (C1 to C5). Values come from receipt_text.ini and shipping_information.ini.
+void Apply_Receipt_Line_Rules(QStringList& lines, const IniFile& text, const IniFile& shipping);
