@@ -87,9 +87,18 @@ private slots:
         QCOMPARE(station.prompts.messages, QStringList());
     }
 
-    void emptyPrinterNameStopsEveryWay() {
+    void nothingIsSent_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("printerName");
+        QTest::newRow("drawer disabled") << false << Queue;
+        QTest::newRow("empty printer name stops every way") << true << QString();
+    }
+    void nothingIsSent() {
+        QFETCH(bool, enabled);
+        QFETCH(QString, printerName);
         DrawerStation station;
-        station.settings.Drawer_Printer_Name.clear();
+        station.settings.Drawer_Enabled = enabled;
+        station.settings.Drawer_Printer_Name = printerName;
         station.settings.Drawer_By_Port = true;
         station.settings.Drawer_By_Card = true;
         CupsCapture capture(Queue);
@@ -165,18 +174,6 @@ private slots:
         CashDrawer drawer({station.settings, printers, station.ports, station.prompts});
         QVERIFY(!drawer.Open_Drawer_By_Printer(Queue, Pulse));
         QCOMPARE(station.prompts.messages, QStringList{message});
-    }
-
-    void disabledDrawerDoesNothing() {
-        DrawerStation station;
-        station.settings.Drawer_Enabled = false;
-        station.settings.Drawer_By_Port = true;
-        station.settings.Drawer_By_Card = true;
-        CupsCapture capture(Queue);
-        station.drawer.Open_Cash_Drawer();
-        QCOMPARE(capture.jobs(), QList<QByteArray>());
-        QCOMPARE(station.pty.read(0), QByteArray());
-        QVERIFY(!QFile::exists(station.cardMarker));
     }
 };
 

@@ -46,6 +46,18 @@ QList<PdfWord> pdfWords(const QString& pdf) {
     return words;
 }
 
+// Prints the text on a PDF printer; a receipt roll page when asked, else the default page.
+bool printToPdf(const QString& pdf, const QString& text, int fontSize, bool bold, bool receiptRoll) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    if (receiptRoll) {
+        printer.setPageSize(QPageSize(QSizeF(80, 330), QPageSize::Millimeter));
+        printer.setFullPage(true);
+    }
+    return ReceiptCanvas::print(printer, text, fontSize, bold);
+}
+
 double points(int dots) {
     return dots * 72.0 / ReceiptCanvas::Dots_Per_Inch;
 }
@@ -98,12 +110,7 @@ private slots:
     void printsOnPdfPages() {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("receipt.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QSizeF(80, 330), QPageSize::Millimeter));
-        printer.setFullPage(true);
-        QVERIFY(ReceiptCanvas::print(printer, numberedLines(108), 22, false));
+        QVERIFY(printToPdf(pdf, numberedLines(108), 22, false, true));
 
         const QList<PdfWord> words = pdfWords(pdf);
         QCOMPARE(words.size(), 109);
@@ -123,10 +130,7 @@ private slots:
     void boldFontWithChineseText() {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("bold.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        QVERIFY(ReceiptCanvas::print(printer, QStringLiteral("合计 12.50\r\n"), 30, true));
+        QVERIFY(printToPdf(pdf, QStringLiteral("合计 12.50\r\n"), 30, true, false));
         const QList<PdfWord> words = pdfWords(pdf);
         QCOMPARE(words.size(), 3);
         QCOMPARE(words[0].text, QStringLiteral("合计"));

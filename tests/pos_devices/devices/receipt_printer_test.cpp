@@ -30,6 +30,20 @@ QString textOfPdf(const QByteArray& pdf) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A station that prints to port COM2, a pseudo-terminal; no printer is installed.
+struct PortStation : StationFixture {
+    PtyPair pty;
+    FixedPrinterCatalog printers;
+    ReceiptPrinter printer{{settings, printers, ports, prompts}, paths};
+
+    PortStation() {
+        mapPort(QStringLiteral("COM2"), pty.device());
+        settings.Print_By_Driver = false;
+        settings.Print_By_Port = true;
+        settings.Printer_Port = QStringLiteral("COM2");
+    }
+};
+
 }  // namespace
 
 // Receipts printed to a pseudo-terminal port and to a CUPS test queue whose jobs are read back.
@@ -59,14 +73,9 @@ private slots:
     }
     void printsToPortInTheLegacyCodePage() {
         QFETCH(int, copies);
-        StationFixture station;
-        PtyPair pty;
-        station.mapPort(QStringLiteral("COM2"), pty.device());
-        station.settings.Print_By_Driver = false;
-        station.settings.Print_By_Port = true;
-        station.settings.Printer_Port = QStringLiteral("COM2");
-        FixedPrinterCatalog printers;
-        ReceiptPrinter printer({station.settings, printers, station.ports, station.prompts}, station.paths);
+        PortStation station;
+        ReceiptPrinter& printer = station.printer;
+        PtyPair& pty = station.pty;
 
         // Lines end in CR LF whatever ended them; the port gets no punctuation replacement.
         QVERIFY(printer.Print_Receipt(QStringLiteral("合计：12.50\n谢谢\r\n"), copies));
@@ -77,14 +86,9 @@ private slots:
     }
 
     void printsNothingWithoutCopiesOrPort() {
-        StationFixture station;
-        PtyPair pty;
-        station.mapPort(QStringLiteral("COM2"), pty.device());
-        station.settings.Print_By_Driver = false;
-        station.settings.Print_By_Port = true;
-        station.settings.Printer_Port = QStringLiteral("COM2");
-        FixedPrinterCatalog printers;
-        ReceiptPrinter printer({station.settings, printers, station.ports, station.prompts}, station.paths);
+        PortStation station;
+        ReceiptPrinter& printer = station.printer;
+        PtyPair& pty = station.pty;
 
         QVERIFY(!printer.Print_Receipt(QStringLiteral("x\r\n"), 0));
         station.settings.Printer_Port = QStringLiteral("LPT9");  // no such device: silent
@@ -97,17 +101,11 @@ private slots:
     }
 
     void driverWayComesBeforeThePort() {
-        StationFixture station;
-        PtyPair pty;
-        station.mapPort(QStringLiteral("COM2"), pty.device());
+        PortStation station;  // no printer installed
         station.settings.Print_By_Driver = true;
-        station.settings.Print_By_Port = true;
-        station.settings.Printer_Port = QStringLiteral("COM2");
-        FixedPrinterCatalog none;
-        ReceiptPrinter printer({station.settings, none, station.ports, station.prompts}, station.paths);
-        QVERIFY(!printer.Print_Receipt(QStringLiteral("x\r\n"), 1));
+        QVERIFY(!station.printer.Print_Receipt(QStringLiteral("x\r\n"), 1));
         QCOMPARE(station.prompts.messages, QStringList{QStringLiteral("未安装打印机或打印机驱动，请安装")});
-        QCOMPARE(pty.read(0), QByteArray());
+        QCOMPARE(station.pty.read(0), QByteArray());
     }
 
     void rawReceiptArrivesInGb18030() {
