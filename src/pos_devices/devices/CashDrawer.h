@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include "pos_devices/devices/DeviceContext.h"
+
+// Opens the till's cash drawer in every way the settings enable: the pulse command as a raw job
+// through a printer, the command written to a port, and the drawer card's program. Faults are
+// shown as messages and never reach the caller as errors.
+class CashDrawer {
+public:
+    explicit CashDrawer(DeviceContext context);
+
+    void Open_Cash_Drawer();
+
+    // True when the command was handed over (the program started, for the card).
+    bool Open_Drawer_By_Printer(const QString& printerName, const QByteArray& command);
+    bool Open_Drawer_By_Port(const QString& portName, const QByteArray& command);
+    bool Open_Drawer_By_Card(const QString& programPath);
+
+    // The five command bytes, each value taken modulo 256; nothing when a value is no integer.
+    static std::optional<QByteArray> Drawer_Command(const std::array<QString, 5>& values);
+
+private:
+    std::optional<QByteArray> commandFromSettings(const QString (&values)[5]);
+
+    DeviceContext m_context;
+};

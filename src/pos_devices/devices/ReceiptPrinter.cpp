@@ -1,0 +1,144 @@
+#include "pos_devices/devices/ReceiptPrinter.h"
+
+#include <QFile>
+#include <QPrinter>
+
+#include "core/base/PrinterCatalog.h"
+#include "core/base/StationSettings.h"
+#include "core/base/UserPrompts.h"
+#include "pos_devices/devices/PortDevice.h"
+#include "pos_devices/devices/PortTable.h"
+#include "pos_devices/devices/PrinterSelection.h"
+#include "pos_devices/devices/RawPrintJob.h"
+#include "pos_devices/devices/ReceiptCanvas.h"
+#include "pos_devices/devices/TextLines.h"
+
+namespace {
+
+const QString Trailer = QStringLiteral("\r\n\r\n\r\n");
+const QString Last_Receipt_File = QStringLiteral("receipts\\last_receipt.txt");
+
+}  // namespace
+
+ReceiptPrinter::ReceiptPrinter(DeviceContext context, StationPaths paths)
+    : m_context(context), m_paths(std::move(paths)) {}
+
+bool ReceiptPrinter::Print_Receipt(const QString& text, int copies) {
+    if (copies <= 0)
+        return false;
+    const StationSettings& s = m_context.settings;
+    if (s.Print_By_Driver) {
+        const QStringList installed = m_context.printers.installedPrinters();
+        if (installed.isEmpty()) {
+            m_context.prompts.message(QStringLiteral("未安装打印机或打印机驱动，请安装"));
+            return false;
+        }
+        // A configured printer that is not installed is said, not skipped in silence.
+        if (s.Printer_Name.isEmpty() || !installed.contains(s.Printer_Name, Qt::CaseInsensitive)) {
+            m_context.prompts.message(
+                s.Printer_Name.trimmed().isEmpty()
+                    ? QStringLiteral("未选择小票打印机，请在系统设置中选择小票打印机。")
+                    : QStringLiteral("小票打印机“%1”未安装，请安装或在系统设置中重新选择。")
+                          .arg(s.Printer_Name));
+            return false;
+        }
+        if (s.Printer_Raw_Mode)
+            return Print_Text_Raw(s.Printer_Name, text, copies);
+        return Print_Text_On_Canvas(s.Printer_Name, text, Receipt_Font_Size, false, copies);
+    }
+    if (s.Print_By_Port && !s.Printer_Port.trimmed().isEmpty())
+        return Print_Text_To_Port(s.Printer_Port, text);
+    return false;
+}
+
+bool ReceiptPrinter::Print_Last_Receipt_If_Any() {
+    return printFile(false);
+}
+
+bool ReceiptPrinter::Reprint_Last_Receipt() {
+    return printFile(true);
+}
+
+bool ReceiptPrinter::printFile(bool sayWhenMissing) {
+    QFile file(m_paths.path(Last_Receipt_File));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        if (sayWhenMissing)
+            m_context.prompts.message(QStringLiteral("要打印的小票不存在。"));
+        return false;
+    }
+    QString text;
+    for (const QString& line : Split_Text_Lines(QString::fromUtf8(file.readAll())))
+        text += line + QStringLiteral("\r\n");
+    return Print_Receipt(text, 1);
+}
+
+QString ReceiptPrinter::selectPrinter(const QString& name) {
+    return PrinterSelection::select(m_context.printers, m_context.prompts, name,
+                                    QStringLiteral("未安装小票打印机驱动，请安装。"),
+                                    QStringLiteral("当前打印机驱动不存在，请安装。"));
+}
+
+bool ReceiptPrinter::Print_Text_Raw(const QString& printerName, const QString& text, int copies) {
+    const QString printer = selectPrinter(printerName);
+    if (printer.isEmpty())
+        return false;
+    const QByteArray bytes = m_context.codec.encode(Replace_Full_Width_Punctuation(text) + Trailer);
+    const QString error = RawPrintJob::send(printer, m_jobTitle, bytes, copies);
+    if (!error.isEmpty()) {
+        m_context.prompts.message(QStringLiteral("打印失败：%1").arg(error));
+        return false;
+    }
+    return true;
+}
+
+bool ReceiptPrinter::Print_Text_On_Canvas(const QString& printerName, const QString& text, int fontSize,
+                                          bool bold, int copies) {
+    const QString name = selectPrinter(printerName);
+    if (name.isEmpty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(name);
+    printer.setCopyCount(qMax(1, copies));
+    printer.setDocName(m_jobTitle.isEmpty() ? QStringLiteral("小票") : m_jobTitle);
+    if (!printer.isValid() || !ReceiptCanvas::print(printer, text, fontSize, bold)) {
+        m_context.prompts.message(QStringLiteral("打印失败：打印机“%1”无法打印。").arg(name));
+        return false;
+    }
+    return true;
+}
+
+bool ReceiptPrinter::Print_Text_To_Port(const QString& portName, const QString& text) {
+    const QString device = m_context.ports.devicePath(portName);
+    if (!PortDevice::available(device))
+        return false;
+    QByteArray bytes;
+    for (const QString& line : Split_Text_Lines(text + Trailer))
+        bytes += m_context.codec.encode(line) + "\r\n";
+    if (!PortDevice::write(device, bytes)) {
+        m_context.prompts.message(QStringLiteral("print error!"));
+        return false;
+    }
+    return true;
+}
+
+QString ReceiptPrinter::Current_Printer_Name() const {
+    return m_context.printers.currentPrinterName();
+}
+
+bool ReceiptPrinter::Port_Available(const QString& portName) const {
+    return PortDevice::available(m_context.ports.devicePath(portName));
+}
+
+QString ReceiptPrinter::Replace_Full_Width_Punctuation(const QString& text) {
+    // In this order; only the opening quotation mark has a replacement.
+    static const QList<std::pair<QString, QString>> marks = {
+        {QStringLiteral("："), QStringLiteral(":")}, {QStringLiteral("！"), QStringLiteral("!")},
+        {QStringLiteral("。"), QStringLiteral(".")}, {QStringLiteral("；"), QStringLiteral(";")},
+        {QStringLiteral("“"), QStringLiteral("'")},  {QStringLiteral("？"), QStringLiteral("?")},
+        {QStringLiteral("，"), QStringLiteral(",")},
+    };
+    QString out = text;
+    for (const auto& [from, to] : marks)
+        out.replace(from, to);
+    return out;
+}
