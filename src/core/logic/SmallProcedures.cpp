@@ -66,7 +66,8 @@ qint64 Max_Receipt_Number(const Database& db, const QString& tillId) {
 bool Save_Grid_Layout(const StationPaths& paths, const QString& gridName, const QVector<GridColumn>& columns) {
     if (columns.isEmpty())
         return true;
-    IniFile ini(paths.userFile(QStringLiteral("privates"), gridName + QStringLiteral(".ini")));
+    paths.ensureFolder(QStringLiteral("privates"));
+    IniFile ini(paths.path(QStringLiteral("Privates\\") + gridName + QStringLiteral(".ini")));
     ini.setCacheUpdates(true);
     for (int i = 0; i < columns.size(); ++i) {
         const GridColumn& c = columns.at(i);
