@@ -1,3 +1,6 @@
+#include <QCommandLineParser>
+#include <QMessageBox>
+
 #include "core/app/AppContext.h"
 #include "core/base/StationPaths.h"
 #include "core/db/DatabaseCreator.h"
@@ -5,9 +8,6 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
-
-#include <QCommandLineParser>
-#include <QMessageBox>
 
 int main(int argc, char* argv[]) {
     PosApplication app(argc, argv);
@@ -17,15 +17,19 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Station folder."), QStringLiteral("DIR"));
-    const QCommandLineOption minimizedOption(QStringLiteral("minimized"), QStringLiteral("Started with the desktop session."));
+    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Station folder."),
+                                        QStringLiteral("DIR"));
+    const QCommandLineOption minimizedOption(QStringLiteral("minimized"),
+                                             QStringLiteral("Started with the desktop session."));
     parser.addOption(homeOption);
     parser.addOption(minimizedOption);
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("parameter"), QStringLiteral("Any parameter lets the login log in by itself."));
+    parser.addPositionalArgument(QStringLiteral("parameter"),
+                                 QStringLiteral("Any parameter lets the login log in by itself."));
     parser.process(app);
 
-    const StationPaths paths(parser.isSet(homeOption) ? parser.value(homeOption) : StationPaths::defaultHome());
+    const StationPaths paths(parser.isSet(homeOption) ? parser.value(homeOption)
+                                                      : StationPaths::defaultHome());
     paths.ensureFolder(QStringLiteral("privates"));
     paths.ensureFolder(QStringLiteral("orders"));
     QString error;

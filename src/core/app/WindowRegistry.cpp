@@ -7,7 +7,9 @@ void WindowRegistry::registerWindow(const QString& name, Kind kind, Factory fact
     m_entries.insert(name.toLower(), Entry{kind, std::move(factory)});
 }
 
-bool WindowRegistry::has(const QString& name) const { return m_entries.contains(name.toLower()); }
+bool WindowRegistry::has(const QString& name) const {
+    return m_entries.contains(name.toLower());
+}
 
 WindowRegistry::Kind WindowRegistry::kind(const QString& name) const {
     return m_entries.value(name.toLower(), Entry{Kind::Embedded, {}}).kind;

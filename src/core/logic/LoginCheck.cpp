@@ -6,7 +6,8 @@ namespace LoginCheck {
 
 Outcome Check_Login(const Database& db, const QString& code, const QString& password) {
     Outcome out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DAI_MA, MI_MA FROM YUAN_GONG_BIAO WHERE ZHUANG_TAI=1 ORDER BY ID"));
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT DAI_MA, MI_MA FROM YUAN_GONG_BIAO WHERE ZHUANG_TAI=1 ORDER BY ID"));
     QList<std::pair<QString, QString>> rows;
     while (q.next()) {
         rows.append({q.value(0).toString(), q.value(1).toString()});
@@ -56,7 +57,8 @@ QStringList All_Employee_Codes(const Database& db) {
 void Record_Login_Time(const Database& db, const QString& code, const QString& timeText) {
     if (!db.Field_Exists(QStringLiteral("KAI_SHI_SHI_JIAN"), QStringLiteral("YUAN_GONG_BIAO")))
         return;
-    db.exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET KAI_SHI_SHI_JIAN=? WHERE ZHUANG_TAI=1 AND UPPER(TRIM(DAI_MA))=UPPER(?)"),
+    db.exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET KAI_SHI_SHI_JIAN=? WHERE ZHUANG_TAI=1 AND "
+                           "UPPER(TRIM(DAI_MA))=UPPER(?)"),
             {timeText.left(20), code.trimmed()});
 }
 

@@ -10,11 +10,16 @@ const QString SavePassword = QStringLiteral("SavePassword");
 const QString AutoLogin = QStringLiteral("AutoLogin");
 }  // namespace
 
-LoginSettings::LoginSettings(const StationPaths& paths) : m_file(paths.path(QStringLiteral("privates\\login.ini"))) {}
+LoginSettings::LoginSettings(const StationPaths& paths)
+    : m_file(paths.path(QStringLiteral("privates\\login.ini"))) {}
 
-QString LoginSettings::lastUserName() const { return IniFile(m_file).readString(Login, UserName, QStringLiteral("admin")); }
+QString LoginSettings::lastUserName() const {
+    return IniFile(m_file).readString(Login, UserName, QStringLiteral("admin"));
+}
 
-void LoginSettings::setLastUserName(const QString& name) { IniFile(m_file).writeString(Login, UserName, name); }
+void LoginSettings::setLastUserName(const QString& name) {
+    IniFile(m_file).writeString(Login, UserName, name);
+}
 
 bool LoginSettings::hasSavePassword(const QString& code) const {
     return IniFile(m_file).readBool(code.trimmed(), SavePassword, false);
@@ -44,7 +49,9 @@ void LoginSettings::writeEmployee(const QString& code, const Employee& e) {
     ini.save();
 }
 
-void LoginSettings::setAutoLogin(const QString& code, bool on) { IniFile(m_file).writeBool(code.trimmed(), AutoLogin, on); }
+void LoginSettings::setAutoLogin(const QString& code, bool on) {
+    IniFile(m_file).writeBool(code.trimmed(), AutoLogin, on);
+}
 
 void LoginSettings::forgetPassword(const QString& code) {
     IniFile ini(m_file);

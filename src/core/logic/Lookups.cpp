@@ -13,7 +13,8 @@ Money itemColumn(const Database& db, const QString& column, const QVariant& item
     const qint64 id = itemId.toString().trimmed().toLongLong(&ok);
     if (!ok)
         return Money();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM SHANG_PIN_BIAO WHERE ID=?"), {id});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM SHANG_PIN_BIAO WHERE ID=?"), {id});
     QList<QVariant> rows;
     while (q.next())
         rows << q.value(0);
@@ -40,14 +41,18 @@ Money Item_Retail_Price(const Database& db, const QVariant& itemId) {
 Money Item_Commission(const Database& db, const QVariant& itemId) {
     return itemColumn(db, QStringLiteral("TI_CHENG"), itemId);
 }
-Money Item_Points(const Database& db, const QVariant& itemId) { return itemColumn(db, QStringLiteral("JI_FEN"), itemId); }
+Money Item_Points(const Database& db, const QVariant& itemId) {
+    return itemColumn(db, QStringLiteral("JI_FEN"), itemId);
+}
 
 bool Barcode_Exists(const Database& db, const QString& barcode) {
-    return exists(db, QStringLiteral("SELECT FIRST 1 1 FROM SHANG_PIN_BIAO WHERE UPPER(TIAO_MA)=UPPER(?)"), barcode);
+    return exists(db, QStringLiteral("SELECT FIRST 1 1 FROM SHANG_PIN_BIAO WHERE UPPER(TIAO_MA)=UPPER(?)"),
+                  barcode);
 }
 
 bool Member_Card_Exists(const Database& db, const QString& cardNumber) {
-    return exists(db, QStringLiteral("SELECT FIRST 1 1 FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"), cardNumber);
+    return exists(db, QStringLiteral("SELECT FIRST 1 1 FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"),
+                  cardNumber);
 }
 
 }  // namespace Lookups

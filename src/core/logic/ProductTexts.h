@@ -16,7 +16,8 @@ inline const QString Bottom_Slogan = QStringLiteral("易收银 —— 快捷便�
 
 // The status-bar text of the list windows at rest.
 inline QString Default_Hint_Text() {
-    return Product_Name + QStringLiteral("，快捷便利的零售店、批发店、便利店、专卖店、超市、商场、购物中心收银软件。") +
+    return Product_Name +
+           QStringLiteral("，快捷便利的零售店、批发店、便利店、专卖店、超市、商场、购物中心收银软件。") +
            Vendor_Web_Site + QStringLiteral(" ，客服QQ：") + Support_Contact + QStringLiteral(" 。");
 }
 }  // namespace ProductTexts

@@ -4,17 +4,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace {
+#include "core/logic/TextLists.h"
 
-// Trimmed, with the ASCII letters folded to lower case (other characters as they are).
-QString asciiLower(const QString& text) {
-    QString out = text.trimmed();
-    for (QChar& c : out) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    }
-    return out;
-}
+namespace {
 
 bool isRightColumn(const QString& column) {
     static const QRegularExpression pattern(QStringLiteral("^Q_[A-Z_]+$"));
@@ -58,7 +50,9 @@ bool Rights::Check_Right(const QString& column) {
     return false;
 }
 
-bool Rights::Has_Right(const QString& column) { return readRight(column) == Grant::Yes; }
+bool Rights::Has_Right(const QString& column) {
+    return readRight(column) == Grant::Yes;
+}
 
 bool Rights::Is_Administrator() {
     if (m_session.Current_User_Code.trimmed().isEmpty())
@@ -67,14 +61,15 @@ bool Rights::Is_Administrator() {
     const qint64 minId = min.isNull() ? 0 : min.toLongLong();
     if (minId <= 0)
         return true;
-    const QVariant id = m_db.scalar(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
-                                    {m_session.Current_User_Code});
+    const QVariant id =
+        m_db.scalar(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                    {m_session.Current_User_Code});
     return id.isValid() && !id.isNull() && id.toLongLong() == minId;
 }
 
 bool Rights::Confirm_Admin_Password() {
-    QSqlQuery q =
-        m_db.exec(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE DAI_MA=?"), {QStringLiteral("admin")});
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE DAI_MA=?"),
+                            {QStringLiteral("admin")});
     QStringList stored;
     while (q.next())
         stored << q.value(0).toString();
@@ -84,10 +79,12 @@ bool Rights::Confirm_Admin_Password() {
     const auto answer = m_prompts.input(QStringLiteral("输入密码"), QStringLiteral("请输入admin密码："));
     if (!answer)
         return false;
-    if (asciiLower(*answer) == asciiLower(stored.first()))
+    if (TextLists::Ascii_Lower_Trimmed(*answer) == TextLists::Ascii_Lower_Trimmed(stored.first()))
         return true;
     m_prompts.message(Wrong_Admin_Password);
     return false;
 }
 
-bool Rights::isAdminCode() const { return m_session.Current_User_Code.trimmed() == u"admin"; }
+bool Rights::isAdminCode() const {
+    return m_session.Current_User_Code.trimmed() == u"admin";
+}

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include "core/base/UserPrompts.h"
 #include "core/db/Database.h"
 #include "core/logic/Session.h"
-
-#include <QString>
 
 // Access rights of the logged-in employee: boolean Q_ columns of YUAN_GONG_BIAO, read at the
 // moment of the check. No row, or NULL, grants the right.
@@ -12,8 +12,8 @@ class Rights {
 public:
     Rights(Database& db, const Session& session, UserPrompts& prompts);
 
-    static const QString Refused_Text;        // "对不起，当前用户无权限，..."
-    static const QString Not_Admin_Text;      // restore and initialisation
+    static const QString Refused_Text;    // "对不起，当前用户无权限，..."
+    static const QString Not_Admin_Text;  // restore and initialisation
     static const QString Wrong_Admin_Password;
 
     // Tells the user when the right is missing.

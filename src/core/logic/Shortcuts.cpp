@@ -17,7 +17,9 @@ QString withSlash(QString folder) {
 // Quotes an argument of the Exec key as the desktop entry specification asks.
 QString execQuoted(const QString& text) {
     QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")).replace(u'`', QStringLiteral("\\`"));
+    escaped.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'"', QStringLiteral("\\\""))
+        .replace(u'`', QStringLiteral("\\`"));
     escaped.replace(u'$', QStringLiteral("\\$"));
     return u'"' + escaped + u'"';
 }
@@ -28,7 +30,9 @@ const QString Server_Service = QStringLiteral("/lib/systemd/system/firebird3.0.s
 
 namespace Shortcuts {
 
-QString Desktop_Folder() { return withSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)); }
+QString Desktop_Folder() {
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
 
 QString Startup_Folder() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -47,9 +51,10 @@ bool Create_Shortcut(const QString& target, const QString& arguments, const QStr
     const QString args = arguments.trimmed();
     if (!args.isEmpty())
         exec += u' ' + args;
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + QFileInfo(linkFile).completeBaseName() +
-                         QStringLiteral("\nComment=") + description + QStringLiteral("\nExec=") + exec +
-                         QStringLiteral("\nPath=") + QFileInfo(target).absolutePath() + QStringLiteral("\nTerminal=false\n");
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") +
+                         QFileInfo(linkFile).completeBaseName() + QStringLiteral("\nComment=") + description +
+                         QStringLiteral("\nExec=") + exec + QStringLiteral("\nPath=") +
+                         QFileInfo(target).absolutePath() + QStringLiteral("\nTerminal=false\n");
     QSaveFile f(linkFile);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
         if (error)
@@ -60,7 +65,9 @@ bool Create_Shortcut(const QString& target, const QString& arguments, const QStr
     return true;
 }
 
-QString Server_Shortcut_File() { return Desktop_Folder() + QStringLiteral("启动服务器.desktop"); }
+QString Server_Shortcut_File() {
+    return Desktop_Folder() + QStringLiteral("启动服务器.desktop");
+}
 
 bool Create_Server_Shortcut() {
     if (!QFile::exists(Server_Service))

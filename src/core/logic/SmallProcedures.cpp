@@ -1,12 +1,12 @@
 #include "core/logic/SmallProcedures.h"
 
-#include "core/base/Formats.h"
-#include "core/base/IniFile.h"
+#include <algorithm>
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-#include <algorithm>
+#include "core/base/Formats.h"
+#include "core/base/IniFile.h"
 
 namespace SmallProcedures {
 
@@ -17,7 +17,9 @@ QString Pad_Left(const QString& text, int width) {
     return QString(width - length, u' ') + text;
 }
 
-bool Is_Valid_Date(const QString& text) { return QDate::fromString(text.trimmed(), Formats::Short_Date).isValid(); }
+bool Is_Valid_Date(const QString& text) {
+    return QDate::fromString(text.trimmed(), Formats::Short_Date).isValid();
+}
 
 void Quarter_Bounds(const QDateTime& date, QDateTime& first, QDateTime& last) {
     const QDate d = date.date();
@@ -35,7 +37,8 @@ void Sort_Descending(QStringList& items) {
 QString Member_Name_By_Card(const Database& db, const QString& cardNumber) {
     if (!db.isOpen())
         return QString();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT XING_MING FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"), {cardNumber});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT XING_MING FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"),
+                          {cardNumber});
     QStringList names;
     while (q.next())
         names << q.value(0).toString();
@@ -55,7 +58,8 @@ int Count_Table_Rows(const Database& db, const QString& table) {
 qint64 Max_Receipt_Number(const Database& db, const QString& tillId) {
     try {
         return db
-            .scalar(QStringLiteral("SELECT MAX(LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO WHERE UPPER(SHOU_YIN_TAI)=UPPER(?)"),
+            .scalar(QStringLiteral(
+                        "SELECT MAX(LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO WHERE UPPER(SHOU_YIN_TAI)=UPPER(?)"),
                     {tillId.trimmed().toUpper()})
             .toLongLong();
     } catch (const DbError&) {
@@ -63,7 +67,8 @@ qint64 Max_Receipt_Number(const Database& db, const QString& tillId) {
     }
 }
 
-bool Save_Grid_Layout(const StationPaths& paths, const QString& gridName, const QVector<GridColumn>& columns) {
+bool Save_Grid_Layout(const StationPaths& paths, const QString& gridName,
+                      const QVector<GridColumn>& columns) {
     if (columns.isEmpty())
         return true;
     paths.ensureFolder(QStringLiteral("privates"));

@@ -7,19 +7,23 @@ const QString Set = QStringLiteral("Set");
 }
 
 bool StationOptions::autoRun(bool def) const {
-    return IniFile(m_paths.path(QStringLiteral("Privates\\auto_run.ini"))).readBool(Set, QStringLiteral("AutoRun"), def);
+    return IniFile(m_paths.path(QStringLiteral("Privates\\auto_run.ini")))
+        .readBool(Set, QStringLiteral("AutoRun"), def);
 }
 
 void StationOptions::setAutoRun(bool on) {
-    IniFile(m_paths.path(QStringLiteral("Privates\\auto_run.ini"))).writeBool(Set, QStringLiteral("AutoRun"), on);
+    IniFile(m_paths.path(QStringLiteral("Privates\\auto_run.ini")))
+        .writeBool(Set, QStringLiteral("AutoRun"), on);
 }
 
 bool StationOptions::formOnTop() const {
-    return IniFile(m_paths.path(QStringLiteral("Privates\\FormOnTop.ini"))).readBool(Set, QStringLiteral("FormOnTop"), false);
+    return IniFile(m_paths.path(QStringLiteral("Privates\\FormOnTop.ini")))
+        .readBool(Set, QStringLiteral("FormOnTop"), false);
 }
 
 void StationOptions::setFormOnTop(bool on) {
-    IniFile(m_paths.path(QStringLiteral("Privates\\FormOnTop.ini"))).writeBool(Set, QStringLiteral("FormOnTop"), on);
+    IniFile(m_paths.path(QStringLiteral("Privates\\FormOnTop.ini")))
+        .writeBool(Set, QStringLiteral("FormOnTop"), on);
 }
 
 QString StationOptions::receiptCopiesText() const {

@@ -1,9 +1,9 @@
 #include "core/logic/StationSettingsLoader.h"
 
+#include <QFile>
+
 #include "core/base/IniFile.h"
 #include "core/logic/SettingsRow.h"
-
-#include <QFile>
 
 namespace {
 
@@ -19,7 +19,8 @@ const QString Default_Command[5] = {QStringLiteral("27"), QStringLiteral("112"),
 
 }  // namespace
 
-StationSettingsLoader::StationSettingsLoader(Database& db, const StationPaths& paths, const PrinterCatalog& printers)
+StationSettingsLoader::StationSettingsLoader(Database& db, const StationPaths& paths,
+                                             const PrinterCatalog& printers)
     : m_db(db), m_paths(paths), m_printers(printers) {}
 
 bool StationSettingsLoader::stationFile(const QString& relative, bool useFiles) const {
@@ -31,7 +32,8 @@ QString StationSettingsLoader::stationCashierId(const QString& def) const {
         .readString(QStringLiteral("Cashier"), QStringLiteral("ID"), def);
 }
 
-void StationSettingsLoader::load(StationSettings& s, const QString& currentUserCode, bool databaseIsLocal) const {
+void StationSettingsLoader::load(StationSettings& s, const QString& currentUserCode,
+                                 bool databaseIsLocal) const {
     const bool useFiles = !databaseIsLocal;
     s.Cashier_Id = stationCashierId();
     loadCompany(s, useFiles);
@@ -71,9 +73,12 @@ void StationSettingsLoader::loadReceiptTexts(StationSettings& s, bool useFiles) 
         QString column;
         QString* target;
     } texts[] = {
-        {QStringLiteral("receipts\\receipt_template.txt"), QStringLiteral("XIAO_PIAO_MO_BAN"), &s.Receipt_Template},
-        {QStringLiteral("receipts\\receipt_title.txt"), QStringLiteral("XIAO_PIAO_BIAO_TI"), &s.Receipt_Title},
-        {QStringLiteral("receipts\\receipt_message.txt"), QStringLiteral("DI_BU_WEN_BEN"), &s.Receipt_Message},
+        {QStringLiteral("receipts\\receipt_template.txt"), QStringLiteral("XIAO_PIAO_MO_BAN"),
+         &s.Receipt_Template},
+        {QStringLiteral("receipts\\receipt_title.txt"), QStringLiteral("XIAO_PIAO_BIAO_TI"),
+         &s.Receipt_Title},
+        {QStringLiteral("receipts\\receipt_message.txt"), QStringLiteral("DI_BU_WEN_BEN"),
+         &s.Receipt_Message},
     };
     for (const auto& t : texts)
         *t.target = stationFile(t.file, useFiles) ? readWholeText(fileName(t.file)) : row.text(t.column);
@@ -104,12 +109,15 @@ void StationSettingsLoader::loadTillOptions(StationSettings& s) const {
     option(s.Accumulate_Quantity, start.Accumulate_Quantity, "LEI_JI_SHU_LIANG");
     option(s.Allow_Change_Sale_Date, start.Allow_Change_Sale_Date, "XIU_GAI_RI_QI", true);
     option(s.Allow_Member_Overdraft, start.Allow_Member_Overdraft, "HUI_YUAN_TOU_ZHI");
-    s.Discount_Type = row.has(QStringLiteral("ZHE_KOU_LEI_XING")) ? row.integer(QStringLiteral("ZHE_KOU_LEI_XING"))
-                                                                   : start.Discount_Type;
-    s.Points_Ratio = row.has(QStringLiteral("JI_FEN_BI")) ? row.integer(QStringLiteral("JI_FEN_BI")) : start.Points_Ratio;
+    s.Discount_Type = row.has(QStringLiteral("ZHE_KOU_LEI_XING"))
+                          ? row.integer(QStringLiteral("ZHE_KOU_LEI_XING"))
+                          : start.Discount_Type;
+    s.Points_Ratio =
+        row.has(QStringLiteral("JI_FEN_BI")) ? row.integer(QStringLiteral("JI_FEN_BI")) : start.Points_Ratio;
     s.Use_Sales_Price_And_Discount = true;
     s.Use_Member_Price = false;
-    if (row.has(QStringLiteral("HUI_YUAN_JIA_GE_LEI_XING")) && row.integer(QStringLiteral("HUI_YUAN_JIA_GE_LEI_XING")) == 1) {
+    if (row.has(QStringLiteral("HUI_YUAN_JIA_GE_LEI_XING")) &&
+        row.integer(QStringLiteral("HUI_YUAN_JIA_GE_LEI_XING")) == 1) {
         s.Use_Sales_Price_And_Discount = false;
         s.Use_Member_Price = true;
     }
@@ -144,7 +152,8 @@ void StationSettingsLoader::loadScale(StationSettings& s) const {
 }
 
 void StationSettingsLoader::loadDiscountLimit(StationSettings& s, const QString& userCode) const {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ZHE_KOU_LV FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"), {userCode});
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT ZHE_KOU_LV FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"), {userCode});
     QList<QVariant> rows;
     while (q.next())
         rows << q.value(0);
@@ -201,8 +210,10 @@ void StationSettingsLoader::loadDrawer(StationSettings& s, bool useFiles) const 
         s.Drawer_Printer_Name = installedPrinterOr(
             ini.readString(sec, QStringLiteral("Name"), m_printers.currentPrinterName()), Qt::CaseSensitive);
         for (int i = 0; i < 5; ++i) {
-            s.Drawer_Command[i] = ini.readString(sec, QStringLiteral("DriveComand%1").arg(i + 1), Default_Command[i]);
-            s.Drawer_Port_Command[i] = ini.readString(sec, QStringLiteral("PortComand%1").arg(i + 1), Default_Command[i]);
+            s.Drawer_Command[i] =
+                ini.readString(sec, QStringLiteral("DriveComand%1").arg(i + 1), Default_Command[i]);
+            s.Drawer_Port_Command[i] =
+                ini.readString(sec, QStringLiteral("PortComand%1").arg(i + 1), Default_Command[i]);
         }
         s.Drawer_By_Port = ini.readBool(sec, QStringLiteral("OpenByPort"), false);
         s.Drawer_Port = ini.readString(sec, QStringLiteral("Port"), QStringLiteral("LPT1"));
@@ -213,7 +224,8 @@ void StationSettingsLoader::loadDrawer(StationSettings& s, bool useFiles) const 
     const SettingsRow row = SettingsRow::read(m_db, QStringLiteral("QIAN_XIANG_SHE_ZHI_BIAO"));
     if (row.has(QStringLiteral("QI_YONG")))
         s.Drawer_Enabled = row.boolean(QStringLiteral("QI_YONG"));
-    s.Drawer_By_Driver = row.has(QStringLiteral("QU_DONG_DA_KAI")) ? row.boolean(QStringLiteral("QU_DONG_DA_KAI")) : true;
+    s.Drawer_By_Driver =
+        row.has(QStringLiteral("QU_DONG_DA_KAI")) ? row.boolean(QStringLiteral("QU_DONG_DA_KAI")) : true;
     s.Drawer_Printer_Name = installedPrinterOr(row.text(QStringLiteral("DA_YIN_JI")), Qt::CaseInsensitive);
     for (int i = 0; i < 5; ++i) {
         const QString driver = QStringLiteral("COMAND%1").arg(i + 1);
@@ -246,13 +258,15 @@ void StationSettingsLoader::loadDisplay(StationSettings& s, bool useFiles) const
     const SettingsRow row = SettingsRow::read(m_db, QStringLiteral("XIAN_SHI_PING_SHE_ZHI_BIAO"));
     if (row.has(QStringLiteral("QI_YONG")))
         s.Display_Enabled = row.boolean(QStringLiteral("QI_YONG"));
-    s.Display_Port = row.has(QStringLiteral("DUAN_KOU")) ? row.text(QStringLiteral("DUAN_KOU")) : QStringLiteral("COM1");
+    s.Display_Port =
+        row.has(QStringLiteral("DUAN_KOU")) ? row.text(QStringLiteral("DUAN_KOU")) : QStringLiteral("COM1");
     s.Display_Bit_Rate =
         row.has(QStringLiteral("BO_TE_LV")) ? row.text(QStringLiteral("BO_TE_LV")) : QStringLiteral("2400");
 }
 
 QStringList StationSettingsLoader::enabledEmployeeCodes() const {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT DAI_MA FROM YUAN_GONG_BIAO WHERE ZHUANG_TAI=1 ORDER BY ID"));
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT DAI_MA FROM YUAN_GONG_BIAO WHERE ZHUANG_TAI=1 ORDER BY ID"));
     QStringList codes;
     while (q.next()) {
         const QString code = q.value(0).toString();

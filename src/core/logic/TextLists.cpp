@@ -1,8 +1,8 @@
 #include "core/logic/TextLists.h"
 
-namespace {
+namespace TextLists {
 
-QString folded(const QString& text) {
+QString Ascii_Lower_Trimmed(const QString& text) {
     QString out = text.trimmed();
     for (QChar& c : out) {
         if (c >= u'A' && c <= u'Z')
@@ -11,11 +11,9 @@ QString folded(const QString& text) {
     return out;
 }
 
-}  // namespace
-
-namespace TextLists {
-
-bool Loosely_Equal(const QString& a, const QString& b) { return folded(a) == folded(b); }
+bool Loosely_Equal(const QString& a, const QString& b) {
+    return Ascii_Lower_Trimmed(a) == Ascii_Lower_Trimmed(b);
+}
 
 bool Lines_Contain(const QString& value, const QString& text) {
     const QString t = text.trimmed();

@@ -8,6 +8,8 @@
 // they are equal after trimming and folding the ASCII letters A-Z to lower case.
 namespace TextLists {
 
+// Trimmed, with the ASCII letters A-Z folded to lower case (other characters as they are).
+QString Ascii_Lower_Trimmed(const QString& text);
 bool Loosely_Equal(const QString& a, const QString& b);
 // Any line of a multi-line text loosely equals the value; false for a blank text.
 bool Lines_Contain(const QString& value, const QString& text);

@@ -1,7 +1,5 @@
 #include "core/windows/InputHelpers.h"
 
-#include "core/logic/TextLists.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +11,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+
+#include "core/logic/TextLists.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ bool moveFocus(QWidget* form, bool forward) {
     QWidget* w = start;
     do {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != start && form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+        if (w != start && form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+            w->isEnabled()) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -95,11 +96,19 @@ public:
 
 namespace InputHelpers {
 
-QColor Focus_Color() { return QApplication::palette().color(QPalette::ToolTipBase); }
-QColor Normal_Color() { return QApplication::palette().color(QPalette::Base); }
+QColor Focus_Color() {
+    return QApplication::palette().color(QPalette::ToolTipBase);
+}
+QColor Normal_Color() {
+    return QApplication::palette().color(QPalette::Base);
+}
 
-void Set_Enter_Color(QWidget* control, const QColor& color) { setBackground(control, color); }
-void Set_Exit_Color(QWidget* control, const QColor& color) { setBackground(control, color); }
+void Set_Enter_Color(QWidget* control, const QColor& color) {
+    setBackground(control, color);
+}
+void Set_Exit_Color(QWidget* control, const QColor& color) {
+    setBackground(control, color);
+}
 
 void Install_Input_Colors(QWidget* form) {
     auto* filter = new ColorFilter(form);
@@ -127,7 +136,9 @@ bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn) {
     return false;
 }
 
-void Install_Numeric_Key_Filter(QLineEdit* edit) { edit->installEventFilter(new NumericFilter(edit)); }
+void Install_Numeric_Key_Filter(QLineEdit* edit) {
+    edit->installEventFilter(new NumericFilter(edit));
+}
 
 void Clear_Inputs(QWidget* container) {
     const auto children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);

@@ -1,13 +1,13 @@
 // The main window's function keys and the home panel's letter keys.
-#include "core/app/AppContext.h"
-#include "core/windows/Tform_home.h"
-#include "core/windows/Tform_main.h"
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QToolButton>
+
+#include "core/app/AppContext.h"
+#include "core/windows/Tform_home.h"
+#include "core/windows/Tform_main.h"
 
 namespace {
 
@@ -16,7 +16,9 @@ void trigger(QAction* item) {
         item->trigger();
 }
 
-bool isInside(const QWidget* w, const QWidget* ancestor) { return ancestor && (w == ancestor || ancestor->isAncestorOf(w)); }
+bool isInside(const QWidget* w, const QWidget* ancestor) {
+    return ancestor && (w == ancestor || ancestor->isAncestorOf(w));
+}
 
 }  // namespace
 
@@ -55,58 +57,58 @@ bool Tform_main::FormKeyDown(QKeyEvent* event, QWidget* target) {
         return false;
     QWidget* sales = m_context.windows().find(QStringLiteral("form_sales"));
     switch (event->key()) {
-    case Qt::Key_F10:
-        if (m_context.devices().Open_Cash_Drawer)
-            m_context.devices().Open_Cash_Drawer();
-        return false;
-    case Qt::Key_F11:
-        m_openers.Relogin();
-        return false;
-    case Qt::Key_F12:
-        m_openers.Lock_System();
-        return false;
-    case Qt::Key_F1:
-        if (sales)
-            focusIfUsable(sales, QStringLiteral("Edit_Barcode"));
-        else
-            trigger(menuItem(QStringLiteral("MenuItem_Startup_Windows")));
-        return false;
-    case Qt::Key_F2:
-        if (sales)
-            focusIfUsable(sales, QStringLiteral("Edit_Card_Id"));
-        else
-            trigger(menuItem(QStringLiteral("MenuItem_Auto_Cashier")));
-        return false;
-    case Qt::Key_Home:
-        m_openers.Open_Home_Window();
-        return false;
-    case Qt::Key_PageUp:
-        if (sales)
-            clickIfUsable(sales, QStringLiteral("BitBtn_Show_Receipt"));
-        else
-            trigger(menuItem(QStringLiteral("MenuItem_Print_Up_Receipt")));
-        return false;
-    case Qt::Key_PageDown:
-        m_openers.Open_Modify_Password();
-        return false;
-    case Qt::Key_F8:
-        if (sales)
-            clickIfUsable(sales, QStringLiteral("BitBtn_Unhold_Order"));
-        return false;
-    case Qt::Key_Escape:
-        if (sales)
-            sales->close();
-        else
-            close();
-        return true;
-    case Qt::Key_End:
-        if (sales)
-            clickIfUsable(sales, QStringLiteral("BitBtn_Payment"));
-        else
-            trigger(menuItem(QStringLiteral("MenuItem_Quick_Helps")));
-        return false;
-    default:
-        break;
+        case Qt::Key_F10:
+            if (m_context.devices().Open_Cash_Drawer)
+                m_context.devices().Open_Cash_Drawer();
+            return false;
+        case Qt::Key_F11:
+            m_openers.Relogin();
+            return false;
+        case Qt::Key_F12:
+            m_openers.Lock_System();
+            return false;
+        case Qt::Key_F1:
+            if (sales)
+                focusIfUsable(sales, QStringLiteral("Edit_Barcode"));
+            else
+                trigger(menuItem(QStringLiteral("MenuItem_Startup_Windows")));
+            return false;
+        case Qt::Key_F2:
+            if (sales)
+                focusIfUsable(sales, QStringLiteral("Edit_Card_Id"));
+            else
+                trigger(menuItem(QStringLiteral("MenuItem_Auto_Cashier")));
+            return false;
+        case Qt::Key_Home:
+            m_openers.Open_Home_Window();
+            return false;
+        case Qt::Key_PageUp:
+            if (sales)
+                clickIfUsable(sales, QStringLiteral("BitBtn_Show_Receipt"));
+            else
+                trigger(menuItem(QStringLiteral("MenuItem_Print_Up_Receipt")));
+            return false;
+        case Qt::Key_PageDown:
+            m_openers.Open_Modify_Password();
+            return false;
+        case Qt::Key_F8:
+            if (sales)
+                clickIfUsable(sales, QStringLiteral("BitBtn_Unhold_Order"));
+            return false;
+        case Qt::Key_Escape:
+            if (sales)
+                sales->close();
+            else
+                close();
+            return true;
+        case Qt::Key_End:
+            if (sales)
+                clickIfUsable(sales, QStringLiteral("BitBtn_Payment"));
+            else
+                trigger(menuItem(QStringLiteral("MenuItem_Quick_Helps")));
+            return false;
+        default:
+            break;
     }
     if (sales || isInside(target, home) || !home->isVisible() || !home->isEnabled())
         return false;

@@ -1,9 +1,5 @@
 #include "core/windows/Openers.h"
 
-#include "core/app/AppContext.h"
-#include "core/logic/ProductTexts.h"
-#include "core/windows/InputHelpers.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +12,10 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QUrl>
+
+#include "core/app/AppContext.h"
+#include "core/logic/ProductTexts.h"
+#include "core/windows/InputHelpers.h"
 
 namespace WindowPages {
 
@@ -78,9 +78,13 @@ auto listOrAdd(const QString& page, bool modeAdd = true) {
 
 }  // namespace
 
-bool Openers::available(const QString& windowName) const { return m_context.windows().has(windowName); }
+bool Openers::available(const QString& windowName) const {
+    return m_context.windows().has(windowName);
+}
 
-QWidget* Openers::dialogParent() const { return QApplication::activeWindow(); }
+QWidget* Openers::dialogParent() const {
+    return QApplication::activeWindow();
+}
 
 QWidget* Openers::openEmbedded(const QString& name, const QString& right, const PageSteps& steps,
                                const QString& focusOnCreate) {
@@ -108,7 +112,8 @@ QWidget* Openers::openEmbedded(const QString& name, const QString& right, const 
     return created;
 }
 
-void Openers::openDialog(const QString& name, const std::function<void(QWidget*)>& fields, bool createAlways) {
+void Openers::openDialog(const QString& name, const std::function<void(QWidget*)>& fields,
+                         bool createAlways) {
     WindowRegistry& registry = m_context.windows();
     if (!createAlways && registry.find(name))
         return;
@@ -117,7 +122,8 @@ void Openers::openDialog(const QString& name, const std::function<void(QWidget*)
         return;
     if (fields)
         fields(w);
-    if (auto* dialog = qobject_cast<QDialog*>(w.data()); dialog && registry.kind(name) != WindowRegistry::Kind::Modeless) {
+    if (auto* dialog = qobject_cast<QDialog*>(w.data());
+        dialog && registry.kind(name) != WindowRegistry::Kind::Modeless) {
         dialog->exec();
         if (w)
             w->close();
@@ -134,30 +140,34 @@ bool Openers::databaseHost() {
 }
 
 void Openers::Open_Home_Window() {
-    openEmbedded(QStringLiteral("form_home"), QString(), [](QWidget* w, bool) { Show_Page(w, QStringLiteral("TabSheet_Nav")); });
+    openEmbedded(QStringLiteral("form_home"), QString(),
+                 [](QWidget* w, bool) { Show_Page(w, QStringLiteral("TabSheet_Nav")); });
 }
 
 void Openers::Open_Home_Help() {
-    openEmbedded(QStringLiteral("form_home"), QString(), [](QWidget* w, bool) { Show_Page(w, QStringLiteral("TabSheet_Help")); });
+    openEmbedded(QStringLiteral("form_home"), QString(),
+                 [](QWidget* w, bool) { Show_Page(w, QStringLiteral("TabSheet_Help")); });
 }
 
 void Openers::Open_Items_Add() {
-    openEmbedded(QStringLiteral("form_items"), QStringLiteral("Q_SHANG_PIN_GUAN_LI"), listOrAdd(QStringLiteral("TabSheet_Add")),
-                 QStringLiteral("Edit_Tiao_Ma"));
+    openEmbedded(QStringLiteral("form_items"), QStringLiteral("Q_SHANG_PIN_GUAN_LI"),
+                 listOrAdd(QStringLiteral("TabSheet_Add")), QStringLiteral("Edit_Tiao_Ma"));
 }
 
 void Openers::Open_Items_Window() {
-    openEmbedded(QStringLiteral("form_items"), QStringLiteral("Q_SHANG_PIN_GUAN_LI"), listOrAdd(QStringLiteral("TabSheet_List")));
+    openEmbedded(QStringLiteral("form_items"), QStringLiteral("Q_SHANG_PIN_GUAN_LI"),
+                 listOrAdd(QStringLiteral("TabSheet_List")));
 }
 
 void Openers::Open_Taxes_Add() {
-    openEmbedded(QStringLiteral("form_taxes"), QStringLiteral("Q_SHUI_LV_GUAN_LI"),
-                 [](QWidget* w, bool) {
-                     InputHelpers::Hide_Tab_Sheets(w);
-                     Check(w, QStringLiteral("CheckBox_Edit"), false);
-                     Show_Page(w, QStringLiteral("TabSheet_Add"));
-                 },
-                 QStringLiteral("Edit_MING_CHENG"));
+    openEmbedded(
+        QStringLiteral("form_taxes"), QStringLiteral("Q_SHUI_LV_GUAN_LI"),
+        [](QWidget* w, bool) {
+            InputHelpers::Hide_Tab_Sheets(w);
+            Check(w, QStringLiteral("CheckBox_Edit"), false);
+            Show_Page(w, QStringLiteral("TabSheet_Add"));
+        },
+        QStringLiteral("Edit_MING_CHENG"));
 }
 
 void Openers::Open_Taxes_Window() {
@@ -183,15 +193,17 @@ void Openers::Open_Inventory_Change_Window() {
 }
 
 void Openers::Open_Orders_Purchase() {
-    QWidget* w = openEmbedded(QStringLiteral("form_orders"), QStringLiteral("Q_JIN_HUO_GUAN_LI"), [](QWidget* win, bool) {
-        Set_Item_Index(win, QStringLiteral("ComboBox_Mode"), 0);
-        InputHelpers::Hide_Tab_Sheets(win);
-        Show_Page(win, QStringLiteral("TabSheet_Add"));
-    });
+    QWidget* w = openEmbedded(QStringLiteral("form_orders"), QStringLiteral("Q_JIN_HUO_GUAN_LI"),
+                              [](QWidget* win, bool) {
+                                  Set_Item_Index(win, QStringLiteral("ComboBox_Mode"), 0);
+                                  InputHelpers::Hide_Tab_Sheets(win);
+                                  Show_Page(win, QStringLiteral("TabSheet_Add"));
+                              });
     if (!w)
         return;
     Focus_If_Possible(w, QStringLiteral("Edit_Enter"));
-    if (auto* person = w->findChild<QComboBox*>(QStringLiteral("ComboBox_Person")); person && person->isVisible() && person->isEnabled())
+    if (auto* person = w->findChild<QComboBox*>(QStringLiteral("ComboBox_Person"));
+        person && person->isVisible() && person->isEnabled())
         person->setCurrentText(m_context.session().Current_User_Code);
 }
 
@@ -204,7 +216,8 @@ void Openers::Open_Orders_Return() {
 }
 
 void Openers::Open_Orders_Window() {
-    openEmbedded(QStringLiteral("form_orders"), QStringLiteral("Q_JIN_HUO_GUAN_LI"), listOrAdd(QStringLiteral("TabSheet_List"), false));
+    openEmbedded(QStringLiteral("form_orders"), QStringLiteral("Q_JIN_HUO_GUAN_LI"),
+                 listOrAdd(QStringLiteral("TabSheet_List"), false));
 }
 
 void Openers::Open_Suppliers_Add() {
@@ -237,16 +250,18 @@ auto membersPage(const QString& page, QStringList zeroOnCreate, bool monthDay = 
 void Openers::Open_Members_Add() {
     openEmbedded(QStringLiteral("form_members"), QStringLiteral("Q_HUI_YUAN_GUAN_LI"),
                  membersPage(QStringLiteral("TabSheet_TIAN_JIA_HUI_YUAN"),
-                             {QStringLiteral("Edit_ZHE_KOU_LV"), QStringLiteral("Edit_JI_FEN_BI"), QStringLiteral("Edit_JI_FEN"),
-                              QStringLiteral("Edit_JIN_E"), QStringLiteral("Edit_CI_SHU")},
+                             {QStringLiteral("Edit_ZHE_KOU_LV"), QStringLiteral("Edit_JI_FEN_BI"),
+                              QStringLiteral("Edit_JI_FEN"), QStringLiteral("Edit_JIN_E"),
+                              QStringLiteral("Edit_CI_SHU")},
                              true),
                  QStringLiteral("Edit_KA_HAO"));
 }
 
 void Openers::Open_Members_Point_Exchange() {
-    openEmbedded(QStringLiteral("form_members"), QStringLiteral("Q_HUI_YUAN_GUAN_LI"),
-                 membersPage(QStringLiteral("TabSheet_JI_FEN_DUI_HUAN"), {QStringLiteral("Edit_Dui_Huan_Ji_Fen")}),
-                 QStringLiteral("Edit_Dui_Huan_Ka_Hao"));
+    openEmbedded(
+        QStringLiteral("form_members"), QStringLiteral("Q_HUI_YUAN_GUAN_LI"),
+        membersPage(QStringLiteral("TabSheet_JI_FEN_DUI_HUAN"), {QStringLiteral("Edit_Dui_Huan_Ji_Fen")}),
+        QStringLiteral("Edit_Dui_Huan_Ka_Hao"));
 }
 
 void Openers::Open_Members_Charge() {
@@ -268,12 +283,13 @@ void Openers::Open_Members_Window() {
 }
 
 void Openers::Open_Gift_Cards_Add() {
-    openEmbedded(QStringLiteral("form_gift_cards"), QStringLiteral("Q_LI_PIN_KA_GUAN_LI"), listOrAdd(QStringLiteral("TabSheet_Add")),
-                 QStringLiteral("Edit_KA_HAO"));
+    openEmbedded(QStringLiteral("form_gift_cards"), QStringLiteral("Q_LI_PIN_KA_GUAN_LI"),
+                 listOrAdd(QStringLiteral("TabSheet_Add")), QStringLiteral("Edit_KA_HAO"));
 }
 
 void Openers::Open_Gift_Cards_Window() {
-    openEmbedded(QStringLiteral("form_gift_cards"), QStringLiteral("Q_LI_PIN_KA_GUAN_LI"), listOrAdd(QStringLiteral("TabSheet_List")));
+    openEmbedded(QStringLiteral("form_gift_cards"), QStringLiteral("Q_LI_PIN_KA_GUAN_LI"),
+                 listOrAdd(QStringLiteral("TabSheet_List")));
 }
 
 void Openers::Open_Promo_Codes_Add() {
@@ -286,18 +302,23 @@ void Openers::Open_Promo_Codes_Window() {
                  listOrAdd(QStringLiteral("TabSheet_List")));
 }
 
-void Openers::Open_Debts_Window() { openEmbedded(QStringLiteral("Form_debts"), QStringLiteral("Q_YING_SHOU_GUAN_LI"), {}); }
+void Openers::Open_Debts_Window() {
+    openEmbedded(QStringLiteral("Form_debts"), QStringLiteral("Q_YING_SHOU_GUAN_LI"), {});
+}
 
 void Openers::Open_Employees_Add() {
-    openEmbedded(QStringLiteral("form_employees"), QStringLiteral("Q_YUAN_GONG_GUAN_LI"), listOrAdd(QStringLiteral("TabSheet_Add")),
-                 QStringLiteral("Edit_DAI_MA"));
+    openEmbedded(QStringLiteral("form_employees"), QStringLiteral("Q_YUAN_GONG_GUAN_LI"),
+                 listOrAdd(QStringLiteral("TabSheet_Add")), QStringLiteral("Edit_DAI_MA"));
 }
 
 void Openers::Open_Employees_Window() {
-    openEmbedded(QStringLiteral("form_employees"), QStringLiteral("Q_YUAN_GONG_GUAN_LI"), listOrAdd(QStringLiteral("TabSheet_List")));
+    openEmbedded(QStringLiteral("form_employees"), QStringLiteral("Q_YUAN_GONG_GUAN_LI"),
+                 listOrAdd(QStringLiteral("TabSheet_List")));
 }
 
-void Openers::Open_Sales_Window() { openEmbedded(QStringLiteral("form_sales"), QStringLiteral("Q_XIAO_SHOU_KAI_DAN"), {}); }
+void Openers::Open_Sales_Window() {
+    openEmbedded(QStringLiteral("form_sales"), QStringLiteral("Q_XIAO_SHOU_KAI_DAN"), {});
+}
 
 void Openers::Open_Return_Exchange() {
     QWidget* sales = openEmbedded(QStringLiteral("form_sales"), QStringLiteral("Q_TUI_HUO_HUAN_HUO"), {});
@@ -313,27 +334,30 @@ void Openers::Open_End_Of_Day_Window() {
 
 void Openers::Open_Reports_Window(int page) {
     static const QStringList pages = {
-        QStringLiteral("TabSheet_Top_Sale_Items"), QStringLiteral("TabSheet_Top_Return_Items"), QStringLiteral("TabSheet_Top_Members"),
-        QStringLiteral("TabSheet_Top_Employees"),  QStringLiteral("TabSheet_Profits"),          QStringLiteral("TabSheet_incomes"),
+        QStringLiteral("TabSheet_Top_Sale_Items"), QStringLiteral("TabSheet_Top_Return_Items"),
+        QStringLiteral("TabSheet_Top_Members"),    QStringLiteral("TabSheet_Top_Employees"),
+        QStringLiteral("TabSheet_Profits"),        QStringLiteral("TabSheet_incomes"),
         QStringLiteral("TabSheet_inventorys")};
-    openEmbedded(QStringLiteral("form_reports"), QStringLiteral("Q_CHONG_JI_CHA_XUN"), [page](QWidget* w, bool) {
-        InputHelpers::Hide_Tab_Sheets(w);
-        if (page >= 0 && page < pages.size())
-            Show_Page(w, pages.at(page));
-    });
+    openEmbedded(QStringLiteral("form_reports"), QStringLiteral("Q_CHONG_JI_CHA_XUN"),
+                 [page](QWidget* w, bool) {
+                     InputHelpers::Hide_Tab_Sheets(w);
+                     if (page >= 0 && page < pages.size())
+                         Show_Page(w, pages.at(page));
+                 });
 }
 
 void Openers::Open_Setups_Window(int page) {
     static const QStringList pages = {QStringLiteral("TabSheet_Company"), QStringLiteral("TabSheet_Hardware"),
                                       QStringLiteral("TabSheet_Receipt"), QStringLiteral("TabSheet_Cashier"),
                                       QStringLiteral("TabSheet_Tax")};
-    openEmbedded(QStringLiteral("form_setups"), QStringLiteral("Q_XI_TONG_SHE_ZHI"), [page](QWidget* w, bool created) {
-        if (created)
-            w->setWindowTitle(QStringLiteral("系统设置"));
-        InputHelpers::Hide_Tab_Sheets(w);
-        if (page >= 0 && page < pages.size())
-            Show_Page(w, pages.at(page));
-    });
+    openEmbedded(QStringLiteral("form_setups"), QStringLiteral("Q_XI_TONG_SHE_ZHI"),
+                 [page](QWidget* w, bool created) {
+                     if (created)
+                         w->setWindowTitle(QStringLiteral("系统设置"));
+                     InputHelpers::Hide_Tab_Sheets(w);
+                     if (page >= 0 && page < pages.size())
+                         Show_Page(w, pages.at(page));
+                 });
 }
 
 void Openers::Open_Handovers_Window() {
@@ -395,7 +419,8 @@ void Openers::Open_SQL_Search() {
 void Openers::Open_Properties_Window(const QString& column) {
     if (!m_context.rights().Check_Right(QStringLiteral("Q_SHU_XING_GUAN_LI")))
         return;
-    openDialog(QStringLiteral("form_properties"), [column](QWidget* w) { Set_Text(w, QStringLiteral("Edit_Mode"), column); });
+    openDialog(QStringLiteral("form_properties"),
+               [column](QWidget* w) { Set_Text(w, QStringLiteral("Edit_Mode"), column); });
 }
 
 void Openers::Open_Hand_Over_Window() {
@@ -404,7 +429,8 @@ void Openers::Open_Hand_Over_Window() {
 }
 
 void Openers::Open_No_Barcode_Sales() {
-    openDialog(QStringLiteral("form_no_barcode_sales"), [](QWidget* w) { w->setWindowTitle(QStringLiteral("无码销售")); });
+    openDialog(QStringLiteral("form_no_barcode_sales"),
+               [](QWidget* w) { w->setWindowTitle(QStringLiteral("无码销售")); });
 }
 
 void Openers::Open_Backup_Window() {
@@ -442,19 +468,24 @@ void Openers::Open_Auto_Backup_Settings() {
 }
 
 void Openers::Open_Filter_Window(const QString& kind) {
-    openDialog(QStringLiteral("form_filter"), [kind](QWidget* w) { Set_Text(w, QStringLiteral("Edit1"), kind); });
+    openDialog(QStringLiteral("form_filter"),
+               [kind](QWidget* w) { Set_Text(w, QStringLiteral("Edit1"), kind); });
 }
 
 void Openers::Open_Print_Receipt_Window(const QString& receiptNumber) {
-    openDialog(QStringLiteral("form_print_receipt"), [receiptNumber](QWidget* w) { Set_Text(w, QStringLiteral("Edit1"), receiptNumber); });
+    openDialog(QStringLiteral("form_print_receipt"),
+               [receiptNumber](QWidget* w) { Set_Text(w, QStringLiteral("Edit1"), receiptNumber); });
 }
 
 void Openers::Open_Birthday_Remind(const QString& datasetName) {
-    openDialog(QStringLiteral("form_birthday_remind"), [datasetName](QWidget* w) { Set_Text(w, QStringLiteral("Edit1"), datasetName); },
-               true);
+    openDialog(
+        QStringLiteral("form_birthday_remind"),
+        [datasetName](QWidget* w) { Set_Text(w, QStringLiteral("Edit1"), datasetName); }, true);
 }
 
-void Openers::Open_About_Window() { openDialog(QStringLiteral("form_about")); }
+void Openers::Open_About_Window() {
+    openDialog(QStringLiteral("form_about"));
+}
 
 void Openers::Open_Help() {
     const QString file = m_context.paths().path(QStringLiteral("HELP.CHM"));
@@ -474,5 +505,6 @@ void Openers::Run_Update() {
 
 void Openers::Open_Web_Site() {
     if (!QDesktopServices::openUrl(QUrl(ProductTexts::Vendor_Web_Site)))
-        m_context.prompts().message(QStringLiteral("无法打开网页：") + ProductTexts::Vendor_Web_Site, QStringLiteral("提示"));
+        m_context.prompts().message(QStringLiteral("无法打开网页：") + ProductTexts::Vendor_Web_Site,
+                                    QStringLiteral("提示"));
 }

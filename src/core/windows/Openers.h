@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class AppContext;
 class QWidget;
@@ -85,7 +85,8 @@ private:
     QWidget* openEmbedded(const QString& name, const QString& right, const PageSteps& steps,
                           const QString& focusOnCreate = QString());
     // The shared steps of a dialog (gates already passed).
-    void openDialog(const QString& name, const std::function<void(QWidget*)>& fields = {}, bool createAlways = false);
+    void openDialog(const QString& name, const std::function<void(QWidget*)>& fields = {},
+                    bool createAlways = false);
     bool databaseHost();
     QWidget* dialogParent() const;
 
@@ -94,7 +95,8 @@ private:
 
 // Page steps by component name, for openers and for windows that drive each other.
 namespace WindowPages {
-void Show_Page(QWidget* window, const QString& tabSheet, const QString& pageControl = QStringLiteral("PageControl1"));
+void Show_Page(QWidget* window, const QString& tabSheet,
+               const QString& pageControl = QStringLiteral("PageControl1"));
 void Check(QWidget* window, const QString& button, bool on = true);
 void Set_Text(QWidget* window, const QString& control, const QString& text);
 void Set_Item_Index(QWidget* window, const QString& combo, int index);

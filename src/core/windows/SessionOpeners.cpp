@@ -1,12 +1,12 @@
 // The openers of the login, lock and password dialogs.
+#include <QSqlQuery>
+
 #include "core/app/AppContext.h"
 #include "core/base/IniFile.h"
 #include "core/windows/Openers.h"
 #include "core/windows/Tform_lock_system.h"
 #include "core/windows/Tform_login.h"
 #include "core/windows/Tform_modify_password.h"
-
-#include <QSqlQuery>
 
 void Openers::Relogin() {
     if (m_context.windows().find(QStringLiteral("form_login")))
@@ -37,8 +37,9 @@ void Openers::Open_Drawer_With_Password() {
 }
 
 void Openers::Open_Modify_Password() {
-    QSqlQuery q = m_context.db().exec(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
-                                      {m_context.session().Current_User_Code});
+    QSqlQuery q =
+        m_context.db().exec(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                            {m_context.session().Current_User_Code});
     int rows = 0;
     while (q.next())
         ++rows;

@@ -1,7 +1,5 @@
 #include "core/windows/Tform_lock_system.h"
 
-#include "core/app/AppContext.h"
-
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +8,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include "core/app/AppContext.h"
+
 Tform_lock_system::Tform_lock_system(AppContext& context, const QString& targetName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Target_Name(targetName), m_context(context) {
     setObjectName(QStringLiteral("form_lock_system"));
@@ -17,7 +17,9 @@ Tform_lock_system::Tform_lock_system(AppContext& context, const QString& targetN
     setWindowTitle(lock ? QStringLiteral("锁定") : QStringLiteral("开钱箱"));
     setFixedSize(350, 145);
     setStyleSheet(QStringLiteral("QDialog#form_lock_system { border: 2px solid #2d6cc0; }"));
-    Label1 = new QLabel(lock ? QStringLiteral("请输入当前操作员密码解锁：") : QStringLiteral("请输入当前操作员密码开钱箱："), this);
+    Label1 = new QLabel(
+        lock ? QStringLiteral("请输入当前操作员密码解锁：") : QStringLiteral("请输入当前操作员密码开钱箱："),
+        this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit_Password = new QLineEdit(this);
     Edit_Password->setObjectName(QStringLiteral("Edit_Password"));
@@ -42,8 +44,9 @@ Tform_lock_system::Tform_lock_system(AppContext& context, const QString& targetN
     connect(BitBtn_OK, &QPushButton::clicked, this, &Tform_lock_system::BitBtn_OKClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &QDialog::close);
 
-    QSqlQuery q = m_context.db().exec(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
-                                      {m_context.session().Current_User_Code});
+    QSqlQuery q =
+        m_context.db().exec(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                            {m_context.session().Current_User_Code});
     while (q.next())
         m_storedPasswords << q.value(0).toString();
     q.clear();

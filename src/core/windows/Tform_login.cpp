@@ -1,14 +1,5 @@
 #include "core/windows/Tform_login.h"
 
-#include "core/app/AppContext.h"
-#include "core/base/Formats.h"
-#include "core/base/IniFile.h"
-#include "core/logic/LoginCheck.h"
-#include "core/logic/LoginSettings.h"
-#include "core/logic/ProductTexts.h"
-#include "core/logic/Shortcuts.h"
-#include "core/windows/InputHelpers.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +17,15 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include "core/app/AppContext.h"
+#include "core/base/Formats.h"
+#include "core/base/IniFile.h"
+#include "core/logic/LoginCheck.h"
+#include "core/logic/LoginSettings.h"
+#include "core/logic/ProductTexts.h"
+#include "core/logic/Shortcuts.h"
+#include "core/windows/InputHelpers.h"
+
 namespace {
 
 QLabel* note(const QString& text, QWidget* parent) {
@@ -41,7 +41,8 @@ Tform_login::Tform_login(AppContext& context, bool reloginMode, QWidget* parent)
     : QDialog(parent), m_context(context), m_reloginMode(reloginMode) {
     setObjectName(QStringLiteral("form_login"));
     setWindowTitle(reloginMode ? QStringLiteral("注销登陆") : QStringLiteral("用户登陆"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     m_statusText = ProductTexts::Product_Name + u' ' + ProductTexts::Vendor_Web_Site + QStringLiteral(" v") +
                    ProductTexts::Version_Text;
 
@@ -59,7 +60,8 @@ Tform_login::Tform_login(AppContext& context, bool reloginMode, QWidget* parent)
     BitBtn_OK = new QPushButton(QStringLiteral("登陆(Enter)"), this);
     BitBtn_OK->setObjectName(QStringLiteral("BitBtn_OK"));
     BitBtn_OK->setDefault(true);
-    BitBtn_Cancel = new QPushButton(reloginMode ? QStringLiteral("取消(Esc)") : QStringLiteral("退出(Esc)"), this);
+    BitBtn_Cancel =
+        new QPushButton(reloginMode ? QStringLiteral("取消(Esc)") : QStringLiteral("退出(Esc)"), this);
     BitBtn_Cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     BitBtn_Cancel->setAutoDefault(false);
     for (QPushButton* b : {BitBtn_OK, BitBtn_Cancel})
@@ -68,9 +70,11 @@ Tform_login::Tform_login(AppContext& context, bool reloginMode, QWidget* parent)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
 
-    auto* title = new QLabel(ProductTexts::Product_Name + QStringLiteral("  v") + ProductTexts::Version_Text, this);
+    auto* title =
+        new QLabel(ProductTexts::Product_Name + QStringLiteral("  v") + ProductTexts::Version_Text, this);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: white; background: #2d6cc0; padding: 14px;"));
+    title->setStyleSheet(QStringLiteral(
+        "font-size: 22px; font-weight: bold; color: white; background: #2d6cc0; padding: 14px;"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -90,15 +94,7 @@ Tform_login::Tform_login(AppContext& context, bool reloginMode, QWidget* parent)
 
     connect(BitBtn_OK, &QPushButton::clicked, this, &Tform_login::BitBtn_OKClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &Tform_login::BitBtn_CancelClick);
-    connect(ComboBox_Login_Name, &QComboBox::activated, this, [this] {
-        const LoginSettings login(m_context.paths());
-        const auto e = login.employee(ComboBox_Login_Name->currentText(), CheckBox_Save_Password->isChecked(),
-                                      CheckBox_Auto_Login->isChecked());
-        CheckBox_Save_Password->setChecked(e.savePassword);
-        CheckBox_Auto_Login->setChecked(e.autoLogin);
-        if (CheckBox_Save_Password->isChecked())
-            Edit_Login_Password->setText(e.password);
-    });
+    connect(ComboBox_Login_Name, &QComboBox::activated, this, &Tform_login::applyRememberedEmployee);
     connect(CheckBox_Auto_Login, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             CheckBox_Save_Password->setChecked(true);
@@ -117,17 +113,19 @@ Tform_login::Tform_login(AppContext& context, bool reloginMode, QWidget* parent)
         {CheckBox_Save_Password, QStringLiteral("选中此复选框记住密码。")},
         {ComboBox_Login_Name, QStringLiteral("在此选择要登陆的员工编号，如果没有任何员工，则为空。")},
         {Edit_Login_Password, QStringLiteral("在此输入登陆员工的登陆密码，系统初始密码为946。")},
-        {Edit_Ip_Address, QStringLiteral("在此输入服务器IP，局域网IP或ADSL动态IP,单机用或服务器端请填写为空。")},
+        {Edit_Ip_Address,
+         QStringLiteral("在此输入服务器IP，局域网IP或ADSL动态IP,单机用或服务器端请填写为空。")},
         {Edit_Ip_Port, QStringLiteral("在此输入要连接的服务器端口号，默认端口号为：3050。")},
         {Edit_Database_File, QStringLiteral("在此输入要连接的数据库文件路径，单机使用请保持默认。")},
     };
     for (const auto& [w, hint] : hints)
         w->setProperty("hintText", hint);
-    for (QWidget* w : {static_cast<QWidget*>(BitBtn_OK), static_cast<QWidget*>(BitBtn_Cancel),
-                       static_cast<QWidget*>(CheckBox_Auto_Login), static_cast<QWidget*>(CheckBox_Save_Password),
-                       static_cast<QWidget*>(ComboBox_Login_Name), static_cast<QWidget*>(Edit_Login_Password),
-                       static_cast<QWidget*>(Edit_Ip_Address), static_cast<QWidget*>(Edit_Ip_Port),
-                       static_cast<QWidget*>(Edit_Database_File)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(BitBtn_OK), static_cast<QWidget*>(BitBtn_Cancel),
+          static_cast<QWidget*>(CheckBox_Auto_Login), static_cast<QWidget*>(CheckBox_Save_Password),
+          static_cast<QWidget*>(ComboBox_Login_Name), static_cast<QWidget*>(Edit_Login_Password),
+          static_cast<QWidget*>(Edit_Ip_Address), static_cast<QWidget*>(Edit_Ip_Port),
+          static_cast<QWidget*>(Edit_Database_File)})
         w->installEventFilter(this);
     InputHelpers::Install_Input_Colors(this);
 
@@ -220,8 +218,14 @@ void Tform_login::showEvent(QShowEvent* event) {
 }
 
 void Tform_login::loadRememberedSettings() {
-    LoginSettings login(m_context.paths());
-    login.setLastUserName(ComboBox_Login_Name->currentText());
+    LoginSettings(m_context.paths()).setLastUserName(ComboBox_Login_Name->currentText());
+    applyRememberedEmployee();
+}
+
+// The remembered check boxes of the chosen employee and, when remembered, the password; a
+// password not remembered leaves the input as it is.
+void Tform_login::applyRememberedEmployee() {
+    const LoginSettings login(m_context.paths());
     const auto e = login.employee(ComboBox_Login_Name->currentText(), CheckBox_Save_Password->isChecked(),
                                   CheckBox_Auto_Login->isChecked());
     CheckBox_Save_Password->setChecked(e.savePassword);
@@ -244,7 +248,8 @@ bool Tform_login::serverRunsHere() const {
 
 bool Tform_login::Configure_Login_Connection() {
     if (!m_loginDb)
-        m_loginDb = std::make_unique<Database>(QStringLiteral("login-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        m_loginDb = std::make_unique<Database>(QStringLiteral("login-") +
+                                               QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_loginDb->close();
     m_loginDb->setLocalMode(m_context.localMode());
     ConnectionSettings s;
@@ -308,24 +313,24 @@ void Tform_login::BitBtn_OKClick() {
         ComboBox_Login_Name->setCurrentText(typed);
     }
     switch (out.kind) {
-    case LoginCheck::Outcome::BlankCode:
-    case LoginCheck::Outcome::UnknownCode:
-        m_context.prompts().message(out.message);
-        PageControl1->setCurrentWidget(TabSheet_User);
-        if (out.kind == LoginCheck::Outcome::UnknownCode) {
-            ComboBox_Login_Name->clear();
-            ComboBox_Login_Name->setCurrentText(QString());
-        }
-        ComboBox_Login_Name->setFocus();
-        return;
-    case LoginCheck::Outcome::WrongPassword:
-        m_context.prompts().message(out.message);
-        PageControl1->setCurrentWidget(TabSheet_User);
-        Edit_Login_Password->clear();
-        Edit_Login_Password->setFocus();
-        return;
-    default:
-        break;
+        case LoginCheck::Outcome::BlankCode:
+        case LoginCheck::Outcome::UnknownCode:
+            m_context.prompts().message(out.message);
+            PageControl1->setCurrentWidget(TabSheet_User);
+            if (out.kind == LoginCheck::Outcome::UnknownCode) {
+                ComboBox_Login_Name->clear();
+                ComboBox_Login_Name->setCurrentText(QString());
+            }
+            ComboBox_Login_Name->setFocus();
+            return;
+        case LoginCheck::Outcome::WrongPassword:
+            m_context.prompts().message(out.message);
+            PageControl1->setCurrentWidget(TabSheet_User);
+            Edit_Login_Password->clear();
+            Edit_Login_Password->setFocus();
+            return;
+        default:
+            break;
     }
     Session& session = m_context.session();
     session.Current_User_Code = typed.trimmed();
@@ -373,7 +378,8 @@ void Tform_login::saveConnectionFile() {
     ini.setCacheUpdates(true);
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("Ip"), Edit_Ip_Address->text().trimmed());
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("Port"), Edit_Ip_Port->text().trimmed());
-    ini.writeString(QStringLiteral("Connection"), QStringLiteral("File"), Edit_Database_File->text().trimmed());
+    ini.writeString(QStringLiteral("Connection"), QStringLiteral("File"),
+                    Edit_Database_File->text().trimmed());
     ini.save();
 }
 
@@ -404,7 +410,9 @@ void Tform_login::done(int result) {
     QDialog::done(result);
 }
 
-void Tform_login::setHint(const QString& text) { StatusBar1->showMessage(text.isEmpty() ? m_statusText : text); }
+void Tform_login::setHint(const QString& text) {
+    StatusBar1->showMessage(text.isEmpty() ? m_statusText : text);
+}
 
 bool Tform_login::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
@@ -413,8 +421,9 @@ bool Tform_login::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
         QString hint = w->property("hintText").toString();
         if (w == BitBtn_Cancel)
-            hint = BitBtn_Cancel->text().contains(QStringLiteral("退出")) ? QStringLiteral("点击此按钮或按Esc键，退出收银系统。")
-                                                                           : QStringLiteral("点击此按钮或按Esc键，取消注销交班。");
+            hint = BitBtn_Cancel->text().contains(QStringLiteral("退出"))
+                       ? QStringLiteral("点击此按钮或按Esc键，退出收银系统。")
+                       : QStringLiteral("点击此按钮或按Esc键，取消注销交班。");
         setHint(hint);
     } else if (event->type() == QEvent::Leave) {
         setHint(QString());
@@ -427,7 +436,8 @@ bool Tform_login::eventFilter(QObject* watched, QEvent* event) {
             BitBtn_OK->click();
             return true;
         }
-        if (w == ComboBox_Login_Name || w == Edit_Ip_Address || w == Edit_Database_File || w == Edit_Ip_Port) {
+        if (w == ComboBox_Login_Name || w == Edit_Ip_Address || w == Edit_Database_File ||
+            w == Edit_Ip_Port) {
             if (key == Qt::Key_F4) {
                 PageControl1->setCurrentWidget(TabSheet_User);
                 Edit_Login_Password->setFocus();
@@ -450,41 +460,46 @@ bool Tform_login::eventFilter(QObject* watched, QEvent* event) {
 void Tform_login::keyPressEvent(QKeyEvent* event) {
     const bool onUser = PageControl1->currentWidget() == TabSheet_User;
     switch (event->key()) {
-    case Qt::Key_F1:
-        (onUser ? static_cast<QWidget*>(ComboBox_Login_Name) : Edit_Ip_Address)->setFocus();
-        return;
-    case Qt::Key_F2:
-        (onUser ? Edit_Login_Password : Edit_Database_File)->setFocus();
-        return;
-    case Qt::Key_F3:
-        CheckBox_Auto_Login->setChecked(false);
-        return;
-    case Qt::Key_End:
-        PageControl1->setCurrentWidget(TabSheet_User);
-        return;
-    case Qt::Key_Home:
-        PageControl1->setCurrentWidget(TabSheet_Server);
-        return;
-    case Qt::Key_Escape:
-        BitBtn_Cancel->click();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+        case Qt::Key_F1:
+            (onUser ? static_cast<QWidget*>(ComboBox_Login_Name) : Edit_Ip_Address)->setFocus();
+            return;
+        case Qt::Key_F2:
+            (onUser ? Edit_Login_Password : Edit_Database_File)->setFocus();
+            return;
+        case Qt::Key_F3:
+            CheckBox_Auto_Login->setChecked(false);
+            return;
+        case Qt::Key_End:
+            PageControl1->setCurrentWidget(TabSheet_User);
+            return;
+        case Qt::Key_Home:
+            PageControl1->setCurrentWidget(TabSheet_Server);
+            return;
+        case Qt::Key_Escape:
+            BitBtn_Cancel->click();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
 }
 
 QString Tform_login::Server_Hint() {
-    return QStringLiteral("\r\n1.初次使用前，需要按如下提示启动数据服务器。启动完毕后再点[登陆]按钮，进行登陆。\r\n\r\n\r\n\r\n"
-                          "2.双击桌面上的\"启动服务器\"，启动一下数据服务器。此操作仅做一次即可，以后无需再做。\r\n\r\n"
-                          "3.根据上面的提示启动后，仍然不能登陆系统，请联系客服 QQ：") +
+    return QStringLiteral(
+               "\r\n1.初次使用前，需要按如下提示启动数据服务器。启动完毕后再点[登陆]"
+               "按钮，进行登陆。\r\n\r\n\r\n\r\n"
+               "2.双击桌面上的\"启动服务器\"，启动一下数据服务器。此操作仅做一次即可，以后无需再做。\r\n\r\n"
+               "3.根据上面的提示启动后，仍然不能登陆系统，请联系客服 QQ：") +
            ProductTexts::Support_Contact + QStringLiteral(" 。\r\n");
 }
 
 QString Tform_login::Connection_Hint() {
-    return QStringLiteral("服务器连接不正确，请按如下提示做检查配置：配置完毕后再点[登陆]按钮，进行登陆。\r\n\r\n"
-                          "1.请检查IP地址,可以填写局域网IP，也可以填写ADSL动态IP(单机或服务器端使用请将IP填写为空)、"
-                          "数据库文件地址是否正确，并重新输入。\n\r\n"
-                          "2.要连接IP的电脑是否未开机、未安装收银系统或未启动服务。单机使用或服务器端，请忽略此条提示。\n\r\n"
-                          "根据上面的提示配置后，仍然出此提示，请联系客服 QQ：") +
+    return QStringLiteral(
+               "服务器连接不正确，请按如下提示做检查配置：配置完毕后再点[登陆]按钮，进行登陆。\r\n\r\n"
+               "1.请检查IP地址,可以填写局域网IP，也可以填写ADSL动态IP(单机或服务器端使用请将IP填写为空)、"
+               "数据库文件地址是否正确，并重新输入。\n\r\n"
+               "2."
+               "要连接IP的电脑是否未开机、未安装收银系统或未启动服务。单机使用或服务器端，请忽略此条提示。\n"
+               "\r\n"
+               "根据上面的提示配置后，仍然出此提示，请联系客服 QQ：") +
            ProductTexts::Support_Contact + QStringLiteral("。");
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
 #include <memory>
+
+#include <QDialog>
 
 class AppContext;
 class Database;
@@ -39,6 +39,7 @@ private:
     void buildServerTab(QWidget* page);
     void readStationFiles();
     void loadRememberedSettings();
+    void applyRememberedEmployee();
     bool serverRunsHere() const;
     bool Configure_Login_Connection();
     void fillEmployeeList();

@@ -1,15 +1,5 @@
 #include "core/windows/Tform_main.h"
 
-#include "core/app/AppContext.h"
-#include "core/base/Formats.h"
-#include "core/db/SchemaUpgrade.h"
-#include "core/logic/ProductTexts.h"
-#include "core/logic/Shortcuts.h"
-#include "core/logic/StationOptions.h"
-#include "core/windows/Tform_about.h"
-#include "core/windows/Tform_home.h"
-#include "core/windows/Tform_login.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +10,16 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include "core/app/AppContext.h"
+#include "core/base/Formats.h"
+#include "core/db/SchemaUpgrade.h"
+#include "core/logic/ProductTexts.h"
+#include "core/logic/Shortcuts.h"
+#include "core/logic/StationOptions.h"
+#include "core/windows/Tform_about.h"
+#include "core/windows/Tform_home.h"
+#include "core/windows/Tform_login.h"
 
 Tform_main::Tform_main(AppContext& context, QWidget* parent)
     : QMainWindow(parent), m_context(context), m_openers(context) {
@@ -33,15 +33,15 @@ Tform_main::Tform_main(AppContext& context, QWidget* parent)
     ToolBar1->hide();
     m_context.windows().setHost(this);
     WindowRegistry& registry = m_context.windows();
-    registry.registerWindow(QStringLiteral("form_home"), WindowRegistry::Kind::Embedded,
-                            [this](AppContext& ctx) -> QWidget* {
-                                auto* home = new Tform_home(ctx, m_openers);
-                                connect(home, &Tform_home::pageCaptionChanged, this, [this](const QString& caption) {
-                                    if (QAction* item = menuItem(QStringLiteral("MenuItem_Home_Window")))
-                                        item->setText(caption);
-                                });
-                                return home;
-                            });
+    registry.registerWindow(
+        QStringLiteral("form_home"), WindowRegistry::Kind::Embedded, [this](AppContext& ctx) -> QWidget* {
+            auto* home = new Tform_home(ctx, m_openers);
+            connect(home, &Tform_home::pageCaptionChanged, this, [this](const QString& caption) {
+                if (QAction* item = menuItem(QStringLiteral("MenuItem_Home_Window")))
+                    item->setText(caption);
+            });
+            return home;
+        });
     registry.registerWindow(QStringLiteral("form_about"), WindowRegistry::Kind::Modeless,
                             [](AppContext&) -> QWidget* { return new Tform_about; });
     deleteScratchFiles();
@@ -76,7 +76,8 @@ void Tform_main::buildClientArea() {
 }
 
 void Tform_main::deleteScratchFiles() {
-    for (const char* file : {"receipts\\items_list.txt", "receipts\\shipping_information.ini", "receipts\\receipt_text.ini"})
+    for (const char* file :
+         {"receipts\\items_list.txt", "receipts\\shipping_information.ini", "receipts\\receipt_text.ini"})
         QFile::remove(m_context.paths().path(QString::fromLatin1(file)));
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/app/WindowRegistry.h"
-#include "core/windows/Openers.h"
-
 #include <QHash>
 #include <QMainWindow>
+
+#include "core/app/WindowRegistry.h"
+#include "core/windows/Openers.h"
 
 class AppContext;
 class QAction;
@@ -54,8 +54,8 @@ private:
     void sendToDisplay(const QString& text, int mode);
     // Menus and tool bar (MainWindowMenus.cpp)
     void buildMenus();
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const std::function<void()>& action,
-                     const QString& window = QString());
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
+                     const std::function<void()>& action, const QString& window = QString());
     void buildToolBar();
     void updateMenuAvailability();
     void MenuItem_FileClick();

@@ -1,8 +1,5 @@
 #include "core/windows/Tform_modify_password.h"
 
-#include "core/app/AppContext.h"
-#include "core/windows/InputHelpers.h"
-
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +8,11 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-Tform_modify_password::Tform_modify_password(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
+#include "core/app/AppContext.h"
+#include "core/windows/InputHelpers.h"
+
+Tform_modify_password::Tform_modify_password(AppContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context) {
     setObjectName(QStringLiteral("form_modify_password"));
     setWindowTitle(QStringLiteral("修改密码(操作员：") + context.session().Current_User_Code + u')');
     auto* label3 = new QLabel(QStringLiteral("请输入当前操作员的原密码和新密码进行修改："), this);
@@ -50,7 +51,8 @@ Tform_modify_password::Tform_modify_password(AppContext& context, QWidget* paren
 void Tform_modify_password::BitBtn_OKClick() {
     Database& db = m_context.db();
     const QString code = m_context.session().Current_User_Code;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, MI_MA FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"), {code});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT ID, MI_MA FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"), {code});
     QList<std::pair<qint64, QString>> rows;
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toString()});
@@ -65,7 +67,8 @@ void Tform_modify_password::BitBtn_OKClick() {
         Edit_YUAN_MI_MA->setFocus();
         return;
     }
-    db.exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET MI_MA=? WHERE ID=?"), {Edit_XIN_MI_MA->text().trimmed(), rows.first().first});
+    db.exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET MI_MA=? WHERE ID=?"),
+            {Edit_XIN_MI_MA->text().trimmed(), rows.first().first});
     m_context.prompts().message(QStringLiteral("密码修改成功。"));
     accept();
 }

@@ -1,8 +1,9 @@
-#include "core/logic/Lookups.h"
 #include "core/logic/Rights.h"
-#include "support/TestDb.h"
 
 #include <QtTest>
+
+#include "core/logic/Lookups.h"
+#include "support/TestDb.h"
 
 class RightsTest : public QObject {
     Q_OBJECT
@@ -21,13 +22,17 @@ void RightsTest::checkRight_data() {
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("granted");
     QTest::newRow("right set") << QString() << "admin" << true;
-    QTest::newRow("right 0 refused") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=0" << "admin" << false;
-    QTest::newRow("NULL grants") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=NULL" << "admin" << true;
-    QTest::newRow("code compared without case") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=0" << "ADMIN" << false;
-    QTest::newRow("unknown employee holds every right") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=0" << "nobody"
-                                                        << true;
+    QTest::newRow("right 0 refused") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=0"
+                                     << "admin" << false;
+    QTest::newRow("NULL grants") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=NULL"
+                                 << "admin" << true;
+    QTest::newRow("code compared without case") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=0"
+                                                << "ADMIN" << false;
+    QTest::newRow("unknown employee holds every right") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=0"
+                                                        << "nobody" << true;
     QTest::newRow("two rows differing in case refused")
-        << "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_XIAO_SHOU_KAI_DAN) VALUES (50, 'Admin', 1)" << "admin" << false;
+        << "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_XIAO_SHOU_KAI_DAN) VALUES (50, 'Admin', 1)"
+        << "admin" << false;
 }
 
 void RightsTest::checkRight() {
@@ -44,7 +49,8 @@ void RightsTest::checkRight() {
     QVERIFY(prompts.messages.isEmpty());
     QCOMPARE(rights.Check_Right(QStringLiteral("Q_XIAO_SHOU_KAI_DAN")), granted);
     QCOMPARE(prompts.messages,
-             granted ? QStringList() : QStringList{QStringLiteral("对不起，当前用户无权限，请以管理员admin身份登陆操作。")});
+             granted ? QStringList()
+                     : QStringList{QStringLiteral("对不起，当前用户无权限，请以管理员admin身份登陆操作。")});
 }
 
 void RightsTest::administrator_data() {
@@ -55,8 +61,10 @@ void RightsTest::administrator_data() {
     QTest::newRow("lowest id") << clerk << "ADMIN" << true;
     QTest::newRow("another employee") << clerk << "clerk" << false;
     QTest::newRow("no one logged in") << clerk << "" << true;
-    QTest::newRow("empty table") << "DELETE FROM YUAN_GONG_BIAO" << "clerk" << true;
-    QTest::newRow("lowest id 0 or below") << "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA) VALUES (0, 'x')" << "nobody" << true;
+    QTest::newRow("empty table") << "DELETE FROM YUAN_GONG_BIAO"
+                                 << "clerk" << true;
+    QTest::newRow("lowest id 0 or below") << "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA) VALUES (0, 'x')"
+                                          << "nobody" << true;
 }
 
 void RightsTest::administrator() {
@@ -78,7 +86,8 @@ void RightsTest::adminPassword_data() {
     const QStringList wrong{QStringLiteral("admin密码错误。")};
     QTest::newRow("right password") << "946" << QVariant(QStringLiteral("946")) << true << QStringList();
     QTest::newRow("wrong password") << "946" << QVariant(QStringLiteral("123")) << false << wrong;
-    QTest::newRow("blanks and case ignored") << " AbC" << QVariant(QStringLiteral("abc ")) << true << QStringList();
+    QTest::newRow("blanks and case ignored")
+        << " AbC" << QVariant(QStringLiteral("abc ")) << true << QStringList();
     QTest::newRow("cancel is silent") << "946" << QVariant() << false << QStringList();
 }
 
@@ -100,8 +109,9 @@ void RightsTest::adminPassword() {
 void RightsTest::lookups() {
     TestDb t;
     Database& db = t.db();
-    db.exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, LING_SHOU_JIA, TI_CHENG, JI_FEN, ZHUANG_TAI) "
-                           "VALUES (7, 'AB12', 12.5, NULL, 2, 0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, LING_SHOU_JIA, TI_CHENG, JI_FEN, ZHUANG_TAI) "
+        "VALUES (7, 'AB12', 12.5, NULL, 2, 0)"));
     db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, ZHUANG_TAI) VALUES (3, 'VIP01', 0)"));
     QCOMPARE(Lookups::Item_Retail_Price(db, 7).toString(), QStringLiteral("12.50"));
     QCOMPARE(Lookups::Item_Points(db, QStringLiteral(" 7 ")).toString(), QStringLiteral("2.00"));

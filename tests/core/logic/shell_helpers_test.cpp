@@ -1,10 +1,10 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
 #include "core/base/IniFile.h"
 #include "core/logic/SmallProcedures.h"
 #include "core/logic/StationOptions.h"
 #include "core/logic/TextLists.h"
-
-#include <QTemporaryDir>
-#include <QtTest>
 
 using namespace SmallProcedures;
 
@@ -40,7 +40,8 @@ void ShellHelpersTest::quarterBounds() {
 }
 
 void ShellHelpersTest::sortDescending() {
-    QStringList items{QStringLiteral("20240101_090000"), QStringLiteral("20240301_100000"), QStringLiteral("20240201_080000")};
+    QStringList items{QStringLiteral("20240101_090000"), QStringLiteral("20240301_100000"),
+                      QStringLiteral("20240201_080000")};
     Sort_Descending(items);
     QCOMPARE(items, (QStringList{QStringLiteral("20240301_100000"), QStringLiteral("20240201_080000"),
                                  QStringLiteral("20240101_090000")}));
@@ -76,7 +77,8 @@ void ShellHelpersTest::numericKeys() {
 }
 
 void ShellHelpersTest::lists() {
-    const QStringList combo{QStringLiteral("A"), QStringLiteral(" a "), QString(), QStringLiteral("B"), QStringLiteral("[ 添加 ]")};
+    const QStringList combo{QStringLiteral("A"), QStringLiteral(" a "), QString(), QStringLiteral("B"),
+                            QStringLiteral("[ 添加 ]")};
     QCOMPARE(TextLists::Combo_List_Text(combo, QStringLiteral("b")), QStringLiteral("A\r\nB"));
     QVERIFY(!TextLists::Lines_Contain(QString(), QStringLiteral("  ")));
     QVERIFY(!TextLists::List_Contains(QStringLiteral("x"), {QStringLiteral(" ")}));
@@ -95,16 +97,20 @@ void ShellHelpersTest::gridLayout() {
     QCOMPARE(ini.readString(QStringLiteral("Visible"), QStringLiteral("1")), QStringLiteral("0"));
     QCOMPARE(ini.readString(QStringLiteral("Visible"), QStringLiteral("2")), QStringLiteral("1"));
     QCOMPARE(ini.readInteger(QStringLiteral("Aligenment"), QStringLiteral("1"), 0), 3);
-    QCOMPARE(ini.readString(QStringLiteral("DisplayName"), QStringLiteral("2")), QStringLiteral("GridColumn"));
+    QCOMPARE(ini.readString(QStringLiteral("DisplayName"), QStringLiteral("2")),
+             QStringLiteral("GridColumn"));
     QCOMPARE(ini.readInteger(QStringLiteral("TitleAligenment"), QStringLiteral("0"), 0), 2);
 }
 
 void ShellHelpersTest::receiptCopies_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("number") << "2" << "2";
-    QTest::newRow("not a number") << "abc" << "1";
-    QTest::newRow("zero") << "0" << "0";
+    QTest::newRow("number") << "2"
+                            << "2";
+    QTest::newRow("not a number") << "abc"
+                                  << "1";
+    QTest::newRow("zero") << "0"
+                          << "0";
 }
 
 void ShellHelpersTest::receiptCopies() {

@@ -1,12 +1,12 @@
-#include "ShellFixture.h"
-#include "core/windows/Tform_login.h"
-#include "core/windows/Tform_main.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include "ShellFixture.h"
+#include "core/windows/Tform_login.h"
+#include "core/windows/Tform_main.h"
 
 class LoginWindowTest : public QObject {
     Q_OBJECT
@@ -22,13 +22,24 @@ void LoginWindowTest::password_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("right password") << "admin" << "946" << "admin" << QStringList();
-    QTest::newRow("code in capitals keeps its spelling") << " ADMIN" << "946" << "ADMIN" << QStringList();
-    QTest::newRow("initial password may stay empty") << "admin" << "" << "admin" << QStringList();
-    QTest::newRow("wrong password") << "admin" << "123" << ""
+    QTest::newRow("right password") << "admin"
+                                    << "946"
+                                    << "admin" << QStringList();
+    QTest::newRow("code in capitals keeps its spelling") << " ADMIN"
+                                                         << "946"
+                                                         << "ADMIN" << QStringList();
+    QTest::newRow("initial password may stay empty") << "admin"
+                                                     << ""
+                                                     << "admin" << QStringList();
+    QTest::newRow("wrong password") << "admin"
+                                    << "123"
+                                    << ""
                                     << QStringList{QStringLiteral("密码错误，请重新输入(初始密码为：946)。")};
-    QTest::newRow("unknown code") << "nobody" << "946" << ""
-                                  << QStringList{QStringLiteral("员工编号不存在，请重新选择(默认员工：admin)。")};
+    QTest::newRow("unknown code") << "nobody"
+                                  << "946"
+                                  << ""
+                                  << QStringList{
+                                         QStringLiteral("员工编号不存在，请重新选择(默认员工：admin)。")};
 }
 
 void LoginWindowTest::password() {
@@ -59,7 +70,10 @@ void LoginWindowTest::password() {
         QCOMPARE(IniFile(f.t.paths().path(QStringLiteral("privates\\login.ini")))
                      .readString(QStringLiteral("Login"), QStringLiteral("UserName")),
                  code.trimmed());
-        QVERIFY(!f.t.db().scalar(QStringLiteral("SELECT KAI_SHI_SHI_JIAN FROM YUAN_GONG_BIAO")).toString().isEmpty());
+        QVERIFY(!f.t.db()
+                     .scalar(QStringLiteral("SELECT KAI_SHI_SHI_JIAN FROM YUAN_GONG_BIAO"))
+                     .toString()
+                     .isEmpty());
     } else if (code == u"admin") {
         QVERIFY(edit->text().isEmpty());
     }

@@ -1,24 +1,25 @@
-#include "ShellFixture.h"
-#include "core/windows/Tform_main.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
 
+#include "ShellFixture.h"
+#include "core/windows/Tform_main.h"
+
 namespace {
 
 // Stands in for the sales window that a later subsystem registers.
 int registerSalesWindow(AppContext& context, int* created) {
-    context.windows().registerWindow(QStringLiteral("form_sales"), WindowRegistry::Kind::Embedded, [created](AppContext&) {
-        ++*created;
-        auto* w = new QWidget;
-        w->setObjectName(QStringLiteral("form_sales"));
-        auto* edit = new QLineEdit(w);
-        edit->setObjectName(QStringLiteral("Edit_Cashier"));
-        return w;
-    });
+    context.windows().registerWindow(QStringLiteral("form_sales"), WindowRegistry::Kind::Embedded,
+                                     [created](AppContext&) {
+                                         ++*created;
+                                         auto* w = new QWidget;
+                                         w->setObjectName(QStringLiteral("form_sales"));
+                                         auto* edit = new QLineEdit(w);
+                                         edit->setObjectName(QStringLiteral("Edit_Cashier"));
+                                         return w;
+                                     });
     return 0;
 }
 
@@ -77,7 +78,8 @@ void MainWindowTest::openerChecksRightBeforeRegistry() {
         main.openers().Open_Sales_Window();
         QCOMPARE(count, 1);
         f.context.Load_Station_Settings();
-        QCOMPARE(sales->findChild<QLineEdit*>(QStringLiteral("Edit_Cashier"))->text(), QStringLiteral("admin"));
+        QCOMPARE(sales->findChild<QLineEdit*>(QStringLiteral("Edit_Cashier"))->text(),
+                 QStringLiteral("admin"));
     }
 }
 
