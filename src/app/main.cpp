@@ -1,47 +1,53 @@
-#include "core/base/StationPaths.h"
-#include "core/db/Database.h"
-#include "core/db/DatabaseCreator.h"
-#include "core/db/SchemaUpgrade.h"
-
-#include <QApplication>
 #include <QCommandLineParser>
-#include <QMainWindow>
 #include <QMessageBox>
 
+#include "core/app/AppContext.h"
+#include "core/base/StationPaths.h"
+#include "core/db/DatabaseCreator.h"
+#include "core/logic/ProductTexts.h"
+#include "core/windows/PosApplication.h"
+#include "core/windows/Tform_main.h"
+#include "core/windows/WidgetPrompts.h"
+
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    PosApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("shoppos"));
+    QApplication::setApplicationDisplayName(ProductTexts::Product_Name);
+    app.loadTranslations();
 
     QCommandLineParser parser;
-    QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Station folder."),
-                                  QStringLiteral("DIR"));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Station folder."),
+                                        QStringLiteral("DIR"));
+    const QCommandLineOption minimizedOption(QStringLiteral("minimized"),
+                                             QStringLiteral("Started with the desktop session."));
     parser.addOption(homeOption);
+    parser.addOption(minimizedOption);
     parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("parameter"),
+                                 QStringLiteral("Any parameter lets the login log in by itself."));
     parser.process(app);
 
     const StationPaths paths(parser.isSet(homeOption) ? parser.value(homeOption)
                                                       : StationPaths::defaultHome());
     paths.ensureFolder(QStringLiteral("privates"));
     paths.ensureFolder(QStringLiteral("orders"));
-    const ConnectionSettings settings = ConnectionSettings::read(paths);
     QString error;
-    if (!DatabaseCreator::ensureDefaultDatabase(paths, settings, &error)) {
+    // The default database is created before the login window asks for it.
+    if (!DatabaseCreator::ensureDefaultDatabase(paths, ConnectionSettings::read(paths), &error)) {
         QMessageBox::critical(nullptr, QStringLiteral("错误"), error);
         return 1;
     }
-    Database db;
-    if (!db.open(settings, &error)) {
-        QMessageBox::critical(nullptr, QStringLiteral("错误"), error);
-        return 1;
-    }
-    try {
-        SchemaUpgrade(db).run();
-    } catch (const DbError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("错误"), e.message());
-    }
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("form_main"));
-    window.setMinimumSize(800, 600);
-    window.showMaximized();
+
+    WidgetPrompts prompts;
+    app.setPrompts(&prompts);
+    AppContext context(paths, prompts);
+    context.setStartedWithParameter(parser.isSet(minimizedOption) || !parser.positionalArguments().isEmpty());
+    // Later subsystems register their windows and devices with the context here.
+
+    Tform_main mainWindow(context);
+    prompts.setParent(&mainWindow);
+    if (!mainWindow.start())
+        return 0;
     return app.exec();
 }

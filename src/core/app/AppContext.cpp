@@ -1,0 +1,51 @@
+#include "core/app/AppContext.h"
+
+#include <QComboBox>
+#include <QVariant>
+#include <QWidget>
+
+#include "core/db/ConnectionSettings.h"
+#include "core/logic/StationSettingsLoader.h"
+
+AppContext::AppContext(StationPaths paths, UserPrompts& prompts)
+    : m_paths(std::move(paths)), m_prompts(prompts), m_rights(m_db, m_session, m_prompts) {}
+
+AppContext::~AppContext() = default;
+
+void AppContext::setPrinterCatalog(const PrinterCatalog* catalog) {
+    m_printers = catalog ? catalog : &m_noPrinters;
+}
+
+void AppContext::setLocalMode(Database::LocalMode mode) {
+    m_localMode = mode;
+    m_db.setLocalMode(mode);
+}
+
+bool AppContext::openMainConnection(QString* error) {
+    m_db.setLocalMode(m_localMode);
+    return m_db.open(ConnectionSettings::read(m_paths), error);
+}
+
+void AppContext::Load_Station_Settings() {
+    StationSettingsLoader(m_db, m_paths, printers())
+        .load(m_settings, m_session.Current_User_Code, m_db.Database_Is_Local());
+    applyToSalesWindow();
+}
+
+void AppContext::applyToSalesWindow() {
+    QWidget* sales = m_windows.find(QStringLiteral("form_sales"));
+    if (!sales)
+        return;
+    const StationSettingsLoader loader(m_db, m_paths, printers());
+    if (auto* salesman = sales->findChild<QComboBox*>(QStringLiteral("ComboBox_Salesman"))) {
+        salesman->clear();
+        salesman->addItems(loader.enabledEmployeeCodes());
+        salesman->addItem(QString());
+    }
+    if (auto* till = sales->findChild<QWidget*>(QStringLiteral("Edit_Cashier_ID")))
+        till->setProperty("text", loader.stationCashierId(till->property("text").toString()));
+    if (auto* cashier = sales->findChild<QWidget*>(QStringLiteral("Edit_Cashier")))
+        cashier->setProperty("text", m_session.Current_User_Code);
+    if (auto* shop = sales->findChild<QWidget*>(QStringLiteral("Panel_Company_Name")))
+        shop->setProperty("text", m_settings.Company_Name.trimmed());
+}

@@ -1,0 +1,65 @@
+#include "core/logic/LoginCheck.h"
+
+#include <QSqlQuery>
+
+namespace LoginCheck {
+
+Outcome Check_Login(const Database& db, const QString& code, const QString& password) {
+    Outcome out;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT DAI_MA, MI_MA FROM YUAN_GONG_BIAO WHERE ZHUANG_TAI=1 ORDER BY ID"));
+    QList<std::pair<QString, QString>> rows;
+    while (q.next()) {
+        rows.append({q.value(0).toString(), q.value(1).toString()});
+        out.enabledCodes << q.value(0).toString();
+    }
+    q.clear();
+    if (rows.isEmpty()) {
+        out.kind = Outcome::NoEmployees;
+        return out;
+    }
+    const QString wanted = code.trimmed();
+    if (wanted.isEmpty()) {
+        out.kind = Outcome::BlankCode;
+        out.message = QStringLiteral("请选择登陆员工编号(默认员工：admin)。");
+        return out;
+    }
+    const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const auto& r) {
+        return r.first.trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+    if (row == rows.cend()) {
+        out.kind = Outcome::UnknownCode;
+        out.message = QStringLiteral("员工编号不存在，请重新选择(默认员工：admin)。");
+        return out;
+    }
+    const QString stored = row->second.trimmed();
+    QString typed = password.trimmed();
+    if (typed.isEmpty() && stored == Initial_Password)
+        typed = Initial_Password;
+    if (stored != typed) {
+        out.kind = Outcome::WrongPassword;
+        out.message = QStringLiteral("密码错误，请重新输入(初始密码为：946)。");
+        return out;
+    }
+    out.kind = Outcome::Success;
+    return out;
+}
+
+QStringList All_Employee_Codes(const Database& db) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DAI_MA FROM YUAN_GONG_BIAO"));
+    QStringList codes;
+    while (q.next())
+        codes << q.value(0).toString();
+    q.clear();
+    return codes;
+}
+
+void Record_Login_Time(const Database& db, const QString& code, const QString& timeText) {
+    if (!db.Field_Exists(QStringLiteral("KAI_SHI_SHI_JIAN"), QStringLiteral("YUAN_GONG_BIAO")))
+        return;
+    db.exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET KAI_SHI_SHI_JIAN=? WHERE ZHUANG_TAI=1 AND "
+                           "UPPER(TRIM(DAI_MA))=UPPER(?)"),
+            {timeText.left(20), code.trimmed()});
+}
+
+}  // namespace LoginCheck

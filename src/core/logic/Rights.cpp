@@ -1,0 +1,90 @@
+#include "core/logic/Rights.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "core/logic/TextLists.h"
+
+namespace {
+
+bool isRightColumn(const QString& column) {
+    static const QRegularExpression pattern(QStringLiteral("^Q_[A-Z_]+$"));
+    return pattern.match(column).hasMatch();
+}
+
+}  // namespace
+
+const QString Rights::Refused_Text = QStringLiteral("对不起，当前用户无权限，请以管理员admin身份登陆操作。");
+const QString Rights::Not_Admin_Text = QStringLiteral("当前用户无执行此操作的权限，请以管理员身份登陆操作。");
+const QString Rights::Wrong_Admin_Password = QStringLiteral("admin密码错误。");
+
+Rights::Rights(Database& db, const Session& session, UserPrompts& prompts)
+    : m_db(db), m_session(session), m_prompts(prompts) {}
+
+Rights::Grant Rights::readRight(const QString& column) {
+    if (!isRightColumn(column))
+        throw DbError(QStringLiteral("未知的权限：") + column);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + column +
+                                QStringLiteral(" FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                            {m_session.Current_User_Code});
+    QList<QVariant> rows;
+    while (q.next())
+        rows << q.value(0);
+    q.clear();
+    if (rows.isEmpty())
+        return Grant::Yes;
+    // Two employees whose codes differ only in case: refusing is the safe answer.
+    if (rows.size() > 1)
+        return Grant::No;
+    const QVariant& v = rows.first();
+    if (v.isNull())
+        return Grant::Yes;
+    return v.toInt() == 1 ? Grant::Yes : Grant::No;
+}
+
+bool Rights::Check_Right(const QString& column) {
+    if (readRight(column) == Grant::Yes)
+        return true;
+    m_prompts.message(Refused_Text);
+    return false;
+}
+
+bool Rights::Has_Right(const QString& column) {
+    return readRight(column) == Grant::Yes;
+}
+
+bool Rights::Is_Administrator() {
+    if (m_session.Current_User_Code.trimmed().isEmpty())
+        return true;
+    const QVariant min = m_db.scalar(QStringLiteral("SELECT MIN(ID) FROM YUAN_GONG_BIAO"));
+    const qint64 minId = min.isNull() ? 0 : min.toLongLong();
+    if (minId <= 0)
+        return true;
+    const QVariant id =
+        m_db.scalar(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                    {m_session.Current_User_Code});
+    return id.isValid() && !id.isNull() && id.toLongLong() == minId;
+}
+
+bool Rights::Confirm_Admin_Password() {
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE DAI_MA=?"),
+                            {QStringLiteral("admin")});
+    QStringList stored;
+    while (q.next())
+        stored << q.value(0).toString();
+    q.clear();
+    if (stored.size() != 1)
+        return false;
+    const auto answer = m_prompts.input(QStringLiteral("输入密码"), QStringLiteral("请输入admin密码："));
+    if (!answer)
+        return false;
+    if (TextLists::Ascii_Lower_Trimmed(*answer) == TextLists::Ascii_Lower_Trimmed(stored.first()))
+        return true;
+    m_prompts.message(Wrong_Admin_Password);
+    return false;
+}
+
+bool Rights::isAdminCode() const {
+    return m_session.Current_User_Code.trimmed() == u"admin";
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "core/base/PrinterCatalog.h"
+#include "core/base/StationPaths.h"
+#include "core/base/StationSettings.h"
+#include "core/db/Database.h"
+
+// Load_Station_Settings: fills the station settings from the station's own files and the
+// one-row settings tables. For the shop data, receipt texts, printer, drawer and display a
+// station file counts only when it exists and the database is on another computer; the till
+// options, tax mode, scale layout and discount limit always come from the database.
+// A failing query throws DbError; the settings read before it keep their new values.
+class StationSettingsLoader {
+public:
+    StationSettingsLoader(Database& db, const StationPaths& paths, const PrinterCatalog& printers);
+
+    void load(StationSettings& s, const QString& currentUserCode, bool databaseIsLocal) const;
+
+    // The codes of the enabled employees in id order, blank codes left out (the salesman list
+    // of the sales window, which adds one empty entry after them).
+    QStringList enabledEmployeeCodes() const;
+    // Privates\cashier_id.ini [Cashier] ID.
+    QString stationCashierId(const QString& def = QString()) const;
+
+private:
+    void loadCompany(StationSettings& s, bool useFiles) const;
+    void loadReceiptTexts(StationSettings& s, bool useFiles) const;
+    void loadTillOptions(StationSettings& s) const;
+    void loadScale(StationSettings& s) const;
+    void loadDiscountLimit(StationSettings& s, const QString& userCode) const;
+    void loadPrinter(StationSettings& s, bool useFiles) const;
+    void loadDrawer(StationSettings& s, bool useFiles) const;
+    void loadDisplay(StationSettings& s, bool useFiles) const;
+    // A settings file of the station that counts: it exists and the database is remote.
+    bool stationFile(const QString& relative, bool useFiles) const;
+    QString fileName(const QString& relative) const { return m_paths.path(relative); }
+    // A printer name from a file (compared with case) or a table (without), else the current printer.
+    QString installedPrinterOr(const QString& name, Qt::CaseSensitivity cs) const;
+
+    Database& m_db;
+    const StationPaths& m_paths;
+    const PrinterCatalog& m_printers;
+};

@@ -1,0 +1,184 @@
+#include "core/windows/InputHelpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "core/logic/TextLists.h"
+
+namespace {
+
+bool isReadOnly(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->isReadOnly();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return !c->isEditable();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        return t->isReadOnly();
+    if (auto* t = qobject_cast<QTextEdit*>(w))
+        return t->isReadOnly();
+    return false;
+}
+
+// The next (or previous) control of the form in tab order that takes the focus by Tab.
+bool moveFocus(QWidget* form, bool forward) {
+    QWidget* start = form->focusWidget();
+    if (!start)
+        return false;
+    QWidget* w = start;
+    do {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w != start && form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+            w->isEnabled()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w != start);
+    return false;
+}
+
+bool isTextInput(QWidget* w) {
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+           qobject_cast<QTextEdit*>(w);
+}
+
+void setBackground(QWidget* control, const QColor& color) {
+    if (isTextInput(control) && isReadOnly(control))
+        return;
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Window, color);
+    control->setPalette(p);
+}
+
+class ColorFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* w = qobject_cast<QWidget*>(watched)) {
+            if (event->type() == QEvent::FocusIn)
+                InputHelpers::Set_Enter_Color(w, InputHelpers::Focus_Color());
+            else if (event->type() == QEvent::FocusOut)
+                InputHelpers::Set_Exit_Color(w, InputHelpers::Normal_Color());
+        }
+        return false;
+    }
+};
+
+class NumericFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!edit || key->text().isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const QChar c = key->text().at(0);
+        if (c.unicode() < 32 && c != u'\b' && c != u'\r')
+            return false;
+        const int selStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        const int selLength = int(edit->selectedText().size());
+        return !TextLists::Numeric_Key_Accepted(edit->text(), selStart, selLength, c);
+    }
+};
+
+}  // namespace
+
+namespace InputHelpers {
+
+QColor Focus_Color() {
+    return QApplication::palette().color(QPalette::ToolTipBase);
+}
+QColor Normal_Color() {
+    return QApplication::palette().color(QPalette::Base);
+}
+
+void Set_Enter_Color(QWidget* control, const QColor& color) {
+    setBackground(control, color);
+}
+void Set_Exit_Color(QWidget* control, const QColor& color) {
+    setBackground(control, color);
+}
+
+void Install_Input_Colors(QWidget* form) {
+    auto* filter = new ColorFilter(form);
+    const auto inputs = form->findChildren<QWidget*>();
+    for (QWidget* w : inputs) {
+        if (isTextInput(w))
+            w->installEventFilter(filter);
+    }
+}
+
+bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn) {
+    QWidget* active = form->focusWidget();
+    if (!active || !active->isVisible() || !active->isEnabled())
+        return false;
+    const bool isButton = qobject_cast<QAbstractButton*>(active) != nullptr;
+    if (enterMovesOn && !isButton && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        return moveFocus(form, true);
+    }
+    if (qobject_cast<QComboBox*>(form->focusWidget()))
+        return false;
+    if (key == Qt::Key_Up)
+        return moveFocus(form, false);
+    if (key == Qt::Key_Down)
+        return moveFocus(form, true);
+    return false;
+}
+
+void Install_Numeric_Key_Filter(QLineEdit* edit) {
+    edit->installEventFilter(new NumericFilter(edit));
+}
+
+void Clear_Inputs(QWidget* container) {
+    const auto children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->clear();
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setCurrentText(QString());
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            t->clear();
+        else if (auto* t2 = qobject_cast<QTextEdit*>(w))
+            t2->clear();
+    }
+}
+
+void Enable_Controls(QWidget* container, bool enabled) {
+    const auto children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children)
+        w->setEnabled(enabled);
+}
+
+QString Combo_List_Text(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return TextLists::Combo_List_Text(items, combo->currentText());
+}
+
+void Hide_Tab_Sheets(QWidget* window, const QString& pageControl) {
+    if (auto* tabs = window->findChild<QTabWidget*>(pageControl))
+        tabs->tabBar()->hide();
+}
+
+void Center_In_Parent(QWidget* control) {
+    QWidget* parent = control->parentWidget();
+    if (!parent)
+        return;
+    const int left = parent->width() > control->width() ? (parent->width() - control->width()) / 2 : 0;
+    const int top = parent->height() > control->height() ? (parent->height() - control->height()) / 2 : 0;
+    control->move(left, top);
+}
+
+}  // namespace InputHelpers

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QObject;
+class QWidget;
+
+// Shared input helpers of every window: input colours, key navigation, the amount-key
+// filter, clearing and enabling a panel's inputs, tab pages switched by code, centring.
+namespace InputHelpers {
+
+// The background of the input with the focus (the tooltip colour) and of the others.
+QColor Focus_Color();
+QColor Normal_Color();
+
+// An edit, combo box or text box takes the colour unless it is read-only (a combo box that
+// cannot be typed into counts as read-only); any other control takes it in any case.
+void Set_Enter_Color(QWidget* control, const QColor& color);
+void Set_Exit_Color(QWidget* control, const QColor& color);
+// Gives every input of `form` that can be typed into the focus colour while it has the focus.
+void Install_Input_Colors(QWidget* form);
+
+// Enter moves to the next control (not from a button) when `enterMovesOn`; Up and Down move
+// to the previous and next control (not from a combo box). True when the focus moved.
+bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn);
+
+// Lets only amount keys into the edit (digits, one ".", "-" at the start, the money format's
+// decimals).
+void Install_Numeric_Key_Filter(QLineEdit* edit);
+
+// Empties the edits, combo boxes and text boxes placed directly on the container.
+void Clear_Inputs(QWidget* container);
+// Enables or disables the controls placed directly on the container.
+void Enable_Controls(QWidget* container, bool enabled);
+// A lookup combo's items (without the last, the add entry) and its own text, one per line.
+QString Combo_List_Text(const QComboBox* combo);
+// Hides the tab headers of the window's tab widget `PageControl1`, so only code switches pages.
+void Hide_Tab_Sheets(QWidget* window, const QString& pageControl = QStringLiteral("PageControl1"));
+// Centres the control in its parent; at the top-left when it is larger.
+void Center_In_Parent(QWidget* control);
+
+}  // namespace InputHelpers

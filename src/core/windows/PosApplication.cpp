@@ -1,0 +1,29 @@
+#include "core/windows/PosApplication.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "core/base/UserPrompts.h"
+#include "core/db/DbError.h"
+
+PosApplication::PosApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool PosApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DbError& e) {
+        if (m_prompts)
+            m_prompts->message(e.message(), QStringLiteral("错误"));
+        else
+            qWarning("%s", qPrintable(e.message()));
+    }
+    return false;
+}
+
+void PosApplication::loadTranslations() {
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}

@@ -1,0 +1,55 @@
+// The openers of the login, lock and password dialogs.
+#include <QSqlQuery>
+
+#include "core/app/AppContext.h"
+#include "core/base/IniFile.h"
+#include "core/windows/Openers.h"
+#include "core/windows/Tform_lock_system.h"
+#include "core/windows/Tform_login.h"
+#include "core/windows/Tform_modify_password.h"
+
+void Openers::Relogin() {
+    if (m_context.windows().find(QStringLiteral("form_login")))
+        return;
+    Tform_login login(m_context, true, dialogParent());
+    login.exec();
+}
+
+void Openers::Lock_System() {
+    if (m_context.windows().find(QStringLiteral("form_lock_system")))
+        return;
+    Tform_lock_system lock(m_context, QStringLiteral("unlock_system"), dialogParent());
+    lock.exec();
+}
+
+void Openers::Open_Drawer_With_Password() {
+    const bool byPassword = IniFile(m_context.paths().path(QStringLiteral("Privates\\cashier.ini")))
+                                .readBool(QStringLiteral("CashBox"), QStringLiteral("OpenByPassword"), true);
+    if (!byPassword) {
+        if (m_context.devices().Open_Cash_Drawer)
+            m_context.devices().Open_Cash_Drawer();
+        return;
+    }
+    if (m_context.windows().find(QStringLiteral("form_lock_system")))
+        return;
+    Tform_lock_system drawer(m_context, QStringLiteral("open_cash_drawer"), dialogParent());
+    drawer.exec();
+}
+
+void Openers::Open_Modify_Password() {
+    QSqlQuery q =
+        m_context.db().exec(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                            {m_context.session().Current_User_Code});
+    int rows = 0;
+    while (q.next())
+        ++rows;
+    q.clear();
+    if (rows != 1) {
+        m_context.prompts().message(QStringLiteral("当前员工编号为空或员工不存在，不能修改。"));
+        return;
+    }
+    if (m_context.windows().find(QStringLiteral("form_modify_password")))
+        return;
+    Tform_modify_password dialog(m_context, dialogParent());
+    dialog.exec();
+}

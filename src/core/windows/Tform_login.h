@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+
+#include <QDialog>
+
+class AppContext;
+class Database;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+
+// The login window "用户登陆" (and "注销登陆" when relogging): employee code and password on
+// the user tab, server and database file on the connection tab. It checks the password on a
+// connection of its own, remembers passwords and auto-login per employee in
+// privates\login.ini and writes Privates\connection.ini.
+class Tform_login : public QDialog {
+    Q_OBJECT
+public:
+    Tform_login(AppContext& context, bool reloginMode, QWidget* parent = nullptr);
+    ~Tform_login() override;
+
+    bool Relogin_Mode() const { return m_reloginMode; }
+    // Leaving the window at start-up ends the program.
+    bool quitRequested() const { return m_quitOnClose && !m_reloginMode; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void buildUserTab(QWidget* page);
+    void buildServerTab(QWidget* page);
+    void readStationFiles();
+    void loadRememberedSettings();
+    void applyRememberedEmployee();
+    bool serverRunsHere() const;
+    bool Configure_Login_Connection();
+    void fillEmployeeList();
+    void BitBtn_OKClick();
+    void BitBtn_CancelClick();
+    void connectionFailed();
+    void saveConnectionFile();
+    void setHint(const QString& text);
+    QString Login_Server_Now_Text() const;
+    static QString Server_Hint();
+    static QString Connection_Hint();
+
+    AppContext& m_context;
+    std::unique_ptr<Database> m_loginDb;
+    bool m_reloginMode;
+    bool m_quitOnClose = true;
+    bool m_firstShow = true;
+    QString m_statusText;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet_User = nullptr;
+    QWidget* TabSheet_Server = nullptr;
+    QComboBox* ComboBox_Login_Name = nullptr;
+    QLineEdit* Edit_Login_Password = nullptr;
+    QLineEdit* Edit_Ip_Port = nullptr;
+    QLineEdit* Edit_Ip_Address = nullptr;
+    QLineEdit* Edit_Database_File = nullptr;
+    QCheckBox* CheckBox_Save_Password = nullptr;
+    QCheckBox* CheckBox_Auto_Login = nullptr;
+    QPushButton* BitBtn_OK = nullptr;
+    QPushButton* BitBtn_Cancel = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+};

@@ -1,0 +1,45 @@
+#include "core/windows/WidgetPrompts.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "core/logic/ProductTexts.h"
+
+void WidgetPrompts::message(const QString& text, const QString& caption) {
+    QMessageBox::information(m_parent, caption.isEmpty() ? ProductTexts::Product_Name : caption, text);
+}
+
+bool WidgetPrompts::question(const QString& text, const QString& caption) {
+    return QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> WidgetPrompts::input(const QString& caption, const QString& prompt,
+                                            const QString& initial, bool password) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        m_parent, caption, prompt, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> WidgetPrompts::openFileName(const QString& caption, const QString& filter,
+                                                   const QString&) {
+    const QString name = QFileDialog::getOpenFileName(m_parent, caption, QString(), filter);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> WidgetPrompts::saveFileName(const QString& caption, const QString& filter,
+                                                   const QString& defaultSuffix) {
+    QFileDialog dialog(m_parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}

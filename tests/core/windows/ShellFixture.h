@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDir>
+
+#include "core/app/AppContext.h"
+#include "core/base/IniFile.h"
+#include "support/TestDb.h"
+
+// A station folder with a fresh database, scripted prompts and an application context that
+// opens the database with the embedded engine.
+struct ShellFixture {
+    TestDb t;
+    ScriptedPrompts prompts;
+    AppContext context{StationPaths(t.folder()), prompts};
+
+    ShellFixture() {
+        context.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        IniFile ini(t.paths().path(QStringLiteral("Privates\\connection.ini")));
+        QDir().mkpath(t.paths().path(QStringLiteral("privates")));
+        ini.writeString(QStringLiteral("Connection"), QStringLiteral("File"), t.file());
+    }
+
+    // Saves a picture of a window when POS_SCREENSHOT_DIR names a folder.
+    static void screenshot(QWidget* w, const QString& name) {
+        const QString dir = qEnvironmentVariable("POS_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    }
+};

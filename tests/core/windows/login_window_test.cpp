@@ -1,0 +1,117 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "ShellFixture.h"
+#include "core/windows/Tform_login.h"
+#include "core/windows/Tform_main.h"
+
+class LoginWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void password_data();
+    void password();
+    void autoLoginFromLoginIni();
+    void leavingAtStartEndsTheProgram();
+};
+
+void LoginWindowTest::password_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("right password") << "admin"
+                                    << "946"
+                                    << "admin" << QStringList();
+    QTest::newRow("code in capitals keeps its spelling") << " ADMIN"
+                                                         << "946"
+                                                         << "ADMIN" << QStringList();
+    QTest::newRow("initial password may stay empty") << "admin"
+                                                     << ""
+                                                     << "admin" << QStringList();
+    QTest::newRow("wrong password") << "admin"
+                                    << "123"
+                                    << ""
+                                    << QStringList{QStringLiteral("密码错误，请重新输入(初始密码为：946)。")};
+    QTest::newRow("unknown code") << "nobody"
+                                  << "946"
+                                  << ""
+                                  << QStringList{
+                                         QStringLiteral("员工编号不存在，请重新选择(默认员工：admin)。")};
+}
+
+void LoginWindowTest::password() {
+    QFETCH(QString, code);
+    QFETCH(QString, password);
+    QFETCH(QString, user);
+    QFETCH(QStringList, messages);
+    ShellFixture f;
+    Tform_login login(f.context, false);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QCOMPARE(login.windowTitle(), QStringLiteral("用户登陆"));
+    auto* combo = login.findChild<QComboBox*>(QStringLiteral("ComboBox_Login_Name"));
+    auto* edit = login.findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
+    QVERIFY(combo && edit);
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), code);
+    edit->setFocus();
+    QTest::keyClicks(edit, password);
+    ShellFixture::screenshot(&login, QStringLiteral("login"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(f.prompts.messages, messages);
+    QCOMPARE(f.context.session().Current_User_Code, user);
+    QCOMPARE(login.result(), user.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted));
+    if (!user.isEmpty()) {
+        QVERIFY(!login.quitRequested());
+        QCOMPARE(IniFile(f.t.paths().path(QStringLiteral("privates\\login.ini")))
+                     .readString(QStringLiteral("Login"), QStringLiteral("UserName")),
+                 code.trimmed());
+        QVERIFY(!f.t.db()
+                     .scalar(QStringLiteral("SELECT KAI_SHI_SHI_JIAN FROM YUAN_GONG_BIAO"))
+                     .toString()
+                     .isEmpty());
+    } else if (code == u"admin") {
+        QVERIFY(edit->text().isEmpty());
+    }
+}
+
+void LoginWindowTest::autoLoginFromLoginIni() {
+    ShellFixture f;
+    IniFile ini(f.t.paths().path(QStringLiteral("privates\\login.ini")));
+    ini.writeString(QStringLiteral("Login"), QStringLiteral("UserName"), QStringLiteral("admin"));
+    ini.writeString(QStringLiteral("admin"), QStringLiteral("Password"), QStringLiteral("946"));
+    ini.writeBool(QStringLiteral("admin"), QStringLiteral("SavePassword"), true);
+    ini.writeBool(QStringLiteral("admin"), QStringLiteral("AutoLogin"), true);
+    Tform_main main(f.context);
+    QVERIFY(main.start());
+    QCOMPARE(f.context.session().Current_User_Code, QStringLiteral("admin"));
+    QVERIFY(f.prompts.messages.isEmpty());
+    QVERIFY(main.isVisible());
+    QVERIFY(f.context.windows().find(QStringLiteral("form_home")));
+    QVERIFY(!f.context.session().Login_Time.isEmpty());
+}
+
+void LoginWindowTest::leavingAtStartEndsTheProgram() {
+    ShellFixture f;
+    Tform_login login(f.context, false);
+    login.show();
+    login.findChild<QCheckBox*>(QStringLiteral("CheckBox_Save_Password"))->setChecked(false);
+    login.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"))->click();
+    QVERIFY(login.quitRequested());
+    QVERIFY(f.context.session().Current_User_Code.isEmpty());
+    const IniFile ini(f.t.paths().path(QStringLiteral("privates\\login.ini")));
+    QVERIFY(!ini.readBool(QStringLiteral("admin"), QStringLiteral("AutoLogin"), true));
+
+    Tform_login relogin(f.context, true);
+    relogin.show();
+    QCOMPARE(relogin.windowTitle(), QStringLiteral("注销登陆"));
+    relogin.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"))->click();
+    QVERIFY(!relogin.quitRequested());
+}
+
+QTEST_MAIN(LoginWindowTest)
+#include "login_window_test.moc"

@@ -1,0 +1,121 @@
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include "ShellFixture.h"
+#include "core/windows/Tform_main.h"
+
+namespace {
+
+// Stands in for the sales window that a later subsystem registers.
+int registerSalesWindow(AppContext& context, int* created) {
+    context.windows().registerWindow(QStringLiteral("form_sales"), WindowRegistry::Kind::Embedded,
+                                     [created](AppContext&) {
+                                         ++*created;
+                                         auto* w = new QWidget;
+                                         w->setObjectName(QStringLiteral("form_sales"));
+                                         auto* edit = new QLineEdit(w);
+                                         edit->setObjectName(QStringLiteral("Edit_Cashier"));
+                                         return w;
+                                     });
+    return 0;
+}
+
+void pressKey(QWidget* main, Qt::Key key) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main;
+    QTest::keyClick(target, key);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openerChecksRightBeforeRegistry_data();
+    void openerChecksRightBeforeRegistry();
+    void missingSubsystemKeepsEntriesDisabled();
+    void escAsksBeforeExit();
+};
+
+void MainWindowTest::openerChecksRightBeforeRegistry_data() {
+    QTest::addColumn<QString>("right");  // SQL value of Q_XIAO_SHOU_KAI_DAN
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<int>("created");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList refused{QStringLiteral("对不起，当前用户无权限，请以管理员admin身份登陆操作。")};
+    QTest::newRow("refused") << "0" << true << 0 << refused;
+    QTest::newRow("refused without a sales window built in") << "0" << false << 0 << refused;
+    QTest::newRow("NULL grants") << "NULL" << true << 1 << QStringList();
+    QTest::newRow("granted") << "1" << true << 1 << QStringList();
+}
+
+void MainWindowTest::openerChecksRightBeforeRegistry() {
+    QFETCH(QString, right);
+    QFETCH(bool, registered);
+    QFETCH(int, created);
+    QFETCH(QStringList, messages);
+    ShellFixture f;
+    f.t.db().exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=") + right);
+    int count = 0;
+    if (registered)
+        registerSalesWindow(f.context, &count);
+    Tform_main main(f.context);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    // The home panel's S key opens the sales window through its opener.
+    auto* salesButton = main.findChild<QToolButton*>(QStringLiteral("SpeedButton_Sales"));
+    QVERIFY(salesButton);
+    QCOMPARE(salesButton->isEnabled(), registered);
+    main.openers().Open_Sales_Window();
+    QCOMPARE(f.prompts.messages, messages);
+    QCOMPARE(count, created);
+    QWidget* sales = f.context.windows().find(QStringLiteral("FORM_SALES"));
+    QCOMPARE(sales != nullptr, created == 1);
+    if (sales) {
+        // A second call finds the window again; settings reach it.
+        main.openers().Open_Sales_Window();
+        QCOMPARE(count, 1);
+        f.context.Load_Station_Settings();
+        QCOMPARE(sales->findChild<QLineEdit*>(QStringLiteral("Edit_Cashier"))->text(),
+                 QStringLiteral("admin"));
+    }
+}
+
+void MainWindowTest::missingSubsystemKeepsEntriesDisabled() {
+    ShellFixture f;
+    Tform_main main(f.context);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ShellFixture::screenshot(&main, QStringLiteral("main"));
+    QVERIFY(!main.findChild<QToolButton*>(QStringLiteral("SpeedButton_Items"))->isEnabled());
+    QVERIFY(main.findChild<QToolButton*>(QStringLiteral("SpeedButton_Helps"))->isEnabled());
+    QVERIFY(!main.menuItem(QStringLiteral("MenuItem_ItemList"))->isEnabled());
+    QVERIFY(main.menuItem(QStringLiteral("MenuItem_About"))->isEnabled());
+    QVERIFY(!main.menuItem(QStringLiteral("MenuItem_Open_Cash_Drawer"))->isEnabled());
+    // Opening the help page through the key H shows the quick-start page.
+    main.findChild<QToolButton*>(QStringLiteral("SpeedButton_Helps"))->click();
+    QCOMPARE(main.menuItem(QStringLiteral("MenuItem_Home_Window"))->text(), QStringLiteral("快速入门"));
+}
+
+void MainWindowTest::escAsksBeforeExit() {
+    ShellFixture f;
+    Tform_main main(f.context);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    f.prompts.questionAnswers << false;
+    pressKey(&main, Qt::Key_Escape);
+    QCOMPARE(f.prompts.questions, QStringList{QStringLiteral("确认退出收银系统 ？")});
+    QVERIFY(main.isVisible());
+    f.prompts.questionAnswers << true;
+    pressKey(&main, Qt::Key_Escape);
+    QCOMPARE(f.prompts.questions.size(), 2);
+    QVERIFY(!main.isVisible());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
