@@ -1,6 +1,3 @@
-#include <QCommandLineParser>
-#include <QMessageBox>
-
 #include "core/app/AppContext.h"
 #include "core/base/StationPaths.h"
 #include "core/db/DatabaseCreator.h"
@@ -8,6 +5,9 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
+
+#include <QCommandLineParser>
+#include <QMessageBox>
 
 int main(int argc, char* argv[]) {
     PosApplication app(argc, argv);

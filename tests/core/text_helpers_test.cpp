@@ -1,6 +1,6 @@
-#include <QTest>
-
 #include "core/base/TextHelpers.h"
+
+#include <QTest>
 
 class TextHelpersTest : public QObject {
     Q_OBJECT

@@ -1,11 +1,11 @@
 #include "core/app/AppContext.h"
 
+#include "core/db/ConnectionSettings.h"
+#include "core/logic/StationSettingsLoader.h"
+
 #include <QComboBox>
 #include <QVariant>
 #include <QWidget>
-
-#include "core/db/ConnectionSettings.h"
-#include "core/logic/StationSettingsLoader.h"
 
 AppContext::AppContext(StationPaths paths, UserPrompts& prompts)
     : m_paths(std::move(paths)), m_prompts(prompts), m_rights(m_db, m_session, m_prompts) {}

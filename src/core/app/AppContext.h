@@ -1,9 +1,5 @@
 #pragma once
 
-#include <memory>
-
-#include <QString>
-
 #include "core/app/DeviceHooks.h"
 #include "core/app/WindowRegistry.h"
 #include "core/base/PrinterCatalog.h"
@@ -13,6 +9,10 @@
 #include "core/db/Database.h"
 #include "core/logic/Rights.h"
 #include "core/logic/Session.h"
+
+#include <QString>
+
+#include <memory>
 
 // The root of the program: built once by main (or by a test) and handed to every window
 // factory. It owns the main connection, the station folder, the station settings, the

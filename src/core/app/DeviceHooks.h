@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
+
+#include <functional>
 
 // Station devices and exit tasks that later subsystems provide at start. An empty function is
 // a device layer that is not built in: its commands stay off and its steps are skipped.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
-
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class AppContext;
 class QWidget;

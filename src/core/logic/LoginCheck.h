@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/db/Database.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-#include "core/db/Database.h"
 
 // The login's check of an employee code and password against YUAN_GONG_BIAO, on the login
 // window's own connection.

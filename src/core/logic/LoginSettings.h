@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include "core/base/StationPaths.h"
+
+#include <QString>
 
 // privates\login.ini: the last user name and, per employee code, the remembered password
 // and automatic login.

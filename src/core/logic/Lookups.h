@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QVariant>
-
 #include "core/base/Money.h"
 #include "core/db/Database.h"
+
+#include <QString>
+#include <QVariant>
 
 // One column of an item by its id, and existence tests for a barcode and a card number.
 // The item look-ups give 0 when the connection is closed, no single row matches or the

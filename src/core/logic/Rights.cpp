@@ -1,10 +1,10 @@
 #include "core/logic/Rights.h"
 
+#include "core/logic/TextLists.h"
+
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include "core/logic/TextLists.h"
 
 namespace {
 

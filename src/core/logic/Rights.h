@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-
 #include "core/base/UserPrompts.h"
 #include "core/db/Database.h"
 #include "core/logic/Session.h"
+
+#include <QString>
 
 // Access rights of the logged-in employee: boolean Q_ columns of YUAN_GONG_BIAO, read at the
 // moment of the check. No row, or NULL, grants the right.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/db/Database.h"
+
 #include <QString>
 #include <QVariantMap>
-
-#include "core/db/Database.h"
 
 // The first row of a one-row settings table, read whole and closed at once. A table without
 // a row reads as all NULL. Column names compare in upper case.

@@ -1,12 +1,12 @@
 #include "core/logic/SmallProcedures.h"
 
-#include <algorithm>
+#include "core/base/Formats.h"
+#include "core/base/IniFile.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-#include "core/base/Formats.h"
-#include "core/base/IniFile.h"
+#include <algorithm>
 
 namespace SmallProcedures {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/base/StationPaths.h"
+#include "core/db/Database.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-#include "core/base/StationPaths.h"
-#include "core/db/Database.h"
 
 // Small procedures shared by many windows.
 namespace SmallProcedures {

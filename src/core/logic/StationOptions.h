@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include "core/base/StationPaths.h"
+
+#include <QString>
 
 // Per-station options of the main window's file menu: open the sales window at start,
 // keep the main window on top, receipt copies.

@@ -1,9 +1,9 @@
 #include "core/logic/StationSettingsLoader.h"
 
-#include <QFile>
-
 #include "core/base/IniFile.h"
 #include "core/logic/SettingsRow.h"
+
+#include <QFile>
 
 namespace {
 

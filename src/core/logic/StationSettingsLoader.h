@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
 #include "core/base/PrinterCatalog.h"
 #include "core/base/StationPaths.h"
 #include "core/base/StationSettings.h"
 #include "core/db/Database.h"
+
+#include <QString>
+#include <QStringList>
 
 // Load_Station_Settings: fills the station settings from the station's own files and the
 // one-row settings tables. For the shop data, receipt texts, printer, drawer and display a

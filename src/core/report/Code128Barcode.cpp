@@ -1,9 +1,9 @@
 #include "core/report/Code128Barcode.h"
 
-#include <memory>
-
 #include <QFontMetricsF>
 #include <QPainter>
+
+#include <memory>
 
 #include <zint.h>
 

@@ -1,11 +1,11 @@
 #include "core/report/DefaultReports.h"
 
+#include "core/base/StationPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include "core/base/StationPaths.h"
 
 // The shipped templates live in this library's resources.
 static void initCoreReportResources() {

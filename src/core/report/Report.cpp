@@ -1,17 +1,17 @@
 #include "core/report/Report.h"
 
+#include "core/base/StationPaths.h"
+#include "core/base/UserPrompts.h"
+#include "core/report/ReportDataSource.h"
+#include "core/report/ReportPainter.h"
+#include "core/report/ReportTemplateReader.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-
-#include "core/base/StationPaths.h"
-#include "core/base/UserPrompts.h"
-#include "core/report/ReportDataSource.h"
-#include "core/report/ReportPainter.h"
-#include "core/report/ReportTemplateReader.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <memory>
-#include <optional>
+#include "core/report/ReportLayout.h"
+#include "core/report/ReportTemplate.h"
 
 #include <QDateTime>
 #include <QStringList>
 
-#include "core/report/ReportLayout.h"
-#include "core/report/ReportTemplate.h"
+#include <memory>
+#include <optional>
 
 class Dataset;
 class QAbstractItemModel;

@@ -1,8 +1,8 @@
 #include "core/report/ReportDataSource.h"
 
-#include <QAbstractItemModel>
-
 #include "core/base/Dataset.h"
+
+#include <QAbstractItemModel>
 
 ModelDataSource::ModelDataSource(const QAbstractItemModel* model, QStringList fieldNames)
     : m_model(model), m_fields(std::move(fieldNames)) {

@@ -1,8 +1,8 @@
 #include "core/report/ReportLayout.h"
 
-#include <algorithm>
-
 #include "core/report/ReportDataSource.h"
+
+#include <algorithm>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QLineF>
-#include <QStringList>
-
 #include "core/report/ReportTemplate.h"
 #include "core/report/ReportText.h"
+
+#include <QLineF>
+#include <QStringList>
 
 // One object placed on a page: the template object, where it lands (page coordinates in
 // mm from the paper's top-left corner) and its text with every reference filled.

@@ -1,11 +1,11 @@
 #include "core/report/ReportPainter.h"
 
+#include "core/report/Code128Barcode.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
-
-#include "core/report/Code128Barcode.h"
 
 namespace {
 // Text keeps this distance from a memo's edges so framed cells do not touch their lines.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
-
 #include <QRectF>
 #include <QString>
 #include <QVector>
+
+#include <optional>
 
 // A report template as read from a .lrf file (our own XML format, see README.md).
 // Every length is in millimetres; positions inside a band are relative to the band's

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
+#include "core/report/ReportTemplate.h"
 
 #include <QByteArray>
 
-#include "core/report/ReportTemplate.h"
+#include <optional>
 
 // Reads a template from its XML text. On a fault gives nothing and a message naming the
 // line and what is wrong, in the words shown to the shop.

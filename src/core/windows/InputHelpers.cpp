@@ -1,5 +1,7 @@
 #include "core/windows/InputHelpers.h"
 
+#include "core/logic/TextLists.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -11,8 +13,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
-
-#include "core/logic/TextLists.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The main window's function keys and the home panel's letter keys.
+#include "core/app/AppContext.h"
+#include "core/windows/Tform_home.h"
+#include "core/windows/Tform_main.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QToolButton>
-
-#include "core/app/AppContext.h"
-#include "core/windows/Tform_home.h"
-#include "core/windows/Tform_main.h"
 
 namespace {
 

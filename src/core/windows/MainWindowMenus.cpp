@@ -1,16 +1,16 @@
 // The main window's menus, tool bar and station options.
-#include <QApplication>
-#include <QFile>
-#include <QMenu>
-#include <QMenuBar>
-#include <QToolBar>
-
 #include "core/app/AppContext.h"
 #include "core/logic/LoginSettings.h"
 #include "core/logic/ProductTexts.h"
 #include "core/logic/Shortcuts.h"
 #include "core/logic/StationOptions.h"
 #include "core/windows/Tform_main.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 
 QAction* Tform_main::addItem(QMenu* menu, const QString& name, const QString& caption,
                              const std::function<void()>& action, const QString& window) {

@@ -1,5 +1,9 @@
 #include "core/windows/Openers.h"
 
+#include "core/app/AppContext.h"
+#include "core/logic/ProductTexts.h"
+#include "core/windows/InputHelpers.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -12,10 +16,6 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QUrl>
-
-#include "core/app/AppContext.h"
-#include "core/logic/ProductTexts.h"
-#include "core/windows/InputHelpers.h"
 
 namespace WindowPages {
 

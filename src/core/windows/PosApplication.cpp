@@ -1,11 +1,11 @@
 #include "core/windows/PosApplication.h"
 
+#include "core/base/UserPrompts.h"
+#include "core/db/DbError.h"
+
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
-#include "core/base/UserPrompts.h"
-#include "core/db/DbError.h"
 
 PosApplication::PosApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

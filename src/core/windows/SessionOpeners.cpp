@@ -1,12 +1,12 @@
 // The openers of the login, lock and password dialogs.
-#include <QSqlQuery>
-
 #include "core/app/AppContext.h"
 #include "core/base/IniFile.h"
 #include "core/windows/Openers.h"
 #include "core/windows/Tform_lock_system.h"
 #include "core/windows/Tform_login.h"
 #include "core/windows/Tform_modify_password.h"
+
+#include <QSqlQuery>
 
 void Openers::Relogin() {
     if (m_context.windows().find(QStringLiteral("form_login")))

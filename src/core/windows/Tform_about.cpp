@@ -1,10 +1,10 @@
 #include "core/windows/Tform_about.h"
 
+#include "core/logic/ProductTexts.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "core/logic/ProductTexts.h"
 
 Tform_about::Tform_about(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("form_about"));

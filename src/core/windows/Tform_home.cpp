@@ -1,5 +1,9 @@
 #include "core/windows/Tform_home.h"
 
+#include "core/app/AppContext.h"
+#include "core/logic/ProductTexts.h"
+#include "core/windows/Openers.h"
+
 #include <QEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -12,10 +16,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include "core/app/AppContext.h"
-#include "core/logic/ProductTexts.h"
-#include "core/windows/Openers.h"
 
 struct Tform_home::ButtonSpec {
     const char16_t* name;

@@ -1,5 +1,7 @@
 #include "core/windows/Tform_lock_system.h"
 
+#include "core/app/AppContext.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,8 +9,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
-
-#include "core/app/AppContext.h"
 
 Tform_lock_system::Tform_lock_system(AppContext& context, const QString& targetName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Target_Name(targetName), m_context(context) {

@@ -1,5 +1,14 @@
 #include "core/windows/Tform_login.h"
 
+#include "core/app/AppContext.h"
+#include "core/base/Formats.h"
+#include "core/base/IniFile.h"
+#include "core/logic/LoginCheck.h"
+#include "core/logic/LoginSettings.h"
+#include "core/logic/ProductTexts.h"
+#include "core/logic/Shortcuts.h"
+#include "core/windows/InputHelpers.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,15 +25,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
-
-#include "core/app/AppContext.h"
-#include "core/base/Formats.h"
-#include "core/base/IniFile.h"
-#include "core/logic/LoginCheck.h"
-#include "core/logic/LoginSettings.h"
-#include "core/logic/ProductTexts.h"
-#include "core/logic/Shortcuts.h"
-#include "core/windows/InputHelpers.h"
 
 namespace {
 

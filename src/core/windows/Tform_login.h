@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <QDialog>
+
+#include <memory>
 
 class AppContext;
 class Database;

@@ -1,5 +1,15 @@
 #include "core/windows/Tform_main.h"
 
+#include "core/app/AppContext.h"
+#include "core/base/Formats.h"
+#include "core/db/SchemaUpgrade.h"
+#include "core/logic/ProductTexts.h"
+#include "core/logic/Shortcuts.h"
+#include "core/logic/StationOptions.h"
+#include "core/windows/Tform_about.h"
+#include "core/windows/Tform_home.h"
+#include "core/windows/Tform_login.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,16 +20,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include "core/app/AppContext.h"
-#include "core/base/Formats.h"
-#include "core/db/SchemaUpgrade.h"
-#include "core/logic/ProductTexts.h"
-#include "core/logic/Shortcuts.h"
-#include "core/logic/StationOptions.h"
-#include "core/windows/Tform_about.h"
-#include "core/windows/Tform_home.h"
-#include "core/windows/Tform_login.h"
 
 Tform_main::Tform_main(AppContext& context, QWidget* parent)
     : QMainWindow(parent), m_context(context), m_openers(context) {

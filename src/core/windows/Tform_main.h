@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QHash>
-#include <QMainWindow>
-
 #include "core/app/WindowRegistry.h"
 #include "core/windows/Openers.h"
+
+#include <QHash>
+#include <QMainWindow>
 
 class AppContext;
 class QAction;

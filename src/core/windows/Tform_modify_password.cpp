@@ -1,5 +1,8 @@
 #include "core/windows/Tform_modify_password.h"
 
+#include "core/app/AppContext.h"
+#include "core/windows/InputHelpers.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,9 +10,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
-
-#include "core/app/AppContext.h"
-#include "core/windows/InputHelpers.h"
 
 Tform_modify_password::Tform_modify_password(AppContext& context, QWidget* parent)
     : QDialog(parent), m_context(context) {

@@ -1,11 +1,11 @@
 #include "core/windows/WidgetPrompts.h"
 
+#include "core/logic/ProductTexts.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-
-#include "core/logic/ProductTexts.h"
 
 void WidgetPrompts::message(const QString& text, const QString& caption) {
     QMessageBox::information(m_parent, caption.isEmpty() ? ProductTexts::Product_Name : caption, text);

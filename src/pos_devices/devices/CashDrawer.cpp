@@ -1,14 +1,14 @@
 #include "pos_devices/devices/CashDrawer.h"
 
-#include <QFileInfo>
-#include <QProcess>
-
 #include "core/base/StationSettings.h"
 #include "core/base/UserPrompts.h"
 #include "pos_devices/devices/PortDevice.h"
 #include "pos_devices/devices/PortTable.h"
 #include "pos_devices/devices/PrinterSelection.h"
 #include "pos_devices/devices/RawPrintJob.h"
+
+#include <QFileInfo>
+#include <QProcess>
 
 namespace {
 

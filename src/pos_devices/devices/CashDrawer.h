@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
-#include <optional>
+#include "pos_devices/devices/DeviceContext.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include "pos_devices/devices/DeviceContext.h"
+#include <array>
+#include <optional>
 
 // Opens the till's cash drawer in every way the settings enable: the pulse command as a raw job
 // through a printer, the command written to a port, and the drawer card's program. Faults are

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/base/LegacyCodec.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include "core/base/LegacyCodec.h"
 
 class DisplayDriver;
 struct StationSettings;

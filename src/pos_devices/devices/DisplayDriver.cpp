@@ -1,8 +1,8 @@
 #include "pos_devices/devices/DisplayDriver.h"
 
-#include <sys/file.h>
-
 #include "pos_devices/devices/PortTable.h"
+
+#include <sys/file.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "pos_devices/devices/PortDevice.h"
 
-#include <cerrno>
-
 #include <QDeadlineTimer>
 #include <QFile>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,8 +1,8 @@
 #include "pos_devices/devices/PortTable.h"
 
-#include <QRegularExpression>
-
 #include "core/base/IniFile.h"
+
+#include <QRegularExpression>
 
 namespace {
 

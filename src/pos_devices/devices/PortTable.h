@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include "core/base/StationPaths.h"
+
+#include <QString>
 
 // Maps the port names of the settings to device files: "COMn" -> /dev/ttyS(n-1),
 // "LPTn" -> /dev/lp(n-1), a full device path as it is. The station file privates/ports.ini,

@@ -1,10 +1,10 @@
 #include "pos_devices/devices/ReceiptCanvas.h"
 
+#include "pos_devices/devices/TextLines.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
-
-#include "pos_devices/devices/TextLines.h"
 
 QList<ReceiptCanvas::Line> ReceiptCanvas::layout(const QString& text) {
     const QStringList lines = Split_Text_Lines(text + u'.');

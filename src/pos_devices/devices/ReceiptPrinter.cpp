@@ -1,8 +1,5 @@
 #include "pos_devices/devices/ReceiptPrinter.h"
 
-#include <QFile>
-#include <QPrinter>
-
 #include "core/base/PrinterCatalog.h"
 #include "core/base/StationSettings.h"
 #include "core/base/UserPrompts.h"
@@ -12,6 +9,9 @@
 #include "pos_devices/devices/RawPrintJob.h"
 #include "pos_devices/devices/ReceiptCanvas.h"
 #include "pos_devices/devices/TextLines.h"
+
+#include <QFile>
+#include <QPrinter>
 
 namespace {
 

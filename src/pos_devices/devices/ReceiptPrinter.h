@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-
 #include "core/base/StationPaths.h"
 #include "pos_devices/devices/DeviceContext.h"
+
+#include <QString>
 
 // Puts a finished receipt text on the receipt printer the settings choose: drawn on a printer's
 // canvas, sent raw to a CUPS queue, or written to a port. Faults are shown as messages and

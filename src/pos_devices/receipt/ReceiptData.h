@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/base/Money.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
-
-#include "core/base/Money.h"
 
 // What a receipt needs of one sale line (fields of the sale-line record, same names).
 struct ReceiptLine {

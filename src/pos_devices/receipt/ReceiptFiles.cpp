@@ -1,12 +1,12 @@
 #include "pos_devices/receipt/ReceiptFiles.h"
 
+#include "core/base/IniFile.h"
+#include "core/base/TextHelpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include "core/base/IniFile.h"
-#include "core/base/TextHelpers.h"
 
 namespace {
 

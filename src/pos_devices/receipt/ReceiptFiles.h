@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
 #include "core/base/Money.h"
 #include "core/base/StationPaths.h"
 #include "pos_devices/receipt/ReceiptData.h"
+
+#include <QString>
+#include <QStringList>
 
 // Width to which receipt writers pad their money texts; 0 adds no spaces.
 inline constexpr int Receipt_Column_Width = 0;

@@ -1,9 +1,5 @@
 #include "pos_devices/receipt/ReceiptFormatter.h"
 
-#include <QFile>
-#include <QLocale>
-#include <QVector>
-
 #include "core/base/AmountInCapitals.h"
 #include "core/base/IniFile.h"
 #include "core/base/Money.h"
@@ -11,6 +7,10 @@
 #include "pos_devices/receipt/ReceiptFiles.h"
 #include "pos_devices/receipt/ReceiptItemBlock.h"
 #include "pos_devices/receipt/ReceiptLineRules.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QVector>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDate>
-#include <QString>
-
 #include "core/base/StationPaths.h"
 #include "core/base/StationSettings.h"
+
+#include <QDate>
+#include <QString>
 
 // What the receipt engine reads of the station besides the receipt files.
 struct ReceiptStation {

@@ -1,9 +1,9 @@
 #include "pos_devices/receipt/ReceiptLineRules.h"
 
-#include <QVector>
-
 #include "core/base/Money.h"
 #include "core/base/TextHelpers.h"
+
+#include <QVector>
 
 namespace {
 

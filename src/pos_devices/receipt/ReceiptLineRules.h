@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/base/IniFile.h"
+
 #include <QString>
 #include <QStringList>
-
-#include "core/base/IniFile.h"
 
 // Removes the template lines whose value is empty or zero (pass A from the bottom, then
 // the single-line passes B1 to B17) and tidies separator lines that came to stand

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-
 #include "pos_devices/receipt/ReceiptData.h"
 #include "pos_devices/receipt/ReceiptFormatter.h"
+
+#include <QString>
 
 // Writes the sale being paid into the receipt files (items_list.txt whole, the keys of
 // receipt_text.ini section Text) and returns the receipt formatted with the station's

@@ -1,9 +1,9 @@
 #include "core/logic/Rights.h"
 
-#include <QtTest>
-
 #include "core/logic/Lookups.h"
 #include "support/TestDb.h"
+
+#include <QtTest>
 
 class RightsTest : public QObject {
     Q_OBJECT

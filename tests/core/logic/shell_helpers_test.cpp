@@ -1,10 +1,10 @@
-#include <QTemporaryDir>
-#include <QtTest>
-
 #include "core/base/IniFile.h"
 #include "core/logic/SmallProcedures.h"
 #include "core/logic/StationOptions.h"
 #include "core/logic/TextLists.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
 
 using namespace SmallProcedures;
 

@@ -1,11 +1,11 @@
+#include "core/base/PrinterCatalog.h"
+#include "core/logic/StationSettingsLoader.h"
+#include "support/TestDb.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtTest>
-
-#include "core/base/PrinterCatalog.h"
-#include "core/logic/StationSettingsLoader.h"
-#include "support/TestDb.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <QTest>
-
 #include "core/report/Code128Barcode.h"
+
+#include <QTest>
 
 class Code128BarcodeTest : public QObject {
     Q_OBJECT

@@ -1,12 +1,12 @@
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTest>
-
 #include "core/base/Dataset.h"
 #include "core/base/StationPaths.h"
 #include "core/base/UserPrompts.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 

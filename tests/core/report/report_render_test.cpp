@@ -1,3 +1,11 @@
+#include "core/base/AmountInCapitals.h"
+#include "core/base/Dataset.h"
+#include "core/base/Money.h"
+#include "core/base/StationPaths.h"
+#include "core/base/UserPrompts.h"
+#include "core/report/DefaultReports.h"
+#include "core/report/Report.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -7,14 +15,6 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include "core/base/AmountInCapitals.h"
-#include "core/base/Dataset.h"
-#include "core/base/Money.h"
-#include "core/base/StationPaths.h"
-#include "core/base/UserPrompts.h"
-#include "core/report/DefaultReports.h"
-#include "core/report/Report.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include <QStandardItemModel>
-#include <QTest>
-
 #include "core/base/Dataset.h"
 #include "core/base/Money.h"
 #include "core/report/ReportDataSource.h"
 #include "core/report/ReportTemplateReader.h"
 #include "core/report/ReportText.h"
+
+#include <QStandardItemModel>
+#include <QTest>
 
 namespace {
 

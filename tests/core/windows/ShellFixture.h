@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDir>
-
 #include "core/app/AppContext.h"
 #include "core/base/IniFile.h"
 #include "support/TestDb.h"
+
+#include <QDir>
 
 // A station folder with a fresh database, scripted prompts and an application context that
 // opens the database with the embedded engine.

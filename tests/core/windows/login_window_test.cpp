@@ -1,12 +1,12 @@
+#include "ShellFixture.h"
+#include "core/windows/Tform_login.h"
+#include "core/windows/Tform_main.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-
-#include "ShellFixture.h"
-#include "core/windows/Tform_login.h"
-#include "core/windows/Tform_main.h"
 
 class LoginWindowTest : public QObject {
     Q_OBJECT

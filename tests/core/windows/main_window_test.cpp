@@ -1,11 +1,11 @@
+#include "ShellFixture.h"
+#include "core/windows/Tform_main.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
-
-#include "ShellFixture.h"
-#include "core/windows/Tform_main.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <algorithm>
+#include "pos_devices/devices/RawPrintJob.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -10,7 +10,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "pos_devices/devices/RawPrintJob.h"
+#include <algorithm>
 
 // Reads back what a test queue printed. The capture backend of scripts/cups-test-setup.sh
 // writes each finished job of queue Q to $POS_CUPS_CAPTURE/Q/<job id>.job.

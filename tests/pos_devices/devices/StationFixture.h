@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QTemporaryDir>
-
 #include "core/base/IniFile.h"
 #include "core/base/StationPaths.h"
 #include "core/base/StationSettings.h"
 #include "core/base/UserPrompts.h"
 #include "pos_devices/devices/PortTable.h"
+
+#include <QTemporaryDir>
 
 // A station folder of its own, its port table and scripted message boxes.
 struct StationFixture {

@@ -1,6 +1,3 @@
-#include <QFile>
-#include <QTest>
-
 #include "core/base/PrinterCatalog.h"
 #include "pos_devices/devices/CashDrawer.h"
 #include "pos_devices/devices/CupsCapture.h"
@@ -8,6 +5,9 @@
 #include "pos_devices/devices/DisplayDriver.h"
 #include "pos_devices/devices/PtyPair.h"
 #include "pos_devices/devices/StationFixture.h"
+
+#include <QFile>
+#include <QTest>
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include <QTest>
-
 #include "pos_devices/devices/CustomerDisplay.h"
 #include "pos_devices/devices/DisplayDriver.h"
 #include "pos_devices/devices/PortDevice.h"
 #include "pos_devices/devices/PtyPair.h"
 #include "pos_devices/devices/StationFixture.h"
+
+#include <QTest>
 
 // The display's port 2 is a pseudo-terminal; what the display would receive is read back.
 class CustomerDisplayTest : public QObject {

@@ -1,9 +1,9 @@
-#include <QFile>
-#include <QTest>
-
 #include "pos_devices/devices/PortDevice.h"
 #include "pos_devices/devices/PortTable.h"
 #include "pos_devices/devices/StationFixture.h"
+
+#include <QFile>
+#include <QTest>
 
 class PortTableTest : public QObject {
     Q_OBJECT

@@ -1,3 +1,5 @@
+#include "pos_devices/devices/ReceiptCanvas.h"
+
 #include <QFile>
 #include <QPageSize>
 #include <QPrinter>
@@ -6,8 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include "pos_devices/devices/ReceiptCanvas.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTest>
-
 #include "core/base/PrinterCatalog.h"
 #include "pos_devices/devices/CupsCapture.h"
 #include "pos_devices/devices/CupsPrinterCatalog.h"
 #include "pos_devices/devices/PtyPair.h"
 #include "pos_devices/devices/ReceiptPrinter.h"
 #include "pos_devices/devices/StationFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QDir>
-#include <QFile>
-#include <QString>
-#include <QTemporaryDir>
-
 #include "core/base/Money.h"
 #include "core/base/StationPaths.h"
 #include "core/base/StationSettings.h"
 #include "pos_devices/receipt/ReceiptFormatter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
 
 // Shared by the receipt tests: fixture folders and whole-file reads and writes.
 namespace ReceiptTest {

@@ -1,10 +1,10 @@
-#include <QDir>
-#include <QTest>
-
 #include "ReceiptTestSupport.h"
 #include "core/base/StationSettings.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
 #include "pos_devices/receipt/ReceiptFormatter.h"
+
+#include <QDir>
+#include <QTest>
 
 using namespace ReceiptTest;
 

@@ -1,10 +1,10 @@
-#include <QTest>
-
 #include "ReceiptTestSupport.h"
 #include "core/base/IniFile.h"
 #include "core/base/StationSettings.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
 #include "pos_devices/receipt/ReceiptWriter.h"
+
+#include <QTest>
 
 using namespace ReceiptTest;
 
