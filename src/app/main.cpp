@@ -1,7 +1,9 @@
+#include "app/StationDevices.h"
 #include "core/app/AppContext.h"
 #include "core/base/StationPaths.h"
 #include "core/db/DatabaseCreator.h"
 #include "core/logic/ProductTexts.h"
+#include "core/report/DefaultReports.h"
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
@@ -32,6 +34,7 @@ int main(int argc, char* argv[]) {
                                                       : StationPaths::defaultHome());
     paths.ensureFolder(QStringLiteral("privates"));
     paths.ensureFolder(QStringLiteral("orders"));
+    installDefaultReports(paths);
     QString error;
     // The default database is created before the login window asks for it.
     if (!DatabaseCreator::ensureDefaultDatabase(paths, ConnectionSettings::read(paths), &error)) {
@@ -43,7 +46,8 @@ int main(int argc, char* argv[]) {
     app.setPrompts(&prompts);
     AppContext context(paths, prompts);
     context.setStartedWithParameter(parser.isSet(minimizedOption) || !parser.positionalArguments().isEmpty());
-    // Later subsystems register their windows and devices with the context here.
+    StationDevices devices(context);
+    // Later subsystems register their windows with the context here.
 
     Tform_main mainWindow(context);
     prompts.setParent(&mainWindow);

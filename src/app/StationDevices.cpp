@@ -1,0 +1,38 @@
+#include "app/StationDevices.h"
+
+#include "core/maintenance/AutoBackup.h"
+#include "core/maintenance/FileCopy.h"
+#include "pos_devices/devices/CashDrawer.h"
+#include "pos_devices/devices/ReceiptPrinter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+StationDevices::StationDevices(AppContext& context)
+    : m_context(context),
+      m_ports(context.paths()),
+      m_displayDriver(m_ports),
+      m_display(context.settings(), m_displayDriver) {
+    m_context.setPrinterCatalog(&m_printers);
+    DeviceHooks& hooks = m_context.devices();
+    hooks.Open_Cash_Drawer = [this] { CashDrawer(deviceContext()).Open_Cash_Drawer(); };
+    hooks.Reprint_Last_Receipt = [this] {
+        ReceiptPrinter(deviceContext(), m_context.paths()).Reprint_Last_Receipt();
+    };
+    hooks.Send_To_Customer_Display = [this](const QString&, const QString& text, int mode, int) {
+        return m_display.Send_To_Customer_Display(text, mode);
+    };
+    hooks.Release_Display = [this] { m_displayDriver.com_rest(); };
+    hooks.Exit_Backup = [this] {
+        Database& db = m_context.db();
+        if (!db.isOpen() || !db.Database_Is_Local())
+            return;
+        Run_Exit_Copy(db, Highest_Fixed_Drive(), QCoreApplication::applicationFilePath());
+        Run_Auto_Backup(db, m_context.paths(), QDateTime::currentDateTime());
+        db.close();
+    };
+}
+
+DeviceContext StationDevices::deviceContext() {
+    return DeviceContext{m_context.settings(), m_printers, m_ports, m_context.prompts()};
+}
