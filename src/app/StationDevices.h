@@ -2,8 +2,8 @@
 
 #include "core/app/AppContext.h"
 #include "pos_devices/devices/CupsPrinterCatalog.h"
-#include "pos_devices/devices/DeviceContext.h"
 #include "pos_devices/devices/CustomerDisplay.h"
+#include "pos_devices/devices/DeviceContext.h"
 #include "pos_devices/devices/DisplayDriver.h"
 #include "pos_devices/devices/PortTable.h"
 
