@@ -15,7 +15,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(
             "; comment\r\n[Connection]\r\nIp =  192.168.1.5  \r\nPort=abc\r\nFile=\"C:\\shop\\data.db\"\r\n"
-            "[cashier]\r\nMoLing=3\r\nEnable=1\r\nName=收银台一\r\n");
+            "Quoted='it''s'\r\nHalf=\"abc\r\n[cashier]\r\nMoLing=3\r\nEnable=1\r\nName=收银台一\r\n");
         f.close();
         const IniFile ini(path);
         QCOMPARE(ini.readString(QStringLiteral("CONNECTION"), QStringLiteral("ip")),
@@ -23,6 +23,10 @@ private slots:
         QCOMPARE(ini.readInteger(QStringLiteral("Connection"), QStringLiteral("Port"), 3050), 3050);
         QCOMPARE(ini.readString(QStringLiteral("Connection"), QStringLiteral("File")),
                  QStringLiteral("C:\\shop\\data.db"));
+        QCOMPARE(ini.readString(QStringLiteral("Connection"), QStringLiteral("Quoted")),
+                 QStringLiteral("it''s"));
+        QCOMPARE(ini.readString(QStringLiteral("Connection"), QStringLiteral("Half")),
+                 QStringLiteral("\"abc"));
         QCOMPARE(ini.readInteger(QStringLiteral("Cashier"), QStringLiteral("MoLing"), 0), 3);
         QCOMPARE(ini.readBool(QStringLiteral("Cashier"), QStringLiteral("Enable"), false), true);
         QCOMPARE(ini.readBool(QStringLiteral("Cashier"), QStringLiteral("Missing"), true), true);

@@ -72,7 +72,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     if (!l)
         return def;
     QString v = l->value.trimmed();
-    if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     return v;
 }

@@ -6,7 +6,7 @@
 
 // An ini file with the semantics the station files were written with: sections and keys
 // compare case-insensitively, values are plain text (surrounding blanks and one pair of
-// enclosing double quotes dropped on reading), booleans are "1" and "0". The file keeps
+// enclosing double or single quotes dropped on reading), booleans are "1" and "0". The file keeps
 // its order and comments. Every write saves the whole file at once (written to a
 // temporary file and renamed), unless caching is switched on; then save() writes it.
 class IniFile {
