@@ -55,6 +55,18 @@ private slots:
         QCOMPARE(third.sections().size(), 2);
     }
 
+    void stationPathsFindFilesWithoutCase() {
+        QTemporaryDir dir;
+        const StationPaths paths(dir.path());
+        QVERIFY(paths.ensureFolder(QStringLiteral("reports")));
+        QFile f(dir.path() + QStringLiteral("/reports/Gift_Card_Label.lrf"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(paths.path(QStringLiteral("reports\\gift_card_label.LRF")), f.fileName());
+        QCOMPARE(paths.path(QStringLiteral("reports\\New.lrf")),
+                 dir.path() + QStringLiteral("/reports/new.lrf"));
+    }
+
     void stationPathsMapOneFolder() {
         const StationPaths paths(QStringLiteral("/srv/till"));
         QCOMPARE(paths.path(QStringLiteral("Privates\\connection.ini")),

@@ -5,7 +5,8 @@
 // The station folder: everything the program keeps beside itself (privates/, settings/,
 // receipts/, reports/, orders/, backups/, data.db ...). Folder and file names written
 // with backslashes and any case ("Privates\\connection.ini") map to one lower-case path
-// under the station folder, so every caller reaches the same file.
+// under the station folder, so every caller reaches the same file; an existing file whose name
+// differs only in case is found too.
 class StationPaths {
 public:
     explicit StationPaths(QString home);
