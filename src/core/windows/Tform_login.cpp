@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/base/Formats.h"
 #include "core/base/IniFile.h"
+#include "core/db/Database.h"
 #include "core/logic/LoginCheck.h"
 #include "core/logic/LoginSettings.h"
 #include "core/logic/ProductTexts.h"
@@ -427,6 +428,16 @@ bool Tform_login::eventFilter(QObject* watched, QEvent* event) {
         setHint(hint);
     } else if (event->type() == QEvent::Leave) {
         setHint(QString());
+    } else if (event->type() == QEvent::MouseButtonDblClick && w == Edit_Database_File) {
+        // Browsing for the file makes sense only for a database on this computer.
+        if (!Edit_Database_File->isReadOnly() && Database::hostIsLocal(Edit_Ip_Address->text())) {
+            if (const auto file = m_context.prompts().openFileName(QStringLiteral("打开"),
+                                                                   QStringLiteral("所有文件 (*)"))) {
+                Edit_Database_File->setText(*file);
+                saveConnectionFile();
+            }
+            return true;
+        }
     } else if (event->type() == QEvent::FocusIn && w == ComboBox_Login_Name) {
         fillEmployeeList();
     } else if (event->type() == QEvent::KeyPress) {

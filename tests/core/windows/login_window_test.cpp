@@ -15,6 +15,7 @@ private slots:
     void password();
     void autoLoginFromLoginIni();
     void leavingAtStartEndsTheProgram();
+    void doubleClickBrowsesForALocalFile();
 };
 
 void LoginWindowTest::password_data() {
@@ -111,6 +112,26 @@ void LoginWindowTest::leavingAtStartEndsTheProgram() {
     QCOMPARE(relogin.windowTitle(), QStringLiteral("注销登陆"));
     relogin.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"))->click();
     QVERIFY(!relogin.quitRequested());
+}
+
+void LoginWindowTest::doubleClickBrowsesForALocalFile() {
+    ShellFixture f;
+    Tform_login login(f.context, false);
+    login.show();
+    auto* ip = login.findChild<QLineEdit*>(QStringLiteral("Edit_Ip_Address"));
+    auto* file = login.findChild<QLineEdit*>(QStringLiteral("Edit_Database_File"));
+    const QString chosen = f.t.folder() + QStringLiteral("/shop.db");
+    f.prompts.fileAnswers << chosen;
+    ip->setText(QString());
+    QTest::mouseDClick(file, Qt::LeftButton);
+    QCOMPARE(file->text(), chosen);
+    const IniFile ini(f.t.paths().path(QStringLiteral("privates\\connection.ini")));
+    QCOMPARE(ini.readString(QStringLiteral("Connection"), QStringLiteral("File")), chosen);
+    // A database on another computer is not browsed for.
+    f.prompts.fileAnswers << QStringLiteral("/elsewhere.db");
+    ip->setText(QStringLiteral("192.168.1.9"));
+    QTest::mouseDClick(file, Qt::LeftButton);
+    QCOMPARE(file->text(), chosen);
 }
 
 QTEST_MAIN(LoginWindowTest)
