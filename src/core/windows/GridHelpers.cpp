@@ -1,0 +1,142 @@
+#include "core/windows/GridHelpers.h"
+
+#include "core/base/IniFile.h"
+#include "core/base/StationPaths.h"
+#include "core/base/UserPrompts.h"
+
+#include <QAbstractItemView>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QTableView>
+
+namespace {
+
+const char* const At_End = "datasetAtEnd";
+
+int rowCount(const QAbstractItemView* grid) {
+    return grid->model() ? grid->model()->rowCount() : 0;
+}
+
+void goToRow(QAbstractItemView* grid, int row, bool atEnd) {
+    const int column = qMax(grid->currentIndex().column(), 0);
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    grid->setProperty(At_End, atEnd);
+}
+
+int alignmentCode(const QVariant& alignment) {
+    const int a = alignment.toInt();
+    if (a & Qt::AlignRight)
+        return 3;
+    if (a & Qt::AlignHCenter)
+        return 2;
+    return 1;
+}
+
+}  // namespace
+
+namespace GridHelpers {
+
+void Dataset_First(QAbstractItemView* grid) {
+    if (rowCount(grid) > 0)
+        goToRow(grid, 0, false);
+}
+
+void Dataset_Last(QAbstractItemView* grid) {
+    if (rowCount(grid) > 0)
+        goToRow(grid, rowCount(grid) - 1, true);
+}
+
+void Dataset_Prior(QAbstractItemView* grid) {
+    if (rowCount(grid) > 0)
+        goToRow(grid, qMax(grid->currentIndex().row() - 1, 0), false);
+}
+
+void Dataset_Next(QAbstractItemView* grid) {
+    const int rows = rowCount(grid);
+    if (rows == 0)
+        return;
+    if (Dataset_At_End(grid)) {
+        goToRow(grid, 0, false);
+        return;
+    }
+    const int row = grid->currentIndex().row();
+    if (row >= rows - 1)
+        goToRow(grid, rows - 1, true);
+    else
+        goToRow(grid, row + 1, false);
+}
+
+bool Dataset_At_End(const QAbstractItemView* grid) {
+    return grid->property(At_End).toBool();
+}
+
+void Delete_With_Confirm(QAbstractItemView* grid, UserPrompts& prompts,
+                         const std::function<void(int)>& remove) {
+    if (rowCount(grid) == 0)
+        return;
+    if (prompts.question(QStringLiteral("删除记录 ？"), QStringLiteral("确认")))
+        Delete_Current_Record(grid, remove);
+}
+
+void Delete_Current_Record(QAbstractItemView* grid, const std::function<void(int)>& remove) {
+    if (rowCount(grid) == 0)
+        return;
+    remove(qMax(grid->currentIndex().row(), 0));
+}
+
+void Save_Grid_Layout(const QTableView* grid, const StationPaths& paths) {
+    const QAbstractItemModel* model = grid->model();
+    if (!model || model->columnCount() == 0)
+        return;
+    IniFile ini(paths.path(QStringLiteral("Privates\\") + grid->objectName() + QStringLiteral(".ini")));
+    ini.setCacheUpdates(true);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString key = QString::number(c);
+        QString name = model->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        if (name.isEmpty())
+            name = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (name.isEmpty())
+            name = QStringLiteral("GridColumn");
+        ini.writeString(QStringLiteral("DisplayName"), key, name);
+        ini.writeBool(QStringLiteral("Visible"), key, !grid->isColumnHidden(c));
+        ini.writeInteger(QStringLiteral("Width"), key, grid->columnWidth(c));
+        const QVariant cell =
+            model->rowCount() > 0 ? model->data(model->index(0, c), Qt::TextAlignmentRole) : QVariant();
+        ini.writeInteger(QStringLiteral("Aligenment"), key, alignmentCode(cell));
+        ini.writeInteger(QStringLiteral("TitleAligenment"), key,
+                         alignmentCode(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)));
+    }
+    ini.save();
+}
+
+QByteArray Load_Picture_As_Jpeg(const QString& fileName, int width, int height, int quality) {
+    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    QByteArray format;
+    if (ext == u"JPG" || ext == u"JPEG")
+        format = "JPEG";
+    else if (ext == u"BMP")
+        format = "BMP";
+    else
+        return QByteArray();
+    QImageReader reader(fileName, format);
+    const QImage picture = reader.read();
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return QByteArray();
+    QImage canvas(width, height, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(0, 0, width, height), picture);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    canvas.save(&buffer, "JPEG", qBound(0, quality, 100));
+    return jpeg;
+}
+
+}  // namespace GridHelpers

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QAbstractItemView;
+class QTableView;
+class StationPaths;
+class UserPrompts;
+
+// Record navigation, deletion and column layouts of the list windows' grids, and the picture
+// helper of the photo fields.
+namespace GridHelpers {
+
+// Moves the grid's current row. Next past the last row first marks the end, and the call
+// after that wraps round to the first row; Last marks the end at once. An empty grid stays.
+void Dataset_First(QAbstractItemView* grid);
+void Dataset_Last(QAbstractItemView* grid);
+void Dataset_Prior(QAbstractItemView* grid);
+void Dataset_Next(QAbstractItemView* grid);
+// True after Last, or after Next on the last row.
+bool Dataset_At_End(const QAbstractItemView* grid);
+
+// Deletes the current row through `remove` (which gets the row number); with confirmation,
+// only after the question "删除记录 ？" is answered Yes. Nothing happens on an empty grid.
+void Delete_With_Confirm(QAbstractItemView* grid, UserPrompts& prompts,
+                         const std::function<void(int)>& remove);
+void Delete_Current_Record(QAbstractItemView* grid, const std::function<void(int)>& remove);
+
+// Writes privates\<grid name>.ini: per column its field name, visibility, width and the
+// alignment of its cells and title (1 left, 2 centre, 3 right). Fields are named by the
+// header's Qt::UserRole when set, else by the header text, else "GridColumn".
+void Save_Grid_Layout(const QTableView* grid, const StationPaths& paths);
+
+// A picture file (JPEG or BMP, by extension) drawn stretched over width x height and saved
+// as JPEG with the given quality; empty for other extensions or an unreadable file.
+QByteArray Load_Picture_As_Jpeg(const QString& fileName, int width, int height, int quality);
+
+}  // namespace GridHelpers
