@@ -112,6 +112,9 @@ const IndexDef Indexes[] = {
 class UpgradeLock {
 public:
     explicit UpgradeLock(Database& db) {
+        // The embedded engine serves one program only: nobody else can upgrade meanwhile.
+        if (db.isEmbedded())
+            return;
         try {
             if (!db.Table_Exists(Lock_Table)) {
                 try {
@@ -123,10 +126,12 @@ public:
                         return;
                 }
             }
-            try {
-                db.exec(QStringLiteral("INSERT INTO XI_TONG_SUO_BIAO (ID, CI_SHU) VALUES (1, 0)"));
-            } catch (const DbError&) {
-                // The row is there already.
+            if (!db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SUO_BIAO WHERE ID = 1")).isValid()) {
+                try {
+                    db.exec(QStringLiteral("INSERT INTO XI_TONG_SUO_BIAO (ID, CI_SHU) VALUES (1, 0)"));
+                } catch (const DbError&) {
+                    // Another till has just added it.
+                }
             }
             m_connection = std::make_unique<Database>(QStringLiteral("upgrade-lock-") +
                                                       QUuid::createUuid().toString(QUuid::WithoutBraces));
