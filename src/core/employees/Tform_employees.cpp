@@ -178,6 +178,7 @@ void Tform_employees::buildListPage() {
     DBGrid_YUAN_GONG_BIAO->verticalHeader()->setDefaultSectionSize(24);
     DBGrid_YUAN_GONG_BIAO->setAlternatingRowColors(true);
     DBGrid_YUAN_GONG_BIAO->horizontalHeader()->setHighlightSections(false);
+    DBGrid_YUAN_GONG_BIAO->horizontalHeader()->setStretchLastSection(true);
     connect(DBGrid_YUAN_GONG_BIAO, &QTableView::doubleClicked, this, [this] {
         if (!MenuItem_Edit_Mode->isChecked())
             m_buttons.value(QStringLiteral("SpeedButton_Edit"))->click();
@@ -249,10 +250,15 @@ void Tform_employees::Layout_Employee_Grid() {
     const int width = DBGrid_YUAN_GONG_BIAO->viewport()->width();
     for (int i = 0; i < q.fieldCount(); ++i)
         DBGrid_YUAN_GONG_BIAO->setColumnHidden(i, !q.field(i).visible);
+    // The grid shows the twelve columns in the list's own order, whatever the table's order.
+    QHeaderView* header = DBGrid_YUAN_GONG_BIAO->horizontalHeader();
+    int position = 0;
     for (const EmployeeList::Column& c : EmployeeList::Columns()) {
         const int column = q.fieldIndex(c.field);
-        if (column >= 0)
-            DBGrid_YUAN_GONG_BIAO->setColumnWidth(column, qRound(width * c.widthShare));
+        if (column < 0)
+            continue;
+        header->moveSection(header->visualIndex(column), position++);
+        DBGrid_YUAN_GONG_BIAO->setColumnWidth(column, qRound(width * c.widthShare));
     }
 }
 
