@@ -2,12 +2,14 @@
 #include "core/app/AppContext.h"
 #include "core/base/StationPaths.h"
 #include "core/db/DatabaseCreator.h"
+#include "core/employees/EmployeeWindows.h"
 #include "core/logic/ProductTexts.h"
 #include "core/report/DefaultReports.h"
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
 
+#include <QAction>
 #include <QCommandLineParser>
 #include <QMessageBox>
 
@@ -48,8 +50,14 @@ int main(int argc, char* argv[]) {
     context.setStartedWithParameter(parser.isSet(minimizedOption) || !parser.positionalArguments().isEmpty());
     StationDevices devices(context);
     // Later subsystems register their windows with the context here.
+    Tform_main* shell = nullptr;
+    registerEmployeeWindows(context, [&shell](const QString& caption) {
+        if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Employee_Window")) : nullptr)
+            item->setText(caption);
+    });
 
     Tform_main mainWindow(context);
+    shell = &mainWindow;
     prompts.setParent(&mainWindow);
     if (!mainWindow.start())
         return 0;

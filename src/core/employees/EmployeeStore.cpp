@@ -1,0 +1,221 @@
+#include "core/employees/EmployeeStore.h"
+
+#include "core/db/Database.h"
+#include "core/db/Transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <stdexcept>
+
+namespace {
+
+const QStringList Reference_Columns = {QStringLiteral("XING_BIE"), QStringLiteral("ZHI_WU"),
+                                       QStringLiteral("SHENG_FEN"), QStringLiteral("CHENG_SHI"),
+                                       QStringLiteral("GUO_JIA")};
+
+bool isTrue(const QVariant& v) {
+    return v.toInt() == 1;
+}
+
+// The right columns this database has (the optional ones may be missing).
+QStringList writableRights(const Database& db) {
+    QStringList columns;
+    for (const EmployeeRight& r : Employee_Rights()) {
+        if (!r.optional || db.Field_Exists(r.column, QStringLiteral("YUAN_GONG_BIAO")))
+            columns << r.column;
+    }
+    return columns;
+}
+
+void saveReferenceLists(Database& db, const QString& sexList, const QString& jobList) {
+    const QVariant rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHU_XING_BIAO"));
+    if (rows.toInt() == 0)
+        db.exec(QStringLiteral("INSERT INTO SHU_XING_BIAO (XING_BIE, ZHI_WU) VALUES (?, ?)"),
+                {sexList, jobList});
+    else
+        db.exec(QStringLiteral("UPDATE SHU_XING_BIAO SET XING_BIE=?, ZHI_WU=?"), {sexList, jobList});
+}
+
+// Carries a renamed code into the sales lines and payments (letter case ignored).
+void carryRename(Database& db, const QString& oldCode, const QString& newCode) {
+    db.exec(QStringLiteral("UPDATE XIAO_SHOU_BIAO SET XIAO_SHOU_YUAN=? WHERE UPPER(XIAO_SHOU_YUAN)=UPPER(?)"),
+            {newCode, oldCode});
+    db.exec(QStringLiteral("UPDATE XIAO_SHOU_BIAO SET SHOU_YIN_YUAN=? WHERE UPPER(SHOU_YIN_YUAN)=UPPER(?)"),
+            {newCode, oldCode});
+    db.exec(QStringLiteral("UPDATE ZHI_FU_BIAO SET SHOU_YIN_YUAN=? WHERE UPPER(SHOU_YIN_YUAN)=UPPER(?)"),
+            {newCode, oldCode});
+}
+
+}  // namespace
+
+namespace EmployeeStore {
+
+qint64 Lowest_Employee_Id(const Database& db) {
+    const QVariant min = db.scalar(QStringLiteral("SELECT MIN(ID) FROM YUAN_GONG_BIAO"));
+    return min.isNull() || !min.isValid() ? 1 : min.toLongLong();
+}
+
+int Employee_Count(const Database& db) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt();
+}
+
+EmployeeRecord Load_Employee(const Database& db, qint64 id) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM YUAN_GONG_BIAO WHERE ID=?"), {id});
+    if (!q.next())
+        throw DbError(QStringLiteral("找不到此员工。"));
+    const QSqlRecord rec = q.record();
+    auto text = [&](const char* column) { return q.value(QString::fromLatin1(column)).toString(); };
+    EmployeeRecord r;
+    r.id = id;
+    r.DAI_MA = text("DAI_MA");
+    r.MI_MA = text("MI_MA");
+    r.XING_MING = text("XING_MING");
+    r.XING_BIE = text("XING_BIE");
+    r.ZHI_WU = text("ZHI_WU");
+    r.YONG_JIN_LV = toMoney(q.value(QStringLiteral("YONG_JIN_LV")));
+    r.ZHE_KOU_LV = toMoney(q.value(QStringLiteral("ZHE_KOU_LV")));
+    r.DIAN_HUA = text("DIAN_HUA");
+    r.YOU_XIANG = text("YOU_XIANG");
+    r.DI_ZHI = text("DI_ZHI");
+    r.SHENG_RI_NIAN = text("SHENG_RI_NIAN");
+    r.setBirthdayFrom(text("SHENG_RI"));
+    r.SHENG_FEN = text("SHENG_FEN");
+    r.CHENG_SHI = text("CHENG_SHI");
+    r.GUO_JIA = text("GUO_JIA");
+    r.YOU_BIAN = text("YOU_BIAN");
+    r.IM_HAO = text("IM_HAO");
+    r.BEI_ZHU = text("BEI_ZHU");
+    r.ZHUANG_TAI = isTrue(q.value(QStringLiteral("ZHUANG_TAI")));
+    r.photo = q.value(QStringLiteral("TU_PIAN")).toByteArray();
+    r.SHI_JIAN = q.value(QStringLiteral("SHI_JIAN")).toDateTime();
+    for (const EmployeeRight& right : Employee_Rights()) {
+        if (rec.indexOf(right.column) < 0)
+            continue;
+        const QVariant v = q.value(right.column);
+        // A NULL right is granted by the rights check; the editor shows it so.
+        r.rights.insert(right.column, v.isNull() ? true : isTrue(v));
+    }
+    q.clear();
+    return r;
+}
+
+QString Check_Employee(const Database& db, const EmployeeRecord& record, bool editMode) {
+    const QString code = record.DAI_MA.trimmed();
+    if (code.isEmpty())
+        return Blank_Code;
+    const QVariant other =
+        editMode
+            ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?) "
+                                       "AND ID<>?"),
+                        {code, record.id})
+            : db.scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                        {code});
+    return other.toInt() > 0 ? Duplicate_Code : QString();
+}
+
+SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMode, const QDateTime& now,
+                         const QString& sexList, const QString& jobList) {
+    const QStringList rightColumns = writableRights(db);
+    return runPosting(db, [&] {
+        const QString refused = Check_Employee(db, record, editMode);
+        if (!refused.isEmpty())
+            throw std::invalid_argument(refused.toStdString());
+        SaveResult result;
+        result.newCode = record.DAI_MA.trimmed();
+        QStringList columns;
+        QVariantList values;
+        auto set = [&](const QString& column, const QVariant& value) {
+            columns << column;
+            values << value;
+        };
+        if (editMode) {
+            result.id = record.id;
+            const QVariant stored =
+                db.scalar(QStringLiteral("SELECT DAI_MA FROM YUAN_GONG_BIAO WHERE ID=?"), {record.id});
+            if (!stored.isValid())
+                throw DbError(QStringLiteral("此员工已被删除，不能保存。"));
+            result.oldCode = stored.toString();
+            // Rewriting every sale line of an unchanged code would only hold locks.
+            if (result.oldCode != result.newCode)
+                carryRename(db, result.oldCode, result.newCode);
+        } else {
+            result.id = db.Next_Generator_Id(QStringLiteral("YUAN_GONG_BIAO"));
+            set(QStringLiteral("ID"), result.id);
+            set(QStringLiteral("SHI_JIAN"), now);
+        }
+        const bool administrator =
+            result.id == Lowest_Employee_Id(db) || (!editMode && Employee_Count(db) == 0);
+        const QString code = administrator && editMode ? result.oldCode : result.newCode;
+        if (administrator && editMode)
+            result.newCode = code;
+        set(QStringLiteral("DAI_MA"), code);
+        set(QStringLiteral("XING_MING"), record.XING_MING.trimmed());
+        set(QStringLiteral("XING_BIE"), record.XING_BIE.trimmed());
+        set(QStringLiteral("ZHI_WU"), record.ZHI_WU.trimmed());
+        set(QStringLiteral("YOU_XIANG"), record.YOU_XIANG.trimmed());
+        set(QStringLiteral("DIAN_HUA"), record.DIAN_HUA.trimmed());
+        set(QStringLiteral("DI_ZHI"), record.DI_ZHI.trimmed());
+        set(QStringLiteral("MI_MA"), record.MI_MA.trimmed());
+        set(QStringLiteral("IM_HAO"), record.IM_HAO.trimmed());
+        set(QStringLiteral("YOU_BIAN"), record.YOU_BIAN.trimmed());
+        set(QStringLiteral("SHENG_FEN"), record.SHENG_FEN.trimmed());
+        set(QStringLiteral("GUO_JIA"), record.GUO_JIA.trimmed());
+        set(QStringLiteral("CHENG_SHI"), record.CHENG_SHI.trimmed());
+        set(QStringLiteral("BEI_ZHU"), record.BEI_ZHU.trimmed());
+        set(QStringLiteral("ZHUANG_TAI"), record.ZHUANG_TAI ? 1 : 0);
+        set(QStringLiteral("SHENG_RI_NIAN"), record.SHENG_RI_NIAN);
+        if (const auto birthday = record.birthdayText())
+            set(QStringLiteral("SHENG_RI"), *birthday);
+        if (record.YONG_JIN_LV)
+            set(QStringLiteral("YONG_JIN_LV"), QVariant::fromValue(*record.YONG_JIN_LV));
+        if (record.ZHE_KOU_LV)
+            set(QStringLiteral("ZHE_KOU_LV"), QVariant::fromValue(*record.ZHE_KOU_LV));
+        if (!administrator) {
+            for (const QString& column : rightColumns)
+                set(column, record.right(column) ? 1 : 0);
+        }
+        set(QStringLiteral("TU_PIAN"),
+            record.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(record.photo));
+        if (editMode) {
+            QStringList assignments;
+            for (const QString& c : columns)
+                assignments << c + QStringLiteral("=?");
+            values << record.id;
+            db.exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET ") + assignments.join(u',') +
+                        QStringLiteral(" WHERE ID=?"),
+                    values);
+        } else {
+            db.exec(QStringLiteral("INSERT INTO YUAN_GONG_BIAO (") + columns.join(u',') +
+                        QStringLiteral(") VALUES (") +
+                        QStringLiteral("?,").repeated(columns.size()).chopped(1) + u')',
+                    values);
+        }
+        saveReferenceLists(db, sexList, jobList);
+        return result;
+    });
+}
+
+QString Delete_Employee(Database& db, qint64 id) {
+    if (id == Lowest_Employee_Id(db))
+        return Admin_Not_Deletable;
+    db.exec(QStringLiteral("DELETE FROM YUAN_GONG_BIAO WHERE ID=?"), {id});
+    return QString();
+}
+
+QStringList Reference_List(const Database& db, const QString& column) {
+    if (!Reference_Columns.contains(column))
+        return {};
+    const QString text =
+        db.scalar(QStringLiteral("SELECT FIRST 1 ") + column + QStringLiteral(" FROM SHU_XING_BIAO"))
+            .toString();
+    QStringList entries;
+    const QStringList lines = text.split(u'\n');
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty())
+            entries << line.trimmed();
+    }
+    return entries;
+}
+
+}  // namespace EmployeeStore

@@ -1,0 +1,239 @@
+// The editor page's commands of the employees window: open for a new or an existing
+// employee, save, cancel, the reference lists and the photo.
+#include "core/app/AppContext.h"
+#include "core/db/DbError.h"
+#include "core/employees/EmployeeEditorPage.h"
+#include "core/employees/EmployeeStore.h"
+#include "core/employees/Tform_employees.h"
+#include "core/lists/ListCommands.h"
+#include "core/lists/RefreshOpenLists.h"
+#include "core/lists/TableQuery.h"
+#include "core/logic/TextLists.h"
+#include "core/windows/InputHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+namespace {
+
+void focusIfPossible(QWidget* w) {
+    if (w->isVisible() && w->isEnabled())
+        w->setFocus();
+}
+
+}  // namespace
+
+void Tform_employees::SpeedButton_AddClick() {
+    EmployeeEditorPage& e = *TabSheet_Add;
+    e.setAllRights(true);
+    e.Edit_DAI_MA->setEnabled(true);
+    // The first account gets every right: its rights cannot be unchecked.
+    e.setRightsEnabled(EmployeeStore::Employee_Count(m_context.db()) > 0);
+    e.clearInputs();
+    e.CheckBox_Zhuang_Tai->setChecked(true);
+    e.setRatesToZero();
+    InputHelpers::Hide_Tab_Sheets(this);
+    e.RadioButton_Tian_Jia->setChecked(true);
+    m_editId = 0;
+    if (PageControl1->currentWidget() == TabSheet_Add)
+        TabSheet_AddShow();
+    else
+        PageControl1->setCurrentWidget(TabSheet_Add);
+    focusIfPossible(e.Edit_DAI_MA);
+}
+
+void Tform_employees::SpeedButton_EditClick() {
+    TableQuery& q = *ZQuery_YUAN_GONG_BIAO;
+    if (!q.isOpen())
+        q.open();
+    if (q.isEmpty() || q.currentRow() < 0)
+        return;
+    EmployeeEditorPage& e = *TabSheet_Add;
+    const qint64 id = q.currentValue(QStringLiteral("ID")).toLongLong();
+    const EmployeeRecord record = EmployeeStore::Load_Employee(m_context.db(), id);
+    // The administrator's code and rights stay as they are.
+    const bool administrator = id == EmployeeStore::Lowest_Employee_Id(m_context.db());
+    e.Edit_DAI_MA->setEnabled(!administrator);
+    e.setRightsEnabled(!administrator);
+    e.setRecord(record);
+    m_editId = id;
+    InputHelpers::Hide_Tab_Sheets(this);
+    e.RadioButton_Bian_Ji->setChecked(true);
+    if (PageControl1->currentWidget() == TabSheet_Add)
+        TabSheet_AddShow();
+    else
+        PageControl1->setCurrentWidget(TabSheet_Add);
+    focusIfPossible(e.Edit_DAI_MA);
+}
+
+void Tform_employees::TabSheet_AddShow() {
+    EmployeeEditorPage& e = *TabSheet_Add;
+    const bool adding = e.RadioButton_Tian_Jia->isChecked();
+    e.BitBtn_Save_New->setEnabled(adding);
+    e.BitBtn_Copy_One->setEnabled(adding);
+    if (MenuItem_Edit_Mode->isChecked())
+        setEditMode(false);
+    setWindowTitle(adding ? QStringLiteral("添加员工") : QStringLiteral("编辑员工"));
+    refreshReferenceLists();
+}
+
+void Tform_employees::BitBtn_SaveClick(QPushButton* button) {
+    EmployeeEditorPage& e = *TabSheet_Add;
+    const bool editMode = e.RadioButton_Bian_Ji->isChecked();
+    EmployeeRecord record = e.record();
+    record.id = editMode ? m_editId : 0;
+    Database& db = m_context.db();
+    const QString refused = EmployeeStore::Check_Employee(db, record, editMode);
+    if (!refused.isEmpty()) {
+        m_context.prompts().message(refused);
+        e.Edit_DAI_MA->setFocus();
+        return;
+    }
+    EmployeeStore::SaveResult saved;
+    try {
+        saved = EmployeeStore::Save_Employee(db, record, editMode, db.Server_Now(),
+                                             InputHelpers::Combo_List_Text(e.ComboBox_XING_BIE),
+                                             InputHelpers::Combo_List_Text(e.ComboBox_ZHI_WU));
+    } catch (const DbError& error) {
+        m_context.prompts().message(error.message(), QStringLiteral("错误"));
+        return;
+    } catch (const std::invalid_argument& error) {
+        m_context.prompts().message(QString::fromStdString(error.what()));
+        e.Edit_DAI_MA->setFocus();
+        return;
+    }
+    if (editMode)
+        carryRenameToSession(saved.oldCode, saved.newCode);
+    Refresh_Open_Lists(m_context);
+    if (!m_context.windows().find(objectName()))
+        ListCommands::Reopen_Query(*ZQuery_YUAN_GONG_BIAO);
+    ZQuery_YUAN_GONG_BIAO->locate(QStringLiteral("ID"), saved.id);
+    refreshReferenceLists();
+
+    const bool copy = button->objectName().contains(QStringLiteral("Copy"));
+    if (!editMode && !copy)
+        e.clearInputs();
+    InputHelpers::Hide_Tab_Sheets(this);
+    const QString count = QString::number(EmployeeStore::Employee_Count(db));
+    const QString caption = windowTitle();
+    const qsizetype dash = caption.indexOf(u'-');
+    setWindowTitle(dash >= 0 ? QString(caption.left(dash + 1) + u' ' + count)
+                             : QString(caption + QStringLiteral(" - ") + count));
+    if (!editMode && copy) {
+        e.Edit_DAI_MA->clear();
+        e.Edit_DAI_MA->setFocus();
+    } else if (editMode || button == e.BitBtn_Save) {
+        e.clearInputs();
+        showListPage();
+    } else {
+        focusIfPossible(e.Edit_DAI_MA);
+    }
+}
+
+// The logged-in employee's own code changed: the session and the open sales window follow.
+void Tform_employees::carryRenameToSession(const QString& oldCode, const QString& newCode) {
+    QString& current = m_context.session().Current_User_Code;
+    if (!TextLists::Loosely_Equal(oldCode, current) || oldCode == newCode)
+        return;
+    current = newCode;
+    QWidget* sales = m_context.windows().find(QStringLiteral("form_sales"));
+    if (!sales)
+        return;
+    if (auto* cashier = sales->findChild<QLineEdit*>(QStringLiteral("Edit_Cashier")))
+        cashier->setText(newCode);
+    if (auto* salesman = sales->findChild<QComboBox*>(QStringLiteral("ComboBox_Salesman"));
+        salesman && salesman->currentText().trimmed().compare(oldCode.trimmed(), Qt::CaseInsensitive) == 0)
+        salesman->setCurrentText(newCode);
+}
+
+void Tform_employees::BitBtn_CancelClick() {
+    EmployeeEditorPage& e = *TabSheet_Add;
+    e.clearInputs();
+    e.setRatesToZero();
+    showListPage();
+}
+
+void Tform_employees::refreshReferenceLists() {
+    if (!m_context.db().isOpen())
+        return;
+    EmployeeEditorPage& e = *TabSheet_Add;
+    e.setReferenceItems(e.ComboBox_XING_BIE,
+                        EmployeeStore::Reference_List(m_context.db(), QStringLiteral("XING_BIE")), true);
+    e.setReferenceItems(e.ComboBox_ZHI_WU,
+                        EmployeeStore::Reference_List(m_context.db(), QStringLiteral("ZHI_WU")), true);
+}
+
+void Tform_employees::loadPhoto() {
+    const auto file = m_context.prompts().openFileName(QStringLiteral("选择照片"),
+                                                       QStringLiteral("图片文件(*.jpg *.jpeg *.png *.bmp)"));
+    if (!file)
+        return;
+    const QImage photo(*file);
+    if (photo.isNull()) {
+        m_context.prompts().message(QStringLiteral("无法读取此图片文件。"));
+        return;
+    }
+    TabSheet_Add->setPhoto(photo);
+}
+
+// Keys of the editor page: End, Insert and Home save, Esc cancels, Enter, Up and Down move
+// between the inputs.
+bool Tform_employees::editorKey(int key) {
+    EmployeeEditorPage& e = *TabSheet_Add;
+    auto click = [](QAbstractButton* b) {
+        if (!b->isVisible() || !b->isEnabled())
+            return false;
+        b->click();
+        return true;
+    };
+    switch (key) {
+        case Qt::Key_Escape:
+            return click(e.BitBtn_Cancel);
+        case Qt::Key_End:
+            return click(e.BitBtn_Save);
+        case Qt::Key_Insert:
+            return click(e.BitBtn_Save_New);
+        case Qt::Key_Home:
+            return click(e.BitBtn_Copy_One);
+        default:
+            break;
+    }
+    QWidget* focus = focusWidget();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (focus == e.Edit_DI_ZHI && (enter || key == Qt::Key_Down)) {
+        QCheckBox* first = e.rightBox(QStringLiteral("Q_XIAO_SHOU_KAI_DAN"));
+        if (first->isVisible() && first->isEnabled())
+            first->setFocus();
+        else
+            e.BitBtn_Save->setFocus();
+        return true;
+    }
+    if (focus == e.BitBtn_Save && key == Qt::Key_Up) {
+        e.rightBox(QStringLiteral("Q_RUAN_JIAN_SHENG_JI"))->setFocus();
+        return true;
+    }
+    if (focus == e.BitBtn_Cancel && key == Qt::Key_Down) {
+        focusIfPossible(e.Edit_DAI_MA);
+        return true;
+    }
+    if (enter || key == Qt::Key_Up || key == Qt::Key_Down) {
+        static const QStringList noMove = {QStringLiteral("CheckBox_Q_QIAN_ZHANG_XIAO_SHOU"),
+                                           QStringLiteral("CheckBox_Q_YING_SHOU_GUAN_LI"),
+                                           QStringLiteral("CheckBox_Q_XIAO_SHOU_QIAN_ZHANG"),
+                                           QStringLiteral("CheckBox_Q_SHANG_PIN_MIAN_SHUI")};
+        if (!focus || noMove.contains(focus->objectName()))
+            return false;
+        if (qobject_cast<QAbstractButton*>(focus) && focus != e.BitBtn_Save_New &&
+            !qobject_cast<QCheckBox*>(focus))
+            return false;
+        return InputHelpers::Move_Focus_By_Key(TabSheet_Add, key, true);
+    }
+    return false;
+}

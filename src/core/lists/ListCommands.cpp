@@ -1,0 +1,97 @@
+#include "core/lists/ListCommands.h"
+
+#include "core/base/UserPrompts.h"
+#include "core/db/Transaction.h"
+#include "core/lists/TableQuery.h"
+
+namespace {
+
+// Carries a refused line out of the posting so that its transaction rolls back.
+struct ImportStopped {
+    CsvLoadResult result;
+};
+
+}  // namespace
+
+namespace ListCommands {
+
+bool Export_CSV(UserPrompts& prompts, const TableQuery& list, int firstField) {
+    if (!list.isOpen())
+        return false;
+    const auto file =
+        prompts.saveFileName(QStringLiteral("导出"), QStringLiteral("CSV文件(*.csv)"), QStringLiteral("csv"));
+    if (!file)
+        return false;
+    const QString message = Save_Dataset_CSV(list, *file, firstField, true);
+    if (!message.isEmpty()) {
+        prompts.message(message);
+        return false;
+    }
+    return true;
+}
+
+CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& fileName, const QString& table,
+                             const LegacyCodec& codec) {
+    if (!list.isOpen())
+        list.open();
+    CsvLoadResult result;
+    try {
+        result = runPosting(db, [&] {
+            const CsvLoadResult r = Load_Dataset_CSV(
+                list, fileName, [&] { return db.Next_Generator_Id(table); }, true, codec);
+            if (!r.message.isEmpty() && r.rowsAdded > 0)
+                throw ImportStopped{r};
+            return r;
+        });
+    } catch (const ImportStopped& stopped) {
+        result = stopped.result;
+        result.message += QStringLiteral("没有导入任何记录。");
+        result.rowsAdded = 0;
+    } catch (const DbError& e) {
+        result.message = e.message() + QStringLiteral("\n没有导入任何记录。");
+        result.rowsAdded = 0;
+    }
+    if (result.rowsAdded > 0)
+        Reopen_Query(list);
+    return result;
+}
+
+bool Import_CSV(UserPrompts& prompts, Database& db, TableQuery& list, const QString& table) {
+    if (!list.isOpen())
+        return false;
+    const auto file = prompts.openFileName(
+        QStringLiteral("导入"), QStringLiteral("OpenOffice数据表格文件(*.csv)"), QStringLiteral("ods"));
+    if (!file)
+        return false;
+    const CsvLoadResult result = Load_Table_CSV(db, list, *file, table);
+    if (!result.message.isEmpty())
+        prompts.message(result.message);
+    return result.rowsAdded > 0;
+}
+
+bool Delete_With_Confirm(UserPrompts& prompts, TableQuery& list) {
+    if (!list.isOpen())
+        list.open();
+    if (list.isEmpty() || list.currentRow() < 0)
+        return false;
+    if (!prompts.question(QStringLiteral("删除记录 ？"), QStringLiteral("确认")))
+        return false;
+    list.deleteCurrent();
+    return true;
+}
+
+void Reopen_Query(TableQuery& list) {
+    if (!list.sql().toLower().contains(u"select"))
+        return;
+    if (!list.isOpen()) {
+        list.open();
+        return;
+    }
+    const QVariant id = list.currentValue(QStringLiteral("ID"));
+    list.clearFilter();
+    list.open();
+    if (id.isValid())
+        list.locate(QStringLiteral("ID"), id);
+}
+
+}  // namespace ListCommands

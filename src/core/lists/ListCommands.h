@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/base/CsvExchange.h"
+
+#include <QString>
+
+class Database;
+class Dataset;
+class TableQuery;
+class UserPrompts;
+
+// The list commands every list window shares: export of the list shown, import into its
+// table, and reopening a list on the row it was on.
+namespace ListCommands {
+
+// Asks for a file ("导出") and writes the visible fields from `firstField` on. Only for an
+// open list. False when cancelled or the file could not be written (the message is shown).
+bool Export_CSV(UserPrompts& prompts, const TableQuery& list, int firstField);
+
+// Reads a CSV file into the list's table: every row gets a new id from the table's
+// generator, and the rows go in as one transaction, so a bad line leaves the table as it
+// was. The list is reopened afterwards. Returns the message to show, empty on success.
+CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& fileName, const QString& table,
+                             const LegacyCodec& codec = LegacyCodec());
+
+// Asks for a file ("导入") and runs Load_Table_CSV; the message, if any, is shown. Only for an
+// open list. False when cancelled or nothing was imported.
+bool Import_CSV(UserPrompts& prompts, Database& db, TableQuery& list, const QString& table);
+
+// Opens a closed list; when it holds a row, asks "删除记录 ？" and on Yes deletes the current
+// row from the table. False when nothing was deleted.
+bool Delete_With_Confirm(UserPrompts& prompts, TableQuery& list);
+
+// Reopens the list on the row it was on (by ID), its filter switched off; a closed list is
+// opened. A statement that is not a select is left alone.
+void Reopen_Query(TableQuery& list);
+
+}  // namespace ListCommands

@@ -1,0 +1,338 @@
+#include "core/lists/TableQuery.h"
+
+#include "core/base/Money.h"
+#include "core/db/Database.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace {
+
+FieldKind kindOf(const QSqlField& f) {
+    switch (f.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return FieldKind::Integer;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            // NUMERIC(18,4) columns (D_MONEY) carry a scale; plain doubles do not.
+            return f.precision() > 0 ? FieldKind::Currency : FieldKind::Float;
+        case QMetaType::QDateTime:
+            return FieldKind::DateTime;
+        case QMetaType::QDate:
+            return FieldKind::Date;
+        case QMetaType::QTime:
+            return FieldKind::Time;
+        case QMetaType::QByteArray:
+            return FieldKind::Blob;
+        default:
+            return FieldKind::Text;
+    }
+}
+
+// NULL first, then by value; texts by code-unit order.
+int compareValues(const QVariant& a, const QVariant& b) {
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    if (a.metaType() == QMetaType::fromType<Money>() && b.metaType() == QMetaType::fromType<Money>()) {
+        const auto c = a.value<Money>() <=> b.value<Money>();
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString)
+        return a.toString().compare(b.toString());
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    return 0;
+}
+
+}  // namespace
+
+TableQuery::TableQuery(Database& db, QString table, QObject* parent)
+    : QAbstractTableModel(parent), m_db(db), m_table(std::move(table)), m_sql(defaultSql()) {}
+
+QString TableQuery::defaultSql() const {
+    return QStringLiteral("Select * from ") + m_table;
+}
+
+void TableQuery::setSql(const QString& sql, const QVariantList& values) {
+    m_sql = sql;
+    m_values = values;
+}
+
+void TableQuery::open() {
+    close();
+    QSqlQuery q = m_db.exec(m_sql, m_values);
+    const QSqlRecord record = q.record();
+    QVector<FieldDef> fields;
+    for (int i = 0; i < record.count(); ++i) {
+        FieldDef def;
+        def.name = record.fieldName(i);
+        def.kind = kindOf(record.field(i));
+        fields << def;
+    }
+    QVector<QVector<QVariant>> rows;
+    while (q.next()) {
+        QVector<QVariant> row(fields.size());
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariant v = q.value(i);
+            if (v.isNull())
+                row[i] = QVariant();
+            else if (fields[i].kind == FieldKind::Currency)
+                row[i] = QVariant::fromValue(toMoney(v));
+            else
+                row[i] = v;
+        }
+        rows << row;
+    }
+    // A row that fails while it is read ends next() quietly: report it instead of a short list.
+    if (q.lastError().isValid())
+        throw DbError(q.lastError().text(), q.lastError());
+    // The driver keeps a select's transaction until the query is cleared.
+    q.clear();
+    beginResetModel();
+    m_fields = fields;
+    m_rows = rows;
+    m_open = true;
+    for (FieldDef& f : m_fields) {
+        f.label = m_labels.value(f.name.toUpper());
+        f.visible = m_visible.isEmpty() || m_visible.contains(f.name.toUpper());
+    }
+    rebuildView();
+    m_current = m_view.isEmpty() ? -1 : 0;
+    endResetModel();
+    emit opened();
+    emit currentRowChanged(m_current);
+}
+
+void TableQuery::close() {
+    if (!m_open)
+        return;
+    beginResetModel();
+    m_open = false;
+    m_rows.clear();
+    m_view.clear();
+    m_current = -1;
+    endResetModel();
+}
+
+void TableQuery::setDisplayLabel(const QString& field, const QString& label) {
+    m_labels.insert(field.toUpper(), label);
+    const int i = fieldIndex(field);
+    if (i >= 0) {
+        m_fields[i].label = label;
+        emit headerDataChanged(Qt::Horizontal, i, i);
+    }
+}
+
+void TableQuery::setVisibleFields(const QStringList& fields) {
+    m_visible.clear();
+    for (const QString& f : fields)
+        m_visible << f.toUpper();
+    for (FieldDef& f : m_fields)
+        f.visible = m_visible.isEmpty() || m_visible.contains(f.name.toUpper());
+}
+
+void TableQuery::setAlignment(const QString& field, Qt::Alignment alignment) {
+    m_alignments.insert(field.toUpper(), alignment);
+}
+
+void TableQuery::setSortField(const QString& field, bool ascending) {
+    const QVariant id = currentValue(QStringLiteral("ID"));
+    m_sortField = field;
+    m_ascending = ascending;
+    beginResetModel();
+    rebuildView();
+    m_current = -1;
+    endResetModel();
+    if (!id.isValid() || !locate(QStringLiteral("ID"), id))
+        setCurrentRow(m_view.isEmpty() ? -1 : 0);
+}
+
+void TableQuery::setFilter(RowFilter filter) {
+    m_filter = std::move(filter);
+    beginResetModel();
+    rebuildView();
+    m_current = -1;
+    endResetModel();
+    setCurrentRow(m_view.isEmpty() ? -1 : 0);
+}
+
+void TableQuery::clearFilter() {
+    setFilter({});
+}
+
+void TableQuery::rebuildView() {
+    m_view.clear();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (!m_filter || m_filter(m_rows.at(i)))
+            m_view << i;
+    }
+    const int sortIndex = m_sortField.isEmpty() ? -1 : fieldIndex(m_sortField);
+    if (sortIndex < 0)
+        return;
+    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+        const int c = compareValues(m_rows.at(a).at(sortIndex), m_rows.at(b).at(sortIndex));
+        return m_ascending ? c < 0 : c > 0;
+    });
+}
+
+void TableQuery::setCurrentRow(int row) {
+    if (row < -1 || row >= m_view.size())
+        return;
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+QVariant TableQuery::currentValue(const QString& field) const {
+    const int f = fieldIndex(field);
+    if (m_current < 0 || f < 0)
+        return QVariant();
+    return value(m_current, f);
+}
+
+bool TableQuery::locate(const QString& field, const QVariant& wanted) {
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return false;
+    for (int r = 0; r < m_view.size(); ++r) {
+        if (compareValues(value(r, f), wanted) == 0) {
+            setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TableQuery::deleteCurrent() {
+    const QVariant id = currentValue(QStringLiteral("ID"));
+    if (!id.isValid())
+        return;
+    m_db.exec(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ID=?"), {id});
+    const int row = m_current;
+    const int stored = m_view.at(row);
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(stored);
+    m_view.removeAt(row);
+    for (int& v : m_view) {
+        if (v > stored)
+            --v;
+    }
+    endRemoveRows();
+    m_current = -1;
+    setCurrentRow(m_view.isEmpty() ? -1 : std::min(row, int(m_view.size()) - 1));
+}
+
+void TableQuery::setEditable(bool on) {
+    m_editable = on;
+}
+
+QVariant TableQuery::value(int row, int field) const {
+    return m_rows.at(m_view.at(row)).at(field);
+}
+
+QString TableQuery::appendRow(const QVector<QVariant>& values) {
+    QStringList columns;
+    QVariantList bound;
+    for (int i = 0; i < m_fields.size() && i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        if (!v.isValid() || v.isNull())
+            continue;
+        columns << m_fields.at(i).name;
+        bound << v;
+    }
+    if (columns.isEmpty())
+        return QString();
+    const QString marks = QStringLiteral("?,").repeated(columns.size()).chopped(1);
+    m_db.exec(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + columns.join(u',') +
+                  QStringLiteral(") VALUES (") + marks + u')',
+              bound);
+    return QString();
+}
+
+int TableQuery::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_view.size());
+}
+
+int TableQuery::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
+
+QString TableQuery::displayText(int row, int field) const {
+    const FieldDef& def = m_fields.at(field);
+    if (!m_rowNumberField.isEmpty() && def.name.compare(m_rowNumberField, Qt::CaseInsensitive) == 0)
+        return QString::number(row + 1);
+    const QVariant v = value(row, field);
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (def.kind == FieldKind::Currency)
+        return v.value<Money>().toString(2);
+    if (def.kind == FieldKind::Blob)
+        return QStringLiteral("(BLOB)");
+    return fieldToText(def.kind, v);
+}
+
+QVariant TableQuery::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_view.size())
+        return QVariant();
+    const int field = index.column();
+    if (role == Qt::DisplayRole)
+        return displayText(index.row(), field);
+    if (role == Qt::EditRole)
+        return fieldToText(m_fields.at(field).kind, value(index.row(), field));
+    if (role == Qt::TextAlignmentRole) {
+        const auto it = m_alignments.constFind(m_fields.at(field).name.toUpper());
+        return int(it != m_alignments.cend() ? *it : (Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    return QVariant();
+}
+
+QVariant TableQuery::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_fields.at(section).displayLabel();
+    if (role == Qt::TextAlignmentRole) {
+        const auto it = m_alignments.constFind(m_fields.at(section).name.toUpper());
+        return int(it != m_alignments.cend() ? *it : (Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags TableQuery::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && index.isValid() && index.column() > 0 &&
+        m_fields.at(index.column()).kind != FieldKind::Blob)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+// Posts an in-place edit of one cell to the table; a text that does not convert is refused.
+bool TableQuery::setData(const QModelIndex& index, const QVariant& text, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const FieldDef& def = m_fields.at(index.column());
+    QVariant v;
+    if (!fieldFromText(def.kind, text.toString(), &v))
+        return false;
+    const QVariant id = value(index.row(), 0);
+    m_db.exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + def.name +
+                  QStringLiteral("=? WHERE ID=?"),
+              {v, id});
+    m_rows[m_view.at(index.row())][index.column()] = v;
+    emit dataChanged(index, index);
+    return true;
+}

@@ -1,0 +1,303 @@
+#include "core/employees/EmployeeEditorPage.h"
+#include "core/employees/EmployeeWindows.h"
+#include "core/employees/Tform_employees.h"
+#include "core/lists/TableQuery.h"
+#include "core/report/DefaultReports.h"
+#include "core/report/Report.h"
+#include "core/windows/Openers.h"
+#include "core/windows/ShellFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The employees window driven through its controls, with the logged-in employee's rights.
+class EmployeesWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void openerNeedsTheRight();
+    void addEditRenameDelete();
+    void duplicateCodeIsRefused();
+    void administratorIsLocked();
+    void locateAndShowAll();
+    void searchThroughTheWindow();
+    void photoIsStoredAsJpeg();
+    void printsTheListToPdf();
+
+private:
+    Tform_employees* open();
+    template <class T>
+    T* child(const QString& name) {
+        T* w = m_window->findChild<T*>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    void click(const QString& name) { child<QAbstractButton>(name)->click(); }
+    void selectCode(const QString& code) { QVERIFY(m_window->list().locate(QStringLiteral("DAI_MA"), code)); }
+    QVariant scalar(const QString& sql) { return m_f->context.db().scalar(sql); }
+
+    std::unique_ptr<ShellFixture> m_f;
+    QPointer<Tform_employees> m_window;
+};
+
+void EmployeesWindowTest::init() {
+    m_f = std::make_unique<ShellFixture>();
+    QString error;
+    QVERIFY2(m_f->context.openMainConnection(&error), qPrintable(error));
+    m_f->context.session().Current_User_Code = QStringLiteral("admin");
+    installDefaultReports(m_f->context.paths());
+    registerEmployeeWindows(m_f->context);
+}
+
+void EmployeesWindowTest::cleanup() {
+    delete m_window;
+    m_f.reset();
+}
+
+Tform_employees* EmployeesWindowTest::open() {
+    Openers(m_f->context).Open_Employees_Window();
+    m_window = qobject_cast<Tform_employees*>(m_f->context.windows().find(QStringLiteral("form_employees")));
+    if (m_window)
+        m_window->resize(1100, 650);
+    return m_window;
+}
+
+void EmployeesWindowTest::openerNeedsTheRight() {
+    m_f->context.db().exec(
+        QStringLiteral("INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_YUAN_GONG_GUAN_LI) VALUES "
+                       "(30, 'clerk', 0)"));
+    m_f->context.session().Current_User_Code = QStringLiteral("clerk");
+    QVERIFY(!open());
+    QCOMPARE(m_f->prompts.messages, QStringList{Rights::Refused_Text});
+}
+
+void EmployeesWindowTest::addEditRenameDelete() {
+    QVERIFY(open());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("员工列表"));
+    click(QStringLiteral("SpeedButton_Add"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("添加员工"));
+    QVERIFY(child<QWidget>(QStringLiteral("GroupBox_Quan_Xian"))->isEnabled());
+    QTest::keyClicks(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), QStringLiteral("c1"));
+    child<QLineEdit>(QStringLiteral("Edit_XING_MING"))->insert(QStringLiteral("张三"));
+    child<QComboBox>(QStringLiteral("ComboBox_ZHI_WU"))->setCurrentText(QStringLiteral("保安"));
+    auto* rate = child<QLineEdit>(QStringLiteral("Edit_YONG_JIN_LV"));
+    rate->selectAll();
+    QTest::keyClicks(rate, QStringLiteral("3.5"));
+    child<QCheckBox>(QStringLiteral("CheckBox_Q_XIU_GAI_JIA_GE"))->setChecked(false);
+    QTest::keyClick(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), Qt::Key_End);  // the save key
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("员工列表"));
+    QCOMPARE(scalar(QStringLiteral("SELECT XING_MING FROM YUAN_GONG_BIAO WHERE DAI_MA='c1'")).toString(),
+             u"张三"_s);
+    QCOMPARE(scalar(QStringLiteral("SELECT Q_XIU_GAI_JIA_GE FROM YUAN_GONG_BIAO WHERE DAI_MA='c1'")).toInt(),
+             0);
+    QCOMPARE(
+        scalar(QStringLiteral("SELECT Q_XIAO_SHOU_KAI_DAN FROM YUAN_GONG_BIAO WHERE DAI_MA='c1'")).toInt(),
+        1);
+    QCOMPARE(toMoney(scalar(QStringLiteral("SELECT YONG_JIN_LV FROM YUAN_GONG_BIAO WHERE DAI_MA='c1'"))),
+             Money::parseOrZero(u"3.5"));
+    // A position typed into the combo joins its list.
+    const QStringList jobs =
+        scalar(QStringLiteral("SELECT ZHI_WU FROM SHU_XING_BIAO")).toString().split(u"\r\n"_s);
+    QVERIFY(jobs.contains(u"保安"_s) && jobs.contains(u"收银员"_s));
+    QCOMPARE(scalar(QStringLiteral("SELECT ZHI_WU FROM YUAN_GONG_BIAO WHERE DAI_MA='c1'")).toString(),
+             u"保安"_s);
+    QCOMPARE(m_window->list().rowCount(), 2);
+    ShellFixture::screenshot(m_window, QStringLiteral("employees_list"));
+
+    // Rename the employee who is logged in: sales and payments follow, and so does the session.
+    m_f->context.db().exec(
+        QStringLiteral("INSERT INTO XIAO_SHOU_BIAO (ID, XIAO_SHOU_YUAN, SHOU_YIN_YUAN) "
+                       "VALUES (1, 'C1', 'c1')"));
+    m_f->context.db().exec(QStringLiteral("INSERT INTO ZHI_FU_BIAO (ID, SHOU_YIN_YUAN) VALUES (1, 'c1')"));
+    m_f->context.session().Current_User_Code = QStringLiteral("C1");
+    selectCode(QStringLiteral("c1"));
+    auto* grid = child<QTableView>(QStringLiteral("DBGrid_YUAN_GONG_BIAO"));
+    emit grid->doubleClicked(grid->currentIndex());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("编辑员工"));
+    QCOMPARE(child<QLineEdit>(QStringLiteral("Edit_XING_MING"))->text(), QStringLiteral("张三"));
+    QVERIFY(!child<QCheckBox>(QStringLiteral("CheckBox_Q_XIU_GAI_JIA_GE"))->isChecked());
+    QVERIFY(!child<QPushButton>(QStringLiteral("BitBtn_Save_New"))->isEnabled());
+    ShellFixture::screenshot(m_window, QStringLiteral("employees_editor"));
+    auto* code = child<QLineEdit>(QStringLiteral("Edit_DAI_MA"));
+    code->setText(QStringLiteral("c2"));
+    click(QStringLiteral("BitBtn_Save"));
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(scalar(QStringLiteral("SELECT XIAO_SHOU_YUAN FROM XIAO_SHOU_BIAO WHERE ID=1")).toString(),
+             u"c2"_s);
+    QCOMPARE(scalar(QStringLiteral("SELECT SHOU_YIN_YUAN FROM XIAO_SHOU_BIAO WHERE ID=1")).toString(),
+             u"c2"_s);
+    QCOMPARE(scalar(QStringLiteral("SELECT SHOU_YIN_YUAN FROM ZHI_FU_BIAO WHERE ID=1")).toString(), u"c2"_s);
+    QCOMPARE(m_f->context.session().Current_User_Code, QStringLiteral("c2"));
+    QCOMPARE(m_window->list().currentValue(QStringLiteral("DAI_MA")).toString(), QStringLiteral("c2"));
+
+    // Delete: No keeps the row, Yes deletes it.
+    m_f->context.session().Current_User_Code = QStringLiteral("admin");
+    m_f->prompts.questionAnswers << false << true;
+    click(QStringLiteral("SpeedButton_Delete"));
+    QCOMPARE(m_window->list().rowCount(), 2);
+    click(QStringLiteral("SpeedButton_Delete"));
+    QCOMPARE(m_f->prompts.questions.size(), 2);
+    QCOMPARE(m_window->list().rowCount(), 1);
+    QVERIFY(!scalar(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE DAI_MA='c2'")).isValid());
+}
+
+void EmployeesWindowTest::duplicateCodeIsRefused() {
+    QVERIFY(open());
+    click(QStringLiteral("SpeedButton_Add"));
+    child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->setText(QStringLiteral("ADMIN"));
+    click(QStringLiteral("BitBtn_Save_New"));
+    child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->setText(QStringLiteral("  "));
+    click(QStringLiteral("BitBtn_Save"));
+    QCOMPARE(m_f->prompts.messages,
+             QStringList({QStringLiteral("此员工编号已存在。"), QStringLiteral("请输入员工编号。")}));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("添加员工"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 1);
+    // Save-and-add empties the page; copy-and-add keeps everything but the code.
+    child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->setText(QStringLiteral("a1"));
+    child<QLineEdit>(QStringLiteral("Edit_XING_MING"))->setText(QStringLiteral("李四"));
+    click(QStringLiteral("BitBtn_Copy_One"));
+    QCOMPARE(child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->text(), QString());
+    QCOMPARE(child<QLineEdit>(QStringLiteral("Edit_XING_MING"))->text(), QStringLiteral("李四"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("添加员工 - 2"));
+    child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->setText(QStringLiteral("a2"));
+    QTest::keyClick(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), Qt::Key_Insert);
+    QCOMPARE(child<QLineEdit>(QStringLiteral("Edit_XING_MING"))->text(), QString());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("添加员工 - 3"));
+    QCOMPARE(scalar(QStringLiteral("SELECT XING_MING FROM YUAN_GONG_BIAO WHERE DAI_MA='a2'")).toString(),
+             u"李四"_s);
+    QTest::keyClick(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), Qt::Key_Escape);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("员工列表"));
+}
+
+void EmployeesWindowTest::administratorIsLocked() {
+    QVERIFY(open());
+    selectCode(QStringLiteral("admin"));
+    click(QStringLiteral("SpeedButton_Delete"));
+    QCOMPARE(m_f->prompts.messages, QStringList{QStringLiteral("管理员账号不能删除。")});
+    QVERIFY(m_f->prompts.questions.isEmpty());
+    click(QStringLiteral("SpeedButton_Edit"));
+    QVERIFY(!child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->isEnabled());
+    QVERIFY(!child<QWidget>(QStringLiteral("GroupBox_Quan_Xian"))->isEnabled());
+}
+
+void EmployeesWindowTest::locateAndShowAll() {
+    Database& db = m_f->context.db();
+    db.exec(QStringLiteral(
+        "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, XING_MING, DIAN_HUA) VALUES (40, 'p1', 'x', '555')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, XING_MING, DIAN_HUA) VALUES (41, 'p2', 'y''z', '666')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, XING_MING, DIAN_HUA) VALUES (42, 'p3', 'z', '555')"));
+    QVERIFY(open());
+    selectCode(QStringLiteral("p2"));
+    m_f->prompts.inputAnswers << QStringLiteral("555") << QStringLiteral("y'z") << QStringLiteral("  ");
+    click(QStringLiteral("SpeedButton_Locate"));
+    QCOMPARE(m_window->list().rowCount(), 2);
+    // The grid shows the row's position, not its id.
+    QCOMPARE(m_window->list().data(m_window->list().index(1, 0), Qt::DisplayRole).toString(),
+             QStringLiteral("2"));
+    click(QStringLiteral("SpeedButton_Locate"));
+    QCOMPARE(m_window->list().rowCount(), 1);
+    QCOMPARE(m_window->list().currentValue(QStringLiteral("DAI_MA")).toString(), QStringLiteral("p2"));
+    click(QStringLiteral("SpeedButton_Locate"));
+    QCOMPARE(m_f->prompts.messages, QStringList{QStringLiteral("输入不能为空。")});
+    click(QStringLiteral("SpeedButton_All"));
+    QCOMPARE(m_window->list().rowCount(), 4);
+    QCOMPARE(m_window->list().currentValue(QStringLiteral("DAI_MA")).toString(), QStringLiteral("p2"));
+    // Sorting by the phone keeps the row numbers 1, 2, 3, ...
+    m_window->findChild<QAction*>(QStringLiteral("MenuItem_Sort__DIAN_HUA"))->trigger();
+    QCOMPARE(m_window->list().currentValue(QStringLiteral("DAI_MA")).toString(), QStringLiteral("p2"));
+    QCOMPARE(m_window->list().value(3, m_window->list().fieldIndex(QStringLiteral("DAI_MA"))).toString(),
+             u"p2"_s);
+    QCOMPARE(m_window->list().data(m_window->list().index(3, 0), Qt::DisplayRole).toString(),
+             QStringLiteral("4"));
+    QVERIFY(child<QLabel>(QStringLiteral("StatusBar1_Panel0"))->text().contains(QStringLiteral("共 4 项")));
+}
+
+void EmployeesWindowTest::searchThroughTheWindow() {
+    Database& db = m_f->context.db();
+    db.exec(
+        QStringLiteral("INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, XING_MING) VALUES (40, 'q1', 'O''Neil')"));
+    db.exec(QStringLiteral("INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, XING_MING) VALUES (41, 'q2', '赵六')"));
+    QVERIFY(open());
+    QStringList offered;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("form_search"));
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("Edit1")), QStringLiteral("'n"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    click(QStringLiteral("SpeedButton_Search"));
+    QCOMPARE(offered.size(), 11);
+    QVERIFY(offered.contains(u"员工编号"_s) && !offered.contains(u"序号"_s));
+    QCOMPARE(m_window->list().rowCount(), 1);
+    QCOMPARE(m_window->list().currentValue(QStringLiteral("DAI_MA")).toString(), QStringLiteral("q1"));
+    click(QStringLiteral("SpeedButton_All"));
+    QCOMPARE(m_window->list().rowCount(), 3);
+}
+
+void EmployeesWindowTest::photoIsStoredAsJpeg() {
+    QVERIFY(open());
+    const QString file = m_f->t.folder() + QStringLiteral("/face.png");
+    QImage face(60, 80, QImage::Format_RGB32);
+    face.fill(Qt::darkCyan);
+    QVERIFY(face.save(file));
+    click(QStringLiteral("SpeedButton_Add"));
+    child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->setText(QStringLiteral("ph"));
+    m_f->prompts.fileAnswers << file;
+    click(QStringLiteral("Button_Load_Photo"));
+    click(QStringLiteral("BitBtn_Save"));
+    const QByteArray stored =
+        scalar(QStringLiteral("SELECT TU_PIAN FROM YUAN_GONG_BIAO WHERE DAI_MA='ph'")).toByteArray();
+    QVERIFY(stored.startsWith(QByteArray::fromHex("ffd8")));
+    QCOMPARE(QImage::fromData(stored, "JPG").size(), QSize(60, 80));
+}
+
+void EmployeesWindowTest::printsTheListToPdf() {
+    m_f->context.db().exec(QStringLiteral(
+        "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, XING_MING, DIAN_HUA) VALUES (40, 'r1', '钱七', '13800')"));
+    QVERIFY(open());
+    Report report;
+    QVERIFY(m_window->prepareReport(report));
+    const QString pdf = m_f->t.folder() + QStringLiteral("/employees.pdf");
+    QString error;
+    QVERIFY2(report.renderPdf(pdf, &error), qPrintable(error));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    QString out = QString::fromUtf8(text.readAllStandardOutput());
+    out.remove(u' ');
+    for (const char16_t* expected : {u"员工资料表", u"员工编号", u"姓名", u"性别", u"职务", u"电话", u"邮箱",
+                                     u"地址", u"钱七", u"13800", u"第1页共1页", u"时间:"})
+        QVERIFY2(out.contains(QString::fromUtf16(expected)),
+                 qPrintable(QString::fromUtf16(expected) + QStringLiteral("\n") + out));
+    // A missing template is reported.
+    QFile::remove(m_f->context.paths().path(QStringLiteral("reports\\employee.lrf")));
+    Report missing;
+    QVERIFY(!m_window->prepareReport(missing));
+    QCOMPARE(m_f->prompts.messages.last(), QStringLiteral("找不到报表文件employee.lrf。"));
+}
+
+QTEST_MAIN(EmployeesWindowTest)
+#include "employees_window_test.moc"

@@ -1,0 +1,188 @@
+#include "core/base/CsvExchange.h"
+#include "core/base/UserPrompts.h"
+#include "core/lists/ListCommands.h"
+#include "core/lists/TableQuery.h"
+#include "core/lists/TableSearch.h"
+#include "support/TestDb.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The list query, the search statement and the list commands over YUAN_GONG_BIAO.
+class ListCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void search_data();
+    void search();
+    void searchDescendingPutsHighestIdFirst();
+    void exportWritesVisibleColumnsButTheFirst();
+    void importGivesNewIds();
+    void importIsAllOrNothing_data();
+    void importIsAllOrNothing();
+    void reopenKeepsRowAndDropsFilter();
+    void deleteAsksFirst();
+
+private:
+    void addEmployee(int id, const QString& code, const QString& name, const QString& phone);
+    QStringList codes() const;
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<TableQuery> m_list;
+};
+
+void ListCommandsTest::init() {
+    m_t = std::make_unique<TestDb>();
+    addEmployee(20, QStringLiteral("c1"), QStringLiteral("O'Brien"), QStringLiteral("555"));
+    addEmployee(21, QStringLiteral("c2"), QStringLiteral("张三丰"), QStringLiteral("666"));
+    addEmployee(22, QStringLiteral("c3"), QStringLiteral("xABy"), QStringLiteral("555"));
+    m_list = std::make_unique<TableQuery>(m_t->db(), QStringLiteral("YUAN_GONG_BIAO"));
+    m_list->setDisplayLabel(QStringLiteral("DAI_MA"), QStringLiteral("员工编号"));
+    m_list->setDisplayLabel(QStringLiteral("XING_MING"), QStringLiteral("姓名"));
+    m_list->setDisplayLabel(QStringLiteral("DIAN_HUA"), QStringLiteral("电话"));
+    m_list->setDisplayLabel(QStringLiteral("YONG_JIN_LV"), QStringLiteral("销售提成率%"));
+    m_list->setDisplayLabel(QStringLiteral("SHI_JIAN"), QStringLiteral("创建时间"));
+    m_list->setVisibleFields({QStringLiteral("ID"), QStringLiteral("DAI_MA"), QStringLiteral("XING_MING"),
+                              QStringLiteral("DIAN_HUA"), QStringLiteral("YONG_JIN_LV"),
+                              QStringLiteral("SHI_JIAN")});
+    m_list->setSortField(QStringLiteral("ID"), true);
+    m_list->open();
+}
+
+void ListCommandsTest::cleanup() {
+    m_list.reset();
+    m_t.reset();
+}
+
+void ListCommandsTest::addEmployee(int id, const QString& code, const QString& name, const QString& phone) {
+    m_t->db().exec(
+        QStringLiteral("INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, XING_MING, DIAN_HUA, YONG_JIN_LV, SHI_JIAN) "
+                       "VALUES (?, ?, ?, ?, 1.5, '2024-03-01 08:00:00')"),
+        {id, code, name, phone});
+}
+
+QStringList ListCommandsTest::codes() const {
+    QStringList list;
+    const int f = m_list->fieldIndex(QStringLiteral("DAI_MA"));
+    for (int r = 0; r < m_list->rowCount(); ++r)
+        list << m_list->value(r, f).toString();
+    return list;
+}
+
+void ListCommandsTest::search_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("found");
+    const QStringList all = {QStringLiteral("员工编号"), QStringLiteral("姓名"), QStringLiteral("电话"),
+                             QStringLiteral("销售提成率%"), QStringLiteral("创建时间")};
+    QTest::newRow("a quote is searched as typed") << u"'"_s << all << QStringList{u"c1"_s};
+    QTest::newRow("quote inside a word") << u"O'B"_s << all << QStringList{u"c1"_s};
+    QTest::newRow("chinese text") << u"张三"_s << all << QStringList{u"c2"_s};
+    QTest::newRow("letter case ignored, text trimmed") << u"  ab "_s << all << QStringList{u"c3"_s};
+    QTest::newRow("only the checked column") << u"555"_s << QStringList{u"姓名"_s} << QStringList{};
+    QTest::newRow("one column, two rows")
+        << u"555"_s << QStringList{u"电话"_s} << QStringList{u"c1"_s, u"c3"_s};
+    QTest::newRow("a statement in the text stays text") << u"x') or (1=1"_s << all << QStringList{};
+    QTest::newRow("numbers and dates are searched as text")
+        << u"2024-03"_s << all << QStringList{u"c1"_s, u"c2"_s, u"c3"_s};
+}
+
+void ListCommandsTest::search() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, found);
+    const SearchStatement s = Build_Search_Statement(*m_list, columns, text);
+    QCOMPARE(s.values.size(), columns.size());
+    QVERIFY(!s.sql.contains(text.trimmed()));
+    m_list->setSql(s.sql, s.values);
+    m_list->open();
+    QCOMPARE(codes(), found);
+}
+
+void ListCommandsTest::searchDescendingPutsHighestIdFirst() {
+    m_list->setSortField(QStringLiteral("ID"), false);
+    QCOMPARE(codes().first(), QStringLiteral("c3"));
+    QCOMPARE(codes().last(), QStringLiteral("admin"));
+}
+
+void ListCommandsTest::exportWritesVisibleColumnsButTheFirst() {
+    const QString file = m_t->folder() + QStringLiteral("/list.csv");
+    ScriptedPrompts prompts;
+    prompts.fileAnswers << file;
+    QVERIFY(ListCommands::Export_CSV(prompts, *m_list, 1));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = LegacyCodec().decode(f.readAll());
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.first(), QStringLiteral("创建时间,员工编号,姓名,电话,销售提成率%"));
+    QVERIFY(lines.contains(QStringLiteral("\t2024-03-01 08:00:00,\tc2,\t张三丰,\t666,\t1.5000")));
+}
+
+void ListCommandsTest::importGivesNewIds() {
+    const QString file = m_t->folder() + QStringLiteral("/list.csv");
+    ScriptedPrompts prompts;
+    prompts.fileAnswers << file << file;
+    QVERIFY(ListCommands::Export_CSV(prompts, *m_list, 1));
+    const qint64 before = m_t->db().Current_Generator_Id(QStringLiteral("YUAN_GONG_BIAO"));
+    QVERIFY(ListCommands::Import_CSV(prompts, m_t->db(), *m_list, QStringLiteral("YUAN_GONG_BIAO")));
+    QVERIFY(prompts.messages.isEmpty());
+    QCOMPARE(m_list->rowCount(), 8);
+    QSqlQuery q = m_t->db().exec(QStringLiteral(
+        "SELECT ID, XING_MING, YONG_JIN_LV FROM YUAN_GONG_BIAO WHERE DAI_MA='c2' ORDER BY ID"));
+    QVERIFY(q.next());
+    QVERIFY(q.next());
+    QVERIFY(q.value(0).toLongLong() > before);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("张三丰"));
+    QCOMPARE(toMoney(q.value(2)), Money::parseOrZero(u"1.5"));
+}
+
+void ListCommandsTest::importIsAllOrNothing_data() {
+    QTest::addColumn<QString>("badLine");
+    QTest::newRow("value that does not convert") << u"\tn2,\tname,\t1,\tnot a rate,\t"_s;
+    QTest::newRow("too many columns") << u"\tn2,\tname,\t1,\t2,\t,\textra"_s;
+    QTest::newRow("value too long for the column")
+        << QStringLiteral("\t%1,\tname,\t1,\t2,\t").arg(QString(300, u'x'));
+}
+
+void ListCommandsTest::importIsAllOrNothing() {
+    QFETCH(QString, badLine);
+    const QString file = m_t->folder() + QStringLiteral("/bad.csv");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(LegacyCodec().encode(QStringLiteral("员工编号,姓名,电话,销售提成率%,创建时间\r\n"
+                                                "\tn1,\t李四,\t1,\t2,\t\r\n") +
+                                 badLine + QStringLiteral("\r\n")));
+    f.close();
+    const CsvLoadResult result =
+        ListCommands::Load_Table_CSV(m_t->db(), *m_list, file, QStringLiteral("YUAN_GONG_BIAO"));
+    QVERIFY(!result.message.isEmpty());
+    QCOMPARE(result.rowsAdded, 0);
+    QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);
+}
+
+void ListCommandsTest::reopenKeepsRowAndDropsFilter() {
+    m_list->setFilter([](const QVector<QVariant>& row) { return row.at(0).toInt() >= 21; });
+    QVERIFY(m_list->locate(QStringLiteral("ID"), 22));
+    ListCommands::Reopen_Query(*m_list);
+    QVERIFY(!m_list->filtered());
+    QCOMPARE(m_list->rowCount(), 4);
+    QCOMPARE(m_list->currentValue(QStringLiteral("DAI_MA")).toString(), QStringLiteral("c3"));
+}
+
+void ListCommandsTest::deleteAsksFirst() {
+    ScriptedPrompts prompts;
+    QVERIFY(m_list->locate(QStringLiteral("ID"), 21));
+    prompts.questionAnswers << false << true;
+    QVERIFY(!ListCommands::Delete_With_Confirm(prompts, *m_list));
+    QVERIFY(ListCommands::Delete_With_Confirm(prompts, *m_list));
+    QCOMPARE(prompts.questions, QStringList({QStringLiteral("删除记录 ？"), QStringLiteral("删除记录 ？")}));
+    QCOMPARE(codes(), QStringList({QStringLiteral("admin"), QStringLiteral("c1"), QStringLiteral("c3")}));
+    QVERIFY(!m_t->db().scalar(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE ID=21")).isValid());
+}
+
+QTEST_GUILESS_MAIN(ListCommandsTest)
+#include "list_commands_test.moc"
