@@ -214,7 +214,11 @@ QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& values) con
 
 QVariant Database::scalar(const QString& sql, const QVariantList& values) const {
     QSqlQuery q = exec(sql, values);
-    const QVariant v = q.next() ? q.value(0) : QVariant();
+    const bool found = q.next();
+    // The driver ends next() without a word when a row cannot be read: that is no "no row".
+    if (!found && q.lastError().isValid())
+        throw DbError(q.lastError().text(), q.lastError());
+    const QVariant v = found ? q.value(0) : QVariant();
     q.clear();
     return v;
 }

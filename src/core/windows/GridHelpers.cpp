@@ -1,8 +1,7 @@
 #include "core/windows/GridHelpers.h"
 
-#include "core/base/IniFile.h"
 #include "core/base/StationPaths.h"
-#include "core/base/UserPrompts.h"
+#include "core/logic/SmallProcedures.h"
 
 #include <QAbstractItemView>
 #include <QBuffer>
@@ -74,43 +73,24 @@ bool Dataset_At_End(const QAbstractItemView* grid) {
     return grid->property(At_End).toBool();
 }
 
-void Delete_With_Confirm(QAbstractItemView* grid, UserPrompts& prompts,
-                         const std::function<void(int)>& remove) {
-    if (rowCount(grid) == 0)
-        return;
-    if (prompts.question(QStringLiteral("删除记录 ？"), QStringLiteral("确认")))
-        Delete_Current_Record(grid, remove);
-}
-
-void Delete_Current_Record(QAbstractItemView* grid, const std::function<void(int)>& remove) {
-    if (rowCount(grid) == 0)
-        return;
-    remove(qMax(grid->currentIndex().row(), 0));
-}
-
 void Save_Grid_Layout(const QTableView* grid, const StationPaths& paths) {
     const QAbstractItemModel* model = grid->model();
-    if (!model || model->columnCount() == 0)
+    if (!model)
         return;
-    IniFile ini(paths.path(QStringLiteral("Privates\\") + grid->objectName() + QStringLiteral(".ini")));
-    ini.setCacheUpdates(true);
+    QVector<SmallProcedures::GridColumn> columns;
     for (int c = 0; c < model->columnCount(); ++c) {
-        const QString key = QString::number(c);
-        QString name = model->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
-        if (name.isEmpty())
-            name = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (name.isEmpty())
-            name = QStringLiteral("GridColumn");
-        ini.writeString(QStringLiteral("DisplayName"), key, name);
-        ini.writeBool(QStringLiteral("Visible"), key, !grid->isColumnHidden(c));
-        ini.writeInteger(QStringLiteral("Width"), key, grid->columnWidth(c));
-        const QVariant cell =
-            model->rowCount() > 0 ? model->data(model->index(0, c), Qt::TextAlignmentRole) : QVariant();
-        ini.writeInteger(QStringLiteral("Aligenment"), key, alignmentCode(cell));
-        ini.writeInteger(QStringLiteral("TitleAligenment"), key,
-                         alignmentCode(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)));
+        SmallProcedures::GridColumn column;
+        column.displayName = model->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        if (column.displayName.isEmpty())
+            column.displayName = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        column.visible = !grid->isColumnHidden(c);
+        column.width = grid->columnWidth(c);
+        column.alignment = alignmentCode(
+            model->rowCount() > 0 ? model->data(model->index(0, c), Qt::TextAlignmentRole) : QVariant());
+        column.titleAlignment = alignmentCode(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole));
+        columns << column;
     }
-    ini.save();
+    SmallProcedures::Save_Grid_Layout(paths, grid->objectName(), columns);
 }
 
 QByteArray Load_Picture_As_Jpeg(const QString& fileName, int width, int height, int quality) {

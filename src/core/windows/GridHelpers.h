@@ -3,15 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-
 class QAbstractItemView;
 class QTableView;
 class StationPaths;
-class UserPrompts;
 
-// Record navigation, deletion and column layouts of the list windows' grids, and the picture
-// helper of the photo fields.
+// Record navigation and column layouts of grids over any item model, and the picture helper
+// of the photo fields. (List queries delete through ListCommands.)
 namespace GridHelpers {
 
 // Moves the grid's current row. Next past the last row first marks the end, and the call
@@ -22,12 +19,6 @@ void Dataset_Prior(QAbstractItemView* grid);
 void Dataset_Next(QAbstractItemView* grid);
 // True after Last, or after Next on the last row.
 bool Dataset_At_End(const QAbstractItemView* grid);
-
-// Deletes the current row through `remove` (which gets the row number); with confirmation,
-// only after the question "删除记录 ？" is answered Yes. Nothing happens on an empty grid.
-void Delete_With_Confirm(QAbstractItemView* grid, UserPrompts& prompts,
-                         const std::function<void(int)>& remove);
-void Delete_Current_Record(QAbstractItemView* grid, const std::function<void(int)>& remove);
 
 // Writes privates\<grid name>.ini: per column its field name, visibility, width and the
 // alignment of its cells and title (1 left, 2 centre, 3 right). Fields are named by the

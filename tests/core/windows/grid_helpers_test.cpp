@@ -1,6 +1,5 @@
 #include "core/base/IniFile.h"
 #include "core/base/StationPaths.h"
-#include "core/base/UserPrompts.h"
 #include "core/windows/GridHelpers.h"
 
 #include <QBuffer>
@@ -65,27 +64,6 @@ private slots:
         Dataset_Next(&empty);
         Dataset_Last(&empty);
         QVERIFY(!empty.currentIndex().isValid());
-        ScriptedPrompts prompts;
-        bool removed = false;
-        Delete_With_Confirm(&empty, prompts, [&](int) { removed = true; });
-        QVERIFY(prompts.questions.isEmpty());
-        QVERIFY(!removed);
-    }
-
-    void deleteAsksFirst() {
-        auto model = rowsModel(3);
-        QTableView grid;
-        grid.setModel(model.get());
-        Dataset_Last(&grid);
-        ScriptedPrompts prompts;
-        QList<int> removed;
-        const auto remove = [&](int row) { removed << row; };
-        prompts.questionAnswers << false << true;
-        Delete_With_Confirm(&grid, prompts, remove);
-        QVERIFY(removed.isEmpty());
-        Delete_With_Confirm(&grid, prompts, remove);
-        QCOMPARE(removed, QList<int>{2});
-        QCOMPARE(prompts.questions, QStringList(2, QStringLiteral("删除记录 ？")));
     }
 
     void gridLayoutFile() {
