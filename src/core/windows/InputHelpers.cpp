@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -179,6 +180,16 @@ void Center_In_Parent(QWidget* control) {
     const int left = parent->width() > control->width() ? (parent->width() - control->width()) / 2 : 0;
     const int top = parent->height() > control->height() ? (parent->height() - control->height()) / 2 : 0;
     control->move(left, top);
+}
+
+std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog) {
+    auto* ok = new QPushButton(QStringLiteral("确定(Enter)"), dialog);
+    ok->setObjectName(QStringLiteral("BitBtn_OK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), dialog);
+    cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
+    cancel->setAutoDefault(false);
+    return {ok, cancel};
 }
 
 }  // namespace InputHelpers

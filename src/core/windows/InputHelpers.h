@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class QComboBox;
+class QPushButton;
 class QLineEdit;
 class QObject;
 class QWidget;
@@ -42,5 +45,9 @@ QString Combo_List_Text(const QComboBox* combo);
 void Hide_Tab_Sheets(QWidget* window, const QString& pageControl = QStringLiteral("PageControl1"));
 // Centres the control in its parent; at the top-left when it is larger.
 void Center_In_Parent(QWidget* control);
+
+// The OK (Enter, default) and Cancel (Esc) buttons of the small dialogs, named BitBtn_OK and
+// BitBtn_Cancel.
+std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog);
 
 }  // namespace InputHelpers

@@ -1,6 +1,7 @@
 #include "core/windows/Tform_lock_system.h"
 
 #include "core/app/AppContext.h"
+#include "core/windows/InputHelpers.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 Tform_lock_system::Tform_lock_system(AppContext& context, const QString& targetName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Target_Name(targetName), m_context(context) {
@@ -24,12 +27,7 @@ Tform_lock_system::Tform_lock_system(AppContext& context, const QString& targetN
     Edit_Password = new QLineEdit(this);
     Edit_Password->setObjectName(QStringLiteral("Edit_Password"));
     Edit_Password->setEchoMode(QLineEdit::Password);
-    BitBtn_OK = new QPushButton(QStringLiteral("确定(Enter)"), this);
-    BitBtn_OK->setObjectName(QStringLiteral("BitBtn_OK"));
-    BitBtn_OK->setDefault(true);
-    BitBtn_Cancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    BitBtn_Cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
-    BitBtn_Cancel->setAutoDefault(false);
+    std::tie(BitBtn_OK, BitBtn_Cancel) = InputHelpers::Make_Ok_Cancel_Buttons(this);
     BitBtn_Cancel->setVisible(!lock);
 
     auto* buttons = new QHBoxLayout;

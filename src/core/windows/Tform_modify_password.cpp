@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 Tform_modify_password::Tform_modify_password(AppContext& context, QWidget* parent)
     : QDialog(parent), m_context(context) {
     setObjectName(QStringLiteral("form_modify_password"));
@@ -23,12 +25,7 @@ Tform_modify_password::Tform_modify_password(AppContext& context, QWidget* paren
     Edit_XIN_MI_MA->setObjectName(QStringLiteral("Edit_XIN_MI_MA"));
     for (QLineEdit* e : {Edit_YUAN_MI_MA, Edit_XIN_MI_MA})
         e->setEchoMode(QLineEdit::Password);
-    BitBtn_OK = new QPushButton(QStringLiteral("确定(Enter)"), this);
-    BitBtn_OK->setObjectName(QStringLiteral("BitBtn_OK"));
-    BitBtn_OK->setDefault(true);
-    BitBtn_Cancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    BitBtn_Cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
-    BitBtn_Cancel->setAutoDefault(false);
+    std::tie(BitBtn_OK, BitBtn_Cancel) = InputHelpers::Make_Ok_Cancel_Buttons(this);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("原密码："), Edit_YUAN_MI_MA);
