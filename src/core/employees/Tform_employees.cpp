@@ -258,7 +258,9 @@ void Tform_employees::Layout_Employee_Grid() {
         if (column < 0)
             continue;
         header->moveSection(header->visualIndex(column), position++);
-        DBGrid_YUAN_GONG_BIAO->setColumnWidth(column, qRound(width * c.widthShare));
+        // Never narrower than the title, so a small screen still shows every caption whole.
+        DBGrid_YUAN_GONG_BIAO->setColumnWidth(
+            column, qMax(qRound(width * c.widthShare), header->sectionSizeHint(column)));
     }
 }
 
