@@ -14,7 +14,7 @@ QString withSlash(QString folder) {
     return folder;
 }
 
-// Quotes an argument of the Exec key as the desktop entry specification asks.
+// Quotes an argument of the Exec key as freedesktop desktop entries require.
 QString execQuoted(const QString& text) {
     QString escaped = text;
     escaped.replace(u'\\', QStringLiteral("\\\\"))

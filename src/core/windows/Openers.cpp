@@ -386,12 +386,12 @@ void Openers::Open_Employee_Records(const QString& barcode, const QString& emplo
     });
 }
 
-void Openers::Open_Item_Records(const QString& barcode, const QString& specification, const QString& unit) {
+void Openers::Open_Item_Records(const QString& barcode, const QString& itemSize, const QString& unit) {
     openEmbedded(QStringLiteral("form_item_records"), QString(), [=](QWidget* w, bool created) {
         if (!created)
             return;
         Set_Text(w, QStringLiteral("Edit_Barcode"), barcode);
-        Set_Text(w, QStringLiteral("Edit_GUI_GE"), specification);
+        Set_Text(w, QStringLiteral("Edit_GUI_GE"), itemSize);
         Set_Text(w, QStringLiteral("Edit_DAN_WEI"), unit);
     });
 }

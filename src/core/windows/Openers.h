@@ -52,7 +52,7 @@ public:
     void Open_Handovers_Window();
     void Open_Supplier_Records(const QString& barcode, const QString& supplier);
     void Open_Employee_Records(const QString& barcode, const QString& employee);
-    void Open_Item_Records(const QString& barcode, const QString& specification, const QString& unit);
+    void Open_Item_Records(const QString& barcode, const QString& itemSize, const QString& unit);
     void Open_Member_Records(const QString& cardNumber);
     void Open_Member_Payment(const QString& cardNumber);
     void Open_SQL_Search();

@@ -16,7 +16,7 @@ struct ReceiptLine {
     double ZHE_KOU_LV = 100;  // discount rate in percent
     Money ZHE_KOU_JIN_E;      // discount amount
     QString DAN_WEI;          // unit
-    QString GUI_GE;           // specification
+    QString GUI_GE;           // item size or model (规格)
     QString BEI_ZHU;          // note
     QString TIAO_MA;          // barcode
 };
