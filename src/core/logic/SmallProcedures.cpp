@@ -10,13 +10,6 @@
 
 namespace SmallProcedures {
 
-QString Pad_Left(const QString& text, int width) {
-    const int length = int(text.toUtf8().size());
-    if (width <= 0 || text.isEmpty() || length >= width)
-        return text;
-    return QString(width - length, u' ') + text;
-}
-
 bool Is_Valid_Date(const QString& text) {
     return QDate::fromString(text.trimmed(), Formats::Short_Date).isValid();
 }

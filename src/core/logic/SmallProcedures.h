@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/StationPaths.h"
+#include "core/base/TextHelpers.h"
 #include "core/db/Database.h"
 
 #include <QDateTime>
@@ -11,9 +12,8 @@
 // Small procedures shared by many windows.
 namespace SmallProcedures {
 
-// Width minus length spaces, then the text; unchanged for width 0, an empty text or a text
-// at least as long as the width (length in UTF-8 bytes, as receipts count it).
-QString Pad_Left(const QString& text, int width);
+// Pad_Left lives with the other text helpers (core/base/TextHelpers.h).
+using ::Pad_Left;
 // The text is a date in the short date format.
 bool Is_Valid_Date(const QString& text);
 // The calendar quarter of `date`: its first day at 00:00 and its last day at 23:59:59.999.
