@@ -93,6 +93,23 @@ private slots:
                  db.Column_Count(QStringLiteral("HUI_YUAN_BIAO")));
     }
 
+    void rowsAreReadWholeAndReadErrorsThrow() {
+        TestDb t;
+        Database& db = t.db();
+        const QList<QVariantList> rows =
+            db.rows(QStringLiteral("SELECT DAI_MA, MI_MA FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                    {QStringLiteral("Admin")});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first(), (QVariantList{QStringLiteral("admin"), QStringLiteral("946")}));
+        QVERIFY(db.column(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE ID < 0")).isEmpty());
+        // Text that cannot become a number fails while the rows are read, not when the
+        // statement runs: that must not look like "no rows".
+        QVERIFY_THROWS_EXCEPTION(
+            DbError,
+            db.column(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE ID = CAST(? AS VARCHAR(10))"),
+                      {QStringLiteral("中文")}));
+    }
+
     void newDatabaseHasAdminAndSettings() {
         TestDb t;
         Database& db = t.db();

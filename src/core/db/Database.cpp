@@ -82,6 +82,13 @@ QVariant moneyValue(Money m) {
     return (double(m.raw()) + margin) / double(Money::Scale);
 }
 
+namespace {
+// Money travels as a number the driver scales itself.
+QVariant boundValue(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v;
+}
+}  // namespace
+
 Database::Database(QString connectionName) : m_name(std::move(connectionName)) {}
 
 Database::~Database() {
@@ -192,7 +199,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const {
     if (!q.prepare(sql))
         throw DbError(q.lastError().text(), q.lastError());
     for (const QVariant& v : values)
-        q.addBindValue(v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v);
+        q.addBindValue(boundValue(v));
     if (!q.exec())
         throw DbError(q.lastError().text(), q.lastError());
     return q;
@@ -203,9 +210,7 @@ QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& values) con
     if (!q.prepare(sql))
         throw DbError(q.lastError().text(), q.lastError());
     for (auto it = values.begin(); it != values.end(); ++it) {
-        const QVariant& v = it.value();
-        q.bindValue(u':' + it.key(),
-                    v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v);
+        q.bindValue(u':' + it.key(), boundValue(it.value()));
     }
     if (!q.exec())
         throw DbError(q.lastError().text(), q.lastError());
@@ -221,6 +226,31 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values) const 
     const QVariant v = found ? q.value(0) : QVariant();
     q.clear();
     return v;
+}
+
+QList<QVariantList> Database::rows(const QString& sql, const QVariantList& values) const {
+    QSqlQuery q = exec(sql, values);
+    QList<QVariantList> result;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        result << row;
+    }
+    // The driver ends next() without a word when a row cannot be read.
+    if (q.lastError().isValid())
+        throw DbError(q.lastError().text(), q.lastError());
+    q.clear();
+    return result;
+}
+
+QVariantList Database::column(const QString& sql, const QVariantList& values) const {
+    QVariantList result;
+    for (const QVariantList& row : rows(sql, values))
+        result << row.value(0);
+    return result;
 }
 
 qint64 Database::generatorValue(const QString& name, int step) const {
@@ -311,16 +341,13 @@ int Database::Column_Position(const QString& column, const QString& table) const
     if (!isOpen() || !Table_Exists(table) || !Field_Exists(column, table))
         return -1;
     // The position among the table's columns in their stored order, 1-based.
-    QSqlQuery q = exec(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
-                                      "UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?) ORDER BY RDB$FIELD_POSITION"),
-                       {table.trimmed()});
-    int position = 0;
-    int found = -1;
-    while (q.next()) {
-        ++position;
-        if (found < 0 && q.value(0).toString().compare(column.trimmed(), Qt::CaseInsensitive) == 0)
-            found = position;
+    const QVariantList names =
+        this->column(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                    "UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?) ORDER BY RDB$FIELD_POSITION"),
+                     {table.trimmed()});
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].toString().compare(column.trimmed(), Qt::CaseInsensitive) == 0)
+            return int(i) + 1;
     }
-    q.clear();
-    return found;
+    return -1;
 }

@@ -53,6 +53,11 @@ public:
     QSqlQuery execNamed(const QString& sql, const QVariantMap& values) const;
     // The first column of the first row, or an invalid variant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& values = {}) const;
+    // Every row of a select, read whole and the query released; a row that cannot be read
+    // throws instead of ending the list early.
+    QList<QVariantList> rows(const QString& sql, const QVariantList& values = {}) const;
+    // The first column of every row.
+    QVariantList column(const QString& sql, const QVariantList& values = {}) const;
 
     // Generators, named by their middle part ("XIAO_SHOU_BIAO" for S_XIAO_SHOU_BIAO_ID).
     // A value that cannot be read throws DbError("生成子加1错误").

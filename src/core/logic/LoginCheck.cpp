@@ -6,14 +6,12 @@ namespace LoginCheck {
 
 Outcome Check_Login(const Database& db, const QString& code, const QString& password) {
     Outcome out;
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT DAI_MA, MI_MA FROM YUAN_GONG_BIAO WHERE ZHUANG_TAI=1 ORDER BY ID"));
     QList<std::pair<QString, QString>> rows;
-    while (q.next()) {
-        rows.append({q.value(0).toString(), q.value(1).toString()});
-        out.enabledCodes << q.value(0).toString();
+    for (const QVariantList& row :
+         db.rows(QStringLiteral("SELECT DAI_MA, MI_MA FROM YUAN_GONG_BIAO WHERE ZHUANG_TAI=1 ORDER BY ID"))) {
+        rows.append({row.at(0).toString(), row.at(1).toString()});
+        out.enabledCodes << row.at(0).toString();
     }
-    q.clear();
     if (rows.isEmpty()) {
         out.kind = Outcome::NoEmployees;
         return out;
@@ -46,11 +44,9 @@ Outcome Check_Login(const Database& db, const QString& code, const QString& pass
 }
 
 QStringList All_Employee_Codes(const Database& db) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DAI_MA FROM YUAN_GONG_BIAO"));
     QStringList codes;
-    while (q.next())
-        codes << q.value(0).toString();
-    q.clear();
+    for (const QVariant& code : db.column(QStringLiteral("SELECT DAI_MA FROM YUAN_GONG_BIAO")))
+        codes << code.toString();
     return codes;
 }
 

@@ -13,12 +13,8 @@ Money itemColumn(const Database& db, const QString& column, const QVariant& item
     const qint64 id = itemId.toString().trimmed().toLongLong(&ok);
     if (!ok)
         return Money();
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM SHANG_PIN_BIAO WHERE ID=?"), {id});
-    QList<QVariant> rows;
-    while (q.next())
-        rows << q.value(0);
-    q.clear();
+    const QVariantList rows = db.column(
+        QStringLiteral("SELECT ") + column + QStringLiteral(" FROM SHANG_PIN_BIAO WHERE ID=?"), {id});
     return rows.size() == 1 && !rows.first().isNull() ? toMoney(rows.first()) : Money();
 }
 

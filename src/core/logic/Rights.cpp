@@ -25,13 +25,10 @@ Rights::Rights(Database& db, const Session& session, UserPrompts& prompts)
 Rights::Grant Rights::readRight(const QString& column) {
     if (!isRightColumn(column))
         throw DbError(QStringLiteral("未知的权限：") + column);
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + column +
-                                QStringLiteral(" FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
-                            {m_session.Current_User_Code});
-    QList<QVariant> rows;
-    while (q.next())
-        rows << q.value(0);
-    q.clear();
+    const QVariantList rows =
+        m_db.column(QStringLiteral("SELECT ") + column +
+                        QStringLiteral(" FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                    {m_session.Current_User_Code});
     if (rows.isEmpty())
         return Grant::Yes;
     // Two employees whose codes differ only in case: refusing is the safe answer.
@@ -68,18 +65,14 @@ bool Rights::Is_Administrator() {
 }
 
 bool Rights::Confirm_Admin_Password() {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE DAI_MA=?"),
-                            {QStringLiteral("admin")});
-    QStringList stored;
-    while (q.next())
-        stored << q.value(0).toString();
-    q.clear();
+    const QVariantList stored = m_db.column(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE DAI_MA=?"),
+                                            {QStringLiteral("admin")});
     if (stored.size() != 1)
         return false;
     const auto answer = m_prompts.input(QStringLiteral("输入密码"), QStringLiteral("请输入admin密码："));
     if (!answer)
         return false;
-    if (TextLists::Ascii_Lower_Trimmed(*answer) == TextLists::Ascii_Lower_Trimmed(stored.first()))
+    if (TextLists::Ascii_Lower_Trimmed(*answer) == TextLists::Ascii_Lower_Trimmed(stored.first().toString()))
         return true;
     m_prompts.message(Wrong_Admin_Password);
     return false;

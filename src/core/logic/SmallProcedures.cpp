@@ -30,13 +30,9 @@ void Sort_Descending(QStringList& items) {
 QString Member_Name_By_Card(const Database& db, const QString& cardNumber) {
     if (!db.isOpen())
         return QString();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT XING_MING FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"),
-                          {cardNumber});
-    QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
-    q.clear();
-    return names.size() == 1 ? names.first() : QString();
+    const QVariantList names = db.column(
+        QStringLiteral("SELECT XING_MING FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"), {cardNumber});
+    return names.size() == 1 ? names.first().toString() : QString();
 }
 
 int Count_Table_Rows(const Database& db, const QString& table) {

@@ -152,12 +152,8 @@ void StationSettingsLoader::loadScale(StationSettings& s) const {
 }
 
 void StationSettingsLoader::loadDiscountLimit(StationSettings& s, const QString& userCode) const {
-    QSqlQuery q = m_db.exec(
+    const QVariantList rows = m_db.column(
         QStringLiteral("SELECT ZHE_KOU_LV FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"), {userCode});
-    QList<QVariant> rows;
-    while (q.next())
-        rows << q.value(0);
-    q.clear();
     // A NULL limit means no limit, like a missing or ambiguous employee.
     s.User_Discount_Limit =
         rows.size() == 1 && !rows.first().isNull() ? toMoney(rows.first()) : Money::fromUnits(100);
@@ -265,14 +261,11 @@ void StationSettingsLoader::loadDisplay(StationSettings& s, bool useFiles) const
 }
 
 QStringList StationSettingsLoader::enabledEmployeeCodes() const {
-    QSqlQuery q =
-        m_db.exec(QStringLiteral("SELECT DAI_MA FROM YUAN_GONG_BIAO WHERE ZHUANG_TAI=1 ORDER BY ID"));
     QStringList codes;
-    while (q.next()) {
-        const QString code = q.value(0).toString();
-        if (!code.trimmed().isEmpty())
-            codes << code;
+    for (const QVariant& code :
+         m_db.column(QStringLiteral("SELECT DAI_MA FROM YUAN_GONG_BIAO WHERE ZHUANG_TAI=1 ORDER BY ID"))) {
+        if (!code.toString().trimmed().isEmpty())
+            codes << code.toString();
     }
-    q.clear();
     return codes;
 }

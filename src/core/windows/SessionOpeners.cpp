@@ -37,13 +37,11 @@ void Openers::Open_Drawer_With_Password() {
 }
 
 void Openers::Open_Modify_Password() {
-    QSqlQuery q =
-        m_context.db().exec(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
-                            {m_context.session().Current_User_Code});
-    int rows = 0;
-    while (q.next())
-        ++rows;
-    q.clear();
+    const qsizetype rows =
+        m_context.db()
+            .column(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                    {m_context.session().Current_User_Code})
+            .size();
     if (rows != 1) {
         m_context.prompts().message(QStringLiteral("当前员工编号为空或员工不存在，不能修改。"));
         return;

@@ -42,12 +42,10 @@ Tform_lock_system::Tform_lock_system(AppContext& context, const QString& targetN
     connect(BitBtn_OK, &QPushButton::clicked, this, &Tform_lock_system::BitBtn_OKClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &QDialog::close);
 
-    QSqlQuery q =
-        m_context.db().exec(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
-                            {m_context.session().Current_User_Code});
-    while (q.next())
-        m_storedPasswords << q.value(0).toString();
-    q.clear();
+    for (const QVariant& password : m_context.db().column(
+             QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+             {m_context.session().Current_User_Code}))
+        m_storedPasswords << password.toString();
 }
 
 void Tform_lock_system::BitBtn_OKClick() {

@@ -48,12 +48,10 @@ Tform_modify_password::Tform_modify_password(AppContext& context, QWidget* paren
 void Tform_modify_password::BitBtn_OKClick() {
     Database& db = m_context.db();
     const QString code = m_context.session().Current_User_Code;
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT ID, MI_MA FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"), {code});
     QList<std::pair<qint64, QString>> rows;
-    while (q.next())
-        rows.append({q.value(0).toLongLong(), q.value(1).toString()});
-    q.clear();
+    for (const QVariantList& row :
+         db.rows(QStringLiteral("SELECT ID, MI_MA FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"), {code}))
+        rows.append({row.at(0).toLongLong(), row.at(1).toString()});
     if (rows.size() != 1) {
         m_context.prompts().message(QStringLiteral("当前用户名为空或用户不存在，不能修改。"));
         return;
