@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/base/Money.h"
+#include "core/db/Database.h"
+#include "sales/engine/LineRecompute.h"
+
+#include <QString>
+#include <QVector>
+
+// The columns of an item (SHANG_PIN_BIAO) that make a sale line.
+struct ItemRow {
+    qint64 ID = 0;
+    QString TIAO_MA, PIN_MING, DAN_WEI, GUI_GE, HUO_HAO, LEI_BIE, PIN_PAI, YAN_SE, CHI_MA, CAI_ZHI, CHAN_DI;
+    QString GONG_YING_SHANG;
+    Money LING_SHOU_JIA, HUI_YUAN_JIA, PI_FA_JIA, YUAN_GONG_JIA, JIN_JIA;
+    Money KU_CUN_SHU_LIANG;
+    QString SHUI_LV1, SHUI_LV2, SHUI_LV3;
+    bool CAN_YU_DA_ZHE = true, CAN_YU_JI_FEN = true, CAN_YU_TI_CHENG = true;
+};
+
+// A gift card (LI_PIN_KA_BIAO): its number and remaining value.
+struct GiftCardRow {
+    QString KA_HAO;
+    Money JIN_E;
+};
+
+// The look-ups of the till on the main connection, with bound values only. Database errors
+// reach the caller as DbError.
+class ItemCatalog : public ItemFacts {
+public:
+    explicit ItemCatalog(const Database& db) : m_db(db) {}
+
+    // Enabled items whose id, barcode (at most 100) or whole name equals the text, letter
+    // case ignored. An id text that is not a whole number finds nothing.
+    QVector<ItemRow> enabledById(const QString& idText) const;
+    QVector<ItemRow> enabledByBarcode(const QString& barcode) const;
+    QVector<ItemRow> enabledByName(const QString& name) const;
+    // Any item by id, enabled or not (re-pricing reads items that were disabled meanwhile).
+    QVector<ItemRow> byId(qint64 id) const;
+    // Gift cards with this number, letter case ignored, in any state.
+    QVector<GiftCardRow> giftCards(const QString& number) const;
+
+    Money commission(const QString& itemId) override;
+    Money points(const QString& itemId) override;
+    std::optional<Money> taxRate(const QString& name, bool enabledOnly) override;
+
+private:
+    QVector<ItemRow> items(const QString& where, const QVariantList& values) const;
+
+    const Database& m_db;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sales/engine/ItemCatalog.h"
+#include "sales/engine/LineRecompute.h"
+#include "sales/engine/SaleHeader.h"
+#include "sales/engine/SaleLine.h"
+#include "sales/engine/ScaleLabel.h"
+
+// The quantity one scan enters: the label's weight, else 1; with a label amount, amount /
+// retail price as Money cut (not rounded) to the Money_Format decimals (0 when the price is 0).
+double Entry_Quantity(const ScaleLabel& label, Money retailPrice);
+
+// What item entry writes into a line besides the item's own columns.
+struct ItemLineInputs {
+    const SaleHeader& header;
+    Money orderRate;            // Edit_Discount_Rate
+    const SaleMember* member;   // nullptr without a member at the sale
+    bool accumulate = true;     // Accumulate_Quantity
+    Money amount;               // label amount, 0 when none
+    double quantity = 1;        // Entry_Quantity of this scan
+    double quantityOnSale = 1;  // this scan plus the item's lines already on the sale
+};
+
+// Fills a new line (`isNew`) or the line whose quantity grows with the item, field by field as
+// item entry does: prices by the price type, the order rate, quantity and gross, the selling
+// price from the rate (a growing line that takes part in discounts too, so rate, price and
+// amounts agree), amounts, stock figure, stamps, taxes with the member's exemption, attributes
+// and points. Tax rates are read through the recompute's facts (enabled taxes only).
+void Fill_Item_Line(SaleLine& line, bool isNew, const ItemRow& item, const ItemLineInputs& in,
+                    const LineRecompute& rc);
+
+// A new line for a gift card: priced at its remaining value, quantity 1, no taxes.
+void Fill_Gift_Card_Line(SaleLine& line, const GiftCardRow& card, const SaleHeader& header,
+                         const LineRecompute& rc);
+
+// Tax_RateN := the rate of Tax_NameN where exactly one tax of that name is found (enabled
+// ones only when `enabledOnly`), else 0 (keepMissing false) or unchanged (keepMissing true).
+void Look_Up_Tax_Rates(SaleLine& line, ItemFacts& facts, bool enabledOnly, bool keepMissing);
