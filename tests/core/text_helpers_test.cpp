@@ -33,8 +33,8 @@ private slots:
         QTest::newRow("exactly fits") << "牛奶" << 6 << "牛奶";
         QTest::newRow("mixed") << "a牛b" << 3 << "a";
         QTest::newRow("surrogate pair kept whole") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << 4 << "x";
-        QTest::newRow("surrogate pair fits") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << 5
-                                              << QString::fromUtf8("x\xF0\x9F\x98\x80");
+        QTest::newRow("surrogate pair fits")
+            << QString::fromUtf8("x\xF0\x9F\x98\x80y") << 5 << QString::fromUtf8("x\xF0\x9F\x98\x80");
     }
     void cutToUtf8Bytes() {
         QFETCH(QString, text);

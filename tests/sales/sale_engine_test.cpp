@@ -210,8 +210,12 @@ void SaleEngineTest::taxes_data() {
     QTest::addColumn<QString>("v1");
     QTest::addColumn<QString>("v2");
     QTest::addColumn<QString>("v3");
-    QTest::newRow("simple") << 0 << "10" << "5" << "0";
-    QTest::newRow("compound") << 1 << "10" << "5.5" << "0";
+    QTest::newRow("simple") << 0 << "10"
+                            << "5"
+                            << "0";
+    QTest::newRow("compound") << 1 << "10"
+                              << "5.5"
+                              << "0";
 }
 
 void SaleEngineTest::taxes() {
@@ -243,11 +247,12 @@ void SaleEngineTest::lineChecks_data() {
                                     << "当前商品库存为负数，不能销售!";
     QTest::newRow("negative stock allowed") << true << false << "-1" << 10.0 << true << 0 << "";
     QTest::newRow("held-order window open") << false << true << "-1" << 10.0 << true << 0 << "";
-    QTest::newRow("below cost") << true << false << "1" << 8.0 << true << 0 << "690123商品售价低于进价，不能销售!";
+    QTest::newRow("below cost") << true << false << "1" << 8.0 << true << 0
+                                << "690123商品售价低于进价，不能销售!";
     QTest::newRow("equal to cost passes") << true << false << "1" << 9.0 << true << 0 << "";
     QTest::newRow("gift at 0 passes") << true << false << "1" << 0.0 << true << 0 << "";
-    QTest::newRow("no part, discounted") << true << false << "1" << 9.5 << false << 0
-                                         << "此商品未参与打折，不能打折!";
+    QTest::newRow("no part, discounted")
+        << true << false << "1" << 9.5 << false << 0 << "此商品未参与打折，不能打折!";
     QTest::newRow("no part, member price type") << true << false << "1" << 9.5 << false << 1 << "";
 }
 
@@ -283,15 +288,27 @@ void SaleEngineTest::scaleLabels_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("weight");
-    QTest::newRow("money") << "8800078012505" << false << 3 << 2 << 5 << true << "00078" << "12.5" << "0";
-    QTest::newRow("weight") << "8800078012505" << true << 3 << 2 << 5 << true << "00078" << "0" << "12.5";
-    QTest::newRow("weight, 3 decimals") << "88000780013757" << true << 3 << 3 << 6 << true << "00078" << "0"
+    QTest::newRow("money") << "8800078012505" << false << 3 << 2 << 5 << true << "00078"
+                           << "12.5"
+                           << "0";
+    QTest::newRow("weight") << "8800078012505" << true << 3 << 2 << 5 << true << "00078"
+                            << "0"
+                            << "12.5";
+    QTest::newRow("weight, 3 decimals") << "88000780013757" << true << 3 << 3 << 6 << true << "00078"
+                                        << "0"
                                         << "1.375";
-    QTest::newRow("twelve characters") << "880007801250" << false << 3 << 2 << 5 << false << "" << "0" << "0";
-    QTest::newRow("another flag") << "2100078012507" << false << 3 << 2 << 5 << false << "" << "0" << "0";
-    QTest::newRow("value 0") << "8800078000007" << false << 3 << 2 << 5 << true << "00078" << "0" << "0";
+    QTest::newRow("twelve characters") << "880007801250" << false << 3 << 2 << 5 << false << ""
+                                       << "0"
+                                       << "0";
+    QTest::newRow("another flag") << "2100078012507" << false << 3 << 2 << 5 << false << ""
+                                  << "0"
+                                  << "0";
+    QTest::newRow("value 0") << "8800078000007" << false << 3 << 2 << 5 << true << "00078"
+                             << "0"
+                             << "0";
     QTest::newRow("value from trailing digit") << "8800078012505" << false << 3 << 3 << 5 << true << "00078"
-                                               << "12.505" << "0";
+                                               << "12.505"
+                                               << "0";
 }
 
 void SaleEngineTest::scaleLabels() {
@@ -375,13 +392,20 @@ void SaleEngineTest::itemEntryPrices_data() {
     QTest::addColumn<bool>("takesPart");
     QTest::addColumn<double>("rate");
     QTest::addColumn<double>("price");
-    QTest::newRow("retail, rate 10, type 0") << 0 << 0 << "10" << "15" << true << 10.0 << 18.0;
-    QTest::newRow("retail, rate 10, type 1") << 1 << 0 << "10" << "15" << true << 10.0 << 2.0;
-    QTest::newRow("retail, takes no part") << 0 << 0 << "10" << "15" << false << 10.0 << 20.0;
-    QTest::newRow("member price") << 0 << 1 << "10" << "15" << true << 25.0 << 15.0;
-    QTest::newRow("member price, type 1") << 1 << 1 << "100" << "15" << true << 75.0 << 15.0;
-    QTest::newRow("member price, no part") << 0 << 1 << "10" << "15" << false << 25.0 << 20.0;
-    QTest::newRow("member price 0: retail") << 0 << 1 << "10" << "0" << true << 0.0 << 20.0;
+    QTest::newRow("retail, rate 10, type 0") << 0 << 0 << "10"
+                                             << "15" << true << 10.0 << 18.0;
+    QTest::newRow("retail, rate 10, type 1") << 1 << 0 << "10"
+                                             << "15" << true << 10.0 << 2.0;
+    QTest::newRow("retail, takes no part") << 0 << 0 << "10"
+                                           << "15" << false << 10.0 << 20.0;
+    QTest::newRow("member price") << 0 << 1 << "10"
+                                  << "15" << true << 25.0 << 15.0;
+    QTest::newRow("member price, type 1") << 1 << 1 << "100"
+                                          << "15" << true << 75.0 << 15.0;
+    QTest::newRow("member price, no part") << 0 << 1 << "10"
+                                           << "15" << false << 25.0 << 20.0;
+    QTest::newRow("member price 0: retail") << 0 << 1 << "10"
+                                            << "0" << true << 0.0 << 20.0;
 }
 
 void SaleEngineTest::itemEntryPrices() {

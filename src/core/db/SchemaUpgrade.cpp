@@ -376,7 +376,8 @@ void SchemaUpgrade::run() {
     createTable(QStringLiteral("SHANG_PIN_BIAN_DONG_BIAO"), Item_Change_Table);
     const auto itemTriggerExists = [this] {
         return m_db
-            .scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME='SHANG_PIN_BIAN_DONG'"))
+            .scalar(QStringLiteral(
+                "SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME='SHANG_PIN_BIAN_DONG'"))
             .isValid();
     };
     if (!itemTriggerExists())

@@ -16,8 +16,8 @@ ItemRow itemFromRow(const QVariantList& r) {
     for (QString* text : {&i.TIAO_MA, &i.PIN_MING, &i.DAN_WEI, &i.GUI_GE, &i.HUO_HAO, &i.LEI_BIE, &i.PIN_PAI,
                           &i.YAN_SE, &i.CHI_MA, &i.CAI_ZHI, &i.CHAN_DI, &i.GONG_YING_SHANG})
         *text = r[c++].toString();
-    for (Money* m : {&i.LING_SHOU_JIA, &i.HUI_YUAN_JIA, &i.PI_FA_JIA, &i.YUAN_GONG_JIA, &i.JIN_JIA,
-                     &i.KU_CUN_SHU_LIANG})
+    for (Money* m :
+         {&i.LING_SHOU_JIA, &i.HUI_YUAN_JIA, &i.PI_FA_JIA, &i.YUAN_GONG_JIA, &i.JIN_JIA, &i.KU_CUN_SHU_LIANG})
         *m = toMoney(r[c++]);
     for (QString* text : {&i.SHUI_LV1, &i.SHUI_LV2, &i.SHUI_LV3})
         *text = r[c++].toString();
@@ -31,8 +31,8 @@ ItemRow itemFromRow(const QVariantList& r) {
 
 QVector<ItemRow> ItemCatalog::items(const QString& where, const QVariantList& values) const {
     QVector<ItemRow> found;
-    const auto rows = m_db.rows(QStringLiteral("SELECT ") + Item_Columns + QStringLiteral(" FROM SHANG_PIN_BIAO ") + where,
-                                values);
+    const auto rows = m_db.rows(
+        QStringLiteral("SELECT ") + Item_Columns + QStringLiteral(" FROM SHANG_PIN_BIAO ") + where, values);
     for (const QVariantList& r : rows)
         found << itemFromRow(r);
     return found;
@@ -49,9 +49,10 @@ QVector<ItemRow> ItemCatalog::enabledById(const QString& idText) const {
 
 QVector<ItemRow> ItemCatalog::enabledByBarcode(const QString& barcode) const {
     QVector<ItemRow> found;
-    const auto rows = m_db.rows(QStringLiteral("SELECT FIRST 100 ") + Item_Columns +
-                                    QStringLiteral(" FROM SHANG_PIN_BIAO WHERE UPPER(TIAO_MA)=UPPER(?) AND ZHUANG_TAI=1"),
-                                {barcode});
+    const auto rows =
+        m_db.rows(QStringLiteral("SELECT FIRST 100 ") + Item_Columns +
+                      QStringLiteral(" FROM SHANG_PIN_BIAO WHERE UPPER(TIAO_MA)=UPPER(?) AND ZHUANG_TAI=1"),
+                  {barcode});
     for (const QVariantList& r : rows)
         found << itemFromRow(r);
     return found;
@@ -67,8 +68,8 @@ QVector<ItemRow> ItemCatalog::byId(qint64 id) const {
 
 QVector<GiftCardRow> ItemCatalog::giftCards(const QString& number) const {
     QVector<GiftCardRow> cards;
-    const auto rows = m_db.rows(QStringLiteral("SELECT KA_HAO, JIN_E FROM LI_PIN_KA_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"),
-                                {number});
+    const auto rows = m_db.rows(
+        QStringLiteral("SELECT KA_HAO, JIN_E FROM LI_PIN_KA_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"), {number});
     for (const QVariantList& r : rows)
         cards << GiftCardRow{r[0].toString(), toMoney(r[1])};
     return cards;
@@ -86,10 +87,10 @@ std::optional<Money> ItemCatalog::taxRate(const QString& name, bool enabledOnly)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    const QVariantList rates = m_db.column(
-        QStringLiteral("SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE UPPER(MING_CHENG)=UPPER(?)") +
-            (enabledOnly ? QStringLiteral(" AND ZHUANG_TAI=1") : QString()),
-        {trimmed});
+    const QVariantList rates =
+        m_db.column(QStringLiteral("SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE UPPER(MING_CHENG)=UPPER(?)") +
+                        (enabledOnly ? QStringLiteral(" AND ZHUANG_TAI=1") : QString()),
+                    {trimmed});
     if (rates.size() != 1)
         return std::nullopt;
     return toMoney(rates.first());

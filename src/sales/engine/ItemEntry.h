@@ -17,8 +17,8 @@ struct EntryOutcome {
         BadLabelValue,     // a scale label whose value is not a number
     };
     Kind kind = Kind::NotFound;
-    int matches = 0;       // SeveralItems: how many
-    QString labelValue;    // BadLabelValue: the value text read from the label
+    int matches = 0;     // SeveralItems: how many
+    QString labelValue;  // BadLabelValue: the value text read from the label
 };
 
 // Item entry after the box's text is known (trimmed, not empty): the scale-label split, the

@@ -16,8 +16,9 @@ double Entry_Quantity(const ScaleLabel& label, Money retailPrice) {
 }
 
 void Look_Up_Tax_Rates(SaleLine& line, ItemFacts& facts, bool enabledOnly, bool keepMissing) {
-    const std::pair<const QString*, Money*> taxes[] = {
-        {&line.Tax_Name1, &line.Tax_Rate1}, {&line.Tax_Name2, &line.Tax_Rate2}, {&line.Tax_Name3, &line.Tax_Rate3}};
+    const std::pair<const QString*, Money*> taxes[] = {{&line.Tax_Name1, &line.Tax_Rate1},
+                                                       {&line.Tax_Name2, &line.Tax_Rate2},
+                                                       {&line.Tax_Name3, &line.Tax_Rate3}};
     for (const auto& [name, rate] : taxes) {
         if (const auto found = facts.taxRate(*name, enabledOnly))
             *rate = *found;

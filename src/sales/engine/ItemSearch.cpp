@@ -25,7 +25,9 @@ constexpr int Gap_Seconds = 600;
 constexpr int Reload_Above = 1000;
 
 qint64 changeCounter(const Database& db) {
-    return db.scalar(QStringLiteral("SELECT GEN_ID(") + Change_Generator + QStringLiteral(", 0) FROM RDB$DATABASE"))
+    return db
+        .scalar(QStringLiteral("SELECT GEN_ID(") + Change_Generator +
+                QStringLiteral(", 0) FROM RDB$DATABASE"))
         .toLongLong();
 }
 
@@ -35,7 +37,8 @@ QString unitAndSpec(const QString& unit, const QString& spec) {
         if (!s.isEmpty())
             part += s + QStringLiteral("  ");
     }
-    return part.trimmed().isEmpty() ? QStringLiteral("  ") : QStringLiteral("  ") + part.trimmed() + QStringLiteral("  ");
+    return part.trimmed().isEmpty() ? QStringLiteral("  ")
+                                    : QStringLiteral("  ") + part.trimmed() + QStringLiteral("  ");
 }
 
 }  // namespace
@@ -132,7 +135,8 @@ void ItemSearch::startLoading() {
     m_loader = QThread::create([this, cancel] {
         auto loaded = std::make_unique<Loaded>();
         {
-            Database worker(QStringLiteral("item-search-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            Database worker(QStringLiteral("item-search-") +
+                            QUuid::createUuid().toString(QUuid::WithoutBraces));
             if (!worker.openLike(m_db))
                 return;
             try {
@@ -145,7 +149,8 @@ void ItemSearch::startLoading() {
                 while (q.next()) {
                     if (*cancel)
                         return;
-                    loaded->index.append(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString());
+                    loaded->index.append(q.value(0).toLongLong(), q.value(1).toString(),
+                                         q.value(2).toString());
                 }
                 q.clear();
                 loaded->ok = true;
@@ -221,7 +226,8 @@ void ItemSearch::applyChanges() {
         return;
     }
     for (const qint64 id : std::as_const(items)) {
-        const auto item = m_db.rows(QStringLiteral("SELECT TIAO_MA, PIN_MING FROM SHANG_PIN_BIAO WHERE ID=?"), {id});
+        const auto item =
+            m_db.rows(QStringLiteral("SELECT TIAO_MA, PIN_MING FROM SHANG_PIN_BIAO WHERE ID=?"), {id});
         if (item.isEmpty())
             m_index.put(id, {}, {}, false);
         else

@@ -69,7 +69,8 @@ void LineRecompute::taxes(SaleLine& line) const {
         line.Tax_Value2 = Money::fromDouble(net * line.Tax_Rate2.toDouble() / 100);
         line.Tax_Value3 = Money::fromDouble(net * line.Tax_Rate3.toDouble() / 100);
     } else {
-        line.Tax_Value2 = Money::fromDouble((net + line.Tax_Value1.toDouble()) * line.Tax_Rate2.toDouble() / 100);
+        line.Tax_Value2 =
+            Money::fromDouble((net + line.Tax_Value1.toDouble()) * line.Tax_Rate2.toDouble() / 100);
         line.Tax_Value3 = Money::fromDouble((net + line.Tax_Value1.toDouble() + line.Tax_Value2.toDouble()) *
                                             line.Tax_Rate3.toDouble() / 100);
     }

@@ -23,8 +23,8 @@ public:
 
 // The till options a line's prices and amounts depend on.
 struct PricingRules {
-    int discountType = 0;  // 0: rate is percent off (neutral 0); 1: percent paid (neutral 100)
-    int taxMode = 0;       // 0: each tax on the net amount; otherwise compound
+    int discountType = 0;    // 0: rate is percent off (neutral 0); 1: percent paid (neutral 100)
+    int taxMode = 0;         // 0: each tax on the net amount; otherwise compound
     double pointsRatio = 1;  // money per point; 0: no points by this rule
     int roundingMode = 0;    // Discount_Rounding_Mode of a price worked out from a rate
 
@@ -35,8 +35,8 @@ struct PricingRules {
 
 // The member at the sale as far as a line's points are concerned.
 struct MemberPoints {
-    bool present = false;      // a member row is at the sale
-    double pointsFactor = 0;   // JI_FEN_BI: the member's points per money unit
+    bool present = false;     // a member row is at the sale
+    double pointsFactor = 0;  // JI_FEN_BI: the member's points per money unit
 };
 
 // The sale line recompute: numbered steps that derive a line's dependent values from its

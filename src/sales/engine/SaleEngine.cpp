@@ -11,6 +11,11 @@ SaleEngine::SaleEngine(const StationSettings& settings, ItemFacts& facts, QObjec
     m_order.discountRate = Money::fromDouble(rules().neutralRate());
 }
 
+void SaleEngine::setMember(std::optional<SaleMember> member) {
+    m_member = std::move(member);
+    emit changed();
+}
+
 void SaleEngine::setLocked(bool locked) {
     if (m_locked == locked)
         return;

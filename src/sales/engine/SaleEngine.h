@@ -42,7 +42,9 @@ public:
     const StationSettings& settings() const { return m_settings; }
 
     const std::optional<SaleMember>& member() const { return m_member; }
-    void setMember(std::optional<SaleMember> member) { m_member = std::move(member); }
+    // The member look-up sets the member (and the card number stamped on every line); the
+    // card box emptied clears it.
+    void setMember(std::optional<SaleMember> member);
 
     // A paid sale kept on screen (Keep_Sales_List): the grid is disabled and line commands do
     // nothing; appenders start a new sale first.

@@ -17,7 +17,10 @@ struct Field {
     Member member;
 };
 
-#define POS_FIELD(f) Field{#f, &SaleLine::f}
+#define POS_FIELD(f)     \
+    Field {              \
+#f, &SaleLine::f \
+    }
 const std::array<Field, SaleLineFields::Count> Fields = {
     POS_FIELD(ID),
     POS_FIELD(TIAO_MA),
@@ -74,9 +77,10 @@ const std::array<Field, SaleLineFields::Count> Fields = {
 
 // The 19 fields that show in Money_Format.
 const char* const Money_Format_Fields[] = {
-    "YUAN_JIA",     "SHOU_JIA",   "CHENG_BEN_JIA",  "ZHE_KOU_LV",     "ZHE_KOU_JIN_E", "SHU_LIANG", "ZONG_JIN_E",
-    "SHI_SHOU_JIN_E", "CHENG_BEN_JIN_E", "TI_CHENG_JIN_E", "LI_RUN_JIN_E", "KU_CUN_SHU_LIANG", "Tax_Rate1",
-    "Tax_Value1",   "Tax_Rate2",  "Tax_Value2",     "Tax_Rate3",      "Tax_Value3",    "JI_FEN"};
+    "YUAN_JIA",     "SHOU_JIA",         "CHENG_BEN_JIA",  "ZHE_KOU_LV",      "ZHE_KOU_JIN_E",
+    "SHU_LIANG",    "ZONG_JIN_E",       "SHI_SHOU_JIN_E", "CHENG_BEN_JIN_E", "TI_CHENG_JIN_E",
+    "LI_RUN_JIN_E", "KU_CUN_SHU_LIANG", "Tax_Rate1",      "Tax_Value1",      "Tax_Rate2",
+    "Tax_Value2",   "Tax_Rate3",        "Tax_Value3",     "JI_FEN"};
 
 bool valid(int field) {
     return field >= 0 && field < SaleLineFields::Count;
@@ -100,7 +104,8 @@ std::optional<double> toNumber(const QVariant& v) {
 QVariant SaleLine::value(int field) const {
     if (!valid(field))
         return {};
-    return std::visit([this](auto member) { return QVariant::fromValue(this->*member); }, Fields[field].member);
+    return std::visit([this](auto member) { return QVariant::fromValue(this->*member); },
+                      Fields[field].member);
 }
 
 bool SaleLine::setValue(int field, const QVariant& v) {
@@ -108,31 +113,33 @@ bool SaleLine::setValue(int field, const QVariant& v) {
         return false;
     const Member& m = Fields[field].member;
     if (auto p = std::get_if<QString SaleLine::*>(&m)) {
-        this->**p = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toPlainString() : v.toString();
+        this->** p =
+            v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toPlainString() : v.toString();
         return true;
     }
     if (auto p = std::get_if<QDateTime SaleLine::*>(&m)) {
-        this->**p = v.toDateTime();
+        this->** p = v.toDateTime();
         return v.isNull() || v.metaType() == QMetaType::fromType<QDateTime>() || (this->**p).isValid();
     }
     if (auto p = std::get_if<bool SaleLine::*>(&m)) {
         const auto n = toNumber(v);
-        this->**p = v.metaType().id() == QMetaType::Bool ? v.toBool() : n && *n != 0;
+        this->** p = v.metaType().id() == QMetaType::Bool ? v.toBool() : n && *n != 0;
         return v.isNull() || n || v.metaType().id() == QMetaType::Bool;
     }
     if (v.isNull()) {
-        std::visit([this](auto member) { this->*member = std::remove_reference_t<decltype(this->*member)>(); }, m);
+        std::visit(
+            [this](auto member) { this->*member = std::remove_reference_t<decltype(this->*member)>(); }, m);
         return true;
     }
     if (auto p = std::get_if<Money SaleLine::*>(&m)) {
         if (v.metaType() == QMetaType::fromType<Money>()) {
-            this->**p = v.value<Money>();
+            this->** p = v.value<Money>();
             return true;
         }
         if (v.metaType().id() == QMetaType::QString) {
             const auto parsed = Money::parse(v.toString());
             if (parsed)
-                this->**p = *parsed;
+                this->** p = *parsed;
             return parsed.has_value();
         }
     }
@@ -140,11 +147,11 @@ bool SaleLine::setValue(int field, const QVariant& v) {
     if (!n)
         return false;
     if (auto money = std::get_if<Money SaleLine::*>(&m))
-        this->**money = Money::fromDouble(*n);
+        this->** money = Money::fromDouble(*n);
     else if (auto number = std::get_if<double SaleLine::*>(&m))
-        this->**number = *n;
+        this->** number = *n;
     else if (auto integer = std::get_if<int SaleLine::*>(&m))
-        this->**integer = int(*n);
+        this->** integer = int(*n);
     return true;
 }
 
@@ -165,7 +172,7 @@ qint64 SaleLine::itemId() const {
 void SaleLine::cutTexts() {
     for (const Field& f : Fields) {
         if (auto p = std::get_if<QString SaleLine::*>(&f.member))
-            this->**p = Cut_To_Utf8_Bytes(this->**p, SaleLineFields::Text_Bytes);
+            this->** p = Cut_To_Utf8_Bytes(this->**p, SaleLineFields::Text_Bytes);
     }
 }
 

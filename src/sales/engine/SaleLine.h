@@ -24,13 +24,13 @@ struct SaleLine {
     QString PIN_MING;
     QString DAN_WEI;
     QString GUI_GE;
-    double SHU_LIANG = 0;  // negative on a returned line
-    double YUAN_JIA = 0;   // list price: the item's retail price
+    double SHU_LIANG = 0;   // negative on a returned line
+    double YUAN_JIA = 0;    // list price: the item's retail price
     double ZHE_KOU_LV = 0;  // rate read by Discount_Type (0: percent off, 1: percent paid)
     double SHOU_JIA = 0;
     double SHI_SHOU_JIN_E = 0;
     Money KU_CUN_SHU_LIANG;  // the item's stock less this line's quantity
-    QString ID1;  // item id as text; "-1" on a gift-card line, "0" on a manual line
+    QString ID1;             // item id as text; "-1" on a gift-card line, "0" on a manual line
     QString HUO_HAO;
     QString LEI_BIE;
     QString PIN_PAI;

@@ -7,13 +7,13 @@
 
 // The sums of a sale's lines, in Money (each double field taken to four decimals first).
 struct LineSums {
-    Money quantity;         // SHU_LIANG of every line
-    Money subtotal;         // ZONG_JIN_E of every line
-    Money lineDiscount;     // ZHE_KOU_JIN_E of the lines that take part in discounts
-    Money otherDiscount;    // ZHE_KOU_JIN_E of the lines that take no part (member or wholesale price)
-    Money tax;              // the three tax values of every line
-    Money points;           // JI_FEN of the lines that take part in points
-    int pointLines = 0;     // lines that take part in points
+    Money quantity;       // SHU_LIANG of every line
+    Money subtotal;       // ZONG_JIN_E of every line
+    Money lineDiscount;   // ZHE_KOU_JIN_E of the lines that take part in discounts
+    Money otherDiscount;  // ZHE_KOU_JIN_E of the lines that take no part (member or wholesale price)
+    Money tax;            // the three tax values of every line
+    Money points;         // JI_FEN of the lines that take part in points
+    int pointLines = 0;   // lines that take part in points
 
     static LineSums of(const QVector<SaleLine>& lines);
 };
@@ -29,13 +29,13 @@ Money Box_Value(Money value);
 struct OrderValues {
     Money quantity;
     Money subtotal;
-    Money discountRate;     // Edit_Discount_Rate
-    Money discount;         // Edit_Discount: the lines' discount or the typed amount
-    Money shipping;         // Edit_Shipping
-    Money taxRate;          // Edit_Tax_Rate: tax / subtotal x 100
-    Money tax;              // Edit_Tax
-    Money points;           // Edit_Point
-    Money total;            // Edit_Total
+    Money discountRate;  // Edit_Discount_Rate
+    Money discount;      // Edit_Discount: the lines' discount or the typed amount
+    Money shipping;      // Edit_Shipping
+    Money taxRate;       // Edit_Tax_Rate: tax / subtotal x 100
+    Money tax;           // Edit_Tax
+    Money points;        // Edit_Point
+    Money total;         // Edit_Total
     // The discount shown is the sum of the lines' discounts (true) or the typed amount.
     bool discountFromLines = true;
 };

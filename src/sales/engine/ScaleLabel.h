@@ -28,10 +28,10 @@ struct ScaleLayout {
 struct ScaleLabel {
     bool isLabel = false;
     QString itemCode;
-    QString valueText;     // "012.50": the integer digits, ".", the decimal digits
-    bool valueOk = true;   // false when the value text is not a number
-    Money amount;          // money mode, else 0
-    Money weight;          // weight mode, else 0
+    QString valueText;    // "012.50": the integer digits, ".", the decimal digits
+    bool valueOk = true;  // false when the value text is not a number
+    Money amount;         // money mode, else 0
+    Money weight;         // weight mode, else 0
 };
 
 // Split_Scale_Label: the pure split every scan goes through (item entry, the item picker, the
