@@ -214,6 +214,7 @@ QWidget* TForm_debts::buildBottomBar() {
     l->setContentsMargins(0, 0, 0, 0);
     Edit_Name = totalBox("Edit_Name");
     Edit_Name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Edit_Name->setMaximumWidth(240);
     Edit_Total_Debts = totalBox("Edit_Total_Debts");
     Edit_Pay_Debts = totalBox("Edit_Pay_Debts");
     Edit_Current_Debts = totalBox("Edit_Current_Debts");
@@ -229,6 +230,7 @@ QWidget* TForm_debts::buildBottomBar() {
     l->addWidget(Edit_Pay_Debts, 1);
     l->addWidget(new QLabel(QStringLiteral("当前欠款："), bar));
     l->addWidget(Edit_Current_Debts, 1);
+    l->addStretch();
     BitBtn_Pay_Debts = new QPushButton(QStringLiteral("现在还款(F2)"), bar);
     BitBtn_Pay_Debts->setObjectName(QStringLiteral("BitBtn_Pay_Debts"));
     BitBtn_Pay_Debts->setAutoDefault(false);
@@ -246,6 +248,7 @@ QLineEdit* TForm_debts::totalBox(const char* name) {
     e->setReadOnly(true);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setMinimumWidth(64);
+    e->setMaximumWidth(160);
     QPalette p = e->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     e->setPalette(p);
