@@ -11,18 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A till's connection through the Firebird server on this computer.
-std::unique_ptr<Database> connectTill(const QString& file, const QString& name) {
-    auto db = std::make_unique<Database>(name);
-    ConnectionSettings s;
-    s.ip = u"127.0.0.1"_s;
-    s.file = file;
-    QString error;
-    if (!db->open(s, &error))
-        qFatal("cannot reach the test server: %s", qPrintable(error));
-    return db;
-}
-
 const QVariant Name = u"张三"_s;
 const QVariant Phone = u"138"_s;
 
@@ -56,7 +44,7 @@ void DebtRaceTest::twoTillsRepayingAtOnce() {
     QFETCH(int, secondResult);
     QFETCH(QString, balance);
     ServerDb shop;
-    auto a = connectTill(shop.file(), u"till-a"_s);
+    auto a = shop.connectTill(u"till-a"_s);
     QVERIFY(!a->isEmbedded());
     for (const char* amount : {"-100", "-30", "50"})
         a->exec(
@@ -74,7 +62,7 @@ void DebtRaceTest::twoTillsRepayingAtOnce() {
     int result = -1;
     QString failure;
     QThread* tillB = QThread::create([&] {
-        auto b = connectTill(shop.file(), u"till-b"_s);
+        auto b = shop.connectTill(u"till-b"_s);
         DebtAccounts accounts(*b);
         try {
             result =
