@@ -56,12 +56,16 @@ void HandOverWindowTest::init() {
     m_f->context.settings().Cashier_Id = u"3"_s;
     m_f->context.settings().Company_Name = u"一店"_s;
     const auto pay = [&](int id, double cash, double due, int hour) {
-        m_f->insert(u"ZHI_FU_BIAO"_s, {{u"ID"_s, id}, {u"XIAN_JIN_JIN_E"_s, cash}, {u"YING_SHOU_JIN_E"_s, due},
+        m_f->insert(u"ZHI_FU_BIAO"_s, {{u"ID"_s, id},
+                                       {u"XIAN_JIN_JIN_E"_s, cash},
+                                       {u"YING_SHOU_JIN_E"_s, due},
                                        {u"SHI_JIAN"_s, QDateTime(m_today, QTime(hour, 0))}});
     };
     pay(1, 100, 87.5, 10);
     pay(2, 262.5, 262.5, 11);
-    m_f->insert(u"XIAO_SHOU_BIAO"_s, {{u"ID"_s, 1}, {u"SHOU_YIN_YUAN"_s, u"li"_s}, {u"SHOU_YIN_TAI"_s, u"5"_s},
+    m_f->insert(u"XIAO_SHOU_BIAO"_s, {{u"ID"_s, 1},
+                                      {u"SHOU_YIN_YUAN"_s, u"li"_s},
+                                      {u"SHOU_YIN_TAI"_s, u"5"_s},
                                       {u"GONG_SI_MING_CHENG"_s, u"二店"_s}});
 }
 
@@ -87,7 +91,8 @@ void HandOverWindowTest::opensWithTheShift() {
     QCOMPARE(cashier->currentText(), u"admin"_s);
     QVERIFY(cashier->findText(u"li"_s) >= 0);
     QCOMPARE(HistoryFixture::child<QComboBox>(m_dialog, u"ComboBox_Cashier_Id"_s)->currentText(), u"3"_s);
-    QCOMPARE(HistoryFixture::child<QComboBox>(m_dialog, u"ComboBox_Company_Name"_s)->currentText(), u"一店"_s);
+    QCOMPARE(HistoryFixture::child<QComboBox>(m_dialog, u"ComboBox_Company_Name"_s)->currentText(),
+             u"一店"_s);
     QCOMPARE(HistoryFixture::child<QDateEdit>(m_dialog, u"DateEdit_Work_Date"_s)->date(), m_today);
     // The cashier's own last login starts the shift; the end is the station's clock.
     QCOMPARE(edit(u"Edit_Start_Time"_s)->text(), u"07:30:00"_s);
@@ -123,7 +128,9 @@ void HandOverWindowTest::confirmWritesTheRow() {
     open();
     typeHandedIn(u"352"_s);
     // A payment taken after the amount was shown: OK works both amounts out again.
-    m_f->insert(u"ZHI_FU_BIAO"_s, {{u"ID"_s, 3}, {u"XIAN_JIN_JIN_E"_s, 10.0}, {u"YING_SHOU_JIN_E"_s, 10.0},
+    m_f->insert(u"ZHI_FU_BIAO"_s, {{u"ID"_s, 3},
+                                   {u"XIAN_JIN_JIN_E"_s, 10.0},
+                                   {u"YING_SHOU_JIN_E"_s, 10.0},
                                    {u"SHI_JIAN"_s, QDateTime(m_today, QTime(12, 0))}});
     m_f->prompts.questionAnswers = {true, false};
     press(edit(u"Edit_SHI_JIAO_JIN_E"_s), Qt::Key_Return);
@@ -164,9 +171,12 @@ void HandOverWindowTest::unreadableInputIsRefused_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("start") << u"Edit_Start_Time"_s << u"早班"_s << u"开始时间不正确，请输入如 08:30:00 的时间。"_s;
-    QTest::newRow("end") << u"Edit_End_Time"_s << u"25:61"_s << u"结束时间不正确，请输入如 17:30:00 的时间。"_s;
-    QTest::newRow("amount") << u"Edit_SHI_JIAO_JIN_E"_s << u"-"_s << u"实交现金不正确，请输入如 350.00 的金额。"_s;
+    QTest::newRow("start") << u"Edit_Start_Time"_s << u"早班"_s
+                           << u"开始时间不正确，请输入如 08:30:00 的时间。"_s;
+    QTest::newRow("end") << u"Edit_End_Time"_s << u"25:61"_s
+                         << u"结束时间不正确，请输入如 17:30:00 的时间。"_s;
+    QTest::newRow("amount") << u"Edit_SHI_JIAO_JIN_E"_s << u"-"_s
+                            << u"实交现金不正确，请输入如 350.00 的金额。"_s;
 }
 
 void HandOverWindowTest::unreadableInputIsRefused() {
@@ -214,7 +224,8 @@ void HandOverWindowTest::reloginOnYes() {
 }
 
 void HandOverWindowTest::openerNeedsTheRight() {
-    m_f->insert(u"YUAN_GONG_BIAO"_s, {{u"ID"_s, 30}, {u"DAI_MA"_s, u"clerk"_s}, {u"Q_SHOU_YIN_JIAO_BAN"_s, 0}});
+    m_f->insert(u"YUAN_GONG_BIAO"_s,
+                {{u"ID"_s, 30}, {u"DAI_MA"_s, u"clerk"_s}, {u"Q_SHOU_YIN_JIAO_BAN"_s, 0}});
     m_f->context.session().Current_User_Code = u"clerk"_s;
     Openers(m_f->context).Open_Hand_Over_Window();
     QCOMPARE(m_f->prompts.messages, QStringList{Rights::Refused_Text});

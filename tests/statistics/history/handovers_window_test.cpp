@@ -31,6 +31,7 @@ private slots:
     void f2StartsAHandOver();
     void printsTheRecords();
     void openerNeedsTheRight();
+    void fitsASmallScreen();
 
 private:
     Tform_handovers* open();
@@ -63,7 +64,7 @@ void HandoversWindowTest::init() {
     handOver(1, u"一店"_s, u"zhang"_s, u"1"_s, 350, 352, m_first);
     handOver(2, u"一店"_s, u"li"_s, u"2"_s, 100, 90, m_first);
     handOver(3, u"二店"_s, u"ZHANG"_s, u"1"_s, 50, 50, m_first.addDays(1));
-    handOver(4, u"一店"_s, u"zhang"_s, u"1"_s, 350, 352, m_first);  // alike the first
+    handOver(4, u"一店"_s, u"zhang"_s, u"1"_s, 350, 352, m_first);            // alike the first
     handOver(5, u"一店"_s, u"zhang"_s, u"1"_s, 10, 10, m_first.addDays(-1));  // last month
     m_f->db().exec(u"SET GENERATOR S_JIAO_BAN_BIAO_ID TO 5"_s);
 }
@@ -75,12 +76,18 @@ void HandoversWindowTest::cleanup() {
 
 void HandoversWindowTest::handOver(int id, const QString& shop, const QString& cashier, const QString& till,
                                    double expected, double handedIn, const QDate& day) {
-    m_f->insert(u"JIAO_BAN_BIAO"_s,
-                {{u"ID"_s, id}, {u"GONG_SI_MING_CHENG"_s, shop}, {u"SHOU_YIN_YUAN"_s, cashier},
-                 {u"SHOU_YIN_TAI"_s, till}, {u"YING_JIAO_JIN_E"_s, expected}, {u"SHI_JIAO_JIN_E"_s, handedIn},
-                 {u"CHANG_DUAN_KUAN_JIN_E"_s, handedIn - expected}, {u"RI_QI"_s, day},
-                 {u"KAI_SHI_SHI_JIAN"_s, QTime(8, 0)}, {u"JIE_SHU_SHI_JIAN"_s, QTime(17, 0)},
-                 {u"CAO_ZUO_YUAN"_s, u"admin"_s}, {u"SHI_JIAN"_s, QDateTime(day, QTime(17, 1))}});
+    m_f->insert(u"JIAO_BAN_BIAO"_s, {{u"ID"_s, id},
+                                     {u"GONG_SI_MING_CHENG"_s, shop},
+                                     {u"SHOU_YIN_YUAN"_s, cashier},
+                                     {u"SHOU_YIN_TAI"_s, till},
+                                     {u"YING_JIAO_JIN_E"_s, expected},
+                                     {u"SHI_JIAO_JIN_E"_s, handedIn},
+                                     {u"CHANG_DUAN_KUAN_JIN_E"_s, handedIn - expected},
+                                     {u"RI_QI"_s, day},
+                                     {u"KAI_SHI_SHI_JIAN"_s, QTime(8, 0)},
+                                     {u"JIE_SHU_SHI_JIAN"_s, QTime(17, 0)},
+                                     {u"CAO_ZUO_YUAN"_s, u"admin"_s},
+                                     {u"SHI_JIAN"_s, QDateTime(day, QTime(17, 1))}});
 }
 
 void HandoversWindowTest::addClerk(const QVariantMap& rights) {
@@ -146,8 +153,7 @@ void HandoversWindowTest::deletesExactlyTheRowChosen() {
     m_f->prompts.questionAnswers = {true};
     menu(u"MenuItem_Delete_Record"_s);
     QCOMPARE(m_f->prompts.questions, QStringList{u"删除记录 ？"_s});
-    QCOMPARE(m_f->db().column(u"SELECT ID FROM JIAO_BAN_BIAO ORDER BY ID"_s),
-             QVariantList({1, 2, 3, 5}));
+    QCOMPARE(m_f->db().column(u"SELECT ID FROM JIAO_BAN_BIAO ORDER BY ID"_s), QVariantList({1, 2, 3, 5}));
     QCOMPARE(list.rowCount(), 3);
     QCOMPARE(total(u"Edit_JIAO_BAN_CI_SHU"_s), u"3.00"_s);
     QCOMPARE(total(u"Edit_YING_JIAO_JIN_E"_s), u"500.00"_s);
@@ -207,8 +213,9 @@ void HandoversWindowTest::printsTheRecords() {
     QVERIFY(m_window->prepareReport(report));
     const QString out = m_f->pdfText(report, u"hand_overs"_s);
     for (const QString& expected :
-         {u"交班记录表"_s, u"交班日期"_s, u"长短款"_s, u"店铺名称：所有店铺收银员：所有收银员"_s, u"交班次数：4.00"_s,
-          u"应交金额：850.00"_s, u"实交金额：844.00"_s, u"长短款金额：-6.00"_s, u"352.00"_s, u"第1页共1页"_s})
+         {u"交班记录表"_s, u"交班日期"_s, u"长短款"_s, u"店铺名称：所有店铺收银员：所有收银员"_s,
+          u"交班次数：4.00"_s, u"应交金额：850.00"_s, u"实交金额：844.00"_s, u"长短款金额：-6.00"_s,
+          u"352.00"_s, u"第1页共1页"_s})
         QVERIFY2(out.contains(expected), qPrintable(expected + u'\n' + out));
 }
 
@@ -216,6 +223,22 @@ void HandoversWindowTest::openerNeedsTheRight() {
     addClerk({{u"Q_JIAO_BAN_GUAN_LI"_s, 0}});
     QVERIFY(!open());
     QCOMPARE(m_f->prompts.messages, QStringList{Rights::Refused_Text});
+}
+
+// The filters and the three buttons stay inside the client area of an 800 x 600 screen.
+void HandoversWindowTest::fitsASmallScreen() {
+    QVERIFY(open());
+    m_window->resize(790, 480);
+    QApplication::processEvents();
+    QCOMPARE(m_window->size(), QSize(790, 480));
+    for (const char* name :
+         {"ComboBox_Company_Name", "ComboBox_Cashier", "ComboBox_Cashier_ID", "BitBtn_Search",
+          "BitBtn_hand_over", "BitBtn_Close", "Edit_CHANG_DUAN_KUAN_JIN_E"}) {
+        auto* w = HistoryFixture::child<QWidget>(m_window, QString::fromLatin1(name));
+        const QRect r(w->mapTo(m_window, QPoint(0, 0)), w->size());
+        QVERIFY2(w->isVisible() && m_window->rect().contains(r), name);
+    }
+    ShellFixture::screenshot(m_window, u"handovers_800x600"_s);
 }
 
 QTEST_MAIN(HandoversWindowTest)

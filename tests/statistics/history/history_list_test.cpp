@@ -31,7 +31,8 @@ void HistoryListTest::itemEntry_data() {
     QTest::addColumn<QVariant>("barcode");
     QTest::addColumn<QVariant>("name");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("whole") << QVariant(12) << QVariant(u"690123"_s) << QVariant(u"可乐"_s) << u"12 < 690123 可乐 >"_s;
+    QTest::newRow("whole") << QVariant(12) << QVariant(u"690123"_s) << QVariant(u"可乐"_s)
+                           << u"12 < 690123 可乐 >"_s;
     QTest::newRow("no barcode") << QVariant(7) << QVariant() << QVariant(u"散装糖"_s) << u"7 <  散装糖 >"_s;
     QTest::newRow("neither") << QVariant(3) << QVariant() << QVariant(u""_s) << u"3"_s;
 }
@@ -95,12 +96,15 @@ void HistoryListTest::averagePrice() {
     QFETCH(QString, amount);
     QFETCH(QString, quantity);
     QFETCH(QString, average);
-    QCOMPARE(Average_Price(Money::parseOrZero(amount), Money::parseOrZero(quantity)), Money::parseOrZero(average));
+    QCOMPARE(Average_Price(Money::parseOrZero(amount), Money::parseOrZero(quantity)),
+             Money::parseOrZero(average));
 }
 
 void HistoryListTest::totalsOfRows() {
-    MemDataset rows({{u"SHU_LIANG"_s, QString(), FieldKind::Currency}, {u"JIN_E"_s, QString(), FieldKind::Currency}});
-    rows.appendRow({QVariant::fromValue(Money::fromUnits(3)), QVariant::fromValue(Money::parseOrZero(u"10.005"))});
+    MemDataset rows(
+        {{u"SHU_LIANG"_s, QString(), FieldKind::Currency}, {u"JIN_E"_s, QString(), FieldKind::Currency}});
+    rows.appendRow(
+        {QVariant::fromValue(Money::fromUnits(3)), QVariant::fromValue(Money::parseOrZero(u"10.005"))});
     rows.appendRow({QVariant::fromValue(Money::fromUnits(-1)), QVariant()});  // a NULL amount counts 0
     const QVector<Total> totals = {
         {.edit = u"Count"_s},

@@ -1,6 +1,7 @@
 #include "core/base/LegacyCodec.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/ProductTexts.h"
+#include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
 #include "statistics/history/HistoryFixture.h"
 
@@ -102,13 +103,17 @@ void HistoryWindowsTest::itemHistoryOfOneItem() {
     const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
     auto line = [&](int id, const QString& barcode, const QVariant& size, double qty, double amount,
                     const QDateTime& when) {
-        soldLine(id, {{u"TIAO_MA"_s, barcode}, {u"DAN_WEI"_s, u"瓶"_s}, {u"GUI_GE"_s, size},
-                      {u"SHU_LIANG"_s, qty}, {u"SHI_SHOU_JIN_E"_s, amount}, {u"SHI_JIAN"_s, when}});
+        soldLine(id, {{u"TIAO_MA"_s, barcode},
+                      {u"DAN_WEI"_s, u"瓶"_s},
+                      {u"GUI_GE"_s, size},
+                      {u"SHU_LIANG"_s, qty},
+                      {u"SHI_SHOU_JIN_E"_s, amount},
+                      {u"SHI_JIAN"_s, when}});
     };
-    line(1, u"690001"_s, QVariant(), 2, 7, at(first, 9));                   // no specification
-    line(2, u"690001"_s, u""_s, -1, -3.5, at(first, 10));                   // a return, newest
-    line(3, u"690001"_s, u"500ml"_s, 5, 17.5, at(first, 11));               // another specification
-    line(4, u"690002"_s, QVariant(), 1, 3, at(first, 12));                  // another item
+    line(1, u"690001"_s, QVariant(), 2, 7, at(first, 9));                  // no specification
+    line(2, u"690001"_s, u""_s, -1, -3.5, at(first, 10));                  // a return, newest
+    line(3, u"690001"_s, u"500ml"_s, 5, 17.5, at(first, 11));              // another specification
+    line(4, u"690002"_s, QVariant(), 1, 3, at(first, 12));                 // another item
     line(5, u"690001"_s, QVariant(), 4, 14, at(first.addMonths(-1), 12));  // last month
 
     Openers(m_f->context).Open_Item_Records(u"690001"_s, u""_s, u"瓶"_s);
@@ -155,13 +160,18 @@ void HistoryWindowsTest::itemHistoryOfOneItem() {
 }
 
 void HistoryWindowsTest::supplierHistoryFilters() {
-    auto line = [&](int id, int item, const QString& barcode, const QString& supplier, double qty, double amount,
-                    const QDateTime& when) {
-        purchaseLine(id, {{u"ID1"_s, item}, {u"TIAO_MA"_s, barcode}, {u"PIN_MING"_s, u"可乐"_s},
-                          {u"GONG_YING_SHANG"_s, supplier}, {u"JIN_JIA"_s, 2.0}, {u"SHU_LIANG"_s, qty},
-                          {u"JIN_E"_s, amount}, {u"SHI_JIAN"_s, when}});
+    auto line = [&](int id, int item, const QString& barcode, const QString& supplier, double qty,
+                    double amount, const QDateTime& when) {
+        purchaseLine(id, {{u"ID1"_s, item},
+                          {u"TIAO_MA"_s, barcode},
+                          {u"PIN_MING"_s, u"可乐"_s},
+                          {u"GONG_YING_SHANG"_s, supplier},
+                          {u"JIN_JIA"_s, 2.0},
+                          {u"SHU_LIANG"_s, qty},
+                          {u"JIN_E"_s, amount},
+                          {u"SHI_JIAN"_s, when}});
     };
-    line(11, 12, u"690001"_s, u"甲"_s, 10, 20, at(March_1, 0));        // the first day at midnight
+    line(11, 12, u"690001"_s, u"甲"_s, 10, 20, at(March_1, 0));          // the first day at midnight
     line(12, 12, u"690001"_s, u"甲"_s, -10, -20, at(March_31, 18, 30));  // a return late on the last day
     line(13, 13, u"12"_s, u"乙"_s, 4, 10, at(QDate(2024, 3, 15), 9));    // a barcode equal to the id
     line(14, 12, u"690001"_s, u"甲"_s, 3, 6, at(QDate(2024, 4, 1), 0));  // the day after
@@ -178,7 +188,14 @@ void HistoryWindowsTest::supplierHistoryFilters() {
     QVERIFY(items->findText(u"12 < 690001 可乐 >"_s) > 0);
     QCOMPARE(items->currentText(), u"所有商品"_s);
 
+    // The date input with the focus takes the input colour.
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    auto* min = HistoryFixture::child<QDateEdit>(m_window, u"DateEdit_Min"_s);
+    min->setFocus();
+    QCOMPARE(min->palette().color(QPalette::Base), InputHelpers::Focus_Color());
+
     searchDates(March_1, March_31);
+    QCOMPARE(min->palette().color(QPalette::Base), InputHelpers::Normal_Color());
     TableQuery& list = m_window->list();
     QCOMPARE(list.rowCount(), 2);
     QCOMPARE(text(u"Edit_DETIAL_Records_Count"_s), u"2.00"_s);
@@ -209,16 +226,23 @@ void HistoryWindowsTest::supplierHistoryFilters() {
 
 void HistoryWindowsTest::employeeHistoryAsSalesmanOrCashier() {
     m_f->insert(u"YUAN_GONG_BIAO"_s, {{u"ID"_s, 20}, {u"DAI_MA"_s, u"zhang"_s}});
-    m_f->insert(u"SHANG_PIN_BIAO"_s, {{u"ID"_s, 31}, {u"TIAO_MA"_s, u"690001"_s}, {u"PIN_MING"_s, u"可乐"_s}});
-    m_f->insert(u"SHANG_PIN_BIAO"_s, {{u"ID"_s, 32}, {u"TIAO_MA"_s, u"690002"_s}, {u"PIN_MING"_s, u"雪碧"_s}});
+    m_f->insert(u"SHANG_PIN_BIAO"_s,
+                {{u"ID"_s, 31}, {u"TIAO_MA"_s, u"690001"_s}, {u"PIN_MING"_s, u"可乐"_s}});
+    m_f->insert(u"SHANG_PIN_BIAO"_s,
+                {{u"ID"_s, 32}, {u"TIAO_MA"_s, u"690002"_s}, {u"PIN_MING"_s, u"雪碧"_s}});
     auto line = [&](int id, const QString& salesman, const QString& cashier, double commission,
                     const QDateTime& when) {
-        soldLine(id, {{u"ID1"_s, 31}, {u"TIAO_MA"_s, u"690001"_s}, {u"XIAO_SHOU_YUAN"_s, salesman},
-                      {u"SHOU_YIN_YUAN"_s, cashier}, {u"SHU_LIANG"_s, 1.0}, {u"SHI_SHOU_JIN_E"_s, 3.5},
-                      {u"TI_CHENG_JIN_E"_s, commission}, {u"SHI_JIAN"_s, when}});
+        soldLine(id, {{u"ID1"_s, 31},
+                      {u"TIAO_MA"_s, u"690001"_s},
+                      {u"XIAO_SHOU_YUAN"_s, salesman},
+                      {u"SHOU_YIN_YUAN"_s, cashier},
+                      {u"SHU_LIANG"_s, 1.0},
+                      {u"SHI_SHOU_JIN_E"_s, 3.5},
+                      {u"TI_CHENG_JIN_E"_s, commission},
+                      {u"SHI_JIAN"_s, when}});
     };
     line(41, u"zhang"_s, u"li"_s, 1.5, at(March_1, 10));
-    line(42, u"zhang"_s, u"zhang"_s, 2, at(March_1, 11));  // salesman and cashier: listed once
+    line(42, u"zhang"_s, u"zhang"_s, 2, at(March_1, 11));   // salesman and cashier: listed once
     line(43, u"wang"_s, u"zhang"_s, 0.5, at(March_1, 12));  // only the cashier
     line(44, u"wang"_s, u"li"_s, 9, at(March_1, 13));
     line(45, u"ZHANG"_s, u"li"_s, 1, at(March_31, 23));  // late on the last day
@@ -254,27 +278,43 @@ void HistoryWindowsTest::printsEachHistory_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("item") << u"form_item_records"_s << u"Item_Records.lrf"_s
-                          << QStringList{u"商品销售记录表690001"_s, u"条码"_s, u"规格"_s, u"日期：2024-03-01-2024-03-31"_s,
-                                         u"总销售数量：2.00"_s, u"总销售金额：7.00"_s, u"第1页共1页"_s,
+                          << QStringList{u"商品销售记录表690001"_s,
+                                         u"条码"_s,
+                                         u"规格"_s,
+                                         u"日期：2024-03-01-2024-03-31"_s,
+                                         u"总销售数量：2.00"_s,
+                                         u"总销售金额：7.00"_s,
+                                         u"第1页共1页"_s,
                                          u"打印时间:"_s};
     QTest::newRow("supplier") << u"form_supplier_records"_s << u"supplier_records.lrf"_s
-                              << QStringList{u"进货记录表"_s, u"日期范围：2024-03-01-2024-03-31"_s,
-                                             u"共有条数：1.00"_s, u"平均进价：3.50"_s, u"总数量：2.00"_s,
-                                             u"总金额：7.00"_s, u"供应商：所有供应商"_s, u"商品：所有商品"_s};
+                              << QStringList{u"进货记录表"_s,         u"日期范围：2024-03-01-2024-03-31"_s,
+                                             u"共有条数：1.00"_s,     u"平均进价：3.50"_s,
+                                             u"总数量：2.00"_s,       u"总金额：7.00"_s,
+                                             u"供应商：所有供应商"_s, u"商品：所有商品"_s};
     QTest::newRow("employee") << u"form_employee_records"_s << u"employee_records.lrf"_s
-                              << QStringList{u"员工销售记录表"_s, u"销售员：所有员工"_s, u"流水号"_s, u"提成"_s,
-                                             u"总提成金额：0.50"_s, u"总销售金额：7.00"_s, u"第1页共1页"_s};
+                              << QStringList{
+                                     u"员工销售记录表"_s,   u"销售员：所有员工"_s, u"流水号"_s,    u"提成"_s,
+                                     u"总提成金额：0.50"_s, u"总销售金额：7.00"_s, u"第1页共1页"_s};
 }
 
 void HistoryWindowsTest::printsEachHistory() {
     QFETCH(QString, window);
     QFETCH(QString, file);
     QFETCH(QStringList, texts);
-    soldLine(1, {{u"TIAO_MA"_s, u"690001"_s}, {u"DAN_WEI"_s, u""_s}, {u"GUI_GE"_s, u""_s}, {u"SHU_LIANG"_s, 2.0},
-                 {u"SHOU_JIA"_s, 3.5}, {u"SHI_SHOU_JIN_E"_s, 7.0}, {u"TI_CHENG_JIN_E"_s, 0.5},
+    soldLine(1, {{u"TIAO_MA"_s, u"690001"_s},
+                 {u"DAN_WEI"_s, u""_s},
+                 {u"GUI_GE"_s, u""_s},
+                 {u"SHU_LIANG"_s, 2.0},
+                 {u"SHOU_JIA"_s, 3.5},
+                 {u"SHI_SHOU_JIN_E"_s, 7.0},
+                 {u"TI_CHENG_JIN_E"_s, 0.5},
                  {u"SHI_JIAN"_s, at(March_1, 9)}});
-    purchaseLine(2, {{u"TIAO_MA"_s, u"690001"_s}, {u"PIN_MING"_s, u"可乐"_s}, {u"JIN_JIA"_s, 3.5},
-                     {u"SHU_LIANG"_s, 2.0}, {u"JIN_E"_s, 7.0}, {u"SHI_JIAN"_s, at(March_1, 9)}});
+    purchaseLine(2, {{u"TIAO_MA"_s, u"690001"_s},
+                     {u"PIN_MING"_s, u"可乐"_s},
+                     {u"JIN_JIA"_s, 3.5},
+                     {u"SHU_LIANG"_s, 2.0},
+                     {u"JIN_E"_s, 7.0},
+                     {u"SHI_JIAN"_s, at(March_1, 9)}});
     Openers o(m_f->context);
     if (window == u"form_item_records")
         o.Open_Item_Records(u"690001"_s, QString(), QString());
@@ -299,8 +339,11 @@ void HistoryWindowsTest::printsEachHistory() {
 }
 
 void HistoryWindowsTest::exportLeavesTheIdOut() {
-    purchaseLine(2, {{u"TIAO_MA"_s, u"690001"_s}, {u"PIN_MING"_s, u"可乐"_s}, {u"SHU_LIANG"_s, 2.0},
-                     {u"JIN_E"_s, 7.0}, {u"SHI_JIAN"_s, at(March_1, 9)}});
+    purchaseLine(2, {{u"TIAO_MA"_s, u"690001"_s},
+                     {u"PIN_MING"_s, u"可乐"_s},
+                     {u"SHU_LIANG"_s, 2.0},
+                     {u"JIN_E"_s, 7.0},
+                     {u"SHI_JIAN"_s, at(March_1, 9)}});
     Openers(m_f->context).Open_Supplier_Records(QString(), QString());
     m_window = window(u"form_supplier_records"_s);
     QVERIFY(m_window);
@@ -327,11 +370,25 @@ void HistoryWindowsTest::fitsSmallScreens_data() {
 // Every filter, button and total stays inside the window on a small screen.
 void HistoryWindowsTest::fitsSmallScreens() {
     QFETCH(QSize, size);
+    const QDate today = QDate::currentDate();
+    for (int i = 1; i <= 3; ++i)
+        soldLine(i, {{u"TIAO_MA"_s, u"69000%1"_s.arg(i)},
+                     {u"SHU_LIANG"_s, 1.0 * i},
+                     {u"SHOU_JIA"_s, 3.5},
+                     {u"SHI_SHOU_JIN_E"_s, 3.5 * i},
+                     {u"CHENG_BEN_JIN_E"_s, 2.0 * i},
+                     {u"LI_RUN_JIN_E"_s, 1.5 * i},
+                     {u"TI_CHENG_JIN_E"_s, 0.1 * i},
+                     {u"XIAO_SHOU_YUAN"_s, u"admin"_s},
+                     {u"SHOU_YIN_YUAN"_s, u"li"_s},
+                     {u"SHI_JIAN"_s, QDateTime(today, QTime(12, i))}});
     Openers(m_f->context).Open_Employee_Records(QString(), u"admin"_s);
     m_window = window(u"form_employee_records"_s);
     QVERIFY(m_window);
     m_window->resize(size.width() - 10, size.height() - 120);  // the main window's client area
     QApplication::processEvents();
+    QCOMPARE(m_window->size(), QSize(size.width() - 10, size.height() - 120));
+    QCOMPARE(m_window->list().rowCount(), 3);
     const QRect inside = m_window->rect();
     for (const char* name : {"ComboBox_Date", "DateEdit_Max", "ComboBox_Employee", "ComboBox_Barcode",
                              "BitBtn_Search", "BitBtn_Close", "Edit_Zong_Ji_Lu", "Edit_Zong_Li_Run"}) {

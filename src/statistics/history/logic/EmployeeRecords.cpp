@@ -21,11 +21,11 @@ const TotalBox Profit{"Edit_Zong_Li_Run", QStringLiteral("总利润金额：")};
 
 Statement employeeStatement(const FilterState& state) {
     const auto [from, before] = Whole_Days(state.min, state.max);
-    Statement s{QStringLiteral("select * from XIAO_SHOU_BIAO where (SHI_JIAN>=? and SHI_JIAN<?) "), {from, before}};
+    Statement s{QStringLiteral("select * from XIAO_SHOU_BIAO where (SHI_JIAN>=? and SHI_JIAN<?) "),
+                {from, before}};
     const QString employee = state.trimmed(QStringLiteral("ComboBox_Employee"));
     if (employee != All_Employees) {
-        s.sql += QStringLiteral(
-            " and (UPPER(XIAO_SHOU_YUAN)=UPPER(?) or UPPER(SHOU_YIN_YUAN)=UPPER(?)) ");
+        s.sql += QStringLiteral(" and (UPPER(XIAO_SHOU_YUAN)=UPPER(?) or UPPER(SHOU_YIN_YUAN)=UPPER(?)) ");
         s.values << employee << employee;
     }
     const QString item = state.trimmed(QStringLiteral("ComboBox_Barcode"));
@@ -54,8 +54,10 @@ QVector<Memo> employeeMemos(const FilterState& state, const TotalTexts& totals) 
         {QStringLiteral("Memo_ZONG_TI_CHENG"), total(Commission)},
         {QStringLiteral("Memo_ZONG_LI_RUN"), total(Profit)},
         {QStringLiteral("Memo_Title"), QStringLiteral("员工销售记录表")},
-        {QStringLiteral("Memo_DAN_HAO"), QStringLiteral("销售员：") + state.trimmed(QStringLiteral("ComboBox_Employee"))},
-        {QStringLiteral("Memo_RI_QI"), QStringLiteral("日期：") + state.minText + QStringLiteral(" - ") + state.maxText},
+        {QStringLiteral("Memo_DAN_HAO"),
+         QStringLiteral("销售员：") + state.trimmed(QStringLiteral("ComboBox_Employee"))},
+        {QStringLiteral("Memo_RI_QI"),
+         QStringLiteral("日期：") + state.minText + QStringLiteral(" - ") + state.maxText},
         {QStringLiteral("MemoPage"), QStringLiteral("第 [Page#] 页  共 [TOTALPAGES] 页")},
     };
 }
@@ -69,7 +71,6 @@ Total sumBox(const TotalBox& box, const char* field, const char* help, bool bold
 }
 
 Spec makeEmployeeRecords() {
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
     Spec s;
     s.objectName = QStringLiteral("form_employee_records");
     s.caption = QStringLiteral("员工销售记录");
@@ -77,8 +78,6 @@ Spec makeEmployeeRecords() {
     s.queryName = QStringLiteral("ZQuery_YUAN_GONG_JI_LU_BIAO");
     s.gridName = QStringLiteral("DBGrid_YUAN_GONG_JI_LU_BIAO");
     s.popupName = QStringLiteral("PopupMenu_DBGrid_YUAN_GONG_JI_LU_BIAO");
-    s.exportMenuName = QStringLiteral("MenuItem_Export_Data");
-    s.printMenuName = QStringLiteral("MenuItem_Print_Data");
     s.filters = {
         {.name = QStringLiteral("ComboBox_Employee"),
          .label = QStringLiteral("员工："),
@@ -99,12 +98,12 @@ Spec makeEmployeeRecords() {
         {QStringLiteral("LIU_SHUI_HAO"), QStringLiteral("小票号"), 0.1, Qt::AlignCenter},
         {QStringLiteral("TIAO_MA"), QStringLiteral("条码"), 0.1},
         {QStringLiteral("PIN_MING"), QStringLiteral("品名"), 0.15},
-        {QStringLiteral("SHU_LIANG"), QStringLiteral("数量"), 0.06, right},
-        {QStringLiteral("SHOU_JIA"), QStringLiteral("售价"), 0.06, right},
-        {QStringLiteral("SHI_SHOU_JIN_E"), QStringLiteral("总金额"), 0, right},
-        {QStringLiteral("CHENG_BEN_JIN_E"), QStringLiteral("成本"), 0, right},
-        {QStringLiteral("LI_RUN_JIN_E"), QStringLiteral("利润"), 0, right},
-        {QStringLiteral("TI_CHENG_JIN_E"), QStringLiteral("提成"), 0.06, right},
+        {QStringLiteral("SHU_LIANG"), QStringLiteral("数量"), 0.06, Right_Aligned},
+        {QStringLiteral("SHOU_JIA"), QStringLiteral("售价"), 0.06, Right_Aligned},
+        {QStringLiteral("SHI_SHOU_JIN_E"), QStringLiteral("总金额"), 0, Right_Aligned},
+        {QStringLiteral("CHENG_BEN_JIN_E"), QStringLiteral("成本"), 0, Right_Aligned},
+        {QStringLiteral("LI_RUN_JIN_E"), QStringLiteral("利润"), 0, Right_Aligned},
+        {QStringLiteral("TI_CHENG_JIN_E"), QStringLiteral("提成"), 0.06, Right_Aligned},
         {QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("销售员"), 0.07},
         {QStringLiteral("SHOU_YIN_YUAN"), QStringLiteral("收银员"), 0.07},
         {QStringLiteral("SHI_JIAN"), QStringLiteral("销售时间")},
@@ -121,11 +120,6 @@ Spec makeEmployeeRecords() {
         sumBox(Profit, "LI_RUN_JIN_E", "此处显示当前销售总利润。", false),
     };
     s.exportFirstField = 1;
-    s.searchHelp = QStringLiteral("点击此按钮开始查询。快捷键：F1。");
-    s.closeHelp = QStringLiteral("点击此按钮关闭本窗口。快捷键：ESC。");
-    s.dateHelp = QStringLiteral("在此选择要查询的日期范围。按Tab转到下一个输入框。");
-    s.minHelp = QStringLiteral("在此选择要查询的开始日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。");
-    s.maxHelp = QStringLiteral("在此选择要查询的结束日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。");
     s.reportFile = QStringLiteral("employee_records.lrf");
     s.valueMemos = {QStringLiteral("Memo_SHU_LIANG_VALUE"), QStringLiteral("Memo_JIN_E_VALUE"),
                     QStringLiteral("Memo_SHOU_JIA_VALUE"),  QStringLiteral("Memo_CHENG_BEN_VALUE"),

@@ -7,7 +7,8 @@ HandOver::HandOver(Database& db, Clock localNow) : m_db(db), m_now(std::move(loc
 
 std::optional<QTime> HandOver::Read_Time(const QString& text) {
     const QString t = text.trimmed();
-    for (const QString& format : {QStringLiteral("H:m:s"), QStringLiteral("H:m:s.z"), QStringLiteral("H:m")}) {
+    for (const QString& format :
+         {QStringLiteral("H:m:s"), QStringLiteral("H:m:s.z"), QStringLiteral("H:m")}) {
         const QTime time = QTime::fromString(t, format);
         if (time.isValid())
             return time;
@@ -36,7 +37,8 @@ Money HandOver::Receivables_In_Window(const QDateTime& start, const QDateTime& e
         {start, end}));
 }
 
-Money HandOver::Expected_Hand_In(const QDate& workDate, const QString& startTime, const QString& endTime) const {
+Money HandOver::Expected_Hand_In(const QDate& workDate, const QString& startTime,
+                                 const QString& endTime) const {
     const QDateTime start = Window_Point(workDate, startTime);
     const QDateTime end = Window_Point(workDate, endTime);
     return Receivables_In_Window(start, end) + Cash_In_Window(start, end);
@@ -48,7 +50,8 @@ Money HandOver::Over_Short(const QString& expected, const QString& handedIn) {
 
 QString HandOver::Shift_Start(const QString& cashier, const QString& loginTime) const {
     const QString code = cashier.trimmed();
-    if (code.isEmpty() || !m_db.Field_Exists(QStringLiteral("KAI_SHI_SHI_JIAN"), QStringLiteral("YUAN_GONG_BIAO")))
+    if (code.isEmpty() ||
+        !m_db.Field_Exists(QStringLiteral("KAI_SHI_SHI_JIAN"), QStringLiteral("YUAN_GONG_BIAO")))
         return loginTime;
     const auto rows = m_db.rows(
         QStringLiteral("Select KAI_SHI_SHI_JIAN from YUAN_GONG_BIAO where UPPER(DAI_MA)=UPPER(?)"), {code});
@@ -59,8 +62,8 @@ QString HandOver::Shift_Start(const QString& cashier, const QString& loginTime) 
 
 QStringList HandOver::Sold_Line_Values(const QString& column) const {
     QStringList values;
-    for (const QVariant& v : m_db.column(QStringLiteral("SELECT DISTINCT ") + column +
-                                         QStringLiteral(" FROM XIAO_SHOU_BIAO")))
+    for (const QVariant& v :
+         m_db.column(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM XIAO_SHOU_BIAO")))
         values << v.toString();
     return values;
 }
@@ -96,19 +99,21 @@ HandOver::Checked HandOver::Check(const Inputs& in) {
 
 QString HandOver::Confirmation_Text(const QString& cashier, const QString& expected, const QString& handedIn,
                                     const QString& overShort) {
-    return QStringLiteral("确认对 ") + cashier.trimmed() + QStringLiteral(" 执行交班操作 ( 实收：") + expected +
-           QStringLiteral("  实交：") + handedIn + QStringLiteral("  长短款：") + overShort + QStringLiteral(" )？");
+    return QStringLiteral("确认对 ") + cashier.trimmed() + QStringLiteral(" 执行交班操作 ( 实收：") +
+           expected + QStringLiteral("  实交：") + handedIn + QStringLiteral("  长短款：") + overShort +
+           QStringLiteral(" )？");
 }
 
 qint64 HandOver::Post(const Record& r) const {
     return runPosting(m_db, [&] {
         const qint64 id = m_db.Next_Generator_Id(QStringLiteral("JIAO_BAN_BIAO"));
-        m_db.exec(QStringLiteral("INSERT INTO JIAO_BAN_BIAO (ID,GONG_SI_MING_CHENG,SHOU_YIN_YUAN,SHOU_YIN_TAI,"
-                                 "YING_JIAO_JIN_E,SHI_JIAO_JIN_E,CHANG_DUAN_KUAN_JIN_E,RI_QI,KAI_SHI_SHI_JIAN,"
-                                 "JIE_SHU_SHI_JIAN,CAO_ZUO_YUAN,SHI_JIAN) "
-                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,CURRENT_TIMESTAMP)"),
-                  {id, r.shop, r.cashier, r.till, moneyValue(r.expected), moneyValue(r.handedIn),
-                   moneyValue(r.overShort), r.workDate, r.start, r.end, r.operatorCode});
+        m_db.exec(
+            QStringLiteral("INSERT INTO JIAO_BAN_BIAO (ID,GONG_SI_MING_CHENG,SHOU_YIN_YUAN,SHOU_YIN_TAI,"
+                           "YING_JIAO_JIN_E,SHI_JIAO_JIN_E,CHANG_DUAN_KUAN_JIN_E,RI_QI,KAI_SHI_SHI_JIAN,"
+                           "JIE_SHU_SHI_JIAN,CAO_ZUO_YUAN,SHI_JIAN) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,CURRENT_TIMESTAMP)"),
+            {id, r.shop, r.cashier, r.till, moneyValue(r.expected), moneyValue(r.handedIn),
+             moneyValue(r.overShort), r.workDate, r.start, r.end, r.operatorCode});
         return id;
     });
 }

@@ -17,10 +17,11 @@ const TotalBox OverShort{"Edit_CHANG_DUAN_KUAN_JIN_E", QStringLiteral("长短款
 
 Statement handoverStatement(const FilterState& state) {
     // ID comes first and stays hidden: a deletion removes exactly the row chosen.
-    Statement s{QStringLiteral("Select ID,RI_QI,SHOU_YIN_YUAN,SHOU_YIN_TAI,YING_JIAO_JIN_E,SHI_JIAO_JIN_E,"
-                               "CHANG_DUAN_KUAN_JIN_E,KAI_SHI_SHI_JIAN,JIE_SHU_SHI_JIAN,CAO_ZUO_YUAN,SHI_JIAN "
-                               "from JIAO_BAN_BIAO Where (RI_QI>=? AND RI_QI<=?)"),
-                {state.min, state.max}};
+    Statement s{
+        QStringLiteral("Select ID,RI_QI,SHOU_YIN_YUAN,SHOU_YIN_TAI,YING_JIAO_JIN_E,SHI_JIAO_JIN_E,"
+                       "CHANG_DUAN_KUAN_JIN_E,KAI_SHI_SHI_JIAN,JIE_SHU_SHI_JIAN,CAO_ZUO_YUAN,SHI_JIAN "
+                       "from JIAO_BAN_BIAO Where (RI_QI>=? AND RI_QI<=?)"),
+        {state.min, state.max}};
     // A filter applies when one of its list entries after "所有..." is chosen.
     const std::pair<const char*, const char*> filters[] = {
         {"ComboBox_Company_Name", " and(UPPER(GONG_SI_MING_CHENG)=UPPER(?)) "},
@@ -80,7 +81,6 @@ Total box(const TotalBox& b, const char* field) {
 }
 
 Spec makeHandovers() {
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
     Spec s;
     s.objectName = QStringLiteral("form_handovers");
     s.caption = QStringLiteral("交班管理");
@@ -88,8 +88,6 @@ Spec makeHandovers() {
     s.queryName = QStringLiteral("ZQuery_JIAO_BAN_BIAO");
     s.gridName = QStringLiteral("DBGrid_JIAO_BAN_BIAO");
     s.popupName = QStringLiteral("PopupMenu_DBGrid_JIAO_BAN_BIAO");
-    s.exportMenuName = QStringLiteral("MenuItem_Export_Data");
-    s.printMenuName = QStringLiteral("MenuItem_Print_Data");
     s.filters = {
         {.name = QStringLiteral("ComboBox_Company_Name"),
          .label = QStringLiteral("店铺名称："),
@@ -114,9 +112,9 @@ Spec makeHandovers() {
         {QStringLiteral("RI_QI"), QStringLiteral("日期"), 0.1},
         {QStringLiteral("SHOU_YIN_YUAN"), QStringLiteral("收银员"), 0.1},
         {QStringLiteral("SHOU_YIN_TAI"), QStringLiteral("收银台"), 0.1},
-        {QStringLiteral("YING_JIAO_JIN_E"), QStringLiteral("应交金额"), 0.08, right},
-        {QStringLiteral("SHI_JIAO_JIN_E"), QStringLiteral("实交金额"), 0.08, right},
-        {QStringLiteral("CHANG_DUAN_KUAN_JIN_E"), QStringLiteral("长短款金额"), 0.08, right},
+        {QStringLiteral("YING_JIAO_JIN_E"), QStringLiteral("应交金额"), 0.08, Right_Aligned},
+        {QStringLiteral("SHI_JIAO_JIN_E"), QStringLiteral("实交金额"), 0.08, Right_Aligned},
+        {QStringLiteral("CHANG_DUAN_KUAN_JIN_E"), QStringLiteral("长短款金额"), 0.08, Right_Aligned},
         {QStringLiteral("KAI_SHI_SHI_JIAN"), QStringLiteral("开始时间"), 0.1},
         {QStringLiteral("JIE_SHU_SHI_JIAN"), QStringLiteral("结束时间"), 0.1},
         {QStringLiteral("CAO_ZUO_YUAN"), QStringLiteral("操作员"), 0.1},
@@ -128,12 +126,6 @@ Spec makeHandovers() {
         box(Handed, "SHI_JIAO_JIN_E"),
         box(OverShort, "CHANG_DUAN_KUAN_JIN_E"),
     };
-    s.exportFirstField = 0;
-    s.searchHelp = QStringLiteral("点击此按钮开始查询。快捷键：F1。");
-    s.closeHelp = QStringLiteral("点击此按钮关闭本窗口。快捷键：ESC。");
-    s.dateHelp = QStringLiteral("在此选择要查询的日期范围。按Tab转到下一个输入框。");
-    s.minHelp = QStringLiteral("在此选择要查询的开始日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。");
-    s.maxHelp = QStringLiteral("在此选择要查询的结束日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。");
     s.reportFile = QStringLiteral("hand_overs.lrf");
     s.valueMemos = {QStringLiteral("Memo_YING_JIAO_JIN_E_VALUE"), QStringLiteral("Memo_SHI_JIAO_JIN_E_VALUE"),
                     QStringLiteral("Memo_CHANG_DUAN_KUAN_JIN_E_VALUE")};

@@ -25,15 +25,17 @@ namespace HistoryList {
 // One input of the filter strip.
 struct Filter {
     enum class Kind { Edit, HiddenEdit, Combo };
-    QString name{}; // component name: Edit_Barcode, ComboBox_Supplier
-    QString label{}; // caption before it ("供应商：")
+    QString name{};   // component name: Edit_Barcode, ComboBox_Supplier
+    QString label{};  // caption before it ("供应商：")
     Kind kind = Kind::Combo;
-    QString allEntry{}; // entry 0 of a combo, the entry meaning no filter ("所有供应商")
-    QString listSql{}; // the combo's further entries: one per row
+    QString allEntry{};        // entry 0 of a combo, the entry meaning no filter ("所有供应商")
+    QString listSql{};         // the combo's further entries: one per row
     bool itemEntries = false;  // rows are (id, barcode, name), shown as item entries
     QString help{};
     int width = 120;
 };
+
+inline constexpr Qt::Alignment Right_Aligned = Qt::AlignRight | Qt::AlignVCenter;
 
 struct Column {
     QString field{};
@@ -93,19 +95,22 @@ struct Spec {
     QString popupName;   // PopupMenu_DBGrid_Item_Records
     QString topPanelName = QStringLiteral("Panel_Top");
     QString bottomPanelName = QStringLiteral("Panel1");
-    QString exportMenuName;
-    QString printMenuName;
+    QString exportMenuName = QStringLiteral("MenuItem_Export_Data");
+    QString printMenuName = QStringLiteral("MenuItem_Print_Data");
     QVector<Filter> filters;
     QVector<Column> columns;  // the shown fields; every other field stays hidden
     QString rowNumberField;   // the column showing the row's position, empty for none
     QVector<Total> totals;
     int exportFirstField = 0;
     QString countUnit = QStringLiteral("条");  // "共 3 条"
-    QString searchHelp;
-    QString closeHelp;
-    QString dateHelp;
-    QString minHelp;
-    QString maxHelp;
+    // Help lines of the buttons and the date inputs.
+    QString searchHelp = QStringLiteral("点击此按钮开始查询。快捷键：F1。");
+    QString closeHelp = QStringLiteral("点击此按钮关闭本窗口。快捷键：ESC。");
+    QString dateHelp = QStringLiteral("在此选择要查询的日期范围。按Tab转到下一个输入框。");
+    QString minHelp =
+        QStringLiteral("在此选择要查询的开始日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。");
+    QString maxHelp =
+        QStringLiteral("在此选择要查询的结束日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。");
     QString reportFile;
     QStringList valueMemos;  // report memos printed with the money format
     std::function<Statement(const FilterState&)> statement;

@@ -12,11 +12,12 @@ const QString Amount_Label = QStringLiteral("总销售金额：");
 
 Statement itemStatement(const FilterState& state) {
     // A line whose unit or specification is NULL matches an empty one.
-    return {QStringLiteral("select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG AS SHU_LIANG,SHI_SHOU_JIN_E AS JIN_E,"
-                           "JI_FEN AS JI_FEN,CHENG_BEN_JIN_E AS CHENG_BEN,LI_RUN_JIN_E AS LI_RUN,RI_QI "
-                           "from XIAO_SHOU_BIAO where UPPER(TIAO_MA)=UPPER(?) "
-                           "and UPPER(COALESCE(DAN_WEI,''))=UPPER(?) and UPPER(COALESCE(GUI_GE,''))=UPPER(?) "
-                           "and (RI_QI>=? and RI_QI<=?) ORDER BY SHI_JIAN DESC"),
+    return {QStringLiteral(
+                "select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG AS SHU_LIANG,SHI_SHOU_JIN_E AS JIN_E,"
+                "JI_FEN AS JI_FEN,CHENG_BEN_JIN_E AS CHENG_BEN,LI_RUN_JIN_E AS LI_RUN,RI_QI "
+                "from XIAO_SHOU_BIAO where UPPER(TIAO_MA)=UPPER(?) "
+                "and UPPER(COALESCE(DAN_WEI,''))=UPPER(?) and UPPER(COALESCE(GUI_GE,''))=UPPER(?) "
+                "and (RI_QI>=? and RI_QI<=?) ORDER BY SHI_JIAN DESC"),
             {state.trimmed(QStringLiteral("Edit_Barcode")), state.trimmed(QStringLiteral("Edit_DAN_WEI")),
              state.trimmed(QStringLiteral("Edit_GUI_GE")), state.min, state.max}};
 }
@@ -37,17 +38,19 @@ QVector<Memo> itemMemos(const FilterState& state, const TotalTexts& totals) {
         {QStringLiteral("Memo_GUI_GE"), QStringLiteral("规格")},
         {QStringLiteral("Memo_SHU_LIANG"), QStringLiteral("数量")},
         {QStringLiteral("Memo_JIN_E"), QStringLiteral("金额")},
-        {QStringLiteral("Memo_RI_QI_FAN_WEI"), QStringLiteral("日期：") + state.minText + u'-' + state.maxText},
-        {QStringLiteral("Memo_ZONG_SHU_LIANG"), Quantity_Label + totals.value(QStringLiteral("Edit_Sales_Quantity"))},
+        {QStringLiteral("Memo_RI_QI_FAN_WEI"),
+         QStringLiteral("日期：") + state.minText + u'-' + state.maxText},
+        {QStringLiteral("Memo_ZONG_SHU_LIANG"),
+         Quantity_Label + totals.value(QStringLiteral("Edit_Sales_Quantity"))},
         {QStringLiteral("Memo_ZONG_JIN_E"), Amount_Label + totals.value(QStringLiteral("Edit_Sales_Amount"))},
-        {QStringLiteral("Memo_Title"), QStringLiteral("商品销售记录表 ") + state.trimmed(QStringLiteral("Edit_Barcode"))},
+        {QStringLiteral("Memo_Title"),
+         QStringLiteral("商品销售记录表 ") + state.trimmed(QStringLiteral("Edit_Barcode"))},
         {QStringLiteral("MemoDateTime"), QStringLiteral("打印时间: [Date] [Time]")},
         {QStringLiteral("MemoPage"), QStringLiteral("第 [PAGE#] 页  共 [TOTALPAGES] 页")},
     };
 }
 
 Spec makeItemRecords() {
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
     Spec s;
     s.objectName = QStringLiteral("form_item_records");
     s.caption = QStringLiteral("商品销售记录");
@@ -73,8 +76,8 @@ Spec makeItemRecords() {
         {QStringLiteral("PIN_MING"), QStringLiteral("品名"), 0.25},
         {QStringLiteral("DAN_WEI"), QStringLiteral("单位"), 0.1},
         {QStringLiteral("GUI_GE"), QStringLiteral("规格"), 0.1},
-        {QStringLiteral("SHU_LIANG"), QStringLiteral("销售数量"), 0.1, right},
-        {QStringLiteral("JIN_E"), QStringLiteral("销售金额"), 0.1, right},
+        {QStringLiteral("SHU_LIANG"), QStringLiteral("销售数量"), 0.1, Right_Aligned},
+        {QStringLiteral("JIN_E"), QStringLiteral("销售金额"), 0.1, Right_Aligned},
         {QStringLiteral("RI_QI"), QStringLiteral("销售日期"), 0.15},
     };
     s.totals = {
@@ -99,12 +102,12 @@ Spec makeItemRecords() {
          .help = QStringLiteral("此处显示商品销售总利润。"),
          .visible = false},
     };
-    s.exportFirstField = 0;
     s.searchHelp = QStringLiteral("点击此按钮，开始查询。 快捷键：F1。");
     s.closeHelp = QStringLiteral("点击此按钮，关闭窗口。 快捷键：ESC。");
-    s.dateHelp = QStringLiteral("在此选择要查询的日期范围。按Tab转到下一个输入框。");
-    s.minHelp = QStringLiteral("在此选择要查询的开始日期。按Shift+Tab转到上一个输入框，按Tab转到下一个输入框。");
-    s.maxHelp = QStringLiteral("在此选择要查询的结束日期。按Shift+Tab转到上一个输入框，按Tab转到下一个输入框。");
+    s.minHelp =
+        QStringLiteral("在此选择要查询的开始日期。按Shift+Tab转到上一个输入框，按Tab转到下一个输入框。");
+    s.maxHelp =
+        QStringLiteral("在此选择要查询的结束日期。按Shift+Tab转到上一个输入框，按Tab转到下一个输入框。");
     s.reportFile = QStringLiteral("Item_Records.lrf");
     s.valueMemos = {QStringLiteral("Memo_SHU_LIANG_VALUE"), QStringLiteral("Memo_JIN_E_VALUE")};
     s.statement = itemStatement;

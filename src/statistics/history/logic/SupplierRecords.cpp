@@ -12,7 +12,8 @@ const QString All_Items = QStringLiteral("所有商品");
 
 Statement supplierStatement(const FilterState& state) {
     const auto [from, before] = Whole_Days(state.min, state.max);
-    Statement s{QStringLiteral("select * from JIN_HUO_BIAO where (SHI_JIAN>=? and SHI_JIAN<?) "), {from, before}};
+    Statement s{QStringLiteral("select * from JIN_HUO_BIAO where (SHI_JIAN>=? and SHI_JIAN<?) "),
+                {from, before}};
     // Only entry 0 itself means all; any other text, an empty one too, is a filter value.
     const QString supplier = state.trimmed(QStringLiteral("ComboBox_Supplier"));
     if (supplier != All_Suppliers) {
@@ -45,18 +46,24 @@ QVector<Memo> supplierMemos(const FilterState& state, const TotalTexts& totals) 
         {QStringLiteral("Memo_RI_QI"), QStringLiteral("日期")},
         {QStringLiteral("Memo_Title"), QStringLiteral("进货记录表")},
         {QStringLiteral("MemoDateTime"), QStringLiteral("时间: [Date] [Time]")},
-        {QStringLiteral("Memo_RI_QI_FAN_WEI"), QStringLiteral("日期范围：") + state.minText + QStringLiteral(" - ") + state.maxText},
-        {QStringLiteral("Memo_Record_Count"), QStringLiteral("共有条数：") + totals.value(QStringLiteral("Edit_DETIAL_Records_Count"))},
-        {QStringLiteral("Memo_Avg_Price"), QStringLiteral("平均进价：") + totals.value(QStringLiteral("Edit_DETIAL_Avg_Cost_Price"))},
-        {QStringLiteral("Memo_Quantity"), QStringLiteral("总 数 量：") + totals.value(QStringLiteral("Edit_DETIAL_Quantity"))},
-        {QStringLiteral("Memo_Total"), QStringLiteral("总 金 额：") + totals.value(QStringLiteral("Edit_DETIAL_Total"))},
-        {QStringLiteral("Memo_Barcode"), QStringLiteral("商品：") + state.text(QStringLiteral("ComboBox_Barcode"))},
-        {QStringLiteral("Memo_Supplier"), QStringLiteral("供应商：") + state.text(QStringLiteral("ComboBox_Supplier"))},
+        {QStringLiteral("Memo_RI_QI_FAN_WEI"),
+         QStringLiteral("日期范围：") + state.minText + QStringLiteral(" - ") + state.maxText},
+        {QStringLiteral("Memo_Record_Count"),
+         QStringLiteral("共有条数：") + totals.value(QStringLiteral("Edit_DETIAL_Records_Count"))},
+        {QStringLiteral("Memo_Avg_Price"),
+         QStringLiteral("平均进价：") + totals.value(QStringLiteral("Edit_DETIAL_Avg_Cost_Price"))},
+        {QStringLiteral("Memo_Quantity"),
+         QStringLiteral("总 数 量：") + totals.value(QStringLiteral("Edit_DETIAL_Quantity"))},
+        {QStringLiteral("Memo_Total"),
+         QStringLiteral("总 金 额：") + totals.value(QStringLiteral("Edit_DETIAL_Total"))},
+        {QStringLiteral("Memo_Barcode"),
+         QStringLiteral("商品：") + state.text(QStringLiteral("ComboBox_Barcode"))},
+        {QStringLiteral("Memo_Supplier"),
+         QStringLiteral("供应商：") + state.text(QStringLiteral("ComboBox_Supplier"))},
     };
 }
 
 Spec makeSupplierRecords() {
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
     Spec s;
     s.objectName = QStringLiteral("form_supplier_records");
     s.caption = QStringLiteral("供应商供货记录");
@@ -64,14 +71,13 @@ Spec makeSupplierRecords() {
     s.queryName = QStringLiteral("ZQuery_JIN_HUO_BIAO");
     s.gridName = QStringLiteral("DBGrid_JIN_HUO_BIAO");
     s.popupName = QStringLiteral("PopupMenu_DBGrid_JIN_HUO_BIAO");
-    s.exportMenuName = QStringLiteral("MenuItem_Export_Data");
-    s.printMenuName = QStringLiteral("MenuItem_Print_Data");
     s.filters = {
         {.name = QStringLiteral("ComboBox_Supplier"),
          .label = QStringLiteral("供应商："),
          .allEntry = All_Suppliers,
          .listSql = QStringLiteral("Select DISTINCT GONG_YING_SHANG FROM JIN_HUO_BIAO"),
-         .help = QStringLiteral("在此选择要查询的供应商。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。"),
+         .help =
+             QStringLiteral("在此选择要查询的供应商。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。"),
          .width = 140},
         {.name = QStringLiteral("ComboBox_Barcode"),
          .label = QStringLiteral("商品："),
@@ -88,9 +94,9 @@ Spec makeSupplierRecords() {
         {QStringLiteral("DAN_WEI"), QStringLiteral("单位"), 0.08},
         {QStringLiteral("GUI_GE"), QStringLiteral("规格"), 0.08},
         {QStringLiteral("LEI_BIE"), QStringLiteral("类别"), 0.13},
-        {QStringLiteral("JIN_JIA"), QStringLiteral("进价"), 0.07, right},
-        {QStringLiteral("SHU_LIANG"), QStringLiteral("数量"), 0.07, right},
-        {QStringLiteral("JIN_E"), QStringLiteral("金额"), 0.07, right},
+        {QStringLiteral("JIN_JIA"), QStringLiteral("进价"), 0.07, Right_Aligned},
+        {QStringLiteral("SHU_LIANG"), QStringLiteral("数量"), 0.07, Right_Aligned},
+        {QStringLiteral("JIN_E"), QStringLiteral("金额"), 0.07, Right_Aligned},
         {QStringLiteral("RI_QI"), QStringLiteral("日期"), 0.115},
     };
     s.rowNumberField = QStringLiteral("ID");
@@ -116,11 +122,6 @@ Spec makeSupplierRecords() {
     };
     s.exportFirstField = 1;
     s.countUnit = QStringLiteral("项");
-    s.searchHelp = QStringLiteral("点击此按钮开始查询。快捷键：F1。");
-    s.closeHelp = QStringLiteral("点击此按钮关闭本窗口。快捷键：ESC。");
-    s.dateHelp = QStringLiteral("在此选择要查询的日期范围。按Tab转到下一个输入框。");
-    s.minHelp = QStringLiteral("在此选择要查询的开始日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。");
-    s.maxHelp = QStringLiteral("在此选择要查询的结束日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。");
     s.reportFile = QStringLiteral("supplier_records.lrf");
     s.valueMemos = {QStringLiteral("Memo_JIN_JIA_VALUE"), QStringLiteral("Memo_SHU_LIANG_VALUE"),
                     QStringLiteral("Memo_JIN_E_VALUE")};

@@ -115,8 +115,9 @@ void HistoryListFrame::buildTopStrip() {
     for (QDateEdit* edit : {DateEdit_Min, DateEdit_Max})
         DatePresetInputs::Setup_Date_Edit(edit);
     DatePresetInputs::Connect(ComboBox_Date, DateEdit_Min, DateEdit_Max);
-    flow->addWidget(labelled(QStringLiteral("日期："), {ComboBox_Date, new QLabel(QStringLiteral("从")), DateEdit_Min,
-                                                       new QLabel(QStringLiteral("到")), DateEdit_Max}));
+    flow->addWidget(
+        labelled(QStringLiteral("日期："), {ComboBox_Date, new QLabel(QStringLiteral("从")), DateEdit_Min,
+                                            new QLabel(QStringLiteral("到")), DateEdit_Max}));
 
     for (const Filter& f : m_spec.filters) {
         QWidget* input = nullptr;
@@ -243,6 +244,8 @@ QWidget* HistoryListFrame::buildStatusBar() {
     m_statusText->setObjectName(QStringLiteral("StatusBar1_Panel1"));
     for (QLabel* l : {m_statusCount, m_statusText})
         l->setFrameShape(QFrame::StyledPanel);
+    // A long status line is cut, it never widens the window.
+    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(status);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -310,10 +313,18 @@ void HistoryListFrame::layoutColumns() {
     QHeaderView* header = m_grid->horizontalHeader();
     for (int i = 0; i < m_query->fieldCount(); ++i)
         m_grid->setColumnHidden(i, !m_query->field(i).visible);
+    // Never narrower than the title; a column without a share fits its contents.
     for (const Column& c : m_spec.columns) {
         const int column = m_query->fieldIndex(c.field);
-        if (column >= 0 && c.widthShare > 0)
-            m_grid->setColumnWidth(column, qMax(qRound(width * c.widthShare), header->sectionSizeHint(column)));
+        if (column < 0)
+            continue;
+        if (c.widthShare > 0)
+            m_grid->setColumnWidth(column,
+                                   qMax(qRound(width * c.widthShare), header->sectionSizeHint(column)));
+        else {
+            m_grid->resizeColumnToContents(column);
+            m_grid->setColumnWidth(column, m_grid->columnWidth(column) + 16);
+        }
     }
 }
 
@@ -403,11 +414,19 @@ bool HistoryListFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
-    if (event->type() == QEvent::Enter && w->property("help").isValid()) {
+    // Date inputs are no text inputs to the shared colour filter.
+    if ((w == DateEdit_Min || w == DateEdit_Max) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (event->type() == QEvent::FocusIn)
+            InputHelpers::Set_Enter_Color(w, InputHelpers::Focus_Color());
+        else
+            InputHelpers::Set_Exit_Color(w, InputHelpers::Normal_Color());
+    } else if (event->type() == QEvent::Enter && w->property("help").isValid()) {
         m_statusText->setText(w->property("help").toString());
     } else if (event->type() == QEvent::Leave && w->property("help").isValid()) {
         restoreHint();
-    } else if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget() && w == focusWidget()) {
+    } else if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget() &&
+               w == focusWidget()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_F1) {
             BitBtn_Search->click();

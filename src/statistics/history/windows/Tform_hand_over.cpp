@@ -35,8 +35,8 @@ QLineEdit* readOnlyAmount(QLineEdit* edit) {
 }  // namespace
 
 Tform_hand_over::Tform_hand_over(AppContext& context, HandOver::Clock localNow, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context),
       m_handOver(context.db(), std::move(localNow)) {
     setObjectName(QStringLiteral("form_hand_over"));
@@ -107,10 +107,14 @@ void Tform_hand_over::buildControls() {
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
     const std::pair<const char16_t*, QWidget*> rows[] = {
-        {u"收银员：", ComboBox_Cashier},          {u"收银台：", ComboBox_Cashier_Id},
-        {u"店铺名称：", ComboBox_Company_Name},   {u"当班日期：", DateEdit_Work_Date},
-        {u"开始时间：", Edit_Start_Time},         {u"结束时间：", Edit_End_Time},
-        {u"实收现金：", Edit_YING_JIAO_JIN_E},    {u"实交现金：", Edit_SHI_JIAO_JIN_E},
+        {u"收银员：", ComboBox_Cashier},
+        {u"收银台：", ComboBox_Cashier_Id},
+        {u"店铺名称：", ComboBox_Company_Name},
+        {u"当班日期：", DateEdit_Work_Date},
+        {u"开始时间：", Edit_Start_Time},
+        {u"结束时间：", Edit_End_Time},
+        {u"实收现金：", Edit_YING_JIAO_JIN_E},
+        {u"实交现金：", Edit_SHI_JIAO_JIN_E},
         {u"长短款金额：", Edit_CHANG_DUAN_KUAN_JIN_E},
     };
     int row = 0;
@@ -163,8 +167,8 @@ void Tform_hand_over::fillLists() {
 
 bool Tform_hand_over::Expected_Hand_In() {
     try {
-        const Money expected = m_handOver.Expected_Hand_In(DateEdit_Work_Date->date(), Edit_Start_Time->text(),
-                                                           Edit_End_Time->text());
+        const Money expected = m_handOver.Expected_Hand_In(DateEdit_Work_Date->date(),
+                                                           Edit_Start_Time->text(), Edit_End_Time->text());
         Edit_YING_JIAO_JIN_E->setText(expected.toString(2));
     } catch (const DbError& e) {
         m_context.prompts().message(QStringLiteral("计算实收现金失败：") + e.message());
@@ -212,7 +216,8 @@ void Tform_hand_over::BitBtn_OKClick() {
     }
     prompts.message(QStringLiteral("交班成功！"));
     AppContext& context = m_context;
-    if (auto* records = qobject_cast<Tform_handovers*>(context.windows().find(QStringLiteral("form_handovers"))))
+    if (auto* records =
+            qobject_cast<Tform_handovers*>(context.windows().find(QStringLiteral("form_handovers"))))
         records->handOverMade(id);
     accept();
     if (prompts.question(QStringLiteral("注销登陆 ？"), QStringLiteral("确认")))
@@ -231,6 +236,10 @@ bool Tform_hand_over::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
+    if (w == DateEdit_Work_Date && event->type() == QEvent::FocusIn)
+        InputHelpers::Set_Enter_Color(w, InputHelpers::Focus_Color());
+    else if (w == DateEdit_Work_Date && event->type() == QEvent::FocusOut)
+        InputHelpers::Set_Exit_Color(w, InputHelpers::Normal_Color());
     if (event->type() == QEvent::FocusOut && w->property("windowInput").toBool()) {
         // Not when a message box or a list pop-up takes the focus for a moment.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
