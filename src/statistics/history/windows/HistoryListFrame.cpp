@@ -393,8 +393,6 @@ void HistoryListFrame::showEvent(QShowEvent* event) {
     DatePresetInputs::Fill(ComboBox_Date, DateRangePresets::ThisMonth);
     DatePresetInputs::Apply(DateRangePresets::ThisMonth, DateEdit_Min, DateEdit_Max);
     BitBtn_SearchClick();
-    if (m_spec.rowText == nullptr)
-        restoreHint();
     QWidget* first = m_inputs.value(QStringLiteral("Edit_Barcode"), ComboBox_Date);
     first->setFocus();
 }
