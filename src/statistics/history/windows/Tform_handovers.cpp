@@ -6,7 +6,6 @@
 #include "core/lists/TableQuery.h"
 #include "core/windows/Openers.h"
 
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 
