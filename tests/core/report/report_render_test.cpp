@@ -85,10 +85,11 @@ private slots:
     void initTestCase() {
         m_paths = StationPaths(m_home.path());
         QString error;
+        // Every shipped template is installed; the list grows with the windows that print.
         const QStringList installed = installDefaultReports(m_paths, &error);
         QCOMPARE(installed, defaultReportNames());
         for (const char* name : {"employee.lrf", "sales.lrf", "shipping.lrf"})
-            QVERIFY2(installed.contains(QString::fromLatin1(name)), name);
+            QVERIFY(installed.contains(QString::fromLatin1(name)));
         QVERIFY(error.isEmpty());
     }
 
