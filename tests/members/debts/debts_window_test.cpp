@@ -51,7 +51,8 @@ private:
     QString text(const QString& edit) { return child<QLineEdit>(edit)->text(); }
     void debt(const QString& name, const QString& phone, const char* amount, const QDateTime& time) {
         m_f->context.db().exec(
-            u"INSERT INTO QIAN_ZHANG_BIAO (ID, KE_HU_XING_MING, LIAN_XI_DIAN_HUA, LIAN_XI_DI_ZHI, ZONG_JIN_E, "
+            u"INSERT INTO QIAN_ZHANG_BIAO (ID, KE_HU_XING_MING, LIAN_XI_DIAN_HUA, LIAN_XI_DI_ZHI, "
+            u"ZONG_JIN_E, "
             "SHI_JIAN) VALUES (GEN_ID(S_QIAN_ZHANG_BIAO_ID, 1), ?, ?, ?, ?, ?)"_s,
             {name, phone, u"南京路1号"_s, moneyValue(Money::parseOrZero(QString::fromLatin1(amount))), time});
     }
@@ -92,7 +93,8 @@ TForm_debts* DebtsWindowTest::open() {
 }
 
 void DebtsWindowTest::openerNeedsTheRight() {
-    m_f->context.db().exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_YING_SHOU_GUAN_LI) VALUES (30, 'clerk', 0)"_s);
+    m_f->context.db().exec(
+        u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_YING_SHOU_GUAN_LI) VALUES (30, 'clerk', 0)"_s);
     m_f->context.session().Current_User_Code = u"clerk"_s;
     QVERIFY(!open());
     QCOMPARE(m_f->prompts.messages, QStringList{Rights::Refused_Text});
@@ -120,7 +122,8 @@ void DebtsWindowTest::opensOnAllDebtorsOfAllTime() {
     auto* grid = child<QTableView>(u"DBGrid_Debt_Detail"_s);
     QCOMPARE(grid->model()->index(0, 3).data().toString(), u"-30.00"_s);  // newest first
     QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), u"联系地址"_s);
-    for (const char* name : {"Edit_Name", "Edit_Total_Debts", "Edit_Pay_Debts", "Edit_Current_Debts", "Edit_Total_Debt"})
+    for (const char* name :
+         {"Edit_Name", "Edit_Total_Debts", "Edit_Pay_Debts", "Edit_Current_Debts", "Edit_Total_Debt"})
         QVERIFY(child<QLineEdit>(QString::fromLatin1(name))->isReadOnly());
     QVERIFY(!child<QPushButton>(u"BitBtn_Export"_s)->isVisible());
     QVERIFY(!child<QPushButton>(u"BitBtn_Print"_s)->isVisible());
@@ -189,13 +192,22 @@ void DebtsWindowTest::printsTheThreeListsToPdf_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("summary") << int(TForm_debts::List::Debt_Group) << u"debt_group.lrf"_s
-                             << QStringList{u"应收款汇总表"_s, u"日期:1999-01-01-9999-12-31"_s, u"客户姓名"_s,
-                                            u"联系电话"_s, u"欠款金额"_s, u"张三"_s, u"13800"_s, u"-80.00"_s,
-                                            u"应收总金额：-100.00"_s, u"第1页共1页"_s, u"时间:"_s};
-    QTest::newRow("debts") << int(TForm_debts::List::Debt_Detail) << u"debt_detail.lrf"_s
-                           << QStringList{u"客户张三欠款明细表"_s, u"联系地址"_s, u"欠款金额"_s, u"时间"_s,
-                                          u"南京路1号"_s, u"-100.00"_s, u"-30.00"_s, u"2026-03-0109:00:00"_s,
-                                          u"总欠款金额：-130.00"_s, u"第1页共1页"_s};
+                             << QStringList{u"应收款汇总表"_s,
+                                            u"日期:1999-01-01-9999-12-31"_s,
+                                            u"客户姓名"_s,
+                                            u"联系电话"_s,
+                                            u"欠款金额"_s,
+                                            u"张三"_s,
+                                            u"13800"_s,
+                                            u"-80.00"_s,
+                                            u"应收总金额：-100.00"_s,
+                                            u"第1页共1页"_s,
+                                            u"时间:"_s};
+    QTest::newRow("debts")
+        << int(TForm_debts::List::Debt_Detail) << u"debt_detail.lrf"_s
+        << QStringList{u"客户张三欠款明细表"_s,  u"联系地址"_s,  u"欠款金额"_s, u"时间"_s,
+                       u"南京路1号"_s,           u"-100.00"_s,   u"-30.00"_s,   u"2026-03-0109:00:00"_s,
+                       u"总欠款金额：-130.00"_s, u"第1页共1页"_s};
     QTest::newRow("repayments") << int(TForm_debts::List::Pay_Detail) << u"pay_detail.lrf"_s
                                 << QStringList{u"客户张三还款明细表"_s, u"还款金额"_s, u"50.00"_s,
                                                u"总还款金额：50.00"_s, u"第1页共1页"_s};
@@ -241,8 +253,9 @@ void DebtsWindowTest::exportsTheSummary() {
     QVERIFY2(content.contains(u"张三"_s) && content.contains(u"李四"_s), qPrintable(content));
     // The menus carry their commands.
     QVERIFY(m_window->findChild<QAction*>(u"MenuItem_Pay_Debts"_s));
-    for (const char* name : {"MenuItem_Print_Debt_Group", "MenuItem_Export_Debt_Detail", "MenuItem_Print_Debt_Detail",
-                             "MenuItem_Export_Pay_Detail", "MenuItem_Print_Pay_Detail"})
+    for (const char* name :
+         {"MenuItem_Print_Debt_Group", "MenuItem_Export_Debt_Detail", "MenuItem_Print_Debt_Detail",
+          "MenuItem_Export_Pay_Detail", "MenuItem_Print_Pay_Detail"})
         QVERIFY2(m_window->findChild<QAction*>(QString::fromLatin1(name)), name);
 }
 
