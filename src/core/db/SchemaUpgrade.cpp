@@ -107,7 +107,6 @@ const IndexDef Indexes[] = {
     {"IX_JBB_RI_QI", "JIAO_BAN_BIAO", "RI_QI", false},
     {"IX_XSB_TIAO_MA_U", "XIAO_SHOU_BIAO", "UPPER(TIAO_MA)", true},
     {"IX_JHB_SHI_JIAN", "JIN_HUO_BIAO", "SHI_JIAN", false},
-    {"IX_QZB_SHI_JIAN", "QIAN_ZHANG_BIAO", "SHI_JIAN", false},
 };
 
 // Tills that start at once upgrade one after the other: each holds a row lock of the lock
