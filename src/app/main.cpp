@@ -8,6 +8,8 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
+#include "members/debts/DebtWindows.h"
+#include "statistics/history/windows/HistoryWindows.h"
 #include "sales/windows/SalesWindows.h"
 
 #include <QAction>
@@ -57,6 +59,8 @@ int main(int argc, char* argv[]) {
             item->setText(caption);
     });
 
+    registerHistoryWindows(context);
+    registerDebtWindows(context);
     registerSalesWindows(context);
 
     Tform_main mainWindow(context);
