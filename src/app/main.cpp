@@ -9,8 +9,8 @@
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
 #include "members/debts/DebtWindows.h"
-#include "statistics/history/windows/HistoryWindows.h"
 #include "sales/windows/SalesWindows.h"
+#include "statistics/history/windows/HistoryWindows.h"
 
 #include <QAction>
 #include <QCommandLineParser>
