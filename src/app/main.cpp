@@ -1,3 +1,4 @@
+#include "administration/windows/SetupsWindows.h"
 #include "app/StationDevices.h"
 #include "core/app/AppContext.h"
 #include "core/base/StationPaths.h"
@@ -53,6 +54,10 @@ int main(int argc, char* argv[]) {
     Tform_main* shell = nullptr;
     registerEmployeeWindows(context, [&shell](const QString& caption) {
         if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Employee_Window")) : nullptr)
+            item->setText(caption);
+    });
+    registerSetupWindows(context, [&shell](const QString& caption) {
+        if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Setup_Window")) : nullptr)
             item->setText(caption);
     });
 

@@ -31,6 +31,10 @@ public:
     // again; their files count as changed, so the next save on a client writes them anew.
     SetupRecord unify(const SetupRecord& shown, bool onHost);
 
+    // What the window shows of the values just loaded counts as saved (a radio group shows
+    // one of two stored flags that are both set).
+    void acceptShown(const SetupRecord& shown) { m_saved = shown; }
+
     // Whether a save would write anything.
     bool hasChanges(const SetupRecord& shown, bool onHost) const;
     // Checks what would be written, then writes it. Empty on success, else the message for
