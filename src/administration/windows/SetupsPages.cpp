@@ -70,6 +70,14 @@ QGroupBox* groupBox(const char* name, const QString& caption) {
     return named(new QGroupBox(caption), name);
 }
 
+QGridLayout* compactGrid(QGroupBox* box) {
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(3);
+    grid->setHorizontalSpacing(4);
+    return grid;
+}
+
 QWidget* centrePanel(const char* name) {
     return named(new QWidget, name);
 }
@@ -145,8 +153,10 @@ QWidget* Tform_setups::buildCompanyPage() {
 
 QWidget* Tform_setups::buildHardwarePage() {
     QWidget* panel = centrePanel("Panel_Center1");
+    // Two by two, compact enough for a screen 800 wide.
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
     grid->addWidget(buildPrinterBox(), 0, 0);
     grid->addWidget(buildDrawerBox(), 0, 1);
     grid->addWidget(buildDisplayBox(), 1, 0);
@@ -161,7 +171,7 @@ QWidget* Tform_setups::buildHardwarePage() {
 
 QGroupBox* Tform_setups::buildPrinterBox() {
     QGroupBox* box = groupBox("GroupBox_Printer_Setup", u(u" 小票打印机设置： "));
-    auto* grid = new QGridLayout(box);
+    QGridLayout* grid = compactGrid(box);
     grid->addWidget(check(box, "CheckBox_Enable_Printer", u(u"启用小票打印机"),
                           u(u"点击选中此复选框，启用小票打印机。") + Tab_Both),
                     0, 0, 1, 2);
@@ -170,20 +180,19 @@ QGroupBox* Tform_setups::buildPrinterBox() {
     grid->addWidget(test, 0, 2, Qt::AlignRight);
     grid->addWidget(radio(box, "RadioButton_Print_By_Driver", u(u"使用Windows驱动打印"),
                           u(u"点击选中此按钮，通过打印机驱动打印小票。") + Tab_Both),
-                    1, 0, 1, 2);
+                    1, 0, 1, 3);
     grid->addWidget(
         check(box, "CheckBox_Raw_Mode", u(u"字体平滑(小票打印机请选此项)"),
               u(u"点击选中此复选框，以Raw模式打印，此模式打印时打印机类型必须为POS小票打印机。") + Tab_Both),
-        1, 2);
-    grid->addWidget(label(box, u(u"打印机：")), 2, 0);
-    grid->addWidget(combo(box, "ComboBox_Printer_Name", {}, u(u"在此选择打印小票的打印机。") + Tab_Both), 2,
+        2, 1, 1, 2);
+    grid->addWidget(label(box, u(u"打印机：")), 3, 0);
+    grid->addWidget(combo(box, "ComboBox_Printer_Name", {}, u(u"在此选择打印小票的打印机。") + Tab_Both), 3,
                     1, 1, 2);
     grid->addWidget(
         radio(box, "RadioButton_Print_By_Port", u(u"使用端口打印："),
               u(u"点击选中此按钮，以端口打印方式打印小票。注意：此打印方式也需要首先安装打印机驱动。") +
                   Tab_Both),
-        3, 0, 1, 3);
-    grid->addWidget(label(box, u(u"端 口：")), 4, 0);
+        4, 0);
     grid->addWidget(
         combo(box, "ComboBox_Printer_Port", ports(true), u(u"在此选择打印小票的端口。") + Tab_Both), 4, 1, 1,
         2);
@@ -208,45 +217,50 @@ QGroupBox* Tform_setups::buildPrinterBox() {
 
 QGroupBox* Tform_setups::buildDrawerBox() {
     QGroupBox* box = groupBox("GroupBox_Cash_Drawer_Setup", u(u" 钱箱设置： "));
-    auto* grid = new QGridLayout(box);
+    QGridLayout* grid = compactGrid(box);
     grid->addWidget(check(box, "CheckBox_Enable_Cash_Drawer", u(u"启用钱箱"),
                           u(u"点击选中此复选框，启用钱箱。") + Tab_Both),
                     0, 0, 1, 2);
     QPushButton* test = button(box, "BitBtn_Test_Cash_Drawer", u(u"测试钱箱"),
                                u(u"点击此按钮，以当前设置打开钱箱。") + Tab_Both);
-    grid->addWidget(test, 0, 4, Qt::AlignRight);
+    grid->addWidget(test, 0, 3, Qt::AlignRight);
     grid->addWidget(
         radio(box, "RadioButton_Open_Cash_Drawer_By_Driver", u(u"使用打印机驱动打开(适用于USB打印机)"),
               u(u"点击选中此按钮，通过打印机驱动打开钱箱。") + Tab_Both),
-        1, 0, 1, 5);
+        1, 0, 1, 4);
     grid->addWidget(label(box, u(u"打印机：")), 2, 0);
     grid->addWidget(
         combo(box, "ComboBox_Cash_Drawer_Printer_Name", {}, u(u"在此选择连接钱箱的打印机。") + Tab_Both), 2,
         1);
     commandEdits(box, grid, 2, 2, "Edit_Cash_Drawer_Command");
+    for (QComboBox* c : box->findChildren<QComboBox*>())
+        c->setMinimumWidth(110);
     grid->addWidget(
         radio(box, "RadioButton_Open_Cash_Drawer_By_Port", u(u"使用端口打开(适用于并口打印机)"),
               u(u"点击选中此按钮，以端口方式开钱箱。请首先安装使用此端口的打印机驱动。") + Tab_Both),
-        3, 0, 1, 5);
+        3, 0, 1, 4);
     grid->addWidget(label(box, u(u"端 口：")), 4, 0);
     grid->addWidget(
         combo(box, "ComboBox_Cash_Drawer_Port", ports(true), u(u"在此选择连接钱箱的端口。") + Tab_Both), 4,
         1);
     commandEdits(box, grid, 4, 2, "Edit_Cash_Drawer_Port_Command");
+    box->findChild<QComboBox*>(QStringLiteral("ComboBox_Cash_Drawer_Port"))->setMinimumWidth(110);
     grid->addWidget(
         radio(box, "RadioButton_Open_Cash_Drawer_By_Card", u(u"使用钱箱卡打开(适用于无打印机的情况)"),
               u(u"点击选中此按钮，运行钱箱卡的程序打开钱箱。") + Tab_Both),
-        5, 0, 1, 5);
-    grid->addWidget(edit(box, "Edit_Card_File", u(u"在此输入钱箱卡打开钱箱的程序。") + Tab_Both), 6, 0, 1, 4);
+        5, 0, 1, 4);
+    auto* card = new QHBoxLayout;
+    card->addWidget(edit(box, "Edit_Card_File", u(u"在此输入钱箱卡打开钱箱的程序。") + Tab_Both), 1);
     QPushButton* pick = button(box, "BitBtn_Select_Card_File", QStringLiteral("..."));
     pick->setFixedWidth(32);
-    grid->addWidget(pick, 6, 4, Qt::AlignLeft);
+    card->addWidget(pick);
+    grid->addLayout(card, 6, 0, 1, 4);
     QCheckBox* open = check(box, "CheckBox_Open_Cash_Drawer", u(u"结账时开钱箱"),
                             u(u"点击选中此复选框，结账时打开钱箱。") + Tab_Both);
     QFont bold = open->font();
     bold.setBold(true);
     open->setFont(bold);
-    grid->addWidget(open, 7, 0, 1, 5);
+    grid->addWidget(open, 7, 0, 1, 4);
     connect(test, &QPushButton::clicked, this, &Tform_setups::BitBtn_Test_Cash_DrawerClick);
     connect(pick, &QPushButton::clicked, this, &Tform_setups::BitBtn_Select_Card_FileClick);
     return box;
@@ -254,7 +268,7 @@ QGroupBox* Tform_setups::buildDrawerBox() {
 
 QGroupBox* Tform_setups::buildDisplayBox() {
     QGroupBox* box = groupBox("GroupBox_Customer_Display_Setup", u(u" 顾客显示屏设置： "));
-    auto* grid = new QGridLayout(box);
+    QGridLayout* grid = compactGrid(box);
     grid->addWidget(check(box, "CheckBox_Enable_Customer_Display", u(u"启用顾客显示屏"),
                           u(u"点击选中此复选框，启用顾客显示屏。") + Tab_Both),
                     0, 0, 1, 2);
@@ -264,13 +278,14 @@ QGroupBox* Tform_setups::buildDisplayBox() {
     grid->addWidget(label(box, u(u"端口：")), 1, 0);
     QComboBox* port = combo(box, "ComboBox_Customer_Display_Port", ports(false) << QString(),
                             u(u"在此选择顾客显示屏与电脑连接的端口号，默认COM1。") + Tab_Both);
+    port->setMinimumWidth(90);
     grid->addWidget(port, 1, 1);
     grid->addWidget(label(box, u(u"波特率：")), 1, 2);
     QComboBox* rate = combo(box, "ComboBox_Customer_Display_Bit_Rate",
                             {QStringLiteral("2400"), QStringLiteral("3600"), QStringLiteral("4800"),
                              QStringLiteral("9600"), QStringLiteral("19200")},
                             u(u"在此选择顾客显示屏的波特率，默认值2400。") + Tab_Both);
-    rate->setMinimumWidth(90);
+    rate->setMinimumWidth(80);
     grid->addWidget(rate, 1, 3);
     grid->addWidget(label(box, u(u"测试文本：")), 2, 0);
     QLineEdit* text =
@@ -289,7 +304,7 @@ QGroupBox* Tform_setups::buildDisplayBox() {
 
 QGroupBox* Tform_setups::buildScaleBox() {
     QGroupBox* box = groupBox("GroupBox_Barcode_Scale_Setup", u(u" 电子条码称设置： "));
-    auto* grid = new QGridLayout(box);
+    QGridLayout* grid = compactGrid(box);
     grid->addWidget(check(box, "CheckBox_Enable_Barcode_Scale", u(u"启用电子条码称"),
                           u(u"点击选中此复选框，启用电子条码称。") + Tab_Both),
                     0, 0, 1, 2);
@@ -369,8 +384,8 @@ QWidget* Tform_setups::buildReceiptPage() {
     p->addWidget(print);
 
     for (QGroupBox* b : {templ, info, shown}) {
-        b->setMinimumSize(300, 400);
-        layout->addWidget(b);
+        b->setMinimumSize(250, 300);
+        layout->addWidget(b, 1);
     }
     connect(preview, &QPushButton::clicked, this, &Tform_setups::BitBtn_Receipt_PreviewClick);
     connect(byDefault, &QPushButton::clicked, this, &Tform_setups::BitBtn_Default_TemplateClick);

@@ -91,7 +91,7 @@ void Tform_setups::buildFrame() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet_Company = addPage("TabSheet_Company", QStringLiteral("店铺信息"), buildCompanyPage());
     TabSheet_Hardware = addPage("TabSheet_Hardware", QStringLiteral("硬件设置"), buildHardwarePage());
-    TabSheet_Receipt = addPage("TabSheet_Receipt", QStringLiteral("小票设置"), buildReceiptPage());
+    TabSheet_Receipt = addPage("TabSheet_Receipt", QStringLiteral("小票设置"), buildReceiptPage(), true);
     TabSheet_Cashier = addPage("TabSheet_Cashier", QStringLiteral("收银台设置"), buildCashierPage());
     TabSheet_Tax = buildTaxPage();
     TabSheet_Tax->setObjectName(QStringLiteral("TabSheet_Tax"));
@@ -177,8 +177,8 @@ void Tform_setups::buildFrame() {
     layout->addWidget(status);
 }
 
-// A page holds its centre panel in the middle; on a small screen the page scrolls.
-QWidget* Tform_setups::addPage(const char* name, const QString& caption, QWidget* centre) {
+// A page holds its centre panel in the middle, or filling it; on a small screen the page scrolls.
+QWidget* Tform_setups::addPage(const char* name, const QString& caption, QWidget* centre, bool fill) {
     auto* page = new QScrollArea;
     page->setObjectName(QLatin1String(name));
     page->setFrameShape(QFrame::NoFrame);
@@ -187,15 +187,17 @@ QWidget* Tform_setups::addPage(const char* name, const QString& caption, QWidget
     auto* grid = new QGridLayout(inner);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->addWidget(centre, 1, 1);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
+    const int margin = fill ? 0 : 1;
+    grid->setRowStretch(0, margin);
+    grid->setRowStretch(2, margin);
+    grid->setColumnStretch(0, margin);
+    grid->setColumnStretch(2, margin);
     page->setWidget(inner);
     PageControl1->addTab(page, caption);
     return page;
 }
 
+// The window's caption is the page shown.
 void Tform_setups::pageShown() {
     QWidget* page = PageControl1->currentWidget();
     setWindowTitle(PageControl1->tabText(PageControl1->currentIndex()));
@@ -343,6 +345,7 @@ void Tform_setups::focusChanged(QWidget* old, QWidget* now) {
 
 void Tform_setups::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    setWindowTitle(PageControl1->tabText(PageControl1->currentIndex()));
     fillPrinterLists();
 }
 

@@ -38,7 +38,7 @@ protected:
 private:
     // Frame (Tform_setups.cpp)
     void buildFrame();
-    QWidget* addPage(const char* name, const QString& caption, QWidget* centre);
+    QWidget* addPage(const char* name, const QString& caption, QWidget* centre, bool fill = false);
     void pageShown();
     bool FormKeyDown(int key);
     // Writes what changed and reloads the station's settings; false (the message shown)
