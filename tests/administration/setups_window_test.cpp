@@ -5,6 +5,7 @@
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
+#include "support/ServerDb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,7 @@ private slots:
     void f3KeepsTheTemplateOnlyOnTheReceiptPage();
     void defaultTemplateButton();
     void insertBringsBackTheSharedSettings();
+    void aClientKeepsItsOwnCopies();
     void everyKeyActsOnce();
     void screenshots();
 
@@ -297,6 +299,52 @@ void SetupsWindowTest::insertBringsBackTheSharedSettings() {
     QCOMPARE(edit(u"Edit_Company_Name"_s)->text(), u"Shop"_s);
     QVERIFY(!QFile::exists(company));
     QCOMPARE(m_f->prompts.messages, QStringList{u"服务器统一默认设置恢复成功！"_s});
+}
+
+// A till that reaches the shop's database through the server on another host ("127.1" is
+// this machine's loopback, but not a name the host test counts as local).
+void SetupsWindowTest::aClientKeepsItsOwnCopies() {
+    ServerDb shop;
+    QTemporaryDir home;
+    ScriptedPrompts prompts;
+    AppContext client(StationPaths(home.path()), prompts);
+    ConnectionSettings c;
+    c.ip = u"127.1"_s;
+    c.file = shop.file();
+    c.write(client.paths());
+    QString error;
+    QVERIFY2(client.openMainConnection(&error), qPrintable(error));
+    QVERIFY(!client.db().Database_Is_Local());
+    client.session().Current_User_Code = u"admin"_s;
+    registerSetupWindows(client);
+    const QString company = client.paths().path(u"settings\\company.ini"_s);
+    IniFile(company).writeString(u"Company"_s, u"Name"_s, u"Till Two"_s);
+    client.db().exec(u"UPDATE GONG_SI_XIN_XI_BIAO SET MING_CHENG = 'Shop'"_s);
+
+    Openers(client).Open_Setups_Window(0);
+    QPointer<Tform_setups> window = qobject_cast<Tform_setups*>(client.windows().find(u"form_setups"_s));
+    QVERIFY(window);
+    auto* name = window->findChild<QLineEdit*>(u"Edit_Company_Name"_s);
+    QCOMPARE(name->text(), u"Till Two"_s);
+    name->setText(u"Till 2"_s);
+    window->findChild<QCheckBox*>(u"CheckBox_DI_YU_JIN_JIA"_s)->setChecked(true);
+    window->findChild<QPushButton*>(u"BitBtn_OK"_s)->click();
+    QCOMPARE(prompts.messages, QStringList{u"系统设置保存成功,请重启[销售开单]。"_s});
+    // The shop name stays in the station's file, the till option goes to the shared table.
+    QCOMPARE(IniFile(company).readString(u"Company"_s, u"Name"_s), u"Till 2"_s);
+    QCOMPARE(client.db().scalar(u"SELECT MING_CHENG FROM GONG_SI_XIN_XI_BIAO"_s).toString(), u"Shop"_s);
+    QCOMPARE(client.db().scalar(u"SELECT DI_YU_JIN_JIA FROM SHOU_YIN_TAI_SHE_ZHI_BIAO"_s).toInt(), 1);
+    QCOMPARE(client.settings().Company_Name, u"Till 2"_s);
+
+    // The shop-wide settings replace the station's copies, which the next save writes again.
+    prompts.questionAnswers << true;
+    window->findChild<QPushButton*>(u"BitBtn_Default"_s)->click();
+    QCOMPARE(name->text(), u"Shop"_s);
+    QVERIFY(!QFile::exists(company));
+    window->close();
+    QTRY_VERIFY(!window);
+    QCOMPARE(IniFile(company).readString(u"Company"_s, u"Name"_s), u"Shop"_s);
+    QVERIFY(QFile::exists(client.paths().path(u"receipts\\receipt_template.txt"_s)));
 }
 
 // Each of the window's keys, pressed once, acts once.

@@ -57,7 +57,9 @@ void Tform_setups::saveDefaultTemplate() {
     prompts.message(QStringLiteral("保存默认模板成功。"));
 }
 
-// Prints the preview as it stands, with the printer chosen on the hardware page.
+// Prints the preview as it stands, every line ended by CR LF like a receipt, with the printer
+// chosen on the hardware page.
 void Tform_setups::BitBtn_Receipt_Print_TestClick() {
-    printWithShownPrinter(textOf("Memo_Print_Preview"), true);
+    const QString text = textOf("Memo_Print_Preview");
+    printWithShownPrinter(text.isEmpty() ? text : SetupText::toStored(text) + QStringLiteral("\r\n"), true);
 }
