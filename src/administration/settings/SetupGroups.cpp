@@ -69,24 +69,24 @@ QVector<Setting> drawerSettings() {
             special(text("ComboBox_Cash_Drawer_Printer_Name", "Name", "DA_YIN_JI"), Special::PrinterName),
             QString()),
     };
-    const char* commands[5] = {"27", "112", "0", "60", "255"};
-    for (int i = 0; i < 5; ++i) {
-        Setting st = text("", "", "", QLatin1String(commands[i]));
-        st.name = QStringLiteral("Edit_Cash_Drawer_Command%1").arg(i + 1);
-        st.key = QStringLiteral("DriveComand%1").arg(i + 1);
-        st.column = QStringLiteral("COMAND%1").arg(i + 1);
-        list << st;
-    }
+    // The five command bytes of one way, with the command's defaults.
+    const auto commands = [&list](const QString& edit, const QString& key, const QString& column) {
+        const char* defaults[5] = {"27", "112", "0", "60", "255"};
+        for (int i = 0; i < 5; ++i) {
+            Setting st = text("", "", "", QLatin1String(defaults[i]));
+            st.name = edit + QString::number(i + 1);
+            st.key = key + QString::number(i + 1);
+            st.column = column + QString::number(i + 1);
+            list << st;
+        }
+    };
+    commands(QStringLiteral("Edit_Cash_Drawer_Command"), QStringLiteral("DriveComand"),
+             QStringLiteral("COMAND"));
     list << flag("RadioButton_Open_Cash_Drawer_By_Port", "OpenByPort", "DUAN_KOU_DA_KAI", false)
          << withFileDefault(text("ComboBox_Cash_Drawer_Port", "Port", "DUAN_KOU", QStringLiteral("LPT1")),
                             QStringLiteral("LPT1"));
-    for (int i = 0; i < 5; ++i) {
-        Setting st = text("", "", "", QLatin1String(commands[i]));
-        st.name = QStringLiteral("Edit_Cash_Drawer_Port_Command%1").arg(i + 1);
-        st.key = QStringLiteral("PortComand%1").arg(i + 1);
-        st.column = QStringLiteral("SCOMAND%1").arg(i + 1);
-        list << st;
-    }
+    commands(QStringLiteral("Edit_Cash_Drawer_Port_Command"), QStringLiteral("PortComand"),
+             QStringLiteral("SCOMAND"));
     list << text("Edit_Card_File", "CardFile", "QIAN_XIANG_KA_WEN_JIAN")
          << flag("RadioButton_Open_Cash_Drawer_By_Card", "OpenByCard", "QIAN_XIANG_KA_DA_KAI", false);
     return list;

@@ -78,6 +78,27 @@ QGridLayout* compactGrid(QGroupBox* box) {
     return grid;
 }
 
+struct DeviceBox {
+    QGroupBox* box;
+    QGridLayout* grid;
+    QPushButton* test;
+};
+
+// A device's group box: the enable box at the top left, the test button at the top right
+// (in `testColumn`).
+DeviceBox deviceBox(const char* name, const QString& caption, const char* enable, const QString& device,
+                    const char* test, const QString& testCaption, const QString& testHelp, int testColumn) {
+    QGroupBox* box = groupBox(name, caption);
+    QGridLayout* grid = compactGrid(box);
+    grid->addWidget(
+        check(box, enable, QStringLiteral("启用") + device,
+              QStringLiteral("点击选中此复选框，启用") + device + QStringLiteral("。") + Tab_Both),
+        0, 0, 1, 2);
+    QPushButton* b = button(box, test, testCaption, testHelp + Tab_Both);
+    grid->addWidget(b, 0, testColumn, Qt::AlignRight);
+    return {box, grid, b};
+}
+
 QWidget* centrePanel(const char* name) {
     return named(new QWidget, name);
 }
@@ -170,14 +191,9 @@ QWidget* Tform_setups::buildHardwarePage() {
 }
 
 QGroupBox* Tform_setups::buildPrinterBox() {
-    QGroupBox* box = groupBox("GroupBox_Printer_Setup", u(u" 小票打印机设置： "));
-    QGridLayout* grid = compactGrid(box);
-    grid->addWidget(check(box, "CheckBox_Enable_Printer", u(u"启用小票打印机"),
-                          u(u"点击选中此复选框，启用小票打印机。") + Tab_Both),
-                    0, 0, 1, 2);
-    QPushButton* test = button(box, "BitBtn_Test_Printer", u(u"测试打印机"),
-                               u(u"点击此按钮，以当前设置打印测试文本。") + Tab_Both);
-    grid->addWidget(test, 0, 2, Qt::AlignRight);
+    const auto [box, grid, test] = deviceBox(
+        "GroupBox_Printer_Setup", u(u" 小票打印机设置： "), "CheckBox_Enable_Printer", u(u"小票打印机"),
+        "BitBtn_Test_Printer", u(u"测试打印机"), u(u"点击此按钮，以当前设置打印测试文本。"), 2);
     grid->addWidget(radio(box, "RadioButton_Print_By_Driver", u(u"使用Windows驱动打印"),
                           u(u"点击选中此按钮，通过打印机驱动打印小票。") + Tab_Both),
                     1, 0, 1, 3);
@@ -216,14 +232,9 @@ QGroupBox* Tform_setups::buildPrinterBox() {
 }
 
 QGroupBox* Tform_setups::buildDrawerBox() {
-    QGroupBox* box = groupBox("GroupBox_Cash_Drawer_Setup", u(u" 钱箱设置： "));
-    QGridLayout* grid = compactGrid(box);
-    grid->addWidget(check(box, "CheckBox_Enable_Cash_Drawer", u(u"启用钱箱"),
-                          u(u"点击选中此复选框，启用钱箱。") + Tab_Both),
-                    0, 0, 1, 2);
-    QPushButton* test = button(box, "BitBtn_Test_Cash_Drawer", u(u"测试钱箱"),
-                               u(u"点击此按钮，以当前设置打开钱箱。") + Tab_Both);
-    grid->addWidget(test, 0, 3, Qt::AlignRight);
+    const auto [box, grid, test] =
+        deviceBox("GroupBox_Cash_Drawer_Setup", u(u" 钱箱设置： "), "CheckBox_Enable_Cash_Drawer", u(u"钱箱"),
+                  "BitBtn_Test_Cash_Drawer", u(u"测试钱箱"), u(u"点击此按钮，以当前设置打开钱箱。"), 3);
     grid->addWidget(
         radio(box, "RadioButton_Open_Cash_Drawer_By_Driver", u(u"使用打印机驱动打开(适用于USB打印机)"),
               u(u"点击选中此按钮，通过打印机驱动打开钱箱。") + Tab_Both),
@@ -267,14 +278,10 @@ QGroupBox* Tform_setups::buildDrawerBox() {
 }
 
 QGroupBox* Tform_setups::buildDisplayBox() {
-    QGroupBox* box = groupBox("GroupBox_Customer_Display_Setup", u(u" 顾客显示屏设置： "));
-    QGridLayout* grid = compactGrid(box);
-    grid->addWidget(check(box, "CheckBox_Enable_Customer_Display", u(u"启用顾客显示屏"),
-                          u(u"点击选中此复选框，启用顾客显示屏。") + Tab_Both),
-                    0, 0, 1, 2);
-    QPushButton* test = button(box, "BitBtn_Test_Customer_Display", u(u"测试顾显"),
-                               u(u"点击此按钮，在顾客显示屏上显示测试文本。") + Tab_Both);
-    grid->addWidget(test, 0, 3, Qt::AlignRight);
+    const auto [box, grid, test] =
+        deviceBox("GroupBox_Customer_Display_Setup", u(u" 顾客显示屏设置： "),
+                  "CheckBox_Enable_Customer_Display", u(u"顾客显示屏"), "BitBtn_Test_Customer_Display",
+                  u(u"测试顾显"), u(u"点击此按钮，在顾客显示屏上显示测试文本。"), 3);
     grid->addWidget(label(box, u(u"端口：")), 1, 0);
     QComboBox* port = combo(box, "ComboBox_Customer_Display_Port", ports(false) << QString(),
                             u(u"在此选择顾客显示屏与电脑连接的端口号，默认COM1。") + Tab_Both);
@@ -303,15 +310,10 @@ QGroupBox* Tform_setups::buildDisplayBox() {
 }
 
 QGroupBox* Tform_setups::buildScaleBox() {
-    QGroupBox* box = groupBox("GroupBox_Barcode_Scale_Setup", u(u" 电子条码称设置： "));
-    QGridLayout* grid = compactGrid(box);
-    grid->addWidget(check(box, "CheckBox_Enable_Barcode_Scale", u(u"启用电子条码称"),
-                          u(u"点击选中此复选框，启用电子条码称。") + Tab_Both),
-                    0, 0, 1, 2);
-    QPushButton* test =
-        button(box, "BitBtn_Test_Barcode_Scale", u(u"测试条码称"),
-               u(u"点击此按钮，测试电子条码称，请首先选中[启用条码称]才能进行测试。") + Tab_Both);
-    grid->addWidget(test, 0, 3, Qt::AlignRight);
+    const auto [box, grid, test] =
+        deviceBox("GroupBox_Barcode_Scale_Setup", u(u" 电子条码称设置： "), "CheckBox_Enable_Barcode_Scale",
+                  u(u"电子条码称"), "BitBtn_Test_Barcode_Scale", u(u"测试条码称"),
+                  u(u"点击此按钮，测试电子条码称，请首先选中[启用条码称]才能进行测试。"), 3);
     grid->addWidget(radio(box, "RadioButton_Money_Code_Mode", u(u"使用金额码模式"),
                           u(u"在此选中此按钮，将条码称打印条码中销售数字读取为销售金额。") + Tab_Both),
                     1, 0, 1, 2);

@@ -152,21 +152,9 @@ void Tform_setups::buildFrame() {
     connect(findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel1")), &QPushButton::clicked, this,
             &QWidget::close);
 
-    auto* status = new QWidget(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusCaption = new QLabel(status);
-    m_statusCaption->setObjectName(QStringLiteral("StatusBar1_Panel0"));
-    m_statusCaption->setFixedWidth(100);
-    m_statusCaption->setAlignment(Qt::AlignCenter);
-    m_statusText = new QLabel(status);
-    m_statusText->setObjectName(QStringLiteral("StatusBar1_Panel1"));
-    for (QLabel* l : {m_statusCaption, m_statusText})
-        l->setFrameShape(QFrame::StyledPanel);
-    auto* statusLayout = new QHBoxLayout(status);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->setSpacing(2);
-    statusLayout->addWidget(m_statusCaption);
-    statusLayout->addWidget(m_statusText, 1);
+    const InputHelpers::Status_Bar status = InputHelpers::Make_Status_Bar(this);
+    m_statusCaption = status.panel0;
+    m_statusText = status.panel1;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -174,7 +162,7 @@ void Tform_setups::buildFrame() {
     layout->addWidget(Panel1);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(Panel3);
-    layout->addWidget(status);
+    layout->addWidget(status.bar);
 }
 
 // A page holds its centre panel in the middle, or filling it; on a small screen the page scrolls.
