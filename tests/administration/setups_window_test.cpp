@@ -32,6 +32,7 @@ private slots:
     void aFailedCheckKeepsTheWindowOpen();
     void leavingSavesOnlyWhatChanged();
     void anotherWindowInFrontSaves();
+    void closingTheProgramSaves();
     void enableBoxGreysItsDevice();
     void printerChoiceFollowsInTheDrawerList();
     void f3KeepsTheTemplateOnlyOnTheReceiptPage();
@@ -210,6 +211,22 @@ void SetupsWindowTest::anotherWindowInFrontSaves() {
     QCOMPARE(column(u"XIAN_SHI_PING_SHE_ZHI_BIAO"_s, u"BO_TE_LV"_s).toString(), u"9600"_s);
     QCOMPARE(m_f->context.settings().Display_Bit_Rate, u"9600"_s);
     m_window = nullptr;  // the main window frees its pages
+}
+
+void SetupsWindowTest::closingTheProgramSaves() {
+    Tform_main main(m_f->context);
+    QVERIFY(main.openAndShow());
+    QVERIFY(open(3));
+    edit(u"Edit_Money"_s)->setText(u"2.5"_s);
+    m_f->prompts.questionAnswers << true;
+    QVERIFY(!main.close());
+    QCOMPARE(m_f->prompts.messages, QStringList{u"会员积分比必须是整数。"_s});
+    QVERIFY(main.isVisible() && m_window);
+    edit(u"Edit_Money"_s)->setText(u"3"_s);
+    QVERIFY(main.close());
+    QCOMPARE(m_f->prompts.questions, QStringList{u"确认退出收银系统 ？"_s});
+    QCOMPARE(column(u"SHOU_YIN_TAI_SHE_ZHI_BIAO"_s, u"JI_FEN_BI"_s).toInt(), 3);
+    QCOMPARE(m_f->prompts.messages.size(), 1);
 }
 
 void SetupsWindowTest::enableBoxGreysItsDevice() {

@@ -286,9 +286,16 @@ bool Tform_setups::saveSettings(bool reloadAlways) {
     m_saving = true;
     const bool host = onHost();
     const SetupRecord shown = record();
-    const bool changes = m_store.hasChanges(shown, host);
-    QString problem = changes ? m_store.save(shown, host) : QString();
-    if (problem.isEmpty() && (changes || reloadAlways)) {
+    QString problem;
+    bool written = false;
+    try {
+        written = m_store.hasChanges(shown, host);
+        if (written)
+            problem = m_store.save(shown, host);
+    } catch (const DbError& e) {
+        problem = QStringLiteral("保存系统设置失败：") + e.message();
+    }
+    if (problem.isEmpty() && (written || reloadAlways)) {
         try {
             m_context.Load_Station_Settings();
         } catch (const DbError& e) {
@@ -340,7 +347,7 @@ void Tform_setups::showEvent(QShowEvent* event) {
 void Tform_setups::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Another window brought to the front in the main window.
-    if (!event->spontaneous() && !m_closing)
+    if (!event->spontaneous() && !m_closing && window()->isVisible())
         saveSettings(false);
 }
 
@@ -361,6 +368,14 @@ void Tform_setups::closeEvent(QCloseEvent* event) {
 // The window sees keys before its controls; it also writes the help line of the control
 // under the mouse into the status bar.
 bool Tform_setups::eventFilter(QObject* watched, QEvent* event) {
+    // The program is closing with the window inside it: the values shown are saved first, and
+    // the program stays open when they cannot be.
+    if (event->type() == QEvent::Close && watched == window() && window() != this && !m_closing) {
+        if (saveSettings(false))
+            return false;
+        event->ignore();
+        return true;
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
