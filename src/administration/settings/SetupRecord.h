@@ -23,8 +23,6 @@ public:
     // The names whose values differ from `other`.
     QStringList differences(const SetupRecord& other) const;
 
-    bool operator==(const SetupRecord& other) const = default;
-
 private:
     QMap<QString, QVariant> m_values;
 };

@@ -11,7 +11,6 @@
 
 #include <optional>
 
-class IniFile;
 class SettingsRow;
 
 // Moves the settings window's values between the settings tables and the station's files

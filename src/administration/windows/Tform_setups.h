@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class AppContext;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
