@@ -2,13 +2,19 @@
 // through the Firebird server like a till does and runs one step.
 //   pos_db_tool upgrade HOST FILE
 //   pos_db_tool add HOST FILE ROW_ID TIMES   (adds 1 to LI_PIN_KA_BIAO.JIN_E TIMES times)
+//   pos_db_tool backup HOST FILE TARGET [KILL_AT]   (copies the database; with KILL_AT the
+//                                                    tool kills itself when the copy passes
+//                                                    that percentage)
 #include "core/db/Database.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
+#include "core/maintenance/DatabaseCopy.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 #include <QThread>
+
+#include <csignal>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -42,6 +48,17 @@ int main(int argc, char* argv[]) {
                                 {id});
                     },
                     50);
+            }
+        } else if (args.at(1) == u"backup" && args.size() >= 5) {
+            const int killAt = args.size() > 5 ? args.at(5).toInt() : 101;
+            QString copyError;
+            const bool ok = Copy_Database_File(db, args.at(4), &copyError, [killAt](int percent) {
+                if (percent >= killAt)
+                    std::raise(SIGKILL);
+            });
+            if (!ok) {
+                QTextStream(stderr) << copyError << '\n';
+                return 1;
             }
         } else {
             return 2;

@@ -200,7 +200,9 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const {
         throw DbError(q.lastError().text(), q.lastError());
     for (const QVariant& v : values)
         q.addBindValue(boundValue(v));
-    if (!q.exec())
+    // The driver commits a statement of its own after running it and reports a failed
+    // commit (such as a refused ALTER DATABASE) only through lastError().
+    if (!q.exec() || q.lastError().isValid())
         throw DbError(q.lastError().text(), q.lastError());
     return q;
 }
@@ -212,7 +214,7 @@ QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& values) con
     for (auto it = values.begin(); it != values.end(); ++it) {
         q.bindValue(u':' + it.key(), boundValue(it.value()));
     }
-    if (!q.exec())
+    if (!q.exec() || q.lastError().isValid())
         throw DbError(q.lastError().text(), q.lastError());
     return q;
 }

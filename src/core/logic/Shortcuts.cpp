@@ -1,9 +1,10 @@
 #include "core/logic/Shortcuts.h"
 
+#include "core/base/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -55,12 +56,8 @@ bool Create_Shortcut(const QString& target, const QString& arguments, const QStr
                          QFileInfo(linkFile).completeBaseName() + QStringLiteral("\nComment=") + description +
                          QStringLiteral("\nExec=") + exec + QStringLiteral("\nPath=") +
                          QFileInfo(target).absolutePath() + QStringLiteral("\nTerminal=false\n");
-    QSaveFile f(linkFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-        if (error)
-            *error = f.errorString();
+    if (!Write_Whole_File(linkFile, text.toUtf8(), error))
         return false;
-    }
     QFile::setPermissions(linkFile, QFile::permissions(linkFile) | QFile::ExeOwner);
     return true;
 }

@@ -1,11 +1,12 @@
 #include "core/maintenance/FileCopy.h"
 
+#include "core/base/WholeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -18,40 +19,47 @@ qint64 File_Size(const QString& path) {
 }
 
 bool Copy_File_With_Progress(const QString& source, const QString& target,
-                             const std::function<void(int)>& progress) {
+                             const std::function<void(int)>& progress, QString* error) {
+    const auto failed = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
     QFile in(source);
-    if (!in.exists() || !in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
+    if (!in.exists())
+        return failed(QStringLiteral("文件不存在：") + source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("无法读取文件") + source + QStringLiteral("：") + in.errorString());
+    WholeFile out(target);
+    if (!out.open())
+        return failed(QStringLiteral("无法写入文件") + target + QStringLiteral("：") + out.errorString());
     const qint64 size = in.size();
     const qint64 step = std::max<qint64>(size / 100, 64 * 1024);
     qint64 remaining = size;
     if (progress)
         progress(0);
-    QByteArray buffer;
     while (remaining > 0) {
         QCoreApplication::processEvents();
         const qint64 chunk = std::min(step, remaining);
-        buffer = in.read(chunk);
-        if (buffer.size() != chunk || out.write(buffer) != chunk) {
-            out.cancelWriting();
-            return false;
-        }
+        const QByteArray buffer = in.read(chunk);
+        if (buffer.size() != chunk)
+            return failed(QStringLiteral("无法读取文件") + source + QStringLiteral("：") + in.errorString());
+        if (!out.write(buffer))
+            return failed(QStringLiteral("无法写入文件") + target + QStringLiteral("：") + out.errorString());
         if (progress)
             progress(int((size - remaining) * 100 / size));
         remaining -= chunk;
     }
-    if (!out.commit())
-        return false;
+    // A copy is good only when it holds every byte of the source.
+    if (out.written() != size || !out.commit())
+        return failed(QStringLiteral("无法写入文件") + target + QStringLiteral("：") + out.errorString());
     if (progress)
         progress(0);
     return true;
 }
 
-bool Copy_File(const QString& source, const QString& target) {
-    return Copy_File_With_Progress(source, target, {});
+bool Copy_File(const QString& source, const QString& target, QString* error) {
+    return Copy_File_With_Progress(source, target, {}, error);
 }
 
 QString Right_Chars(const QString& text, int n) {

@@ -12,12 +12,13 @@
 qint64 File_Size(const QString& path);
 
 // Copies a file in steps of about a hundredth, letting the window stay responsive between
-// steps and reporting the progress 0..99. The copy is written under a temporary name and
-// renamed when complete, so a failed copy never replaces an earlier good one. False when the
-// source does not exist or cannot be read, or the target cannot be written.
+// steps and reporting the progress 0..99. The copy is written whole (WholeFile): it replaces
+// the target only when it holds every byte of the source, so a failed copy never replaces an
+// earlier good one. False, with the reason in `error`, when the source does not exist or
+// cannot be read, or the target cannot be written.
 bool Copy_File_With_Progress(const QString& source, const QString& target,
-                             const std::function<void(int)>& progress);
-bool Copy_File(const QString& source, const QString& target);
+                             const std::function<void(int)>& progress, QString* error = nullptr);
+bool Copy_File(const QString& source, const QString& target, QString* error = nullptr);
 
 // The last N characters of a text (the whole text when shorter).
 QString Right_Chars(const QString& text, int n);
