@@ -22,13 +22,17 @@ ConnectionSettings ConnectionSettings::read(const StationPaths& paths) {
     return s;
 }
 
-void ConnectionSettings::write(const StationPaths& paths) const {
+bool ConnectionSettings::write(const StationPaths& paths, QString* error) const {
     IniFile ini(iniPath(paths));
     ini.setCacheUpdates(true);
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("Ip"), ip);
     ini.writeInteger(QStringLiteral("Connection"), QStringLiteral("Port"), port);
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("File"), file);
-    ini.save();
+    if (ini.save())
+        return true;
+    if (error)
+        *error = ini.errorString();
+    return false;
 }
 
 QString ConnectionSettings::defaultFile(const StationPaths& paths) {

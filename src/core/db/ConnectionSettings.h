@@ -12,7 +12,8 @@ struct ConnectionSettings {
 
     static constexpr int Default_Port = 3050;
     static ConnectionSettings read(const StationPaths& paths);
-    void write(const StationPaths& paths) const;
+    // Writes the file whole; false (the old file kept) with the reason in `error`.
+    bool write(const StationPaths& paths, QString* error = nullptr) const;
     // The default database file of a station: data.db in the station folder.
     static QString defaultFile(const StationPaths& paths);
     bool isDefaultFile(const StationPaths& paths) const;
