@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -40,6 +41,22 @@ bool isUpdateConflict(const QSqlError& error) {
     const QString text = error.databaseText().toLower() + u' ' + error.driverText().toLower();
     return error.nativeErrorCode() == u"-913" || text.contains(u"update conflicts with concurrent update") ||
            text.contains(u"deadlock") || text.contains(u"lock conflict");
+}
+
+struct KeepSignalHandlers::Saved {
+    static constexpr int Signals[3] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction actions[3];
+};
+
+KeepSignalHandlers::KeepSignalHandlers() : m_saved(new Saved) {
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(Saved::Signals[i], nullptr, &m_saved->actions[i]);
+}
+
+KeepSignalHandlers::~KeepSignalHandlers() {
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(Saved::Signals[i], &m_saved->actions[i], nullptr);
+    delete m_saved;
 }
 
 void prepareEmbeddedEngine() {
@@ -140,7 +157,12 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     db.setUserName(Db_Credentials::User);
     db.setPassword(Db_Credentials::Password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open()) {
+    bool opened = false;
+    {
+        const KeepSignalHandlers keep;
+        opened = db.open();
+    }
+    if (!opened) {
         if (error) {
             const QString text = db.lastError().databaseText();
             if (host.isEmpty() && text.contains(u"engine instance"))

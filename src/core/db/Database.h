@@ -103,6 +103,21 @@ private:
 Money toMoney(const QVariant& value);
 QVariant moneyValue(Money m);
 
+// Keeps the program's handlers of SIGTERM, SIGINT and SIGHUP across a call into the Firebird
+// client: an attach installs the client's own handler, which drops every connection on a
+// termination signal and leaves the program running on dead handles.
+class KeepSignalHandlers {
+public:
+    KeepSignalHandlers();
+    ~KeepSignalHandlers();
+    KeepSignalHandlers(const KeepSignalHandlers&) = delete;
+    KeepSignalHandlers& operator=(const KeepSignalHandlers&) = delete;
+
+private:
+    struct Saved;
+    Saved* m_saved;
+};
+
 // Points the embedded engine's lock folder at a folder the user can write, when the
 // system's is not writable. Call before the first attach.
 void prepareEmbeddedEngine();

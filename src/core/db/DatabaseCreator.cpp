@@ -131,6 +131,7 @@ bool createDatabase(const QString& file, QString* error) {
                                "DEFAULT CHARACTER SET UTF8")
                                .arg(path, Db_Credentials::User, Db_Credentials::Password)
                                .toUtf8();
+    const KeepSignalHandlers keep;
     ISC_STATUS_ARRAY status{};
     isc_db_handle dbHandle = 0;
     isc_tr_handle trHandle = 0;

@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -89,10 +88,58 @@ QStringList List_Files_By_Extension(const QString& folder, const QString& extens
     return names;
 }
 
+namespace {
+
+bool isLocalDiskType(const QString& type) {
+    static const QStringList types = {
+        QStringLiteral("ext2"),  QStringLiteral("ext3"),  QStringLiteral("ext4"),     QStringLiteral("xfs"),
+        QStringLiteral("btrfs"), QStringLiteral("f2fs"),  QStringLiteral("jfs"),      QStringLiteral("reiserfs"),
+        QStringLiteral("vfat"),  QStringLiteral("exfat"), QStringLiteral("ntfs"),     QStringLiteral("ntfs3"),
+        QStringLiteral("fuseblk")};
+    return types.contains(type);
+}
+
+// Mount info escapes blanks and a few other characters as \ooo.
+QString unescapeMountField(const QByteArray& field) {
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += char(c);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return QFile::decodeName(out);
+}
+
+// A block device counts as removable when the kernel says so or it sits on USB.
+bool blockDeviceRemovable(const QString& device) {
+    const QString name = QFileInfo(QFileInfo(device).canonicalFilePath()).fileName();
+    if (name.isEmpty())
+        return true;
+    QString sys = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
+    if (sys.isEmpty())
+        return true;
+    if (sys.contains(QStringLiteral("/usb")))
+        return true;
+    if (QFileInfo::exists(sys + QStringLiteral("/partition")))
+        sys = QFileInfo(sys).absolutePath();
+    QFile removable(sys + QStringLiteral("/removable"));
+    return removable.open(QIODevice::ReadOnly) && removable.readAll().trimmed() == "1";
+}
+
+}  // namespace
+
 QString Highest_Fixed_Drive(const QList<MountPoint>& mounts) {
     QStringList roots;
     for (const MountPoint& m : mounts) {
-        if (m.device.startsWith(u"/dev/") && !m.device.startsWith(u"/dev/loop") && m.writable)
+        if (m.device.startsWith(u"/dev/") && !m.device.startsWith(u"/dev/loop") && isLocalDiskType(m.type) &&
+            m.subtree == u"/" && !m.removable && m.writable)
             roots << m.root;
     }
     if (roots.isEmpty())
@@ -101,13 +148,29 @@ QString Highest_Fixed_Drive(const QList<MountPoint>& mounts) {
     return roots.last();
 }
 
-QString Highest_Fixed_Drive() {
+QList<MountPoint> Mounted_File_Systems() {
     QList<MountPoint> mounts;
-    for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
-        if (!s.isValid() || !s.isReady())
+    QFile info(QStringLiteral("/proc/self/mountinfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return mounts;
+    // id parent major:minor subtree mount-point options [optional...] - type source super-options
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        const qsizetype dash = f.indexOf("-");
+        if (f.size() < 7 || dash < 6 || dash + 2 >= f.size())
             continue;
-        mounts << MountPoint{QString::fromLocal8Bit(s.device()), s.rootPath(),
-                             !s.isReadOnly() && QFileInfo(s.rootPath()).isWritable()};
+        MountPoint m;
+        m.subtree = unescapeMountField(f[3]);
+        m.root = unescapeMountField(f[4]);
+        m.type = QString::fromLatin1(f[dash + 1]);
+        m.device = unescapeMountField(f[dash + 2]);
+        m.writable = f[5].split(',').contains("rw") && QFileInfo(m.root).isWritable();
+        m.removable = m.device.startsWith(u"/dev/") && blockDeviceRemovable(m.device);
+        mounts << m;
     }
-    return Highest_Fixed_Drive(mounts);
+    return mounts;
+}
+
+QString Highest_Fixed_Drive() {
+    return Highest_Fixed_Drive(Mounted_File_Systems());
 }

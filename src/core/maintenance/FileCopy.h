@@ -29,12 +29,19 @@ QStringList List_Files_By_Extension(const QString& folder, const QString& extens
 
 // A mounted file system as the exit copy considers it.
 struct MountPoint {
-    QString device;  // "/dev/sda1"
-    QString root;    // "/media/data"
+    QString device;          // "/dev/sda1"
+    QString root;            // where it is mounted: "/media/data"
     bool writable = false;
+    QString type;            // "ext4", "tmpfs", "nsfs", "overlay", "nfs" ...
+    QString subtree = QStringLiteral("/");  // the part of the file system mounted ("/" unless bound)
+    bool removable = false;  // the block device is removable or on USB
 };
 
-// The stand-in for the local fixed drive with the highest letter: the writable mount point of
-// a local disk (a block device) that sorts last; the home folder when none is writable.
+// The stand-in for the local fixed drive with the highest letter: the writable mount point,
+// sorting last, of a whole local disk file system on a non-removable block device. Memory,
+// namespace, overlay and network file systems, loop devices, removable media and folders
+// bound elsewhere never count. The home folder when none qualifies.
 QString Highest_Fixed_Drive(const QList<MountPoint>& mounts);
 QString Highest_Fixed_Drive();
+// The mounts of this system (from /proc/self/mountinfo and /sys/class/block).
+QList<MountPoint> Mounted_File_Systems();

@@ -153,7 +153,12 @@ void Tform_main::sendToDisplay(const QString& text, int mode) {
 }
 
 void Tform_main::closeEvent(QCloseEvent* event) {
-    if (!m_context.prompts().question(QStringLiteral("确认退出收银系统 ？"), QStringLiteral("确认"))) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!m_endedBySignal &&
+        !m_context.prompts().question(QStringLiteral("确认退出收银系统 ？"), QStringLiteral("确认"))) {
         event->ignore();
         return;
     }
@@ -171,6 +176,18 @@ void Tform_main::closeEvent(QCloseEvent* event) {
     sendToDisplay(QStringLiteral("0.00"), 2);
     event->accept();
     FormDestroy();
+}
+
+void Tform_main::endOnSignal() {
+    if (m_endedBySignal || m_closing) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    m_endedBySignal = true;
+    // Every event loop ends first, so no dialog of the exit steps waits for an answer.
+    QCoreApplication::exit(0);
+    if (m_shown)
+        close();
 }
 
 void Tform_main::FormDestroy() {
