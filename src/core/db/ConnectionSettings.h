@@ -11,6 +11,8 @@ struct ConnectionSettings {
     QString file;  // the database file as the server sees it
 
     static constexpr int Default_Port = 3050;
+    // A port text that is empty or not a port number counts as the default port.
+    static int parsePort(const QString& text);
     static ConnectionSettings read(const StationPaths& paths);
     // Writes the file whole; false (the old file kept) with the reason in `error`.
     bool write(const StationPaths& paths, QString* error = nullptr) const;

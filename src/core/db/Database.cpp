@@ -1,5 +1,7 @@
 #include "core/db/Database.h"
 
+#include "core/db/ServerProbe.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -132,6 +134,7 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
             return false;
         }
     } else if (m_localMode == LocalMode::ServerOnly) {
+        m_failure = OpenFailure::Network;
         if (error)
             *error = QStringLiteral("本机的数据库服务器没有运行。");
         return false;
@@ -140,8 +143,29 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
 }
 
 bool Database::openWith(const QString& host, int port, const QString& file, QString* error) {
-    if (host.isEmpty())
+    m_failure = OpenFailure::None;
+    if (host.isEmpty()) {
         prepareEmbeddedEngine();
+    } else {
+        const ServerProbeResult probe = Probe_Server_Database(host, port, file);
+        if (!probe.ok) {
+            m_failure = probe.timedOut  ? OpenFailure::TimedOut
+                        : probe.network ? OpenFailure::Network
+                                        : OpenFailure::Database;
+            if (error) {
+                if (probe.timedOut)
+                    *error = QStringLiteral("连接数据库服务器超时：服务器%1在%2秒内没有应答。\n")
+                                 .arg(host)
+                                 .arg(Connect_Timeout_Seconds);
+                else if (probe.network)
+                    *error = QStringLiteral("连接数据库服务器%1失败：\n").arg(host);
+                else
+                    *error = QStringLiteral("打开数据库失败：\n");
+                *error += probe.engineText;
+            }
+            return false;
+        }
+    }
     QSqlDatabase db = QSqlDatabase::contains(m_name)
                           ? QSqlDatabase::database(m_name, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
@@ -163,15 +187,17 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
         opened = db.open();
     }
     if (!opened) {
+        const QString text = db.lastError().databaseText();
+        m_failure = host.isEmpty() && text.contains(u"engine instance") ? OpenFailure::InUse
+                                                                         : OpenFailure::Database;
         if (error) {
-            const QString text = db.lastError().databaseText();
-            if (host.isEmpty() && text.contains(u"engine instance"))
+            if (m_failure == OpenFailure::InUse)
                 *error = QStringLiteral(
                              "数据库文件正被另一个程序使用。多台收银机共用一个数据库时，请在主机上运行"
                              "Firebird数据库服务器，并在连接设置中填写主机地址。\n") +
                          text;
             else
-                *error = QStringLiteral("连接数据库失败：") + text;
+                *error = QStringLiteral("打开数据库失败：\n") + text;
         }
         return false;
     }

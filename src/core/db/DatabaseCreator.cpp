@@ -164,15 +164,19 @@ bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& 
     // Built under a temporary name, so a failed creation never leaves a half-made data.db.
     const QString temp = settings.file + QStringLiteral(".new");
     QFile::remove(temp);
-    if (!createDatabase(temp, error))
+    if (!createDatabase(temp, error)) {
+        QFile::remove(temp);
         return false;
+    }
     try {
         Database db(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         db.setLocalMode(Database::LocalMode::EmbeddedOnly);
         ConnectionSettings s = settings;
         s.file = temp;
-        if (!db.open(s, error))
+        if (!db.open(s, error)) {
+            QFile::remove(temp);
             return false;
+        }
         installSchema(db);
         db.close();
     } catch (const DbError& e) {
@@ -182,6 +186,7 @@ bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& 
         return false;
     }
     if (!QFile::rename(temp, settings.file)) {
+        QFile::remove(temp);
         if (error)
             *error = QStringLiteral("无法保存数据库文件：") + settings.file;
         return false;

@@ -84,7 +84,7 @@ void Tform_main::deleteScratchFiles() {
 bool Tform_main::start() {
     Tform_login login(m_context, false, this);
     login.exec();
-    if (login.quitRequested())
+    if (login.quitRequested() || m_endedBySignal)
         return false;
     return openAndShow();
 }
