@@ -1,6 +1,8 @@
 // A small program the multi-till tests start several times at once: it opens a database
 // through the Firebird server like a till does and runs one step.
-//   pos_db_tool upgrade HOST FILE
+//   pos_db_tool upgrade HOST FILE [KILL_AFTER]   (with KILL_AFTER, a step such as
+//                                                 SHANG_PIN_BIAO.KU_CUN_XIA_XIAN, the tool kills
+//                                                 itself once that column is added)
 //   pos_db_tool add HOST FILE ROW_ID TIMES   (adds 1 to LI_PIN_KA_BIAO.JIN_E TIMES times)
 //   pos_db_tool backup HOST FILE TARGET [KILL_AT]   (copies the database; with KILL_AT the
 //                                                    tool kills itself when the copy passes
@@ -34,7 +36,13 @@ int main(int argc, char* argv[]) {
     }
     try {
         if (args.at(1) == u"upgrade") {
-            SchemaUpgrade(db).run();
+            SchemaUpgrade upgrade(db);
+            const QString killAfter = args.value(4);
+            upgrade.setAfterAdd([killAfter](const QString& step) {
+                if (step == killAfter)
+                    std::raise(SIGKILL);
+            });
+            upgrade.run();
         } else if (args.at(1) == u"add" && args.size() == 6) {
             const int id = args.at(4).toInt();
             const int times = args.at(5).toInt();

@@ -111,7 +111,12 @@ void Tform_main::FormShow() {
     QFile::remove(Shortcuts::Server_Shortcut_File());
     FormActivate();
     try {
-        SchemaUpgrade(m_context.db()).run();
+        SchemaUpgrade upgrade(m_context.db());
+        // While another till upgrades the shared database, the bottom line says so.
+        upgrade.setWaitNotice([this](const QString& text) {
+            Panel_Bottom->setText(text.isEmpty() ? ProductTexts::Bottom_Slogan : text);
+        });
+        upgrade.run();
         m_context.Load_Station_Settings();
     } catch (const DbError& e) {
         m_context.prompts().message(e.message(), QStringLiteral("错误"));
