@@ -146,7 +146,8 @@ private slots:
         {
             auto a = connectTill(shop.file(), QStringLiteral("till-a"));
             makeOldSchema(*a);
-            a->exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING) VALUES (2, '6902', '雪碧')"));
+            a->exec(QStringLiteral(
+                "INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING) VALUES (2, '6902', '雪碧')"));
         }
         QProcess killed;
         killed.start(dbTool(), {QStringLiteral("upgrade"), QStringLiteral("127.0.0.1"), shop.file(),
@@ -155,9 +156,10 @@ private slots:
         QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
         auto a = connectTill(shop.file(), QStringLiteral("till-a"));
         QVERIFY(a->Field_Exists(QStringLiteral("KU_CUN_XIA_XIAN"), QStringLiteral("SHANG_PIN_BIAO")));
-        QCOMPARE(a->scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE KU_CUN_XIA_XIAN IS NULL"))
-                     .toInt(),
-                 2);
+        QCOMPARE(
+            a->scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE KU_CUN_XIA_XIAN IS NULL"))
+                .toInt(),
+            2);
         a->exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET KU_CUN_XIA_XIAN=5 WHERE ID=2"));
 
         SchemaUpgrade(*a).run();
@@ -166,8 +168,9 @@ private slots:
                                    .arg(QString::fromLatin1(column)))
                          .toInt(),
                      0);
-        QCOMPARE(a->scalar(QStringLiteral("SELECT KU_CUN_XIA_XIAN FROM SHANG_PIN_BIAO WHERE ID=2")).toString(),
-                 QStringLiteral("5"));
+        QCOMPARE(
+            a->scalar(QStringLiteral("SELECT KU_CUN_XIA_XIAN FROM SHANG_PIN_BIAO WHERE ID=2")).toString(),
+            QStringLiteral("5"));
         QCOMPARE(a->scalar(QStringLiteral("SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO")).toInt(), 0);
     }
 

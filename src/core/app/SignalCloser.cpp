@@ -30,7 +30,7 @@ SignalCloser::SignalCloser(QObject* parent) : QObject(parent) {
     }
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalCloser::readSignal);
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -50,7 +50,7 @@ SignalCloser::~SignalCloser() {
 
 bool SignalCloser::installed() {
     for (int number : Signals) {
-        struct sigaction current{};
+        struct sigaction current {};
         if (::sigaction(number, nullptr, &current) != 0 || current.sa_handler != onSignal)
             return false;
     }

@@ -35,14 +35,12 @@ QString cellText(const Dataset& ds, int row, int field) {
     return u'\t' + fieldToText(def.kind, v);
 }
 
-// A full disk says so; any other failure is the file in use, with the system's reason.
+// A full disk says so; any other failure is the specified message of a file in use.
 QString writeFile(const QString& fileName, const QByteArray& bytes) {
     QString reason;
     if (Write_Whole_File(fileName, bytes, &reason))
         return QString();
-    if (reason == Disk_Full_Text)
-        return reason;
-    return Csv_Messages::Save_Failed + u'\n' + reason;
+    return reason == Disk_Full_Text ? reason : Csv_Messages::Save_Failed;
 }
 
 }  // namespace

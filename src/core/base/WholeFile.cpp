@@ -45,7 +45,7 @@ bool WholeFile::open() {
         return fail(errno);
     m_temp = QFile::decodeName(name);
     // The new file gets the old one's permissions, or the usual ones for a new file.
-    struct stat old{};
+    struct stat old {};
     mode_t mode = 0666;
     if (::stat(QFile::encodeName(real).constData(), &old) == 0) {
         mode = old.st_mode & 07777;
@@ -90,7 +90,7 @@ bool WholeFile::commit() {
         cancel();
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(m_fd, &st) != 0 || st.st_size != m_written) {
         fail(errno ? errno : EIO);
         cancel();

@@ -188,8 +188,8 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     }
     if (!opened) {
         const QString text = db.lastError().databaseText();
-        m_failure = host.isEmpty() && text.contains(u"engine instance") ? OpenFailure::InUse
-                                                                         : OpenFailure::Database;
+        m_failure =
+            host.isEmpty() && text.contains(u"engine instance") ? OpenFailure::InUse : OpenFailure::Database;
         if (error) {
             if (m_failure == OpenFailure::InUse)
                 *error = QStringLiteral(

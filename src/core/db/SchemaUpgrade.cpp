@@ -192,7 +192,8 @@ void SchemaUpgrade::createTable(const QString& table, const QString& sql) {
 
 bool SchemaUpgrade::stepPending(const QString& step) {
     return m_db.Table_Exists(Steps) &&
-           m_db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {step}).isValid();
+           m_db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {step})
+               .isValid();
 }
 
 void SchemaUpgrade::addFilledColumn(const QString& column, const QString& table, const QString& type,

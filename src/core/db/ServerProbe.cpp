@@ -68,7 +68,8 @@ ServerProbeResult attach(const QByteArray& name, int timeoutSeconds) {
 
 }  // namespace
 
-ServerProbeResult Probe_Server_Database(const QString& host, int port, const QString& file, int timeoutSeconds) {
+ServerProbeResult Probe_Server_Database(const QString& host, int port, const QString& file,
+                                        int timeoutSeconds) {
     const QByteArray name = (host + u'/' + QString::number(port) + u':' + file).toLocal8Bit();
     QElapsedTimer clock;
     clock.start();

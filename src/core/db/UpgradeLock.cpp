@@ -21,8 +21,9 @@ const QString Lock_Table = QStringLiteral("XI_TONG_SUO_BIAO");
 void ensureLockRow(Database& db) {
     if (!db.Table_Exists(Lock_Table)) {
         try {
-            db.exec(QStringLiteral("CREATE TABLE XI_TONG_SUO_BIAO (ID INTEGER NOT NULL PRIMARY KEY, "
-                                   "CI_SHU INTEGER)"));
+            db.exec(
+                QStringLiteral("CREATE TABLE XI_TONG_SUO_BIAO (ID INTEGER NOT NULL PRIMARY KEY, "
+                               "CI_SHU INTEGER)"));
         } catch (const DbError&) {
             if (!db.Table_Exists(Lock_Table))
                 throw;
@@ -110,7 +111,8 @@ struct UpgradeLock::Holder {
                 fb_cancel_operation(status, &h, fb_cancel_raise);
             }
             std::unique_lock<std::mutex> guard(mutex);
-            changed.wait_for(guard, std::chrono::milliseconds(100), [this] { return state != State::Waiting; });
+            changed.wait_for(guard, std::chrono::milliseconds(100),
+                             [this] { return state != State::Waiting; });
         }
         thread.join();
     }
@@ -145,8 +147,9 @@ UpgradeLock::UpgradeLock(Database& db, int waitMs, const std::function<void(cons
             m_holder.reset();
             if (noticed)
                 notice(QString());
-            throw DbError(QStringLiteral("升级数据库失败：等待其他收银机升级数据库超过%1秒，请稍后重新启动程序。")
-                              .arg(waitMs / 1000));
+            throw DbError(
+                QStringLiteral("升级数据库失败：等待其他收银机升级数据库超过%1秒，请稍后重新启动程序。")
+                    .arg(waitMs / 1000));
         }
     }
     if (noticed)

@@ -55,11 +55,10 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
     // killed is stale and taken over.
     QLockFile copyLock(QDir::temp().filePath(
         QStringLiteral("pos-backup-") +
-        QString::fromLatin1(
-            QCryptographicHash::hash(QFile::encodeName(QFileInfo(source).absoluteFilePath()),
-                                     QCryptographicHash::Sha1)
-                .toHex()
-                .left(16)) +
+        QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(QFileInfo(source).absoluteFilePath()),
+                                                     QCryptographicHash::Sha1)
+                                .toHex()
+                                .left(16)) +
         QStringLiteral(".lock")));
     copyLock.setStaleLockTime(0);
     if (!copyLock.tryLock(0))

@@ -92,9 +92,9 @@ namespace {
 
 bool isLocalDiskType(const QString& type) {
     static const QStringList types = {
-        QStringLiteral("ext2"),  QStringLiteral("ext3"),  QStringLiteral("ext4"),     QStringLiteral("xfs"),
-        QStringLiteral("btrfs"), QStringLiteral("f2fs"),  QStringLiteral("jfs"),      QStringLiteral("reiserfs"),
-        QStringLiteral("vfat"),  QStringLiteral("exfat"), QStringLiteral("ntfs"),     QStringLiteral("ntfs3"),
+        QStringLiteral("ext2"),   QStringLiteral("ext3"),  QStringLiteral("ext4"), QStringLiteral("xfs"),
+        QStringLiteral("btrfs"),  QStringLiteral("f2fs"),  QStringLiteral("jfs"),  QStringLiteral("reiserfs"),
+        QStringLiteral("vfat"),   QStringLiteral("exfat"), QStringLiteral("ntfs"), QStringLiteral("ntfs3"),
         QStringLiteral("fuseblk")};
     return types.contains(type);
 }

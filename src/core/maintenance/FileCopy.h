@@ -29,12 +29,12 @@ QStringList List_Files_By_Extension(const QString& folder, const QString& extens
 
 // A mounted file system as the exit copy considers it.
 struct MountPoint {
-    QString device;          // "/dev/sda1"
-    QString root;            // where it is mounted: "/media/data"
+    QString device;  // "/dev/sda1"
+    QString root;    // where it is mounted: "/media/data"
     bool writable = false;
-    QString type;            // "ext4", "tmpfs", "nsfs", "overlay", "nfs" ...
+    QString type;                           // "ext4", "tmpfs", "nsfs", "overlay", "nfs" ...
     QString subtree = QStringLiteral("/");  // the part of the file system mounted ("/" unless bound)
-    bool removable = false;  // the block device is removable or on USB
+    bool removable = false;                 // the block device is removable or on USB
 };
 
 // The stand-in for the local fixed drive with the highest letter: the writable mount point,

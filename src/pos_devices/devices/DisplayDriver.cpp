@@ -13,7 +13,7 @@ namespace {
 constexpr int Send_Timeout_Ms = 2000;
 
 bool isCharacterDevice(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 

@@ -41,7 +41,7 @@ int openForWriting(const QString& devicePath) {
     const QByteArray path = QFile::encodeName(devicePath);
     // Non-blocking, so a serial port without carrier does not hold the open.
     const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st{};
+    struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))) {
         ::close(fd);
         return -1;

@@ -33,8 +33,9 @@ private slots:
         if (getuid() != 0)
             QSKIP("mounting the small file system needs root");
         QVERIFY(m_mount.isValid());
-        QVERIFY(run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=256k"), QStringLiteral("tmpfs"), m_mount.path()}));
+        QVERIFY(run(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=256k"), QStringLiteral("tmpfs"), m_mount.path()}));
         m_mounted = true;
         QVERIFY(QDir().mkpath(m_mount.filePath(QStringLiteral("privates"))));
     }
@@ -53,8 +54,9 @@ private slots:
     void writeFailsAndKeepsTheOldFile() {
         QFETCH(QString, writer);
         const StationPaths paths(m_mount.path());
-        const QString target = writer == u"connection" ? paths.path(QStringLiteral("Privates\\connection.ini"))
-                                                       : m_mount.filePath(QStringLiteral("old.") + writer);
+        const QString target = writer == u"connection"
+                                   ? paths.path(QStringLiteral("Privates\\connection.ini"))
+                                   : m_mount.filePath(QStringLiteral("old.") + writer);
         const QByteArray old = "[Connection]\r\nIp=192.168.1.10\r\nPort=3050\r\nFile=/srv/shop/data.db\r\n";
         QVERIFY(Write_Whole_File(target, old));
         // Fill the file system to the last byte.
@@ -71,7 +73,8 @@ private slots:
         bool ok = true;
         if (writer == u"ini") {
             IniFile ini(target);
-            ok = ini.writeString(QStringLiteral("Connection"), QStringLiteral("Port"), QStringLiteral("3051"));
+            ok =
+                ini.writeString(QStringLiteral("Connection"), QStringLiteral("Port"), QStringLiteral("3051"));
             error = ini.errorString();
         } else if (writer == u"connection") {
             ConnectionSettings s = ConnectionSettings::read(paths);

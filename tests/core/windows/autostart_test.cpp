@@ -26,7 +26,8 @@ private slots:
         const QString exec = text.section(QStringLiteral("Exec="), 1).section(u'\n', 0, 0);
         // The Exec line splits into the program, --home with the station folder, -minimized.
         const QStringList args = QProcess::splitCommand(exec);
-        QCOMPARE(args.mid(1), (QStringList{QStringLiteral("--home"), f.t.folder(), QStringLiteral("-minimized")}));
+        QCOMPARE(args.mid(1),
+                 (QStringList{QStringLiteral("--home"), f.t.folder(), QStringLiteral("-minimized")}));
     }
 };
 

@@ -79,7 +79,8 @@ private slots:
         // The exit steps ran: scratch file deleted, exit copy and automatic backup taken.
         QVERIFY(!QFile::exists(scratch));
         QCOMPARE(QDir(copyRoot.path()).entryList({QStringLiteral("*.db")}, QDir::Files).size(), 1);
-        QCOMPARE(QDir(home.filePath(QStringLiteral("backups"))).entryList({QStringLiteral("*.bak")}).size(), 1);
+        QCOMPARE(QDir(home.filePath(QStringLiteral("backups"))).entryList({QStringLiteral("*.bak")}).size(),
+                 1);
         // The database is intact and out of backup mode.
         QVERIFY(!QFile::exists(db + QStringLiteral(".delta")));
         Database check(QUuid::createUuid().toString(QUuid::WithoutBraces));
