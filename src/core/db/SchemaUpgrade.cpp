@@ -1,7 +1,6 @@
 #include "core/db/SchemaUpgrade.h"
 
 #include "core/db/Transaction.h"
-#include "core/db/UpgradeLock.h"
 
 #include <QThread>
 

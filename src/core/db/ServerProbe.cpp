@@ -5,12 +5,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <chrono>
-#include <cstring>
 #include <future>
-#include <thread>
 
 #include <ibase.h>
 
