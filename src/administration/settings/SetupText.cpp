@@ -1,9 +1,10 @@
 #include "administration/settings/SetupText.h"
 
+#include "core/base/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace SetupText {
 
@@ -34,13 +35,7 @@ bool writeFile(const QString& path, const QString& text) {
     const QString body = text.isEmpty() ? QString() : toStored(text) + QStringLiteral("\r\n");
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = body.toUtf8();
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    return Write_Whole_File(path, body.toUtf8());
 }
 
 }  // namespace SetupText
