@@ -231,7 +231,7 @@ void Tform_payment::afterSale(Finish button, const CheckoutSale& sale, const Che
     }
     m_sale->salePosted(m_saleResult.sale);
     m_sale->deleteShippingInformation();
-    if (!text.isEmpty() && !CheckoutReceipt::Keep_Last_Receipt(m_context.paths(), text, number, &error))
+    if (!CheckoutReceipt::Keep_Last_Receipt(m_context.paths(), text, number, &error))
         m_context.prompts().message(error);
     Close_Windows_After_Sale();
 }

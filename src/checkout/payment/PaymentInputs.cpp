@@ -240,6 +240,10 @@ void Tform_payment::leaveInput(QLineEdit* edit) {
         setAmount(edit, *x.amount);
     if (x.clear)
         edit->clear();
+    if (!x.valid) {
+        m_failedInput = edit;
+        m_failedText = edit->text();
+    }
     if (x.keepFocus) {
         keepFocus(edit);
         return;
@@ -247,9 +251,12 @@ void Tform_payment::leaveInput(QLineEdit* edit) {
     InputHelpers::Set_Exit_Color(edit, InputHelpers::Normal_Color());
 }
 
-// Every finishing key and button first runs the exit rule of the input being typed in.
+// Every finishing key and button first runs the exit rule of the input being typed in (unless
+// it has just failed and nothing was typed since).
 void Tform_payment::runPendingExitRule() {
     if (QLineEdit* edit = m_entered) {
+        if (!Tenders_Valid && edit == m_failedInput && edit->text() == m_failedText)
+            return;
         leaveInput(edit);
         if (edit->hasFocus() && !m_entered)
             m_entered = edit;

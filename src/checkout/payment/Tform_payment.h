@@ -156,4 +156,7 @@ private:
     QElapsedTimer m_clock;
     QLineEdit* m_entered = nullptr;  // the input whose exit rule runs when it is left
     bool m_returningFocus = false;   // the focus goes back to an input: no entry rule
+    // The input whose check failed last, and its text then: unchanged, it is not checked again.
+    QLineEdit* m_failedInput = nullptr;
+    QString m_failedText;
 };
