@@ -31,7 +31,7 @@ Tform_employees::Tform_employees(AppContext& context, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("form_employees"));
     ZQuery_YUAN_GONG_BIAO = new TableQuery(context.db(), QStringLiteral("YUAN_GONG_BIAO"), this);
     ZQuery_YUAN_GONG_BIAO->setObjectName(QStringLiteral("ZQuery_YUAN_GONG_BIAO"));
-    EmployeeList::Setup_List_Query(*ZQuery_YUAN_GONG_BIAO);
+    EmployeeList::Setup_List_Query(*ZQuery_YUAN_GONG_BIAO, context.db());
 
     buildToolBar();
     PageControl1 = new QTabWidget(this);
@@ -92,6 +92,8 @@ Tform_employees::Tform_employees(AppContext& context, QWidget* parent) : QWidget
     });
 
     connect(ZQuery_YUAN_GONG_BIAO, &TableQuery::opened, this, &Tform_employees::listOpened);
+    connect(ZQuery_YUAN_GONG_BIAO, &TableQuery::editRefused, this,
+            [this](const QString& message) { m_context.prompts().message(message); });
     connect(ZQuery_YUAN_GONG_BIAO, &TableQuery::currentRowChanged, this, [this](int row) {
         if (row >= 0 && DBGrid_YUAN_GONG_BIAO->currentIndex().row() != row)
             DBGrid_YUAN_GONG_BIAO->selectRow(row);

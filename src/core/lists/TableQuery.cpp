@@ -75,11 +75,13 @@ void TableQuery::open() {
     close();
     QSqlQuery q = m_db.exec(m_sql, m_values);
     const QSqlRecord record = q.record();
+    const QHash<QString, int> lengths = m_db.Column_Lengths(m_table);
     QVector<FieldDef> fields;
     for (int i = 0; i < record.count(); ++i) {
         FieldDef def;
         def.name = record.fieldName(i);
         def.kind = kindOf(record.field(i));
+        def.length = lengths.value(def.name.toUpper());
         fields << def;
     }
     QVector<QVector<QVariant>> rows;
@@ -245,6 +247,10 @@ QVariant TableQuery::value(int row, int field) const {
 }
 
 QString TableQuery::appendRow(const QVector<QVariant>& values) {
+    if (m_rowCheck) {
+        if (const QString refused = m_rowCheck(values); !refused.isEmpty())
+            return refused;
+    }
     QStringList columns;
     QVariantList bound;
     for (int i = 0; i < m_fields.size() && i < values.size(); ++i) {
@@ -257,9 +263,16 @@ QString TableQuery::appendRow(const QVector<QVariant>& values) {
     if (columns.isEmpty())
         return QString();
     const QString marks = QStringLiteral("?,").repeated(columns.size()).chopped(1);
-    m_db.exec(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + columns.join(u',') +
-                  QStringLiteral(") VALUES (") + marks + u')',
-              bound);
+    try {
+        m_db.exec(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + columns.join(u',') +
+                      QStringLiteral(") VALUES (") + marks + u')',
+                  bound);
+    } catch (const DbError& e) {
+        // An update conflict goes to the posting, which runs the import again.
+        if (e.isUpdateConflict())
+            throw;
+        return Engine_Error_Text(e);
+    }
     return QString();
 }
 
@@ -328,10 +341,26 @@ bool TableQuery::setData(const QModelIndex& index, const QVariant& text, int rol
     QVariant v;
     if (!fieldFromText(def.kind, text.toString(), &v))
         return false;
-    const QVariant id = value(index.row(), 0);
-    m_db.exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + def.name +
-                  QStringLiteral("=? WHERE ID=?"),
-              {v, id});
+    QString refused;
+    if (def.length > 0 && text.toString().size() > def.length)
+        refused = QStringLiteral("“%1”最多%2个字。").arg(def.displayLabel()).arg(def.length);
+    QVector<QVariant> row = m_rows.at(m_view.at(index.row()));
+    row[index.column()] = v;
+    if (refused.isEmpty() && m_rowCheck)
+        refused = m_rowCheck(row);
+    if (refused.isEmpty()) {
+        try {
+            m_db.exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + def.name +
+                          QStringLiteral("=? WHERE ID=?"),
+                      {v, row.at(0)});
+        } catch (const DbError& e) {
+            refused = Engine_Error_Text(e);
+        }
+    }
+    if (!refused.isEmpty()) {
+        emit editRefused(refused);
+        return false;
+    }
     m_rows[m_view.at(index.row())][index.column()] = v;
     emit dataChanged(index, index);
     return true;

@@ -61,10 +61,17 @@ public:
     void deleteCurrent();
 
     // In-place editing of the grid's cells (the ID column excepted), posted to the table.
+    // A refused edit leaves the cell as it was and is told through editRefused.
     void setEditable(bool on);
+    // A check of a whole row before it is written by a cell edit or appendRow (the row's
+    // values by field, its ID in field 0): a non-empty text refuses the row. The list windows
+    // set their table's rules here, so that every way into the table keeps them.
+    using RowCheck = std::function<QString(const QVector<QVariant>& row)>;
+    void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
     bool editable() const { return m_editable; }
 
-    // Dataset: the rows shown, in the order shown. appendRow inserts into the table.
+    // Dataset: the rows shown, in the order shown. appendRow inserts into the table; a
+    // refused row or an engine error comes back as the message for the user.
     int fieldCount() const override { return int(m_fields.size()); }
     FieldDef field(int index) const override { return m_fields.at(index); }
     int rowCount() const override { return int(m_view.size()); }
@@ -82,6 +89,8 @@ public:
 signals:
     void opened();
     void currentRowChanged(int row);
+    // A cell edit that was not written, with the message for the user.
+    void editRefused(const QString& message);
 
 private:
     void rebuildView();
@@ -103,5 +112,6 @@ private:
     QString m_sortField;
     bool m_ascending = true;
     RowFilter m_filter;
+    RowCheck m_rowCheck;
     int m_current = -1;
 };

@@ -48,9 +48,13 @@ Tform_main::Tform_main(AppContext& context, QWidget* parent)
     m_context.paths().ensureFolder(QStringLiteral("orders"));
     m_context.paths().ensureFolder(QStringLiteral("privates"));
     qApp->installEventFilter(this);
+    // An employee whose row is gone logs in again once the refused command has returned.
+    m_context.rights().setEmployeeGoneHandler(
+        [this] { QTimer::singleShot(0, this, [this] { m_openers.Relogin(); }); });
 }
 
 Tform_main::~Tform_main() {
+    m_context.rights().setEmployeeGoneHandler({});
     qApp->removeEventFilter(this);
     if (m_context.windows().host() == this)
         m_context.windows().setHost(nullptr);
