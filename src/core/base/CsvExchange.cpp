@@ -170,7 +170,8 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
     const QString text = codec.decodeUserText(f.readAll());
     CsvRows parsed = parseCsvText(text);
     if (parsed.openQuoteLine > 0) {
-        result.message = QStringLiteral("第%1行的引号没有结束，导入停止。").arg(parsed.openQuoteLine);
+        result.line = parsed.openQuoteLine;
+        result.message = QStringLiteral("第%1行的引号没有结束，导入停止。").arg(result.line);
         return result;
     }
     // Blank lines carry no row.
@@ -198,7 +199,8 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const QStringList& cells = rows[r];
         if (cells.size() > targets.size()) {
-            result.message = QStringLiteral("第%1行的列数多于表格的列数，导入停止。").arg(lines[r]);
+            result.line = lines[r];
+            result.message = QStringLiteral("第%1行的列数多于表格的列数，导入停止。").arg(result.line);
             return result;
         }
         QVector<QVariant> values(dataset.fieldCount());
@@ -210,12 +212,14 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
             const QString cell = cells[c].trimmed();
             QVariant v;
             if (!fieldFromText(def.kind, cell, &v)) {
+                result.line = lines[r];
                 result.message = QStringLiteral("第%1行“%2”的值“%3”无效，导入停止。")
                                      .arg(lines[r])
                                      .arg(def.displayLabel(), cell);
                 return result;
             }
             if (def.length > 0 && cell.size() > def.length) {
+                result.line = lines[r];
                 result.message = QStringLiteral("第%1行“%2”的值超过%3个字，导入停止。")
                                      .arg(lines[r])
                                      .arg(def.displayLabel())
@@ -234,6 +238,7 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
             values[0] = nextId();
         const QString refused = dataset.appendRow(values);
         if (!refused.isEmpty()) {
+            result.line = line;
             result.message = QStringLiteral("第%1行导入失败：").arg(line) + refused;
             return result;
         }

@@ -32,6 +32,7 @@ QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, i
 
 struct CsvLoadResult {
     QString message;  // to show; empty when every line was read
+    int line = 0;     // the file line the import stopped at; 0 when it did not stop at a line
     int rowsAdded = 0;
 };
 

@@ -191,7 +191,7 @@ void ListCommandsTest::importIsAllOrNothing() {
     f.close();
     const CsvLoadResult result =
         ListCommands::Load_Table_CSV(m_t->db(), *m_list, file, QStringLiteral("YUAN_GONG_BIAO"));
-    QCOMPARE(result.message, message);
+    QCOMPARE(result.message, message + u"没有导入任何记录。"_s);
     QCOMPARE(result.rowsAdded, 0);
     QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);
 }
