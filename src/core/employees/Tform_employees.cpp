@@ -38,6 +38,7 @@ Tform_employees::Tform_employees(AppContext& context, QWidget* parent) : QWidget
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     buildListPage();
     TabSheet_Add = new EmployeeEditorPage;
+    InputHelpers::Limit_Input_Lengths(TabSheet_Add, context.db().Column_Lengths(QStringLiteral("YUAN_GONG_BIAO")));
     PageControl1->addTab(TabSheet_List, QStringLiteral("员工列表"));
     PageControl1->addTab(TabSheet_Add, QStringLiteral("添加员工"));
     InputHelpers::Hide_Tab_Sheets(this);
@@ -339,17 +340,20 @@ void Tform_employees::resizeEvent(QResizeEvent* event) {
 // The window sees keys before its controls; it also writes the help line of the control
 // under the mouse into the status bar.
 bool Tform_employees::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        return m_keyPreview.filter(watched, event, [this](QKeyEvent* key, QWidget* w) {
+            if (QApplication::activeModalWidget() || (w != this && !isAncestorOf(w)))
+                return false;
+            return FormKeyDown(key->key());
+        });
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
-    if (event->type() == QEvent::Enter && w->property("help").isValid()) {
+    if (event->type() == QEvent::Enter && w->property("help").isValid())
         m_statusText->setText(w->property("help").toString());
-    } else if (event->type() == QEvent::Leave && w->property("help").isValid()) {
+    else if (event->type() == QEvent::Leave && w->property("help").isValid())
         restoreHint();
-    } else if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget() &&
-               w == focusWidget()) {
-        return FormKeyDown(static_cast<QKeyEvent*>(event)->key());
-    }
     return false;
 }
 

@@ -137,6 +137,21 @@ bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn) {
     return false;
 }
 
+void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths) {
+    auto lengthOf = [&](const QWidget* w, QLatin1StringView prefix) {
+        const QString name = w->objectName();
+        return name.startsWith(prefix) ? lengths.value(name.mid(prefix.size()).toUpper(), 0) : 0;
+    };
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        if (const int n = lengthOf(edit, QLatin1StringView("Edit_")); n > 0)
+            edit->setMaxLength(n);
+    }
+    for (QComboBox* combo : form->findChildren<QComboBox*>()) {
+        if (const int n = lengthOf(combo, QLatin1StringView("ComboBox_")); n > 0 && combo->lineEdit())
+            combo->lineEdit()->setMaxLength(n);
+    }
+}
+
 void Install_Numeric_Key_Filter(QLineEdit* edit) {
     edit->installEventFilter(new NumericFilter(edit));
 }

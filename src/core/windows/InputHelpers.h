@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,11 @@ void Install_Input_Colors(QWidget* form);
 // Enter moves to the next control (not from a button) when `enterMovesOn`; Up and Down move
 // to the previous and next control (not from a combo box). True when the focus moved.
 bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn);
+
+// Limits every input of `form` named after a column (Edit_<COLUMN>, or an editable
+// ComboBox_<COLUMN>) to that column's length, so that no typed text is longer than the
+// database holds. `lengths` by upper-case column name, as Database::Column_Lengths gives them.
+void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths);
 
 // Lets only amount keys into the edit (digits, one ".", "-" at the start, the money format's
 // decimals).

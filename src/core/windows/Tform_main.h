@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/WindowRegistry.h"
+#include "core/windows/KeyPreview.h"
 #include "core/windows/Openers.h"
 
 #include <QHash>
@@ -84,4 +85,5 @@ private:
     QMenu* m_showWindowMenu = nullptr;
     bool m_shown = false;
     bool m_closing = false;
+    KeyPreview m_keyPreview;
 };
