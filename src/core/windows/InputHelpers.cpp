@@ -35,10 +35,16 @@ bool moveFocus(QWidget* form, bool forward) {
     if (!start)
         return false;
     QWidget* w = start;
+    auto isStart = [start](QWidget* candidate) {
+        // An editable combo box's own edit passes its focus on to the combo box.
+        while (candidate->focusProxy())
+            candidate = candidate->focusProxy();
+        return candidate == start || start->isAncestorOf(candidate);
+    };
     do {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != start && form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
-            w->isEnabled()) {
+        if (w != start && !isStart(w) && form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisible() && w->isEnabled()) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -84,8 +90,10 @@ public:
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!edit || key->text().isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
+        // Editing keys always pass: Delete (which X11 sends as U+007F), Backspace, the arrows,
+        // Home and End and the selection keys carry no printable character.
         const QChar c = key->text().at(0);
-        if (c.unicode() < 32 && c != u'\b' && c != u'\r')
+        if (!c.isPrint() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)
             return false;
         const int selStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
         const int selLength = int(edit->selectedText().size());

@@ -37,6 +37,7 @@ private slots:
     void duplicateCodeIsRefused();
     void administratorIsLocked();
     void adminCannotBeShadowed();
+    void editorKeysAndLengths();
     void locateAndShowAll();
     void searchThroughTheWindow();
     void photoIsStoredAsJpeg();
@@ -234,6 +235,38 @@ void EmployeesWindowTest::adminCannotBeShadowed() {
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 2);
     Session session{QStringLiteral("admin"), {}};
     QVERIFY(Rights(db, session, m_f->prompts).Has_Right(QStringLiteral("Q_YUAN_GONG_GUAN_LI")));
+}
+
+// Enter moves on from every input, combo boxes included; Delete works in the rate inputs;
+// no input takes more text than its column holds.
+void EmployeesWindowTest::editorKeysAndLengths() {
+    QVERIFY(open());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    click(QStringLiteral("SpeedButton_Add"));
+    auto* name = child<QLineEdit>(QStringLiteral("Edit_XING_MING"));
+    name->setFocus();
+    const QStringList order = {u"ComboBox_XING_BIE"_s, u"ComboBox_ZHI_WU"_s, u"Edit_YONG_JIN_LV"_s};
+    for (const QString& next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    auto* rate = child<QLineEdit>(QStringLiteral("Edit_YONG_JIN_LV"));
+    rate->setText(QStringLiteral("12.50"));
+    rate->setCursorPosition(0);
+    QTest::keyClick(rate, Qt::Key_Delete);
+    QCOMPARE(rate->text(), QStringLiteral("2.50"));
+    // X11 sends Delete with the character U+007F.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(rate, &del);
+    QCOMPARE(rate->text(), QStringLiteral(".50"));
+    QCOMPARE(child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->maxLength(), 255);
+    QCOMPARE(child<QComboBox>(QStringLiteral("ComboBox_ZHI_WU"))->lineEdit()->maxLength(), 255);
+    child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->setText(QStringLiteral("c9"));
+    child<QLineEdit>(QStringLiteral("Edit_BEI_ZHU"))->setText(QString(300, u'备'));
+    click(QStringLiteral("BitBtn_Save"));
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(scalar(u"SELECT CHAR_LENGTH(BEI_ZHU) FROM YUAN_GONG_BIAO WHERE DAI_MA='c9'"_s).toInt(), 255);
 }
 
 void EmployeesWindowTest::locateAndShowAll() {

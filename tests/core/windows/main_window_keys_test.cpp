@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "core/windows/Tform_main.h"
+#include "core/windows/Tform_modify_password.h"
 #include "core/windows/WidgetPrompts.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ private slots:
     void initTestCase();
     void everyKeyActsOnce_data();
     void everyKeyActsOnce();
+    void passwordDialogEnterMovesOn();
 
 private:
     QTemporaryDir m_config;  // the desktop's autostart folder lives here
@@ -116,6 +118,35 @@ void MainWindowKeysTest::everyKeyActsOnce() {
     QCOMPARE(drawerOpened, drawer);
     QCOMPARE(reprinted, reprints);
     QCOMPARE(setupsOpened, setups);
+}
+
+// Enter in the old password moves to the new one; only Enter in the new password (or the
+// OK button) saves.
+void MainWindowKeysTest::passwordDialogEnterMovesOn() {
+    ShellFixture f;
+    QString error;
+    QVERIFY2(f.context.openMainConnection(&error), qPrintable(error));
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    Tform_modify_password dialog(f.context);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* oldPassword = dialog.findChild<QLineEdit*>(QStringLiteral("Edit_YUAN_MI_MA"));
+    auto* newPassword = dialog.findChild<QLineEdit*>(QStringLiteral("Edit_XIN_MI_MA"));
+    oldPassword->setFocus();
+    QTest::keyClicks(oldPassword, QStringLiteral("946"));
+    QTest::keyClick(oldPassword, Qt::Key_Return);
+    QVERIFY(f.prompts.messages.isEmpty());
+    QCOMPARE(dialog.focusWidget(), newPassword);
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(newPassword, Qt::Key_Up);
+    QCOMPARE(dialog.focusWidget(), oldPassword);
+    QTest::keyClick(oldPassword, Qt::Key_Down);
+    QTest::keyClicks(newPassword, QStringLiteral("k9"));
+    QTest::keyClick(newPassword, Qt::Key_Return);
+    QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("密码修改成功。")});
+    QCOMPARE(f.context.db().scalar(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE DAI_MA='admin'")),
+             QVariant(QStringLiteral("k9")));
+    QVERIFY(!dialog.isVisible());
 }
 
 QTEST_MAIN(MainWindowKeysTest)
