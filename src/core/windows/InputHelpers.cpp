@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -203,6 +204,17 @@ void Center_In_Parent(QWidget* control) {
     const int left = parent->width() > control->width() ? (parent->width() - control->width()) / 2 : 0;
     const int top = parent->height() > control->height() ? (parent->height() - control->height()) / 2 : 0;
     control->move(left, top);
+}
+
+void Center_On_Screen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(area.center());
+    window->move(frame.topLeft().x() < area.left() ? area.left() : frame.topLeft().x(),
+                 frame.topLeft().y() < area.top() ? area.top() : frame.topLeft().y());
 }
 
 std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog) {

@@ -51,6 +51,9 @@ QString Combo_List_Text(const QComboBox* combo);
 void Hide_Tab_Sheets(QWidget* window, const QString& pageControl = QStringLiteral("PageControl1"));
 // Centres the control in its parent; at the top-left when it is larger.
 void Center_In_Parent(QWidget* control);
+// Centres a window on the screen it is on (the primary screen before it is shown), within
+// the screen's free area, so that a dialog opened before the main window shows is centred too.
+void Center_On_Screen(QWidget* window);
 
 // The OK (Enter, default) and Cancel (Esc) buttons of the small dialogs, named BitBtn_OK and
 // BitBtn_Cancel.
