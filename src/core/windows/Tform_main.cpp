@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QThread>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -129,6 +130,18 @@ void Tform_main::FormShow() {
         bringToFront(sales);
         focusIfUsable(sales, QStringLiteral("Edit_Barcode"));
     }
+}
+
+QSize Tform_main::Minimum_Size(const QSize& available, const QSize& frame) {
+    return QSize(800, 600).boundedTo(available - frame);
+}
+
+// The window's smallest size is 800 x 600, the smallest screen the program supports; on such
+// a screen the title bar and a task bar take their part, and the window still fits.
+void Tform_main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (QScreen* s = screen())
+        setMinimumSize(Minimum_Size(s->availableGeometry().size(), frameGeometry().size() - size()));
 }
 
 void Tform_main::changeEvent(QEvent* event) {
