@@ -372,10 +372,11 @@ QHash<QString, int> Database::Column_Lengths(const QString& table) const {
         return *it;
     QHash<QString, int> lengths;
     for (const QVariantList& row :
-         rows(QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-                             "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE "
-                             "WHERE UPPER(TRIM(RF.RDB$RELATION_NAME))=? AND F.RDB$FIELD_TYPE IN (14, 37) "
-                             "AND F.RDB$CHARACTER_LENGTH IS NOT NULL"),
+         rows(QStringLiteral(
+                  "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                  "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE "
+                  "WHERE UPPER(TRIM(RF.RDB$RELATION_NAME))=? AND F.RDB$FIELD_TYPE IN (14, 37) "
+                  "AND F.RDB$CHARACTER_LENGTH IS NOT NULL"),
               {key}))
         lengths.insert(row.at(0).toString().toUpper(), row.at(1).toInt());
     m_columnLengths.insert(key, lengths);

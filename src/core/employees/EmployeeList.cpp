@@ -42,7 +42,8 @@ void Setup_List_Query(TableQuery& query, const Database& db) {
     TableQuery* list = &query;
     query.setRowCheck([list, &db](const QVector<QVariant>& row) {
         const int code = list->fieldIndex(QStringLiteral("DAI_MA"));
-        return code < 0 ? QString() : EmployeeStore::Check_Employee_Code(db, row.value(code).toString(), row.value(0));
+        return code < 0 ? QString()
+                        : EmployeeStore::Check_Employee_Code(db, row.value(code).toString(), row.value(0));
     });
 }
 

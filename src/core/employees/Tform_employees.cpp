@@ -38,7 +38,8 @@ Tform_employees::Tform_employees(AppContext& context, QWidget* parent) : QWidget
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     buildListPage();
     TabSheet_Add = new EmployeeEditorPage;
-    InputHelpers::Limit_Input_Lengths(TabSheet_Add, context.db().Column_Lengths(QStringLiteral("YUAN_GONG_BIAO")));
+    InputHelpers::Limit_Input_Lengths(TabSheet_Add,
+                                      context.db().Column_Lengths(QStringLiteral("YUAN_GONG_BIAO")));
     PageControl1->addTab(TabSheet_List, QStringLiteral("员工列表"));
     PageControl1->addTab(TabSheet_Add, QStringLiteral("添加员工"));
     InputHelpers::Hide_Tab_Sheets(this);

@@ -30,7 +30,7 @@ QFont ReportPainter::fontOf(const ReportObject& o) const {
 }
 
 QStringList ReportPainter::fittingLines(const QString& text, const QFont& font, QPaintDevice* device,
-                                       const QSizeF& box, bool wrap) {
+                                        const QSizeF& box, bool wrap) {
     const QFontMetricsF metrics(font, device);
     QStringList lines;
     for (const QString& paragraph : text.split(u'\n')) {
@@ -83,7 +83,8 @@ void ReportPainter::paintMemo(QPainter& painter, const PlacedObject& p) const {
         painter.setPen(Qt::black);
         const double pad = Text_Padding_Mm * m_dotsPerMm;
         const QRectF box = r.adjusted(pad, 0, -pad, 0);
-        const QStringList lines = fittingLines(p.text, painter.font(), painter.device(), box.size(), o.wordWrap);
+        const QStringList lines =
+            fittingLines(p.text, painter.font(), painter.device(), box.size(), o.wordWrap);
         painter.drawText(box, int(o.align), lines.join(u'\n'));
         painter.restore();
     }

@@ -15,9 +15,9 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
-#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>

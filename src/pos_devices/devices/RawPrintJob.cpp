@@ -59,7 +59,8 @@ QString RawPrintJob::send(const QString& printer, const QString& title, const QB
     return sendDocument(printer, title, bytes, copies, CUPS_FORMAT_RAW);
 }
 
-QString RawPrintJob::sendPdf(const QString& printer, const QString& title, const QByteArray& pdf, int copies) {
+QString RawPrintJob::sendPdf(const QString& printer, const QString& title, const QByteArray& pdf,
+                             int copies) {
     return sendDocument(printer, title, pdf, copies, CUPS_FORMAT_PDF);
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
-
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
 

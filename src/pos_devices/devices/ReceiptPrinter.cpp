@@ -112,7 +112,8 @@ bool ReceiptPrinter::Print_Text_On_Canvas(const QString& printerName, const QStr
     }
     QString error;
     QFile file(pdf);
-    if (!dir.isValid() || !ReceiptCanvas::print(printer, text, fontSize, bold) || !file.open(QIODevice::ReadOnly))
+    if (!dir.isValid() || !ReceiptCanvas::print(printer, text, fontSize, bold) ||
+        !file.open(QIODevice::ReadOnly))
         error = QStringLiteral("打印机“%1”无法打印。").arg(name);
     else
         error = RawPrintJob::sendPdf(name, printer.docName(), file.readAll(), qMax(1, copies));

@@ -172,8 +172,8 @@ void ListCommandsTest::importIsAllOrNothing_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("value that does not convert")
         << u"\t,\tn2,\tname,\t1,\tnot a rate"_s << u"第3行“销售提成率%”的值“not a rate”无效，导入停止。"_s;
-    QTest::newRow("too many columns") << u"\t,\tn2,\tname,\t1,\t2,\textra"_s
-                                      << u"第3行的列数多于表格的列数，导入停止。"_s;
+    QTest::newRow("too many columns")
+        << u"\t,\tn2,\tname,\t1,\t2,\textra"_s << u"第3行的列数多于表格的列数，导入停止。"_s;
     QTest::newRow("value too long for the column")
         << QStringLiteral("\t,\t%1,\tname,\t1,\t2").arg(QString(300, u'x'))
         << u"第3行“员工编号”的值超过255个字，导入停止。"_s;

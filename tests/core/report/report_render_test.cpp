@@ -215,8 +215,10 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::newRow("two lines of text in a one-line memo")
             << u"幸福快乐生活连锁超市人民路旗舰店有限公司"_s << 40.0 << 6.0 << true << 1;
-        QTest::newRow("two lines in a two-line memo") << u"幸福快乐生活连锁超市人民路旗舰店"_s << 40.0 << 10.0 << true << 2;
-        QTest::newRow("a long number that does not wrap") << u"12345678901234567890"_s << 20.0 << 6.0 << false << 1;
+        QTest::newRow("two lines in a two-line memo")
+            << u"幸福快乐生活连锁超市人民路旗舰店"_s << 40.0 << 10.0 << true << 2;
+        QTest::newRow("a long number that does not wrap")
+            << u"12345678901234567890"_s << 20.0 << 6.0 << false << 1;
         QTest::newRow("a memo lower than a line") << u"合计"_s << 20.0 << 2.0 << true << 0;
     }
     void memoTextIsCutAtWholeCharacters() {
@@ -254,9 +256,11 @@ private slots:
             {QStringLiteral("Memo_BAI_LIAN"), QStringLiteral("白联：财务")},
             {QStringLiteral("Memo_HONG_LIAN"), QStringLiteral("红联：客户")},
             // A shop name of 19 characters, a long address and two phone numbers show whole.
-            {QStringLiteral("Memo_CHU_HUO_CANG_KU"), QStringLiteral(" 出货门店：幸福快乐生活连锁超市人民路旗舰店")},
+            {QStringLiteral("Memo_CHU_HUO_CANG_KU"),
+             QStringLiteral(" 出货门店：幸福快乐生活连锁超市人民路旗舰店")},
             {QStringLiteral("Memo_DAN_JU_BIAN_HAO"), QStringLiteral(" 单据编号：10086")},
-            {QStringLiteral("Memo_KE_HU_MING_CHENG"), QStringLiteral(" 客户名称：杭州西湖区文三路小学食堂采购部王五")},
+            {QStringLiteral("Memo_KE_HU_MING_CHENG"),
+             QStringLiteral(" 客户名称：杭州西湖区文三路小学食堂采购部王五")},
             {QStringLiteral("Memo_GONG_HUO_RI_QI"), QStringLiteral(" 供货日期：2026-06-18")},
             {QStringLiteral("Memo_GONG_HUO_DAN_WEI"), QStringLiteral("供货单位：")},
             {QStringLiteral("Memo_GONG_HUO_DAN_WEI1"), QStringLiteral("幸福快乐生活连锁超市人民路旗舰店")},

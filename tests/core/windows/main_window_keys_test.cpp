@@ -70,7 +70,8 @@ void MainWindowKeysTest::everyKeyActsOnce_data() {
     QTest::addColumn<int>("drawer");
     QTest::addColumn<int>("reprints");
     QTest::addColumn<int>("setups");
-    QTest::newRow("F1 autostart") << int(Qt::Key_F1) << QStringList{u"开机自启软件设置成功。"_qs} << 0 << 0 << 0;
+    QTest::newRow("F1 autostart") << int(Qt::Key_F1) << QStringList{u"开机自启软件设置成功。"_qs} << 0 << 0
+                                  << 0;
     QTest::newRow("F2 sales window at start")
         << int(Qt::Key_F2) << QStringList{u"开机自启零售开单设置成功。"_qs} << 0 << 0 << 0;
     QTest::newRow("F10 drawer") << int(Qt::Key_F10) << QStringList() << 1 << 0 << 0;
@@ -79,6 +80,8 @@ void MainWindowKeysTest::everyKeyActsOnce_data() {
     QTest::newRow("PageUp last receipt") << int(Qt::Key_PageUp) << QStringList() << 0 << 1 << 0;
     QTest::newRow("PageDown password")
         << int(Qt::Key_PageDown) << QStringList{u"form_modify_password"_qs} << 0 << 0 << 0;
+    QTest::newRow("Esc asks before ending")
+        << int(Qt::Key_Escape) << QStringList{u"确认退出收银系统 ？"_qs} << 0 << 0 << 0;
     QTest::newRow("T settings (home panel)") << int(Qt::Key_T) << QStringList{u"设置窗口"_qs} << 0 << 0 << 1;
 }
 

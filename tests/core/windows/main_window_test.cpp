@@ -124,7 +124,8 @@ void MainWindowTest::fitsASmallScreen_data() {
     QTest::addColumn<QSize>("frame");
     QTest::addColumn<QSize>("minimum");
     QTest::newRow("large screen") << QSize(1366, 740) << QSize(8, 34) << QSize(800, 600);
-    QTest::newRow("800 x 600 with title bar and task bar") << QSize(800, 570) << QSize(8, 34) << QSize(792, 536);
+    QTest::newRow("800 x 600 with title bar and task bar")
+        << QSize(800, 570) << QSize(8, 34) << QSize(792, 536);
     QTest::newRow("no frame") << QSize(800, 600) << QSize(0, 0) << QSize(800, 600);
 }
 

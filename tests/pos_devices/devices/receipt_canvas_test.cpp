@@ -72,7 +72,7 @@ private slots:
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("paperWidth");
         QTest::addColumn<int>("size");
-        QTest::newRow("fits at the till's size") << 32 << 639 << 22;   // 80 mm
+        QTest::newRow("fits at the till's size") << 32 << 639 << 22;  // 80 mm
         QTest::newRow("too wide for 58 mm") << 40 << 463 << 18;       // 443 / (40 * 0.6)
         QTest::newRow("very narrow paper") << 200 << 40 << 1;
     }

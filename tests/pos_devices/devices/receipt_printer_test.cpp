@@ -59,7 +59,8 @@ PdfPage pdfPage(const QByteArray& pdf) {
         page.width = m.captured(1).toDouble();
     QProcess words;
     words.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-                {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), f.fileName(), QStringLiteral("-")});
+                {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), f.fileName(),
+                 QStringLiteral("-")});
     words.waitForFinished();
     const QRegularExpression word(
         QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"));
