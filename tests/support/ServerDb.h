@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/db/Database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -32,7 +36,29 @@ public:
                 qWarning("chown failed");
         }
     }
+    // Lets the server create files beside the database (the delta file of a backup), as
+    // the README's set-up for several tills does.
+    void giveFolderToServer() const {
+        if (const passwd* pw = getpwnam("firebird")) {
+            if (chown(QFile::encodeName(m_dir.path()).constData(), pw->pw_uid, pw->pw_gid) != 0)
+                qWarning("chown failed");
+        }
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                QFile::ExeOther);
+    }
     const QString& file() const { return m_file; }
+    // A till's connection to the database through the Firebird server on this computer.
+    std::unique_ptr<Database> connectTill(const QString& connectionName) const {
+        auto db = std::make_unique<Database>(connectionName);
+        ConnectionSettings s;
+        s.ip = QStringLiteral("127.0.0.1");
+        s.file = m_file;
+        QString error;
+        if (!db->open(s, &error))
+            qFatal("cannot reach the test server: %s", qPrintable(error));
+        return db;
+    }
 
 private:
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/pos-server-XXXXXX")};
