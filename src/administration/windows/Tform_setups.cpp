@@ -376,6 +376,16 @@ bool Tform_setups::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        return m_keyPreview.filter(
+            watched, event,
+            [this](QKeyEvent* key, QWidget* w) {
+                if (QApplication::activeModalWidget() || (w != this && !isAncestorOf(w)))
+                    return false;
+                return FormKeyDown(key->key());
+            },
+            this);
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
@@ -383,8 +393,6 @@ bool Tform_setups::eventFilter(QObject* watched, QEvent* event) {
         m_statusText->setText(w->property("help").toString());
     else if (event->type() == QEvent::Leave && w->property("help").isValid())
         restoreHint();
-    else if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget() && w == focusWidget())
-        return FormKeyDown(static_cast<QKeyEvent*>(event)->key());
     return false;
 }
 

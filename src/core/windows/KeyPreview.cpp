@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-bool KeyPreview::filter(QObject* watched, QEvent* event, const Handler& handle) {
+bool KeyPreview::filter(QObject* watched, QEvent* event, const Handler& handle, QWidget* scope) {
     if (event->type() == QEvent::KeyRelease) {
         m_press = nullptr;
         return false;
@@ -14,7 +14,7 @@ bool KeyPreview::filter(QObject* watched, QEvent* event, const Handler& handle) 
     auto* control = qobject_cast<QWidget*>(watched);
     if (!control)
         return false;
-    QWidget* focus = control->window()->focusWidget();
+    QWidget* focus = (scope ? scope : control->window())->focusWidget();
     if (control != (focus ? focus : control->window()))
         return false;
     const bool consumed = handle(static_cast<QKeyEvent*>(event), control);

@@ -15,12 +15,13 @@ class QWidget;
 // press it saw until the key is released or another key is pressed.
 class KeyPreview {
 public:
-    // `handle` gets the press and the control it was typed into (the window's focused control, or
-    // the window when none has the focus); true consumes the key.
+    // `handle` gets the press and the control it was typed into (the focused control of
+    // `scope`, or of the control's window when no scope is given; the window itself when none
+    // has the focus); true consumes the key.
     using Handler = std::function<bool(QKeyEvent* event, QWidget* control)>;
 
     // Call from the event filter with every event; returns what the filter returns.
-    bool filter(QObject* watched, QEvent* event, const Handler& handle);
+    bool filter(QObject* watched, QEvent* event, const Handler& handle, QWidget* scope = nullptr);
 
 private:
     const QEvent* m_press = nullptr;  // the press being delivered

@@ -332,11 +332,14 @@ void TForm_debts::resizeEvent(QResizeEvent* event) {
 }
 
 bool TForm_debts::eventFilter(QObject* watched, QEvent* event) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (event->type() != QEvent::KeyPress || !w || (w != this && !isAncestorOf(w)) ||
-        QApplication::activeModalWidget() || w != focusWidget())
-        return false;
-    return FormKeyDown(static_cast<QKeyEvent*>(event)->key());
+    return m_keyPreview.filter(
+        watched, event,
+        [this](QKeyEvent* key, QWidget* w) {
+            if ((w != this && !isAncestorOf(w)) || QApplication::activeModalWidget())
+                return false;
+            return FormKeyDown(key->key());
+        },
+        this);
 }
 
 bool TForm_debts::FormKeyDown(int key) {
