@@ -377,14 +377,7 @@ bool Tform_setups::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        return m_keyPreview.filter(
-            watched, event,
-            [this](QKeyEvent* key, QWidget* w) {
-                if (QApplication::activeModalWidget() || (w != this && !isAncestorOf(w)))
-                    return false;
-                return FormKeyDown(key->key());
-            },
-            this);
+        return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
     }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))

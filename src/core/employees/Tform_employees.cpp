@@ -330,14 +330,7 @@ void Tform_employees::resizeEvent(QResizeEvent* event) {
 // under the mouse into the status bar.
 bool Tform_employees::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        return m_keyPreview.filter(
-            watched, event,
-            [this](QKeyEvent* key, QWidget* w) {
-                if (QApplication::activeModalWidget() || (w != this && !isAncestorOf(w)))
-                    return false;
-                return FormKeyDown(key->key());
-            },
-            this);
+        return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
     }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))

@@ -1,5 +1,6 @@
 #include "core/windows/KeyPreview.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -21,4 +22,16 @@ bool KeyPreview::filter(QObject* watched, QEvent* event, const Handler& handle, 
     // Dialogs the command showed had key presses of their own; this one is still travelling.
     m_press = event;
     return consumed;
+}
+
+bool KeyPreview::filterWindow(QWidget* window, QObject* watched, QEvent* event,
+                              const std::function<bool(int key)>& handle) {
+    return filter(
+        watched, event,
+        [&](QKeyEvent* key, QWidget* control) {
+            if (QApplication::activeModalWidget() || (control != window && !window->isAncestorOf(control)))
+                return false;
+            return handle(key->key());
+        },
+        window);
 }

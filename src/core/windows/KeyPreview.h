@@ -22,6 +22,10 @@ public:
 
     // Call from the event filter with every event; returns what the filter returns.
     bool filter(QObject* watched, QEvent* event, const Handler& handle, QWidget* scope = nullptr);
+    // The usual preview of a window embedded in the main window: keys typed into `window` or
+    // its controls while no modal dialog is open; `handle` gets the key.
+    bool filterWindow(QWidget* window, QObject* watched, QEvent* event,
+                      const std::function<bool(int key)>& handle);
 
 private:
     const QEvent* m_press = nullptr;  // the press being delivered

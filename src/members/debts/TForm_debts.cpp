@@ -332,14 +332,7 @@ void TForm_debts::resizeEvent(QResizeEvent* event) {
 }
 
 bool TForm_debts::eventFilter(QObject* watched, QEvent* event) {
-    return m_keyPreview.filter(
-        watched, event,
-        [this](QKeyEvent* key, QWidget* w) {
-            if ((w != this && !isAncestorOf(w)) || QApplication::activeModalWidget())
-                return false;
-            return FormKeyDown(key->key());
-        },
-        this);
+    return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
 }
 
 bool TForm_debts::FormKeyDown(int key) {
