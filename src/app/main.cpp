@@ -8,6 +8,8 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
+#include "members/debts/DebtWindows.h"
+#include "statistics/history/windows/HistoryWindows.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -55,6 +57,9 @@ int main(int argc, char* argv[]) {
         if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Employee_Window")) : nullptr)
             item->setText(caption);
     });
+
+    registerHistoryWindows(context);
+    registerDebtWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

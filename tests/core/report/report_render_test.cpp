@@ -85,9 +85,11 @@ private slots:
     void initTestCase() {
         m_paths = StationPaths(m_home.path());
         QString error;
-        QCOMPARE(installDefaultReports(m_paths, &error),
-                 QStringList({QStringLiteral("employee.lrf"), QStringLiteral("sales.lrf"),
-                              QStringLiteral("shipping.lrf")}));
+        // Every shipped template is installed; the list grows with the windows that print.
+        const QStringList installed = installDefaultReports(m_paths, &error);
+        QCOMPARE(installed, defaultReportNames());
+        for (const char* name : {"employee.lrf", "sales.lrf", "shipping.lrf"})
+            QVERIFY(installed.contains(QString::fromLatin1(name)));
         QVERIFY(error.isEmpty());
     }
 
@@ -99,8 +101,9 @@ private slots:
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.write("edited by the shop");
         own.close();
-        QCOMPARE(installDefaultReports(paths),
-                 QStringList({QStringLiteral("employee.lrf"), QStringLiteral("shipping.lrf")}));
+        QStringList others = defaultReportNames();
+        others.removeOne(QStringLiteral("sales.lrf"));
+        QCOMPARE(installDefaultReports(paths), others);
         QVERIFY(own.open(QIODevice::ReadOnly));
         QCOMPARE(own.readAll(), QByteArray("edited by the shop"));
         QCOMPARE(installDefaultReports(paths), QStringList());
