@@ -71,7 +71,8 @@ void TableQuery::setSql(const QString& sql, const QVariantList& values) {
     m_values = values;
 }
 
-TableQuery::ReadRows TableQuery::Read_Rows(const Database& db, const QString& sql, const QVariantList& values) {
+TableQuery::ReadRows TableQuery::Read_Rows(const Database& db, const QString& sql,
+                                           const QVariantList& values) {
     QSqlQuery q = db.exec(sql, values);
     const QSqlRecord record = q.record();
     ReadRows read;

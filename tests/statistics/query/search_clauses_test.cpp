@@ -11,8 +11,10 @@ Q_DECLARE_METATYPE(SearchClauses::Search)
 namespace {
 
 const QString TopSelect =
-    u"TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,LEI_BIE,HUO_HAO,PIN_PAI,YAN_SE,CHI_MA,CAI_ZHI,CHAN_DI,SUM(SHU_LIANG) AS SHU_LIANG,"
-    u"SUM(SHI_SHOU_JIN_E) AS JIN_E,SUM(CHENG_BEN_JIN_E)AS CHENG_BEN,SUM(LI_RUN_JIN_E)AS LI_RUN,SUM(YUN_FEI)AS YUN_FEI,"
+    u"TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,LEI_BIE,HUO_HAO,PIN_PAI,YAN_SE,CHI_MA,CAI_ZHI,CHAN_DI,SUM(SHU_LIANG) "
+    u"AS SHU_LIANG,"
+    u"SUM(SHI_SHOU_JIN_E) AS JIN_E,SUM(CHENG_BEN_JIN_E)AS CHENG_BEN,SUM(LI_RUN_JIN_E)AS "
+    u"LI_RUN,SUM(YUN_FEI)AS YUN_FEI,"
     u"SUM(TAX_VALUE1) AS TAX_VALUE1,SUM(TAX_VALUE2) AS TAX_VALUE2,SUM(TAX_VALUE3)AS TAX_VALUE3 FROM XIAO_SHOU_BIAO "_s;
 const QString TopTail =
     u"GROUP BY TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,LEI_BIE,HUO_HAO,PIN_PAI,YAN_SE,CHI_MA,CAI_ZHI,CHAN_DI order by JIN_E DESC"_s;
@@ -89,8 +91,8 @@ void SearchClausesTest::statement_data() {
         << QStringList{u"MIN_RI_QI"_s, u"MAX_RI_QI"_s, u"GONG_SI_MING_CHENG"_s}
         << QVariantList{June1, June30, u"二号店"_s} << QString();
     QTest::newRow("a category whose name holds 所有 filters nothing")
-        << topSelling(u"所有饮料"_s, u"所有店铺"_s, QString(), June1, June30) << u"select "_s + TopSelect + dates + TopTail
-        << twoDates << QVariantList{June1, June30} << QString();
+        << topSelling(u"所有饮料"_s, u"所有店铺"_s, QString(), June1, June30)
+        << u"select "_s + TopSelect + dates + TopTail << twoDates << QVariantList{June1, June30} << QString();
     QTest::newRow("count 20") << topSelling(QString(), QString(), u"20"_s, June1, June30)
                               << u"select First 20 "_s + TopSelect + dates + TopTail << twoDates
                               << QVariantList{June1, June30} << QString();
@@ -112,8 +114,9 @@ void SearchClausesTest::statement_data() {
     QTest::newRow("count past the engine's integers")
         << topSelling(QString(), QString(), u"99999999999"_s, June1, June30) << QString() << QStringList()
         << QVariantList() << SearchClauses::Count_Not_Whole;
-    QTest::newRow("full-width digits") << topSelling(QString(), QString(), u"２０"_s, June1, June30) << QString()
-                                       << QStringList() << QVariantList() << SearchClauses::Count_Not_Whole;
+    QTest::newRow("full-width digits")
+        << topSelling(QString(), QString(), u"２０"_s, June1, June30) << QString() << QStringList()
+        << QVariantList() << SearchClauses::Count_Not_Whole;
     QTest::newRow("empty and invalid dates")
         << topSelling(QString(), QString(), QString(), QDate(), QDate(2024, 2, 30))
         << u"select "_s + TopSelect + dates + TopTail << twoDates << QVariantList{Min, Max} << QString();
@@ -123,8 +126,9 @@ void SearchClausesTest::statement_data() {
         << members(u"所有级别"_s, u"所有"_s, u"所有店铺"_s) << membersHead + u"  GROUP BY KA_HAO"_s
         << QStringList() << QVariantList() << QString();
     QTest::newRow("members: the sex alone, without its AND")
-        << members(u"所有级别"_s, u"女"_s, u"所有店铺"_s) << membersHead + u" WHERE (XING_BIE=:XING_BIE ) GROUP BY KA_HAO"_s
-        << QStringList{u"XING_BIE"_s} << QVariantList{u"女"_s} << QString();
+        << members(u"所有级别"_s, u"女"_s, u"所有店铺"_s)
+        << membersHead + u" WHERE (XING_BIE=:XING_BIE ) GROUP BY KA_HAO"_s << QStringList{u"XING_BIE"_s}
+        << QVariantList{u"女"_s} << QString();
     QTest::newRow("members: the shop alone loses its AND")
         << members(QString(), QString(), u"一号店"_s)
         << membersHead + u" WHERE (GONG_SI_MING_CHENG=:GONG_SI_MING_CHENG) GROUP BY KA_HAO"_s
