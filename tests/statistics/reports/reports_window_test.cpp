@@ -98,7 +98,8 @@ void ReportsWindowTest::searchJune(const QString& suffix, const QString& searchB
 }
 
 void ReportsWindowTest::openerNeedsTheRight() {
-    m_f->context.db().exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_CHONG_JI_CHA_XUN) VALUES (30, 'clerk', 0)"_s);
+    m_f->context.db().exec(
+        u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_CHONG_JI_CHA_XUN) VALUES (30, 'clerk', 0)"_s);
     m_f->context.session().Current_User_Code = u"clerk"_s;
     QVERIFY(!open(0));
     QCOMPARE(m_f->prompts.messages.size(), 1);
@@ -112,7 +113,8 @@ void ReportsWindowTest::openedOnOnePageOnlyThatPageFills() {
     QCOMPARE(child<QComboBox>(u"ComboBox_Salesman"_s)->itemText(0), u"所有员工"_s);
     QVERIFY(child<QComboBox>(u"ComboBox_Salesman"_s)->findText(u"admin"_s) > 0);
     QCOMPARE(child<QComboBox>(u"ComboBox_Date2"_s)->currentText(), u"本月"_s);
-    QCOMPARE(child<QDateEdit>(u"DateEdit_Min2"_s)->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+    QCOMPARE(child<QDateEdit>(u"DateEdit_Min2"_s)->date(),
+             QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
     QVERIFY(!list(u"ZQuery_Top_Sale_Items"_s).isOpen());
     QCOMPARE(child<QComboBox>(u"ComboBox_Category"_s)->count(), 0);
 
@@ -226,10 +228,11 @@ void ReportsWindowTest::printsThePageToPdf() {
     QString out = QString::fromUtf8(text.readAllStandardOutput());
     out.remove(u' ');
     for (const char16_t* expected :
-         {u"商品销售排行榜", u"日期：2024-06-01-2024-06-30", u"打印时间:", u"条码", u"品名", u"类别", u"数量", u"金额",
-          u"成本", u"利润", u"可口可乐", u"3.50", u"20.00", u"总销售数量：11.00", u"总销售金额：50.50",
-          u"总销售成本：31.50", u"总销售利润：19.00", u"第1页共1页"})
-        QVERIFY2(out.contains(QString::fromUtf16(expected)), qPrintable(QString::fromUtf16(expected) + u'\n' + out));
+         {u"商品销售排行榜", u"日期：2024-06-01-2024-06-30", u"打印时间:", u"条码", u"品名", u"类别", u"数量",
+          u"金额", u"成本", u"利润", u"可口可乐", u"3.50", u"20.00", u"总销售数量：11.00",
+          u"总销售金额：50.50", u"总销售成本：31.50", u"总销售利润：19.00", u"第1页共1页"})
+        QVERIFY2(out.contains(QString::fromUtf16(expected)),
+                 qPrintable(QString::fromUtf16(expected) + u'\n' + out));
     // A missing template is reported.
     QFile::remove(m_f->context.paths().path(u"reports\\top_sales.lrf"_s));
     child<QPushButton>(u"BitBtn_Print_Top_Sales"_s)->click();
@@ -258,7 +261,8 @@ void ReportsWindowTest::refreshReopensTheLastStatement() {
     QCOMPARE(total(u"Edit_Sales_Quantity1"_s), u"-3.00"_s);
     child<QComboBox>(u"ComboBox_Category1"_s)->setCurrentText(u"饮料"_s);
     m_f->context.db().exec(
-        u"INSERT INTO XIAO_SHOU_BIAO (ID, ID1, TIAO_MA, PIN_MING, LEI_BIE, GUI_GE, DAN_WEI, SHU_LIANG, SHI_SHOU_JIN_E, "
+        u"INSERT INTO XIAO_SHOU_BIAO (ID, ID1, TIAO_MA, PIN_MING, LEI_BIE, GUI_GE, DAN_WEI, SHU_LIANG, "
+        u"SHI_SHOU_JIN_E, "
         u"RI_QI) VALUES (99, 2, '6902', '薯片', '零食', '袋', '个', -4, -20, '2024-06-20')"_s);
     Refresh_Open_Lists(m_f->context);
     QCOMPARE(total(u"Edit_Sales_Quantity1"_s), u"-7.00"_s);
@@ -272,7 +276,8 @@ void ReportsWindowTest::rateShowsPercentAndEscCloses() {
     const int rate = list(u"ZQuery_Profits"_s).fieldIndex(u"LI_RUN_LV"_s);
     QCOMPARE(grid->index(0, rate).data().toString(), u"33.33%"_s);
     QCOMPARE(grid->index(5, rate).data().toString(), u"0.00%"_s);
-    QVERIFY(child<QTableView>(u"DBGrid_Profits"_s)->isColumnHidden(list(u"ZQuery_Profits"_s).fieldIndex(u"TI_CHENG"_s)));
+    QVERIFY(child<QTableView>(u"DBGrid_Profits"_s)
+                ->isColumnHidden(list(u"ZQuery_Profits"_s).fieldIndex(u"TI_CHENG"_s)));
     QVERIFY(!child<QWidget>(u"ComboBox_Order_By4"_s)->isVisibleTo(m_window));
     m_window->show();
     child<QComboBox>(u"ComboBox_Category3"_s)->setFocus();

@@ -397,8 +397,8 @@ bool ReportPage::prepareReport(Report& report) {
     QStringList totals;
     for (const QLineEdit* edit : m_totals)
         totals << edit->text();
-    for (const Memo& m : Report_Memos(m_page, totals, m_min ? m_min->text() : QString(),
-                                      m_max ? m_max->text() : QString()))
+    for (const Memo& m :
+         Report_Memos(m_page, totals, m_min ? m_min->text() : QString(), m_max ? m_max->text() : QString()))
         report.setMemo(m.name, m.text);
     for (const QString& memo : m_page.valueMemos)
         report.setMemoFormat(memo, u"0.00"_s);

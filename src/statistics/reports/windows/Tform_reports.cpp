@@ -28,10 +28,11 @@ Tform_reports::Tform_reports(AppContext& context, QWidget* parent) : QWidget(par
         PageControl1->addTab(page, p.caption);
         m_pages << page;
         connect(page, &ReportPage::captionShown, this, &QWidget::setWindowTitle);
-        connect(page, &ReportPage::statusChanged, this, [this, page](const QString& count, const QString& row) {
-            if (page == currentPage())
-                setStatus(count, row);
-        });
+        connect(page, &ReportPage::statusChanged, this,
+                [this, page](const QString& count, const QString& row) {
+                    if (page == currentPage())
+                        setStatus(count, row);
+                });
     }
     InputHelpers::Hide_Tab_Sheets(this);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
@@ -39,30 +40,18 @@ Tform_reports::Tform_reports(AppContext& context, QWidget* parent) : QWidget(par
         schedulePageShown();
     });
 
-    auto* status = new QWidget(this);
-    status->setObjectName(u"StatusBar1"_s);
-    m_statusCount = new QLabel(status);
-    m_statusCount->setObjectName(u"StatusBar1_Panel0"_s);
-    m_statusCount->setFixedWidth(100);
-    m_statusCount->setAlignment(Qt::AlignCenter);
-    m_statusText = new QLabel(status);
-    m_statusText->setObjectName(u"StatusBar1_Panel1"_s);
+    const InputHelpers::Status_Bar status = InputHelpers::Make_Status_Bar(this);
+    m_statusCount = status.panel0;
+    m_statusText = status.panel1;
     // A long row never widens the window.
     m_statusText->setMinimumWidth(1);
-    for (QLabel* l : {m_statusCount, m_statusText})
-        l->setFrameShape(QFrame::StyledPanel);
-    auto* statusLayout = new QHBoxLayout(status);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->setSpacing(2);
-    statusLayout->addWidget(m_statusCount);
-    statusLayout->addWidget(m_statusText, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
     layout->addWidget(buildTopBar());
     layout->addWidget(PageControl1, 1);
-    layout->addWidget(status);
+    layout->addWidget(status.bar);
 
     InputHelpers::Install_Input_Colors(this);
     restoreHint();
