@@ -12,10 +12,6 @@ bool Unfiltered(const QString& text) {
     return text.trimmed().isEmpty() || text.contains(u"所有");
 }
 
-QString Remove_All(QString text, const QString& what) {
-    return text.replace(what, QString(), Qt::CaseInsensitive);
-}
-
 std::optional<QString> First_Clause(const QString& countText, std::optional<qint64>* count) {
     if (count)
         count->reset();
@@ -68,7 +64,7 @@ Statement Build(const Search& search) {
     QString where = search.upperCaseTemplate ? search.whereTemplate.toUpper() : search.whereTemplate;
     for (const Filter& f : search.filters) {
         if (Unfiltered(f.text))
-            where = Remove_All(where, f.clause);
+            where.remove(f.clause, Qt::CaseInsensitive);
     }
     for (const auto& [from, to] : search.cleanUps)
         where.replace(from, to, Qt::CaseInsensitive);

@@ -72,7 +72,4 @@ Statement Build(const Search& search);
 // not a whole number.
 std::optional<QString> First_Clause(const QString& countText, std::optional<qint64>* count = nullptr);
 
-// Every occurrence of `what` removed from `text`, ignoring case.
-QString Remove_All(QString text, const QString& what);
-
 }  // namespace SearchClauses

@@ -9,14 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace ReportPages {
 
-const Input* Page::input(const QString& name) const {
-    for (const Input& i : inputs) {
-        if (i.name == name)
-            return &i;
-    }
-    return nullptr;
-}
-
 const QStringList& Count_Items() {
     static const QStringList items{u"所有"_s, u"10"_s,  u"20"_s,  u"30"_s,  u"40"_s,
                                    u"50"_s,   u"60"_s,  u"70"_s,  u"80"_s,  u"90"_s,

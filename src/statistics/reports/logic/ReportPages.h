@@ -117,7 +117,6 @@ struct Page {
 
     // The caption of the window and of its menu entry while the page is shown.
     QString windowCaption() const { return caption.trimmed(); }
-    const Input* input(const QString& name) const;
 };
 
 const QVector<Page>& Pages();

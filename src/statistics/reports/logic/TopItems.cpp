@@ -79,16 +79,8 @@ int compareSums(const QVariant& a, const QVariant& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-}  // namespace
-
-const QStringList& Attribute_Fields() {
-    static const QStringList fields{u"TIAO_MA"_s, u"PIN_MING"_s, u"DAN_WEI"_s, u"GUI_GE"_s,
-                                    u"LEI_BIE"_s, u"HUO_HAO"_s,  u"PIN_PAI"_s, u"YAN_SE"_s,
-                                    u"CHI_MA"_s,  u"CAI_ZHI"_s,  u"CHAN_DI"_s};
-    return fields;
-}
-
-QString Short_Statement(const QString& where) {
+// Lines whose attributes are all short, grouped on short binary copies of them.
+QString shortStatement(const QString& where) {
     // The union gives the grouping a stream of its own, so the sort carries the short copies
     // and the sums only, not the lines' 255-character columns.
     QStringList copies;
@@ -105,9 +97,19 @@ QString Short_Statement(const QString& where) {
            u" FROM RDB$DATABASE WHERE 1=0) GROUP BY "_s + attributeList();
 }
 
-QString Long_Statement(const QString& where) {
+// The other lines, grouped on the attributes as they stand.
+QString longStatement(const QString& where) {
     return u"select "_s + attributeList() + u',' + sumList() + u" FROM XIAO_SHOU_BIAO"_s + where +
            andOrWhere(where) + u"NOT ("_s + shortCondition() + u") GROUP BY "_s + attributeList();
+}
+
+}  // namespace
+
+const QStringList& Attribute_Fields() {
+    static const QStringList fields{u"TIAO_MA"_s, u"PIN_MING"_s, u"DAN_WEI"_s, u"GUI_GE"_s,
+                                    u"LEI_BIE"_s, u"HUO_HAO"_s,  u"PIN_PAI"_s, u"YAN_SE"_s,
+                                    u"CHI_MA"_s,  u"CAI_ZHI"_s,  u"CHAN_DI"_s};
+    return fields;
 }
 
 TableQuery::ReadRows Read(const Database& db, const QString& where, const QVariantList& values,
@@ -115,7 +117,7 @@ TableQuery::ReadRows Read(const Database& db, const QString& where, const QVaria
     const int attributes = int(Attribute_Fields().size());
     QVector<Row> rows;
     QHash<QString, int> byKey;
-    for (const QString& sql : {Short_Statement(where), Long_Statement(where)}) {
+    for (const QString& sql : {shortStatement(where), longStatement(where)}) {
         const TableQuery::ReadRows read = TableQuery::Read_Rows(db, sql, values);
         for (const QVector<QVariant>& r : read.rows) {
             Row row;

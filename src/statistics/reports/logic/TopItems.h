@@ -22,13 +22,9 @@ const QStringList& Attribute_Fields();
 // Longest attribute, in bytes, grouped on the short copies.
 inline constexpr int Short_Bytes = 64;
 
-// The two statements over the same WHERE text (" WHERE (...) ", its placeholders bound with
-// `values` in each): lines with short attributes, then the others.
-QString Short_Statement(const QString& where);
-QString Long_Statement(const QString& where);
-
 // The rows of "select [First n] <attributes>, <sums> FROM XIAO_SHOU_BIAO <where> GROUP BY
-// <attributes> order by <sortKey>": one per distinct attribute set, as the engine compares
+// <attributes> order by <sortKey>" (the WHERE text as it stands there, " WHERE (...) ", its
+// placeholders bound with `values`): one per distinct attribute set, as the engine compares
 // texts (trailing blanks do not count, NULL is not the empty text), sorted by the key
 // ("LI_RUN DESC"; NULL lowest) and cut after `first` rows. Throws DbError.
 TableQuery::ReadRows Read(const Database& db, const QString& where, const QVariantList& values,
