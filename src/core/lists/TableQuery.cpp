@@ -71,20 +71,18 @@ void TableQuery::setSql(const QString& sql, const QVariantList& values) {
     m_values = values;
 }
 
-void TableQuery::open() {
-    close();
-    QSqlQuery q = m_db.exec(m_sql, m_values);
+TableQuery::ReadRows TableQuery::Read_Rows(const Database& db, const QString& sql,
+                                           const QVariantList& values) {
+    QSqlQuery q = db.exec(sql, values);
     const QSqlRecord record = q.record();
-    const QHash<QString, int> lengths = m_db.Column_Lengths(m_table);
-    QVector<FieldDef> fields;
+    ReadRows read;
     for (int i = 0; i < record.count(); ++i) {
         FieldDef def;
         def.name = record.fieldName(i);
         def.kind = kindOf(record.field(i));
-        def.length = lengths.value(def.name.toUpper());
-        fields << def;
+        read.fields << def;
     }
-    QVector<QVector<QVariant>> rows;
+    const QVector<FieldDef>& fields = read.fields;
     while (q.next()) {
         QVector<QVariant> row(fields.size());
         for (int i = 0; i < fields.size(); ++i) {
@@ -96,18 +94,26 @@ void TableQuery::open() {
             else
                 row[i] = v;
         }
-        rows << row;
+        read.rows << row;
     }
     // A row that fails while it is read ends next() quietly: report it instead of a short list.
     if (q.lastError().isValid())
         throw DbError(q.lastError().text(), q.lastError());
     // The driver keeps a select's transaction until the query is cleared.
     q.clear();
+    return read;
+}
+
+void TableQuery::open() {
+    close();
+    ReadRows read = m_reader ? m_reader(m_db, m_sql, m_values) : Read_Rows(m_db, m_sql, m_values);
+    const QHash<QString, int> lengths = m_db.Column_Lengths(m_table);
     beginResetModel();
-    m_fields = fields;
-    m_rows = rows;
+    m_fields = std::move(read.fields);
+    m_rows = std::move(read.rows);
     m_open = true;
     for (FieldDef& f : m_fields) {
+        f.length = lengths.value(f.name.toUpper());
         f.label = m_labels.value(f.name.toUpper());
         f.visible = m_visible.isEmpty() || m_visible.contains(f.name.toUpper());
     }

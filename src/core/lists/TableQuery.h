@@ -30,6 +30,17 @@ public:
 
     // Runs the statement and reads every row; throws DbError (the query then stays closed).
     void open();
+    // Rows that code reads instead of the statement, for a list whose statement is too slow
+    // as it stands: the statement stays the list's own (reopened, shown), and the reader gives
+    // the same rows by another way. It gets the statement and its values; throws DbError.
+    struct ReadRows {
+        QVector<FieldDef> fields;
+        QVector<QVector<QVariant>> rows;
+    };
+    using RowReader = std::function<ReadRows(Database& db, const QString& sql, const QVariantList& values)>;
+    void setRowReader(RowReader reader) { m_reader = std::move(reader); }
+    // Runs a statement and reads its rows as a list reads them (NUMERIC columns as Money).
+    static ReadRows Read_Rows(const Database& db, const QString& sql, const QVariantList& values);
     void close();
     bool isOpen() const { return m_open; }
     bool isEmpty() const { return m_view.isEmpty(); }
@@ -113,5 +124,6 @@ private:
     bool m_ascending = true;
     RowFilter m_filter;
     RowCheck m_rowCheck;
+    RowReader m_reader;
     int m_current = -1;
 };
