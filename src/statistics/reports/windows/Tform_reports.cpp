@@ -141,6 +141,16 @@ void Tform_reports::restoreHint() {
 // The window sees keys before its controls; it also writes the help line of the control
 // under the mouse into the status bar.
 bool Tform_reports::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        return m_keyPreview.filter(
+            watched, event,
+            [this](QKeyEvent* key, QWidget* w) {
+                if (QApplication::activeModalWidget() || (w != this && !isAncestorOf(w)))
+                    return false;
+                return FormKeyDown(w, key->key());
+            },
+            this);
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
@@ -163,10 +173,6 @@ bool Tform_reports::eventFilter(QObject* watched, QEvent* event) {
             if (w->property("help").isValid())
                 restoreHint();
             return false;
-        case QEvent::KeyPress:
-            if (QApplication::activeModalWidget() || w != focusWidget())
-                return false;
-            return FormKeyDown(w, static_cast<QKeyEvent*>(event)->key());
         default:
             return false;
     }

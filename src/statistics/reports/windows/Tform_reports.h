@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/windows/KeyPreview.h"
+
 #include <QVector>
 #include <QWidget>
 
@@ -42,4 +44,5 @@ private:
     QLabel* m_statusCount;  // StatusBar1 panel 0
     QLabel* m_statusText;   // StatusBar1 panel 1
     bool m_showScheduled = false;
+    KeyPreview m_keyPreview;
 };
