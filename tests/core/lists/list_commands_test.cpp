@@ -25,6 +25,7 @@ private slots:
     void importGivesNewIds();
     void importIsAllOrNothing_data();
     void importIsAllOrNothing();
+    void importEngineErrorNamesTheLine();
     void reopenKeepsRowAndDropsFilter();
     void deleteAsksFirst();
 
@@ -193,6 +194,22 @@ void ListCommandsTest::importIsAllOrNothing() {
         ListCommands::Load_Table_CSV(m_t->db(), *m_list, file, QStringLiteral("YUAN_GONG_BIAO"));
     QCOMPARE(result.message, message + u"没有导入任何记录。"_s);
     QCOMPARE(result.rowsAdded, 0);
+    QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);
+}
+
+// An error of the engine (here an id that is taken) reaches the user in Chinese with its line.
+void ListCommandsTest::importEngineErrorNamesTheLine() {
+    m_t->db().exec(QStringLiteral("SET GENERATOR S_YUAN_GONG_BIAO_ID TO 19"));  // the next id, 20, is c1's
+    const QString file = m_t->folder() + QStringLiteral("/clash.csv");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("创建时间,员工编号,姓名,电话,销售提成率%\r\n\t,\tn1,\t李四,\t1,\t2\r\n").toUtf8());
+    f.close();
+    const CsvLoadResult result =
+        ListCommands::Load_Table_CSV(m_t->db(), *m_list, file, QStringLiteral("YUAN_GONG_BIAO"));
+    QVERIFY2(result.message.startsWith(u"第2行导入失败：输入的值与已有记录重复。"_s),
+             qPrintable(result.message));
+    QVERIFY(result.message.endsWith(u"没有导入任何记录。"_s));
     QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);
 }
 
