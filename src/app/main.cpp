@@ -14,6 +14,7 @@
 #include "members/debts/DebtWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
+#include "statistics/reports/windows/ReportsWindows.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -73,6 +74,10 @@ int main(int argc, char* argv[]) {
     registerDebtWindows(context);
     registerSalesWindows(context);
     registerCheckoutWindows(context);
+    registerReportWindows(context, [&shell](const QString& caption) {
+        if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Report_Window")) : nullptr)
+            item->setText(caption);
+    });
 
     Tform_main mainWindow(context);
     shell = &mainWindow;
