@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
+#include <QElapsedTimer>
 
 // The rules of the amount inputs while the cashier types (the tender rules of the logic
 // library, applied to the inputs).
@@ -16,6 +16,13 @@ namespace {
 
 // Keys held shorter than this come from a scanner: the amount is wiped.
 constexpr qint64 Scanner_Hold_Ms = 30;
+
+// The system's tick count: milliseconds since the computer started.
+qint64 tickCount() {
+    QElapsedTimer clock;
+    clock.start();
+    return clock.msecsSinceReference();
+}
 
 void setTextColor(QLineEdit* edit, const QColor& color) {
     QPalette p = edit->palette();
@@ -314,13 +321,13 @@ bool Tform_payment::eventFilter(QObject* watched, QEvent* event) {
             if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
                 InputHelpers::Move_Focus_By_Key(this, key->key(), false))
                 return true;
-            Key_Down_Tick = m_clock.elapsed();
+            Key_Down_Tick = tickCount();
             break;
         }
         case QEvent::KeyRelease:
             if ((edit == Edit_XIAN_JIN_JIN_E || edit == Edit_XIN_YONG_KA_JIN_E || edit == Edit_CHU_ZHI_KA_JIN_E) &&
                 !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-                Key_Up_Tick = m_clock.elapsed();
+                Key_Up_Tick = tickCount();
                 Key_Hold_Time = Key_Up_Tick - Key_Down_Tick;
             }
             break;

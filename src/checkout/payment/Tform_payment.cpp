@@ -22,7 +22,6 @@ Tform_payment::Tform_payment(AppContext& context, QWidget* parent) : QDialog(par
     setWindowTitle(QStringLiteral("结账"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    m_clock.start();
     buildLayout();
     Payment_Time = m_context.db().Server_Now();
     m_context.paths().ensureFolder(QStringLiteral("receipts"));

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <optional>
 
@@ -153,7 +152,6 @@ private:
     bool m_creditAllowed = false;
     bool m_shown = false;
     bool m_done = false;
-    QElapsedTimer m_clock;
     QLineEdit* m_entered = nullptr;  // the input whose exit rule runs when it is left
     bool m_returningFocus = false;   // the focus goes back to an input: no entry rule
     // The input whose check failed last, and its text then: unchanged, it is not checked again.

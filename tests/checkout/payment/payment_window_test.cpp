@@ -1,5 +1,8 @@
 #include "PaymentFixture.h"
+#include "checkout/posting/SalesOrder.h"
+#include "core/base/Dataset.h"
 #include "core/report/DefaultReports.h"
+#include "core/report/Report.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
 
 #include <QComboBox>
@@ -54,6 +57,7 @@ private slots:
     void refusedPostingKeepsTheWindow();
     void receiptNoteGoesWithTheSale();
     void salesOrderIsShownWithTheStoredNumber();
+    void shippedSalesOrderHoldsEveryMemo();
     void keysActOnce();
     void tillAndShopAreListed();
     void rechargeMode();
@@ -467,6 +471,35 @@ void PaymentWindowTest::salesOrderIsShownWithTheStoredNumber() {
     // Every row keeps its own points, not the sale's.
     QCOMPARE(db().column(QStringLiteral("SELECT JI_FEN FROM XIAO_SHOU_BIAO ORDER BY ID")),
              (QVariantList{617.25, 617.25}));
+}
+
+// The shipped reports\sales.lrf has a memo of every name the sales order fills, and prints
+// them as filled.
+void PaymentWindowTest::shippedSalesOrderHoldsEveryMemo() {
+    installDefaultReports(m_f->t.paths());
+    Report report;
+    QVERIFY(report.load(m_f->t.paths(), QStringLiteral("sales.lrf"), m_f->prompts));
+    SalesOrderValues v;
+    v.companyName = QStringLiteral("测试超市");
+    v.documentNumber = 42;
+    v.total = QStringLiteral("1234.50");
+    for (const auto& [name, text] : Sales_Order_Memos(v))
+        QVERIFY2(report.setMemo(name, text), qPrintable(name));
+    for (const QString& name : Sales_Order_Value_Memos)
+        QVERIFY2(report.setMemoFormat(name, Sales_Order_Value_Format), qPrintable(name));
+    SaleLine line;
+    line.TIAO_MA = QStringLiteral("6901234567892");
+    line.PIN_MING = QStringLiteral("矿泉水");
+    line.SHU_LIANG = 2;
+    line.SHOU_JIA = 617.25;
+    line.SHI_SHOU_JIN_E = 1234.5;
+    const std::unique_ptr<MemDataset> lines = Sale_Lines_Dataset({line});
+    report.setDataset(lines.get());
+    const QStringList texts = report.prepare().texts(0);
+    for (const QString& shown : {QStringLiteral(" 合计(大写)：壹仟贰佰叁拾肆元伍角"), QStringLiteral(" 合计(小写)：1234.50"),
+                                 QStringLiteral("测试超市销售单"), QStringLiteral(" 单据编号：42"),
+                                 QStringLiteral("617.25"), QStringLiteral("1234.50"), QStringLiteral("矿泉水")})
+        QVERIFY2(texts.contains(shown), qPrintable(shown + u'\n' + texts.join(u'|')));
 }
 
 void PaymentWindowTest::keysActOnce() {
