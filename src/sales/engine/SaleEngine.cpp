@@ -107,7 +107,9 @@ bool SaleEngine::enterItem(const ItemRow& item, const ScaleLabel& label) {
     if (m_settings.Accumulate_Quantity && current >= 0 && !m_lines.at(current).ID1.trimmed().isEmpty())
         row = m_lines.at(current).ID1 == id ? current : m_lines.findItem(id);
 
-    const LineRecompute rc = recompute();
+    m_rules = rules();
+    ItemRowFacts facts(item, m_facts);
+    const LineRecompute rc(m_rules, facts, memberPoints());
     const ItemLineInputs in{m_header,
                             m_order.discountRate,
                             m_member ? &*m_member : nullptr,
