@@ -42,6 +42,7 @@ LineEntryController::LineEntryController(Tform_sales& form)
     : QObject(&form), f(form), m_search(form.context().db()) {
     m_clock.start();
     f.Edit_Barcode->installEventFilter(this);
+    f.Edit_Card_Id->installEventFilter(this);
     connect(f.Edit_Barcode, &QLineEdit::textChanged, this, &LineEntryController::Edit_BarcodeChange);
     connect(f.BitBtn_Read_Barcode, &QPushButton::clicked, this,
             &LineEntryController::BitBtn_Read_BarcodeClick);
@@ -63,6 +64,16 @@ LineEntryController::LineEntryController(Tform_sales& form)
 }
 
 bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == f.Edit_Card_Id) {
+        // Entering the card box hides the item list.
+        if (event->type() == QEvent::FocusIn) {
+            hideList();
+            f.Edit_Card_Id->setToolTip(QStringLiteral(
+                "在此处输入或扫描会员卡号(如1001、1002)/姓名，按回车键确认。会员卡号必须事先在会员管理中添加。"
+                "按空格键或用鼠标双击浏览选择所有会员。快速切入键：F2。"));
+        }
+        return false;
+    }
     if (watched != f.Edit_Barcode)
         return false;
     switch (event->type()) {
