@@ -137,6 +137,8 @@ QString ShopSize::signature() const {
 void ShopSize::addOptions(QCommandLineParser& parser) {
     const ShopSize d;
     parser.addOptions({
+        {QStringLiteral("shop"), QStringLiteral("Folder of the benchmark shop."), QStringLiteral("DIR"),
+         ShopGenerator::defaultFolder()},
         {QStringLiteral("items"), QStringLiteral("Items of the shop."), QStringLiteral("N"),
          QString::number(d.items)},
         {QStringLiteral("members"), QStringLiteral("Members."), QStringLiteral("N"),
@@ -146,6 +148,10 @@ void ShopSize::addOptions(QCommandLineParser& parser) {
         {QStringLiteral("lines"), QStringLiteral("Sold lines."), QStringLiteral("N"),
          QString::number(d.soldLines)},
     });
+}
+
+QString ShopSize::folderFromOptions(const QCommandLineParser& parser) {
+    return parser.value(QStringLiteral("shop"));
 }
 
 ShopSize ShopSize::fromOptions(const QCommandLineParser& parser) {

@@ -21,9 +21,10 @@ struct ShopSize {
 
     // The marker text of a folder holding a shop of this size.
     QString signature() const;
-    // The command-line options of a smaller shop (--items, --members, --days, --lines) for
-    // quick runs; the defaults above otherwise.
+    // The command-line options of the benchmarks: --shop DIR (the folder) and, for quick runs
+    // on a smaller shop, --items, --members, --days, --lines; the defaults above otherwise.
     static void addOptions(QCommandLineParser& parser);
+    static QString folderFromOptions(const QCommandLineParser& parser);
     static ShopSize fromOptions(const QCommandLineParser& parser);
 };
 

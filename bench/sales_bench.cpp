@@ -36,13 +36,10 @@ Timings enterTexts(SaleEngine& engine, ItemCatalog& catalog, const QStringList& 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption shopOption(QStringLiteral("shop"),
-                                        QStringLiteral("Folder of the benchmark shop."),
-                                        QStringLiteral("DIR"), ShopGenerator::defaultFolder());
     const QCommandLineOption roundsOption(QStringLiteral("rounds"),
                                           QStringLiteral("Entries per measurement."), QStringLiteral("N"),
                                           QStringLiteral("1000"));
-    parser.addOptions({shopOption, roundsOption});
+    parser.addOption(roundsOption);
     ShopSize::addOptions(parser);
     parser.addHelpOption();
     parser.process(app);
@@ -51,7 +48,7 @@ int main(int argc, char* argv[]) {
 
     QString file;
     QString error;
-    if (!ShopGenerator::ensure(parser.value(shopOption), size, &file, &error)) {
+    if (!ShopGenerator::ensure(ShopSize::folderFromOptions(parser), size, &file, &error)) {
         BenchReport::out() << error << '\n';
         return 1;
     }
@@ -65,7 +62,7 @@ int main(int argc, char* argv[]) {
     }
     BenchReport report;
     try {
-        const StationPaths paths(parser.value(shopOption));
+        const StationPaths paths(ShopSize::folderFromOptions(parser));
         FixedPrinterCatalog printers;
         StationSettings settings;
         StationSettingsLoader(db, paths, printers).load(settings, QStringLiteral("c01"), true);

@@ -41,21 +41,17 @@ void report(const char* what, double ms, double budgetMs) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption shopOption(QStringLiteral("shop"),
-                                        QStringLiteral("Folder of the benchmark shop."),
-                                        QStringLiteral("DIR"), ShopGenerator::defaultFolder());
-    parser.addOption(shopOption);
     ShopSize::addOptions(parser);
     parser.addHelpOption();
     parser.process(app);
     const ShopSize size = ShopSize::fromOptions(parser);
 
-    const StationPaths paths(parser.value(shopOption));
+    const StationPaths paths(ShopSize::folderFromOptions(parser));
     ConnectionSettings settings;
     try {
         QString error;
         QElapsedTimer t;
-        if (!ShopGenerator::ensure(parser.value(shopOption), size, &settings.file, &error)) {
+        if (!ShopGenerator::ensure(ShopSize::folderFromOptions(parser), size, &settings.file, &error)) {
             out << error << '\n';
             return 1;
         }

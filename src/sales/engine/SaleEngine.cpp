@@ -142,20 +142,20 @@ bool SaleEngine::updateLine(int row, const std::function<void(SaleLine&, const L
     return m_lines.replace(row, line);
 }
 
-void SaleEngine::updateAllLines(const std::function<void(SaleLine&, const LineRecompute&)>& change) {
+void SaleEngine::updateAllLines(const std::function<bool(SaleLine&, const LineRecompute&)>& change) {
     if (m_lines.isEmpty())
         return;
     const SaleLineTable::Batch batch(m_lines);
     const LineRecompute rc = recompute();
     for (int row = 0; row < m_lines.count(); ++row) {
         SaleLine line = m_lines.at(row);
-        change(line, rc);
-        m_lines.replace(row, line);
+        if (change(line, rc))
+            m_lines.replace(row, line);
     }
 }
 
 void SaleEngine::rewriteField(int field, const QVariant& value) {
-    updateAllLines([&](SaleLine& line, const LineRecompute&) { line.setValue(field, value); });
+    updateAllLines([&](SaleLine& line, const LineRecompute&) { return line.setValue(field, value); });
 }
 
 void SaleEngine::deleteLine(int row) {
@@ -168,14 +168,9 @@ void SaleEngine::clear() {
 }
 
 void SaleEngine::applyOrderRate(Money rate) {
-    if (m_lines.isEmpty())
-        return;
-    const SaleLineTable::Batch batch(m_lines);
-    const LineRecompute rc = recompute();
-    for (int row = 0; row < m_lines.count(); ++row) {
-        SaleLine line = m_lines.at(row);
+    updateAllLines([this, rate](SaleLine& line, const LineRecompute& rc) {
         if (line.BEI_ZHU == u"0" || !line.CAN_YU_DA_ZHE || line.itemId() <= -1)
-            continue;
+            return false;
         line.ZHE_KOU_LV = rate.toDouble();
         rc.gross(line);
         rc.priceByRate(line);
@@ -189,8 +184,8 @@ void SaleEngine::applyOrderRate(Money rate) {
         rc.points(line);
         Look_Up_Tax_Rates(line, m_facts, false, true);
         rc.taxes(line);
-        m_lines.replace(row, line);
-    }
+        return true;
+    });
 }
 
 void SaleEngine::resetOrderDiscount() {
