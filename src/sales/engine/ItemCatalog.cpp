@@ -63,10 +63,6 @@ QVector<ItemRow> ItemCatalog::enabledByBarcode(const QString& barcode) const {
     return found;
 }
 
-QVector<ItemRow> ItemCatalog::enabledByName(const QString& name) const {
-    return items(QStringLiteral("WHERE UPPER(S.PIN_MING)=UPPER(?) AND S.ZHUANG_TAI=1"), {name});
-}
-
 QVector<ItemRow> ItemCatalog::enabledByBarcodeOrName(const QString& text) const {
     const QVector<ItemRow> rows = items(
         QStringLiteral("WHERE (UPPER(S.TIAO_MA)=UPPER(?) OR UPPER(S.PIN_MING)=UPPER(?)) AND S.ZHUANG_TAI=1"),

@@ -35,11 +35,10 @@ class ItemCatalog : public ItemFacts {
 public:
     explicit ItemCatalog(const Database& db) : m_db(db) {}
 
-    // Enabled items whose id, barcode (at most 100) or whole name equals the text, letter
-    // case ignored. An id text that is not a whole number finds nothing.
+    // Enabled items whose id or barcode (at most 100) equals the text, letter case ignored. An
+    // id text that is not a whole number finds nothing.
     QVector<ItemRow> enabledById(const QString& idText) const;
     QVector<ItemRow> enabledByBarcode(const QString& barcode) const;
-    QVector<ItemRow> enabledByName(const QString& name) const;
     // The barcode matches (at most 100) or, when there are none, the whole-name matches: both
     // look-ups of item entry in one statement.
     QVector<ItemRow> enabledByBarcodeOrName(const QString& text) const;

@@ -144,7 +144,6 @@ public:
     bool Credit_Sale_Allowed = false;  // Q_QIAN_ZHANG_XIAO_SHOU, taken at every show
 
     LineEntryController& lineEntry() { return *m_lineEntry; }
-    TotalsController& totals() { return *m_totals; }
 
 protected:
     void showEvent(QShowEvent* event) override;
