@@ -202,6 +202,7 @@ void Tform_login::readStationFiles() {
 
 void Tform_login::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    InputHelpers::Center_On_Screen(this);
     if (!m_firstShow)
         return;
     m_firstShow = false;
@@ -241,8 +242,9 @@ bool Tform_login::serverRunsHere() const {
     if (Edit_Ip_Address->text().trimmed().isEmpty() && QFile::exists(Edit_Database_File->text().trimmed()))
         return true;
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(Edit_Ip_Port->text().trimmed().toUInt()));
-    const bool ok = Edit_Ip_Port->text().trimmed().toUInt() > 0 && socket.waitForConnected(500);
+    socket.connectToHost(QStringLiteral("127.0.0.1"),
+                         quint16(ConnectionSettings::parsePort(Edit_Ip_Port->text())));
+    const bool ok = socket.waitForConnected(500);
     socket.abort();
     return ok;
 }
@@ -256,14 +258,9 @@ bool Tform_login::Configure_Login_Connection() {
     ConnectionSettings s;
     s.ip = Edit_Ip_Address->text().trimmed();
     s.file = Edit_Database_File->text().trimmed();
-    const QString port = Edit_Ip_Port->text().trimmed();
-    if (!port.isEmpty()) {
-        bool ok = false;
-        s.port = port.toInt(&ok);
-        if (!ok)
-            return false;
-    }
-    return m_loginDb->open(s);
+    // A port that is not a number counts as the default port, as an empty one does.
+    s.port = ConnectionSettings::parsePort(Edit_Ip_Port->text());
+    return m_loginDb->open(s, &m_connectError);
 }
 
 void Tform_login::fillEmployeeList() {
@@ -333,6 +330,7 @@ void Tform_login::BitBtn_OKClick() {
         default:
             break;
     }
+    Edit_Login_Password->setText(out.password);  // an empty input logged in with the initial password
     Session& session = m_context.session();
     session.Current_User_Code = typed.trimmed();
     if (QWidget* sales = m_context.windows().find(QStringLiteral("form_sales"))) {
@@ -358,18 +356,25 @@ void Tform_login::BitBtn_CancelClick() {
     reject();
 }
 
+// What really failed is shown, in Chinese with the engine's text below it; the hints are kept
+// for the cases they fit (no server here, a server that cannot be reached).
 void Tform_login::connectionFailed() {
     Shortcuts::Create_Server_Shortcut();
+    const Database::OpenFailure failure = m_loginDb->lastOpenFailure();
+    const bool unreachable =
+        failure == Database::OpenFailure::Network || failure == Database::OpenFailure::TimedOut;
     if (!serverRunsHere()) {
-        m_context.prompts().message(Server_Hint());
+        m_context.prompts().message(unreachable ? Server_Hint() + u'\n' + m_connectError : Server_Hint());
         Edit_Login_Password->setFocus();
         return;
     }
     PageControl1->setCurrentWidget(TabSheet_Server);
     if (Edit_Ip_Address->text().trimmed().isEmpty() && !QFile::exists(Edit_Database_File->text()))
         m_context.prompts().message(QStringLiteral("数据库文件不存在，请重新输入。"));
+    else if (unreachable)
+        m_context.prompts().message(m_connectError + QStringLiteral("\n\n") + Connection_Hint());
     else
-        m_context.prompts().message(Connection_Hint());
+        m_context.prompts().message(m_connectError);
 }
 
 void Tform_login::saveConnectionFile() {
@@ -381,7 +386,9 @@ void Tform_login::saveConnectionFile() {
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("Port"), Edit_Ip_Port->text().trimmed());
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("File"),
                     Edit_Database_File->text().trimmed());
-    ini.save();
+    // A file that cannot be written keeps its old settings, and the user learns why.
+    if (!ini.save())
+        m_context.prompts().message(QStringLiteral("无法保存连接设置：") + ini.errorString());
 }
 
 QString Tform_login::Login_Server_Now_Text() const {
@@ -443,6 +450,11 @@ bool Tform_login::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // The window sees Home and End before its inputs, which would move their cursor.
+        if (key == Qt::Key_Home || key == Qt::Key_End) {
+            PageControl1->setCurrentWidget(key == Qt::Key_End ? TabSheet_User : TabSheet_Server);
+            return true;
+        }
         if (w == Edit_Login_Password && enter) {
             BitBtn_OK->click();
             return true;

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
@@ -48,9 +49,13 @@ Tform_main::Tform_main(AppContext& context, QWidget* parent)
     m_context.paths().ensureFolder(QStringLiteral("orders"));
     m_context.paths().ensureFolder(QStringLiteral("privates"));
     qApp->installEventFilter(this);
+    // An employee whose row is gone logs in again once the refused command has returned.
+    m_context.rights().setEmployeeGoneHandler(
+        [this] { QTimer::singleShot(0, this, [this] { m_openers.Relogin(); }); });
 }
 
 Tform_main::~Tform_main() {
+    m_context.rights().setEmployeeGoneHandler({});
     qApp->removeEventFilter(this);
     if (m_context.windows().host() == this)
         m_context.windows().setHost(nullptr);
@@ -84,7 +89,7 @@ void Tform_main::deleteScratchFiles() {
 bool Tform_main::start() {
     Tform_login login(m_context, false, this);
     login.exec();
-    if (login.quitRequested())
+    if (login.quitRequested() || m_endedBySignal)
         return false;
     return openAndShow();
 }
@@ -111,7 +116,12 @@ void Tform_main::FormShow() {
     QFile::remove(Shortcuts::Server_Shortcut_File());
     FormActivate();
     try {
-        SchemaUpgrade(m_context.db()).run();
+        SchemaUpgrade upgrade(m_context.db());
+        // While another till upgrades the shared database, the bottom line says so.
+        upgrade.setWaitNotice([this](const QString& text) {
+            Panel_Bottom->setText(text.isEmpty() ? ProductTexts::Bottom_Slogan : text);
+        });
+        upgrade.run();
         m_context.Load_Station_Settings();
     } catch (const DbError& e) {
         m_context.prompts().message(e.message(), QStringLiteral("错误"));
@@ -125,6 +135,18 @@ void Tform_main::FormShow() {
         bringToFront(sales);
         focusIfUsable(sales, QStringLiteral("Edit_Barcode"));
     }
+}
+
+QSize Tform_main::Minimum_Size(const QSize& available, const QSize& frame) {
+    return QSize(800, 600).boundedTo(available - frame);
+}
+
+// The window's smallest size is 800 x 600, the smallest screen the program supports; on such
+// a screen the title bar and a task bar take their part, and the window still fits.
+void Tform_main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (QScreen* s = screen())
+        setMinimumSize(Minimum_Size(s->availableGeometry().size(), frameGeometry().size() - size()));
 }
 
 void Tform_main::changeEvent(QEvent* event) {
@@ -153,7 +175,12 @@ void Tform_main::sendToDisplay(const QString& text, int mode) {
 }
 
 void Tform_main::closeEvent(QCloseEvent* event) {
-    if (!m_context.prompts().question(QStringLiteral("确认退出收银系统 ？"), QStringLiteral("确认"))) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!m_endedBySignal &&
+        !m_context.prompts().question(QStringLiteral("确认退出收银系统 ？"), QStringLiteral("确认"))) {
         event->ignore();
         return;
     }
@@ -171,6 +198,18 @@ void Tform_main::closeEvent(QCloseEvent* event) {
     sendToDisplay(QStringLiteral("0.00"), 2);
     event->accept();
     FormDestroy();
+}
+
+void Tform_main::endOnSignal() {
+    if (m_endedBySignal || m_closing) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    m_endedBySignal = true;
+    // Every event loop ends first, so no dialog of the exit steps waits for an answer.
+    QCoreApplication::exit(0);
+    if (m_shown)
+        close();
 }
 
 void Tform_main::FormDestroy() {
