@@ -71,6 +71,7 @@ private slots:
     void locksKeepBoxesBetweenSales();
     void f2MovesTheTextToTheCardBox();
     void unreadableRateGivesNothingAway();
+    void refusedLineIsReported();
     void screenshots();
 
 private:
@@ -566,6 +567,21 @@ void SalesWindowTest::unreadableRateGivesNothingAway() {
     m_f->scan(QStringLiteral("111"));
     QCOMPARE(w->Edit_Discount_Rate->text(), u"100.00");
     QCOMPARE(w->Edit_Total->text(), u"8.00");
+}
+
+void SalesWindowTest::refusedLineIsReported() {
+    m_f->setUpStation();
+    m_f->t.db().exec(QStringLiteral("UPDATE SHOU_YIN_TAI_SHE_ZHI_BIAO SET FU_SHU_XIAO_SHOU=0"));
+    m_f->addItem(1, QStringLiteral("111"), QStringLiteral("最后一件"), 10, 2, 1);
+    m_f->t.db().exec(QStringLiteral("INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, SHOU_YIN_TAI) VALUES (1, 57, '01')"));
+    Tform_sales* w = m_f->open();
+    QCOMPARE(w->Edit_Receipt_Id->text(), u"57");  // the till's last receipt
+    m_f->scan(QStringLiteral("111"));
+    m_f->scan(QStringLiteral("111"));  // the stock would drop below 0
+    QCOMPARE(m_f->prompts.messages, QStringList{QStringLiteral("当前商品库存为负数，不能销售!")});
+    QCOMPARE(w->engine().lines().at(0).SHU_LIANG, 1.0);
+    QCOMPARE(w->Edit_Barcode->text(), QString());
+    QCOMPARE(w->Edit_Total->text(), u"10.00");
 }
 
 void SalesWindowTest::screenshots() {
