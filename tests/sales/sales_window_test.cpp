@@ -573,7 +573,8 @@ void SalesWindowTest::refusedLineIsReported() {
     m_f->setUpStation();
     m_f->t.db().exec(QStringLiteral("UPDATE SHOU_YIN_TAI_SHE_ZHI_BIAO SET FU_SHU_XIAO_SHOU=0"));
     m_f->addItem(1, QStringLiteral("111"), QStringLiteral("最后一件"), 10, 2, 1);
-    m_f->t.db().exec(QStringLiteral("INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, SHOU_YIN_TAI) VALUES (1, 57, '01')"));
+    m_f->t.db().exec(
+        QStringLiteral("INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, SHOU_YIN_TAI) VALUES (1, 57, '01')"));
     Tform_sales* w = m_f->open();
     QCOMPARE(w->Edit_Receipt_Id->text(), u"57");  // the till's last receipt
     m_f->scan(QStringLiteral("111"));
