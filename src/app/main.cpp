@@ -1,3 +1,4 @@
+#include "administration/maintenance/windows/MaintenanceWindows.h"
 #include "app/StationDevices.h"
 #include "core/app/AppContext.h"
 #include "core/base/StationPaths.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
 
     registerHistoryWindows(context);
     registerDebtWindows(context);
+    registerMaintenanceWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

@@ -101,9 +101,14 @@ void TableQuery::open() {
         throw DbError(q.lastError().text(), q.lastError());
     // The driver keeps a select's transaction until the query is cleared.
     q.clear();
+    load(std::move(fields), std::move(rows));
+}
+
+void TableQuery::load(QVector<FieldDef> fields, QVector<QVector<QVariant>> rows) {
+    close();
     beginResetModel();
-    m_fields = fields;
-    m_rows = rows;
+    m_fields = std::move(fields);
+    m_rows = std::move(rows);
     m_open = true;
     for (FieldDef& f : m_fields) {
         f.label = m_labels.value(f.name.toUpper());

@@ -30,6 +30,9 @@ public:
 
     // Runs the statement and reads every row; throws DbError (the query then stays closed).
     void open();
+    // Takes rows read another way (a read-only transaction, a row limit) as open() would
+    // leave them.
+    void load(QVector<FieldDef> fields, QVector<QVector<QVariant>> rows);
     void close();
     bool isOpen() const { return m_open; }
     bool isEmpty() const { return m_view.isEmpty(); }
