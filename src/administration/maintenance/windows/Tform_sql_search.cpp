@@ -131,11 +131,14 @@ void Tform_sql_search::buildControls() {
     auto* statusLayout = new QHBoxLayout(status);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLayout->setSpacing(2);
+    // Panel 0 takes a tenth of the width, panel 1 eight tenths.
     for (QLabel* l : {m_status0, m_status1}) {
         l->setFrameShape(QFrame::StyledPanel);
-        statusLayout->addWidget(l);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
-    statusLayout->addStretch();
+    statusLayout->addWidget(m_status0, 1);
+    statusLayout->addWidget(m_status1, 8);
+    statusLayout->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -233,12 +236,6 @@ void Tform_sql_search::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     restoreHint();
     Edit_SQL->setFocus();
-}
-
-void Tform_sql_search::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_status0->setFixedWidth(qRound(width() * 0.1));
-    m_status1->setFixedWidth(qRound(width() * 0.8));
 }
 
 // The window sees keys first: F1 runs the statement, Esc closes the window, and Enter in the
