@@ -48,27 +48,15 @@ Tform_employees::Tform_employees(AppContext& context, QWidget* parent) : QWidget
             showListPage();
     });
 
-    auto* status = new QWidget(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusCount = new QLabel(status);
-    m_statusCount->setObjectName(QStringLiteral("StatusBar1_Panel0"));
-    m_statusCount->setFixedWidth(100);
-    m_statusCount->setAlignment(Qt::AlignCenter);
-    m_statusText = new QLabel(status);
-    m_statusText->setObjectName(QStringLiteral("StatusBar1_Panel1"));
-    for (QLabel* l : {m_statusCount, m_statusText})
-        l->setFrameShape(QFrame::StyledPanel);
-    auto* statusLayout = new QHBoxLayout(status);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->setSpacing(2);
-    statusLayout->addWidget(m_statusCount);
-    statusLayout->addWidget(m_statusText, 1);
+    const InputHelpers::Status_Bar status = InputHelpers::Make_Status_Bar(this);
+    m_statusCount = status.panel0;
+    m_statusText = status.panel1;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(Panel_Top);
     layout->addWidget(PageControl1, 1);
-    layout->addWidget(status);
+    layout->addWidget(status.bar);
 
     connect(TabSheet_Add->BitBtn_Save, &QPushButton::clicked, this,
             [this] { BitBtn_SaveClick(TabSheet_Add->BitBtn_Save); });

@@ -56,7 +56,7 @@ bool AutoBackupSettings::write(const StationPaths& paths, QString* error) const 
     if (ini.save())
         return true;
     if (error)
-        *error = QStringLiteral("无法保存文件：") + ini.path();
+        *error = ini.path() + QStringLiteral("：") + ini.errorString();
     return false;
 }
 
