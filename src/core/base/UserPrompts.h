@@ -33,9 +33,9 @@ public:
 // declines (No, cancel) and is recorded too.
 class ScriptedPrompts : public UserPrompts {
 public:
-    QStringList messages;   // every message text shown, in order
-    QStringList questions;  // every question asked
-    QStringList inputs;     // every input prompt
+    QStringList messages;      // every message text shown, in order
+    QStringList questions;     // every question asked
+    QStringList inputs;        // every input prompt
     QList<bool> inputsMasked;  // whether each input hid what was typed
     QList<bool> questionAnswers;
     QList<std::optional<QString>> inputAnswers;
@@ -47,7 +47,8 @@ public:
         questions << text;
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
-    std::optional<QString> input(const QString&, const QString& prompt, const QString&, bool password) override {
+    std::optional<QString> input(const QString&, const QString& prompt, const QString&,
+                                 bool password) override {
         inputs << prompt;
         inputsMasked << password;
         return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();

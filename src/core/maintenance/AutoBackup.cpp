@@ -13,9 +13,9 @@
 namespace {
 const QString Section = QStringLiteral("Backup");
 const char* const Schedule_Keys[AutoBackupSettings::Schedule_Count] = {
-    "EveryDay",   "Monday",      "Tuesday",   "Wednesday",   "Thursday",   "Friday",
-    "Saturday",   "Sunday",      "MonthFirst", "MonthCenter", "MonthLast", "SeasonFirst",
-    "SeasonLast", "YearFirst",   "YearCenter", "YearLast"};
+    "EveryDay",   "Monday",    "Tuesday",    "Wednesday",   "Thursday",  "Friday",
+    "Saturday",   "Sunday",    "MonthFirst", "MonthCenter", "MonthLast", "SeasonFirst",
+    "SeasonLast", "YearFirst", "YearCenter", "YearLast"};
 const QString Ini_File = QStringLiteral("privates\\auto_backup.ini");
 }  // namespace
 
@@ -61,10 +61,10 @@ bool AutoBackupSettings::write(const StationPaths& paths, QString* error) const 
 }
 
 bool& AutoBackupSettings::scheduleFlag(int index) {
-    bool* const flags[Schedule_Count] = {
-        &EveryDay,   &Weekdays[0], &Weekdays[1], &Weekdays[2], &Weekdays[3], &Weekdays[4],
-        &Weekdays[5], &Weekdays[6], &MonthFirst, &MonthCenter, &MonthLast, &SeasonFirst,
-        &SeasonLast, &YearFirst,   &YearCenter,  &YearLast};
+    bool* const flags[Schedule_Count] = {&EveryDay,    &Weekdays[0], &Weekdays[1], &Weekdays[2],
+                                         &Weekdays[3], &Weekdays[4], &Weekdays[5], &Weekdays[6],
+                                         &MonthFirst,  &MonthCenter, &MonthLast,   &SeasonFirst,
+                                         &SeasonLast,  &YearFirst,   &YearCenter,  &YearLast};
     return *flags[index];
 }
 

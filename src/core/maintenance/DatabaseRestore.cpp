@@ -69,7 +69,7 @@ bool DatabaseRestore::Restore(const QString& backup, QString* error) {
     m_kept.clear();
     m_settings = m_db.settings();
     m_file = QFileInfo(m_db.file()).absoluteFilePath();
-    m_serviceHost = m_db.isEmbedded() ? QString()
+    m_serviceHost = m_db.isEmbedded()                   ? QString()
                     : m_settings.ip.trimmed().isEmpty() ? QStringLiteral("localhost")
                                                         : m_settings.ip.trimmed();
     if (!QFileInfo(backup).isFile())
@@ -91,7 +91,8 @@ bool DatabaseRestore::Restore(const QString& backup, QString* error) {
     DatabaseService::Bring_Online(QString(), 0, temp, nullptr);
     if (!Is_Shop_Database(temp, &reason)) {
         QFile::remove(temp);
-        return fail(error, QStringLiteral("所选文件不是本程序的数据库（") + reason + QStringLiteral("），数据没有改变。"));
+        return fail(error, QStringLiteral("所选文件不是本程序的数据库（") + reason +
+                               QStringLiteral("），数据没有改变。"));
     }
     if (!detach(&reason)) {
         QFile::remove(temp);
@@ -168,5 +169,6 @@ bool DatabaseRestore::putBack(const QString& failure, QString* error) {
     m_kept.clear();
     if (back)
         return fail(error, failure + QStringLiteral("。原来的数据库已经放回原处。"));
-    return fail(error, failure + QStringLiteral("。原来的数据库文件保存在") + kept + QStringLiteral("：") + reason);
+    return fail(error,
+                failure + QStringLiteral("。原来的数据库文件保存在") + kept + QStringLiteral("：") + reason);
 }

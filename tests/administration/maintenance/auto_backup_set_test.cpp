@@ -124,10 +124,12 @@ void AutoBackupSetTest::refusalsWriteNothing_data() {
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("pathAfter");
-    QTest::newRow("missing folder") << u"/nonexistent/backups"_s << u"3"_s << u"备份目录不存在。"_s << QString();
+    QTest::newRow("missing folder") << u"/nonexistent/backups"_s << u"3"_s << u"备份目录不存在。"_s
+                                    << QString();
     QTest::newRow("empty folder") << u"  "_s << u"3"_s << u"备份目录不存在。"_s << QString();
     QTest::newRow("empty count") << QString() << QString() << AutoBackupForm::Count_Not_Whole << QString();
-    QTest::newRow("count not a number") << QString() << u"x7"_s << AutoBackupForm::Count_Not_Whole << QString();
+    QTest::newRow("count not a number")
+        << QString() << u"x7"_s << AutoBackupForm::Count_Not_Whole << QString();
 }
 
 void AutoBackupSetTest::refusalsWriteNothing() {
@@ -157,8 +159,8 @@ void AutoBackupSetTest::switchGreysTheSchedule() {
     QVERIFY(enable->isChecked());
     enable->setFocus();
     QTest::keyClick(enable, Qt::Key_Space);
-    for (const char* name : {"Edit_Auto_Backup_Path", "CheckListBox1", "BitBtn_Select_Path", "Label1", "Label3",
-                             "CheckBox_Backups", "Edit_Backups"})
+    for (const char* name : {"Edit_Auto_Backup_Path", "CheckListBox1", "BitBtn_Select_Path", "Label1",
+                             "Label3", "CheckBox_Backups", "Edit_Backups"})
         QVERIFY2(!child<QWidget>(QString::fromLatin1(name))->isEnabled(), name);
     QVERIFY(child<QPushButton>(u"BitBtn_Open_Folder"_s)->isEnabled());
     enable->setFocus();

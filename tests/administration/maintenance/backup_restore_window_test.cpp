@@ -221,7 +221,8 @@ void BackupRestoreWindowTest::restoreNeedsThreeYes() {
     m_f->prompts.questionAnswers = answers;
     QTest::keyClick(child<QListWidget>(u"ListBox1"_s), Qt::Key_Return);
     QCOMPARE(m_f->prompts.questions.size(), answers.size());
-    QCOMPARE(m_f->prompts.questions.first(), u"确认要恢复数据(原有数据将被删除，必须连续3次确认才能执行) ？"_s);
+    QCOMPARE(m_f->prompts.questions.first(),
+             u"确认要恢复数据(原有数据将被删除，必须连续3次确认才能执行) ？"_s);
     QVERIFY(m_f->db().isOpen());
     if (restored) {
         QCOMPARE(m_f->prompts.messages, QStringList{u"数据恢复成功。"_s});
@@ -279,7 +280,8 @@ void BackupRestoreWindowTest::restoreRefusals() {
     QCOMPARE(m_f->prompts.messages.size(), 1);
     QVERIFY2(m_f->prompts.messages.first().startsWith(message), qPrintable(m_f->prompts.messages.first()));
     if (message.startsWith(u"数据恢复失败"_s))
-        QCOMPARE(m_f->prompts.questions, QStringList(3, u"确认要恢复数据库(当前数据将全部被清空,必须确认3次才能执行) ？"_s));
+        QCOMPARE(m_f->prompts.questions,
+                 QStringList(3, u"确认要恢复数据库(当前数据将全部被清空,必须确认3次才能执行) ？"_s));
     QCOMPARE(rateIds(), QVariantList{1});
     QVERIFY(m_f->db().isOpen());
 }

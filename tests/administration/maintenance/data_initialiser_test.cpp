@@ -66,13 +66,18 @@ void DataInitialiserTest::fillEveryKind() {
                           "YOU_HUI_MA_BIAO", "LI_PIN_KA_BIAO", "SHUI_LV_BIAO", "RI_ZHI_BIAO", "JIAO_BAN_BIAO",
                           "SHOU_ZHI_BIAO", "JI_SHI_BIAO", "JI_FEN_DUI_HUAN_BIAO"})
         f.insert(QString::fromLatin1(t), dated);
-    f.insert(u"XIAO_SHOU_BIAO"_s, {{u"ID"_s, 5}, {u"SHI_JIAN"_s, m_dated}, {u"LIU_SHUI_HAO"_s, 70}, {u"ID1"_s, 5}});
+    f.insert(u"XIAO_SHOU_BIAO"_s,
+             {{u"ID"_s, 5}, {u"SHI_JIAN"_s, m_dated}, {u"LIU_SHUI_HAO"_s, 70}, {u"ID1"_s, 5}});
     f.insert(u"ZHI_FU_BIAO"_s, {{u"ID"_s, 5}, {u"SHI_JIAN"_s, m_dated}, {u"LIU_SHUI_HAO"_s, 70}});
     f.insert(u"SONG_HUO_BIAO"_s, {{u"ID"_s, 5}, {u"SHI_JIAN"_s, m_dated}, {u"LIU_SHUI_HAO"_s, 71}});
     f.insert(u"QIAN_ZHANG_BIAO"_s, {{u"ID"_s, 5}, {u"SHI_JIAN"_s, m_dated}, {u"YE_WU_HAO_MA"_s, u"72"_s}});
-    f.insert(u"JIN_HUO_BIAO"_s, {{u"ID"_s, 5}, {u"SHI_JIAN"_s, m_dated}, {u"PI_CI_RI_QI"_s, 80}, {u"ID1"_s, 6}});
-    f.insert(u"PAN_DIAN_BIAO"_s,
-             {{u"ID"_s, 5}, {u"SHI_JIAN"_s, m_dated}, {u"RI_QI"_s, m_dated.date()}, {u"DAN_HAO"_s, 90}, {u"ID1"_s, 7}});
+    f.insert(u"JIN_HUO_BIAO"_s,
+             {{u"ID"_s, 5}, {u"SHI_JIAN"_s, m_dated}, {u"PI_CI_RI_QI"_s, 80}, {u"ID1"_s, 6}});
+    f.insert(u"PAN_DIAN_BIAO"_s, {{u"ID"_s, 5},
+                                  {u"SHI_JIAN"_s, m_dated},
+                                  {u"RI_QI"_s, m_dated.date()},
+                                  {u"DAN_HAO"_s, 90},
+                                  {u"ID1"_s, 7}});
     f.insert(u"YI_DONG_BIAO"_s, {{u"ID"_s, 5}, {u"SHI_JIAN"_s, m_dated}, {u"ID1"_s, 8}});
     f.insert(u"SHU_XING_BIAO"_s, {{u"DAN_WEI"_s, u"个\n箱"_s}});
     for (const QString& g : allGenerators())
@@ -96,7 +101,8 @@ void DataInitialiserTest::clearsEachKind_data() {
     // receivables stay taken; the payments' own generator is not touched.
     row("sales", Kind::Sales, {u"XIAO_SHOU_BIAO"_s, u"ZHI_FU_BIAO"_s},
         {{u"S_XIAO_SHOU_BIAO_ID"_s, 0}, {u"S_LIU_SHUI_HAO_ID"_s, 72}});
-    row("purchases", Kind::Purchases, {u"JIN_HUO_BIAO"_s}, {{u"S_JIN_HUO_BIAO_ID"_s, 0}, {u"S_PI_CI_ID"_s, 0}});
+    row("purchases", Kind::Purchases, {u"JIN_HUO_BIAO"_s},
+        {{u"S_JIN_HUO_BIAO_ID"_s, 0}, {u"S_PI_CI_ID"_s, 0}});
     row("suppliers", Kind::Suppliers, {u"GONG_YING_SHANG_BIAO"_s}, {{u"S_GONG_YING_SHANG_BIAO_ID"_s, 0}});
     row("deliveries", Kind::Deliveries, {u"SONG_HUO_BIAO"_s}, {{u"S_SONG_HUO_BIAO_ID"_s, 0}});
     row("payments", Kind::Payments, {u"ZHI_FU_BIAO"_s}, {{u"S_ZHI_FU_BIAO_ID"_s, 0}});
@@ -180,7 +186,8 @@ void DataInitialiserTest::fullWipeRestartsAtOne() {
 void DataInitialiserTest::undatedRowsStay() {
     fillEveryKind();
     m_f->insert(u"HUI_YUAN_BIAO"_s, {{u"ID"_s, 9}});
-    m_f->insert(u"HUI_YUAN_BIAO"_s, {{u"ID"_s, 3}, {u"SHI_JIAN"_s, QDateTime(QDate(1998, 12, 31), QTime(23, 0))}});
+    m_f->insert(u"HUI_YUAN_BIAO"_s,
+                {{u"ID"_s, 3}, {u"SHI_JIAN"_s, QDateTime(QDate(1998, 12, 31), QTime(23, 0))}});
     DataInitialiser(m_f->db()).Clear({Kind::Members}, {});
     QCOMPARE(m_f->db().column(u"SELECT ID FROM HUI_YUAN_BIAO ORDER BY ID"_s), (QVariantList{3, 9}));
     QCOMPARE(generator(u"S_HUI_YUAN_BIAO_ID"_s), 9);
@@ -205,15 +212,16 @@ void DataInitialiserTest::questions_data() {
     QTest::addColumn<double>("visits");
     using O = DataInitialiser::Outcome;
     QTest::newRow("no at the first") << QList<bool>{false} << int(O::Declined) << 1 << false << 3.0 << 4.0;
-    QTest::newRow("no at the second") << QList<bool>{true, false} << int(O::Declined) << 2 << false << 3.0 << 4.0;
-    QTest::newRow("no at the third") << QList<bool>{true, true, false} << int(O::Declined) << 3 << false << 3.0
-                                     << 4.0;
-    QTest::newRow("no zeroing") << QList<bool>{true, true, true, false, false, false, false} << int(O::Done) << 7
-                                << true << 3.0 << 4.0;
-    QTest::newRow("sold quantity only") << QList<bool>{true, true, true, true, false, false, false} << int(O::Done)
-                                        << 7 << true << 0.0 << 4.0;
-    QTest::newRow("member visits only") << QList<bool>{true, true, true, false, true, false, false} << int(O::Done)
-                                        << 7 << true << 3.0 << 0.0;
+    QTest::newRow("no at the second")
+        << QList<bool>{true, false} << int(O::Declined) << 2 << false << 3.0 << 4.0;
+    QTest::newRow("no at the third") << QList<bool>{true, true, false} << int(O::Declined) << 3 << false
+                                     << 3.0 << 4.0;
+    QTest::newRow("no zeroing") << QList<bool>{true, true, true, false, false, false, false} << int(O::Done)
+                                << 7 << true << 3.0 << 4.0;
+    QTest::newRow("sold quantity only") << QList<bool>{true, true, true, true, false, false, false}
+                                        << int(O::Done) << 7 << true << 0.0 << 4.0;
+    QTest::newRow("member visits only") << QList<bool>{true, true, true, false, true, false, false}
+                                        << int(O::Done) << 7 << true << 3.0 << 0.0;
 }
 
 void DataInitialiserTest::questions() {

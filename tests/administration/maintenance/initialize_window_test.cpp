@@ -108,7 +108,8 @@ void InitializeWindowTest::selectAllTicksTheVisibleBoxes() {
 }
 
 void InitializeWindowTest::okClearsAndCloses() {
-    m_f->insert(u"LI_PIN_KA_BIAO"_s, {{u"ID"_s, 4}, {u"SHI_JIAN"_s, QDateTime(QDate(2024, 1, 2), QTime(9, 0))}});
+    m_f->insert(u"LI_PIN_KA_BIAO"_s,
+                {{u"ID"_s, 4}, {u"SHI_JIAN"_s, QDateTime(QDate(2024, 1, 2), QTime(9, 0))}});
     open();
     QCheckBox* cards = m_dialog->checkBox(Kind::Gift_Cards);
     cards->setFocus();

@@ -30,13 +30,15 @@ void SqlSearchTest::readsOnly_data() {
     QTest::addColumn<bool>("reads");
     QTest::newRow("select") << u"select * from SHUI_LV_BIAO"_s << true;
     QTest::newRow("leading blanks, capitals") << u"  SELECT 1 FROM RDB$DATABASE"_s << true;
-    QTest::newRow("common table expression") << u"with a as (select 1 x from rdb$database) select * from a"_s << true;
+    QTest::newRow("common table expression")
+        << u"with a as (select 1 x from rdb$database) select * from a"_s << true;
     QTest::newRow("update") << u"update SHUI_LV_BIAO set SHUI_LV=1"_s << false;
     QTest::newRow("delete") << u"delete from SHUI_LV_BIAO"_s << false;
     QTest::newRow("execute block") << u"execute block returns (i int) as begin i=1; suspend; end"_s << false;
     QTest::newRow("gen_id") << u"select gen_id(S_SHUI_LV_BIAO_ID, 1) from rdb$database"_s << false;
     QTest::newRow("gen_id spaced") << u"select GEN_ID (S_SHUI_LV_BIAO_ID,1) from rdb$database"_s << false;
-    QTest::newRow("next value for") << u"select next  value\nfor S_SHUI_LV_BIAO_ID from rdb$database"_s << false;
+    QTest::newRow("next value for") << u"select next  value\nfor S_SHUI_LV_BIAO_ID from rdb$database"_s
+                                    << false;
     QTest::newRow("gen_id in a text") << u"select 'gen_id(x,1)' from rdb$database"_s << true;
     QTest::newRow("gen_id in a comment") << u"select 1 from rdb$database -- no gen_id here"_s << true;
     QTest::newRow("second statement") << u"select 1 from rdb$database; delete from SHUI_LV_BIAO"_s << false;
@@ -55,9 +57,9 @@ void SqlSearchTest::refusedStatementsChangeNothing() {
     db.exec(u"INSERT INTO SHUI_LV_BIAO (ID, SHUI_LV) VALUES (1, 8)"_s);
     const qint64 before = db.Current_Generator_Id(u"SHUI_LV_BIAO"_s);
     TableQuery list(db, QString());
-    for (const QString& sql : {u"update SHUI_LV_BIAO set SHUI_LV=9"_s,
-                               u"select gen_id(S_SHUI_LV_BIAO_ID, 5) from rdb$database"_s,
-                               u"select next value for S_SHUI_LV_BIAO_ID from rdb$database"_s}) {
+    for (const QString& sql :
+         {u"update SHUI_LV_BIAO set SHUI_LV=9"_s, u"select gen_id(S_SHUI_LV_BIAO_ID, 5) from rdb$database"_s,
+          u"select next value for S_SHUI_LV_BIAO_ID from rdb$database"_s}) {
         QCOMPARE(SqlSearch::Run_Into(db, list, sql), SqlSearch::Statement_Error);
         QVERIFY(!list.isOpen());
     }
@@ -92,14 +94,16 @@ void SqlSearchTest::misspeltTableClosesTheList() {
 void SqlSearchTest::columnTypes() {
     TestDb t;
     Database& db = t.db();
-    db.exec(u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, XIAO_FEI_JIN_E, SHI_JIAN) VALUES "
-            "(7, 'VIP07', '王小明', 12.3456, '2026-12-10 17:30:05.1230')"_s);
+    db.exec(
+        u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, XIAO_FEI_JIN_E, SHI_JIAN) VALUES "
+        "(7, 'VIP07', '王小明', 12.3456, '2026-12-10 17:30:05.1230')"_s);
     db.exec(u"DELETE FROM SHU_XING_BIAO"_s);
     db.exec(u"INSERT INTO SHU_XING_BIAO (DAN_WEI) VALUES ('个\n箱')"_s);
     SqlSearch::Result r;
     try {
         r = SqlSearch::Run(
-        db, u"select ID, KA_HAO, XING_MING, XIAO_FEI_JIN_E, SHI_JIAN, CAST(SHI_JIAN AS DATE) D, "
+            db,
+            u"select ID, KA_HAO, XING_MING, XIAO_FEI_JIN_E, SHI_JIAN, CAST(SHI_JIAN AS DATE) D, "
             "CAST(SHI_JIAN AS TIME) T, CAST(2.5 AS DOUBLE PRECISION) F, CAST(-3.25 AS NUMERIC(9,2)) N, "
             "CAST(123456789012 AS BIGINT) B, CAST('ab' AS CHAR(4)) C, TRUE BOOL, NULL NOTHING, "
             "(select DAN_WEI from SHU_XING_BIAO) LISTS from HUI_YUAN_BIAO"_s);
@@ -110,8 +114,9 @@ void SqlSearchTest::columnTypes() {
     QStringList names;
     for (const FieldDef& f : r.fields)
         names << f.name;
-    QCOMPARE(names, (QStringList{u"ID"_s, u"KA_HAO"_s, u"XING_MING"_s, u"XIAO_FEI_JIN_E"_s, u"SHI_JIAN"_s, u"D"_s,
-                                 u"T"_s, u"F"_s, u"N"_s, u"B"_s, u"C"_s, u"BOOL"_s, u"NOTHING"_s, u"LISTS"_s}));
+    QCOMPARE(names,
+             (QStringList{u"ID"_s, u"KA_HAO"_s, u"XING_MING"_s, u"XIAO_FEI_JIN_E"_s, u"SHI_JIAN"_s, u"D"_s,
+                          u"T"_s, u"F"_s, u"N"_s, u"B"_s, u"C"_s, u"BOOL"_s, u"NOTHING"_s, u"LISTS"_s}));
     const QVector<QVariant>& row = r.rows.first();
     QCOMPARE(row[0].toLongLong(), 7);
     QCOMPARE(row[1].toString(), u"VIP07"_s);
@@ -175,7 +180,8 @@ void SqlSearchTest::find() {
                                       {u"B"_s, {}, FieldKind::Integer},
                                       {u"C"_s, {}, FieldKind::Currency},
                                       {u"D"_s, {}, FieldKind::Date}};
-    const QVector<QVariant> row = {u"8%"_s, 42, QVariant::fromValue(Money::fromRaw(125000)), QDate(2026, 12, 10)};
+    const QVector<QVariant> row = {u"8%"_s, 42, QVariant::fromValue(Money::fromRaw(125000)),
+                                   QDate(2026, 12, 10)};
     QCOMPARE(SqlSearch::Row_Matches(fields, row, text), matches);
 }
 

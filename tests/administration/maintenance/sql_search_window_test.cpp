@@ -88,9 +88,11 @@ void SqlSearchWindowTest::enterRunsOnce() {
     QTableView* grid = MaintenanceFixture::child<QTableView>(m_window, u"DBGrid1"_s);
     const int column = result.fieldIndex(u"SHUI_LV"_s);
     QCOMPARE(grid->model()->index(1, column).data().toString(), u"13.00"_s);
-    QCOMPARE(grid->model()->index(1, column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
-    QCOMPARE(grid->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+    QCOMPARE(grid->model()->index(1, column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
              Qt::AlignRight);
+    QCOMPARE(
+        grid->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+        Qt::AlignRight);
 }
 
 void SqlSearchWindowTest::refusalsEmptyTheGrid_data() {

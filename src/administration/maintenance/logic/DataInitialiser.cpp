@@ -171,8 +171,9 @@ void DataInitialiser::clearKind(Kind kind, const Zeroing& zeroing) {
             // The administrator's row (the lowest id) always stays.
             const QVariant lowest = m_db.scalar(QStringLiteral("select MIN(ID) from YUAN_GONG_BIAO"));
             const qint64 adminId = lowest.isNull() ? 1 : lowest.toLongLong();
-            m_db.exec(QStringLiteral("DELETE FROM YUAN_GONG_BIAO WHERE SHI_JIAN>=? AND SHI_JIAN<=? AND ID<>?"),
-                      {min, max, adminId});
+            m_db.exec(
+                QStringLiteral("DELETE FROM YUAN_GONG_BIAO WHERE SHI_JIAN>=? AND SHI_JIAN<=? AND ID<>?"),
+                {min, max, adminId});
             break;
         }
         case Sales:
@@ -222,7 +223,8 @@ qint64 DataInitialiser::Largest_In_Use(const QString& generator) const {
         QStringList columns;
         if (r.suffix) {
             const QVariantList all = m_db.column(
-                QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=?"),
+                QStringLiteral(
+                    "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=?"),
                 {table});
             for (const QVariant& c : all) {
                 const QString column = c.toString();
@@ -233,10 +235,11 @@ qint64 DataInitialiser::Largest_In_Use(const QString& generator) const {
             columns << name;
         }
         for (const QString& column : columns) {
-            const QString sql =
-                r.numericText ? QStringLiteral("SELECT MAX(CAST(TRIM(%1) AS BIGINT)) FROM %2 WHERE TRIM(%1) "
-                                               "SIMILAR TO '[0-9]{1,18}'")
-                              : QStringLiteral("SELECT MAX(%1) FROM %2");
+            const QString sql = r.numericText
+                                    ? QStringLiteral(
+                                          "SELECT MAX(CAST(TRIM(%1) AS BIGINT)) FROM %2 WHERE TRIM(%1) "
+                                          "SIMILAR TO '[0-9]{1,18}'")
+                                    : QStringLiteral("SELECT MAX(%1) FROM %2");
             const QVariant v = m_db.scalar(sql.arg(column, table));
             if (!v.isNull())
                 largest = std::max(largest, v.toLongLong());

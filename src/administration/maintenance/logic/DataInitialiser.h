@@ -47,10 +47,10 @@ public:
 
     // The four zeroings that may follow clearing the sales.
     struct Zeroing {
-        bool soldQuantity = false;   // SHANG_PIN_BIAO.XIAO_SHOU_SHU_LIANG
-        bool memberVisits = false;   // HUI_YUAN_BIAO.XIAO_FEI_CI_SHU
-        bool memberQuantity = false; // HUI_YUAN_BIAO.XIAO_FEI_SHU_LIANG
-        bool memberAmount = false;   // HUI_YUAN_BIAO.XIAO_FEI_JIN_E
+        bool soldQuantity = false;    // SHANG_PIN_BIAO.XIAO_SHOU_SHU_LIANG
+        bool memberVisits = false;    // HUI_YUAN_BIAO.XIAO_FEI_CI_SHU
+        bool memberQuantity = false;  // HUI_YUAN_BIAO.XIAO_FEI_SHU_LIANG
+        bool memberAmount = false;    // HUI_YUAN_BIAO.XIAO_FEI_JIN_E
     };
 
     enum class Outcome { Nothing_Chosen, Declined, Done, Failed };

@@ -48,8 +48,8 @@ isc_db_handle attachmentOf(const Database& db) {
 class ReadOnlyTransaction {
 public:
     explicit ReadOnlyTransaction(isc_db_handle* db) {
-        static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                   isc_tpb_nowait};
+        static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                   isc_tpb_rec_version, isc_tpb_nowait};
         ISC_STATUS_ARRAY status{};
         if (isc_start_transaction(status, &m_handle, 1, db, short(sizeof tpb), tpb))
             fail(status);
@@ -404,7 +404,8 @@ bool Row_Matches(const QVector<FieldDef>& fields, const QVector<QVariant>& row, 
             continue;
         switch (fields.at(i).kind) {
             case FieldKind::Integer:
-                if (number && number->raw() % Money::Scale == 0 && number->raw() / Money::Scale == v.toLongLong())
+                if (number && number->raw() % Money::Scale == 0 &&
+                    number->raw() / Money::Scale == v.toLongLong())
                     return true;
                 break;
             case FieldKind::Currency:

@@ -16,8 +16,8 @@
 
 BackupDialogFrame::BackupDialogFrame(AppContext& context, const QString& name, const QString& caption,
                                      QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context) {
     setObjectName(name);
     setWindowTitle(caption);

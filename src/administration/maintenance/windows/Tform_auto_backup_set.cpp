@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 
 Tform_auto_backup_set::Tform_auto_backup_set(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context) {
     setObjectName(QStringLiteral("form_auto_backup_set"));
     setWindowTitle(QStringLiteral("自动备份设置"));
@@ -134,8 +134,9 @@ void Tform_auto_backup_set::setSettings(const AutoBackupSettings& s) {
 // Everything but the Explorer button follows the switch, from the start as on every click.
 void Tform_auto_backup_set::CheckBox_Enable_Auto_BackupClick() {
     const bool on = CheckBox_Enable_Auto_Backup->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit_Auto_Backup_Path, CheckListBox1, BitBtn_Select_Path,
-                                                      Label1, Label3, CheckBox_Backups, Edit_Backups, Label4})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Edit_Auto_Backup_Path, CheckListBox1, BitBtn_Select_Path, Label1,
+                                         Label3, CheckBox_Backups, Edit_Backups, Label4})
         w->setEnabled(on);
 }
 
@@ -152,7 +153,8 @@ void Tform_auto_backup_set::BitBtn_Open_FolderClick() {
 }
 
 void Tform_auto_backup_set::BitBtn_OKClick() {
-    const AutoBackupForm::SaveResult r = AutoBackupForm::Save(m_context.paths(), settings(), Edit_Backups->text());
+    const AutoBackupForm::SaveResult r =
+        AutoBackupForm::Save(m_context.paths(), settings(), Edit_Backups->text());
     if (r.refused == AutoBackupForm::Field::None) {
         accept();
         return;

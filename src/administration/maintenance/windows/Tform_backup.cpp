@@ -43,8 +43,9 @@ QWidget* Tform_backup::defaultFocus() const {
 
 void Tform_backup::BitBtn_Select_FileClick() {
     // A name without an extension gets ".bak"; a chosen name is taken as it is.
-    if (const auto file = m_context.prompts().saveFileName(
-            QStringLiteral("另存为"), QStringLiteral("备份文件 (*.bak);;所有文件 (*)"), QStringLiteral("bak")))
+    if (const auto file = m_context.prompts().saveFileName(QStringLiteral("另存为"),
+                                                           QStringLiteral("备份文件 (*.bak);;所有文件 (*)"),
+                                                           QStringLiteral("bak")))
         Edit_Special_File->setText(*file);
 }
 

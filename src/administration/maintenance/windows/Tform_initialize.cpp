@@ -23,8 +23,8 @@
 using Kind = DataInitialiser::Kind;
 
 Tform_initialize::Tform_initialize(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context) {
     setObjectName(QStringLiteral("form_initialize"));
     setWindowTitle(QStringLiteral("数据初始化"));
@@ -60,8 +60,9 @@ void Tform_initialize::buildControls() {
         m_boxes[k] = box;
         order << Kind(k);
     }
-    std::sort(order.begin(), order.end(),
-              [](Kind a, Kind b) { return DataInitialiser::step(a).tabOrder < DataInitialiser::step(b).tabOrder; });
+    std::sort(order.begin(), order.end(), [](Kind a, Kind b) {
+        return DataInitialiser::step(a).tabOrder < DataInitialiser::step(b).tabOrder;
+    });
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(8);

@@ -72,7 +72,8 @@ QWidget* Tform_restore::defaultFocus() const {
 
 void Tform_restore::Fill_List() {
     ListBox1->clear();
-    for (const BackupFiles::Entry& e : BackupFiles::List_Backups(BackupFiles::Backup_Folder(m_context.paths()))) {
+    for (const BackupFiles::Entry& e :
+         BackupFiles::List_Backups(BackupFiles::Backup_Folder(m_context.paths()))) {
         auto* item = new QListWidgetItem(e.name, ListBox1);
         item->setData(Qt::UserRole, e.file);
     }
@@ -82,7 +83,8 @@ void Tform_restore::Fill_List() {
 
 bool Tform_restore::confirm(const QString& text, bool numberedCaptions) {
     for (int i = 1; i <= 3; ++i) {
-        const QString caption = numberedCaptions ? QStringLiteral("第%1次 确认").arg(i) : QStringLiteral("确认");
+        const QString caption =
+            numberedCaptions ? QStringLiteral("第%1次 确认").arg(i) : QStringLiteral("确认");
         if (!m_context.prompts().question(text, caption))
             return false;
     }

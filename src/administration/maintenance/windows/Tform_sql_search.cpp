@@ -47,8 +47,8 @@ public:
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section < m_query->fieldCount() &&
-            isNumber(m_query->field(section).kind))
+        if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole &&
+            section < m_query->fieldCount() && isNumber(m_query->field(section).kind))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QIdentityProxyModel::headerData(section, orientation, role);
     }
@@ -59,7 +59,8 @@ private:
 
 }  // namespace
 
-Tform_sql_search::Tform_sql_search(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+Tform_sql_search::Tform_sql_search(AppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
     setObjectName(QStringLiteral("form_sql_search"));
     setWindowTitle(QStringLiteral("SQL数据查询"));
     ZQuery1 = new TableQuery(context.db(), QString(), this);
@@ -208,7 +209,8 @@ void Tform_sql_search::Fit_Result_Grid_Columns() {
 void Tform_sql_search::MenuItem_FindClick() {
     if (!ZQuery1->isOpen())
         return;
-    const auto answer = m_context.prompts().input(QStringLiteral("输入"), QStringLiteral("请输入查找的文字："));
+    const auto answer =
+        m_context.prompts().input(QStringLiteral("输入"), QStringLiteral("请输入查找的文字："));
     if (!answer)
         return;
     if (answer->trimmed().isEmpty()) {
