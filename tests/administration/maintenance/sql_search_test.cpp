@@ -60,7 +60,7 @@ void SqlSearchTest::refusedStatementsChangeNothing() {
     for (const QString& sql :
          {u"update SHUI_LV_BIAO set SHUI_LV=9"_s, u"select gen_id(S_SHUI_LV_BIAO_ID, 5) from rdb$database"_s,
           u"select next value for S_SHUI_LV_BIAO_ID from rdb$database"_s}) {
-        QCOMPARE(SqlSearch::Run_Into(db, list, sql), SqlSearch::Statement_Error);
+        QCOMPARE(SqlSearch::Run_Into(list, sql), SqlSearch::Statement_Error);
         QVERIFY(!list.isOpen());
     }
     QCOMPARE(db.scalar(u"SELECT SHUI_LV FROM SHUI_LV_BIAO"_s).toDouble(), 8.0);
@@ -77,16 +77,16 @@ void SqlSearchTest::aProcedureThatWritesIsRefused() {
         u"CREATE PROCEDURE P_WRITES RETURNS (X INTEGER) AS BEGIN INSERT INTO RI_ZHI_BIAO (ID) VALUES (99); "
         "X = 1; SUSPEND; END"_s);
     TableQuery list(db, QString());
-    QCOMPARE(SqlSearch::Run_Into(db, list, u"select * from P_WRITES"_s), SqlSearch::Statement_Error);
+    QCOMPARE(SqlSearch::Run_Into(list, u"select * from P_WRITES"_s), SqlSearch::Statement_Error);
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM RI_ZHI_BIAO WHERE ID=99"_s).toInt(), 0);
 }
 
 void SqlSearchTest::misspeltTableClosesTheList() {
     TestDb t;
     TableQuery list(t.db(), QString());
-    QCOMPARE(SqlSearch::Run_Into(t.db(), list, u"select * from SHUI_LV_BIAO;"_s), QString());
+    QCOMPARE(SqlSearch::Run_Into(list, u"select * from SHUI_LV_BIAO;"_s), QString());
     QVERIFY(list.isOpen());
-    QCOMPARE(SqlSearch::Run_Into(t.db(), list, u"select * from SHUI_LV_BIAOO"_s), SqlSearch::Statement_Error);
+    QCOMPARE(SqlSearch::Run_Into(list, u"select * from SHUI_LV_BIAOO"_s), SqlSearch::Statement_Error);
     QVERIFY(!list.isOpen());
     QCOMPARE(list.rowCount(), 0);
 }
@@ -154,10 +154,10 @@ void SqlSearchTest::throughTheServer() {
     auto till = server.connectTill(u"sql-search-till"_s);
     till->exec(u"INSERT INTO SHUI_LV_BIAO (ID, SHUI_LV) VALUES (3, 13)"_s);
     TableQuery list(*till, QString());
-    QCOMPARE(SqlSearch::Run_Into(*till, list, u"select ID, SHUI_LV from SHUI_LV_BIAO"_s), QString());
+    QCOMPARE(SqlSearch::Run_Into(list, u"select ID, SHUI_LV from SHUI_LV_BIAO"_s), QString());
     QCOMPARE(list.rowCount(), 1);
     QCOMPARE(list.value(0, 1).value<Money>(), Money::fromUnits(13));
-    QCOMPARE(SqlSearch::Run_Into(*till, list, u"delete from SHUI_LV_BIAO"_s), SqlSearch::Statement_Error);
+    QCOMPARE(SqlSearch::Run_Into(list, u"delete from SHUI_LV_BIAO"_s), SqlSearch::Statement_Error);
     QCOMPARE(till->scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 1);
 }
 

@@ -376,21 +376,28 @@ Result Run(Database& db, const QString& statement, int rowLimit) {
     return result;
 }
 
-QString Run_Into(Database& db, TableQuery& list, const QString& typed, bool* truncated) {
+QString Run_Into(TableQuery& list, const QString& typed, bool* truncated) {
     list.close();
     if (truncated)
         *truncated = false;
     const QString statement = Statement_Text(typed);
     if (!Reads_Only(statement))
         return Statement_Error;
+    // The list reads through the read-only run, also when it is opened again.
+    const auto more = std::make_shared<bool>(false);
+    list.setRowReader([more](Database& d, const QString& sql, const QVariantList&) {
+        Result r = Run(d, sql);
+        *more = r.truncated;
+        return TableQuery::ReadRows{std::move(r.fields), std::move(r.rows)};
+    });
+    list.setSql(statement);
     try {
-        Result r = Run(db, statement);
-        if (truncated)
-            *truncated = r.truncated;
-        list.load(std::move(r.fields), std::move(r.rows));
+        list.open();
     } catch (const DbError&) {
         return Statement_Error;
     }
+    if (truncated)
+        *truncated = *more;
     return QString();
 }
 

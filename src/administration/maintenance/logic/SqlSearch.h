@@ -37,10 +37,11 @@ bool Reads_Only(const QString& statement);
 // describe as a select is refused before it runs. Throws DbError.
 Result Run(Database& db, const QString& statement, int rowLimit = Row_Limit);
 
-// Runs the statement into the list (Statement_Text and Reads_Only first); the list is
+// Runs the statement into the list (Statement_Text and Reads_Only first), which from then on
+// reads through Run, also when it is opened again; the list is
 // closed when it fails. Returns the message to show: empty on success, Statement_Error
 // when the statement was refused or failed.
-QString Run_Into(Database& db, TableQuery& list, const QString& typed, bool* truncated = nullptr);
+QString Run_Into(TableQuery& list, const QString& typed, bool* truncated = nullptr);
 
 // The find filter: a row is kept when some field equals the text: numbers compared as
 // numbers (a text that is not a number matches no number field), other fields by the text

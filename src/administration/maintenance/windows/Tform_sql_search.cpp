@@ -165,7 +165,7 @@ void Tform_sql_search::BitBtn_SearchClick() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = SqlSearch::Run_Into(m_context.db(), *ZQuery1, Edit_SQL->text(), &m_truncated);
+    const QString error = SqlSearch::Run_Into(*ZQuery1, Edit_SQL->text(), &m_truncated);
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
         restoreHint();
