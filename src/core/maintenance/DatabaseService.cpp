@@ -2,22 +2,11 @@
 
 #include "core/db/ConnectionSettings.h"
 #include "core/db/Database.h"
+#include "core/maintenance/FirebirdStatus.h"
 
 #include <QByteArray>
-#include <QStringList>
-
-#include <ibase.h>
 
 namespace {
-
-QString statusText(const ISC_STATUS* status) {
-    char buffer[512];
-    const ISC_STATUS* vector = status;
-    QStringList parts;
-    while (fb_interpret(buffer, sizeof buffer, &vector))
-        parts << QString::fromUtf8(buffer);
-    return parts.join(u' ');
-}
 
 void addString(QByteArray& spb, char item, const QByteArray& value, bool wideLength) {
     spb.append(item);
@@ -49,7 +38,7 @@ bool runProperties(const QString& host, int port, const QString& file, const QBy
     if (isc_service_attach(status, 0, service.constData(), &handle, static_cast<unsigned short>(spb.size()),
                            spb.constData())) {
         if (error)
-            *error = statusText(status);
+            *error = Firebird_Status_Text(status);
         return false;
     }
     QByteArray request;
@@ -78,7 +67,7 @@ bool runProperties(const QString& host, int port, const QString& file, const QBy
     if (!ok && harmless && status[1] == harmless)
         ok = true;
     if (!ok && error)
-        *error = statusText(status);
+        *error = Firebird_Status_Text(status);
     ISC_STATUS_ARRAY ignored{};
     isc_service_detach(ignored, &handle);
     return ok;

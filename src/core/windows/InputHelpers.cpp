@@ -229,6 +229,16 @@ std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog) {
     return {ok, cancel};
 }
 
+QHBoxLayout* Ok_Cancel_Row(QPushButton* ok, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : {ok, cancel}) {
+        b->setMinimumSize(100, 32);
+        row->addWidget(b);
+    }
+    return row;
+}
+
 Status_Bar Make_Status_Bar(QWidget* window) {
     auto* bar = new QWidget(window);
     bar->setObjectName(QStringLiteral("StatusBar1"));

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <memory>
 
@@ -29,17 +28,6 @@ QStringList leftovers(const QString& databaseFile) {
     QStringList names = QFileInfo(databaseFile).dir().entryList(QDir::Files);
     names.removeAll(QFileInfo(databaseFile).fileName());
     return names;
-}
-
-std::unique_ptr<Database> connectHost(const QString& file) {
-    auto db = std::make_unique<Database>(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    db->setLocalMode(Database::LocalMode::ServerOnly);
-    ConnectionSettings s;
-    s.file = file;
-    QString error;
-    if (!db->open(s, &error))
-        qFatal("cannot reach the test server: %s", qPrintable(error));
-    return db;
 }
 
 // Another till: a process attached through the server that counts the tax rates on its
@@ -172,7 +160,7 @@ void RestoreTest::failureAfterTheFirstRename() {
 void RestoreTest::throughTheServer() {
     ServerDb shop;
     shop.giveFolderToServer();
-    auto host = connectHost(shop.file());
+    auto host = shop.connectHost();
     QVERIFY(!host->isEmbedded());
     addRate(*host, 1);
     QTemporaryDir out;
@@ -189,7 +177,7 @@ void RestoreTest::throughTheServer() {
     // The other till's connection has ended; a till that connects again sees the backup.
     const QString answer = till.ask();
     QVERIFY2(answer.startsWith(u"error"_s), qPrintable(answer));
-    auto again = connectHost(shop.file());
+    auto again = shop.connectHost();
     QCOMPARE(rateIds(*again), QVariantList{1});
     addRate(*again, 5);
     QCOMPARE(rateIds(*host), (QVariantList{1, 5}));
@@ -198,7 +186,7 @@ void RestoreTest::throughTheServer() {
 void RestoreTest::serverFailureAfterTheFirstRename() {
     ServerDb shop;
     shop.giveFolderToServer();
-    auto host = connectHost(shop.file());
+    auto host = shop.connectHost();
     addRate(*host, 1);
     QTemporaryDir out;
     const QString backup = out.filePath(u"copy.bak"_s);
@@ -210,7 +198,7 @@ void RestoreTest::serverFailureAfterTheFirstRename() {
     QVERIFY(!restore.Restore(backup, &error));
     QCOMPARE(error, u"数据恢复失败：磁盘出错。原来的数据库已经放回原处。"_s);
     QCOMPARE(rateIds(*host), (QVariantList{1, 2}));
-    auto again = connectHost(shop.file());
+    auto again = shop.connectHost();
     QCOMPARE(rateIds(*again), (QVariantList{1, 2}));
     QVERIFY(leftovers(shop.file()).isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "core/base/Money.h"
 #include "core/db/Database.h"
 #include "core/lists/TableQuery.h"
+#include "core/maintenance/FirebirdStatus.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,21 +15,10 @@
 #include <memory>
 #include <vector>
 
-#include <ibase.h>
-
 namespace {
 
-QString statusText(const ISC_STATUS* status) {
-    char buffer[512];
-    const ISC_STATUS* vector = status;
-    QStringList parts;
-    while (fb_interpret(buffer, sizeof buffer, &vector))
-        parts << QString::fromUtf8(buffer);
-    return parts.join(u' ');
-}
-
 [[noreturn]] void fail(const ISC_STATUS* status) {
-    throw DbError(statusText(status));
+    throw DbError(Firebird_Status_Text(status));
 }
 
 // The attachment of the connection, shared with Qt's driver, so the statement sees the same

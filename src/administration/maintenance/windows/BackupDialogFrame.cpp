@@ -51,12 +51,6 @@ void BackupDialogFrame::buildFrame(const Texts& texts, QWidget* defaultContent) 
     special->addWidget(specialLabel);
     special->addWidget(Edit_Special_File, 1);
     special->addWidget(BitBtn_Select_File);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn_OK, BitBtn_Cancel}) {
-        b->setMinimumSize(100, 32);
-        buttons->addWidget(b);
-    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 8);
     layout->addWidget(m_defaultRadio);
@@ -65,7 +59,7 @@ void BackupDialogFrame::buildFrame(const Texts& texts, QWidget* defaultContent) 
     layout->addWidget(m_specialRadio);
     layout->addLayout(special);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(InputHelpers::Ok_Cancel_Row(BitBtn_OK, BitBtn_Cancel));
     layout->addWidget(ProgressBar1);
 
     // From the chosen file Enter goes on to OK.

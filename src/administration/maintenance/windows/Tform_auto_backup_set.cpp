@@ -94,12 +94,6 @@ void Tform_auto_backup_set::buildControls() {
     keep->addWidget(Edit_Backups);
     keep->addWidget(Label4);
     keep->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn_OK, BitBtn_Cancel}) {
-        b->setMinimumSize(100, 32);
-        buttons->addWidget(b);
-    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);
     layout->addWidget(CheckBox_Enable_Auto_Backup);
@@ -108,7 +102,7 @@ void Tform_auto_backup_set::buildControls() {
     layout->addWidget(Label3);
     layout->addWidget(CheckListBox1, 1);
     layout->addLayout(keep);
-    layout->addLayout(buttons);
+    layout->addLayout(InputHelpers::Ok_Cancel_Row(BitBtn_OK, BitBtn_Cancel));
 }
 
 AutoBackupSettings Tform_auto_backup_set::settings() const {

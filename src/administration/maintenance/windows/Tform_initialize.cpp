@@ -71,17 +71,11 @@ void Tform_initialize::buildControls() {
         grid->addWidget(m_boxes[order[i]], i % rows, i / rows);
 
     std::tie(BitBtn_OK, BitBtn_Cancel) = InputHelpers::Make_Ok_Cancel_Buttons(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn_OK, BitBtn_Cancel}) {
-        b->setMinimumSize(100, 32);
-        buttons->addWidget(b);
-    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 14);
     layout->addLayout(grid);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(InputHelpers::Ok_Cancel_Row(BitBtn_OK, BitBtn_Cancel));
 
     QWidget* previous = nullptr;
     for (Kind k : order) {
