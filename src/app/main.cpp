@@ -8,6 +8,7 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
+#include "members/windows/MemberWindows.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -55,6 +56,7 @@ int main(int argc, char* argv[]) {
         if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Employee_Window")) : nullptr)
             item->setText(caption);
     });
+    registerMemberWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

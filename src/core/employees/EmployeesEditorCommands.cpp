@@ -146,7 +146,8 @@ void Tform_employees::refreshReferenceLists() {
     if (!db.isOpen())
         return;
     EmployeeEditorPage& e = *TabSheet_Add;
-    e.setReferenceItems(e.ComboBox_XING_BIE, EmployeeStore::Reference_List(db, QStringLiteral("XING_BIE")), true);
+    e.setReferenceItems(e.ComboBox_XING_BIE, EmployeeStore::Reference_List(db, QStringLiteral("XING_BIE")),
+                        true);
     e.setReferenceItems(e.ComboBox_ZHI_WU, EmployeeStore::Reference_List(db, QStringLiteral("ZHI_WU")), true);
 }
 

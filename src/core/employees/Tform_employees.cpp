@@ -70,22 +70,25 @@ RegisterSpec employeesSpec() {
     s.toolButtons = {
         {QStringLiteral("SpeedButton_List"), QStringLiteral("点击此按钮，显示员工资料列表。快捷键：Alt+L。")},
         {QStringLiteral("SpeedButton_Add"), QStringLiteral("点击此按钮，添加新员工资料。快捷键：Alt+A。")},
-        {QStringLiteral("SpeedButton_Edit"), QStringLiteral("点击此按钮，编辑当前选择员工资料。快捷键：Alt+E。")},
+        {QStringLiteral("SpeedButton_Edit"),
+         QStringLiteral("点击此按钮，编辑当前选择员工资料。快捷键：Alt+E。")},
         {QStringLiteral("SpeedButton_Delete"),
          QStringLiteral("点击此按钮，删除当前选择员工资料。快捷键：Alt+D。")},
         {QStringLiteral("SpeedButton_Locate"),
          QStringLiteral("点击此按钮，根据员工编号在当前列表中查找定位员工。快捷键：Alt+C。")},
         {QStringLiteral("SpeedButton_Search"),
          QStringLiteral("点击此按钮，在所有员工资料中搜索查询员工资料。快捷键：Alt+S。")},
-        {QStringLiteral("SpeedButton_Sort"), QStringLiteral("点击此按钮，对当前员工资料列表进行排序。快捷键：Alt+O。")},
-        {QStringLiteral("SpeedButton_Export"), QStringLiteral("点击此按钮，导出当前员工资料列表。快捷键：Alt+T。")},
-        {QStringLiteral("SpeedButton_Print"), QStringLiteral("点击此按钮，打印当前员工资料列表。快捷键：Alt+R。")},
+        {QStringLiteral("SpeedButton_Sort"),
+         QStringLiteral("点击此按钮，对当前员工资料列表进行排序。快捷键：Alt+O。")},
+        {QStringLiteral("SpeedButton_Export"),
+         QStringLiteral("点击此按钮，导出当前员工资料列表。快捷键：Alt+T。")},
+        {QStringLiteral("SpeedButton_Print"),
+         QStringLiteral("点击此按钮，打印当前员工资料列表。快捷键：Alt+R。")},
         {QStringLiteral("SpeedButton_All"), QStringLiteral("点击此按钮，显示全部员工资料。快捷键：Alt+X。")},
     };
-    for (const char* name :
-         {"MenuItem_Add", "MenuItem_Edit", "MenuItem_Delete", "-", "MenuItem_Locate", "MenuItem_Search",
-          "MenuItem_Sort", "MenuItem_Show_All", "MenuItem_Go_To", "-", "MenuItem_Employee_Records",
-          "MenuItem_Edit_Mode"})
+    for (const char* name : {"MenuItem_Add", "MenuItem_Edit", "MenuItem_Delete", "-", "MenuItem_Locate",
+                             "MenuItem_Search", "MenuItem_Sort", "MenuItem_Show_All", "MenuItem_Go_To", "-",
+                             "MenuItem_Employee_Records", "MenuItem_Edit_Mode"})
         s.gridMenu.push_back({QString::fromLatin1(name)});
     s.gridMenu[10].caption = QStringLiteral("销售记录");
     return s;
@@ -127,7 +130,8 @@ void Tform_employees::SpeedButton_DeleteClick() {
     TableQuery& q = list();
     if (!q.isOpen() || q.isEmpty())
         return;
-    if (q.currentValue(QStringLiteral("ID")).toLongLong() == EmployeeStore::Lowest_Employee_Id(context().db())) {
+    if (q.currentValue(QStringLiteral("ID")).toLongLong() ==
+        EmployeeStore::Lowest_Employee_Id(context().db())) {
         context().prompts().message(EmployeeStore::Admin_Not_Deletable);
         return;
     }

@@ -39,7 +39,8 @@ void selectAll(QWidget* input) {
 
 }  // namespace
 
-const QString RegisterWindow::Row_Gone_Text = QStringLiteral("此记录已被删除（可能在其他电脑上），未能保存。");
+const QString RegisterWindow::Row_Gone_Text =
+    QStringLiteral("此记录已被删除（可能在其他电脑上），未能保存。");
 
 void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
     if (!m_editor)

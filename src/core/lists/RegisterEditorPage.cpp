@@ -246,7 +246,8 @@ QVector<std::pair<QString, QVariant>> RegisterEditorPage::values(bool editMode) 
         const QString text = textOf(in.name);
         if (in.write == RegisterInput::WhenNotBlank && text.isEmpty())
             continue;
-        const bool unchanged = editMode && in.write == RegisterInput::WhenChanged && m_loaded.contains(in.name);
+        const bool unchanged =
+            editMode && in.write == RegisterInput::WhenChanged && m_loaded.contains(in.name);
         if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number) {
             // A text that is no number is stored as 0, as leaving the input would have shown it.
             const Money amount = Money::parseOrZero(text);
@@ -268,7 +269,8 @@ QVector<std::pair<QString, QVariant>> RegisterEditorPage::values(bool editMode) 
             buffer.open(QIODevice::WriteOnly);
             m_picture.save(&buffer, "JPG", 80);
         }
-        out.push_back({m_spec.pictureColumn, jpeg.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : jpeg});
+        out.push_back(
+            {m_spec.pictureColumn, jpeg.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : jpeg});
     }
     return out;
 }
@@ -276,9 +278,10 @@ QVector<std::pair<QString, QVariant>> RegisterEditorPage::values(bool editMode) 
 void RegisterEditorPage::setPicture(const QImage& picture) {
     m_picture = picture;
     if (Image1)
-        Image1->setPixmap(picture.isNull() ? QPixmap()
-                                           : QPixmap::fromImage(picture.scaled(Image1->size(), Qt::KeepAspectRatio,
-                                                                               Qt::SmoothTransformation)));
+        Image1->setPixmap(picture.isNull()
+                              ? QPixmap()
+                              : QPixmap::fromImage(picture.scaled(Image1->size(), Qt::KeepAspectRatio,
+                                                                  Qt::SmoothTransformation)));
 }
 
 void RegisterEditorPage::amountLeft(QLineEdit* edit) {
@@ -299,5 +302,6 @@ void RegisterEditorPage::resizeEvent(QResizeEvent* event) {
     Panel_Center->adjustSize();
     // Centred in the space above the buttons.
     const int free = height() - Panel_Bottom_Button->height();
-    Panel_Center->move(qMax(0, (width() - Panel_Center->width()) / 2), qMax(0, (free - Panel_Center->height()) / 2));
+    Panel_Center->move(qMax(0, (width() - Panel_Center->width()) / 2),
+                       qMax(0, (free - Panel_Center->height()) / 2));
 }

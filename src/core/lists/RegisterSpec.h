@@ -112,20 +112,19 @@ struct RegisterSpec {
     QString lastInput;                // Enter goes on to BitBtn_Save; the last shown input when empty
     QString enabledBox = QStringLiteral("CheckBox_ZHUANG_TAI");  // hidden, column ZHUANG_TAI; none when empty
     QString enabledCaption = QStringLiteral("可用");
-    QString pictureColumn;  // a picture (JPEG) stored in this column, with its add and delete buttons
+    QString pictureColumn;    // a picture (JPEG) stored in this column, with its add and delete buttons
     bool copyButton = false;  // BitBtn_Copy_One "复制新增(Home)": saves and keeps the inputs
     QString cancelButton = QStringLiteral("BitBtn_Cancel");
     QHash<QString, QString> buttonHints;  // editor buttons' help lines, by name
-    QVector<RegisterKey> keys;             // besides the frame's End, Insert, Home and Esc
+    QVector<RegisterKey> keys;            // besides the frame's End, Insert, Home and Esc
 
     // The frame's grid menu: add, edit, delete, locate, search, sort, go to, labels, the in-grid
     // edit mode and show all.
     static QVector<RegisterCommand> Frame_Grid_Menu() {
         QVector<RegisterCommand> menu;
-        for (const char* name :
-             {"MenuItem_Add", "MenuItem_Edit", "MenuItem_Delete", "MenuItem_Locate", "MenuItem_Search",
-              "MenuItem_Sort", "MenuItem_Go_To", "MenuItem_Print_Label", "-", "MenuItem_Edit_Mode", "-",
-              "MenuItem_Show_All"})
+        for (const char* name : {"MenuItem_Add", "MenuItem_Edit", "MenuItem_Delete", "MenuItem_Locate",
+                                 "MenuItem_Search", "MenuItem_Sort", "MenuItem_Go_To", "MenuItem_Print_Label",
+                                 "-", "MenuItem_Edit_Mode", "-", "MenuItem_Show_All"})
             menu.push_back({QString::fromLatin1(name)});
         return menu;
     }

@@ -23,7 +23,8 @@ Result Save_Row(Database& db, const QString& table, const QString& keyColumn, Re
         if (Key_Exists(db, table, keyColumn, row.key, row.id))
             return {Outcome::Duplicate, row.id};
         if (row.id != 0 &&
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ID=?"), {row.id})
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ID=?"),
+                      {row.id})
                     .toInt() == 0)
             return {Outcome::Gone, row.id};
         if (sameStep)

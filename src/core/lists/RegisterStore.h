@@ -38,6 +38,7 @@ bool Key_Exists(const Database& db, const QString& table, const QString& keyColu
 // transaction before the row is written (a rename carried into other tables). Database errors
 // are thrown as DbError after the rollback.
 Result Save_Row(Database& db, const QString& table, const QString& keyColumn, RegisterRow row,
-                const QDateTime& now, const std::function<void(Database&, const RegisterRow&)>& sameStep = {});
+                const QDateTime& now,
+                const std::function<void(Database&, const RegisterRow&)>& sameStep = {});
 
 }  // namespace RegisterStore

@@ -234,7 +234,8 @@ void RegisterWindow::connectEditorButtons() {
     if (auto* cancel = TabSheet_Add->findChild<QAbstractButton*>(m_spec.cancelButton))
         connect(cancel, &QAbstractButton::clicked, this, [this] { BitBtn_CancelClick(); });
     if (m_editor && m_editor->SpeedButton_Tian_Jia_Tu_Pian)
-        connect(m_editor->SpeedButton_Tian_Jia_Tu_Pian, &QPushButton::clicked, this, &RegisterWindow::addPicture);
+        connect(m_editor->SpeedButton_Tian_Jia_Tu_Pian, &QPushButton::clicked, this,
+                &RegisterWindow::addPicture);
 }
 
 void RegisterWindow::addPage(QWidget* page, const QString& caption) {
@@ -382,7 +383,8 @@ bool RegisterWindow::eventFilter(QObject* watched, QEvent* event) {
         m_statusText->setText(w->property("help").toString());
     } else if (event->type() == QEvent::Leave && w->property("help").isValid()) {
         restoreHint();
-    } else if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget() && w == focusWidget()) {
+    } else if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget() &&
+               w == focusWidget()) {
         return FormKeyDown(static_cast<QKeyEvent*>(event)->key());
     }
     return false;

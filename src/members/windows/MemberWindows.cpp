@@ -1,0 +1,13 @@
+#include "members/windows/MemberWindows.h"
+
+#include "core/app/AppContext.h"
+#include "members/windows/Tform_gift_cards.h"
+#include "members/windows/Tform_promo_codes.h"
+
+void registerMemberWindows(AppContext& context) {
+    WindowRegistry& registry = context.windows();
+    registry.registerWindow(QStringLiteral("form_gift_cards"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_gift_cards(ctx); });
+    registry.registerWindow(QStringLiteral("form_promo_codes"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_promo_codes(ctx); });
+}
