@@ -194,6 +194,21 @@ QPushButton* RegisterEditorPage::addButton(const QString& name, const QString& c
     return b;
 }
 
+void RegisterEditorPage::limitLengths(const QHash<QString, int>& lengths) {
+    for (const RegisterInput& in : m_spec.inputs) {
+        // Fourteen characters stay well inside NUMERIC(18,4) whatever they hold.
+        const int length = in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number
+                               ? 14
+                               : lengths.value(in.column.toUpper(), 0);
+        if (length <= 0)
+            continue;
+        if (QLineEdit* e = edit(in.name))
+            e->setMaxLength(length);
+        else if (QComboBox* c = combo(in.name); c && c->lineEdit())
+            c->lineEdit()->setMaxLength(length);
+    }
+}
+
 void RegisterEditorPage::clearInputs() {
     InputHelpers::Clear_Inputs(inputsPanel());
     m_loaded.clear();

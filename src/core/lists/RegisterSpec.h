@@ -41,12 +41,12 @@ struct RegisterInput {
     // When the save writes the column: always; only when the input is not blank (an emptied
     // input leaves the stored value); in edit mode only when the value was changed.
     enum Write { Always, WhenNotBlank, WhenChanged };
-    QString name;   // component name, e.g. Edit_KA_HAO
-    QString label;  // caption in front of it
-    QString column;
+    QString name;     // component name, e.g. Edit_KA_HAO
+    QString label{};  // caption in front of it
+    QString column{};
     Kind kind = Text;
     bool shown = true;
-    QString hint;  // status-bar help line on mouse move
+    QString hint{};  // status-bar help line on mouse move
     Write write = Always;
 };
 

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/lists/RegisterEditorPage.h"
 #include "core/lists/RegisterRules.h"
+#include "core/lists/RegisterStore.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/InputHelpers.h"
@@ -66,6 +67,7 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
         TabSheet_Add = editorPage;
     } else {
         m_editor = new RegisterEditorPage(m_spec);
+        m_editor->limitLengths(RegisterStore::Text_Column_Lengths(context.db(), m_spec.table));
         TabSheet_Add = m_editor;
     }
     TabSheet_Add->setObjectName(QStringLiteral("TabSheet_Add"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lists/RegisterSpec.h"
+#include "core/lists/RegisterStore.h"
 
 #include <QHash>
 #include <QWidget>
@@ -19,7 +20,6 @@ class QToolButton;
 class RegisterEditorPage;
 class Report;
 class TableQuery;
-struct RegisterRow;
 
 // The frame of the register windows (gift cards, promo codes, suppliers, tax rates, members,
 // employees): a tool bar, a list page with the grid of one table, an editor page, a status
