@@ -8,7 +8,9 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
-#include "members/windows/MemberWindows.h"
+#include "members/cards/CardWindows.h"
+#include "members/debts/DebtWindows.h"
+#include "statistics/history/windows/HistoryWindows.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -56,7 +58,10 @@ int main(int argc, char* argv[]) {
         if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Employee_Window")) : nullptr)
             item->setText(caption);
     });
-    registerMemberWindows(context);
+
+    registerHistoryWindows(context);
+    registerDebtWindows(context);
+    registerCardWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/db/Database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -33,6 +37,17 @@ public:
         }
     }
     const QString& file() const { return m_file; }
+    // A till's connection to the database through the Firebird server on this computer.
+    std::unique_ptr<Database> connectTill(const QString& connectionName) const {
+        auto db = std::make_unique<Database>(connectionName);
+        ConnectionSettings s;
+        s.ip = QStringLiteral("127.0.0.1");
+        s.file = m_file;
+        QString error;
+        if (!db->open(s, &error))
+            qFatal("cannot reach the test server: %s", qPrintable(error));
+        return db;
+    }
 
 private:
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/pos-server-XXXXXX")};

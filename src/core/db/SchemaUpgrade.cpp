@@ -101,9 +101,12 @@ const IndexDef Indexes[] = {
     {"IX_PDB_RI_QI", "PAN_DIAN_BIAO", "RI_QI", false},
     {"IX_QZB_YE_WU_HAO_MA", "QIAN_ZHANG_BIAO", "YE_WU_HAO_MA", false},
     {"IX_QZB_KE_HU_U", "QIAN_ZHANG_BIAO", "UPPER(KE_HU_XING_MING)", true},
+    {"IX_QZB_SHI_JIAN", "QIAN_ZHANG_BIAO", "SHI_JIAN", false},
     {"IX_JFD_KA_HAO", "JI_FEN_DUI_HUAN_BIAO", "KA_HAO", false},
     {"IX_JFD_RI_QI", "JI_FEN_DUI_HUAN_BIAO", "DUI_HUAN_RI_QI", false},
     {"IX_JBB_RI_QI", "JIAO_BAN_BIAO", "RI_QI", false},
+    {"IX_XSB_TIAO_MA_U", "XIAO_SHOU_BIAO", "UPPER(TIAO_MA)", true},
+    {"IX_JHB_SHI_JIAN", "JIN_HUO_BIAO", "SHI_JIAN", false},
 };
 
 // Tills that start at once upgrade one after the other: each holds a row lock of the lock

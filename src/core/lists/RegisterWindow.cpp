@@ -6,6 +6,7 @@
 #include "core/lists/RegisterStore.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/ProductTexts.h"
+#include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QApplication>
@@ -133,17 +134,7 @@ void RegisterWindow::buildToolBar() {
 void RegisterWindow::buildListPage() {
     TabSheet_List = new QWidget;
     TabSheet_List->setObjectName(QStringLiteral("TabSheet_List"));
-    m_grid = new QTableView(TabSheet_List);
-    m_grid->setObjectName(QStringLiteral("DBGrid_") + m_spec.table);
-    m_grid->setModel(m_list);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = GridHelpers::Make_List_Grid(TabSheet_List, QStringLiteral("DBGrid_") + m_spec.table, m_list);
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (!gridEditing())
             commandTriggered(QStringLiteral("SpeedButton_Edit"));
@@ -208,24 +199,9 @@ void RegisterWindow::buildGridMenu() {
 }
 
 void RegisterWindow::buildStatusBar() {
-    auto* status = new QWidget(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusCount = new QLabel(status);
-    m_statusCount->setObjectName(QStringLiteral("StatusBar1_Panel0"));
-    m_statusCount->setFixedWidth(100);
-    m_statusCount->setAlignment(Qt::AlignCenter);
-    m_statusText = new QLabel(status);
-    m_statusText->setObjectName(QStringLiteral("StatusBar1_Panel1"));
-    // A long help line is cut, never widens the window.
-    m_statusText->setMinimumWidth(50);
-    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    for (QLabel* l : {m_statusCount, m_statusText})
-        l->setFrameShape(QFrame::StyledPanel);
-    auto* statusLayout = new QHBoxLayout(status);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->setSpacing(2);
-    statusLayout->addWidget(m_statusCount);
-    statusLayout->addWidget(m_statusText, 1);
+    const GridHelpers::StatusBar status = GridHelpers::Make_Status_Bar(this);
+    m_statusCount = status.panel0;
+    m_statusText = status.panel1;
 }
 
 void RegisterWindow::connectEditorButtons() {

@@ -40,11 +40,12 @@ private slots:
     void initTestCase() {
         m_paths = StationPaths(m_home.path());
         QString error;
+        // Every shipped template is installed; the list grows with the windows that print.
         const QStringList installed = installDefaultReports(m_paths, &error);
-        QVERIFY(error.isEmpty());
         QCOMPARE(installed, defaultReportNames());
         for (const char* name : {"employee.lrf", "sales.lrf", "shipping.lrf"})
             QVERIFY(installed.contains(QString::fromLatin1(name)));
+        QVERIFY(error.isEmpty());
         // Every shipped template reads.
         for (const QString& name : installed) {
             Report report;

@@ -1,4 +1,4 @@
-#include "members/logic/GiftCardRules.h"
+#include "members/cards/GiftCardRules.h"
 
 namespace GiftCardRules {
 

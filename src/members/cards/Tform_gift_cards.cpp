@@ -1,8 +1,8 @@
-#include "members/windows/Tform_gift_cards.h"
+#include "members/cards/Tform_gift_cards.h"
 
 #include "core/db/Database.h"
 #include "core/lists/TableQuery.h"
-#include "members/logic/GiftCardRules.h"
+#include "members/cards/GiftCardRules.h"
 
 RegisterSpec Tform_gift_cards::Spec() {
     RegisterSpec s;

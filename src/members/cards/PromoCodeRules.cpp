@@ -1,4 +1,4 @@
-#include "members/logic/PromoCodeRules.h"
+#include "members/cards/PromoCodeRules.h"
 
 #include "core/base/Money.h"
 #include "core/db/Database.h"

@@ -8,7 +8,7 @@
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
-#include "members/windows/MemberWindows.h"
+#include "members/cards/CardWindows.h"
 #include "support/PdfTools.h"
 
 #include <QAction>
@@ -25,7 +25,7 @@
 using namespace Qt::StringLiterals;
 
 // The gift card and promo code windows on the register frame, driven through their controls.
-class RegisterWindowsTest : public QObject {
+class CardWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -77,21 +77,21 @@ private:
     QPointer<RegisterWindow> m_window;
 };
 
-void RegisterWindowsTest::init() {
+void CardWindowsTest::init() {
     m_f = std::make_unique<ShellFixture>();
     QString error;
     QVERIFY2(m_f->context.openMainConnection(&error), qPrintable(error));
     m_f->context.session().Current_User_Code = u"admin"_s;
     installDefaultReports(m_f->context.paths());
-    registerMemberWindows(m_f->context);
+    registerCardWindows(m_f->context);
 }
 
-void RegisterWindowsTest::cleanup() {
+void CardWindowsTest::cleanup() {
     delete m_window;
     m_f.reset();
 }
 
-RegisterWindow* RegisterWindowsTest::open(const QString& form) {
+RegisterWindow* CardWindowsTest::open(const QString& form) {
     Openers o(m_f->context);
     if (form == u"form_gift_cards")
         o.Open_Gift_Cards_Window();
@@ -103,7 +103,7 @@ RegisterWindow* RegisterWindowsTest::open(const QString& form) {
     return m_window;
 }
 
-void RegisterWindowsTest::openersRightsAndWindowMenu() {
+void CardWindowsTest::openersRightsAndWindowMenu() {
     exec(
         u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_LI_PIN_KA_GUAN_LI, Q_YOU_HUI_MA_GUAN_LI) VALUES (30, 'clerk', 0, 1)"_s);
     Tform_main main(m_f->context);
@@ -128,7 +128,7 @@ void RegisterWindowsTest::openersRightsAndWindowMenu() {
     QCOMPARE(main.menuItem(u"MenuItem_Gift_Card_Window"_s)->text(), u"礼品卡列表"_s);
 }
 
-void RegisterWindowsTest::giftCardsByKeys() {
+void CardWindowsTest::giftCardsByKeys() {
     QVERIFY(open(u"form_gift_cards"_s));
     QCOMPARE(m_window->windowTitle(), u"礼品卡列表"_s);
     click(u"SpeedButton_Add"_s);
@@ -193,7 +193,7 @@ void RegisterWindowsTest::giftCardsByKeys() {
     QTRY_VERIFY(!m_window);
 }
 
-void RegisterWindowsTest::untouchedAmountKeepsWhatTillsSpent() {
+void CardWindowsTest::untouchedAmountKeepsWhatTillsSpent() {
     exec(
         u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E, BEI_ZHU, ZHUANG_TAI) VALUES (5, 'g5', 100, 'n', 1)"_s);
     QVERIFY(open(u"form_gift_cards"_s));
@@ -218,7 +218,7 @@ void RegisterWindowsTest::untouchedAmountKeepsWhatTillsSpent() {
     QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=5"_s)), Money::fromUnits(200));
 }
 
-void RegisterWindowsTest::editOfARowDeletedElsewhere() {
+void CardWindowsTest::editOfARowDeletedElsewhere() {
     exec(u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (6, 'g6', 10)"_s);
     exec(u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (7, 'g7', 20)"_s);
     QVERIFY(open(u"form_gift_cards"_s));
@@ -237,7 +237,7 @@ void RegisterWindowsTest::editOfARowDeletedElsewhere() {
     QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=7"_s)), Money::fromUnits(20));
 }
 
-void RegisterWindowsTest::addAfterEditingADisabledRow() {
+void CardWindowsTest::addAfterEditingADisabledRow() {
     exec(u"INSERT INTO YOU_HUI_MA_BIAO (ID, MING_CHENG, ZHUANG_TAI) VALUES (3, 'old', 0)"_s);
     QVERIFY(open(u"form_promo_codes"_s));
     click(u"SpeedButton_Edit"_s);
@@ -250,7 +250,7 @@ void RegisterWindowsTest::addAfterEditingADisabledRow() {
     QCOMPARE(scalar(u"SELECT ZHUANG_TAI FROM YOU_HUI_MA_BIAO WHERE MING_CHENG='new'"_s).toInt(), 1);
 }
 
-void RegisterWindowsTest::promoCodeAmountOrRate() {
+void CardWindowsTest::promoCodeAmountOrRate() {
     QVERIFY(open(u"form_promo_codes"_s));
     click(u"SpeedButton_Add"_s);
     key(u"Edit_MING_CHENG"_s, Qt::Key_End);
@@ -298,7 +298,7 @@ void RegisterWindowsTest::promoCodeAmountOrRate() {
     QCOMPARE(scalar(u"SELECT COUNT(*) FROM YOU_HUI_MA_BIAO"_s).toInt(), 1);
 }
 
-void RegisterWindowsTest::locateAndShowAll() {
+void CardWindowsTest::locateAndShowAll() {
     exec(u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (1, 'g1', 50)"_s);
     exec(u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (2, 'o''k', 20)"_s);
     exec(u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (3, '50', 30)"_s);
@@ -328,7 +328,7 @@ void RegisterWindowsTest::locateAndShowAll() {
     QCOMPARE(m_window->list().data(m_window->list().index(2, 0), Qt::DisplayRole).toString(), u"3"_s);
 }
 
-void RegisterWindowsTest::gridMenuHintsAndRefresh() {
+void CardWindowsTest::gridMenuHintsAndRefresh() {
     for (int id : {1, 2, 3})
         exec(u"INSERT INTO YOU_HUI_MA_BIAO (ID, MING_CHENG) VALUES (%1, 'c%1')"_s.arg(id));
     QVERIFY(open(u"form_promo_codes"_s));
@@ -365,7 +365,7 @@ void RegisterWindowsTest::gridMenuHintsAndRefresh() {
     QCOMPARE(m_window->list().rowCount(), 3);
 }
 
-void RegisterWindowsTest::exportColumns_data() {
+void CardWindowsTest::exportColumns_data() {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("header");
     QTest::newRow("gift cards with ID") << u"form_gift_cards"_s << u"序号,创建时间,礼品卡号,金额"_s;
@@ -373,7 +373,7 @@ void RegisterWindowsTest::exportColumns_data() {
         << u"form_promo_codes"_s << u"创建时间,优惠码名称,条件>=,优惠金额,优惠折扣率%"_s;
 }
 
-void RegisterWindowsTest::exportColumns() {
+void CardWindowsTest::exportColumns() {
     QFETCH(QString, form);
     QFETCH(QString, header);
     QVERIFY(open(form));
@@ -385,7 +385,7 @@ void RegisterWindowsTest::exportColumns() {
     QCOMPARE(LegacyCodec().decode(csv.readLine()).trimmed(), header);
 }
 
-void RegisterWindowsTest::listsAndLabelsPrint_data() {
+void CardWindowsTest::listsAndLabelsPrint_data() {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("insert");
     QTest::addColumn<QStringList>("listTexts");
@@ -405,7 +405,7 @@ void RegisterWindowsTest::listsAndLabelsPrint_data() {
         << u"VIP-10"_s << QStringList{u"优惠码：VIP-10"_s, u">=100-10"_s};
 }
 
-void RegisterWindowsTest::listsAndLabelsPrint() {
+void CardWindowsTest::listsAndLabelsPrint() {
     QFETCH(QString, form);
     QFETCH(QString, insert);
     QFETCH(QStringList, listTexts);
@@ -436,7 +436,7 @@ void RegisterWindowsTest::listsAndLabelsPrint() {
         QCOMPARE(labelText.count(expected), 3);
 }
 
-void RegisterWindowsTest::missingTemplatesOnlySaySo() {
+void CardWindowsTest::missingTemplatesOnlySaySo() {
     QVERIFY(open(u"form_gift_cards"_s));
     click(u"SpeedButton_Print_Label"_s);
     QCOMPARE(m_f->prompts.messages, QStringList{u"请添加要打印的礼品卡。"_s});
@@ -458,7 +458,7 @@ void RegisterWindowsTest::missingTemplatesOnlySaySo() {
 
 // Both windows' list and editor pages inside the main window, at 1366 x 768 and 800 x 600:
 // every tool button and editor button lies inside the window.
-void RegisterWindowsTest::screenshots() {
+void CardWindowsTest::screenshots() {
     exec(
         u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E, SHI_JIAN) VALUES (1, 'GC2024001', 100, CURRENT_TIMESTAMP)"_s);
     exec(
@@ -497,5 +497,5 @@ void RegisterWindowsTest::screenshots() {
     }
 }
 
-QTEST_MAIN(RegisterWindowsTest)
-#include "register_windows_test.moc"
+QTEST_MAIN(CardWindowsTest)
+#include "card_windows_test.moc"

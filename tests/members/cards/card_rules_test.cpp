@@ -1,13 +1,13 @@
 #include "core/base/Money.h"
-#include "members/logic/GiftCardRules.h"
-#include "members/logic/PromoCodeRules.h"
+#include "members/cards/GiftCardRules.h"
+#include "members/cards/PromoCodeRules.h"
 
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
 // The gift card and promo code registers' own rules: the amount-or-rate rule and the label rows.
-class MemberRulesTest : public QObject {
+class CardRulesTest : public QObject {
     Q_OBJECT
 private slots:
     void amountOrRate_data();
@@ -18,7 +18,7 @@ private slots:
     void promoCodeLabels();
 };
 
-void MemberRulesTest::amountOrRate_data() {
+void CardRulesTest::amountOrRate_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("other");
     QTest::addColumn<QString>("otherAfter");
@@ -31,14 +31,14 @@ void MemberRulesTest::amountOrRate_data() {
     QTest::newRow("a negative amount zeroes it") << u"-3"_s << u"7"_s << u"0.00"_s;
 }
 
-void MemberRulesTest::amountOrRate() {
+void CardRulesTest::amountOrRate() {
     QFETCH(QString, typed);
     QFETCH(QString, other);
     QFETCH(QString, otherAfter);
     QCOMPARE(PromoCodeRules::Other_Input_After_Change(typed, other), otherAfter);
 }
 
-void MemberRulesTest::giftCardLabels_data() {
+void CardRulesTest::giftCardLabels_data() {
     QTest::addColumn<QString>("card");
     QTest::addColumn<qint64>("amountRaw");
     QTest::addColumn<int>("count");
@@ -54,7 +54,7 @@ void MemberRulesTest::giftCardLabels_data() {
     QTest::newRow("none below 0") << u"G1"_s << qint64(0) << -1 << 0 << QVariant();
 }
 
-void MemberRulesTest::giftCardLabels() {
+void CardRulesTest::giftCardLabels() {
     QFETCH(QString, card);
     QFETCH(qint64, amountRaw);
     QFETCH(int, count);
@@ -73,7 +73,7 @@ void MemberRulesTest::giftCardLabels() {
     }
 }
 
-void MemberRulesTest::promoCodeLabels_data() {
+void CardRulesTest::promoCodeLabels_data() {
     QTest::addColumn<QVariant>("condition");
     QTest::addColumn<QVariant>("amount");
     QTest::addColumn<QVariant>("rate");
@@ -87,7 +87,7 @@ void MemberRulesTest::promoCodeLabels_data() {
     QTest::newRow("neither") << m("100") << m("0") << m("0") << QVariant();
 }
 
-void MemberRulesTest::promoCodeLabels() {
+void CardRulesTest::promoCodeLabels() {
     QFETCH(QVariant, condition);
     QFETCH(QVariant, amount);
     QFETCH(QVariant, rate);
@@ -100,5 +100,5 @@ void MemberRulesTest::promoCodeLabels() {
     QCOMPARE(labels.value(1, 2), offer);
 }
 
-QTEST_GUILESS_MAIN(MemberRulesTest)
-#include "member_rules_test.moc"
+QTEST_GUILESS_MAIN(CardRulesTest)
+#include "card_rules_test.moc"

@@ -1,8 +1,8 @@
-#include "members/windows/Tform_promo_codes.h"
+#include "members/cards/Tform_promo_codes.h"
 
 #include "core/lists/RegisterEditorPage.h"
 #include "core/lists/TableQuery.h"
-#include "members/logic/PromoCodeRules.h"
+#include "members/cards/PromoCodeRules.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,10 @@
-#include "members/windows/MemberWindows.h"
+#include "members/cards/CardWindows.h"
 
 #include "core/app/AppContext.h"
-#include "members/windows/Tform_gift_cards.h"
-#include "members/windows/Tform_promo_codes.h"
+#include "members/cards/Tform_gift_cards.h"
+#include "members/cards/Tform_promo_codes.h"
 
-void registerMemberWindows(AppContext& context) {
+void registerCardWindows(AppContext& context) {
     WindowRegistry& registry = context.windows();
     registry.registerWindow(QStringLiteral("form_gift_cards"), WindowRegistry::Kind::Embedded,
                             [](AppContext& ctx) -> QWidget* { return new Tform_gift_cards(ctx); });

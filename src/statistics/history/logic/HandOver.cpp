@@ -1,0 +1,119 @@
+#include "statistics/history/logic/HandOver.h"
+
+#include "core/db/Database.h"
+#include "core/db/Transaction.h"
+
+HandOver::HandOver(Database& db, Clock localNow) : m_db(db), m_now(std::move(localNow)) {}
+
+std::optional<QTime> HandOver::Read_Time(const QString& text) {
+    const QString t = text.trimmed();
+    for (const QString& format :
+         {QStringLiteral("H:m:s"), QStringLiteral("H:m:s.z"), QStringLiteral("H:m")}) {
+        const QTime time = QTime::fromString(t, format);
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
+QDateTime HandOver::Window_Point(const QDate& workDate, const QString& timeText) const {
+    const auto time = Read_Time(timeText);
+    if (!time || !workDate.isValid())
+        return m_now();
+    return QDateTime(workDate, *time);
+}
+
+Money HandOver::Cash_In_Window(const QDateTime& start, const QDateTime& end) const {
+    return toMoney(m_db.scalar(
+        QStringLiteral("SELECT SUM(CASE WHEN COALESCE(XIAN_JIN_JIN_E,0)>COALESCE(YING_SHOU_JIN_E,0) "
+                       "THEN COALESCE(YING_SHOU_JIN_E,0) ELSE COALESCE(XIAN_JIN_JIN_E,0) END) "
+                       "FROM ZHI_FU_BIAO WHERE SHI_JIAN>=? AND SHI_JIAN<=?"),
+        {start, end}));
+}
+
+Money HandOver::Receivables_In_Window(const QDateTime& start, const QDateTime& end) const {
+    return toMoney(m_db.scalar(
+        QStringLiteral("SELECT SUM(ZONG_JIN_E) FROM QIAN_ZHANG_BIAO WHERE SHI_JIAN>=? AND SHI_JIAN<=?"),
+        {start, end}));
+}
+
+Money HandOver::Expected_Hand_In(const QDate& workDate, const QString& startTime,
+                                 const QString& endTime) const {
+    const QDateTime start = Window_Point(workDate, startTime);
+    const QDateTime end = Window_Point(workDate, endTime);
+    return Receivables_In_Window(start, end) + Cash_In_Window(start, end);
+}
+
+Money HandOver::Over_Short(const QString& expected, const QString& handedIn) {
+    return Money::parseOrZero(handedIn) - Money::parseOrZero(expected);
+}
+
+QString HandOver::Shift_Start(const QString& cashier, const QString& loginTime) const {
+    const QString code = cashier.trimmed();
+    if (code.isEmpty() ||
+        !m_db.Field_Exists(QStringLiteral("KAI_SHI_SHI_JIAN"), QStringLiteral("YUAN_GONG_BIAO")))
+        return loginTime;
+    const auto rows = m_db.rows(
+        QStringLiteral("Select KAI_SHI_SHI_JIAN from YUAN_GONG_BIAO where UPPER(DAI_MA)=UPPER(?)"), {code});
+    if (rows.size() != 1 || rows.first().first().isNull())
+        return loginTime;
+    return rows.first().first().toString();
+}
+
+QStringList HandOver::Sold_Line_Values(const QString& column) const {
+    QStringList values;
+    for (const QVariant& v :
+         m_db.column(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM XIAO_SHOU_BIAO")))
+        values << v.toString();
+    return values;
+}
+
+HandOver::Checked HandOver::Check(const Inputs& in) {
+    const auto start = Read_Time(in.startTime);
+    if (!start)
+        return {std::nullopt, QStringLiteral("开始时间不正确，请输入如 08:30:00 的时间。")};
+    const auto end = Read_Time(in.endTime);
+    if (!end)
+        return {std::nullopt, QStringLiteral("结束时间不正确，请输入如 17:30:00 的时间。")};
+    if (!in.workDate.isValid())
+        return {std::nullopt, QStringLiteral("当班日期不正确。")};
+    const auto expected = Money::parse(in.expected.trimmed());
+    if (!expected)
+        return {std::nullopt, QStringLiteral("实收现金不正确，请重新计算。")};
+    const auto handedIn = Money::parse(in.handedIn.trimmed());
+    if (!handedIn)
+        return {std::nullopt, QStringLiteral("实交现金不正确，请输入如 350.00 的金额。")};
+    Record r;
+    r.shop = in.shop.trimmed();
+    r.cashier = in.cashier.trimmed();
+    r.till = in.till.trimmed();
+    r.workDate = in.workDate;
+    r.start = *start;
+    r.end = *end;
+    r.expected = *expected;
+    r.handedIn = *handedIn;
+    r.overShort = *handedIn - *expected;
+    r.operatorCode = in.operatorCode;
+    return {r, QString()};
+}
+
+QString HandOver::Confirmation_Text(const QString& cashier, const QString& expected, const QString& handedIn,
+                                    const QString& overShort) {
+    return QStringLiteral("确认对 ") + cashier.trimmed() + QStringLiteral(" 执行交班操作 ( 实收：") +
+           expected + QStringLiteral("  实交：") + handedIn + QStringLiteral("  长短款：") + overShort +
+           QStringLiteral(" )？");
+}
+
+qint64 HandOver::Post(const Record& r) const {
+    return runPosting(m_db, [&] {
+        const qint64 id = m_db.Next_Generator_Id(QStringLiteral("JIAO_BAN_BIAO"));
+        m_db.exec(
+            QStringLiteral("INSERT INTO JIAO_BAN_BIAO (ID,GONG_SI_MING_CHENG,SHOU_YIN_YUAN,SHOU_YIN_TAI,"
+                           "YING_JIAO_JIN_E,SHI_JIAO_JIN_E,CHANG_DUAN_KUAN_JIN_E,RI_QI,KAI_SHI_SHI_JIAN,"
+                           "JIE_SHU_SHI_JIAN,CAO_ZUO_YUAN,SHI_JIAN) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,CURRENT_TIMESTAMP)"),
+            {id, r.shop, r.cashier, r.till, moneyValue(r.expected), moneyValue(r.handedIn),
+             moneyValue(r.overShort), r.workDate, r.start, r.end, r.operatorCode});
+        return id;
+    });
+}
