@@ -136,6 +136,7 @@ QWidget* RegisterEditorPage::makeInput(const RegisterInput& in, QWidget* parent)
     } else {
         auto* edit = new QLineEdit(parent);
         if (in.kind == RegisterInput::Amount) {
+            edit->setAlignment(Qt::AlignRight);
             InputHelpers::Install_Numeric_Key_Filter(edit);
             edit->installEventFilter(this);
             connect(edit, &QLineEdit::editingFinished, this, [this, edit] { amountLeft(edit); });
