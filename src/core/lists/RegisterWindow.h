@@ -75,6 +75,12 @@ protected:
     virtual void SpeedButton_EditClick();
     virtual void SpeedButton_DeleteClick();
     virtual void SpeedButton_Print_LabelClick();
+    virtual void SpeedButton_LocateClick();
+    virtual void SpeedButton_SearchClick();
+    virtual void SpeedButton_SortClick();
+    virtual void SpeedButton_ExportClick();
+    virtual void SpeedButton_PrintClick();
+    virtual void SpeedButton_AllClick();
     virtual void BitBtn_SaveClick(QAbstractButton* pressed);
     virtual void BitBtn_CancelClick();
     virtual void TabSheet_AddShow();
@@ -100,6 +106,8 @@ protected:
     void Set_Grid_Columns();
     void setEditMode(bool on);
     bool gridEditing() const;
+    // The first or the last row of the list becomes the current one.
+    void goTo(bool last);
     // Clicks a button when it is visible and enabled.
     static bool press(QAbstractButton* button);
 
@@ -121,15 +129,8 @@ private:
     void currentPageChanged();
     bool FormKeyDown(int key);
     void commandTriggered(const QString& name);
-    void SpeedButton_LocateClick();
-    void SpeedButton_SearchClick();
-    void SpeedButton_SortClick();
-    void SpeedButton_ExportClick();
-    void SpeedButton_PrintClick();
-    void SpeedButton_AllClick();
     void MenuItem_Edit_ModeClick();
     void sortBy(const QString& entryName);
-    void goTo(bool last);
 
     AppContext& m_context;
     RegisterSpec m_spec;
