@@ -59,9 +59,6 @@ void RegisterWindow::SpeedButton_AddClick() {
     if (!m_editor)
         return;
     m_editor->clearInputs();
-    // A row added after editing a disabled one is enabled, as a new row should be.
-    if (m_editor->CheckBox_Enabled)
-        m_editor->CheckBox_Enabled->setChecked(true);
     m_editor->RadioButton_Tian_Jia->setChecked(true);
     m_editId = 0;
     showEditorPage();

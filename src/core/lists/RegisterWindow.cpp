@@ -10,6 +10,7 @@
 #include "core/windows/InputHelpers.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -211,6 +212,12 @@ void RegisterWindow::connectEditorButtons() {
     }
     if (auto* cancel = TabSheet_Add->findChild<QAbstractButton*>(m_spec.cancelButton))
         connect(cancel, &QAbstractButton::clicked, this, [this] { BitBtn_CancelClick(); });
+    // The add opener switches the mode of a shown editor page: its caption and buttons follow.
+    if (auto* add = TabSheet_Add->findChild<QAbstractButton*>(QStringLiteral("RadioButton_Tian_Jia")))
+        connect(add, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on && PageControl1->currentWidget() == TabSheet_Add)
+                TabSheet_AddShow();
+        });
     if (m_editor && m_editor->SpeedButton_Tian_Jia_Tu_Pian)
         connect(m_editor->SpeedButton_Tian_Jia_Tu_Pian, &QPushButton::clicked, this,
                 &RegisterWindow::addPicture);
@@ -327,6 +334,9 @@ void RegisterWindow::TabSheet_AddShow() {
         if (auto* b = TabSheet_Add->findChild<QAbstractButton*>(QString::fromLatin1(name)))
             b->setEnabled(adding);
     }
+    // A new row starts enabled, also when the add opener shows a page an edit filled.
+    if (adding && m_editor && m_editor->CheckBox_Enabled)
+        m_editor->CheckBox_Enabled->setChecked(true);
     if (gridEditing())
         setEditMode(false);
     setWindowTitle(adding ? m_spec.addCaption : m_spec.editCaption);

@@ -248,6 +248,15 @@ void CardWindowsTest::addAfterEditingADisabledRow() {
     type(u"Edit_MING_CHENG"_s, u"new"_s);
     key(u"Edit_MING_CHENG"_s, Qt::Key_End);
     QCOMPARE(scalar(u"SELECT ZHUANG_TAI FROM YOU_HUI_MA_BIAO WHERE MING_CHENG='new'"_s).toInt(), 1);
+    // The same through the add opener, which keeps what the edit loaded.
+    select(u"MING_CHENG"_s, u"old"_s);
+    click(u"SpeedButton_Edit"_s);
+    Openers(m_f->context).Open_Promo_Codes_Add();
+    QCOMPARE(m_window->windowTitle(), u"添加优惠码"_s);
+    QVERIFY(child<QPushButton>(u"BitBtn_Save_New"_s)->isEnabled());
+    type(u"Edit_MING_CHENG"_s, u"newer"_s);
+    key(u"Edit_MING_CHENG"_s, Qt::Key_End);
+    QCOMPARE(scalar(u"SELECT ZHUANG_TAI FROM YOU_HUI_MA_BIAO WHERE MING_CHENG='newer'"_s).toInt(), 1);
 }
 
 void CardWindowsTest::promoCodeAmountOrRate() {
