@@ -27,9 +27,22 @@ StationDevices::StationDevices(AppContext& context)
         Database& db = m_context.db();
         if (!db.isOpen() || !db.Database_Is_Local())
             return;
-        Run_Exit_Copy(db, Highest_Fixed_Drive(), QCoreApplication::applicationFilePath());
-        Run_Auto_Backup(db, m_context.paths(), QDateTime::currentDateTime());
+        // POS_EXIT_COPY_ROOT points the exit copy elsewhere (tests, or a station whose disks
+        // should not receive it).
+        const QString root = qEnvironmentVariable("POS_EXIT_COPY_ROOT", Highest_Fixed_Drive());
+        const ExitCopyResult copy = Run_Exit_Copy(db, root, QCoreApplication::applicationFilePath());
+        const ExitCopyResult backup = Run_Auto_Backup(db, m_context.paths(), QDateTime::currentDateTime());
         db.close();
+        // The owner learns that the data was not copied; the program still ends.
+        QStringList errors;
+        for (const ExitCopyResult* r : {&copy, &backup}) {
+            if (!r->error.isEmpty())
+                errors << r->error;
+        }
+        if (!errors.isEmpty()) {
+            qWarning("%s", qPrintable(errors.join(u'\n')));
+            m_context.prompts().message(errors.join(u'\n'), QStringLiteral("错误"));
+        }
     };
 }
 

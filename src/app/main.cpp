@@ -1,5 +1,7 @@
+#include "administration/windows/SetupsWindows.h"
 #include "app/StationDevices.h"
 #include "core/app/AppContext.h"
+#include "core/app/SignalCloser.h"
 #include "core/base/StationPaths.h"
 #include "core/db/DatabaseCreator.h"
 #include "core/employees/EmployeeWindows.h"
@@ -18,6 +20,9 @@
 
 int main(int argc, char* argv[]) {
     PosApplication app(argc, argv);
+    // Before the first connection: the Firebird client's own handler must not be the one
+    // that catches a termination signal.
+    SignalCloser signalCloser;
     QApplication::setApplicationName(QStringLiteral("shoppos"));
     QApplication::setApplicationDisplayName(ProductTexts::Product_Name);
     app.loadTranslations();
@@ -58,6 +63,10 @@ int main(int argc, char* argv[]) {
         if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Employee_Window")) : nullptr)
             item->setText(caption);
     });
+    registerSetupWindows(context, [&shell](const QString& caption) {
+        if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Setup_Window")) : nullptr)
+            item->setText(caption);
+    });
 
     registerHistoryWindows(context);
     registerDebtWindows(context);
@@ -66,7 +75,10 @@ int main(int argc, char* argv[]) {
     Tform_main mainWindow(context);
     shell = &mainWindow;
     prompts.setParent(&mainWindow);
-    if (!mainWindow.start())
+    QObject::connect(&signalCloser, &SignalCloser::closeRequested, &mainWindow, &Tform_main::endOnSignal);
+    if (!mainWindow.start() || mainWindow.endedBySignal())
         return 0;
+    if (!SignalCloser::installed())
+        qWarning("termination signals are not handled by the program");
     return app.exec();
 }

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class IniFileTest : public QObject {
     Q_OBJECT
 private slots:
@@ -78,6 +80,28 @@ private slots:
         QCOMPARE(paths.userFile(QStringLiteral("orders"), QStringLiteral("..")), QString());
         QCOMPARE(paths.userFile(QStringLiteral("orders"), QStringLiteral("张三的单")),
                  QStringLiteral("/srv/till/orders/张三的单"));
+    }
+
+    // Writing the value a file already holds leaves the file alone (a full disk cannot empty a
+    // file that is only read).
+    void unchangedValueIsNotWrittenAgain() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("login.ini"));
+        IniFile ini(path);
+        QVERIFY(
+            ini.writeString(QStringLiteral("Login"), QStringLiteral("UserName"), QStringLiteral("admin")));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        IniFile again(path);
+        QVERIFY(
+            again.writeString(QStringLiteral("login"), QStringLiteral("username"), QStringLiteral("admin")));
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(
+            again.writeString(QStringLiteral("Login"), QStringLiteral("UserName"), QStringLiteral("lee")));
+        QCOMPARE(IniFile(path).readString(QStringLiteral("Login"), QStringLiteral("UserName")),
+                 QStringLiteral("lee"));
     }
 };
 

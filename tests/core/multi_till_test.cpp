@@ -3,6 +3,7 @@
 #include "support/OldSchema.h"
 #include "support/ServerDb.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
@@ -136,6 +137,68 @@ private slots:
             got.sort();
             QVERIFY2(got == want, qPrintable(table + u": " + got.join(u',') + u" / " + want.join(u',')));
         }
+    }
+
+    // An upgrade killed between adding a column and filling it: the next upgrade fills it,
+    // keeping a value another till wrote meanwhile.
+    void upgradeKilledBetweenItsHalvesIsCompleted() {
+        ServerDb shop;
+        {
+            auto a = connectTill(shop.file(), QStringLiteral("till-a"));
+            makeOldSchema(*a);
+            a->exec(QStringLiteral(
+                "INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING) VALUES (2, '6902', '雪碧')"));
+        }
+        QProcess killed;
+        killed.start(dbTool(), {QStringLiteral("upgrade"), QStringLiteral("127.0.0.1"), shop.file(),
+                                QStringLiteral("SHANG_PIN_BIAO.KU_CUN_XIA_XIAN")});
+        QVERIFY(killed.waitForFinished(120000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        auto a = connectTill(shop.file(), QStringLiteral("till-a"));
+        QVERIFY(a->Field_Exists(QStringLiteral("KU_CUN_XIA_XIAN"), QStringLiteral("SHANG_PIN_BIAO")));
+        QCOMPARE(
+            a->scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE KU_CUN_XIA_XIAN IS NULL"))
+                .toInt(),
+            2);
+        a->exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET KU_CUN_XIA_XIAN=5 WHERE ID=2"));
+
+        SchemaUpgrade(*a).run();
+        for (const char* column : {"LI_RUN_LV", "KU_CUN_XIA_XIAN", "TI_CHENG", "JI_FEN"})
+            QCOMPARE(a->scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE %1 IS NULL")
+                                   .arg(QString::fromLatin1(column)))
+                         .toInt(),
+                     0);
+        QCOMPARE(
+            a->scalar(QStringLiteral("SELECT KU_CUN_XIA_XIAN FROM SHANG_PIN_BIAO WHERE ID=2")).toString(),
+            QStringLiteral("5"));
+        QCOMPARE(a->scalar(QStringLiteral("SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO")).toInt(), 0);
+    }
+
+    // A till whose upgrade waits on another till's says so and gives up after the bound.
+    void upgradeWaitingForAnotherTillGivesUp() {
+        ServerDb shop;
+        auto holder = connectTill(shop.file(), QStringLiteral("till-a"));
+        auto waiting = connectTill(shop.file(), QStringLiteral("till-b"));
+        Transaction held(*holder);
+        holder->exec(QStringLiteral("UPDATE XI_TONG_SUO_BIAO SET CI_SHU = CI_SHU + 1 WHERE ID = 1"));
+        SchemaUpgrade upgrade(*waiting);
+        upgrade.setLockWait(2000);
+        QStringList notices;
+        upgrade.setWaitNotice([&](const QString& text) { notices << text; });
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        try {
+            upgrade.run();
+        } catch (const DbError& e) {
+            error = e.message();
+        }
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(error.startsWith(QStringLiteral("升级数据库失败：")), qPrintable(error));
+        QCOMPARE(notices, (QStringList{UpgradeLock::Waiting_Text, QString()}));
+        // Once the other till is done, the upgrade runs.
+        held.commit();
+        SchemaUpgrade(*waiting).run();
     }
 };
 

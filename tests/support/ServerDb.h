@@ -36,6 +36,17 @@ public:
                 qWarning("chown failed");
         }
     }
+    // Lets the server create files beside the database (the delta file of a backup), as
+    // the README's set-up for several tills does.
+    void giveFolderToServer() const {
+        if (const passwd* pw = getpwnam("firebird")) {
+            if (chown(QFile::encodeName(m_dir.path()).constData(), pw->pw_uid, pw->pw_gid) != 0)
+                qWarning("chown failed");
+        }
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                QFile::ExeOther);
+    }
     const QString& file() const { return m_file; }
     // A till's connection to the database through the Firebird server on this computer.
     std::unique_ptr<Database> connectTill(const QString& connectionName) const {

@@ -2,11 +2,11 @@
 
 #include "core/base/Formats.h"
 #include "core/base/Money.h"
+#include "core/base/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -35,11 +35,12 @@ QString cellText(const Dataset& ds, int row, int field) {
     return u'\t' + fieldToText(def.kind, v);
 }
 
+// A full disk says so; any other failure is the specified message of a file in use.
 QString writeFile(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return Csv_Messages::Save_Failed;
-    return QString();
+    QString reason;
+    if (Write_Whole_File(fileName, bytes, &reason))
+        return QString();
+    return reason == Disk_Full_Text ? reason : Csv_Messages::Save_Failed;
 }
 
 }  // namespace

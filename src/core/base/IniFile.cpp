@@ -1,9 +1,10 @@
 #include "core/base/IniFile.h"
 
+#include "core/base/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {
     load();
@@ -134,6 +135,9 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     }
     for (auto& l : s->lines) {
         if (!l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0) {
+            // An unchanged value does not rewrite the file.
+            if (l.value == v)
+                return true;
             l.value = v;
             l.text = l.key + u'=' + v;
             return changed();
@@ -179,10 +183,14 @@ bool IniFile::eraseSection(const QString& section) {
 }
 
 bool IniFile::changed() {
+    m_dirty = true;
     return m_cache ? true : save();
 }
 
 bool IniFile::save() {
+    m_error.clear();
+    if (!m_dirty && exists())
+        return true;
     QString text;
     for (const auto& l : m_preamble)
         text += l.text + u"\r\n";
@@ -192,11 +200,12 @@ bool IniFile::save() {
             text += l.text + u"\r\n";
     }
     const QFileInfo info(m_path);
-    if (!info.absoluteDir().exists() && !info.absoluteDir().mkpath(QStringLiteral(".")))
+    if (!info.absoluteDir().exists() && !info.absoluteDir().mkpath(QStringLiteral("."))) {
+        m_error = QStringLiteral("无法创建文件夹") + info.absolutePath();
         return false;
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
+    }
+    if (!Write_Whole_File(m_path, text.toUtf8(), &m_error))
         return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    m_dirty = false;
+    return true;
 }

@@ -7,8 +7,8 @@
 // An ini file with the semantics the station files were written with: sections and keys
 // compare case-insensitively, values are plain text (surrounding blanks and one pair of
 // enclosing double or single quotes dropped on reading), booleans are "1" and "0". The file keeps
-// its order and comments. Every write saves the whole file at once (written to a
-// temporary file and renamed), unless caching is switched on; then save() writes it.
+// its order and comments. Every write that changes a value saves the whole file at once
+// (WholeFile), unless caching is switched on; then save() writes it.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -32,8 +32,11 @@ public:
     bool eraseSection(const QString& section);
 
     void setCacheUpdates(bool on) { m_cache = on; }
-    // Writes the file; false when it cannot be written.
+    // Writes the file whole; false when it cannot be written (the old file then stays as it
+    // was). Nothing is written when nothing changed since the file was read or last saved.
     bool save();
+    // Why the last save failed ("磁盘空间不足" or the system's reason).
+    const QString& errorString() const { return m_error; }
 
 private:
     struct Line {
@@ -56,4 +59,6 @@ private:
     QVector<Line> m_preamble;
     QVector<Section> m_sections;
     bool m_cache = false;
+    bool m_dirty = false;
+    QString m_error;
 };

@@ -11,8 +11,11 @@ struct ConnectionSettings {
     QString file;  // the database file as the server sees it
 
     static constexpr int Default_Port = 3050;
+    // A port text that is empty or not a port number counts as the default port.
+    static int parsePort(const QString& text);
     static ConnectionSettings read(const StationPaths& paths);
-    void write(const StationPaths& paths) const;
+    // Writes the file whole; false (the old file kept) with the reason in `error`.
+    bool write(const StationPaths& paths, QString* error = nullptr) const;
     // The default database file of a station: data.db in the station folder.
     static QString defaultFile(const StationPaths& paths);
     bool isDefaultFile(const StationPaths& paths) const;

@@ -1,5 +1,7 @@
 #include "core/db/Database.h"
 
+#include "core/db/ServerProbe.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -7,6 +9,7 @@
 #include <QTcpSocket>
 
 #include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -40,6 +43,22 @@ bool isUpdateConflict(const QSqlError& error) {
     const QString text = error.databaseText().toLower() + u' ' + error.driverText().toLower();
     return error.nativeErrorCode() == u"-913" || text.contains(u"update conflicts with concurrent update") ||
            text.contains(u"deadlock") || text.contains(u"lock conflict");
+}
+
+struct KeepSignalHandlers::Saved {
+    static constexpr int Signals[3] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction actions[3];
+};
+
+KeepSignalHandlers::KeepSignalHandlers() : m_saved(new Saved) {
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(Saved::Signals[i], nullptr, &m_saved->actions[i]);
+}
+
+KeepSignalHandlers::~KeepSignalHandlers() {
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(Saved::Signals[i], &m_saved->actions[i], nullptr);
+    delete m_saved;
 }
 
 void prepareEmbeddedEngine() {
@@ -115,6 +134,7 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
             return false;
         }
     } else if (m_localMode == LocalMode::ServerOnly) {
+        m_failure = OpenFailure::Network;
         if (error)
             *error = QStringLiteral("本机的数据库服务器没有运行。");
         return false;
@@ -123,8 +143,29 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
 }
 
 bool Database::openWith(const QString& host, int port, const QString& file, QString* error) {
-    if (host.isEmpty())
+    m_failure = OpenFailure::None;
+    if (host.isEmpty()) {
         prepareEmbeddedEngine();
+    } else {
+        const ServerProbeResult probe = Probe_Server_Database(host, port, file);
+        if (!probe.ok) {
+            m_failure = probe.timedOut  ? OpenFailure::TimedOut
+                        : probe.network ? OpenFailure::Network
+                                        : OpenFailure::Database;
+            if (error) {
+                if (probe.timedOut)
+                    *error = QStringLiteral("连接数据库服务器超时：服务器%1在%2秒内没有应答。\n")
+                                 .arg(host)
+                                 .arg(Connect_Timeout_Seconds);
+                else if (probe.network)
+                    *error = QStringLiteral("连接数据库服务器%1失败：\n").arg(host);
+                else
+                    *error = QStringLiteral("打开数据库失败：\n");
+                *error += probe.engineText;
+            }
+            return false;
+        }
+    }
     QSqlDatabase db = QSqlDatabase::contains(m_name)
                           ? QSqlDatabase::database(m_name, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
@@ -140,16 +181,23 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     db.setUserName(Db_Credentials::User);
     db.setPassword(Db_Credentials::Password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open()) {
+    bool opened = false;
+    {
+        const KeepSignalHandlers keep;
+        opened = db.open();
+    }
+    if (!opened) {
+        const QString text = db.lastError().databaseText();
+        m_failure =
+            host.isEmpty() && text.contains(u"engine instance") ? OpenFailure::InUse : OpenFailure::Database;
         if (error) {
-            const QString text = db.lastError().databaseText();
-            if (host.isEmpty() && text.contains(u"engine instance"))
+            if (m_failure == OpenFailure::InUse)
                 *error = QStringLiteral(
                              "数据库文件正被另一个程序使用。多台收银机共用一个数据库时，请在主机上运行"
                              "Firebird数据库服务器，并在连接设置中填写主机地址。\n") +
                          text;
             else
-                *error = QStringLiteral("连接数据库失败：") + text;
+                *error = QStringLiteral("打开数据库失败：\n") + text;
         }
         return false;
     }
@@ -200,7 +248,9 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const {
         throw DbError(q.lastError().text(), q.lastError());
     for (const QVariant& v : values)
         q.addBindValue(boundValue(v));
-    if (!q.exec())
+    // The driver commits a statement of its own after running it and reports a failed
+    // commit (such as a refused ALTER DATABASE) only through lastError().
+    if (!q.exec() || q.lastError().isValid())
         throw DbError(q.lastError().text(), q.lastError());
     return q;
 }
@@ -212,7 +262,7 @@ QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& values) con
     for (auto it = values.begin(); it != values.end(); ++it) {
         q.bindValue(u':' + it.key(), boundValue(it.value()));
     }
-    if (!q.exec())
+    if (!q.exec() || q.lastError().isValid())
         throw DbError(q.lastError().text(), q.lastError());
     return q;
 }

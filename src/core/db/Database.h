@@ -29,8 +29,13 @@ public:
     void setLocalMode(LocalMode mode) { m_localMode = mode; }
 
     // Opens the connection as connection.ini describes. On failure returns false and
-    // sets `error` to a message for the user.
+    // sets `error` to a message for the user: a Chinese sentence saying what failed with the
+    // engine's text below it. A server that does not answer is given up after
+    // Connect_Timeout_Seconds.
     bool open(const ConnectionSettings& settings, QString* error = nullptr);
+    // What made the last open fail.
+    enum class OpenFailure { None, Network, TimedOut, InUse, Database };
+    OpenFailure lastOpenFailure() const { return m_failure; }
     // Opens a second connection to the database `other` is connected to, the same way.
     bool openLike(const Database& other, QString* error = nullptr);
     void close();
@@ -94,6 +99,7 @@ private:
     QString m_file;
     ConnectionSettings m_settings;
     LocalMode m_localMode = LocalMode::Auto;
+    OpenFailure m_failure = OpenFailure::None;
     bool m_embedded = false;
     int m_depth = 0;
 };
@@ -102,6 +108,21 @@ private:
 // nearest 1/10000; amounts are bound as numbers the driver scales itself.
 Money toMoney(const QVariant& value);
 QVariant moneyValue(Money m);
+
+// Keeps the program's handlers of SIGTERM, SIGINT and SIGHUP across a call into the Firebird
+// client: an attach installs the client's own handler, which drops every connection on a
+// termination signal and leaves the program running on dead handles.
+class KeepSignalHandlers {
+public:
+    KeepSignalHandlers();
+    ~KeepSignalHandlers();
+    KeepSignalHandlers(const KeepSignalHandlers&) = delete;
+    KeepSignalHandlers& operator=(const KeepSignalHandlers&) = delete;
+
+private:
+    struct Saved;
+    Saved* m_saved;
+};
 
 // Points the embedded engine's lock folder at a folder the user can write, when the
 // system's is not writable. Call before the first attach.

@@ -131,6 +131,7 @@ bool createDatabase(const QString& file, QString* error) {
                                "DEFAULT CHARACTER SET UTF8")
                                .arg(path, Db_Credentials::User, Db_Credentials::Password)
                                .toUtf8();
+    const KeepSignalHandlers keep;
     ISC_STATUS_ARRAY status{};
     isc_db_handle dbHandle = 0;
     isc_tr_handle trHandle = 0;
@@ -163,15 +164,19 @@ bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& 
     // Built under a temporary name, so a failed creation never leaves a half-made data.db.
     const QString temp = settings.file + QStringLiteral(".new");
     QFile::remove(temp);
-    if (!createDatabase(temp, error))
+    if (!createDatabase(temp, error)) {
+        QFile::remove(temp);
         return false;
+    }
     try {
         Database db(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         db.setLocalMode(Database::LocalMode::EmbeddedOnly);
         ConnectionSettings s = settings;
         s.file = temp;
-        if (!db.open(s, error))
+        if (!db.open(s, error)) {
+            QFile::remove(temp);
             return false;
+        }
         installSchema(db);
         db.close();
     } catch (const DbError& e) {
@@ -181,6 +186,7 @@ bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& 
         return false;
     }
     if (!QFile::rename(temp, settings.file)) {
+        QFile::remove(temp);
         if (error)
             *error = QStringLiteral("无法保存数据库文件：") + settings.file;
         return false;

@@ -3,9 +3,6 @@
 #include "core/db/Transaction.h"
 
 #include <QThread>
-#include <QUuid>
-
-#include <memory>
 
 namespace {
 
@@ -16,6 +13,9 @@ const QString Items = QStringLiteral("SHANG_PIN_BIAO");
 const QString Movements = QStringLiteral("YI_DONG_BIAO");
 const QString Handovers = QStringLiteral("JIAO_BAN_BIAO");
 const QString Debts = QStringLiteral("QIAN_ZHANG_BIAO");
+const QString Steps = QStringLiteral("XI_TONG_SHENG_JI_BIAO");
+const QString Steps_Table =
+    QStringLiteral("CREATE TABLE XI_TONG_SHENG_JI_BIAO (BU_ZHOU VARCHAR(100) NOT NULL PRIMARY KEY)");
 
 const QString Sales_Grid_Table = QStringLiteral(
     "CREATE TABLE XIAO_SHOU_LAN_SHE_ZHI_BIAO(BEI_JING_YAN_SE INTEGER,ZI_TI_MING_CHENG "
@@ -109,69 +109,6 @@ const IndexDef Indexes[] = {
     {"IX_JHB_SHI_JIAN", "JIN_HUO_BIAO", "SHI_JIAN", false},
 };
 
-// Tills that start at once upgrade one after the other: each holds a row lock of the lock
-// table on a second connection while it upgrades. Firebird does not keep concurrent schema
-// changes of one table apart reliably, so they must not overlap.
-class UpgradeLock {
-public:
-    explicit UpgradeLock(Database& db) {
-        // The embedded engine serves one program only: nobody else can upgrade meanwhile.
-        if (db.isEmbedded())
-            return;
-        try {
-            if (!db.Table_Exists(Lock_Table)) {
-                try {
-                    db.exec(
-                        QStringLiteral("CREATE TABLE XI_TONG_SUO_BIAO (ID INTEGER NOT NULL PRIMARY KEY, "
-                                       "CI_SHU INTEGER)"));
-                } catch (const DbError&) {
-                    if (!db.Table_Exists(Lock_Table))
-                        return;
-                }
-            }
-            if (!db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SUO_BIAO WHERE ID = 1")).isValid()) {
-                try {
-                    db.exec(QStringLiteral("INSERT INTO XI_TONG_SUO_BIAO (ID, CI_SHU) VALUES (1, 0)"));
-                } catch (const DbError&) {
-                    // Another till has just added it.
-                }
-            }
-            m_connection = std::make_unique<Database>(QStringLiteral("upgrade-lock-") +
-                                                      QUuid::createUuid().toString(QUuid::WithoutBraces));
-            if (!m_connection->openLike(db))
-                return;
-            for (int attempt = 1; attempt <= 100; ++attempt) {
-                m_lock = std::make_unique<Transaction>(*m_connection);
-                try {
-                    m_connection->exec(
-                        QStringLiteral("UPDATE XI_TONG_SUO_BIAO SET CI_SHU = CI_SHU + 1 WHERE ID = 1"));
-                    return;
-                } catch (const DbError& e) {
-                    m_lock.reset();
-                    if (!e.isUpdateConflict())
-                        return;
-                }
-            }
-        } catch (const DbError&) {
-            // Without the lock the upgrade still runs; each step tolerates another till's work.
-            m_lock.reset();
-        }
-    }
-    ~UpgradeLock() {
-        try {
-            if (m_lock)
-                m_lock->commit();
-        } catch (const DbError&) {
-        }
-        m_lock.reset();
-    }
-
-private:
-    inline static const QString Lock_Table = QStringLiteral("XI_TONG_SUO_BIAO");
-    std::unique_ptr<Database> m_connection;
-    std::unique_ptr<Transaction> m_lock;
-};
-
 }  // namespace
 
 void SchemaUpgrade::ddl(const QString& sql, const std::function<bool()>& done) {
@@ -255,13 +192,52 @@ void SchemaUpgrade::createTable(const QString& table, const QString& sql) {
     ddl(sql, [&] { return m_db.Table_Exists(table); });
 }
 
-void SchemaUpgrade::update(const QString& sql) {
-    m_db.exec(sql);
+bool SchemaUpgrade::stepPending(const QString& step) {
+    return m_db.Table_Exists(Steps) &&
+           m_db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {step})
+               .isValid();
+}
+
+void SchemaUpgrade::addFilledColumn(const QString& column, const QString& table, const QString& type,
+                                    const std::function<void()>& place) {
+    const QString step = table + u'.' + column;
+    bool pending = stepPending(step);
+    if (!m_db.Field_Exists(column, table)) {
+        if (!m_db.Table_Exists(table))
+            return;
+        createTable(Steps, Steps_Table);
+        try {
+            // The column and the record of its pending fill are committed together.
+            Transaction add(m_db);
+            if (!pending)
+                m_db.exec(QStringLiteral("INSERT INTO XI_TONG_SHENG_JI_BIAO (BU_ZHOU) VALUES (?)"), {step});
+            m_db.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, column, type));
+            add.commit();
+            ++m_changes;
+            pending = true;
+        } catch (const DbError&) {
+            // Another till has just added it; its record of the fill stays with it.
+            if (!m_db.Field_Exists(column, table))
+                throw;
+            pending = stepPending(step);
+        }
+        if (m_afterAdd)
+            m_afterAdd(step);
+    }
+    if (!pending)
+        return;
+    place();
+    // The fill and the end of its record are committed together. Rows that already hold a
+    // value (written since the column was added) keep it.
+    Transaction fill(m_db);
+    m_db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2 IS NULL").arg(table, column), {0});
+    m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {step});
+    fill.commit();
     ++m_changes;
 }
 
 void SchemaUpgrade::run() {
-    UpgradeLock lock(m_db);
+    UpgradeLock lock(m_db, m_lockWaitMs, m_waitNotice);
     const QString Boolean = QStringLiteral("D_BOOLEAN");
     const QString MoneyType = QStringLiteral("D_MONEY");
 
@@ -311,18 +287,12 @@ void SchemaUpgrade::run() {
     for (const ItemColumn& c :
          {ItemColumn{"LI_RUN_LV", 8}, ItemColumn{"KU_CUN_XIA_XIAN", 14}, ItemColumn{"TI_CHENG", 15}}) {
         const QString name = QString::fromLatin1(c.name);
-        if (addColumn(name, Items, MoneyType)) {
-            setColumnPosition(name, Items, c.position);
-            update(QStringLiteral("UPDATE SHANG_PIN_BIAO SET %1=0").arg(name));
-        }
+        addFilledColumn(name, Items, MoneyType, [&] { setColumnPosition(name, Items, c.position); });
     }
     addColumnAfter(QStringLiteral("TI_CHENG_JIN_E"), QStringLiteral("XIAO_SHOU_BIAO"), MoneyType,
                    QStringLiteral("CHENG_BEN_JIN_E"));
-    if (addColumn(QStringLiteral("JI_FEN"), Items, MoneyType)) {
-        setColumnPosition(QStringLiteral("JI_FEN"), Items, 16);
-        m_db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET JI_FEN=?"), {0});
-        ++m_changes;
-    }
+    addFilledColumn(QStringLiteral("JI_FEN"), Items, MoneyType,
+                    [&] { setColumnPosition(QStringLiteral("JI_FEN"), Items, 16); });
     addColumnAt(QStringLiteral("SHI_XIAO_RI_QI"), Items, QStringLiteral("DATE"), 17);
     dropColumn(QStringLiteral("YI_DONG_BIAN_HAO"), Movements);
     addColumnAfter(QStringLiteral("ID1"), Movements, QStringLiteral("INTEGER"), QStringLiteral("ID"));
@@ -338,10 +308,8 @@ void SchemaUpgrade::run() {
     moveAfter(QStringLiteral("PI_FA_JIA"), Items, QStringLiteral("HUI_YUAN_JIA"));
     addColumnAfter(QStringLiteral("MI_MA"), Members, QStringLiteral("VARCHAR(100)"),
                    QStringLiteral("KA_HAO"));
-    if (addColumn(QStringLiteral("JI_FEN_BI"), Members, MoneyType)) {
-        moveAfter(QStringLiteral("JI_FEN_BI"), Members, QStringLiteral("ZHE_KOU_LV"));
-        update(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JI_FEN_BI=0"));
-    }
+    addFilledColumn(QStringLiteral("JI_FEN_BI"), Members, MoneyType,
+                    [&] { moveAfter(QStringLiteral("JI_FEN_BI"), Members, QStringLiteral("ZHE_KOU_LV")); });
     if (addColumn(QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("ZHI_FU_BIAO"),
                   QStringLiteral("VARCHAR(100)")))
         setColumnPosition(QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("ZHI_FU_BIAO"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/UpgradeLock.h"
 
 #include <QString>
 
@@ -15,6 +16,12 @@ public:
     explicit SchemaUpgrade(Database& db) : m_db(db) {}
 
     void run();
+    // How long to wait for another till's upgrade, and what to say meanwhile (UpgradeLock).
+    void setLockWait(int ms) { m_lockWaitMs = ms; }
+    void setWaitNotice(std::function<void(const QString&)> notice) { m_waitNotice = std::move(notice); }
+    // Called after a new column that existing rows are filled in has been added, before the
+    // fill (tests stop the upgrade there).
+    void setAfterAdd(std::function<void(const QString& step)> hook) { m_afterAdd = std::move(hook); }
     // Schema statements this run executed (0 on an up-to-date database).
     int changes() const { return m_changes; }
 
@@ -29,13 +36,20 @@ private:
     void moveLast(const QString& column, const QString& table);
     void createGenerator(const QString& generator);
     void createTable(const QString& table, const QString& sql);
-    void update(const QString& sql);
+    // A column whose existing rows get 0: added together with a record of the pending fill,
+    // placed (`place`) and filled, the record then removed with the fill.
+    void addFilledColumn(const QString& column, const QString& table, const QString& type,
+                         const std::function<void()>& place);
+    bool stepPending(const QString& step);
     // Runs a schema statement; when it fails, `done` tells whether another till has just
     // done the same (then it is not an error); otherwise it is tried again a few times.
     void ddl(const QString& sql, const std::function<bool()>& done);
 
     Database& m_db;
     int m_changes = 0;
+    int m_lockWaitMs = UpgradeLock::Default_Wait_Ms;
+    std::function<void(const QString&)> m_waitNotice;
+    std::function<void(const QString&)> m_afterAdd;
 };
 
 // Creates the indexes that lookups, joins and reports filter on, where missing.

@@ -200,7 +200,7 @@ void RegisterWindow::buildGridMenu() {
 }
 
 void RegisterWindow::buildStatusBar() {
-    const GridHelpers::StatusBar status = GridHelpers::Make_Status_Bar(this);
+    const InputHelpers::Status_Bar status = InputHelpers::Make_Status_Bar(this);
     m_statusCount = status.panel0;
     m_statusText = status.panel1;
 }

@@ -1,9 +1,10 @@
 #include "core/logic/Shortcuts.h"
 
+#include "core/base/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -14,8 +15,13 @@ QString withSlash(QString folder) {
     return folder;
 }
 
-// Quotes an argument of the Exec key as freedesktop desktop entries require.
-QString execQuoted(const QString& text) {
+const QString Server_Service = QStringLiteral("/lib/systemd/system/firebird3.0.service");
+
+}  // namespace
+
+namespace Shortcuts {
+
+QString Exec_Quoted(const QString& text) {
     QString escaped = text;
     escaped.replace(u'\\', QStringLiteral("\\\\"))
         .replace(u'"', QStringLiteral("\\\""))
@@ -23,12 +29,6 @@ QString execQuoted(const QString& text) {
     escaped.replace(u'$', QStringLiteral("\\$"));
     return u'"' + escaped + u'"';
 }
-
-const QString Server_Service = QStringLiteral("/lib/systemd/system/firebird3.0.service");
-
-}  // namespace
-
-namespace Shortcuts {
 
 QString Desktop_Folder() {
     return withSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
@@ -47,7 +47,7 @@ bool Create_Shortcut(const QString& target, const QString& arguments, const QStr
         return false;
     }
     QDir().mkpath(QFileInfo(linkFile).absolutePath());
-    QString exec = execQuoted(target);
+    QString exec = Exec_Quoted(target);
     const QString args = arguments.trimmed();
     if (!args.isEmpty())
         exec += u' ' + args;
@@ -55,12 +55,8 @@ bool Create_Shortcut(const QString& target, const QString& arguments, const QStr
                          QFileInfo(linkFile).completeBaseName() + QStringLiteral("\nComment=") + description +
                          QStringLiteral("\nExec=") + exec + QStringLiteral("\nPath=") +
                          QFileInfo(target).absolutePath() + QStringLiteral("\nTerminal=false\n");
-    QSaveFile f(linkFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-        if (error)
-            *error = f.errorString();
+    if (!Write_Whole_File(linkFile, text.toUtf8(), error))
         return false;
-    }
     QFile::setPermissions(linkFile, QFile::permissions(linkFile) | QFile::ExeOwner);
     return true;
 }

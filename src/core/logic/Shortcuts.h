@@ -10,6 +10,9 @@ namespace Shortcuts {
 QString Desktop_Folder();
 QString Startup_Folder();
 
+// One argument of a desktop entry's Exec key, quoted as the freedesktop specification asks.
+QString Exec_Quoted(const QString& text);
+
 // Writes a .desktop file that runs `target` with `arguments` in the target's folder.
 // False (and a message) when the link name does not end in ".desktop" or cannot be written.
 bool Create_Shortcut(const QString& target, const QString& arguments, const QString& linkFile,

@@ -159,15 +159,6 @@ void StationSettingsLoader::loadDiscountLimit(StationSettings& s, const QString&
         rows.size() == 1 && !rows.first().isNull() ? toMoney(rows.first()) : Money::fromUnits(100);
 }
 
-QString StationSettingsLoader::installedPrinterOr(const QString& name, Qt::CaseSensitivity cs) const {
-    const QStringList installed = m_printers.installedPrinters();
-    if (installed.isEmpty())
-        return QString();
-    if (!name.trimmed().isEmpty() && installed.contains(name, cs))
-        return name;
-    return m_printers.currentPrinterName();
-}
-
 void StationSettingsLoader::loadPrinter(StationSettings& s, bool useFiles) const {
     const QString file = QStringLiteral("settings\\printer.ini");
     if (stationFile(file, useFiles)) {
@@ -175,7 +166,7 @@ void StationSettingsLoader::loadPrinter(StationSettings& s, bool useFiles) const
         const QString sec = QStringLiteral("Printer");
         s.Printer_Enabled = ini.readBool(sec, QStringLiteral("Enable"), false);
         s.Print_By_Driver = ini.readBool(sec, QStringLiteral("PrintByDrive"), true);
-        s.Printer_Name = installedPrinterOr(
+        s.Printer_Name = m_printers.installedOrCurrent(
             ini.readString(sec, QStringLiteral("Name"), m_printers.currentPrinterName()), Qt::CaseSensitive);
         s.Printer_Raw_Mode = ini.readBool(sec, QStringLiteral("RawMode"), false);
         s.Print_By_Port = ini.readBool(sec, QStringLiteral("PrintByPort"), false);
@@ -187,7 +178,8 @@ void StationSettingsLoader::loadPrinter(StationSettings& s, bool useFiles) const
         s.Printer_Enabled = row.boolean(QStringLiteral("QI_YONG"));
     if (row.has(QStringLiteral("QU_DONG_DA_YIN")))
         s.Print_By_Driver = row.boolean(QStringLiteral("QU_DONG_DA_YIN"));
-    s.Printer_Name = installedPrinterOr(row.text(QStringLiteral("DA_YIN_JI")), Qt::CaseInsensitive);
+    s.Printer_Name =
+        m_printers.installedOrCurrent(row.text(QStringLiteral("DA_YIN_JI")), Qt::CaseInsensitive);
     if (row.has(QStringLiteral("RAW_MO_SHI")))
         s.Printer_Raw_Mode = row.boolean(QStringLiteral("RAW_MO_SHI"));
     if (row.has(QStringLiteral("DUAN_KOU_DA_YIN")))
@@ -203,7 +195,7 @@ void StationSettingsLoader::loadDrawer(StationSettings& s, bool useFiles) const 
         const QString sec = QStringLiteral("CashDrawer");
         s.Drawer_Enabled = ini.readBool(sec, QStringLiteral("Enable"), false);
         s.Drawer_By_Driver = ini.readBool(sec, QStringLiteral("OpenByDrive"), true);
-        s.Drawer_Printer_Name = installedPrinterOr(
+        s.Drawer_Printer_Name = m_printers.installedOrCurrent(
             ini.readString(sec, QStringLiteral("Name"), m_printers.currentPrinterName()), Qt::CaseSensitive);
         for (int i = 0; i < 5; ++i) {
             s.Drawer_Command[i] =
@@ -222,7 +214,8 @@ void StationSettingsLoader::loadDrawer(StationSettings& s, bool useFiles) const 
         s.Drawer_Enabled = row.boolean(QStringLiteral("QI_YONG"));
     s.Drawer_By_Driver =
         row.has(QStringLiteral("QU_DONG_DA_KAI")) ? row.boolean(QStringLiteral("QU_DONG_DA_KAI")) : true;
-    s.Drawer_Printer_Name = installedPrinterOr(row.text(QStringLiteral("DA_YIN_JI")), Qt::CaseInsensitive);
+    s.Drawer_Printer_Name =
+        m_printers.installedOrCurrent(row.text(QStringLiteral("DA_YIN_JI")), Qt::CaseInsensitive);
     for (int i = 0; i < 5; ++i) {
         const QString driver = QStringLiteral("COMAND%1").arg(i + 1);
         const QString port = QStringLiteral("SCOMAND%1").arg(i + 1);

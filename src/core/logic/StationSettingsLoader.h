@@ -37,8 +37,6 @@ private:
     // A settings file of the station that counts: it exists and the database is remote.
     bool stationFile(const QString& relative, bool useFiles) const;
     QString fileName(const QString& relative) const { return m_paths.path(relative); }
-    // A printer name from a file (compared with case) or a table (without), else the current printer.
-    QString installedPrinterOr(const QString& name, Qt::CaseSensitivity cs) const;
 
     Database& m_db;
     const StationPaths& m_paths;

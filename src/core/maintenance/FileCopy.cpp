@@ -1,12 +1,12 @@
 #include "core/maintenance/FileCopy.h"
 
+#include "core/base/WholeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -18,40 +18,47 @@ qint64 File_Size(const QString& path) {
 }
 
 bool Copy_File_With_Progress(const QString& source, const QString& target,
-                             const std::function<void(int)>& progress) {
+                             const std::function<void(int)>& progress, QString* error) {
+    const auto failed = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
     QFile in(source);
-    if (!in.exists() || !in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
+    if (!in.exists())
+        return failed(QStringLiteral("文件不存在：") + source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("无法读取文件") + source + QStringLiteral("：") + in.errorString());
+    WholeFile out(target);
+    if (!out.open())
+        return failed(QStringLiteral("无法写入文件") + target + QStringLiteral("：") + out.errorString());
     const qint64 size = in.size();
     const qint64 step = std::max<qint64>(size / 100, 64 * 1024);
     qint64 remaining = size;
     if (progress)
         progress(0);
-    QByteArray buffer;
     while (remaining > 0) {
         QCoreApplication::processEvents();
         const qint64 chunk = std::min(step, remaining);
-        buffer = in.read(chunk);
-        if (buffer.size() != chunk || out.write(buffer) != chunk) {
-            out.cancelWriting();
-            return false;
-        }
+        const QByteArray buffer = in.read(chunk);
+        if (buffer.size() != chunk)
+            return failed(QStringLiteral("无法读取文件") + source + QStringLiteral("：") + in.errorString());
+        if (!out.write(buffer))
+            return failed(QStringLiteral("无法写入文件") + target + QStringLiteral("：") + out.errorString());
         if (progress)
             progress(int((size - remaining) * 100 / size));
         remaining -= chunk;
     }
-    if (!out.commit())
-        return false;
+    // A copy is good only when it holds every byte of the source.
+    if (out.written() != size || !out.commit())
+        return failed(QStringLiteral("无法写入文件") + target + QStringLiteral("：") + out.errorString());
     if (progress)
         progress(0);
     return true;
 }
 
-bool Copy_File(const QString& source, const QString& target) {
-    return Copy_File_With_Progress(source, target, {});
+bool Copy_File(const QString& source, const QString& target, QString* error) {
+    return Copy_File_With_Progress(source, target, {}, error);
 }
 
 QString Right_Chars(const QString& text, int n) {
@@ -81,10 +88,58 @@ QStringList List_Files_By_Extension(const QString& folder, const QString& extens
     return names;
 }
 
+namespace {
+
+bool isLocalDiskType(const QString& type) {
+    static const QStringList types = {
+        QStringLiteral("ext2"),   QStringLiteral("ext3"),  QStringLiteral("ext4"), QStringLiteral("xfs"),
+        QStringLiteral("btrfs"),  QStringLiteral("f2fs"),  QStringLiteral("jfs"),  QStringLiteral("reiserfs"),
+        QStringLiteral("vfat"),   QStringLiteral("exfat"), QStringLiteral("ntfs"), QStringLiteral("ntfs3"),
+        QStringLiteral("fuseblk")};
+    return types.contains(type);
+}
+
+// Mount info escapes blanks and a few other characters as \ooo.
+QString unescapeMountField(const QByteArray& field) {
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += char(c);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return QFile::decodeName(out);
+}
+
+// A block device counts as removable when the kernel says so or it sits on USB.
+bool blockDeviceRemovable(const QString& device) {
+    const QString name = QFileInfo(QFileInfo(device).canonicalFilePath()).fileName();
+    if (name.isEmpty())
+        return true;
+    QString sys = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
+    if (sys.isEmpty())
+        return true;
+    if (sys.contains(QStringLiteral("/usb")))
+        return true;
+    if (QFileInfo::exists(sys + QStringLiteral("/partition")))
+        sys = QFileInfo(sys).absolutePath();
+    QFile removable(sys + QStringLiteral("/removable"));
+    return removable.open(QIODevice::ReadOnly) && removable.readAll().trimmed() == "1";
+}
+
+}  // namespace
+
 QString Highest_Fixed_Drive(const QList<MountPoint>& mounts) {
     QStringList roots;
     for (const MountPoint& m : mounts) {
-        if (m.device.startsWith(u"/dev/") && !m.device.startsWith(u"/dev/loop") && m.writable)
+        if (m.device.startsWith(u"/dev/") && !m.device.startsWith(u"/dev/loop") && isLocalDiskType(m.type) &&
+            m.subtree == u"/" && !m.removable && m.writable)
             roots << m.root;
     }
     if (roots.isEmpty())
@@ -93,13 +148,29 @@ QString Highest_Fixed_Drive(const QList<MountPoint>& mounts) {
     return roots.last();
 }
 
-QString Highest_Fixed_Drive() {
+QList<MountPoint> Mounted_File_Systems() {
     QList<MountPoint> mounts;
-    for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
-        if (!s.isValid() || !s.isReady())
+    QFile info(QStringLiteral("/proc/self/mountinfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return mounts;
+    // id parent major:minor subtree mount-point options [optional...] - type source super-options
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        const qsizetype dash = f.indexOf("-");
+        if (f.size() < 7 || dash < 6 || dash + 2 >= f.size())
             continue;
-        mounts << MountPoint{QString::fromLocal8Bit(s.device()), s.rootPath(),
-                             !s.isReadOnly() && QFileInfo(s.rootPath()).isWritable()};
+        MountPoint m;
+        m.subtree = unescapeMountField(f[3]);
+        m.root = unescapeMountField(f[4]);
+        m.type = QString::fromLatin1(f[dash + 1]);
+        m.device = unescapeMountField(f[dash + 2]);
+        m.writable = f[5].split(',').contains("rw") && QFileInfo(m.root).isWritable();
+        m.removable = m.device.startsWith(u"/dev/") && blockDeviceRemovable(m.device);
+        mounts << m;
     }
-    return Highest_Fixed_Drive(mounts);
+    return mounts;
+}
+
+QString Highest_Fixed_Drive() {
+    return Highest_Fixed_Drive(Mounted_File_Systems());
 }

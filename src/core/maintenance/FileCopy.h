@@ -12,12 +12,13 @@
 qint64 File_Size(const QString& path);
 
 // Copies a file in steps of about a hundredth, letting the window stay responsive between
-// steps and reporting the progress 0..99. The copy is written under a temporary name and
-// renamed when complete, so a failed copy never replaces an earlier good one. False when the
-// source does not exist or cannot be read, or the target cannot be written.
+// steps and reporting the progress 0..99. The copy is written whole (WholeFile): it replaces
+// the target only when it holds every byte of the source, so a failed copy never replaces an
+// earlier good one. False, with the reason in `error`, when the source does not exist or
+// cannot be read, or the target cannot be written.
 bool Copy_File_With_Progress(const QString& source, const QString& target,
-                             const std::function<void(int)>& progress);
-bool Copy_File(const QString& source, const QString& target);
+                             const std::function<void(int)>& progress, QString* error = nullptr);
+bool Copy_File(const QString& source, const QString& target, QString* error = nullptr);
 
 // The last N characters of a text (the whole text when shorter).
 QString Right_Chars(const QString& text, int n);
@@ -29,11 +30,18 @@ QStringList List_Files_By_Extension(const QString& folder, const QString& extens
 // A mounted file system as the exit copy considers it.
 struct MountPoint {
     QString device;  // "/dev/sda1"
-    QString root;    // "/media/data"
+    QString root;    // where it is mounted: "/media/data"
     bool writable = false;
+    QString type;                           // "ext4", "tmpfs", "nsfs", "overlay", "nfs" ...
+    QString subtree = QStringLiteral("/");  // the part of the file system mounted ("/" unless bound)
+    bool removable = false;                 // the block device is removable or on USB
 };
 
-// The stand-in for the local fixed drive with the highest letter: the writable mount point of
-// a local disk (a block device) that sorts last; the home folder when none is writable.
+// The stand-in for the local fixed drive with the highest letter: the writable mount point,
+// sorting last, of a whole local disk file system on a non-removable block device. Memory,
+// namespace, overlay and network file systems, loop devices, removable media and folders
+// bound elsewhere never count. The home folder when none qualifies.
 QString Highest_Fixed_Drive(const QList<MountPoint>& mounts);
 QString Highest_Fixed_Drive();
+// The mounts of this system (from /proc/self/mountinfo and /sys/class/block).
+QList<MountPoint> Mounted_File_Systems();

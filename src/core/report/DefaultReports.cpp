@@ -1,11 +1,11 @@
 #include "core/report/DefaultReports.h"
 
 #include "core/base/StationPaths.h"
+#include "core/base/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 // The shipped templates live in this library's resources.
 static void initCoreReportResources() {
@@ -29,11 +29,10 @@ QStringList installDefaultReports(const StationPaths& paths, QString* error) {
         if (QFileInfo::exists(target))
             continue;
         QFile source(QStringLiteral(":/reports/") + name);
-        QSaveFile out(target);
-        if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
-            out.write(source.readAll()) < 0 || !out.commit()) {
+        QString reason;
+        if (!source.open(QIODevice::ReadOnly) || !Write_Whole_File(target, source.readAll(), &reason)) {
             if (error)
-                *error = QStringLiteral("无法写入报表文件") + target;
+                *error = QStringLiteral("无法写入报表文件") + target + u'\n' + reason;
             return installed;
         }
         installed << name;

@@ -6,11 +6,9 @@
 #include <QAbstractItemView>
 #include <QBuffer>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QImageReader>
-#include <QLabel>
 #include <QPainter>
 #include <QTableView>
 
@@ -88,27 +86,6 @@ QTableView* Make_List_Grid(QWidget* parent, const QString& name, QAbstractItemMo
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
-}
-
-StatusBar Make_Status_Bar(QWidget* parent) {
-    StatusBar s;
-    s.bar = new QWidget(parent);
-    s.bar->setObjectName(QStringLiteral("StatusBar1"));
-    s.panel0 = new QLabel(s.bar);
-    s.panel0->setObjectName(QStringLiteral("StatusBar1_Panel0"));
-    s.panel0->setFixedWidth(100);
-    s.panel0->setAlignment(Qt::AlignCenter);
-    s.panel1 = new QLabel(s.bar);
-    s.panel1->setObjectName(QStringLiteral("StatusBar1_Panel1"));
-    s.panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    for (QLabel* l : {s.panel0, s.panel1})
-        l->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QHBoxLayout(s.bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(s.panel0);
-    layout->addWidget(s.panel1, 1);
-    return s;
 }
 
 void Save_Grid_Layout(const QTableView* grid, const StationPaths& paths) {

@@ -5,14 +5,12 @@
 
 class QAbstractItemModel;
 class QAbstractItemView;
-class QLabel;
 class QTableView;
 class QWidget;
 class StationPaths;
 
-// Record navigation, the list grid and status bar of the list windows, column layouts of grids
-// over any item model, and the picture helper of the photo fields. (List queries delete through
-// ListCommands.)
+// Record navigation, the list windows' grid, column layouts of grids over any item model, and
+// the picture helper of the photo fields. (List queries delete through ListCommands.)
 namespace GridHelpers {
 
 // Moves the grid's current row. Next past the last row first marks the end, and the call
@@ -27,16 +25,6 @@ bool Dataset_At_End(const QAbstractItemView* grid);
 // A list window's grid over the model: whole rows selected one at a time, no editing, no row
 // header, alternate row colours, the last column stretched.
 QTableView* Make_List_Grid(QWidget* parent, const QString& name, QAbstractItemModel* model);
-
-// A list window's status bar StatusBar1: panel 0 (100 wide, centred: the row count or the hint
-// caption) and panel 1 (the rest: the current row or a help line; a long line is cut, it never
-// widens the window).
-struct StatusBar {
-    QWidget* bar;
-    QLabel* panel0;
-    QLabel* panel1;
-};
-StatusBar Make_Status_Bar(QWidget* parent);
 
 // Writes privates\<grid name>.ini: per column its field name, visibility, width and the
 // alignment of its cells and title (1 left, 2 centre, 3 right). Fields are named by the

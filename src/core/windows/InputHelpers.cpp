@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -190,6 +192,27 @@ std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog) {
     cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     cancel->setAutoDefault(false);
     return {ok, cancel};
+}
+
+Status_Bar Make_Status_Bar(QWidget* window) {
+    auto* bar = new QWidget(window);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    auto* panel0 = new QLabel(bar);
+    panel0->setObjectName(QStringLiteral("StatusBar1_Panel0"));
+    panel0->setFixedWidth(100);
+    panel0->setAlignment(Qt::AlignCenter);
+    auto* panel1 = new QLabel(bar);
+    panel1->setObjectName(QStringLiteral("StatusBar1_Panel1"));
+    // A long line is cut, it never widens the window.
+    panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (QLabel* l : {panel0, panel1})
+        l->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(panel0);
+    layout->addWidget(panel1, 1);
+    return {bar, panel0, panel1};
 }
 
 }  // namespace InputHelpers

@@ -7,6 +7,7 @@
 #include <utility>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QLineEdit;
 class QObject;
@@ -49,5 +50,14 @@ void Center_In_Parent(QWidget* control);
 // The OK (Enter, default) and Cancel (Esc) buttons of the small dialogs, named BitBtn_OK and
 // BitBtn_Cancel.
 std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog);
+
+// The status bar StatusBar1 of the list and settings windows: panel 0 (100 wide, centred) and
+// panel 1, named StatusBar1_Panel0 and StatusBar1_Panel1.
+struct Status_Bar {
+    QWidget* bar;
+    QLabel* panel0;
+    QLabel* panel1;
+};
+Status_Bar Make_Status_Bar(QWidget* window);
 
 }  // namespace InputHelpers

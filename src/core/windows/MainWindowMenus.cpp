@@ -413,7 +413,11 @@ void Tform_main::MenuItem_Startup_WindowsClick() {
     QAction* item = menuItem(QStringLiteral("MenuItem_Startup_Windows"));
     const QString link = startupShortcutFile();
     if (item->isChecked()) {
-        Shortcuts::Create_Shortcut(QApplication::applicationFilePath(), QStringLiteral(" -minimized"), link,
+        // The entry starts the till on this station's folder.
+        const QString arguments = QStringLiteral("--home ") +
+                                  Shortcuts::Exec_Quoted(m_context.paths().home()) +
+                                  QStringLiteral(" -minimized");
+        Shortcuts::Create_Shortcut(QApplication::applicationFilePath(), arguments, link,
                                    QStringLiteral("Location: ") + QApplication::applicationDirPath());
         m_context.prompts().message(QFile::exists(link) ? QStringLiteral("开机自启软件设置成功。")
                                                         : QStringLiteral("开机自启软件设置失败!"));

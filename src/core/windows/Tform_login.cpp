@@ -241,8 +241,9 @@ bool Tform_login::serverRunsHere() const {
     if (Edit_Ip_Address->text().trimmed().isEmpty() && QFile::exists(Edit_Database_File->text().trimmed()))
         return true;
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(Edit_Ip_Port->text().trimmed().toUInt()));
-    const bool ok = Edit_Ip_Port->text().trimmed().toUInt() > 0 && socket.waitForConnected(500);
+    socket.connectToHost(QStringLiteral("127.0.0.1"),
+                         quint16(ConnectionSettings::parsePort(Edit_Ip_Port->text())));
+    const bool ok = socket.waitForConnected(500);
     socket.abort();
     return ok;
 }
@@ -256,14 +257,9 @@ bool Tform_login::Configure_Login_Connection() {
     ConnectionSettings s;
     s.ip = Edit_Ip_Address->text().trimmed();
     s.file = Edit_Database_File->text().trimmed();
-    const QString port = Edit_Ip_Port->text().trimmed();
-    if (!port.isEmpty()) {
-        bool ok = false;
-        s.port = port.toInt(&ok);
-        if (!ok)
-            return false;
-    }
-    return m_loginDb->open(s);
+    // A port that is not a number counts as the default port, as an empty one does.
+    s.port = ConnectionSettings::parsePort(Edit_Ip_Port->text());
+    return m_loginDb->open(s, &m_connectError);
 }
 
 void Tform_login::fillEmployeeList() {
@@ -358,18 +354,25 @@ void Tform_login::BitBtn_CancelClick() {
     reject();
 }
 
+// What really failed is shown, in Chinese with the engine's text below it; the hints are kept
+// for the cases they fit (no server here, a server that cannot be reached).
 void Tform_login::connectionFailed() {
     Shortcuts::Create_Server_Shortcut();
+    const Database::OpenFailure failure = m_loginDb->lastOpenFailure();
+    const bool unreachable =
+        failure == Database::OpenFailure::Network || failure == Database::OpenFailure::TimedOut;
     if (!serverRunsHere()) {
-        m_context.prompts().message(Server_Hint());
+        m_context.prompts().message(unreachable ? Server_Hint() + u'\n' + m_connectError : Server_Hint());
         Edit_Login_Password->setFocus();
         return;
     }
     PageControl1->setCurrentWidget(TabSheet_Server);
     if (Edit_Ip_Address->text().trimmed().isEmpty() && !QFile::exists(Edit_Database_File->text()))
         m_context.prompts().message(QStringLiteral("数据库文件不存在，请重新输入。"));
+    else if (unreachable)
+        m_context.prompts().message(m_connectError + QStringLiteral("\n\n") + Connection_Hint());
     else
-        m_context.prompts().message(Connection_Hint());
+        m_context.prompts().message(m_connectError);
 }
 
 void Tform_login::saveConnectionFile() {
@@ -381,7 +384,9 @@ void Tform_login::saveConnectionFile() {
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("Port"), Edit_Ip_Port->text().trimmed());
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("File"),
                     Edit_Database_File->text().trimmed());
-    ini.save();
+    // A file that cannot be written keeps its old settings, and the user learns why.
+    if (!ini.save())
+        m_context.prompts().message(QStringLiteral("无法保存连接设置：") + ini.errorString());
 }
 
 QString Tform_login::Login_Server_Now_Text() const {

@@ -58,6 +58,7 @@ private:
     bool m_quitOnClose = true;
     bool m_firstShow = true;
     QString m_statusText;
+    QString m_connectError;  // why the last connection attempt failed
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet_User = nullptr;

@@ -85,7 +85,7 @@ void Tform_main::deleteScratchFiles() {
 bool Tform_main::start() {
     Tform_login login(m_context, false, this);
     login.exec();
-    if (login.quitRequested())
+    if (login.quitRequested() || m_endedBySignal)
         return false;
     return openAndShow();
 }
@@ -112,7 +112,12 @@ void Tform_main::FormShow() {
     QFile::remove(Shortcuts::Server_Shortcut_File());
     FormActivate();
     try {
-        SchemaUpgrade(m_context.db()).run();
+        SchemaUpgrade upgrade(m_context.db());
+        // While another till upgrades the shared database, the bottom line says so.
+        upgrade.setWaitNotice([this](const QString& text) {
+            Panel_Bottom->setText(text.isEmpty() ? ProductTexts::Bottom_Slogan : text);
+        });
+        upgrade.run();
         m_context.Load_Station_Settings();
     } catch (const DbError& e) {
         m_context.prompts().message(e.message(), QStringLiteral("错误"));
@@ -154,7 +159,12 @@ void Tform_main::sendToDisplay(const QString& text, int mode) {
 }
 
 void Tform_main::closeEvent(QCloseEvent* event) {
-    if (!m_context.prompts().question(QStringLiteral("确认退出收银系统 ？"), QStringLiteral("确认"))) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!m_endedBySignal &&
+        !m_context.prompts().question(QStringLiteral("确认退出收银系统 ？"), QStringLiteral("确认"))) {
         event->ignore();
         return;
     }
@@ -172,6 +182,18 @@ void Tform_main::closeEvent(QCloseEvent* event) {
     sendToDisplay(QStringLiteral("0.00"), 2);
     event->accept();
     FormDestroy();
+}
+
+void Tform_main::endOnSignal() {
+    if (m_endedBySignal || m_closing) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    m_endedBySignal = true;
+    // Every event loop ends first, so no dialog of the exit steps waits for an answer.
+    QCoreApplication::exit(0);
+    if (m_shown)
+        close();
 }
 
 void Tform_main::FormDestroy() {

@@ -28,6 +28,10 @@ public:
     bool start();
     // The steps after a successful login (tests that log in themselves start here).
     bool openAndShow();
+    // A termination signal: closes as the exit command does, without asking, and ends every
+    // event loop (also a modal dialog's).
+    void endOnSignal();
+    bool endedBySignal() const { return m_endedBySignal; }
 
     Openers& openers() { return m_openers; }
     // A menu entry by its component name ("MenuItem_Exit").
@@ -84,4 +88,5 @@ private:
     QMenu* m_showWindowMenu = nullptr;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_endedBySignal = false;
 };

@@ -2,12 +2,20 @@
 
 #include "pos_devices/devices/PortTable.h"
 
+#include <QFile>
+
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
 // A display that takes no bytes for this long is not there; the till goes on without it.
 constexpr int Send_Timeout_Ms = 2000;
+
+bool isCharacterDevice(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
 
 }  // namespace
 
@@ -22,7 +30,8 @@ bool DisplayDriver::com_init(int port, int baudRate) {
     if (m_port.isOpen() && device == m_device)
         return m_port.setBaudRate(baudRate);
     com_rest();
-    if (device.isEmpty())
+    // Only an existing character device is a port.
+    if (device.isEmpty() || !isCharacterDevice(device))
         return false;
     m_port.setPortName(device);
     if (!m_port.open(QIODevice::WriteOnly))

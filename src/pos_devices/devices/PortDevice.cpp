@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,12 +33,20 @@ private:
     int m_fd;
 };
 
-int openForWriting(const QString& devicePath, int extraFlags) {
+// Only an existing character device is a port: a missing device is not created and a plain
+// file is not written.
+int openForWriting(const QString& devicePath) {
     if (devicePath.isEmpty())
         return -1;
     const QByteArray path = QFile::encodeName(devicePath);
     // Non-blocking, so a serial port without carrier does not hold the open.
-    return ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | extraFlags, 0644);
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool lockExclusively(int fd) {
@@ -78,12 +87,12 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }  // namespace
 
 bool PortDevice::available(const QString& devicePath) {
-    const Descriptor d(openForWriting(devicePath, 0));
+    const Descriptor d(openForWriting(devicePath));
     return d.valid() && lockExclusively(d.fd());
 }
 
 bool PortDevice::write(const QString& devicePath, const QByteArray& bytes) {
-    const Descriptor d(openForWriting(devicePath, O_CREAT | O_TRUNC));
+    const Descriptor d(openForWriting(devicePath));
     if (!d.valid() || !lockExclusively(d.fd()))
         return false;
     makeRaw(d.fd());

@@ -2,11 +2,11 @@
 
 #include "core/base/IniFile.h"
 #include "core/base/TextHelpers.h"
+#include "core/base/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -92,9 +92,5 @@ void ReceiptFiles::removeTransferFiles() const {
 bool ReceiptFiles::writeWhole(const QString& path, const QString& text) const {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return Write_Whole_File(path, text.toUtf8());
 }

@@ -216,15 +216,46 @@ private slots:
         QCOMPARE(Right_Chars(QStringLiteral("ab"), 3), QStringLiteral("ab"));
     }
 
+    void highestDrive_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("subtree");
+        QTest::addColumn<bool>("removable");
+        QTest::addColumn<bool>("counts");
+        const QString whole = QStringLiteral("/");
+        QTest::newRow("local disk") << QStringLiteral("/dev/sdb1") << QStringLiteral("ext4") << whole << false
+                                    << true;
+        QTest::newRow("xfs disk") << QStringLiteral("/dev/nvme0n1p2") << QStringLiteral("xfs") << whole
+                                  << false << true;
+        QTest::newRow("folder bound from a disk (ip netns)")
+            << QStringLiteral("/dev/sda1") << QStringLiteral("ext4") << QStringLiteral("/run/netns") << false
+            << false;
+        QTest::newRow("namespace file system")
+            << QStringLiteral("nsfs") << QStringLiteral("nsfs") << whole << false << false;
+        QTest::newRow("memory") << QStringLiteral("tmpfs") << QStringLiteral("tmpfs") << whole << false
+                                << false;
+        QTest::newRow("overlay") << QStringLiteral("overlay") << QStringLiteral("overlay") << whole << false
+                                 << false;
+        QTest::newRow("network") << QStringLiteral("server:/export") << QStringLiteral("nfs4") << whole
+                                 << false << false;
+        QTest::newRow("USB stick") << QStringLiteral("/dev/sdc1") << QStringLiteral("vfat") << whole << true
+                                   << false;
+        QTest::newRow("loop image") << QStringLiteral("/dev/loop0") << QStringLiteral("squashfs") << whole
+                                    << false << false;
+    }
     void highestDrive() {
-        const QList<MountPoint> mounts = {{QStringLiteral("/dev/sda1"), QStringLiteral("/"), false},
-                                          {QStringLiteral("/dev/sdb1"), QStringLiteral("/srv/data"), true},
-                                          {QStringLiteral("/dev/sdc1"), QStringLiteral("/mnt/a"), true},
-                                          {QStringLiteral("tmpfs"), QStringLiteral("/zz"), true},
-                                          {QStringLiteral("/dev/loop0"), QStringLiteral("/snap/x"), true}};
-        QCOMPARE(Highest_Fixed_Drive(mounts), QStringLiteral("/srv/data"));
-        QCOMPARE(Highest_Fixed_Drive({{QStringLiteral("/dev/sda1"), QStringLiteral("/"), false}}),
-                 QDir::homePath());
+        QFETCH(QString, device);
+        QFETCH(QString, type);
+        QFETCH(QString, subtree);
+        QFETCH(bool, removable);
+        QFETCH(bool, counts);
+        MountPoint system{QStringLiteral("/dev/sda1"), QStringLiteral("/"), true, QStringLiteral("ext4")};
+        MountPoint candidate{device, QStringLiteral("/zz"), true, type, subtree, removable};
+        QCOMPARE(Highest_Fixed_Drive({system, candidate}),
+                 counts ? QStringLiteral("/zz") : QStringLiteral("/"));
+        // Nothing writable: the home folder.
+        system.writable = false;
+        QCOMPARE(Highest_Fixed_Drive({system}), QDir::homePath());
     }
 };
 

@@ -1,3 +1,5 @@
+#include "PtyPair.h"
+#include "pos_devices/devices/DisplayDriver.h"
 #include "pos_devices/devices/PortDevice.h"
 #include "pos_devices/devices/PortTable.h"
 #include "pos_devices/devices/StationFixture.h"
@@ -41,18 +43,37 @@ private slots:
         QCOMPARE(station.ports.displayDevice(4), QStringLiteral("/dev/ttyS3"));
     }
 
+    // Only an existing character device is a port: a missing device is never created as a
+    // file and a plain file is never written.
     void portDeviceAvailability() {
         StationFixture station;
         QVERIFY(!PortDevice::available(QString()));
-        QVERIFY(!PortDevice::available(station.home.filePath(QStringLiteral("missing"))));
+        const QString missing = station.home.filePath(QStringLiteral("ttyS9"));
+        QVERIFY(!PortDevice::available(missing));
+        QVERIFY(!PortDevice::write(missing, QByteArrayLiteral("\x1bp")));
+        QVERIFY(!QFile::exists(missing));
         QVERIFY(!PortDevice::available(station.home.path()));  // a folder is no device
         const QString file = station.home.filePath(QStringLiteral("port.out"));
-        QVERIFY(PortDevice::write(file, QByteArrayLiteral("old contents")));
-        QVERIFY(PortDevice::available(file));
-        QVERIFY(PortDevice::write(file, QByteArrayLiteral("\x1bp\x00<\xff")));
         QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+        f.close();
+        QVERIFY(!PortDevice::available(file));
+        QVERIFY(!PortDevice::write(file, QByteArrayLiteral("\x1bp\x00<\xff")));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArrayLiteral("\x1bp\x00<\xff"));
+        QCOMPARE(f.readAll(), QByteArrayLiteral("old contents"));
+        f.close();
+        PtyPair pty;
+        QVERIFY(PortDevice::available(pty.device()));
+        QVERIFY(PortDevice::write(pty.device(), QByteArrayLiteral("\x1bp\x00<\xff")));
+        QCOMPARE(pty.read(5), QByteArrayLiteral("\x1bp\x00<\xff"));
+        // The customer display takes no plain file for its port either.
+        station.mapPort(QStringLiteral("3"), file);
+        DisplayDriver display(station.ports);
+        QVERIFY(!display.com_init(3, 2400));
+        station.mapPort(QStringLiteral("3"), missing);
+        QVERIFY(!display.com_init(3, 2400));
+        QVERIFY(!QFile::exists(missing));
     }
 };
 
