@@ -108,10 +108,7 @@ private slots:
 private:
     template <class T>
     T* child(const QString& name) {
-        T* w = m_window->findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return ShellFixture::control<T>(m_window.get(), name);
     }
     QLineEdit* edit(const QString& name) { return child<QLineEdit>(name); }
     void key(const QString& control, Qt::Key k) {

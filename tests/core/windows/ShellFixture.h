@@ -20,6 +20,15 @@ struct ShellFixture {
         ini.writeString(QStringLiteral("Connection"), QStringLiteral("File"), t.file());
     }
 
+    // A control of a window by its component name; a missing one ends the test run.
+    template <class T>
+    static T* control(const QObject* window, const QString& name) {
+        T* w = window ? window->findChild<T*>(name) : nullptr;
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+
     // Saves a picture of a window when POS_SCREENSHOT_DIR names a folder.
     static void screenshot(QWidget* w, const QString& name) {
         const QString dir = qEnvironmentVariable("POS_SCREENSHOT_DIR");

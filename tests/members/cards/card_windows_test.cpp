@@ -49,10 +49,7 @@ private:
     RegisterWindow* open(const QString& form);
     template <class T>
     T* child(const QString& name) {
-        T* w = m_window->findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
+        return ShellFixture::control<T>(m_window, name);
     }
     QLineEdit* edit(const QString& name) { return child<QLineEdit>(name); }
     void click(const QString& name) { child<QAbstractButton>(name)->click(); }
