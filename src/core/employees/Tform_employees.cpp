@@ -99,6 +99,14 @@ RegisterSpec employeesSpec() {
 Tform_employees::Tform_employees(AppContext& ctx, QWidget* parent)
     : RegisterWindow(ctx, employeesSpec(), new EmployeeEditorPage, parent) {
     TabSheet_Add = static_cast<EmployeeEditorPage*>(editorPage());
+    // Cell edits and imports keep the editor's rule on codes.
+    TableQuery* employees = &list();
+    Database* db = &ctx.db();
+    employees->setRowCheck([employees, db](const QVector<QVariant>& row) {
+        const int code = employees->fieldIndex(QStringLiteral("DAI_MA"));
+        return code < 0 ? QString()
+                        : EmployeeStore::Check_Employee_Code(*db, row.value(code).toString(), row.value(0));
+    });
     connect(TabSheet_Add->Button_Load_Photo, &QPushButton::clicked, this, &Tform_employees::loadPhoto);
     connect(TabSheet_Add->ComboBox_XING_BIE, &QComboBox::activated, this, [this](int index) {
         if (index == TabSheet_Add->ComboBox_XING_BIE->count() - 1) {

@@ -57,7 +57,7 @@ void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
         result = RegisterStore::Save_Row(db, m_spec.table, m_spec.keyColumn, row, db.Server_Now(),
                                          [this](Database& d, const RegisterRow& r) { saveStep(d, r); });
     } catch (const DbError& error) {
-        m_context.prompts().message(QStringLiteral("保存失败：") + error.message(), QStringLiteral("错误"));
+        m_context.prompts().message(Engine_Error_Text(error), QStringLiteral("错误"));
         return;
     }
     switch (result.outcome) {

@@ -135,6 +135,10 @@ QWidget* RegisterEditorPage::makeInput(const RegisterInput& in, QWidget* parent)
         w = combo;
     } else {
         auto* edit = new QLineEdit(parent);
+        // Fourteen characters stay well inside NUMERIC(18,4) whatever they hold (the text
+        // inputs take their columns' lengths from the frame).
+        if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number)
+            edit->setMaxLength(14);
         if (in.kind == RegisterInput::Amount) {
             edit->setAlignment(Qt::AlignRight);
             InputHelpers::Install_Numeric_Key_Filter(edit);
@@ -193,21 +197,6 @@ QPushButton* RegisterEditorPage::addButton(const QString& name, const QString& c
     auto* buttons = static_cast<QHBoxLayout*>(Panel_Bottom_Button->layout());
     buttons->insertWidget(buttons->indexOf(BitBtn_Cancel), b);
     return b;
-}
-
-void RegisterEditorPage::limitLengths(const QHash<QString, int>& lengths) {
-    for (const RegisterInput& in : m_spec.inputs) {
-        // Fourteen characters stay well inside NUMERIC(18,4) whatever they hold.
-        const int length = in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number
-                               ? 14
-                               : lengths.value(in.column.toUpper(), 0);
-        if (length <= 0)
-            continue;
-        if (QLineEdit* e = edit(in.name))
-            e->setMaxLength(length);
-        else if (QComboBox* c = combo(in.name); c && c->lineEdit())
-            c->lineEdit()->setMaxLength(length);
-    }
 }
 
 void RegisterEditorPage::clearInputs() {

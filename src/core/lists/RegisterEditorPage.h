@@ -48,10 +48,6 @@ public:
     // The columns to write besides the key, by the inputs' write rules.
     QVector<std::pair<QString, QVariant>> values(bool editMode) const;
 
-    // Limits each text input to its column's length (upper-case column name -> characters);
-    // amounts take at most the digits their column holds.
-    void limitLengths(const QHash<QString, int>& lengths);
-
     // The picture (shown scaled), stored as a JPEG of its own size.
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }

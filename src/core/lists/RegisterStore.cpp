@@ -14,18 +14,6 @@ bool Key_Exists(const Database& db, const QString& table, const QString& keyColu
     return db.scalar(sql, {key, exceptId}).toInt() > 0;
 }
 
-QHash<QString, int> Text_Column_Lengths(const Database& db, const QString& table) {
-    QHash<QString, int> lengths;
-    const QList<QVariantList> rows = db.rows(
-        QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-                       "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                       "WHERE RF.RDB$RELATION_NAME = ? AND F.RDB$CHARACTER_LENGTH IS NOT NULL"),
-        {table.toUpper()});
-    for (const QVariantList& row : rows)
-        lengths.insert(row.value(0).toString().toUpper(), row.value(1).toInt());
-    return lengths;
-}
-
 Result Save_Row(Database& db, const QString& table, const QString& keyColumn, RegisterRow row,
                 const QDateTime& now, const std::function<void(Database&, const RegisterRow&)>& sameStep) {
     row.key = row.key.trimmed();

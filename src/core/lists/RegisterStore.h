@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -31,9 +30,6 @@ struct Result {
 // True when another row of the table holds the key, compared without letter case.
 bool Key_Exists(const Database& db, const QString& table, const QString& keyColumn, const QString& key,
                 qint64 exceptId = 0);
-
-// The character lengths of the table's text columns, by upper-case column name.
-QHash<QString, int> Text_Column_Lengths(const Database& db, const QString& table);
 
 // Saves the row as one step: the key is trimmed and must not be empty nor held by another row
 // (letter case ignored); a new row gets its ID from the table's generator and `now` as its

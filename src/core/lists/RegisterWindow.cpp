@@ -11,9 +11,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -69,9 +69,9 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
         TabSheet_Add = editorPage;
     } else {
         m_editor = new RegisterEditorPage(m_spec);
-        m_editor->limitLengths(RegisterStore::Text_Column_Lengths(context.db(), m_spec.table));
         TabSheet_Add = m_editor;
     }
+    InputHelpers::Limit_Input_Lengths(TabSheet_Add, context.db().Column_Lengths(m_spec.table));
     TabSheet_Add->setObjectName(QStringLiteral("TabSheet_Add"));
     PageControl1->addTab(TabSheet_List, m_spec.listCaption);
     PageControl1->addTab(TabSheet_Add, m_spec.addCaption);
@@ -87,6 +87,20 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
     connectEditorButtons();
 
     connect(m_list, &TableQuery::opened, this, &RegisterWindow::listOpened);
+    connect(m_list, &TableQuery::editRefused, this,
+            [this](const QString& message) { m_context.prompts().message(message); });
+    // Cell edits and imports keep the editor's rule on the key (a window may set its own).
+    m_list->setRowCheck([list = m_list, db = &context.db(), spec = m_spec](const QVector<QVariant>& row) {
+        const int key = list->fieldIndex(spec.keyColumn);
+        if (key < 0)
+            return QString();
+        const QString text = row.value(key).toString().trimmed();
+        if (text.isEmpty())
+            return spec.emptyKeyMessage;
+        if (RegisterStore::Key_Exists(*db, spec.table, spec.keyColumn, text, row.value(0).toLongLong()))
+            return spec.duplicateMessage;
+        return QString();
+    });
     connect(m_list, &TableQuery::currentRowChanged, this, [this](int row) {
         if (row >= 0 && m_grid->currentIndex().row() != row)
             m_grid->selectRow(row);
@@ -364,17 +378,15 @@ void RegisterWindow::resizeEvent(QResizeEvent* event) {
 // The window sees keys before its controls; it also writes the help line of the control
 // under the mouse into the status bar.
 bool RegisterWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
-    if (event->type() == QEvent::Enter && w->property("help").isValid()) {
+    if (event->type() == QEvent::Enter && w->property("help").isValid())
         m_statusText->setText(w->property("help").toString());
-    } else if (event->type() == QEvent::Leave && w->property("help").isValid()) {
+    else if (event->type() == QEvent::Leave && w->property("help").isValid())
         restoreHint();
-    } else if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget() &&
-               w == focusWidget()) {
-        return FormKeyDown(static_cast<QKeyEvent*>(event)->key());
-    }
     return false;
 }
 

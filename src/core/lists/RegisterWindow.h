@@ -2,6 +2,7 @@
 
 #include "core/lists/RegisterSpec.h"
 #include "core/lists/RegisterStore.h"
+#include "core/windows/KeyPreview.h"
 
 #include <QHash>
 #include <QWidget>
@@ -153,4 +154,5 @@ private:
     QHash<QString, QAction*> m_menuItems;
     QHash<QString, QString> m_pageCaptions;  // of pages added by the window
     qint64 m_editId = 0;
+    KeyPreview m_keyPreview;
 };

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
@@ -49,9 +50,13 @@ Tform_main::Tform_main(AppContext& context, QWidget* parent)
     m_context.paths().ensureFolder(QStringLiteral("orders"));
     m_context.paths().ensureFolder(QStringLiteral("privates"));
     qApp->installEventFilter(this);
+    // An employee whose row is gone logs in again once the refused command has returned.
+    m_context.rights().setEmployeeGoneHandler(
+        [this] { QTimer::singleShot(0, this, [this] { m_openers.Relogin(); }); });
 }
 
 Tform_main::~Tform_main() {
+    m_context.rights().setEmployeeGoneHandler({});
     qApp->removeEventFilter(this);
     if (m_context.windows().host() == this)
         m_context.windows().setHost(nullptr);
@@ -131,6 +136,18 @@ void Tform_main::FormShow() {
         bringToFront(sales);
         focusIfUsable(sales, QStringLiteral("Edit_Barcode"));
     }
+}
+
+QSize Tform_main::Minimum_Size(const QSize& available, const QSize& frame) {
+    return QSize(800, 600).boundedTo(available - frame);
+}
+
+// The window's smallest size is 800 x 600, the smallest screen the program supports; on such
+// a screen the title bar and a task bar take their part, and the window still fits.
+void Tform_main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (QScreen* s = screen())
+        setMinimumSize(Minimum_Size(s->availableGeometry().size(), frameGeometry().size() - size()));
 }
 
 void Tform_main::changeEvent(QEvent* event) {

@@ -196,7 +196,7 @@ void RegisterFrameTest::renameInTheSameStep() {
     // A failure after the rename leaves both tables as they were.
     m_window->failAfterRename = true;
     key(u"Edit_MING_CHENG"_s, Qt::Key_End);
-    QCOMPARE(m_f->prompts.messages, QStringList{u"保存失败：磁盘已满"_s});
+    QCOMPARE(m_f->prompts.messages, QStringList{Engine_Error_Text(DbError(u"磁盘已满"_s))});
     QCOMPARE(scalar(u"SELECT GONG_YING_SHANG FROM SHANG_PIN_BIAO WHERE ID=1"_s).toString(), u"OLD"_s);
     QCOMPARE(scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=4"_s).toString(), u"old"_s);
     QCOMPARE(m_window->windowTitle(), u"编辑供应商"_s);

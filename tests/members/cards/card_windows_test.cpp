@@ -352,11 +352,20 @@ void CardWindowsTest::gridMenuHintsAndRefresh() {
     QCOMPARE(m_window->list().currentValue(u"MING_CHENG"_s).toString(), u"c3"_s);
     m_window->findChild<QAction*>(u"MenuItem_Go_To_First"_s)->trigger();
     QCOMPARE(m_window->list().currentValue(u"MING_CHENG"_s).toString(), u"c1"_s);
-    // With in-grid editing on, a double click edits the cell, not the row.
+    // With in-grid editing on, a double click edits the cell, not the row; a cell keeps the
+    // editor's rule on the code.
     auto* grid = child<QTableView>(u"DBGrid_YOU_HUI_MA_BIAO"_s);
     m_window->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
     emit grid->doubleClicked(grid->currentIndex());
     QCOMPARE(m_window->windowTitle(), u"优惠码列表"_s);
+    TableQuery& list = m_window->list();
+    const QModelIndex code = list.index(0, list.fieldIndex(u"MING_CHENG"_s));
+    QVERIFY(!list.setData(code, u"C2"_s, Qt::EditRole));
+    QVERIFY(!list.setData(code, u" "_s, Qt::EditRole));
+    QVERIFY(list.setData(code, u"c1-new"_s, Qt::EditRole));
+    QCOMPARE(m_f->prompts.messages,
+             (QStringList{u"优惠码已存在，请重新输入。"_s, u"优惠码名称不能为空。"_s}));
+    QCOMPARE(scalar(u"SELECT MING_CHENG FROM YOU_HUI_MA_BIAO WHERE ID=1"_s).toString(), u"c1-new"_s);
     m_window->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
     emit grid->doubleClicked(grid->currentIndex());
     QCOMPARE(m_window->windowTitle(), u"编辑优惠码"_s);
