@@ -225,7 +225,8 @@ std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog) {
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), dialog);
     cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
-    cancel->setAutoDefault(false);
+    // A focused Cancel takes Enter itself, as a focused button does everywhere.
+    cancel->setAutoDefault(true);
     return {ok, cancel};
 }
 
