@@ -11,6 +11,7 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
+#include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
@@ -76,6 +77,7 @@ int main(int argc, char* argv[]) {
         if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Report_Window")) : nullptr)
             item->setText(caption);
     });
+    registerCardWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;
