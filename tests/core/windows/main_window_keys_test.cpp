@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "core/windows/Tform_lock_system.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/Tform_modify_password.h"
 #include "core/windows/WidgetPrompts.h"
@@ -7,6 +8,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,6 +57,7 @@ private slots:
     void everyKeyActsOnce_data();
     void everyKeyActsOnce();
     void passwordDialogEnterMovesOn();
+    void enterOnCancelCancels();
 
 private:
     QTemporaryDir m_config;  // the desktop's autostart folder lives here
@@ -149,6 +152,23 @@ void MainWindowKeysTest::passwordDialogEnterMovesOn() {
     QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("密码修改成功。")});
     QCOMPARE(f.context.db().scalar(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE DAI_MA='admin'")),
              QVariant(QStringLiteral("k9")));
+    QVERIFY(!dialog.isVisible());
+}
+
+// Enter on a focused Cancel button cancels; it never runs the OK button's check.
+void MainWindowKeysTest::enterOnCancelCancels() {
+    ShellFixture f;
+    QString error;
+    QVERIFY2(f.context.openMainConnection(&error), qPrintable(error));
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    Tform_lock_system dialog(f.context, QStringLiteral("open_cash_drawer"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"));
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    QVERIFY(f.prompts.messages.isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
 }
 
