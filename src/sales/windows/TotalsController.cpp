@@ -115,16 +115,9 @@ bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
             if (const auto reason = static_cast<QFocusEvent*>(event)->reason();
                 reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
                 return false;
-            if (box == f.Edit_Shipping) {
+            // The discount, rate, total and points boxes are left through PricingController.
+            if (box == f.Edit_Shipping)
                 Edit_ShippingExit();
-            } else if (box == f.Edit_Discount_Rate) {
-                engine.order().discountRate = boxValue(box);
-                setText(box, engine.order().discountRate);
-            } else if (box == f.Edit_Discount) {
-                engine.order().discount = boxValue(box);
-                setText(box, engine.order().discount);
-                engine.recomputeTotals();
-            }
             return false;
         case QEvent::MouseButtonRelease:
             if (box == f.Edit_Discount || box == f.Edit_Discount_Rate || box == f.Edit_Shipping ||
