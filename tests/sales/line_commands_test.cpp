@@ -48,38 +48,54 @@ void LineCommandsTest::commands_data() {
     // LI_RUN_JIN_E, Tax_Value1, KU_CUN_SHU_LIANG, BEI_ZHU
     using C = LineCommand;
     QTest::newRow("数量　+") << QList<C>{C::QuantityAdd} << 2.0 << u"0"_s
-                             << QStringList{u"3"_s, u"10"_s, u"30"_s, u"0"_s, u"30"_s, u"1.5"_s, u"10.5"_s, u"1.5"_s, u"99"_s, u""_s};
+                             << QStringList{u"3"_s,   u"10"_s,   u"30"_s,  u"0"_s,  u"30"_s,
+                                            u"1.5"_s, u"10.5"_s, u"1.5"_s, u"99"_s, u""_s};
     QTest::newRow("数量　- to 0") << QList<C>{C::QuantityReduce} << 1.0 << u"0"_s
-                                  << QStringList{u"0"_s, u"10"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"101"_s, u""_s};
+                                  << QStringList{u"0"_s, u"10"_s, u"0"_s, u"0"_s,   u"0"_s,
+                                                 u"0"_s, u"0"_s,  u"0"_s, u"101"_s, u""_s};
     QTest::newRow("数量　- below 0") << QList<C>{C::QuantityReduce} << 0.0 << u"0"_s
-                                     << QStringList{u"-1"_s, u"10"_s, u"-10"_s, u"0"_s, u"-10"_s, u"-0.5"_s, u"-3.5"_s, u"-0.5"_s, u"101"_s, u""_s};
+                                     << QStringList{u"-1"_s,   u"10"_s,   u"-10"_s,  u"0"_s,   u"-10"_s,
+                                                    u"-0.5"_s, u"-3.5"_s, u"-0.5"_s, u"101"_s, u""_s};
     QTest::newRow("设为赠品") << QList<C>{C::SetGift} << 2.0 << u"0"_s
-                              << QStringList{u"2"_s, u"0"_s, u"20"_s, u"20"_s, u"0"_s, u"0"_s, u"-12"_s, u"0"_s, u"100"_s, u"赠品"_s};
+                              << QStringList{u"2"_s, u"0"_s,   u"20"_s, u"20"_s,  u"0"_s,
+                                             u"0"_s, u"-12"_s, u"0"_s,  u"100"_s, u"赠品"_s};
     QTest::newRow("取消赠品") << QList<C>{C::SetGift, C::CancelGift} << 2.0 << u"10"_s
-                              << QStringList{u"2"_s, u"9"_s, u"20"_s, u"2"_s, u"18"_s, u"1"_s, u"5"_s, u"0.9"_s, u"100"_s, u""_s};
+                              << QStringList{u"2"_s, u"9"_s, u"20"_s,  u"2"_s,   u"18"_s,
+                                             u"1"_s, u"5"_s, u"0.9"_s, u"100"_s, u""_s};
     QTest::newRow("商品退货") << QList<C>{C::ReturnItem} << 3.0 << u"0"_s
-                              << QStringList{u"-3"_s, u"10"_s, u"-30"_s, u"0"_s, u"-30"_s, u"-1.5"_s, u"-10.5"_s, u"-1.5"_s, u"103"_s, u""_s};
-    QTest::newRow("商品退货, weighed") << QList<C>{C::ReturnItem} << 2.5 << u"0"_s
-                                       << QStringList{u"-2.5"_s, u"10"_s, u"-25"_s, u"0"_s, u"-25"_s, u"-1.25"_s, u"-8.75"_s, u"-1.25"_s,
-                                                      u"102.5"_s, u""_s};
+                              << QStringList{u"-3"_s,   u"10"_s,    u"-30"_s,  u"0"_s,   u"-30"_s,
+                                             u"-1.5"_s, u"-10.5"_s, u"-1.5"_s, u"103"_s, u""_s};
+    QTest::newRow("商品退货, weighed")
+        << QList<C>{C::ReturnItem} << 2.5 << u"0"_s
+        << QStringList{u"-2.5"_s,  u"10"_s,    u"-25"_s,   u"0"_s,     u"-25"_s,
+                       u"-1.25"_s, u"-8.75"_s, u"-1.25"_s, u"102.5"_s, u""_s};
     QTest::newRow("商品退货 twice") << QList<C>{C::ReturnItem, C::ReturnItem} << 2.0 << u"0"_s
-                                    << QStringList{u"-2"_s, u"10"_s, u"-20"_s, u"0"_s, u"-20"_s, u"-1"_s, u"-7"_s, u"-1"_s, u"102"_s, u""_s};
+                                    << QStringList{u"-2"_s, u"10"_s, u"-20"_s, u"0"_s,   u"-20"_s,
+                                                   u"-1"_s, u"-7"_s, u"-1"_s,  u"102"_s, u""_s};
     QTest::newRow("商品退货 of a gift") << QList<C>{C::SetGift, C::ReturnItem} << 2.0 << u"0"_s
-                                        << QStringList{u"-2"_s, u"0"_s, u"-20"_s, u"-20"_s, u"0"_s, u"-1"_s, u"13"_s, u"0"_s, u"102"_s, u"赠品"_s};
+                                        << QStringList{u"-2"_s, u"0"_s,  u"-20"_s, u"-20"_s, u"0"_s,
+                                                       u"-1"_s, u"13"_s, u"0"_s,   u"102"_s, u"赠品"_s};
     QTest::newRow("商品销售 of a return") << QList<C>{C::ReturnItem, C::SalesItem} << 3.0 << u"10"_s
-                                          << QStringList{u"3"_s, u"9"_s, u"30"_s, u"3"_s, u"27"_s, u"1.5"_s, u"7.5"_s, u"1.35"_s, u"100"_s, u""_s};
+                                          << QStringList{u"3"_s,   u"9"_s,   u"30"_s,   u"3"_s,   u"27"_s,
+                                                         u"1.5"_s, u"7.5"_s, u"1.35"_s, u"100"_s, u""_s};
     QTest::newRow("商品销售, weighed") << QList<C>{C::ReturnItem, C::SalesItem} << 0.4 << u"0"_s
-                                       << QStringList{u"0.4"_s, u"10"_s, u"4"_s, u"0"_s, u"4"_s, u"0.2"_s, u"1.4"_s, u"0.2"_s, u"100"_s, u""_s};
+                                       << QStringList{u"0.4"_s, u"10"_s,  u"4"_s,   u"0"_s,   u"4"_s,
+                                                      u"0.2"_s, u"1.4"_s, u"0.2"_s, u"100"_s, u""_s};
     QTest::newRow("取消打折") << QList<C>{C::NoDiscount} << 2.0 << u"10"_s
-                              << QStringList{u"2"_s, u"10"_s, u"20"_s, u"0"_s, u"20"_s, u"1"_s, u"7"_s, u"1"_s, u"100"_s, u""_s};
-    QTest::newRow("取消打折, 参与打折") << QList<C>{C::NoDiscount, C::DoDiscount} << 2.0 << u"10"_s
-                                        << QStringList{u"2"_s, u"9"_s, u"20"_s, u"2"_s, u"18"_s, u"1"_s, u"5"_s, u"0.9"_s, u"100"_s, u""_s};
+                              << QStringList{u"2"_s, u"10"_s, u"20"_s, u"0"_s,   u"20"_s,
+                                             u"1"_s, u"7"_s,  u"1"_s,  u"100"_s, u""_s};
+    QTest::newRow("取消打折, 参与打折")
+        << QList<C>{C::NoDiscount, C::DoDiscount} << 2.0 << u"10"_s
+        << QStringList{u"2"_s, u"9"_s, u"20"_s, u"2"_s, u"18"_s, u"1"_s, u"5"_s, u"0.9"_s, u"100"_s, u""_s};
     QTest::newRow("商品免税") << QList<C>{C::NoTax} << 2.0 << u"0"_s
-                              << QStringList{u"2"_s, u"10"_s, u"20"_s, u"0"_s, u"20"_s, u"1"_s, u"7"_s, u"0"_s, u"100"_s, u"免税"_s};
+                              << QStringList{u"2"_s, u"10"_s, u"20"_s, u"0"_s,   u"20"_s,
+                                             u"1"_s, u"7"_s,  u"0"_s,  u"100"_s, u"免税"_s};
     QTest::newRow("取消免税") << QList<C>{C::NoTax, C::DoTax} << 2.0 << u"0"_s
-                              << QStringList{u"2"_s, u"10"_s, u"20"_s, u"0"_s, u"20"_s, u"1"_s, u"7"_s, u"1"_s, u"100"_s, u""_s};
-    QTest::newRow("取消免税 of a gift") << QList<C>{C::SetGift, C::DoTax} << 2.0 << u"0"_s
-                                        << QStringList{u"2"_s, u"0"_s, u"20"_s, u"20"_s, u"0"_s, u"0"_s, u"-12"_s, u"0"_s, u"100"_s, u""_s};
+                              << QStringList{u"2"_s, u"10"_s, u"20"_s, u"0"_s,   u"20"_s,
+                                             u"1"_s, u"7"_s,  u"1"_s,  u"100"_s, u""_s};
+    QTest::newRow("取消免税 of a gift")
+        << QList<C>{C::SetGift, C::DoTax} << 2.0 << u"0"_s
+        << QStringList{u"2"_s, u"0"_s, u"20"_s, u"20"_s, u"0"_s, u"0"_s, u"-12"_s, u"0"_s, u"100"_s, u""_s};
 }
 
 void LineCommandsTest::commands() {
@@ -101,9 +117,15 @@ void LineCommandsTest::commands() {
     for (LineCommand c : commands)
         QVERIFY(f.engine->runLineCommand(c));
     const SaleLine& l = f.line(0);
-    const QList<Money> actual = {Money::fromDouble(l.SHU_LIANG), Money::fromDouble(l.SHOU_JIA), l.ZONG_JIN_E,
-                                 l.ZHE_KOU_JIN_E, Money::fromDouble(l.SHI_SHOU_JIN_E), l.TI_CHENG_JIN_E,
-                                 l.LI_RUN_JIN_E, l.Tax_Value1, l.KU_CUN_SHU_LIANG};
+    const QList<Money> actual = {Money::fromDouble(l.SHU_LIANG),
+                                 Money::fromDouble(l.SHOU_JIA),
+                                 l.ZONG_JIN_E,
+                                 l.ZHE_KOU_JIN_E,
+                                 Money::fromDouble(l.SHI_SHOU_JIN_E),
+                                 l.TI_CHENG_JIN_E,
+                                 l.LI_RUN_JIN_E,
+                                 l.Tax_Value1,
+                                 l.KU_CUN_SHU_LIANG};
     for (int i = 0; i < actual.size(); ++i)
         QCOMPARE(actual[i], Money::parseOrZero(expected[i]));
     QCOMPARE(l.BEI_ZHU, expected.last());
@@ -255,12 +277,18 @@ void LineCommandsTest::reprice_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("tax2");
     QTest::addColumn<QString>("rateBox");
-    QTest::newRow("member price") << 0 << 1 << true << u"8"_s << 0 << u"8"_s << u"20"_s << u"0.8"_s << u"20.00"_s;
-    QTest::newRow("member price, type 1") << 1 << 1 << true << u"8"_s << 0 << u"8"_s << u"80"_s << u"0.8"_s << u"80.00"_s;
-    QTest::newRow("no member price") << 0 << 1 << true << u"0"_s << 0 << u"10"_s << u"0"_s << u"1"_s << u"0.00"_s;
-    QTest::newRow("takes no discount") << 0 << 1 << false << u"8"_s << 0 << u"8"_s << u"20"_s << u"0.8"_s << u"0.00"_s;
-    QTest::newRow("back to retail") << 0 << 0 << true << u"8"_s << 0 << u"10"_s << u"0"_s << u"1"_s << u"0.00"_s;
-    QTest::newRow("compound taxes") << 0 << 1 << true << u"8"_s << 1 << u"8"_s << u"20"_s << u"0.88"_s << u"20.00"_s;
+    QTest::newRow("member price") << 0 << 1 << true << u"8"_s << 0 << u"8"_s << u"20"_s << u"0.8"_s
+                                  << u"20.00"_s;
+    QTest::newRow("member price, type 1")
+        << 1 << 1 << true << u"8"_s << 0 << u"8"_s << u"80"_s << u"0.8"_s << u"80.00"_s;
+    QTest::newRow("no member price") << 0 << 1 << true << u"0"_s << 0 << u"10"_s << u"0"_s << u"1"_s
+                                     << u"0.00"_s;
+    QTest::newRow("takes no discount")
+        << 0 << 1 << false << u"8"_s << 0 << u"8"_s << u"20"_s << u"0.8"_s << u"0.00"_s;
+    QTest::newRow("back to retail") << 0 << 0 << true << u"8"_s << 0 << u"10"_s << u"0"_s << u"1"_s
+                                    << u"0.00"_s;
+    QTest::newRow("compound taxes") << 0 << 1 << true << u"8"_s << 1 << u"8"_s << u"20"_s << u"0.88"_s
+                                    << u"20.00"_s;
 }
 
 void LineCommandsTest::reprice() {

@@ -24,6 +24,7 @@ private slots:
     void totalOverride_data();
     void totalOverride();
     void unchangedTotalChangesNothing();
+    void overrideWithTaxesGivesTheWantedTotal();
     void cutAndRound_data();
     void cutAndRound();
     void restoreTotal();
@@ -41,13 +42,16 @@ void OrderCommandsTest::amountPath_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QStringList>("discounts");
     QTest::addColumn<QString>("total");
-    QTest::newRow("30 off 300") << 0 << u"30"_s << u"10.00"_s << QStringList{u"10"_s, u"12"_s, u"8"_s} << u"270.00"_s;
-    QTest::newRow("10 off 300: the lines carry 9.99") << 0 << u"10"_s << u"3.33"_s << QStringList{u"3.33"_s, u"3.996"_s, u"2.664"_s}
-                                                     << u"290.00"_s;
-    QTest::newRow("30 off 300, type 1") << 1 << u"30"_s << u"90.00"_s << QStringList{u"10"_s, u"12"_s, u"8"_s} << u"270.00"_s;
-    QTest::newRow("a third of a cent rounds once") << 0 << u"1.00005"_s << u"0.33"_s << QStringList{u"0.33"_s, u"0.396"_s, u"0.264"_s}
-                                                   << u"299.00"_s;
-    QTest::newRow("unreadable counts as 0") << 0 << u"abc"_s << u"0.00"_s << QStringList{u"0"_s, u"0"_s, u"0"_s} << u"300.00"_s;
+    QTest::newRow("30 off 300") << 0 << u"30"_s << u"10.00"_s << QStringList{u"10"_s, u"12"_s, u"8"_s}
+                                << u"270.00"_s;
+    QTest::newRow("10 off 300: the lines carry 9.99")
+        << 0 << u"10"_s << u"3.33"_s << QStringList{u"3.33"_s, u"3.996"_s, u"2.664"_s} << u"290.00"_s;
+    QTest::newRow("30 off 300, type 1")
+        << 1 << u"30"_s << u"90.00"_s << QStringList{u"10"_s, u"12"_s, u"8"_s} << u"270.00"_s;
+    QTest::newRow("a third of a cent rounds once")
+        << 0 << u"1.00005"_s << u"0.33"_s << QStringList{u"0.33"_s, u"0.396"_s, u"0.264"_s} << u"299.00"_s;
+    QTest::newRow("unreadable counts as 0")
+        << 0 << u"abc"_s << u"0.00"_s << QStringList{u"0"_s, u"0"_s, u"0"_s} << u"300.00"_s;
 }
 
 void OrderCommandsTest::amountPath() {
@@ -109,12 +113,15 @@ void OrderCommandsTest::limitRefusesAndBoxesGoBack_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("at the limit passes") << 0 << u"20"_s << false << u"20"_s << u""_s;
     QTest::newRow("above the limit") << 0 << u"20"_s << false << u"20.01"_s << u"打折比率不能超过20。"_s;
-    QTest::newRow("an amount above the limit") << 0 << u"20"_s << true << u"61"_s << u"打折比率不能超过20。"_s;
+    QTest::newRow("an amount above the limit")
+        << 0 << u"20"_s << true << u"61"_s << u"打折比率不能超过20。"_s;
     QTest::newRow("limit written plain") << 0 << u"85.5"_s << false << u"90"_s << u"打折比率不能超过85.5。"_s;
-    QTest::newRow("type 1 below the limit") << 1 << u"100"_s << false << u"99.99"_s << u"打折比率不能小于100。"_s;
+    QTest::newRow("type 1 below the limit")
+        << 1 << u"100"_s << false << u"99.99"_s << u"打折比率不能小于100。"_s;
     QTest::newRow("type 1, the neutral rate passes") << 1 << u"100"_s << false << u"100"_s << u""_s;
     QTest::newRow("no limit, above 100") << 0 << u"0"_s << false << u"120"_s << u"打折比率不能超过100。"_s;
-    QTest::newRow("no limit, amount above the base") << 0 << u"0"_s << true << u"400"_s << u"打折比率不能超过100。"_s;
+    QTest::newRow("no limit, amount above the base")
+        << 0 << u"0"_s << true << u"400"_s << u"打折比率不能超过100。"_s;
     QTest::newRow("no limit, type 1 below 0") << 1 << u"0"_s << false << u"-5"_s << u"打折比率不能小于0。"_s;
     QTest::newRow("no limit, 100 off") << 0 << u"0"_s << false << u"100"_s << u""_s;
 }
@@ -256,11 +263,15 @@ void OrderCommandsTest::totalOverride_data() {
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("total");
     QTest::newRow("95 of 100") << 0 << u"0"_s << u"0"_s << u"95"_s << u"5.00"_s << u"95"_s << u"95.00"_s;
-    QTest::newRow("95 of 100, type 1") << 1 << u"0"_s << u"0"_s << u"95"_s << u"95.00"_s << u"95"_s << u"95.00"_s;
+    QTest::newRow("95 of 100, type 1")
+        << 1 << u"0"_s << u"0"_s << u"95"_s << u"95.00"_s << u"95"_s << u"95.00"_s;
     // 100 + 10 shipping + 6 tax, 110 wanted: 6 off, the tax shrinks with the net.
-    QTest::newRow("with shipping and tax") << 0 << u"10"_s << u"6"_s << u"110"_s << u"6.00"_s << u"94"_s << u"109.64"_s;
-    QTest::newRow("higher than the sale") << 0 << u"0"_s << u"0"_s << u"102"_s << u"-2.00"_s << u"102"_s << u"102.00"_s;
-    QTest::newRow("0 typed on purpose") << 0 << u"0"_s << u"0"_s << u"0"_s << u"100.00"_s << u"0"_s << u"0.00"_s;
+    QTest::newRow("with shipping and tax")
+        << 0 << u"10"_s << u"6"_s << u"110"_s << u"6.00"_s << u"94"_s << u"109.64"_s;
+    QTest::newRow("higher than the sale")
+        << 0 << u"0"_s << u"0"_s << u"102"_s << u"-2.00"_s << u"102"_s << u"102.00"_s;
+    QTest::newRow("0 typed on purpose")
+        << 0 << u"0"_s << u"0"_s << u"0"_s << u"100.00"_s << u"0"_s << u"0.00"_s;
 }
 
 void OrderCommandsTest::totalOverride() {
@@ -311,6 +322,28 @@ void OrderCommandsTest::unchangedTotalChangesNothing() {
     f.engine->cutTotal(QStringLiteral("10.01"), 2, f.prompts);
     f.engine->roundTotal(QStringLiteral("10.01"), 2, f.prompts);
     QCOMPARE(f.line(0), before);
+}
+
+// With an order rate already given, the override keeps the wanted total although the lines'
+// taxes shrink with their net amounts.
+void OrderCommandsTest::overrideWithTaxesGivesTheWantedTotal() {
+    EngineFixture f;
+    f.facts.rates.insert(u"VAT"_s, M("10"));
+    for (const char* list : {"10", "20"}) {
+        const int row = f.add(list);
+        f.set(row, [](SaleLine& l) {
+            l.Tax_Name1 = u"VAT"_s;
+            l.Tax_Rate1 = M("10");
+        });
+    }
+    f.engine->leaveRateBox(u"10"_s, f.prompts);
+    QCOMPARE(f.engine->order().total, M("29.7"));
+    f.engine->cutTotal(u"29.70"_s, 0, f.prompts);
+    QCOMPARE(f.engine->order().total, M("29"));
+    QCOMPARE(f.engine->order().discountRate, M("12.33"));  // 3.70 of 30
+    QCOMPARE(f.engine->order().discount, M("3.63"));       // 30 + 2.6301 tax - 29, shown
+    QCOMPARE(f.engine->order().tax, M("2.63"));
+    QVERIFY(f.prompts.messages.isEmpty());
 }
 
 void OrderCommandsTest::cutAndRound_data() {
@@ -378,12 +411,16 @@ void OrderCommandsTest::typedPoints_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("box");
-    QTest::newRow("15 shared by two") << QStringList{u"4"_s, u"6"_s, u"-"_s} << u"15"_s << QStringList{u"7.5"_s, u"7.5"_s, u"2"_s} << u"15.00"_s;
-    QTest::newRow("as they are") << QStringList{u"4"_s, u"6"_s, u"-"_s} << u"10"_s << QStringList{u"4"_s, u"6"_s, u"2"_s} << u"10.00"_s;
-    QTest::newRow("0 changes nothing") << QStringList{u"4"_s, u"6"_s, u"-"_s} << u"0"_s << QStringList{u"4"_s, u"6"_s, u"2"_s} << u"10.00"_s;
-    QTest::newRow("10 by three") << QStringList{u"1"_s, u"1"_s, u"1"_s} << u"10"_s << QStringList{u"3.3333"_s, u"3.3333"_s, u"3.3333"_s}
-                                 << u"10.00"_s;
-    QTest::newRow("none takes part") << QStringList{u"-"_s, u"-"_s, u"-"_s} << u"8"_s << QStringList{u"2"_s, u"2"_s, u"2"_s} << u"0.00"_s;
+    QTest::newRow("15 shared by two") << QStringList{u"4"_s, u"6"_s, u"-"_s} << u"15"_s
+                                      << QStringList{u"7.5"_s, u"7.5"_s, u"2"_s} << u"15.00"_s;
+    QTest::newRow("as they are") << QStringList{u"4"_s, u"6"_s, u"-"_s} << u"10"_s
+                                 << QStringList{u"4"_s, u"6"_s, u"2"_s} << u"10.00"_s;
+    QTest::newRow("0 changes nothing")
+        << QStringList{u"4"_s, u"6"_s, u"-"_s} << u"0"_s << QStringList{u"4"_s, u"6"_s, u"2"_s} << u"10.00"_s;
+    QTest::newRow("10 by three") << QStringList{u"1"_s, u"1"_s, u"1"_s} << u"10"_s
+                                 << QStringList{u"3.3333"_s, u"3.3333"_s, u"3.3333"_s} << u"10.00"_s;
+    QTest::newRow("none takes part") << QStringList{u"-"_s, u"-"_s, u"-"_s} << u"8"_s
+                                     << QStringList{u"2"_s, u"2"_s, u"2"_s} << u"0.00"_s;
 }
 
 void OrderCommandsTest::typedPoints() {
@@ -415,14 +452,22 @@ void OrderCommandsTest::promoCode_data() {
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("total");
-    QTest::newRow("below the condition") << 0 << 1 << u"100"_s << u"10"_s << u"0"_s << u"99.99"_s << u""_s << u"当前销售金额未达到优惠码条件，不能优惠。"_s << u"99.99"_s;
-    QTest::newRow("at the condition") << 0 << 1 << u"100"_s << u"10"_s << u"0"_s << u"100"_s << u"对当前商品应用 10　元优惠？"_s << u""_s << u"90.00"_s;
-    QTest::newRow("twice the condition") << 0 << 1 << u"100"_s << u"10"_s << u"0"_s << u"250"_s << u"对当前商品应用 20　元优惠？"_s << u""_s << u"230.00"_s;
-    QTest::newRow("no condition") << 0 << 1 << u"0"_s << u"5"_s << u"0"_s << u"250"_s << u"对当前商品应用 5　元优惠？"_s << u""_s << u"245.00"_s;
-    QTest::newRow("rate 90, type 1") << 1 << 1 << u"0"_s << u"0"_s << u"90"_s << u"200"_s << u"对当前商品应用 90 折优惠？"_s << u""_s << u"180.00"_s;
-    QTest::newRow("rate 90, type 0") << 0 << 1 << u"0"_s << u"0"_s << u"90"_s << u"200"_s << u"对当前商品应用 90 折优惠？"_s << u""_s << u"20.00"_s;
-    QTest::newRow("not found") << 0 << 0 << u"0"_s << u"5"_s << u"0"_s << u"100"_s << u""_s << u"无效的优惠码。"_s << u"100.00"_s;
-    QTest::newRow("found twice") << 0 << 2 << u"0"_s << u"5"_s << u"0"_s << u"100"_s << u""_s << u"无效的优惠码。"_s << u"100.00"_s;
+    QTest::newRow("below the condition") << 0 << 1 << u"100"_s << u"10"_s << u"0"_s << u"99.99"_s << u""_s
+                                         << u"当前销售金额未达到优惠码条件，不能优惠。"_s << u"99.99"_s;
+    QTest::newRow("at the condition") << 0 << 1 << u"100"_s << u"10"_s << u"0"_s << u"100"_s
+                                      << u"对当前商品应用 10　元优惠？"_s << u""_s << u"90.00"_s;
+    QTest::newRow("twice the condition") << 0 << 1 << u"100"_s << u"10"_s << u"0"_s << u"250"_s
+                                         << u"对当前商品应用 20　元优惠？"_s << u""_s << u"230.00"_s;
+    QTest::newRow("no condition") << 0 << 1 << u"0"_s << u"5"_s << u"0"_s << u"250"_s
+                                  << u"对当前商品应用 5　元优惠？"_s << u""_s << u"245.00"_s;
+    QTest::newRow("rate 90, type 1") << 1 << 1 << u"0"_s << u"0"_s << u"90"_s << u"200"_s
+                                     << u"对当前商品应用 90 折优惠？"_s << u""_s << u"180.00"_s;
+    QTest::newRow("rate 90, type 0") << 0 << 1 << u"0"_s << u"0"_s << u"90"_s << u"200"_s
+                                     << u"对当前商品应用 90 折优惠？"_s << u""_s << u"20.00"_s;
+    QTest::newRow("not found") << 0 << 0 << u"0"_s << u"5"_s << u"0"_s << u"100"_s << u""_s
+                               << u"无效的优惠码。"_s << u"100.00"_s;
+    QTest::newRow("found twice") << 0 << 2 << u"0"_s << u"5"_s << u"0"_s << u"100"_s << u""_s
+                                 << u"无效的优惠码。"_s << u"100.00"_s;
 }
 
 void OrderCommandsTest::promoCode() {
@@ -470,7 +515,8 @@ void OrderCommandsTest::promoCodeMarks() {
     f.settings.User_Discount_Limit = M("5");
     f.prompts.questionAnswers = {true, true};
     f.engine->applyPromoCode(QStringLiteral("P1"), {both}, f.prompts);
-    QCOMPARE(f.prompts.messages, (QStringList{QStringLiteral("打折比率不能超过5。"), QStringLiteral("打折比率不能超过5。")}));
+    QCOMPARE(f.prompts.messages,
+             (QStringList{QStringLiteral("打折比率不能超过5。"), QStringLiteral("打折比率不能超过5。")}));
     QCOMPARE(f.line(0).YOU_HUI_MA, QString());
 
     // Applied: the rate replaces the amount; every line carries the code, the gift and the

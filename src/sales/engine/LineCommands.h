@@ -62,16 +62,16 @@ struct LineCommandProfile {
 // inputs): the five inputs as fixed-point values shown with Money_Format, the focus flag, the
 // target, the list price and the salesman list.
 struct LineEditRequest {
-    QString targetName;   // Target_Name
-    int row = -1;         // the line edited
-    QString caption;      // "编辑商品"; empty: the editor keeps its own caption
+    QString targetName;  // Target_Name
+    int row = -1;        // the line edited
+    QString caption;     // "编辑商品"; empty: the editor keeps its own caption
     EditFocus focus = EditFocus::Quantity;
-    Money quantity;       // Edit_Quantity <- SHU_LIANG
-    Money price;          // Edit_Price <- SHOU_JIA
-    Money amount;         // Edit_Amount <- SHI_SHOU_JIN_E
-    Money discountRate;   // Edit_Discount_Rate <- ZHE_KOU_LV
-    Money discount;       // Edit_Discount <- ZHE_KOU_JIN_E
-    Money listPrice;      // List_Price <- YUAN_JIA
+    Money quantity;              // Edit_Quantity <- SHU_LIANG
+    Money price;                 // Edit_Price <- SHOU_JIA
+    Money amount;                // Edit_Amount <- SHI_SHOU_JIN_E
+    Money discountRate;          // Edit_Discount_Rate <- ZHE_KOU_LV
+    Money discount;              // Edit_Discount <- ZHE_KOU_JIN_E
+    Money listPrice;             // List_Price <- YUAN_JIA
     bool takesDiscount = false;  // Takes_Discount <- CAN_YU_DA_ZHE
     QStringList salesmen;        // the items of the editor's ComboBox_Salesman
     QString salesman;            // its text: the line's XIAO_SHOU_YUAN

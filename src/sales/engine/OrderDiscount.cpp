@@ -50,7 +50,8 @@ Money Order_Discount_Rate(Money amount, Money base, int discountType) {
     qint64 step = 1;
     for (int i = decimals; i < 4; ++i)
         step *= 10;
-    const __int128 numerator = discountType == 1 ? __int128(base.raw() - amount.raw()) : __int128(amount.raw());
+    const __int128 numerator =
+        discountType == 1 ? __int128(base.raw() - amount.raw()) : __int128(amount.raw());
     const qint64 units = divideRounded(numerator * 100 * (Money::Scale / step), base.raw());
     return Money::fromRaw(units * step);
 }

@@ -67,7 +67,8 @@ public:
     // priced again for the header's price type; `taxMode` is the tax mode of re-pricing. The
     // rate box then takes the current line's rate, or the neutral rate when no discount amount
     // is entered, while `rateBoxEnabled`. Nothing on a locked sale.
-    void repriceLines(const std::function<QVector<ItemRow>(qint64)>& itemById, int taxMode, bool rateBoxEnabled);
+    void repriceLines(const std::function<QVector<ItemRow>(qint64)>& itemById, int taxMode,
+                      bool rateBoxEnabled);
 
     // The right check of the line commands (Check_Right, which tells the cashier itself);
     // without one every right is granted.

@@ -8,12 +8,14 @@ bool SaleEngine::runLineCommand(LineCommand command) {
         return false;
     if (command == LineCommand::CancelGift)
         command = LineCommand::SalesItem;
-    if (const char* right = Line_Command_Info(command).right; right && !checkRight(QString::fromLatin1(right)))
+    if (const char* right = Line_Command_Info(command).right;
+        right && !checkRight(QString::fromLatin1(right)))
         return false;
     if (m_lines.isEmpty())
         return false;
-    return updateLine(m_lines.current(),
-                      [command](SaleLine& line, const LineRecompute& rc) { Apply_Line_Command(command, line, rc); });
+    return updateLine(m_lines.current(), [command](SaleLine& line, const LineRecompute& rc) {
+        Apply_Line_Command(command, line, rc);
+    });
 }
 
 void SaleEngine::stampMemberCard(const QString& card) {

@@ -161,9 +161,15 @@ void SaleEngine::overrideTotal(Money wanted, UserPrompts& prompts) {
     const Money rateBefore = m_order.discountRate;
     const LineSums s = LineSums::of(m_lines.lines());
     const Money discount = s.subtotal - s.otherDiscount + s.tax + m_order.shipping - wanted;
-    applyOrderAmount(discount, prompts);
-    if (rateBefore.isZero() || rateBefore == Money::fromUnits(100))
+    const OrderApply applied = applyOrderAmount(discount, prompts);
+    if (rateBefore.isZero() || rateBefore == Money::fromUnits(100)) {
         applyRateBox(prompts);
+    } else if (applied == OrderApply::Applied) {
+        // The lines' taxes follow their new net amounts; the discount takes up the difference,
+        // so the total is the one wanted.
+        const LineSums after = LineSums::of(m_lines.lines());
+        m_order.discount = after.subtotal - after.otherDiscount + after.tax + m_order.shipping - wanted;
+    }
 }
 
 void SaleEngine::leaveTotalBox(const QString& text, UserPrompts& prompts) {
@@ -227,7 +233,8 @@ void SaleEngine::markPromoCode(const QString& code) {
     }
 }
 
-void SaleEngine::applyPromoCode(const QString& code, const QVector<PromoCodeRow>& found, UserPrompts& prompts) {
+void SaleEngine::applyPromoCode(const QString& code, const QVector<PromoCodeRow>& found,
+                                UserPrompts& prompts) {
     if (found.size() != 1) {
         prompts.message(QStringLiteral("无效的优惠码。"));
         return;

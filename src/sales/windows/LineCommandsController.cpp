@@ -29,7 +29,8 @@ LineCommandsController::LineCommandsController(Tform_sales& form) : QObject(&for
     };
     for (const auto& [name, focus] : edits) {
         const EditFocus fc = focus;
-        connect(f.menuItem(QString::fromLatin1(name)), &QAction::triggered, this, [this, fc] { editLine(fc); });
+        connect(f.menuItem(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, fc] { editLine(fc); });
     }
     connect(f.menuItem(QStringLiteral("MenuItem_Item_Information")), &QAction::triggered, this,
             &LineCommandsController::MenuItem_Item_InformationClick);
@@ -67,7 +68,7 @@ void LineCommandsController::MenuItem_Item_InformationClick() {
     for (const SaleGridProfile::Column& c : SaleGridProfile::sales().columns) {
         const QVariant v = line.value(c.field);
         const QString value = v.typeId() == QMetaType::Double ? Money::fromDouble(v.toDouble()).toString(2)
-                                                               : SaleLinesModel::fieldText(line, c.field);
+                                                              : SaleLinesModel::fieldText(line, c.field);
         text << c.title + QStringLiteral(" : ") + value;
     }
     f.context().prompts().message(text.join(QStringLiteral("\r\n")), QStringLiteral("商品详情"));
@@ -90,7 +91,8 @@ void LineCommandsController::MenuItem_Reduce_TimesClick() {
         prompts.message(QStringLiteral("会员可用次数小于等于0，不能扣减。"));
         return;
     }
-    const auto answer = prompts.input(QStringLiteral("次数扣减"), QStringLiteral("请输入扣减次数："), QStringLiteral("1"));
+    const auto answer =
+        prompts.input(QStringLiteral("次数扣减"), QStringLiteral("请输入扣减次数："), QStringLiteral("1"));
     if (!answer)
         return;
     bool ok = false;
@@ -99,8 +101,7 @@ void LineCommandsController::MenuItem_Reduce_TimesClick() {
         prompts.message(QStringLiteral("扣减数数不正确，请重新操作!"));
         return;
     }
-    if (Money::fromUnits(n) > left ||
-        lookup.deductUses(id, n) == MemberLookup::Deduction::TooMany) {
+    if (Money::fromUnits(n) > left || lookup.deductUses(id, n) == MemberLookup::Deduction::TooMany) {
         prompts.message(QStringLiteral("扣减次数大于会员可用次数，请重新操作!"));
         return;
     }

@@ -45,7 +45,8 @@ MemberBoxController::MemberBoxController(Tform_sales& form) : QObject(&form), f(
         f.PopupMenu_Member_Options->popup(f.GroupBox_Member_Info->mapToGlobal(at));
     });
     connect(f.BitBtn_Find_Member, &QPushButton::clicked, this, &MemberBoxController::BitBtn_Find_MemberClick);
-    connect(f.BitBtn_Select_Member, &QPushButton::clicked, this, &MemberBoxController::BitBtn_Select_MemberClick);
+    connect(f.BitBtn_Select_Member, &QPushButton::clicked, this,
+            &MemberBoxController::BitBtn_Select_MemberClick);
     connect(f.BitBtn_Select_Member_Card2, &QPushButton::clicked, this,
             &MemberBoxController::BitBtn_Select_Member_CardClick);
     connect(f.BitBtn_New_Members, &QPushButton::clicked, this, &MemberBoxController::BitBtn_New_MembersClick);
@@ -99,7 +100,8 @@ void MemberBoxController::takeMember(const QVariantMap& row, Money rateBefore) {
     SaleEngine& engine = f.engine();
     const QString password = row.value(QStringLiteral("MI_MA")).toString().trimmed();
     if (!password.isEmpty()) {
-        const auto typed = prompts.input(QStringLiteral("会员卡密码"), QStringLiteral("请输入会员卡密码: "), QString(), true);
+        const auto typed = prompts.input(QStringLiteral("会员卡密码"), QStringLiteral("请输入会员卡密码: "),
+                                         QString(), true);
         if (typed.value_or(QString()).trimmed() != password) {
             prompts.message(QStringLiteral("会员卡密码错误，请重新刷卡输入！"));
             f.Edit_Card_Id->clear();
@@ -129,7 +131,8 @@ void MemberBoxController::takeMember(const QVariantMap& row, Money rateBefore) {
     const StationSettings& s = c.settings();
     const Money rate = Member_Money(row, QStringLiteral("ZHE_KOU_LV"));
     if (s.Use_Sales_Price_And_Discount && !rate.isZero() && rate != rateBefore &&
-        prompts.question(QStringLiteral("对当前会员应用 ") + rate.toPlainString() + QStringLiteral(" 折扣？")))
+        prompts.question(QStringLiteral("对当前会员应用 ") + rate.toPlainString() +
+                         QStringLiteral(" 折扣？")))
         f.pricing().passRate(rate.toString(2));
     if (s.Use_Member_Price && prompts.question(QStringLiteral("应用会员价 ？"))) {
         f.ComboBox_Price_Type->setCurrentIndex(1);
@@ -167,7 +170,8 @@ void MemberBoxController::Edit_Card_IdChange() {
     if (text.isEmpty())
         detach();
     QListWidget* list = f.ListBox_Members;
-    if (!f.engine().settings().Smart_Hints || text.size() > 20 || f.lineEntry().keyHoldTime() < Typed_Key_Ms) {
+    if (!f.engine().settings().Smart_Hints || text.size() > 20 ||
+        f.lineEntry().keyHoldTime() < Typed_Key_Ms) {
         list->hide();
         return;
     }
@@ -180,7 +184,8 @@ void MemberBoxController::Edit_Card_IdChange() {
     try {
         entries = MemberLookup(f.context().db()).listEntries(text);
     } catch (const DbError& e) {
-        f.context().prompts().message(QStringLiteral("读取会员列表失败：") + e.message(), QStringLiteral("错误"));
+        f.context().prompts().message(QStringLiteral("读取会员列表失败：") + e.message(),
+                                      QStringLiteral("错误"));
         return;
     }
     list->hide();
@@ -238,9 +243,8 @@ void MemberBoxController::BitBtn_Select_MemberClick() {
 void MemberBoxController::BitBtn_Select_Member_CardClick() {
     if (f.Edit_Card_Id->isVisible())
         f.Edit_Card_Id->setFocus();
-    f.openSaleDialog(QStringLiteral("form_select_member_card"), [](QWidget* dialog) {
-        dialog->setWindowTitle(QStringLiteral("会员刷卡"));
-    });
+    f.openSaleDialog(QStringLiteral("form_select_member_card"),
+                     [](QWidget* dialog) { dialog->setWindowTitle(QStringLiteral("会员刷卡")); });
 }
 
 void MemberBoxController::BitBtn_New_MembersClick() {

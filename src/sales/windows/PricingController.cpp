@@ -12,11 +12,12 @@
 #include <QTimer>
 
 PricingController::PricingController(Tform_sales& form) : QObject(&form), f(form) {
-    for (QLineEdit* box : {f.Edit_Discount, f.Edit_Discount_Rate, f.Edit_Total, f.Edit_Point, f.Edit_Promo_Code})
+    for (QLineEdit* box :
+         {f.Edit_Discount, f.Edit_Discount_Rate, f.Edit_Total, f.Edit_Point, f.Edit_Promo_Code})
         box->installEventFilter(this);
     const std::pair<const char*, std::pair<int, bool>> menu[] = {
-        {"MenuItem_MoLing_Yuan", {0, true}},  {"MenuItem_MoLing_JIao", {1, true}},
-        {"MenuItem_MoLing_Fen", {2, true}},   {"MenuItem_SiShe_Yuan", {0, false}},
+        {"MenuItem_MoLing_Yuan", {0, true}}, {"MenuItem_MoLing_JIao", {1, true}},
+        {"MenuItem_MoLing_Fen", {2, true}},  {"MenuItem_SiShe_Yuan", {0, false}},
         {"MenuItem_SiShe_Jiao", {1, false}}, {"MenuItem_SiShe_Fen", {2, false}},
     };
     for (const auto& [name, how] : menu) {
@@ -58,6 +59,13 @@ void PricingController::boxLeft(QLineEdit* box) {
         engine.leaveTotalBox(box->text(), prompts);
     else if (box == f.Edit_Point)
         engine.leavePointsBox(box->text());
+    // The box left shows its value in Money_Format, also when the value did not change.
+    const OrderValues& o = engine.order();
+    const Money shown = box == f.Edit_Discount        ? o.discount
+                        : box == f.Edit_Discount_Rate ? o.discountRate
+                        : box == f.Edit_Total         ? o.total
+                                                      : o.points;
+    box->setText(shown.toString(2));
     if (exit == SaleEngine::BoxExit::Refused) {
         QTimer::singleShot(0, box, [box] {
             box->setFocus();
