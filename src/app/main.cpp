@@ -13,6 +13,7 @@
 #include "members/debts/DebtWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
+#include "statistics/reports/windows/ReportsWindows.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -70,6 +71,10 @@ int main(int argc, char* argv[]) {
 
     registerHistoryWindows(context);
     registerDebtWindows(context);
+    registerReportWindows(context, [&shell](const QString& caption) {
+        if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Report_Window")) : nullptr)
+            item->setText(caption);
+    });
     registerSalesWindows(context);
 
     Tform_main mainWindow(context);

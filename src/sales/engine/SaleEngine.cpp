@@ -110,7 +110,9 @@ bool SaleEngine::enterItem(const ItemRow& item, const ScaleLabel& label) {
     if (m_settings.Accumulate_Quantity && current >= 0 && !m_lines.at(current).ID1.trimmed().isEmpty())
         row = m_lines.at(current).ID1 == id ? current : m_lines.findItem(id);
 
-    const LineRecompute rc = recompute();
+    m_rules = rules();
+    ItemRowFacts facts(item, m_facts);
+    const LineRecompute rc(m_rules, facts, memberPoints());
     const ItemLineInputs in{m_header,
                             m_order.discountRate,
                             m_member ? &*m_member : nullptr,
@@ -143,20 +145,20 @@ bool SaleEngine::updateLine(int row, const std::function<void(SaleLine&, const L
     return m_lines.replace(row, line);
 }
 
-void SaleEngine::updateAllLines(const std::function<void(SaleLine&, const LineRecompute&)>& change) {
+void SaleEngine::updateAllLines(const std::function<bool(SaleLine&, const LineRecompute&)>& change) {
     if (m_lines.isEmpty())
         return;
     const SaleLineTable::Batch batch(m_lines);
     const LineRecompute rc = recompute();
     for (int row = 0; row < m_lines.count(); ++row) {
         SaleLine line = m_lines.at(row);
-        change(line, rc);
-        m_lines.replace(row, line);
+        if (change(line, rc))
+            m_lines.replace(row, line);
     }
 }
 
 void SaleEngine::rewriteField(int field, const QVariant& value) {
-    updateAllLines([&](SaleLine& line, const LineRecompute&) { line.setValue(field, value); });
+    updateAllLines([&](SaleLine& line, const LineRecompute&) { return line.setValue(field, value); });
 }
 
 void SaleEngine::deleteLine(int row) {

@@ -5,7 +5,6 @@
 #include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
 #include "sales/engine/MemberLookup.h"
-#include "sales/windows/LineEntryController.h"
 #include "sales/windows/PricingController.h"
 #include "sales/windows/SaleDocument.h"
 #include "sales/windows/Tform_sales.h"
@@ -147,7 +146,7 @@ void MemberBoxController::takeMember(const QVariantMap& row, Money rateBefore) {
 // The card box emptied: the member leaves the sale with its price type and order rate.
 void MemberBoxController::detach() {
     f.GroupBox_Member_Info->setContextMenuPolicy(Qt::NoContextMenu);
-    f.lineEntry().setKeyHoldTime(36);
+    m_keyHold = 36;
     m_keyDown = 0;
     f.Label_Member_Information->clear();
     SaleEngine& engine = f.engine();
@@ -171,7 +170,7 @@ void MemberBoxController::Edit_Card_IdChange() {
         detach();
     QListWidget* list = f.ListBox_Members;
     if (!f.engine().settings().Smart_Hints || text.size() > 20 ||
-        f.lineEntry().keyHoldTime() < Typed_Key_Ms) {
+        m_keyHold < Typed_Key_Ms) {
         list->hide();
         return;
     }
@@ -323,7 +322,7 @@ bool MemberBoxController::eventFilter(QObject* watched, QEvent* event) {
                 return Edit_Card_IdKeyPress(static_cast<QKeyEvent*>(event));
             case QEvent::KeyRelease:
                 if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
-                    f.lineEntry().setKeyHoldTime(int(m_clock.elapsed() - m_keyDown));
+                    m_keyHold = int(m_clock.elapsed() - m_keyDown);
                 return false;
             case QEvent::MouseButtonDblClick:
                 openMemberPicker(QString(), true);

@@ -49,4 +49,5 @@ private:
     Tform_sales& f;
     QElapsedTimer m_clock;
     qint64 m_keyDown = 0;
+    int m_keyHold = 36;  // how long the last key in the card box was held (ms)
 };

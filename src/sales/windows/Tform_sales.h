@@ -152,7 +152,6 @@ public:
     bool Credit_Sale_Allowed = false;  // Q_QIAN_ZHANG_XIAO_SHOU, taken at every show
 
     LineEntryController& lineEntry() { return *m_lineEntry; }
-    TotalsController& totals() { return *m_totals; }
     PricingController& pricing() { return *m_pricing; }
 
 protected:

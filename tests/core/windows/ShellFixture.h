@@ -6,14 +6,15 @@
 
 #include <QDir>
 
-// A station folder with a fresh database, scripted prompts and an application context that
-// opens the database with the embedded engine.
-struct ShellFixture {
+// A station folder with a fresh database, scripted prompts (or the real dialogs) and an
+// application context that opens the database with the embedded engine.
+template <class Prompts>
+struct ShellFixtureOf {
     TestDb t;
-    ScriptedPrompts prompts;
+    Prompts prompts;
     AppContext context{StationPaths(t.folder()), prompts};
 
-    ShellFixture() {
+    ShellFixtureOf() {
         context.setLocalMode(Database::LocalMode::EmbeddedOnly);
         IniFile ini(t.paths().path(QStringLiteral("Privates\\connection.ini")));
         QDir().mkpath(t.paths().path(QStringLiteral("privates")));
@@ -27,3 +28,5 @@ struct ShellFixture {
             w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
     }
 };
+
+using ShellFixture = ShellFixtureOf<ScriptedPrompts>;
