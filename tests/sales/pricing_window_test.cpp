@@ -65,8 +65,8 @@ private slots:
 
 private:
     Tform_sales* openWithItems(int width = 1366, int height = 768);
-    void addMember(const QString& card, const QString& name, const QString& phone, const QString& password = {},
-                   double rate = 10, int taxFree = 1, double uses = 0);
+    void addMember(const QString& card, const QString& name, const QString& phone,
+                   const QString& password = {}, double rate = 10, int taxFree = 1, double uses = 0);
     void findMember(const QString& text);
     const SaleLine& line(int row) { return m_f->window->engine().lines().at(row); }
     std::unique_ptr<SalesFixture> m_f;
@@ -94,8 +94,9 @@ Tform_sales* PricingWindowTest::openWithItems(int width, int height) {
     db.exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, ZHUANG_TAI) VALUES (1, 'VAT', 10, 1)"_s);
     m_f->addItem(1, u"6901234567892"_s, u"农夫山泉饮用天然水"_s, 10, 5, 100, u"瓶"_s, u"550ml"_s);
     m_f->addItem(2, u"6920202888883"_s, u"康师傅红烧牛肉面"_s, 20, 12, 48, u"袋"_s, u"105g"_s);
-    db.exec(u"UPDATE SHANG_PIN_BIAO SET HUI_YUAN_JIA = LING_SHOU_JIA - 2, SHUI_LV1 = 'VAT', CAN_YU_DA_ZHE = 1, "
-            u"CAN_YU_JI_FEN = 1, CAN_YU_TI_CHENG = 1"_s);
+    db.exec(
+        u"UPDATE SHANG_PIN_BIAO SET HUI_YUAN_JIA = LING_SHOU_JIA - 2, SHUI_LV1 = 'VAT', CAN_YU_DA_ZHE = 1, "
+        u"CAN_YU_JI_FEN = 1, CAN_YU_TI_CHENG = 1"_s);
     Tform_sales* w = m_f->open(width, height);
     m_f->context.settings().User_Discount_Limit = Money();
     return w;
@@ -104,10 +105,11 @@ Tform_sales* PricingWindowTest::openWithItems(int width, int height) {
 void PricingWindowTest::addMember(const QString& card, const QString& name, const QString& phone,
                                   const QString& password, double rate, int taxFree, double uses) {
     static int id = 0;
-    m_f->t.db().exec(u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, MI_MA, XING_MING, XING_BIE, LEI_XING, DIAN_HUA, "
-                     u"ZHE_KOU_LV, MIAN_SHUI, CI_SHU, JI_FEN, JIN_E, ZHUANG_TAI) "
-                     u"VALUES (?, ?, ?, ?, '女', '金卡', ?, ?, ?, ?, 120, 300, 1)"_s,
-                     {++id, card, password, name, phone, rate, taxFree, uses});
+    m_f->t.db().exec(
+        u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, MI_MA, XING_MING, XING_BIE, LEI_XING, DIAN_HUA, "
+        u"ZHE_KOU_LV, MIAN_SHUI, CI_SHU, JI_FEN, JIN_E, ZHUANG_TAI) "
+        u"VALUES (?, ?, ?, ?, '女', '金卡', ?, ?, ?, ?, 120, 300, 1)"_s,
+        {++id, card, password, name, phone, rate, taxFree, uses});
 }
 
 void PricingWindowTest::findMember(const QString& text) {
@@ -127,16 +129,19 @@ void PricingWindowTest::memberAtTheTill_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("price");
     QTest::addColumn<bool>("taxFree");
-    const QString rateQ = u"对当前会员应用 10 折扣？"_s, priceQ = u"应用会员价 ？"_s, taxQ = u"对当前会员免税？"_s;
+    const QString rateQ = u"对当前会员应用 10 折扣？"_s, priceQ = u"应用会员价 ？"_s,
+                  taxQ = u"对当前会员免税？"_s;
     QTest::newRow("rate and tax, yes") << QString() << QVariant() << false << false << QList<bool>{true, true}
                                        << QStringList{rateQ, taxQ} << QString() << u"9"_s << true;
-    QTest::newRow("password, no to both") << u"123"_s << QVariant(u" 123 "_s) << false << false
-                                          << QList<bool>{false, false} << QStringList{rateQ, taxQ} << QString()
-                                          << u"10"_s << false;
+    QTest::newRow("password, no to both")
+        << u"123"_s << QVariant(u" 123 "_s) << false << false << QList<bool>{false, false}
+        << QStringList{rateQ, taxQ} << QString() << u"10"_s << false;
     QTest::newRow("wrong password") << u"123"_s << QVariant(u"12"_s) << false << false << QList<bool>{}
-                                    << QStringList{} << u"会员卡密码错误，请重新刷卡输入！"_s << u"10"_s << false;
-    QTest::newRow("password cancelled") << u"123"_s << QVariant() << false << false << QList<bool>{}
-                                        << QStringList{} << u"会员卡密码错误，请重新刷卡输入！"_s << u"10"_s << false;
+                                    << QStringList{} << u"会员卡密码错误，请重新刷卡输入！"_s << u"10"_s
+                                    << false;
+    QTest::newRow("password cancelled")
+        << u"123"_s << QVariant() << false << false << QList<bool>{} << QStringList{}
+        << u"会员卡密码错误，请重新刷卡输入！"_s << u"10"_s << false;
     QTest::newRow("member prices") << QString() << QVariant() << true << false << QList<bool>{true, false}
                                    << QStringList{priceQ, taxQ} << QString() << u"8"_s << false;
     QTest::newRow("a lock item asks nothing") << QString() << QVariant() << false << true << QList<bool>{}
@@ -297,8 +302,9 @@ void PricingWindowTest::totalBoxAndMenu() {
 
 void PricingWindowTest::promoCodeBox() {
     Tform_sales* w = openWithItems();
-    m_f->t.db().exec(u"INSERT INTO YOU_HUI_MA_BIAO (ID, MING_CHENG, TIAO_JIAN, JIN_E, ZHE_KOU_LV, ZHUANG_TAI) "
-                     u"VALUES (1, 'SPRING', 10, 1, 0, 1)"_s);
+    m_f->t.db().exec(
+        u"INSERT INTO YOU_HUI_MA_BIAO (ID, MING_CHENG, TIAO_JIAN, JIN_E, ZHE_KOU_LV, ZHUANG_TAI) "
+        u"VALUES (1, 'SPRING', 10, 1, 0, 1)"_s);
     m_f->scan(u"6920202888883"_s);
     m_f->scan(u"6920202888883"_s);
     QCOMPARE(w->Edit_Total->text(), u"44.00");
@@ -355,11 +361,17 @@ void PricingWindowTest::lineCommands() {
     w->menuItem(u"MenuItem_Select_Salesman"_s)->trigger();
     QCOMPARE(FakeEditor::requests.last().focus, EditFocus::Salesman);
     QVERIFY(FakeEditor::requests.last().caption.isEmpty());
+    // Insert: the edit-line button, on the quantity.
+    w->DBGrid_Sales->setFocus();
+    QTest::keyClick(w->DBGrid_Sales, Qt::Key_Insert);
+    QCOMPARE(FakeEditor::requests.size(), 3);
+    QCOMPARE(FakeEditor::requests.last().focus, EditFocus::Quantity);
+    QCOMPARE(FakeEditor::requests.last().caption, u"编辑商品");
     // A paid sale: nothing, not even the salesman command.
     w->engine().setLocked(true);
     for (const char* item : {"MenuItem_Quantity_Add", "MenuItem_Edit_Quantity", "MenuItem_Select_Salesman"})
         w->menuItem(QString::fromLatin1(item))->trigger();
-    QCOMPARE(FakeEditor::requests.size(), 2);
+    QCOMPARE(FakeEditor::requests.size(), 3);
     QCOMPARE(line(0).SHU_LIANG, 2.0);
     QVERIFY(m_f->prompts.messages.isEmpty());
 }

@@ -97,12 +97,20 @@ QString money(const QVariantMap& row, const char* column) {
 
 }  // namespace
 
-QString Member_Summary(const QVariantMap& row) {
+namespace {
+
+// The member's name, sex and level, then the purchase count, quantity and amount.
+QString summaryHead(const QVariantMap& row) {
     return QStringLiteral("姓名: ") + text(row, "XING_MING") + QStringLiteral(" 性别:") +
            text(row, "XING_BIE") + QStringLiteral(" 等级:") + text(row, "LEI_XING") +
            QStringLiteral("\r\n次数:") + money(row, "XIAO_FEI_CI_SHU") + QStringLiteral(" 数量:") +
-           money(row, "XIAO_FEI_SHU_LIANG") + QStringLiteral(" 金额:") + money(row, "XIAO_FEI_JIN_E") +
-           QStringLiteral("\r\n余额:") + money(row, "JIN_E") + QStringLiteral(" 次数:") +
+           money(row, "XIAO_FEI_SHU_LIANG") + QStringLiteral(" 金额:") + money(row, "XIAO_FEI_JIN_E");
+}
+
+}  // namespace
+
+QString Member_Summary(const QVariantMap& row) {
+    return summaryHead(row) + QStringLiteral("\r\n余额:") + money(row, "JIN_E") + QStringLiteral(" 次数:") +
            money(row, "CI_SHU") + QStringLiteral(" 积分:") + money(row, "JI_FEN") + QStringLiteral("\r\n") +
            QString(QStringLiteral("上次消费：") + text(row, "XIAO_FEI_RI_QI") +
                    QStringLiteral("\r\n\r\n开卡日期：") + text(row, "KAI_KA_RI_QI"))
@@ -110,12 +118,8 @@ QString Member_Summary(const QVariantMap& row) {
 }
 
 QString Count_Card_Summary(const QVariantMap& row) {
-    return QStringLiteral("姓名: ") + text(row, "XING_MING") + QStringLiteral(" 性别:") +
-           text(row, "XING_BIE") + QStringLiteral(" 等级:") + text(row, "LEI_XING") +
-           QStringLiteral("\r\n次数:") + money(row, "XIAO_FEI_CI_SHU") + QStringLiteral(" 数量:") +
-           money(row, "XIAO_FEI_SHU_LIANG") + QStringLiteral(" 金额:") + money(row, "XIAO_FEI_JIN_E") +
-           QStringLiteral(" 积分:") + money(row, "JI_FEN") + QStringLiteral("\r\n卡内余额:") +
-           money(row, "JIN_E") + QStringLiteral(" 可用次数:") + money(row, "CI_SHU") +
-           QStringLiteral("\r\n\r\n") +
+    return summaryHead(row) + QStringLiteral(" 积分:") + money(row, "JI_FEN") +
+           QStringLiteral("\r\n卡内余额:") + money(row, "JIN_E") + QStringLiteral(" 可用次数:") +
+           money(row, "CI_SHU") + QStringLiteral("\r\n\r\n") +
            QString(QStringLiteral("上次消费：") + text(row, "XIAO_FEI_RI_QI")).trimmed();
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 LineCommandsController::LineCommandsController(Tform_sales& form) : QObject(&form), f(form) {
@@ -32,6 +33,8 @@ LineCommandsController::LineCommandsController(Tform_sales& form) : QObject(&for
         connect(f.menuItem(QString::fromLatin1(name)), &QAction::triggered, this,
                 [this, fc] { editLine(fc); });
     }
+    connect(f.BitBtn_Edit_Items, &QPushButton::clicked, this,
+            &LineCommandsController::BitBtn_Edit_ItemsClick);
     connect(f.menuItem(QStringLiteral("MenuItem_Item_Information")), &QAction::triggered, this,
             &LineCommandsController::MenuItem_Item_InformationClick);
     connect(f.menuItem(QStringLiteral("MenuItem_Reduce_Times")), &QAction::triggered, this,
@@ -45,7 +48,17 @@ void LineCommandsController::editLine(EditFocus focus) {
         return;
     if (const QString right = Edit_Command_Right(focus); !right.isEmpty() && !engine.checkRight(right))
         return;
-    const SaleLineTable& lines = engine.lines();
+    openEditor(focus);
+}
+
+// BitBtn_Edit_ItemsClick: the editor on the current line's quantity, without a right check.
+void LineCommandsController::BitBtn_Edit_ItemsClick() {
+    if (!f.engine().locked())
+        openEditor(EditFocus::Quantity);
+}
+
+void LineCommandsController::openEditor(EditFocus focus) {
+    const SaleLineTable& lines = f.engine().lines();
     if (lines.isEmpty() || lines.current() < 0)
         return;
     QStringList salesmen;
