@@ -5,11 +5,18 @@
 #include <QVector>
 
 #include <algorithm>
+#include <ctime>
 
 // Times of one measurement, in nanoseconds.
 struct Timings {
     QVector<qint64> ns;
     void add(qint64 n) { ns << n; }
+    // The processor time the whole process (the embedded engine's threads included) has used.
+    static qint64 processCpuNs() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
     // The p-th percentile in milliseconds (nearest rank).
     double percentile(int p) const {
         if (ns.isEmpty())
@@ -29,8 +36,9 @@ public:
         static QTextStream s(stdout);
         return s;
     }
-    // p50, p95 and max of the timings; p95 against the budget.
-    void check(const char* what, const Timings& t, double budgetMs) {
+    // p50, p95 and max of the timings; p95 against the budget. The processor time, when
+    // given, tells what the machine's other load added to the wall time.
+    void check(const char* what, const Timings& t, double budgetMs, const Timings* cpu = nullptr) {
         const double p95 = t.percentile(95);
         const bool ok = p95 <= budgetMs;
         m_failures += ok ? 0 : 1;
@@ -42,6 +50,11 @@ public:
                      .arg(t.ns.size())
                      .arg(budgetMs)
                      .arg(ok ? QStringLiteral("ok") : QStringLiteral("OVER"));
+        if (cpu)
+            out() << QStringLiteral("%1 processor time p50 %2 ms  p95 %3 ms\n")
+                         .arg(QString().leftJustified(34))
+                         .arg(cpu->percentile(50), 7, 'f', 2)
+                         .arg(cpu->percentile(95), 7, 'f', 2);
         out().flush();
     }
     void note(const char* what, double ms) {

@@ -17,18 +17,27 @@
 namespace {
 
 // Enters each text as item entry does; the sale is emptied every 20 lines, as sales end.
-Timings enterTexts(SaleEngine& engine, ItemCatalog& catalog, const QStringList& texts, int* added) {
-    Timings t;
+struct EntryTimes {
+    Timings wall, cpu;
+};
+EntryTimes enterTexts(SaleEngine& engine, ItemCatalog& catalog, const QStringList& texts, int* added) {
+    EntryTimes t;
     for (const QString& text : texts) {
         if (engine.lines().count() >= 20)
             engine.clear();
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpu = Timings::processCpuNs();
         const EntryOutcome outcome = Enter_Item_Text(engine, catalog, text);
-        t.add(clock.nsecsElapsed());
+        t.wall.add(clock.nsecsElapsed());
+        t.cpu.add(Timings::processCpuNs() - cpu);
         *added += outcome.kind == EntryOutcome::Kind::Added ? 1 : 0;
     }
     return t;
+}
+
+void check(BenchReport& report, const char* what, const EntryTimes& t, double budgetMs) {
+    report.check(what, t.wall, budgetMs, &t.cpu);
 }
 
 }  // namespace
@@ -98,9 +107,9 @@ int main(int argc, char* argv[]) {
         }
         report.note("barcode look-up, id only, p50", lookup.percentile(50));
         report.note("barcode look-up, item row, p50", row.percentile(50));
-        report.check("scan to line with totals", enterTexts(engine, catalog, barcodes, &added), 5);
-        report.check("\"@-\" id to line with totals", enterTexts(engine, catalog, ids, &added), 5);
-        report.check("whole name to line with totals", enterTexts(engine, catalog, names, &added), 5);
+        check(report, "scan to line with totals", enterTexts(engine, catalog, barcodes, &added), 5);
+        check(report, "\"@-\" id to line with totals", enterTexts(engine, catalog, ids, &added), 5);
+        check(report, "whole name to line with totals", enterTexts(engine, catalog, names, &added), 5);
         if (added != 2 * barcodes.size() + 50 + names.size())
             report.fail(QStringLiteral("only %1 of the entries added a line").arg(added));
 
@@ -122,14 +131,16 @@ int main(int argc, char* argv[]) {
                 typed << code.mid(2, n);
         }
         typed << QStringLiteral("xyz") << QStringLiteral("不存在的商品") << QStringLiteral("九九九");
-        Timings keys;
+        Timings keys, keysCpu;
         for (const QString& text : typed) {
             QElapsedTimer clock;
             clock.start();
+            const qint64 cpu = Timings::processCpuNs();
             search.entries(text);
             keys.add(clock.nsecsElapsed());
+            keysCpu.add(Timings::processCpuNs() - cpu);
         }
-        report.check("item list keystroke (index)", keys, 50);
+        report.check("item list keystroke (index)", keys, 50, &keysCpu);
         // The same rows in the same order as the query, on a sample (the query is slow).
         int differ = 0;
         Timings query;

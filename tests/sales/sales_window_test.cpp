@@ -281,6 +281,7 @@ void SalesWindowTest::functionKeysClickVisibleButtonsOnce() {
     QCOMPARE(clicked.count(), 2);
     // From another box the key acts the same.
     b->show();
+    w->Edit_Card_Id->setFocus();
     QTest::keyClick(w->Edit_Card_Id, Qt::Key(key));
     QCOMPARE(clicked.count(), 3);
 }

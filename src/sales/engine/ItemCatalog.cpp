@@ -4,12 +4,25 @@
 
 namespace {
 
-constexpr int Item_Column_Count = 27;
+// The count and the rate of the enabled taxes named like the item's tax N.
+QString taxColumns(int n) {
+    const QString where = QStringLiteral(
+                              " FROM SHUI_LV_BIAO T WHERE UPPER(T.MING_CHENG)=UPPER(TRIM(S.SHUI_LV%1)) "
+                              "AND T.ZHUANG_TAI=1)")
+                              .arg(n);
+    return QStringLiteral(", (SELECT COUNT(*)") + where + QStringLiteral(", (SELECT MAX(T.SHUI_LV)") + where;
+}
+
+constexpr int Item_Column_Count = 33;
 const QString Item_Columns = QStringLiteral(
-    "S.ID, S.TIAO_MA, S.PIN_MING, S.DAN_WEI, S.GUI_GE, S.HUO_HAO, S.LEI_BIE, S.PIN_PAI, S.YAN_SE, S.CHI_MA, "
-    "S.CAI_ZHI, S.CHAN_DI, S.GONG_YING_SHANG, S.LING_SHOU_JIA, S.HUI_YUAN_JIA, S.PI_FA_JIA, S.YUAN_GONG_JIA, "
-    "S.JIN_JIA, S.KU_CUN_SHU_LIANG, S.SHUI_LV1, S.SHUI_LV2, S.SHUI_LV3, S.CAN_YU_DA_ZHE, S.CAN_YU_JI_FEN, "
-    "S.CAN_YU_TI_CHENG, S.TI_CHENG, S.JI_FEN");
+                                 "S.ID, S.TIAO_MA, S.PIN_MING, S.DAN_WEI, S.GUI_GE, S.HUO_HAO, S.LEI_BIE, "
+                                 "S.PIN_PAI, S.YAN_SE, S.CHI_MA, "
+                                 "S.CAI_ZHI, S.CHAN_DI, S.GONG_YING_SHANG, S.LING_SHOU_JIA, S.HUI_YUAN_JIA, "
+                                 "S.PI_FA_JIA, S.YUAN_GONG_JIA, "
+                                 "S.JIN_JIA, S.KU_CUN_SHU_LIANG, S.SHUI_LV1, S.SHUI_LV2, S.SHUI_LV3, "
+                                 "S.CAN_YU_DA_ZHE, S.CAN_YU_JI_FEN, "
+                                 "S.CAN_YU_TI_CHENG, S.TI_CHENG, S.JI_FEN") +
+                             taxColumns(1) + taxColumns(2) + taxColumns(3);
 
 ItemRow itemFromRow(const QVariantList& r) {
     ItemRow i;
@@ -28,6 +41,12 @@ ItemRow itemFromRow(const QVariantList& r) {
         *flag = r[c++].toInt() == 1;
     i.TI_CHENG = toMoney(r[c++]);
     i.JI_FEN = toMoney(r[c++]);
+    const QString* names[] = {&i.SHUI_LV1, &i.SHUI_LV2, &i.SHUI_LV3};
+    for (int t = 0; t < 3; ++t, c += 2) {
+        if (!names[t]->trimmed().isEmpty() && r[c].toInt() == 1)
+            i.taxRates[t] = toMoney(r[c + 1]);
+    }
+    i.taxRatesRead = true;
     return i;
 }
 

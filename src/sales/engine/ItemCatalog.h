@@ -21,6 +21,11 @@ struct ItemRow {
     bool CAN_YU_DA_ZHE = true, CAN_YU_JI_FEN = true, CAN_YU_TI_CHENG = true;
     Money TI_CHENG;  // commission per unit
     Money JI_FEN;    // points per money unit; 0: the till's ratio
+    // The rates of SHUI_LV1..3 among the enabled taxes, read with the row: nothing where the
+    // name is blank or not exactly one enabled tax has it. taxRatesRead is false for a row
+    // made elsewhere, whose rates are then looked up by name.
+    bool taxRatesRead = false;
+    std::optional<Money> taxRates[3];
 };
 
 // A gift card (LI_PIN_KA_BIAO): its number and remaining value.
@@ -30,8 +35,8 @@ struct GiftCardRow {
 };
 
 // The look-ups of the till on the main connection, with bound values only. Database errors
-// reach the caller as DbError. An item is read with its commission and points, so that a
-// scan of an item without taxes costs one round trip.
+// reach the caller as DbError. An item is read with its commission, points and tax rates,
+// so that a scan costs one round trip.
 class ItemCatalog : public ItemFacts {
 public:
     explicit ItemCatalog(const Database& db) : m_db(db) {}

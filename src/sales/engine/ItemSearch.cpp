@@ -129,6 +129,10 @@ ItemSearch::~ItemSearch() {
 void ItemSearch::startLoading() {
     if (!m_logAvailable || (m_loader && m_loader->isRunning()))
         return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (m_ready && m_loadStarted.isValid() && m_loadStarted.secsTo(now) < 1800)
+        return;
+    m_loadStarted = now;
     delete m_loader;
     m_cancel = std::make_shared<std::atomic_bool>(false);
     auto cancel = m_cancel;
