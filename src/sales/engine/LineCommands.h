@@ -52,7 +52,6 @@ struct LineCommandProfile {
     QString targetName;          // Target_Name of the edit commands
     QString salesmanTargetName;  // Target_Name of the salesman command
     bool editCaption = true;     // the edit commands caption the editor "编辑商品"
-    bool paidLock = true;        // the grid can hold a paid, locked sale
 
     // The sales grid: "memdataset_sales" for both, caption set.
     static LineCommandProfile sales();
