@@ -10,13 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -355,24 +353,8 @@ void LineEntryController::BitBtn_Read_BarcodeClick() {
 }
 
 void LineEntryController::openItemPicker(const QString& search, bool runSearch) {
-    WindowRegistry& registry = f.context().windows();
-    if (registry.find(QStringLiteral("form_select_item")))
-        return;
-    QPointer<QWidget> w = registry.create(QStringLiteral("form_select_item"), f.context());
-    if (!w)
-        return;
-    if (auto* picker = qobject_cast<ItemPicker*>(w.data())) {
-        picker->setTarget(f);
-        if (runSearch)
+    f.openSaleDialog(QStringLiteral("form_select_item"), [&](QWidget* dialog) {
+        if (auto* picker = qobject_cast<ItemPicker*>(dialog); picker && runSearch)
             picker->search(search);
-    } else if (auto* dialog = qobject_cast<SaleDialog*>(w.data())) {
-        dialog->setTarget(f);
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
-        dialog->exec();
-        if (w)
-            w->close();
-    } else {
-        w->show();
-    }
+    });
 }
