@@ -31,9 +31,10 @@ namespace {
 
 void addMember(Database& db, qint64 id, const QString& card, const QString& name, const QString& phone,
                bool enabled = true, double uses = 0) {
-    db.exec(u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, XING_BIE, DIAN_HUA, CI_SHU, JI_FEN, ZHUANG_TAI) "
-            u"VALUES (?, ?, ?, ?, ?, ?, 12.5, ?)"_s,
-            {id, card, name, u"男"_s, phone, uses, enabled ? 1 : 0});
+    db.exec(
+        u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, XING_BIE, DIAN_HUA, CI_SHU, JI_FEN, ZHUANG_TAI) "
+        u"VALUES (?, ?, ?, ?, ?, ?, 12.5, ?)"_s,
+        {id, card, name, u"男"_s, phone, uses, enabled ? 1 : 0});
 }
 
 void seed(Database& db) {
@@ -132,8 +133,10 @@ void MemberLookupTest::concurrentDeduction() {
 void MemberLookupTest::promoCodes() {
     TestDb t;
     for (const char* values : {"1, 'SPRING', 100, 10, 0, 1", "2, 'OLD', 0, 5, 0, 0"})
-        t.db().exec(u"INSERT INTO YOU_HUI_MA_BIAO (ID, MING_CHENG, TIAO_JIAN, JIN_E, ZHE_KOU_LV, ZHUANG_TAI) "
-                    u"VALUES ("_s + QString::fromLatin1(values) + u')');
+        t.db().exec(
+            u"INSERT INTO YOU_HUI_MA_BIAO (ID, MING_CHENG, TIAO_JIAN, JIN_E, ZHE_KOU_LV, ZHUANG_TAI) "
+            u"VALUES ("_s +
+            QString::fromLatin1(values) + u')');
     ItemCatalog catalog(t.db());
     const QVector<PromoCodeRow> found = catalog.promoCodes(u"spring"_s);
     QCOMPARE(found.size(), 1);
@@ -150,8 +153,10 @@ void MemberLookupTest::repriceFromTheItemTable() {
     for (const char* values : {"1, 'A', 10, 1", "2, 'B', 10, 0"})
         db.exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, ZHUANG_TAI) VALUES ("_s +
                 QString::fromLatin1(values) + u')');
-    db.exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, HUI_YUAN_JIA, SHUI_LV1, SHUI_LV2, "
-            u"ZHUANG_TAI) VALUES (7, '6907', 'X', 10, 8, 'A', 'B', 0)"_s);
+    db.exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, HUI_YUAN_JIA, SHUI_LV1, "
+        u"SHUI_LV2, "
+        u"ZHUANG_TAI) VALUES (7, '6907', 'X', 10, 8, 'A', 'B', 0)"_s);
     const SalesStation station(db, t.paths());
     QCOMPARE(station.repriceTaxMode(1), 1);
     QDir().mkpath(t.paths().path(u"settings"_s));

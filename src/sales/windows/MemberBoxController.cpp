@@ -169,8 +169,7 @@ void MemberBoxController::Edit_Card_IdChange() {
     if (text.isEmpty())
         detach();
     QListWidget* list = f.ListBox_Members;
-    if (!f.engine().settings().Smart_Hints || text.size() > 20 ||
-        m_keyHold < Typed_Key_Ms) {
+    if (!f.engine().settings().Smart_Hints || text.size() > 20 || m_keyHold < Typed_Key_Ms) {
         list->hide();
         return;
     }
