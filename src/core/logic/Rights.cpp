@@ -83,7 +83,8 @@ bool Rights::Confirm_Admin_Password() {
                                             {QStringLiteral("admin")});
     if (stored.size() != 1)
         return false;
-    const auto answer = m_prompts.input(QStringLiteral("输入密码"), QStringLiteral("请输入admin密码："));
+    const auto answer =
+        m_prompts.input(QStringLiteral("输入密码"), QStringLiteral("请输入admin密码："), QString(), true);
     if (!answer)
         return false;
     if (TextLists::Ascii_Lower_Trimmed(*answer) == TextLists::Ascii_Lower_Trimmed(stored.first().toString()))

@@ -230,6 +230,16 @@ std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog) {
     return {ok, cancel};
 }
 
+QHBoxLayout* Ok_Cancel_Row(QPushButton* ok, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : {ok, cancel}) {
+        b->setMinimumSize(100, 32);
+        row->addWidget(b);
+    }
+    return row;
+}
+
 Status_Bar Make_Status_Bar(QWidget* window) {
     auto* bar = new QWidget(window);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -239,6 +249,8 @@ Status_Bar Make_Status_Bar(QWidget* window) {
     panel0->setAlignment(Qt::AlignCenter);
     auto* panel1 = new QLabel(bar);
     panel1->setObjectName(QStringLiteral("StatusBar1_Panel1"));
+    // A long line is cut, it never widens the window.
+    panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (QLabel* l : {panel0, panel1})
         l->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QHBoxLayout(bar);

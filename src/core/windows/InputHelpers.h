@@ -8,6 +8,7 @@
 #include <utility>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QLineEdit;
@@ -59,6 +60,8 @@ void Center_On_Screen(QWidget* window);
 // The OK (Enter, default) and Cancel (Esc) buttons of the small dialogs, named BitBtn_OK and
 // BitBtn_Cancel.
 std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog);
+// A row with the two buttons at its right, at the small dialogs' button size.
+QHBoxLayout* Ok_Cancel_Row(QPushButton* ok, QPushButton* cancel);
 
 // The status bar StatusBar1 of the list and settings windows: panel 0 (100 wide, centred) and
 // panel 1, named StatusBar1_Panel0 and StatusBar1_Panel1.

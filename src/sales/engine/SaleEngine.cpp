@@ -8,6 +8,7 @@ SaleEngine::SaleEngine(const StationSettings& settings, ItemFacts& facts, QObjec
     m_lines.setCheck([this](const SaleLine& line) { return check(line); });
     connect(&m_lines, &SaleLineTable::refused, this, &SaleEngine::onRefused);
     connect(&m_lines, &SaleLineTable::posted, this, &SaleEngine::onPosted);
+    connect(&m_lines, &SaleLineTable::currentChanged, this, [this] { m_limitRefused = false; });
     m_order.discountRate = Money::fromDouble(rules().neutralRate());
 }
 
@@ -53,6 +54,7 @@ void SaleEngine::onRefused(const LineCheck& check, const SaleLine&) {
 // After every post or delete: what a refusal asks of the order boxes, its message, then the
 // totals. Refusals met while the discount is being reset only report their message.
 void SaleEngine::onPosted() {
+    m_limitRefused = false;
     if (m_inPosted) {
         recomputeTotals();
         return;
@@ -73,6 +75,7 @@ void SaleEngine::onPosted() {
 }
 
 void SaleEngine::recomputeTotals() {
+    ++m_recomputes;
     if (m_lines.isEmpty()) {
         if (!m_locked) {
             // Data change of an emptied sale: every box but the discount rate shows 0.
@@ -107,7 +110,9 @@ bool SaleEngine::enterItem(const ItemRow& item, const ScaleLabel& label) {
     if (m_settings.Accumulate_Quantity && current >= 0 && !m_lines.at(current).ID1.trimmed().isEmpty())
         row = m_lines.at(current).ID1 == id ? current : m_lines.findItem(id);
 
-    const LineRecompute rc = recompute();
+    m_rules = rules();
+    ItemRowFacts facts(item, m_facts);
+    const LineRecompute rc(m_rules, facts, memberPoints());
     const ItemLineInputs in{m_header,
                             m_order.discountRate,
                             m_member ? &*m_member : nullptr,
@@ -140,20 +145,20 @@ bool SaleEngine::updateLine(int row, const std::function<void(SaleLine&, const L
     return m_lines.replace(row, line);
 }
 
-void SaleEngine::updateAllLines(const std::function<void(SaleLine&, const LineRecompute&)>& change) {
+void SaleEngine::updateAllLines(const std::function<bool(SaleLine&, const LineRecompute&)>& change) {
     if (m_lines.isEmpty())
         return;
     const SaleLineTable::Batch batch(m_lines);
     const LineRecompute rc = recompute();
     for (int row = 0; row < m_lines.count(); ++row) {
         SaleLine line = m_lines.at(row);
-        change(line, rc);
-        m_lines.replace(row, line);
+        if (change(line, rc))
+            m_lines.replace(row, line);
     }
 }
 
 void SaleEngine::rewriteField(int field, const QVariant& value) {
-    updateAllLines([&](SaleLine& line, const LineRecompute&) { line.setValue(field, value); });
+    updateAllLines([&](SaleLine& line, const LineRecompute&) { return line.setValue(field, value); });
 }
 
 void SaleEngine::deleteLine(int row) {
@@ -166,36 +171,14 @@ void SaleEngine::clear() {
 }
 
 void SaleEngine::applyOrderRate(Money rate) {
-    if (m_lines.isEmpty())
-        return;
-    const SaleLineTable::Batch batch(m_lines);
-    const LineRecompute rc = recompute();
-    for (int row = 0; row < m_lines.count(); ++row) {
-        SaleLine line = m_lines.at(row);
-        if (line.BEI_ZHU == u"0" || !line.CAN_YU_DA_ZHE || line.itemId() <= -1)
-            continue;
-        line.ZHE_KOU_LV = rate.toDouble();
-        rc.gross(line);
-        rc.priceByRate(line);
-        line.SHOU_JIA = rc.roundedPrice(line.SHOU_JIA).toDouble();
-        rc.netFromGross(line);
-        rc.cost(line);
-        rc.commission(line);
-        rc.profit(line);
-        if (line.SHU_LIANG != 0)
-            line.SHOU_JIA = Money::fromDouble(line.SHI_SHOU_JIN_E / line.SHU_LIANG).toDouble();
-        rc.points(line);
-        Look_Up_Tax_Rates(line, m_facts, false, true);
-        rc.taxes(line);
-        m_lines.replace(row, line);
-    }
+    runCommand([&] { priceOrderLines(rate, OrderPath::Rate); });
 }
 
 void SaleEngine::resetOrderDiscount() {
     m_resetting = true;
     const Money neutral = Money::fromDouble(rules().neutralRate());
     m_order.discountRate = neutral;
-    applyOrderRate(neutral);
+    priceOrderLines(neutral, OrderPath::Rate, true);
     m_order.discount = Money();
     m_order.discountFromLines = false;
     m_resetting = false;

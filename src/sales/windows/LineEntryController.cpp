@@ -10,13 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -42,6 +40,7 @@ LineEntryController::LineEntryController(Tform_sales& form)
     : QObject(&form), f(form), m_search(form.context().db()) {
     m_clock.start();
     f.Edit_Barcode->installEventFilter(this);
+    f.Edit_Card_Id->installEventFilter(this);
     connect(f.Edit_Barcode, &QLineEdit::textChanged, this, &LineEntryController::Edit_BarcodeChange);
     connect(f.BitBtn_Read_Barcode, &QPushButton::clicked, this,
             &LineEntryController::BitBtn_Read_BarcodeClick);
@@ -63,6 +62,17 @@ LineEntryController::LineEntryController(Tform_sales& form)
 }
 
 bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == f.Edit_Card_Id) {
+        // Entering the card box hides the item list.
+        if (event->type() == QEvent::FocusIn) {
+            hideList();
+            f.Edit_Card_Id->setToolTip(
+                QStringLiteral("在此处输入或扫描会员卡号(如1001、1002)/"
+                               "姓名，按回车键确认。会员卡号必须事先在会员管理中添加。"
+                               "按空格键或用鼠标双击浏览选择所有会员。快速切入键：F2。"));
+        }
+        return false;
+    }
     if (watched != f.Edit_Barcode)
         return false;
     switch (event->type()) {
@@ -215,9 +225,13 @@ void LineEntryController::showList(const QStringList& entries) {
     const int itemHeight =
         list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
     const int height = qRound((list->count() + 0.5) * itemHeight) + 2 * list->frameWidth();
+    // Under the box and as wide as it; on a narrow screen wider, so that entries read whole.
     const QPoint boxAt = f.Edit_Barcode->mapTo(&f, QPoint(0, 0));
     const int top = f.Panel_Barcode->geometry().top() + f.Panel_Barcode->height() - 9;
-    list->setGeometry(boxAt.x(), top, f.Edit_Barcode->width(), qMin(height, f.height() - top));
+    const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8;
+    const int width = qMax(f.Edit_Barcode->width(), qMin(wanted, f.width() - 8));
+    const int left = qMax(4, qMin(boxAt.x(), f.width() - width - 4));
+    list->setGeometry(left, top, width, qMin(height, f.height() - top));
     list->raise();
     list->show();
 }
@@ -339,24 +353,8 @@ void LineEntryController::BitBtn_Read_BarcodeClick() {
 }
 
 void LineEntryController::openItemPicker(const QString& search, bool runSearch) {
-    WindowRegistry& registry = f.context().windows();
-    if (registry.find(QStringLiteral("form_select_item")))
-        return;
-    QPointer<QWidget> w = registry.create(QStringLiteral("form_select_item"), f.context());
-    if (!w)
-        return;
-    if (auto* picker = qobject_cast<ItemPicker*>(w.data())) {
-        picker->setTarget(f);
-        if (runSearch)
+    f.openSaleDialog(QStringLiteral("form_select_item"), [&](QWidget* dialog) {
+        if (auto* picker = qobject_cast<ItemPicker*>(dialog); picker && runSearch)
             picker->search(search);
-    } else if (auto* dialog = qobject_cast<SaleDialog*>(w.data())) {
-        dialog->setTarget(f);
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
-        dialog->exec();
-        if (w)
-            w->close();
-    } else {
-        w->show();
-    }
+    });
 }

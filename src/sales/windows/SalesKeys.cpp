@@ -3,18 +3,15 @@
 #include "core/app/AppContext.h"
 #include "core/windows/Openers.h"
 #include "sales/engine/SalesStation.h"
-#include "sales/windows/SaleDocument.h"
 #include "sales/windows/Tform_sales.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -52,42 +49,20 @@ void Tform_sales::clickIfVisible(QPushButton* button) {
 }
 
 bool Tform_sales::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        return m_keys.filter(
+            watched, event,
+            [this](QKeyEvent* key, QWidget* control) {
+                if (QApplication::activeModalWidget() || (control != this && !isAncestorOf(control)))
+                    return false;
+                return previewKey(key, control);
+            },
+            this);
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
     switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            // Every key press is announced once to the focus widget: the preview below runs
-            // for that press only, not again while it travels up to the parents.
-            m_keyArmed = true;
-            return false;
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (QApplication::activeModalWidget())
-                return false;
-            const bool first = m_keyArmed || (event != m_lastKey && w == QApplication::focusWidget());
-            if (!first)
-                return false;
-            m_keyArmed = false;
-            m_lastKey = event;
-            if (FormKeyDown(key))
-                return true;
-            if (w == DBGrid_Sales) {
-                if (key->key() == Qt::Key_Delete) {
-                    BitBtn_Delete_Item->click();
-                    return true;
-                }
-                if (const char* item = gridCommand(key)) {
-                    menuItem(QString::fromLatin1(item))->trigger();
-                    return true;
-                }
-            }
-            if (w == Memo_Keys && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-                Edit_Barcode->setFocus();
-                return true;
-            }
-            return false;
-        }
         case QEvent::Enter:
             if (w == Memo_Keys)
                 showHelp(QStringLiteral("此处显示销售快捷键列表。Alt+H隐藏/显示本快捷键列表。"));
@@ -109,6 +84,28 @@ bool Tform_sales::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
+// A key press, seen once before the control it was typed into: the window's key table, then
+// the keys of the grid and of the key list.
+bool Tform_sales::previewKey(QKeyEvent* key, QWidget* control) {
+    if (FormKeyDown(key))
+        return true;
+    if (control == DBGrid_Sales) {
+        if (key->key() == Qt::Key_Delete) {
+            BitBtn_Delete_Item->click();
+            return true;
+        }
+        if (const char* item = gridCommand(key)) {
+            menuItem(QString::fromLatin1(item))->trigger();
+            return true;
+        }
+    }
+    if (control == Memo_Keys && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        Edit_Barcode->setFocus();
+        return true;
+    }
+    return false;
+}
+
 // The window's key table; every row runs in turn (a key is not used up), except that Esc stops
 // after clearing a box.
 bool Tform_sales::FormKeyDown(QKeyEvent* event) {
@@ -117,18 +114,8 @@ bool Tform_sales::FormKeyDown(QKeyEvent* event) {
     if ((mods & Qt::AltModifier) && key == Qt::Key_S) {
         if (ComboBox_Salesman->isEnabled())
             ComboBox_Salesman->setFocus();
-        WindowRegistry& registry = m_context.windows();
-        if (isEnabled() && !registry.find(QStringLiteral("form_select_salesman"))) {
-            QPointer<QWidget> picker = registry.create(QStringLiteral("form_select_salesman"), m_context);
-            if (auto* dialog = qobject_cast<QDialog*>(picker.data())) {
-                if (auto* target = qobject_cast<SaleDialog*>(dialog))
-                    target->setTarget(*this);
-                dialog->exec();
-                if (picker)
-                    picker->close();
-                Edit_Barcode->setFocus();
-            }
-        }
+        if (isEnabled() && openSaleDialog(QStringLiteral("form_select_salesman")))
+            Edit_Barcode->setFocus();
     }
     if (key == Qt::Key_End)
         clickIfVisible(BitBtn_Payment);

@@ -8,8 +8,10 @@
 #include "core/windows/Openers.h"
 #include "sales/engine/SalesStation.h"
 #include "sales/windows/HeaderController.h"
+#include "sales/windows/LineCommandsController.h"
 #include "sales/windows/LineEntryController.h"
 #include "sales/windows/MemberBoxController.h"
+#include "sales/windows/PricingController.h"
 #include "sales/windows/SaleLinesModel.h"
 #include "sales/windows/SalesLooks.h"
 #include "sales/windows/TotalsController.h"
@@ -19,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,6 +31,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -60,6 +64,7 @@ Tform_sales::Tform_sales(AppContext& context, QWidget* parent)
     m_engine = new SaleEngine(context.settings(), m_catalog, this);
     m_engine->setObjectName(QStringLiteral("SaleEngine"));
     m_engine->lines().setObjectName(QStringLiteral("MemDataset_Sales"));
+    m_engine->setRightCheck([this](const QString& right) { return m_context.rights().Check_Right(right); });
     m_engine->setStockCheckSkipped(
         [this] { return m_context.windows().find(QStringLiteral("form_unhold_order")) != nullptr; });
     buildLayout();
@@ -68,7 +73,9 @@ Tform_sales::Tform_sales(AppContext& context, QWidget* parent)
     m_lineEntry = std::make_unique<LineEntryController>(*this);
     m_totals = std::make_unique<TotalsController>(*this);
     m_header = std::make_unique<HeaderController>(*this);
+    m_pricing = std::make_unique<PricingController>(*this);
     m_memberBox = std::make_unique<MemberBoxController>(*this);
+    m_lineCommands = std::make_unique<LineCommandsController>(*this);
     m_looks = std::make_unique<SalesLooks>(*this);
     bindCommands();
     FormCreate();
@@ -290,6 +297,32 @@ void Tform_sales::showHelp(const QString& text) {
 void Tform_sales::restoreHint() {
     StatusPanel[0]->setText(ProductTexts::Hint_Caption);
     StatusPanel[1]->setText(ProductTexts::Default_Hint_Text());
+}
+
+void Tform_sales::findMember(const QString& cardNumber) {
+    Edit_Card_Id->setText(cardNumber);
+    BitBtn_Find_Member->click();
+}
+
+bool Tform_sales::openSaleDialog(const QString& name, const std::function<void(QWidget*)>& prepare) {
+    WindowRegistry& registry = m_context.windows();
+    if (registry.find(name))
+        return false;
+    QPointer<QWidget> w = registry.create(name, m_context);
+    if (!w)
+        return false;
+    if (auto* dialog = qobject_cast<SaleDialog*>(w.data()))
+        dialog->setTarget(*this);
+    if (prepare)
+        prepare(w);
+    if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
+        dialog->exec();
+        if (w)
+            w->close();
+    } else {
+        w->show();
+    }
+    return true;
 }
 
 void Tform_sales::startNewSaleIfPaid() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/windows/KeyPreview.h"
 #include "sales/engine/ItemCatalog.h"
 #include "sales/engine/SaleEngine.h"
 #include "sales/windows/SaleDocument.h"
@@ -7,12 +8,15 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class AppContext;
 class HeaderController;
+class LineCommandsController;
 class LineEntryController;
 class MemberBoxController;
+class PricingController;
 class SaleLinesModel;
 class SalesLooks;
 class TotalsController;
@@ -47,6 +51,11 @@ public:
     SaleEngine& engine() override { return *m_engine; }
     void startNewSaleIfPaid() override;
     QWidget* saleWindow() override { return this; }
+    void findMember(const QString& cardNumber) override;
+
+    // Opens a sale dialog registered under `name` (at most one at a time) on this sale,
+    // `prepare` run before it is shown modally; false when none is registered or one is open.
+    bool openSaleDialog(const QString& name, const std::function<void(QWidget*)>& prepare = {});
 
     AppContext& context() { return m_context; }
     ItemCatalog& catalog() { return m_catalog; }
@@ -144,7 +153,7 @@ public:
     bool Credit_Sale_Allowed = false;  // Q_QIAN_ZHANG_XIAO_SHOU, taken at every show
 
     LineEntryController& lineEntry() { return *m_lineEntry; }
-    TotalsController& totals() { return *m_totals; }
+    PricingController& pricing() { return *m_pricing; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -159,6 +168,7 @@ private:
     void FormShow();
     // FormKeyDown: the window's key preview; true when the key is consumed.
     bool FormKeyDown(QKeyEvent* event);
+    bool previewKey(QKeyEvent* key, QWidget* control);
     void clickIfVisible(QPushButton* button);
     QAction* addMenuItem(QMenu* menu, const char* name, const QString& caption);
     QAction* addSeparator(QMenu* menu, const char* name);
@@ -181,8 +191,9 @@ private:
     std::unique_ptr<TotalsController> m_totals;
     std::unique_ptr<HeaderController> m_header;
     std::unique_ptr<MemberBoxController> m_memberBox;
+    std::unique_ptr<PricingController> m_pricing;
+    std::unique_ptr<LineCommandsController> m_lineCommands;
     std::unique_ptr<SalesLooks> m_looks;
     int m_keyListWidth = 0;
-    bool m_keyArmed = false;            // a key press was announced and is not yet previewed
-    const QEvent* m_lastKey = nullptr;  // the key press previewed last
+    KeyPreview m_keys;
 };

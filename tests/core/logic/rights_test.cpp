@@ -116,6 +116,8 @@ void RightsTest::adminPassword() {
     prompts.inputAnswers << (answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt);
     QCOMPARE(Rights(t.db(), session, prompts).Confirm_Admin_Password(), passes);
     QCOMPARE(prompts.inputs, QStringList{QStringLiteral("请输入admin密码：")});
+    // The password is typed into a masked input.
+    QCOMPARE(prompts.inputsMasked, QList<bool>{true});
     QCOMPARE(prompts.messages, messages);
 }
 
