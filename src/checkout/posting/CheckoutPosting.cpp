@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <map>
+
 namespace {
 
 // A statement prepared once and run with positional values; failures throw DbError.
@@ -149,17 +151,39 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
                 "JI_FEN, YUN_FEI, TAX_NAME1, TAX_RATE1, TAX_VALUE1, TAX_NAME2, TAX_RATE2, TAX_VALUE2, TAX_NAME3, "
                 "TAX_RATE3, TAX_VALUE3, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, GONG_YING_SHANG, "
                 "GONG_SI_MING_CHENG, YOU_HUI_MA, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN) "
-                "VALUES (GEN_ID(S_XIAO_SHOU_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                 "?, ?, ?)"));
     const QString card = sale.header.cardNumber.trimmed();
     const QString cashier = sale.header.cashier.trimmed();
     const QString till = sale.header.till.trimmed();
+    // The ids of all the lines drawn at once: each draw is a write of its own.
+    const qint64 count = sale.lines.size();
+    // (The engine takes no parameter for the step; the count is a number of ours.)
+    qint64 id = 0;
+    if (count > 0) {
+        bool ok = false;
+        id = db.scalar(QStringLiteral("SELECT GEN_ID(S_XIAO_SHOU_BIAO_ID, %1) FROM RDB$DATABASE").arg(count))
+                 .toLongLong(&ok) -
+             count;
+        if (!ok)
+            throw DbError(QStringLiteral("生成子加1错误"));
+    }
+    // Stock and sold quantity once per item, in the order of the item ids: tills that lock the
+    // same items always lock them in the same order, so two sales never wait on each other in
+    // a circle (which the engine would end only after its deadlock timeout).
+    std::map<qint64, Money> quantities;
     for (const SaleLine& l : sale.lines) {
         const QVariant itemId = itemIdValue(l);
         if (!itemId.isNull() && itemId.toLongLong() > 0)
-            stock.run({money(l.SHU_LIANG), money(l.SHU_LIANG), itemId});
-        sold.run({receiptNumber,
+            quantities[itemId.toLongLong()] += Money::fromDouble(l.SHU_LIANG);
+    }
+    for (const auto& [item, quantity] : quantities)
+        stock.run({money(quantity), money(quantity), item});
+    for (const SaleLine& l : sale.lines) {
+        const QVariant itemId = itemIdValue(l);
+        sold.run({++id,
+                  receiptNumber,
                   card,
                   itemId,
                   l.TIAO_MA,

@@ -100,7 +100,6 @@ private slots:
             const QByteArray out = p->readAll();
             QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, out.constData());
             QVERIFY2(out.contains("posted 200"), out.constData());
-            qInfo("%s", out.constData());
         }
         QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM ZHI_FU_BIAO"), 800);
         checkInvariants(*db);
