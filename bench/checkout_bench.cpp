@@ -1,10 +1,11 @@
 // Posting a paid sale on the shared benchmark shop.
-//   pos_checkout_bench [--shop DIR] [--rounds N] [--items N --members N --days N --lines N]
+//   pos_checkout_bench [--shop DIR] [--copy DIR] [--rounds N] [--items N --members N --days N --lines N]
 // Each figure is one checkout as the payment window stores it: the receipt number drawn and the
 // one transaction of a 20-line sale with a member (payment row, member, stock and sold lines),
 // on the embedded engine and through the Firebird server on loopback. The postings go to a copy
-// of the shop (made once, under the backup lock, in the shop folder's checkout/), so the
-// shop itself stays as generated.
+// of the shop (made once, under the backup lock, in --copy DIR, default
+// /var/tmp/pos-checkout-bench, a folder the server's user can reach), so the shop itself stays
+// as generated.
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
 #include "checkout/posting/CheckoutPosting.h"
@@ -60,7 +61,8 @@ struct Shop {
 
 // Sales of 20 lines rung up through the sale engine, each with a member; paid in cash and
 // one unit from the member's stored value.
-void measure(BenchReport& report, const char* what, Database& db, const Shop& shop, int rounds, double budget) {
+void measure(BenchReport& report, const char* what, Database& db, const Shop& shop, int rounds,
+             double budget) {
     const StationPaths paths(shop.folder);
     FixedPrinterCatalog printers;
     StationSettings settings;
@@ -73,9 +75,10 @@ void measure(BenchReport& report, const char* what, Database& db, const Shop& sh
     Timings wall, cpu, receipt;
     int item = 0;
     const auto pageWrites = [&db] {
-        return db.scalar(QStringLiteral("SELECT i.MON$PAGE_WRITES FROM MON$IO_STATS i JOIN MON$ATTACHMENTS a "
-                                        "ON i.MON$STAT_ID = a.MON$STAT_ID "
-                                        "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        return db
+            .scalar(QStringLiteral("SELECT i.MON$PAGE_WRITES FROM MON$IO_STATS i JOIN MON$ATTACHMENTS a "
+                                   "ON i.MON$STAT_ID = a.MON$STAT_ID "
+                                   "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
             .toLongLong();
     };
     qint64 writes = 0;
@@ -88,14 +91,17 @@ void measure(BenchReport& report, const char* what, Database& db, const Shop& sh
                     {member});
         SaleMember m;
         m.cardNumber = rows.value(0).value(1).toString();
-        m.row = {{QStringLiteral("ID"), rows.value(0).value(0)},  {QStringLiteral("KA_HAO"), m.cardNumber},
-                 {QStringLiteral("XING_MING"), rows.value(0).value(2)}, {QStringLiteral("JIN_E"), rows.value(0).value(3)},
-                 {QStringLiteral("JI_FEN"), rows.value(0).value(4)},  {QStringLiteral("CI_SHU"), rows.value(0).value(5)}};
+        m.row = {{QStringLiteral("ID"), rows.value(0).value(0)},
+                 {QStringLiteral("KA_HAO"), m.cardNumber},
+                 {QStringLiteral("XING_MING"), rows.value(0).value(2)},
+                 {QStringLiteral("JIN_E"), rows.value(0).value(3)},
+                 {QStringLiteral("JI_FEN"), rows.value(0).value(4)},
+                 {QStringLiteral("CI_SHU"), rows.value(0).value(5)}};
         engine.header().cardNumber = m.cardNumber;
         engine.setMember(m);
         while (engine.lines().count() < Lines_Per_Sale) {
-            const int index = shop.size.weighedItems +
-                              int((qint64(item++) * 2654435761LL) % (shop.size.items - shop.size.weighedItems));
+            const int index = shop.size.weighedItems + int((qint64(item++) * 2654435761LL) %
+                                                           (shop.size.items - shop.size.weighedItems));
             if (index % 97 != 96)
                 Enter_Item_Text(engine, catalog, ShopData::ean13(index));
         }
@@ -129,7 +135,8 @@ void measure(BenchReport& report, const char* what, Database& db, const Shop& sh
             writes += pageWrites() - writesBefore;
         clock.restart();
         QString error;
-        CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, number), paths, settings, &error);
+        CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, number), paths, settings,
+                                            &error);
         if (round >= 10) {  // the first ones warm the connection's caches
             wall.add(took);
             cpu.add(cpuTook);
@@ -138,7 +145,8 @@ void measure(BenchReport& report, const char* what, Database& db, const Shop& sh
     }
     report.check(what, wall, budget, &cpu);
     report.note("  receipt files after it, p95", receipt.percentile(95));
-    BenchReport::out() << QStringLiteral("  database pages written per sale: %1\n").arg(double(writes) / rounds, 0, 'f', 1);
+    BenchReport::out()
+        << QStringLiteral("  database pages written per sale: %1\n").arg(double(writes) / rounds, 0, 'f', 1);
 }
 
 }  // namespace
@@ -149,6 +157,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Sales per measurement."),
                                           QStringLiteral("N"), QStringLiteral("300"));
     parser.addOption(roundsOption);
+    const QCommandLineOption copyOption(QStringLiteral("copy"),
+                                        QStringLiteral("Folder of the copy posted to."),
+                                        QStringLiteral("DIR"), QStringLiteral("/var/tmp/pos-checkout-bench"));
+    parser.addOption(copyOption);
     ShopSize::addOptions(parser);
     parser.addHelpOption();
     parser.process(app);
@@ -161,7 +173,7 @@ int main(int argc, char* argv[]) {
         BenchReport::out() << error << '\n';
         return 1;
     }
-    const QString copy = QDir(shop.folder).filePath(QStringLiteral("checkout/data.db"));
+    const QString copy = QDir(parser.value(copyOption)).filePath(QStringLiteral("data.db"));
     if (!ensureCopy(file, copy, &error)) {
         BenchReport::out() << error << '\n';
         return 1;

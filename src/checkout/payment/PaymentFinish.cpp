@@ -1,5 +1,4 @@
 #include "checkout/payment/Tform_payment.h"
-
 #include "checkout/posting/CheckoutPosting.h"
 #include "checkout/posting/CheckoutReceipt.h"
 #include "checkout/posting/FinishChecks.h"
@@ -96,7 +95,8 @@ CheckoutPayment Tform_payment::payment(const PaymentAmounts& a) const {
     p.companyName = m_companyName;
     if (m_sale) {
         p.salesman = m_sale->engine().header().salesman.trimmed();
-    } else if (auto* sales = dynamic_cast<SaleDocument*>(m_context.windows().find(QStringLiteral("form_sales")))) {
+    } else if (auto* sales =
+                   dynamic_cast<SaleDocument*>(m_context.windows().find(QStringLiteral("form_sales")))) {
         p.salesman = sales->engine().header().salesman.trimmed();
     }
     p.paymentTime = Payment_Time;
@@ -186,9 +186,9 @@ bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
     } catch (const PostingRefused& e) {
         prompts.message(e.message());
     } catch (const DbError& e) {
-        prompts.message((m_type == BusinessType::Recharge ? QStringLiteral("充值失败：")
-                                                          : QStringLiteral("结账失败：")) +
-                        e.message());
+        prompts.message(
+            (m_type == BusinessType::Recharge ? QStringLiteral("充值失败：") : QStringLiteral("结账失败：")) +
+            e.message());
     }
     return false;
 }
@@ -203,7 +203,8 @@ void Tform_payment::printReceipt(const QString& text) {
 }
 
 // After the commit: drawer, receipt, display, the sales window's next step, the last receipt.
-void Tform_payment::afterSale(Finish button, const CheckoutSale& sale, const CheckoutPayment& pay, qint64 number) {
+void Tform_payment::afterSale(Finish button, const CheckoutSale& sale, const CheckoutPayment& pay,
+                              qint64 number) {
     const StationSettings& s = m_context.settings();
     m_saleResult.posted = true;
     m_saleResult.sale = PaidSale{number, pay.amounts.due, pay.amounts.received(), pay.amounts.change()};

@@ -1,13 +1,12 @@
 #include "checkout/payment/Tform_payment.h"
-
 #include "core/app/AppContext.h"
 #include "core/windows/InputHelpers.h"
 #include "sales/engine/SaleEngine.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QElapsedTimer>
 
 // The rules of the amount inputs while the cashier types (the tender rules of the logic
 // library, applied to the inputs).
@@ -145,7 +144,8 @@ void Tform_payment::inputChanged(QLineEdit* edit) {
     if (edit == Edit_CHU_ZHI_KA_JIN_E) {
         const StoredValueContext c = storedValueContext();
         if (c.saleMode && c.memberBalance)
-            setTextColor(edit, a[Tender::StoredValue] > *c.memberBalance ? Qt::red : palette().color(QPalette::Text));
+            setTextColor(
+                edit, a[Tender::StoredValue] > *c.memberBalance ? Qt::red : palette().color(QPalette::Text));
     }
 }
 
@@ -159,8 +159,8 @@ void Tform_payment::changeChanged() {
 }
 
 void Tform_payment::placeCancelButton() {
-    const int top = BitBtn_Debt->isVisibleTo(this) ? BitBtn_Print_Order->y()
-                                                   : BitBtn_OK->y() + BitBtn_OK->height() / 2;
+    const int top =
+        BitBtn_Debt->isVisibleTo(this) ? BitBtn_Print_Order->y() : BitBtn_OK->y() + BitBtn_OK->height() / 2;
     BitBtn_Cancel->move(BitBtn_Cancel->x(), top);
 }
 
@@ -237,8 +237,8 @@ void Tform_payment::leaveInput(QLineEdit* edit) {
         x = Stored_Value_Exit(a, storedValueContext());
     } else if (edit == Edit_LI_PIN_KA_JIN_E) {
         x = Gift_Card_Exit(a[Tender::GiftCard], !Edit_LI_PIN_KA_HAO->text().trimmed().isEmpty() && m_giftCard
-                                                     ? std::optional<Money>(m_giftCard->balance)
-                                                     : std::nullopt);
+                                                    ? std::optional<Money>(m_giftCard->balance)
+                                                    : std::nullopt);
     }
     Tenders_Valid = x.valid;
     if (!x.message.isEmpty())
@@ -305,7 +305,7 @@ bool Tform_payment::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (FormKeyDown(key))
+            if (FormKeyDown(key, qobject_cast<QWidget*>(watched)))
                 return true;
             if (!edit)
                 break;
@@ -325,7 +325,8 @@ bool Tform_payment::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::KeyRelease:
-            if ((edit == Edit_XIAN_JIN_JIN_E || edit == Edit_XIN_YONG_KA_JIN_E || edit == Edit_CHU_ZHI_KA_JIN_E) &&
+            if ((edit == Edit_XIAN_JIN_JIN_E || edit == Edit_XIN_YONG_KA_JIN_E ||
+                 edit == Edit_CHU_ZHI_KA_JIN_E) &&
                 !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
                 Key_Up_Tick = tickCount();
                 Key_Hold_Time = Key_Up_Tick - Key_Down_Tick;
@@ -340,7 +341,8 @@ bool Tform_payment::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::FocusOut: {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-            if (edit && m_entered == edit && why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            if (edit && m_entered == edit && why != Qt::ActiveWindowFocusReason &&
+                why != Qt::PopupFocusReason)
                 leaveInput(edit);
             break;
         }

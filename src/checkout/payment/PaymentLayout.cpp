@@ -65,9 +65,12 @@ void Tform_payment::buildLayout() {
         }
         return e;
     };
-    Edit_JIE_JI_KA_JIN_E = hidden("Edit_JIE_JI_KA_JIN_E", QStringLiteral("0.00"), "Label4", QStringLiteral("借 记 卡："));
-    Edit_ZHI_PIAO_JIN_E = hidden("Edit_ZHI_PIAO_JIN_E", QStringLiteral("0.00"), "Label5", QStringLiteral("支    票："));
-    Edit_LI_PIN_KA_JIN_E = hidden("Edit_LI_PIN_KA_JIN_E", QStringLiteral("0.00"), "Label6", QStringLiteral("礼 品 卡："));
+    Edit_JIE_JI_KA_JIN_E =
+        hidden("Edit_JIE_JI_KA_JIN_E", QStringLiteral("0.00"), "Label4", QStringLiteral("借 记 卡："));
+    Edit_ZHI_PIAO_JIN_E =
+        hidden("Edit_ZHI_PIAO_JIN_E", QStringLiteral("0.00"), "Label5", QStringLiteral("支    票："));
+    Edit_LI_PIN_KA_JIN_E =
+        hidden("Edit_LI_PIN_KA_JIN_E", QStringLiteral("0.00"), "Label6", QStringLiteral("礼 品 卡："));
     Edit_DIAN_ZI_ZHANG_HU_JIN_E =
         hidden("Edit_DIAN_ZI_ZHANG_HU_JIN_E", QStringLiteral("0.00"), "Label8", QStringLiteral("支 付 宝："));
     Edit_XIN_YONG_KA_HAO = hidden("Edit_XIN_YONG_KA_HAO", QString());
@@ -92,9 +95,11 @@ void Tform_payment::buildLayout() {
     BitBtn_Payment = button("BitBtn_Payment", QStringLiteral("结账不打小票"), -400, -400, 100);
     BitBtn_Payment->hide();
 
-    Label_Hint = named(new QLabel(QStringLiteral("提示：要打印小票或销售单，请在 系统设置---硬件设置 中设置，然后点 保存 按钮。"),
-                                  this),
-                       "Label_Hint");
+    Label_Hint = named(
+        new QLabel(
+            QStringLiteral("提示：要打印小票或销售单，请在 系统设置---硬件设置 中设置，然后点 保存 按钮。"),
+            this),
+        "Label_Hint");
     Label_Hint->setGeometry(8, 336, 463, 18);
     Label_Hint->setAutoFillBackground(true);
     QPalette hint = Label_Hint->palette();

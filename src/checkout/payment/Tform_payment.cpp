@@ -20,8 +20,8 @@
 Tform_payment::Tform_payment(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
     setObjectName(QStringLiteral("form_payment"));
     setWindowTitle(QStringLiteral("结账"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     buildLayout();
     Payment_Time = m_context.db().Server_Now();
     m_context.paths().ensureFolder(QStringLiteral("receipts"));
@@ -135,12 +135,11 @@ void Tform_payment::FormShow() {
 }
 
 // The window's keys, seen before the focused control's.
-bool Tform_payment::FormKeyDown(QKeyEvent* event) {
-    QWidget* focused = focusWidget();
+bool Tform_payment::FormKeyDown(QKeyEvent* event, QWidget* control) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (focused == Edit_LI_PIN_KA_HAO || focused == Edit_CHU_ZHI_KA_HAO)
+            if (control == Edit_LI_PIN_KA_HAO || control == Edit_CHU_ZHI_KA_HAO)
                 return false;
             if (BitBtn_OK->isEnabled()) {
                 BitBtn_OK->setFocus(Qt::OtherFocusReason);
@@ -180,8 +179,9 @@ bool Tform_payment::FormKeyDown(QKeyEvent* event) {
             return true;
         case Qt::Key_PageUp: {
             const PortTable ports(m_context.paths());
-            ReceiptPrinter(DeviceContext{m_context.settings(), m_context.printers(), ports, m_context.prompts()},
-                           m_context.paths())
+            ReceiptPrinter(
+                DeviceContext{m_context.settings(), m_context.printers(), ports, m_context.prompts()},
+                m_context.paths())
                 .Print_Last_Receipt_If_Any();
             return true;
         }
@@ -196,7 +196,7 @@ bool Tform_payment::FormKeyDown(QKeyEvent* event) {
 // Keys that reach the window itself (no control took them): Enter and Esc are the window's
 // key table's, not the dialog's default actions.
 void Tform_payment::keyPressEvent(QKeyEvent* event) {
-    if (!FormKeyDown(event))
+    if (!FormKeyDown(event, focusWidget()))
         QWidget::keyPressEvent(event);
 }
 

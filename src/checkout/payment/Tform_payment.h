@@ -104,7 +104,8 @@ private:
     void buildLayout();
     void bindInputs();
     void FormShow();
-    bool FormKeyDown(QKeyEvent* event);
+    // The window's keys, typed into `control`; true when the key is consumed.
+    bool FormKeyDown(QKeyEvent* event, QWidget* control);
     void receiptNote();
     void placeCancelButton();
 

@@ -15,9 +15,10 @@ std::optional<GiftCard> Find_Gift_Card(const Database& db, const QString& number
 }
 
 std::optional<EarlierDebt> Earlier_Debt(const Database& db, const QString& name) {
-    const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT LIAN_XI_DIAN_HUA, LIAN_XI_DI_ZHI FROM "
-                                                            "QIAN_ZHANG_BIAO WHERE UPPER(KE_HU_XING_MING) = UPPER(?)"),
-                                             {name});
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT LIAN_XI_DIAN_HUA, LIAN_XI_DI_ZHI FROM "
+                               "QIAN_ZHANG_BIAO WHERE UPPER(KE_HU_XING_MING) = UPPER(?)"),
+                {name});
     if (rows.size() != 1)
         return std::nullopt;
     return EarlierDebt{rows.first().value(0).toString(), rows.first().value(1).toString()};
@@ -54,8 +55,9 @@ void Register_Shop_And_Till(Database& db, const QString& shopName, const QString
         if (!newShops && !newTills)
             return;
         if (rows.isEmpty()) {
-            db.exec(QStringLiteral("INSERT INTO SHU_XING_BIAO (GONG_SI_MING_CHENG, SHOU_YIN_TAI) VALUES (?, ?)"),
-                    {newShops.value_or(shops), newTills.value_or(tills)});
+            db.exec(
+                QStringLiteral("INSERT INTO SHU_XING_BIAO (GONG_SI_MING_CHENG, SHOU_YIN_TAI) VALUES (?, ?)"),
+                {newShops.value_or(shops), newTills.value_or(tills)});
             return;
         }
         db.exec(QStringLiteral("UPDATE SHU_XING_BIAO SET GONG_SI_MING_CHENG = ?, SHOU_YIN_TAI = ?"),

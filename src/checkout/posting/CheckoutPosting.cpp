@@ -56,32 +56,53 @@ QVariant nullableText(const std::optional<QString>& s) {
 void insertDebt(const Database& db, const CheckoutPayment& p, qint64 receiptNumber) {
     if (!p.debt || p.debt->isZero() || !db.Table_Exists(QStringLiteral("QIAN_ZHANG_BIAO")))
         return;
-    db.exec(QStringLiteral(
-                "INSERT INTO QIAN_ZHANG_BIAO (ID, YE_WU_LEI_XING, YE_WU_HAO_MA, KE_HU_XING_MING, "
-                "LIAN_XI_DIAN_HUA, LIAN_XI_DI_ZHI, CAO_ZUO_YUAN, ZONG_JIN_E, SHI_JIAN) "
-                "VALUES (GEN_ID(S_QIAN_ZHANG_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)"),
-            {QString::number(int(p.type)), QString::number(receiptNumber), text255(p.debtor.name),
-             text255(p.debtor.phone), text255(p.debtor.address), p.userCode, money(*p.debt)});
+    db.exec(
+        QStringLiteral("INSERT INTO QIAN_ZHANG_BIAO (ID, YE_WU_LEI_XING, YE_WU_HAO_MA, KE_HU_XING_MING, "
+                       "LIAN_XI_DIAN_HUA, LIAN_XI_DI_ZHI, CAO_ZUO_YUAN, ZONG_JIN_E, SHI_JIAN) "
+                       "VALUES (GEN_ID(S_QIAN_ZHANG_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)"),
+        {QString::number(int(p.type)), QString::number(receiptNumber), text255(p.debtor.name),
+         text255(p.debtor.phone), text255(p.debtor.address), p.userCode, money(*p.debt)});
 }
 
 void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptNumber, const QDate& date) {
     const PaymentAmounts& a = p.amounts;
     const PaymentTexts& n = p.numbers;
-    db.exec(QStringLiteral(
-                "INSERT INTO ZHI_FU_BIAO (ID, YE_WU_LEI_XING, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, XIAN_JIN_JIN_E, "
-                "XIN_YONG_KA_JIN_E, XIN_YONG_KA_HAO, JIE_JI_KA_JIN_E, JIE_JI_KA_HAO, ZHI_PIAO_JIN_E, ZHI_PIAO_HAO, "
-                "LI_PIN_KA_JIN_E, LI_PIN_KA_KA_HAO, CHU_ZHI_KA_JIN_E, CHU_ZHI_KA_HAO, DIAN_ZI_ZHANG_HU_JIN_E, "
-                "DIAN_ZI_ZHANG_HU_HAO, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, ZHAO_LING_JIN_E, SHOU_YIN_YUAN, "
-                "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU) "
-                "VALUES (GEN_ID(S_ZHI_FU_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, '')"),
-            {int(p.type), receiptNumber, text255(p.memberCardId), money(a[Tender::Cash]),
-             money(a[Tender::CreditCard]), text255(n.XIN_YONG_KA_HAO), money(a[Tender::DebitCard]),
-             text255(n.JIE_JI_KA_HAO), money(a[Tender::Cheque]), text255(n.ZHI_PIAO_HAO),
-             money(a[Tender::GiftCard]), text255(n.LI_PIN_KA_HAO), money(a[Tender::StoredValue]),
-             text255(n.CHU_ZHI_KA_HAO), money(a[Tender::ElectronicAccount]), text255(n.DIAN_ZI_ZHANG_HU_HAO),
-             money(a.due), money(a.received()), money(a.change()), p.userCode, nullableText(p.salesman),
-             p.tillId, p.companyName, date, p.paymentTime});
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO ZHI_FU_BIAO (ID, YE_WU_LEI_XING, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, XIAN_JIN_JIN_E, "
+            "XIN_YONG_KA_JIN_E, XIN_YONG_KA_HAO, JIE_JI_KA_JIN_E, JIE_JI_KA_HAO, ZHI_PIAO_JIN_E, "
+            "ZHI_PIAO_HAO, "
+            "LI_PIN_KA_JIN_E, LI_PIN_KA_KA_HAO, CHU_ZHI_KA_JIN_E, CHU_ZHI_KA_HAO, DIAN_ZI_ZHANG_HU_JIN_E, "
+            "DIAN_ZI_ZHANG_HU_HAO, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, ZHAO_LING_JIN_E, SHOU_YIN_YUAN, "
+            "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU) "
+            "VALUES (GEN_ID(S_ZHI_FU_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, "
+            "?, ?, ?, ?, ?, '')"),
+        {int(p.type),
+         receiptNumber,
+         text255(p.memberCardId),
+         money(a[Tender::Cash]),
+         money(a[Tender::CreditCard]),
+         text255(n.XIN_YONG_KA_HAO),
+         money(a[Tender::DebitCard]),
+         text255(n.JIE_JI_KA_HAO),
+         money(a[Tender::Cheque]),
+         text255(n.ZHI_PIAO_HAO),
+         money(a[Tender::GiftCard]),
+         text255(n.LI_PIN_KA_HAO),
+         money(a[Tender::StoredValue]),
+         text255(n.CHU_ZHI_KA_HAO),
+         money(a[Tender::ElectronicAccount]),
+         text255(n.DIAN_ZI_ZHANG_HU_HAO),
+         money(a.due),
+         money(a.received()),
+         money(a.change()),
+         p.userCode,
+         nullableText(p.salesman),
+         p.tillId,
+         p.companyName,
+         date,
+         p.paymentTime});
 }
 
 void chargeGiftCard(const Database& db, const CheckoutPayment& p) {
@@ -104,10 +125,11 @@ void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPa
     QString sql = QStringLiteral(
         "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) + ?, "
         "XIAO_FEI_SHU_LIANG = COALESCE(XIAO_FEI_SHU_LIANG, 0) + ?, "
-        "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) + ?, XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) + 1, "
+        "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) + ?, XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) + "
+        "1, "
         "XIAO_FEI_RI_QI = ? WHERE ID = ?");
-    QVariantList values = {money(storedValue), money(sale.order.points), money(sale.order.quantity),
-                           money(p.amounts.due), p.paymentTime.date(), id};
+    QVariantList values = {money(storedValue),   money(sale.order.points), money(sale.order.quantity),
+                           money(p.amounts.due), p.paymentTime.date(),     id};
     if (guarded) {
         sql += QStringLiteral(" AND COALESCE(JIN_E, 0) >= ?");
         values << money(storedValue);
@@ -116,20 +138,22 @@ void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPa
         return;
     const bool exists =
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM HUI_YUAN_BIAO WHERE ID = ?"), {id}).toInt() > 0;
-    throw PostingRefused(exists ? CheckoutPosting::Member_Balance_Short_Text : CheckoutPosting::Member_Gone_Text);
+    throw PostingRefused(exists ? CheckoutPosting::Member_Balance_Short_Text
+                                : CheckoutPosting::Member_Gone_Text);
 }
 
 void insertDelivery(const Database& db, const CheckoutSale& sale, const DeliveryData& d, qint64 receiptNumber,
                     const QDateTime& time) {
-    db.exec(QStringLiteral("INSERT INTO SONG_HUO_BIAO (ID, LIU_SHUI_HAO, ZONG_JIN_E, ZONG_JIAN_SHU, XING_MING, "
-                           "DI_ZHI, GUO_JIA, SHENG_FEN, CHENG_SHI, YOU_BIAN, DIAN_HUA, YOU_XIANG, IM_HAO, "
-                           "WU_LIU_GONG_SI, WU_LIU_DAN_HAO, YUN_SONG_RI_QI, YUN_FEI, BEI_ZHU, SHI_JIAN) "
-                           "VALUES (GEN_ID(S_SONG_HUO_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, '', ?)"),
-            {receiptNumber, money(sale.order.total), money(sale.order.quantity), text255(d.Name),
-             text255(d.Address), text255(d.Country), text255(d.State), text255(d.City), text255(d.Zip),
-             text255(d.Phone), text255(d.Email), text255(d.IM), text255(d.SendCompany), text255(d.SendPO),
-             text255(d.SendDate), money(sale.order.shipping), time});
+    db.exec(
+        QStringLiteral("INSERT INTO SONG_HUO_BIAO (ID, LIU_SHUI_HAO, ZONG_JIN_E, ZONG_JIAN_SHU, XING_MING, "
+                       "DI_ZHI, GUO_JIA, SHENG_FEN, CHENG_SHI, YOU_BIAN, DIAN_HUA, YOU_XIANG, IM_HAO, "
+                       "WU_LIU_GONG_SI, WU_LIU_DAN_HAO, YUN_SONG_RI_QI, YUN_FEI, BEI_ZHU, SHI_JIAN) "
+                       "VALUES (GEN_ID(S_SONG_HUO_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, '', ?)"),
+        {receiptNumber, money(sale.order.total), money(sale.order.quantity), text255(d.Name),
+         text255(d.Address), text255(d.Country), text255(d.State), text255(d.City), text255(d.Zip),
+         text255(d.Phone), text255(d.Email), text255(d.IM), text255(d.SendCompany), text255(d.SendPO),
+         text255(d.SendDate), money(sale.order.shipping), time});
 }
 
 QVariant itemIdValue(const SaleLine& line) {
@@ -139,21 +163,23 @@ QVariant itemIdValue(const SaleLine& line) {
 }
 
 void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p, qint64 receiptNumber) {
-    Statement stock(db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET "
-                                       "KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ?, "
-                                       "XIAO_SHOU_SHU_LIANG = COALESCE(XIAO_SHOU_SHU_LIANG, 0) + ? WHERE ID = ?"));
+    Statement stock(
+        db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET "
+                           "KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ?, "
+                           "XIAO_SHOU_SHU_LIANG = COALESCE(XIAO_SHOU_SHU_LIANG, 0) + ? WHERE ID = ?"));
     Statement sold(
-        db, QStringLiteral(
-                "INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, ID1, TIAO_MA, PIN_MING, HUO_HAO, "
-                "LEI_BIE, PIN_PAI, DAN_WEI, GUI_GE, YAN_SE, CHI_MA, CAI_ZHI, CHAN_DI, CAN_YU_DA_ZHE, "
-                "CAN_YU_JI_FEN, CAN_YU_TI_CHENG, YUAN_JIA, SHU_LIANG, ZHE_KOU_LV, SHOU_JIA, CHENG_BEN_JIA, "
-                "ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, TI_CHENG_JIN_E, "
-                "JI_FEN, YUN_FEI, TAX_NAME1, TAX_RATE1, TAX_VALUE1, TAX_NAME2, TAX_RATE2, TAX_VALUE2, TAX_NAME3, "
-                "TAX_RATE3, TAX_VALUE3, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, GONG_YING_SHANG, "
-                "GONG_SI_MING_CHENG, YOU_HUI_MA, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?)"));
+        db,
+        QStringLiteral(
+            "INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, ID1, TIAO_MA, PIN_MING, HUO_HAO, "
+            "LEI_BIE, PIN_PAI, DAN_WEI, GUI_GE, YAN_SE, CHI_MA, CAI_ZHI, CHAN_DI, CAN_YU_DA_ZHE, "
+            "CAN_YU_JI_FEN, CAN_YU_TI_CHENG, YUAN_JIA, SHU_LIANG, ZHE_KOU_LV, SHOU_JIA, CHENG_BEN_JIA, "
+            "ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, TI_CHENG_JIN_E, "
+            "JI_FEN, YUN_FEI, TAX_NAME1, TAX_RATE1, TAX_VALUE1, TAX_NAME2, TAX_RATE2, TAX_VALUE2, TAX_NAME3, "
+            "TAX_RATE3, TAX_VALUE3, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, GONG_YING_SHANG, "
+            "GONG_SI_MING_CHENG, YOU_HUI_MA, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?)"));
     const QString card = sale.header.cardNumber.trimmed();
     const QString cashier = sale.header.cashier.trimmed();
     const QString till = sale.header.till.trimmed();
@@ -260,14 +286,16 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
     d.IM = key("IM");
     d.SendCompany = key("SendCompany");
     d.SendPO = key("SendPO");
-    d.SendDate = ini.readString(s, QStringLiteral("SendDate"), paymentTime.date().toString(Formats::Short_Date));
+    d.SendDate =
+        ini.readString(s, QStringLiteral("SendDate"), paymentTime.date().toString(Formats::Short_Date));
     return d;
 }
 
 void Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
                const CheckoutPayment& payment, qint64 receiptNumber) {
     // The payment row carries the sale date of the sales window.
-    const QDate date = sale.header.saleDate.isValid() ? sale.header.saleDate.date() : payment.paymentTime.date();
+    const QDate date =
+        sale.header.saleDate.isValid() ? sale.header.saleDate.date() : payment.paymentTime.date();
     runPosting(db, [&] {
         insertDebt(db, payment, receiptNumber);
         insertPayment(db, payment, receiptNumber, date);
@@ -286,19 +314,21 @@ RechargeResult Post_Recharge(Database& db, const RechargeRequest& request, const
         chargeGiftCard(db, payment);
         const bool countCard = request.kind == RechargeRequest::Kind::CountCard;
         const QString sql =
-            countCard ? QStringLiteral("UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) + ?, "
-                                       "CI_SHU = COALESCE(CI_SHU, 0) + ? WHERE ID = ? AND LOWER(KA_HAO) = LOWER(?)")
-                      : QStringLiteral("UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) + ? "
-                                       "WHERE ID = ? AND LOWER(KA_HAO) = LOWER(?)");
+            countCard ? QStringLiteral(
+                            "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) + ?, "
+                            "CI_SHU = COALESCE(CI_SHU, 0) + ? WHERE ID = ? AND LOWER(KA_HAO) = LOWER(?)")
+                      : QStringLiteral(
+                            "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) + ? "
+                            "WHERE ID = ? AND LOWER(KA_HAO) = LOWER(?)");
         const QString card = request.card.trimmed();
-        const QVariantList values = countCard
-                                        ? QVariantList{money(request.amountPaid), money(request.uses),
-                                                       request.memberId, card}
-                                        : QVariantList{money(request.amountPaid + request.bonus), request.memberId, card};
+        const QVariantList values =
+            countCard ? QVariantList{money(request.amountPaid), money(request.uses), request.memberId, card}
+                      : QVariantList{money(request.amountPaid + request.bonus), request.memberId, card};
         if (Statement(db, sql).run(values) != 1)
             throw PostingRefused(Recharge_Member_Gone_Text);
-        const QList<QVariantList> rows = db.rows(
-            QStringLiteral("SELECT KA_HAO, JIN_E, CI_SHU, JI_FEN FROM HUI_YUAN_BIAO WHERE ID = ?"), {request.memberId});
+        const QList<QVariantList> rows =
+            db.rows(QStringLiteral("SELECT KA_HAO, JIN_E, CI_SHU, JI_FEN FROM HUI_YUAN_BIAO WHERE ID = ?"),
+                    {request.memberId});
         RechargeResult r;
         r.posted = true;
         r.card = rows.value(0).value(0).toString();
@@ -311,13 +341,14 @@ RechargeResult Post_Recharge(Database& db, const RechargeRequest& request, const
 
 }  // namespace CheckoutPosting
 
-QString Recharge_Receipt_Text(const RechargeResult& member, const QString& dueText, const QDateTime& paymentTime) {
+QString Recharge_Receipt_Text(const RechargeResult& member, const QString& dueText,
+                              const QDateTime& paymentTime) {
     const QString crlf = QStringLiteral("\r\n");
     const QString rule = QStringLiteral("---------------------------");
-    return QStringLiteral("会员充值") + crlf + rule + crlf + QStringLiteral("会员卡号：") + member.card + crlf +
-           QStringLiteral("本次充值：") + dueText + crlf + rule + crlf + QStringLiteral("当前卡金额：") +
-           member.balance.toString(2) + crlf + QStringLiteral("当前卡次数：") + member.uses.toString(2) + crlf +
-           QStringLiteral("当前卡积分：") + member.points.toString(2) + crlf + rule + crlf +
-           paymentTime.date().toString(Formats::Short_Date) + u' ' +
-           paymentTime.time().toString(Formats::Long_Time) + crlf + crlf + crlf;
+    return QStringLiteral("会员充值") + crlf + rule + crlf + QStringLiteral("会员卡号：") + member.card +
+           crlf + QStringLiteral("本次充值：") + dueText + crlf + rule + crlf +
+           QStringLiteral("当前卡金额：") + member.balance.toString(2) + crlf +
+           QStringLiteral("当前卡次数：") + member.uses.toString(2) + crlf + QStringLiteral("当前卡积分：") +
+           member.points.toString(2) + crlf + rule + crlf + paymentTime.date().toString(Formats::Short_Date) +
+           u' ' + paymentTime.time().toString(Formats::Long_Time) + crlf + crlf + crlf;
 }

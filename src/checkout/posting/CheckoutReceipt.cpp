@@ -72,8 +72,8 @@ ReceiptData Receipt_Data(const CheckoutSale& sale, const CheckoutPayment& paymen
     return d;
 }
 
-QString Write_Sale_Receipt(const ReceiptData& data, const StationPaths& paths, const StationSettings& settings,
-                           QString* error) {
+QString Write_Sale_Receipt(const ReceiptData& data, const StationPaths& paths,
+                           const StationSettings& settings, QString* error) {
     return Write_Receipt_Files(data, ReceiptStation{paths, settings}, error);
 }
 

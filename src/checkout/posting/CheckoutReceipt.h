@@ -17,8 +17,8 @@ ReceiptData Receipt_Data(const CheckoutSale& sale, const CheckoutPayment& paymen
 
 // Writes the receipt files of a stored sale (items list and receipt values) and returns the
 // formatted receipt; empty with `error` set when a file cannot be written.
-QString Write_Sale_Receipt(const ReceiptData& data, const StationPaths& paths, const StationSettings& settings,
-                           QString* error);
+QString Write_Sale_Receipt(const ReceiptData& data, const StationPaths& paths,
+                           const StationSettings& settings, QString* error);
 
 // Keeps the receipt as the station's last receipt (receipts\last_receipt.txt) and, for a sale,
 // its number (receipts\last_receipt_id.ini); then the receipt note, which belongs to one

@@ -33,7 +33,9 @@ std::optional<FinishRefusal> Check_Finish(const PaymentTexts& texts, bool onCred
         // An empty tender input stores nothing: it counts as 0.
         const std::optional<Money> m = text.trimmed().isEmpty() ? Money() : Money::parse(text);
         if (!m)
-            return refuse(QStringLiteral("%1金额“%2”不是有效的金额，不能结账。").arg(Tender_Name(t), text.trimmed()), t);
+            return refuse(
+                QStringLiteral("%1金额“%2”不是有效的金额，不能结账。").arg(Tender_Name(t), text.trimmed()),
+                t);
         a[t] = *m;
     }
     if (a.due > Money()) {

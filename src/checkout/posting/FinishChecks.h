@@ -9,9 +9,9 @@
 // Why a finishing button refuses, and which input takes the focus (with its text selected).
 struct FinishRefusal {
     QString message;
-    bool focusDue = false;      // the due input; otherwise the tender below
+    bool focusDue = false;  // the due input; otherwise the tender below
     Tender tender = Tender::Cash;
-    bool beep = false;          // the short payment also beeps
+    bool beep = false;  // the short payment also beeps
 };
 
 // The checks every finishing button runs before anything is written, in this order: an empty

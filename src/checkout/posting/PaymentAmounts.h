@@ -13,15 +13,15 @@ inline constexpr int Tender_Count = 7;
 // The texts of the payment window's inputs: the amount due, the seven tender amounts, the
 // change, and the numbers that go with the card, cheque and account tenders.
 struct PaymentTexts {
-    QString due;                                   // Edit_YING_SHOU_JIN_E
-    std::array<QString, Tender_Count> tenders;     // Edit_XIAN_JIN_JIN_E ... by Tender
-    QString change;                                // Edit_ZHAO_LING_JIN_E
-    QString XIN_YONG_KA_HAO;                       // credit card number
-    QString JIE_JI_KA_HAO;                         // debit card number
-    QString ZHI_PIAO_HAO;                          // cheque number
-    QString LI_PIN_KA_HAO;                         // gift card number
-    QString CHU_ZHI_KA_HAO;                        // member card of the stored-value tender
-    QString DIAN_ZI_ZHANG_HU_HAO;                  // electronic account
+    QString due;                                // Edit_YING_SHOU_JIN_E
+    std::array<QString, Tender_Count> tenders;  // Edit_XIAN_JIN_JIN_E ... by Tender
+    QString change;                             // Edit_ZHAO_LING_JIN_E
+    QString XIN_YONG_KA_HAO;                    // credit card number
+    QString JIE_JI_KA_HAO;                      // debit card number
+    QString ZHI_PIAO_HAO;                       // cheque number
+    QString LI_PIN_KA_HAO;                      // gift card number
+    QString CHU_ZHI_KA_HAO;                     // member card of the stored-value tender
+    QString DIAN_ZI_ZHANG_HU_HAO;               // electronic account
 
     QString& tender(Tender t) { return tenders[std::size_t(t)]; }
     const QString& tender(Tender t) const { return tenders[std::size_t(t)]; }

@@ -19,12 +19,13 @@ struct RechargeRequest {
 // The outcome of a recharge: posted or not, and the member's card after the credit.
 struct RechargeResult {
     bool posted = false;
-    QString card;    // KA_HAO
-    Money balance;   // JIN_E after the credit
-    Money uses;      // CI_SHU after the credit
-    Money points;    // JI_FEN (unchanged by a recharge)
+    QString card;   // KA_HAO
+    Money balance;  // JIN_E after the credit
+    Money uses;     // CI_SHU after the credit
+    Money points;   // JI_FEN (unchanged by a recharge)
 };
 
 // The recharge receipt: the card, the amount as the due input shows it, the balances after the
 // credit and the time of the payment.
-QString Recharge_Receipt_Text(const RechargeResult& member, const QString& dueText, const QDateTime& paymentTime);
+QString Recharge_Receipt_Text(const RechargeResult& member, const QString& dueText,
+                              const QDateTime& paymentTime);

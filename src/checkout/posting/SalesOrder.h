@@ -15,15 +15,15 @@ class MemDataset;
 // The sales order (销售单) of a sale, printed through reports\sales.lrf: the texts of the
 // template's named memos.
 struct SalesOrderValues {
-    QString companyName;     // Company_Name
-    QString companyAddress;  // Company_Address
-    QString companyPhone;    // Company_Phone
-    QString receiptMessage;  // Receipt_Message: the receipt footer
+    QString companyName;        // Company_Name
+    QString companyAddress;     // Company_Address
+    QString companyPhone;       // Company_Phone
+    QString receiptMessage;     // Receipt_Message: the receipt footer
     qint64 documentNumber = 0;  // the sale's receipt number
-    QString saleDate;        // the sales date box as shown
-    QString cashier;         // the cashier box
-    QString total;           // the total box as shown ("1234.50")
-    QString cardBox;         // the card box as typed
+    QString saleDate;           // the sales date box as shown
+    QString cashier;            // the cashier box
+    QString total;              // the total box as shown ("1234.50")
+    QString cardBox;            // the card box as typed
     // The name of the member looked up at the till; none when no member is looked up.
     std::optional<QString> memberName;
 };

@@ -17,8 +17,8 @@ SaleEngine& SalesWindowPayment::engine() {
 }
 
 QString SalesWindowPayment::paymentCaption() const {
-    return QStringLiteral("结账 - ( ") + f.Label_Cashier_ID->text().trimmed() + f.Edit_Cashier_ID->text().trimmed() +
-           QStringLiteral(" )");
+    return QStringLiteral("结账 - ( ") + f.Label_Cashier_ID->text().trimmed() +
+           f.Edit_Cashier_ID->text().trimmed() + QStringLiteral(" )");
 }
 
 bool SalesWindowPayment::hasShippingInformation() const {
@@ -46,9 +46,9 @@ void SalesWindowPayment::salePosted(const PaidSale& paid) {
     f.DBGrid_Sales->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{
              f.DateEdit1, f.Edit_Promo_Code, f.ComboBox_Salesman, f.Edit_Receipt_Id, f.Edit_Cashier_ID,
-             f.Edit_Cashier, f.Edit_Card_Id, f.GroupBox_Member_Info, f.GroupBox_Ship_Info, f.ComboBox_Price_Type,
-             f.Edit_Quantity, f.Edit_Subtotal, f.Edit_Discount_Rate, f.Edit_Discount, f.Edit_Point,
-             f.Edit_Shipping, f.Edit_Tax_Rate, f.Edit_Tax, f.Edit_Total})
+             f.Edit_Cashier, f.Edit_Card_Id, f.GroupBox_Member_Info, f.GroupBox_Ship_Info,
+             f.ComboBox_Price_Type, f.Edit_Quantity, f.Edit_Subtotal, f.Edit_Discount_Rate, f.Edit_Discount,
+             f.Edit_Point, f.Edit_Shipping, f.Edit_Tax_Rate, f.Edit_Tax, f.Edit_Total})
         w->setEnabled(false);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "sales/SalesFixture.h"
 #include "checkout/payment/PaymentWindows.h"
 #include "checkout/payment/Tform_payment.h"
 #include "pos_devices/devices/CustomerDisplay.h"
 #include "pos_devices/devices/DisplayDriver.h"
 #include "pos_devices/devices/PortTable.h"
 #include "pos_devices/devices/PtyPair.h"
+#include "sales/SalesFixture.h"
 #include "sales/engine/SaleEngine.h"
 #include "sales/windows/SalesWindowPayment.h"
 
@@ -45,8 +45,9 @@ struct PaymentFixture : SalesFixture {
 
     // A till option of SHOU_YIN_TAI_SHE_ZHI_BIAO (and the printer and display tables).
     void option(const QString& table, const QString& column, const QVariant& value) {
-        t.db().exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = ?"),
-                    {value});
+        t.db().exec(
+            QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = ?"),
+            {value});
     }
     void tillOption(const char* column, bool on) {
         option(QStringLiteral("SHOU_YIN_TAI_SHE_ZHI_BIAO"), QString::fromLatin1(column), on ? 1 : 0);
@@ -61,13 +62,15 @@ struct PaymentFixture : SalesFixture {
     }
     void useDisplay() {
         option(QStringLiteral("XIAN_SHI_PING_SHE_ZHI_BIAO"), QStringLiteral("QI_YONG"), 1);
-        option(QStringLiteral("XIAN_SHI_PING_SHE_ZHI_BIAO"), QStringLiteral("DUAN_KOU"), QStringLiteral("COM1"));
+        option(QStringLiteral("XIAN_SHI_PING_SHE_ZHI_BIAO"), QStringLiteral("DUAN_KOU"),
+               QStringLiteral("COM1"));
     }
 
     // A member looked up at the till (the card box names it).
     void attachMember(const QString& card, double balance, qint64 id = 7) {
-        t.db().exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, DIAN_HUA, DI_ZHI, JIN_E, JI_FEN) "
-                                   "VALUES (?, ?, '张三', '13800000000', '解放路1号', ?, 10)"),
+        t.db().exec(QStringLiteral(
+                        "INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, DIAN_HUA, DI_ZHI, JIN_E, JI_FEN) "
+                        "VALUES (?, ?, '张三', '13800000000', '解放路1号', ?, 10)"),
                     {id, card, balance});
         SaleMember m;
         m.cardNumber = card;
@@ -94,7 +97,8 @@ struct PaymentFixture : SalesFixture {
     // The payment window for the sale on screen, shown and active; it stays after closing.
     Tform_payment* pay() {
         side = std::make_unique<SalesWindowPayment>(*window);
-        auto* w = qobject_cast<Tform_payment*>(context.windows().create(QStringLiteral("form_payment"), context));
+        auto* w =
+            qobject_cast<Tform_payment*>(context.windows().create(QStringLiteral("form_payment"), context));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->setUpSale(*side);
         w->show();

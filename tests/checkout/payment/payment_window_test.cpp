@@ -55,6 +55,7 @@ private slots:
     void saleOnCredit();
     void cancelledDebtorChangesNothing();
     void refusedPostingKeepsTheWindow();
+    void giftCardByItsNumber();
     void receiptNoteGoesWithTheSale();
     void salesOrderIsShownWithTheStoredNumber();
     void shippedSalesOrderHoldsEveryMemo();
@@ -188,8 +189,14 @@ void PaymentWindowTest::storedValueDrawsOnTheMember_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("afterLeaving");
-    QTest::newRow("balance") << false << "50.00" << "60" << "会员储值卡余额不足。" << "60.00";
-    QTest::newRow("overdraft") << true << "80.00" << "90" << "会员卡支付金额不能大于应收。" << "80.00";
+    QTest::newRow("balance") << false << "50.00"
+                             << "60"
+                             << "会员储值卡余额不足。"
+                             << "60.00";
+    QTest::newRow("overdraft") << true << "80.00"
+                               << "90"
+                               << "会员卡支付金额不能大于应收。"
+                               << "80.00";
 }
 
 void PaymentWindowTest::storedValueDrawsOnTheMember() {
@@ -307,9 +314,10 @@ void PaymentWindowTest::enterPostsPrintsAndStartsTheNextSale() {
     QCOMPARE(r.sale.change, Money::fromUnits(5));
     const qint64 number = r.sale.receiptNumber;
     QCOMPARE(db().scalar(QStringLiteral("SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO")).toLongLong(), number);
-    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"), {number})
-                 .toInt(),
-             1);
+    QCOMPARE(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"), {number})
+            .toInt(),
+        1);
     QCOMPARE(db().scalar(QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO")).toDouble(), 98.0);
     QCOMPARE(m_f->drawerOpened, 1);
     // The receipt printed carries the number stored; so does the last receipt.
@@ -371,19 +379,22 @@ void PaymentWindowTest::saleOnCredit() {
              (QStringList{QStringLiteral("请输入欠账人姓名(必填)："), QStringLiteral("请输入欠账人电话：")}));
     QVERIFY(m_pay->saleResult().posted);
     const qint64 number = m_pay->saleResult().sale.receiptNumber;
-    const QList<QVariantList> debt = db().rows(QStringLiteral(
-        "SELECT ZONG_JIN_E, KE_HU_XING_MING, LIAN_XI_DIAN_HUA, LIAN_XI_DI_ZHI, YE_WU_HAO_MA FROM QIAN_ZHANG_BIAO"));
+    const QList<QVariantList> debt =
+        db().rows(QStringLiteral("SELECT ZONG_JIN_E, KE_HU_XING_MING, LIAN_XI_DIAN_HUA, LIAN_XI_DI_ZHI, "
+                                 "YE_WU_HAO_MA FROM QIAN_ZHANG_BIAO"));
     QCOMPARE(debt.size(), 1);
     QCOMPARE(toMoney(debt[0][0]), Money::fromUnits(-40));
     QCOMPARE(debt[0][1].toString(), QStringLiteral("张三"));
     QCOMPARE(debt[0][2].toString(), QStringLiteral("13900000000"));
     QCOMPARE(debt[0][3].toString(), QStringLiteral("解放路1号"));
     QCOMPARE(debt[0][4].toString(), QString::number(number));
-    QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT XIAN_JIN_JIN_E FROM ZHI_FU_BIAO"))), Money::fromUnits(100));
+    QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT XIAN_JIN_JIN_E FROM ZHI_FU_BIAO"))),
+             Money::fromUnits(100));
     QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT ZHAO_LING_JIN_E FROM ZHI_FU_BIAO"))), Money());
     QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO"))), Money());
     // The receipt values show the debt.
-    QCOMPARE(IniFile(ReceiptFiles(m_f->t.paths()).textPath()).readString(QStringLiteral("Text"), QStringLiteral("Debt")),
+    QCOMPARE(IniFile(ReceiptFiles(m_f->t.paths()).textPath())
+                 .readString(QStringLiteral("Text"), QStringLiteral("Debt")),
              QStringLiteral("-40.00"));
 }
 
@@ -422,6 +433,35 @@ void PaymentWindowTest::refusedPostingKeepsTheWindow() {
     QCOMPARE(m_f->window->engine().lines().count(), 1);
 }
 
+// The gift-card inputs are kept hidden; their rules work all the same for a caller that
+// fills them.
+void PaymentWindowTest::giftCardByItsNumber() {
+    db().exec(QStringLiteral("INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (3, 'G003', 20)"));
+    m_f->ringUp(50);
+    m_pay = m_f->pay();
+    m_pay->Edit_LI_PIN_KA_HAO->setText(QStringLiteral("G404"));
+    QTest::keyClick(m_pay->Edit_LI_PIN_KA_HAO, Qt::Key_Return);
+    QCOMPARE(m_f->prompts.messages, QStringList{QStringLiteral("礼品卡号不存在。")});
+    QCOMPARE(m_pay->Edit_LI_PIN_KA_HAO->text(), QString());
+    QVERIFY(m_pay->isVisible());
+    m_pay->Edit_LI_PIN_KA_HAO->setText(QStringLiteral("G003"));
+    QTest::keyClick(m_pay->Edit_LI_PIN_KA_HAO, Qt::Key_Return);
+    QVERIFY(!m_pay->Edit_LI_PIN_KA_JIN_E->isReadOnly());
+    // Another till used the card meanwhile: the posting is held back whole.
+    db().exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = 10"));
+    m_pay->Edit_LI_PIN_KA_JIN_E->setText(QStringLiteral("20.00"));
+    m_pay->Edit_XIAN_JIN_JIN_E->setText(QStringLiteral("30.00"));
+    PaymentFixture::key(m_pay, Qt::Key_Return);
+    QCOMPARE(m_f->prompts.messages.last(), QStringLiteral("礼品卡余额不足。"));
+    QCOMPARE(count(db(), "ZHI_FU_BIAO"), 0);
+    db().exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = 25"));
+    PaymentFixture::key(m_pay, Qt::Key_Return);
+    QVERIFY(m_pay->saleResult().posted);
+    QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO"))), Money::fromUnits(5));
+    QCOMPARE(db().scalar(QStringLiteral("SELECT LI_PIN_KA_KA_HAO FROM ZHI_FU_BIAO")).toString(),
+             QStringLiteral("G003"));
+}
+
 void PaymentWindowTest::receiptNoteGoesWithTheSale() {
     m_f->ringUp(10, 1);
     m_f->addItem(2, QStringLiteral("6920202888883"), QStringLiteral("方便面"), 5);
@@ -439,7 +479,8 @@ void PaymentWindowTest::receiptNoteGoesWithTheSale() {
     QCOMPARE(db().column(QStringLiteral("SELECT BEI_ZHU FROM XIAO_SHOU_BIAO")),
              (QVariantList{QStringLiteral("送货上门"), QStringLiteral("送货上门")}));
     // The note belonged to this checkout.
-    QCOMPARE(IniFile(files.textPath()).readString(QStringLiteral("Text"), QStringLiteral("ReceiptNote")), QString());
+    QCOMPARE(IniFile(files.textPath()).readString(QStringLiteral("Text"), QStringLiteral("ReceiptNote")),
+             QString());
 }
 
 void PaymentWindowTest::salesOrderIsShownWithTheStoredNumber() {
@@ -496,9 +537,10 @@ void PaymentWindowTest::shippedSalesOrderHoldsEveryMemo() {
     const std::unique_ptr<MemDataset> lines = Sale_Lines_Dataset({line});
     report.setDataset(lines.get());
     const QStringList texts = report.prepare().texts(0);
-    for (const QString& shown : {QStringLiteral(" 合计(大写)：壹仟贰佰叁拾肆元伍角"), QStringLiteral(" 合计(小写)：1234.50"),
-                                 QStringLiteral("测试超市销售单"), QStringLiteral(" 单据编号：42"),
-                                 QStringLiteral("617.25"), QStringLiteral("1234.50"), QStringLiteral("矿泉水")})
+    for (const QString& shown :
+         {QStringLiteral(" 合计(大写)：壹仟贰佰叁拾肆元伍角"), QStringLiteral(" 合计(小写)：1234.50"),
+          QStringLiteral("测试超市销售单"), QStringLiteral(" 单据编号：42"), QStringLiteral("617.25"),
+          QStringLiteral("1234.50"), QStringLiteral("矿泉水")})
         QVERIFY2(texts.contains(shown), qPrintable(shown + u'\n' + texts.join(u'|')));
 }
 
@@ -546,7 +588,8 @@ void PaymentWindowTest::tillAndShopAreListed() {
 
 void PaymentWindowTest::rechargeMode() {
     m_f->printReceipts();
-    m_f->t.db().exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, JIN_E, JI_FEN) VALUES (9, 'V009', 30, 4)"));
+    m_f->t.db().exec(
+        QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, JIN_E, JI_FEN) VALUES (9, 'V009', 30, 4)"));
     RechargeRequest request;
     request.memberId = 9;
     request.card = QStringLiteral("V009");

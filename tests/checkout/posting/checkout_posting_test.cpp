@@ -91,13 +91,16 @@ private:
 
 void CheckoutPostingTest::init() {
     m_t = std::make_unique<TestDb>();
-    db().exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, "
-                             "XIAO_SHOU_SHU_LIANG) VALUES (1, '6901', '可乐', 100, 5)"));
-    db().exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, "
-                             "XIAO_SHOU_SHU_LIANG) VALUES (2, '6902', '雪碧', 10, 3)"));
-    db().exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, DIAN_HUA, DI_ZHI, JIN_E, JI_FEN, "
-                             "CI_SHU, XIAO_FEI_CI_SHU, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E) "
-                             "VALUES (7, 'V007', '张三', '13800000000', '解放路1号', 200, 10, 2, 4, 9, 300)"));
+    db().exec(
+        QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, "
+                       "XIAO_SHOU_SHU_LIANG) VALUES (1, '6901', '可乐', 100, 5)"));
+    db().exec(
+        QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, "
+                       "XIAO_SHOU_SHU_LIANG) VALUES (2, '6902', '雪碧', 10, 3)"));
+    db().exec(
+        QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, DIAN_HUA, DI_ZHI, JIN_E, JI_FEN, "
+                       "CI_SHU, XIAO_FEI_CI_SHU, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E) "
+                       "VALUES (7, 'V007', '张三', '13800000000', '解放路1号', 200, 10, 2, 4, 9, 300)"));
     db().exec(QStringLiteral("INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (3, 'G003', 20)"));
 }
 
@@ -177,8 +180,10 @@ void CheckoutPostingTest::saleWithReturnLineAndMember() {
     QCOMPARE(pay.value(QStringLiteral("BEI_ZHU")).toString(), QString());
 
     const QList<QVariantList> sold = db().rows(QStringLiteral(
-        "SELECT LIU_SHUI_HAO, HUI_YUAN_KA_HAO, ID1, TIAO_MA, PIN_MING, DAN_WEI, GUI_GE, CAN_YU_DA_ZHE, CAN_YU_JI_FEN, "
-        "YUAN_JIA, SHU_LIANG, SHOU_JIA, ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, "
+        "SELECT LIU_SHUI_HAO, HUI_YUAN_KA_HAO, ID1, TIAO_MA, PIN_MING, DAN_WEI, GUI_GE, CAN_YU_DA_ZHE, "
+        "CAN_YU_JI_FEN, "
+        "YUAN_JIA, SHU_LIANG, SHOU_JIA, ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, "
+        "LI_RUN_JIN_E, "
         "JI_FEN, YUN_FEI, TAX_NAME1, TAX_RATE1, TAX_VALUE1, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, "
         "GONG_YING_SHANG, GONG_SI_MING_CHENG, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN "
         "FROM XIAO_SHOU_BIAO ORDER BY ID"));
@@ -221,7 +226,8 @@ void CheckoutPostingTest::saleWithReturnLineAndMember() {
     QCOMPARE(toMoney(sold.at(0).at(17)), m("25"));
 
     // The sold line lowers the stock, the returned one raises it.
-    QCOMPARE(db().rows(QStringLiteral("SELECT KU_CUN_SHU_LIANG, XIAO_SHOU_SHU_LIANG FROM SHANG_PIN_BIAO ORDER BY ID")),
+    QCOMPARE(db().rows(QStringLiteral(
+                 "SELECT KU_CUN_SHU_LIANG, XIAO_SHOU_SHU_LIANG FROM SHANG_PIN_BIAO ORDER BY ID")),
              (QList<QVariantList>{{98.0, 7.0}, {11.0, 2.0}}));
     const QVariantMap member = row(db(), QStringLiteral("SELECT * FROM HUI_YUAN_BIAO WHERE ID = 7"));
     QCOMPARE(toMoney(member.value(QStringLiteral("JIN_E"))), m("190"));
@@ -266,12 +272,15 @@ void CheckoutPostingTest::guardsRollEverythingBack_data() {
     QTest::addColumn<QString>("gift");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("message");
-    QTest::newRow("gift card used up meanwhile")
-        << "UPDATE LI_PIN_KA_BIAO SET JIN_E = 5" << "10" << "0" << CheckoutPosting::Gift_Card_Short_Text;
-    QTest::newRow("member balance spent meanwhile")
-        << "UPDATE HUI_YUAN_BIAO SET JIN_E = 5" << "0" << "10" << CheckoutPosting::Member_Balance_Short_Text;
-    QTest::newRow("member deleted meanwhile")
-        << "DELETE FROM HUI_YUAN_BIAO" << "0" << "10" << CheckoutPosting::Member_Gone_Text;
+    QTest::newRow("gift card used up meanwhile") << "UPDATE LI_PIN_KA_BIAO SET JIN_E = 5"
+                                                 << "10"
+                                                 << "0" << CheckoutPosting::Gift_Card_Short_Text;
+    QTest::newRow("member balance spent meanwhile") << "UPDATE HUI_YUAN_BIAO SET JIN_E = 5"
+                                                    << "0"
+                                                    << "10" << CheckoutPosting::Member_Balance_Short_Text;
+    QTest::newRow("member deleted meanwhile") << "DELETE FROM HUI_YUAN_BIAO"
+                                              << "0"
+                                              << "10" << CheckoutPosting::Member_Gone_Text;
 }
 
 void CheckoutPostingTest::guardsRollEverythingBack() {
@@ -341,9 +350,15 @@ void CheckoutPostingTest::recharge_data() {
     QTest::addColumn<QString>("uses");
     QTest::addColumn<QString>("balance");
     QTest::addColumn<QString>("usesLeft");
-    QTest::newRow("stored value with bonus") << int(RechargeRequest::Kind::StoredValue) << "100" << "20" << "0"
-                                             << "320.00" << "2.00";
-    QTest::newRow("count card") << int(RechargeRequest::Kind::CountCard) << "50" << "20" << "10" << "250.00"
+    QTest::newRow("stored value with bonus") << int(RechargeRequest::Kind::StoredValue) << "100"
+                                             << "20"
+                                             << "0"
+                                             << "320.00"
+                                             << "2.00";
+    QTest::newRow("count card") << int(RechargeRequest::Kind::CountCard) << "50"
+                                << "20"
+                                << "10"
+                                << "250.00"
                                 << "12.00";
 }
 
@@ -424,7 +439,8 @@ void CheckoutPostingTest::receiptFilesOfAStoredSale() {
     const ReceiptFiles files(m_t->paths());
     const IniFile values(files.textPath());
     QCOMPARE(values.readString(QStringLiteral("Text"), QStringLiteral("Numberic")), QStringLiteral("123"));
-    QCOMPARE(values.readString(QStringLiteral("Text"), QStringLiteral("Member Name")), QStringLiteral("张三"));
+    QCOMPARE(values.readString(QStringLiteral("Text"), QStringLiteral("Member Name")),
+             QStringLiteral("张三"));
 
     QVERIFY(CheckoutReceipt::Write_Receipt_Note(m_t->paths(), QStringLiteral("送货上门")));
     QVERIFY(CheckoutReceipt::Keep_Last_Receipt(m_t->paths(), text, 123, &error));
@@ -434,7 +450,8 @@ void CheckoutPostingTest::receiptFilesOfAStoredSale() {
     QCOMPARE(IniFile(files.lastReceiptIdPath()).readString(QStringLiteral("receipt"), QStringLiteral("id")),
              QStringLiteral("123"));
     // The note belonged to this checkout.
-    QCOMPARE(IniFile(files.textPath()).readString(QStringLiteral("Text"), QStringLiteral("ReceiptNote")), QString());
+    QCOMPARE(IniFile(files.textPath()).readString(QStringLiteral("Text"), QStringLiteral("ReceiptNote")),
+             QString());
 
     // A member card typed without the member looked up prints no member.
     sale.header.cardNumber = QStringLiteral("V008");

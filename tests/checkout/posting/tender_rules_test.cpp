@@ -64,11 +64,21 @@ private slots:
         QTest::addColumn<bool>("zeroAll");
         QTest::addColumn<bool>("copyDue");
         QTest::addColumn<QString>("amount");  // empty: unchanged
-        QTest::newRow("rest after cash") << "100" << "30" << "0" << false << false << "70.00";
-        QTest::newRow("own amount counts") << "100" << "30" << "70" << false << false << "0.00";
-        QTest::newRow("change positive") << "100" << "130" << "0" << false << false << "0.00";
-        QTest::newRow("refund") << "-30" << "0" << "0" << true << true << "";
-        QTest::newRow("zero due") << "0" << "5" << "0" << false << false << "";
+        QTest::newRow("rest after cash") << "100"
+                                         << "30"
+                                         << "0" << false << false << "70.00";
+        QTest::newRow("own amount counts") << "100"
+                                           << "30"
+                                           << "70" << false << false << "0.00";
+        QTest::newRow("change positive") << "100"
+                                         << "130"
+                                         << "0" << false << false << "0.00";
+        QTest::newRow("refund") << "-30"
+                                << "0"
+                                << "0" << true << true << "";
+        QTest::newRow("zero due") << "0"
+                                  << "5"
+                                  << "0" << false << false << "";
     }
     void creditCardEntry() {
         QFETCH(QString, due);
@@ -88,12 +98,18 @@ private slots:
         QTest::addColumn<QString>("due");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("up to the due") << "100" << "100" << true;
-        QTest::newRow("above the due") << "100" << "100.01" << false;
-        QTest::newRow("refund inside") << "-30" << "-30" << true;
-        QTest::newRow("refund positive") << "-30" << "10" << false;
-        QTest::newRow("refund beyond") << "-30" << "-40" << false;
-        QTest::newRow("zero due") << "0" << "500" << true;
+        QTest::newRow("up to the due") << "100"
+                                       << "100" << true;
+        QTest::newRow("above the due") << "100"
+                                       << "100.01" << false;
+        QTest::newRow("refund inside") << "-30"
+                                       << "-30" << true;
+        QTest::newRow("refund positive") << "-30"
+                                         << "10" << false;
+        QTest::newRow("refund beyond") << "-30"
+                                       << "-40" << false;
+        QTest::newRow("zero due") << "0"
+                                  << "500" << true;
     }
     void creditCardLimits() {
         QFETCH(QString, due);
@@ -109,13 +125,20 @@ private slots:
         QTest::addColumn<QString>("cash");
         QTest::addColumn<bool>("editable");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("balance below due") << true << "50" << false << "80" << "0" << true << "50.00";
-        QTest::newRow("rest below balance") << true << "50" << false << "80" << "60" << true << "20.00";
-        QTest::newRow("already paid") << true << "50" << false << "80" << "80" << true << "";
-        QTest::newRow("overdraft takes the due") << true << "50" << true << "80" << "0" << true << "80.00";
-        QTest::newRow("no member") << true << "" << false << "80" << "0" << false << "";
-        QTest::newRow("empty card") << true << "0" << false << "80" << "0" << false << "";
-        QTest::newRow("recharge") << false << "50" << false << "80" << "0" << false << "";
+        QTest::newRow("balance below due") << true << "50" << false << "80"
+                                           << "0" << true << "50.00";
+        QTest::newRow("rest below balance") << true << "50" << false << "80"
+                                            << "60" << true << "20.00";
+        QTest::newRow("already paid") << true << "50" << false << "80"
+                                      << "80" << true << "";
+        QTest::newRow("overdraft takes the due") << true << "50" << true << "80"
+                                                 << "0" << true << "80.00";
+        QTest::newRow("no member") << true << "" << false << "80"
+                                   << "0" << false << "";
+        QTest::newRow("empty card") << true << "0" << false << "80"
+                                    << "0" << false << "";
+        QTest::newRow("recharge") << false << "50" << false << "80"
+                                  << "0" << false << "";
     }
     void storedValueEntry() {
         QFETCH(bool, saleMode);
@@ -139,11 +162,16 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("newAmount");
         QTest::addColumn<bool>("keepFocus");
-        QTest::newRow("within") << false << "50" << true << "" << "" << false;
-        QTest::newRow("above balance") << false << "60" << false << "会员储值卡余额不足。" << "" << true;
-        QTest::newRow("zero") << false << "0" << true << "" << "" << false;
-        QTest::newRow("overdraft above due") << true << "90" << true << "会员卡支付金额不能大于应收。" << "80.00" << false;
-        QTest::newRow("overdraft within due") << true << "70" << true << "" << "" << false;
+        QTest::newRow("within") << false << "50" << true << ""
+                                << "" << false;
+        QTest::newRow("above balance") << false << "60" << false << "会员储值卡余额不足。"
+                                       << "" << true;
+        QTest::newRow("zero") << false << "0" << true << ""
+                              << "" << false;
+        QTest::newRow("overdraft above due") << true << "90" << true << "会员卡支付金额不能大于应收。"
+                                             << "80.00" << false;
+        QTest::newRow("overdraft within due") << true << "70" << true << ""
+                                              << "" << false;
     }
     void storedValueExit() {
         QFETCH(bool, overdraft);
@@ -185,24 +213,45 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("focusDue");
         QTest::addColumn<int>("tender");
-        QTest::newRow("paid") << "100" << "120" << "0" << false << "" << false << 0;
-        QTest::newRow("empty due") << " " << "120" << "0" << false << "请输入应收金额。" << true << 0;
-        QTest::newRow("due not a number") << "1x" << "0" << "0" << false << "应付金额“1x”不是有效的金额，不能结账。"
-                                          << true << 0;
-        QTest::newRow("cash not a number") << "100" << "12..5" << "0" << false
-                                           << "现金金额“12..5”不是有效的金额，不能结账。" << false
-                                           << int(Tender::Cash);
-        QTest::newRow("short") << "100" << "80" << "0" << false << Short_Payment_Text << false << int(Tender::Cash);
-        QTest::newRow("short on credit") << "100" << "80" << "0" << true << "" << false << 0;
-        QTest::newRow("refund exact") << "-30" << "-30" << "0" << false << "" << false << 0;
-        QTest::newRow("refund with change") << "-30" << "0" << "0" << false << Short_Payment_Text << false
-                                            << int(Tender::Cash);
-        QTest::newRow("negative tender") << "100" << "150" << "-50" << false << "信用卡金额不能为负数。" << false
-                                         << int(Tender::CreditCard);
-        QTest::newRow("card change") << "100" << "0" << "100.01" << false
+        QTest::newRow("paid") << "100"
+                              << "120"
+                              << "0" << false << "" << false << 0;
+        QTest::newRow("empty due") << " "
+                                   << "120"
+                                   << "0" << false << "请输入应收金额。" << true << 0;
+        QTest::newRow("due not a number")
+            << "1x"
+            << "0"
+            << "0" << false << "应付金额“1x”不是有效的金额，不能结账。" << true << 0;
+        QTest::newRow("cash not a number")
+            << "100"
+            << "12..5"
+            << "0" << false << "现金金额“12..5”不是有效的金额，不能结账。" << false << int(Tender::Cash);
+        QTest::newRow("short") << "100"
+                               << "80"
+                               << "0" << false << Short_Payment_Text << false << int(Tender::Cash);
+        QTest::newRow("short on credit") << "100"
+                                         << "80"
+                                         << "0" << true << "" << false << 0;
+        QTest::newRow("refund exact") << "-30"
+                                      << "-30"
+                                      << "0" << false << "" << false << 0;
+        QTest::newRow("refund with change")
+            << "-30"
+            << "0"
+            << "0" << false << Short_Payment_Text << false << int(Tender::Cash);
+        QTest::newRow("negative tender")
+            << "100"
+            << "150"
+            << "-50" << false << "信用卡金额不能为负数。" << false << int(Tender::CreditCard);
+        QTest::newRow("card change") << "100"
+                                     << "0"
+                                     << "100.01" << false
                                      << "非现金付款金额不能大于应收金额，找零只能是现金。" << false
                                      << int(Tender::Cash);
-        QTest::newRow("all given away") << "0" << "0" << "0" << false << "" << false << 0;
+        QTest::newRow("all given away") << "0"
+                                        << "0"
+                                        << "0" << false << "" << false << 0;
     }
     void finishChecks() {
         QFETCH(QString, due);
@@ -249,7 +298,8 @@ private slots:
         QMap<QString, QString> memos;
         for (const auto& [name, text] : Sales_Order_Memos(v))
             memos.insert(name, text);
-        QCOMPARE(memos.value(QStringLiteral("Memo_DA_XIE")), QStringLiteral(" 合计(大写)：壹仟贰佰叁拾肆元伍角"));
+        QCOMPARE(memos.value(QStringLiteral("Memo_DA_XIE")),
+                 QStringLiteral(" 合计(大写)：壹仟贰佰叁拾肆元伍角"));
         QCOMPARE(memos.value(QStringLiteral("Memo_XIAO_XIE")), QStringLiteral(" 合计(小写)：1234.50"));
         QCOMPARE(memos.value(QStringLiteral("Memo_Title")), QStringLiteral("测试超市销售单"));
         QCOMPARE(memos.value(QStringLiteral("Memo_DAN_JU_BIAN_HAO")), QStringLiteral(" 单据编号：42"));
@@ -271,9 +321,11 @@ private slots:
         const QString text = Recharge_Receipt_Text(r, QStringLiteral("100.00"),
                                                    QDateTime(QDate(2026, 6, 18), QTime(10, 20, 30)));
         const QString rule = QStringLiteral("---------------------------");
-        QCOMPARE(text, QStringLiteral("会员充值\r\n") + rule + QStringLiteral("\r\n会员卡号：V001\r\n本次充值：100.00\r\n") +
-                           rule + QStringLiteral("\r\n当前卡金额：170.00\r\n当前卡次数：3.00\r\n当前卡积分：12.50\r\n") +
-                           rule + QStringLiteral("\r\n2026-06-18 10:20:30\r\n\r\n\r\n"));
+        QCOMPARE(text,
+                 QStringLiteral("会员充值\r\n") + rule +
+                     QStringLiteral("\r\n会员卡号：V001\r\n本次充值：100.00\r\n") + rule +
+                     QStringLiteral("\r\n当前卡金额：170.00\r\n当前卡次数：3.00\r\n当前卡积分：12.50\r\n") +
+                     rule + QStringLiteral("\r\n2026-06-18 10:20:30\r\n\r\n\r\n"));
     }
 };
 

@@ -17,10 +17,11 @@ QString checkoutTool() {
 // The shop every till sells from: 20 items, 5 members with stored value, 3 gift cards.
 void stockTheShop(Database& db) {
     for (int id = 1; id <= 20; ++id)
-        db.exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, KU_CUN_SHU_LIANG, "
-                               "XIAO_SHOU_SHU_LIANG) VALUES (?, ?, ?, ?, ?, 0)"),
-                {id, QStringLiteral("69%1").arg(id, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(id),
-                 10 + id, Start_Stock});
+        db.exec(QStringLiteral(
+                    "INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, KU_CUN_SHU_LIANG, "
+                    "XIAO_SHOU_SHU_LIANG) VALUES (?, ?, ?, ?, ?, 0)"),
+                {id, QStringLiteral("69%1").arg(id, 5, 10, QLatin1Char('0')),
+                 QStringLiteral("商品%1").arg(id), 10 + id, Start_Stock});
     for (int id = 1; id <= 5; ++id)
         db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, JIN_E, JI_FEN, XIAO_FEI_CI_SHU, "
                                "XIAO_FEI_JIN_E) VALUES (?, ?, ?, 0, 0, 0)"),
@@ -37,9 +38,10 @@ int scalar(Database& db, const char* sql) {
 // What the stored rows say agrees with every item, member and gift card, and no sale is stored
 // in part.
 void checkInvariants(Database& db) {
-    const QList<QVariantList> items = db.rows(QStringLiteral(
-        "SELECT s.ID, s.KU_CUN_SHU_LIANG, s.XIAO_SHOU_SHU_LIANG, "
-        "(SELECT COALESCE(SUM(x.SHU_LIANG), 0) FROM XIAO_SHOU_BIAO x WHERE x.ID1 = s.ID) FROM SHANG_PIN_BIAO s"));
+    const QList<QVariantList> items =
+        db.rows(QStringLiteral("SELECT s.ID, s.KU_CUN_SHU_LIANG, s.XIAO_SHOU_SHU_LIANG, "
+                               "(SELECT COALESCE(SUM(x.SHU_LIANG), 0) FROM XIAO_SHOU_BIAO x WHERE x.ID1 = "
+                               "s.ID) FROM SHANG_PIN_BIAO s"));
     QCOMPARE(items.size(), 20);
     for (const QVariantList& i : items) {
         const Money sold = toMoney(i.at(3));
@@ -48,7 +50,8 @@ void checkInvariants(Database& db) {
     }
     const QList<QVariantList> members = db.rows(QStringLiteral(
         "SELECT h.KA_HAO, h.JIN_E, h.JI_FEN, h.XIAO_FEI_CI_SHU, h.XIAO_FEI_JIN_E, "
-        "(SELECT COALESCE(SUM(z.CHU_ZHI_KA_JIN_E), 0) FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = h.KA_HAO), "
+        "(SELECT COALESCE(SUM(z.CHU_ZHI_KA_JIN_E), 0) FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = "
+        "h.KA_HAO), "
         "(SELECT COALESCE(SUM(x.JI_FEN), 0) FROM XIAO_SHOU_BIAO x WHERE x.HUI_YUAN_KA_HAO = h.KA_HAO), "
         "(SELECT COUNT(*) FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = h.KA_HAO), "
         "(SELECT COALESCE(SUM(z.YING_SHOU_JIN_E), 0) FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = h.KA_HAO) "
@@ -60,22 +63,26 @@ void checkInvariants(Database& db) {
         QCOMPARE(toMoney(m.at(3)), Money::fromUnits(m.at(7).toInt()));
         QCOMPARE(toMoney(m.at(4)), toMoney(m.at(8)));
     }
-    const QList<QVariantList> cards = db.rows(QStringLiteral(
-        "SELECT g.JIN_E, (SELECT COALESCE(SUM(z.LI_PIN_KA_JIN_E), 0) FROM ZHI_FU_BIAO z "
-        "WHERE z.LI_PIN_KA_KA_HAO = g.KA_HAO) FROM LI_PIN_KA_BIAO g"));
+    const QList<QVariantList> cards = db.rows(
+        QStringLiteral("SELECT g.JIN_E, (SELECT COALESCE(SUM(z.LI_PIN_KA_JIN_E), 0) FROM ZHI_FU_BIAO z "
+                       "WHERE z.LI_PIN_KA_KA_HAO = g.KA_HAO) FROM LI_PIN_KA_BIAO g"));
     for (const QVariantList& g : cards)
         QCOMPARE(toMoney(g.at(0)), Money::fromUnits(Start_Balance) - toMoney(g.at(1)));
     QCOMPARE(scalar(db, "SELECT COUNT(*) - COUNT(DISTINCT LIU_SHUI_HAO) FROM ZHI_FU_BIAO"), 0);
-    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM ZHI_FU_BIAO z WHERE NOT EXISTS "
-                        "(SELECT 1 FROM XIAO_SHOU_BIAO x WHERE x.LIU_SHUI_HAO = z.LIU_SHUI_HAO)"),
+    QCOMPARE(scalar(db,
+                    "SELECT COUNT(*) FROM ZHI_FU_BIAO z WHERE NOT EXISTS "
+                    "(SELECT 1 FROM XIAO_SHOU_BIAO x WHERE x.LIU_SHUI_HAO = z.LIU_SHUI_HAO)"),
              0);
-    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM XIAO_SHOU_BIAO x WHERE NOT EXISTS "
-                        "(SELECT 1 FROM ZHI_FU_BIAO z WHERE z.LIU_SHUI_HAO = x.LIU_SHUI_HAO)"),
+    QCOMPARE(scalar(db,
+                    "SELECT COUNT(*) FROM XIAO_SHOU_BIAO x WHERE NOT EXISTS "
+                    "(SELECT 1 FROM ZHI_FU_BIAO z WHERE z.LIU_SHUI_HAO = x.LIU_SHUI_HAO)"),
              0);
     // Every receipt holds all its lines: they add up to the amount due.
-    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM ZHI_FU_BIAO z WHERE z.YING_SHOU_JIN_E <> "
-                        "(SELECT SUM(x.SHI_SHOU_JIN_E) FROM XIAO_SHOU_BIAO x WHERE x.LIU_SHUI_HAO = z.LIU_SHUI_HAO)"),
-             0);
+    QCOMPARE(
+        scalar(db,
+               "SELECT COUNT(*) FROM ZHI_FU_BIAO z WHERE z.YING_SHOU_JIN_E <> "
+               "(SELECT SUM(x.SHI_SHOU_JIN_E) FROM XIAO_SHOU_BIAO x WHERE x.LIU_SHUI_HAO = z.LIU_SHUI_HAO)"),
+        0);
 }
 
 }  // namespace
