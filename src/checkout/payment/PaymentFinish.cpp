@@ -50,8 +50,7 @@ void Tform_payment::refuse(const FinishRefusal& refusal) {
 
 // The debtor of a sale on credit: name (required) and phone, with the member's or an earlier
 // debt's details as defaults. False when the cashier cancels or leaves the name blank.
-bool Tform_payment::askDebtor(Money debt, Debtor* debtor) {
-    Q_UNUSED(debt);
+bool Tform_payment::askDebtor(Debtor* debtor) {
     if (const SaleMember* m = saleMember()) {
         debtor->name = m->row.value(QStringLiteral("XING_MING")).toString();
         debtor->phone = m->row.value(QStringLiteral("DIAN_HUA")).toString();
@@ -112,7 +111,6 @@ CheckoutSale Tform_payment::saleSnapshot() const {
         return sale;
     const SaleEngine& e = m_sale->engine();
     sale.lines = e.lines().lines();
-    sale.currentLine = e.lines().current();
     sale.header = e.header();
     sale.order = e.order();
     sale.member = e.member();
@@ -137,7 +135,7 @@ void Tform_payment::finish(Finish button) {
     const QString cashBefore = Edit_XIAN_JIN_JIN_E->text();
     if (button == Finish::Credit) {
         // Asked before anything changes; cancelling leaves the inputs as they were.
-        if (!askDebtor(a.change(), &pay.debtor))
+        if (!askDebtor(&pay.debtor))
             return;
         pay.debt = a.change();
         // The unpaid rest is booked as cash, so the payment row balances; the debt row says who

@@ -131,7 +131,7 @@ private:
     // Finishing.
     void finish(Finish button);
     void refuse(const FinishRefusal& refusal);
-    bool askDebtor(Money debt, Debtor* debtor);
+    bool askDebtor(Debtor* debtor);
     void enableFinishButtons(bool on);
     CheckoutPayment payment(const PaymentAmounts& a) const;
     CheckoutSale saleSnapshot() const;

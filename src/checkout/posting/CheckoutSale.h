@@ -21,7 +21,6 @@ struct DeliveryData {
 // window is set up: lines, the header boxes, the order boxes and the member looked up.
 struct CheckoutSale {
     QVector<SaleLine> lines;
-    int currentLine = -1;
     SaleHeader header;
     OrderValues order;
     std::optional<SaleMember> member;

@@ -113,7 +113,6 @@ CheckoutSale CheckoutPostingTest::twoLineSale(bool withMember) const {
     s.lines[1].Tax_Name1 = QStringLiteral("增值税");
     s.lines[1].Tax_Rate1 = m("13");
     s.lines[1].Tax_Value1 = m("-0.92");
-    s.currentLine = 1;
     s.header.cashier = QStringLiteral(" admin ");
     s.header.till = QStringLiteral(" 01 ");
     s.header.salesman = QStringLiteral("S01");
