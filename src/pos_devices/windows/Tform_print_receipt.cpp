@@ -216,13 +216,6 @@ bool Tform_print_receipt::handleKey(int key) {
 bool Tform_print_receipt::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
-    return m_keyPreview.filter(
-        watched, event,
-        [this](QKeyEvent* press, QWidget* w) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if ((w != this && !isAncestorOf(w)) || (modal && modal != this))
-                return false;
-            return handleKey(press->key());
-        },
-        this);
+    return m_keyPreview.filterDialog(this, watched, event,
+                                     [this](QKeyEvent* press, QWidget*) { return handleKey(press->key()); });
 }
