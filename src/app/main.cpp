@@ -1,5 +1,6 @@
 #include "administration/windows/SetupsWindows.h"
 #include "app/StationDevices.h"
+#include "checkout/dialogs/windows/SaleDialogWindows.h"
 #include "core/app/AppContext.h"
 #include "core/app/SignalCloser.h"
 #include "core/base/StationPaths.h"
@@ -71,6 +72,7 @@ int main(int argc, char* argv[]) {
     registerHistoryWindows(context);
     registerDebtWindows(context);
     registerSalesWindows(context);
+    registerSaleDialogs(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

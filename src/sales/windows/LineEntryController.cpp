@@ -4,7 +4,7 @@
 #include "core/db/DbError.h"
 #include "core/windows/GridHelpers.h"
 #include "sales/engine/SalesStation.h"
-#include "sales/windows/SaleDocument.h"
+#include "sales/windows/SaleDialogs.h"
 #include "sales/windows/Tform_sales.h"
 
 #include <QAction>
@@ -339,24 +339,8 @@ void LineEntryController::BitBtn_Read_BarcodeClick() {
 }
 
 void LineEntryController::openItemPicker(const QString& search, bool runSearch) {
-    WindowRegistry& registry = f.context().windows();
-    if (registry.find(QStringLiteral("form_select_item")))
-        return;
-    QPointer<QWidget> w = registry.create(QStringLiteral("form_select_item"), f.context());
-    if (!w)
-        return;
-    if (auto* picker = qobject_cast<ItemPicker*>(w.data())) {
-        picker->setTarget(f);
-        if (runSearch)
+    SaleDialogs::Open(f, f.context(), QStringLiteral("form_select_item"), [&](QWidget* w) {
+        if (auto* picker = qobject_cast<ItemPicker*>(w); picker && runSearch)
             picker->search(search);
-    } else if (auto* dialog = qobject_cast<SaleDialog*>(w.data())) {
-        dialog->setTarget(f);
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
-        dialog->exec();
-        if (w)
-            w->close();
-    } else {
-        w->show();
-    }
+    });
 }

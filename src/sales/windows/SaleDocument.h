@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtPlugin>
 
 class QWidget;
@@ -17,6 +18,20 @@ public:
     virtual void startNewSaleIfPaid() = 0;
     // The sales window itself (parent of the dialogs it opens).
     virtual QWidget* saleWindow() = 0;
+
+    // The barcode box (Edit_Barcode): its text (a scale label read by a picked item), and
+    // emptied with the focus back in it when a dialog is done.
+    virtual QString entryText() const = 0;
+    virtual void clearEntry() = 0;
+    // The salesman box (ComboBox_Salesman): its entries, and the code shown after the whole
+    // sale's salesman was chosen.
+    virtual QStringList salesmen() const = 0;
+    virtual void showSalesman(const QString& code) = 0;
+    // Edit_Card_Id := the card number, then the member look-up (BitBtn_Find_Member).
+    virtual void findMember(const QString& cardNumber) = 0;
+    // The delivery summary (Label_Shipping_Information); a summary that is not blank shows the
+    // shipping popup button in place of the shipping button.
+    virtual void setShippingSummary(const QString& summary) = 0;
 };
 
 // A dialog registered in the WindowRegistry that works on a sale (the item picker

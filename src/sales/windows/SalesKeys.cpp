@@ -3,7 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/windows/Openers.h"
 #include "sales/engine/SalesStation.h"
-#include "sales/windows/SaleDocument.h"
+#include "sales/windows/SaleDialogs.h"
 #include "sales/windows/Tform_sales.h"
 
 #include <QAction>
@@ -117,18 +117,8 @@ bool Tform_sales::FormKeyDown(QKeyEvent* event) {
     if ((mods & Qt::AltModifier) && key == Qt::Key_S) {
         if (ComboBox_Salesman->isEnabled())
             ComboBox_Salesman->setFocus();
-        WindowRegistry& registry = m_context.windows();
-        if (isEnabled() && !registry.find(QStringLiteral("form_select_salesman"))) {
-            QPointer<QWidget> picker = registry.create(QStringLiteral("form_select_salesman"), m_context);
-            if (auto* dialog = qobject_cast<QDialog*>(picker.data())) {
-                if (auto* target = qobject_cast<SaleDialog*>(dialog))
-                    target->setTarget(*this);
-                dialog->exec();
-                if (picker)
-                    picker->close();
-                Edit_Barcode->setFocus();
-            }
-        }
+        if (isEnabled() && SaleDialogs::Open(*this, m_context, QStringLiteral("form_select_salesman")))
+            Edit_Barcode->setFocus();
     }
     if (key == Qt::Key_End)
         clickIfVisible(BitBtn_Payment);

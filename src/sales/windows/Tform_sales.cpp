@@ -10,6 +10,7 @@
 #include "sales/windows/HeaderController.h"
 #include "sales/windows/LineEntryController.h"
 #include "sales/windows/MemberBoxController.h"
+#include "sales/windows/SaleDialogCommands.h"
 #include "sales/windows/SaleLinesModel.h"
 #include "sales/windows/SalesLooks.h"
 #include "sales/windows/TotalsController.h"
@@ -71,6 +72,7 @@ Tform_sales::Tform_sales(AppContext& context, QWidget* parent)
     m_memberBox = std::make_unique<MemberBoxController>(*this);
     m_looks = std::make_unique<SalesLooks>(*this);
     bindCommands();
+    Bind_Sale_Dialog_Commands(*this);
     FormCreate();
     qApp->installEventFilter(this);
 }
@@ -295,6 +297,40 @@ void Tform_sales::restoreHint() {
 void Tform_sales::startNewSaleIfPaid() {
     if (m_engine->locked())
         BitBtn_Empty_ItemsClick();
+}
+
+QString Tform_sales::entryText() const {
+    return Edit_Barcode->text();
+}
+
+void Tform_sales::clearEntry() {
+    Edit_Barcode->clear();
+    if (Edit_Barcode->isVisible() && Edit_Barcode->isEnabled())
+        Edit_Barcode->setFocus();
+}
+
+QStringList Tform_sales::salesmen() const {
+    QStringList codes;
+    for (int i = 0; i < ComboBox_Salesman->count(); ++i)
+        codes << ComboBox_Salesman->itemText(i);
+    return codes;
+}
+
+void Tform_sales::showSalesman(const QString& code) {
+    ComboBox_Salesman->setCurrentIndex(ComboBox_Salesman->findText(code));
+    ComboBox_Salesman->setEditText(code);
+}
+
+void Tform_sales::findMember(const QString& cardNumber) {
+    Edit_Card_Id->setText(cardNumber);
+    BitBtn_Find_Member->click();
+}
+
+void Tform_sales::setShippingSummary(const QString& summary) {
+    Label_Shipping_Information->setText(summary);
+    const bool recorded = !summary.trimmed().isEmpty();
+    BitBtn_Shipping_Items->setVisible(!recorded);
+    BitBtn_Shipping_PopupMenu->setVisible(recorded);
 }
 
 // The new sale: the grid and the sale's boxes enabled again, the lines, member, barcode, card,

@@ -47,6 +47,12 @@ public:
     SaleEngine& engine() override { return *m_engine; }
     void startNewSaleIfPaid() override;
     QWidget* saleWindow() override { return this; }
+    QString entryText() const override;
+    void clearEntry() override;
+    QStringList salesmen() const override;
+    void showSalesman(const QString& code) override;
+    void findMember(const QString& cardNumber) override;
+    void setShippingSummary(const QString& summary) override;
 
     AppContext& context() { return m_context; }
     ItemCatalog& catalog() { return m_catalog; }

@@ -1,0 +1,47 @@
+#include "checkout/dialogs/logic/LineEditTarget.h"
+
+void Apply_Line_Edit(SaleLine& line, const LineEditValues& values, const LineRecompute& rc) {
+    line.KU_CUN_SHU_LIANG = line.KU_CUN_SHU_LIANG + Money::fromDouble(line.SHU_LIANG) - values.quantity;
+    line.SHU_LIANG = values.quantity.toDouble();
+    line.SHOU_JIA = values.price.toDouble();
+    line.SHI_SHOU_JIN_E = values.amount.toDouble();
+    line.ZHE_KOU_LV = values.rate.toDouble();
+    line.ZHE_KOU_JIN_E = values.discount;
+    line.ZONG_JIN_E = values.discount + values.amount;
+    rc.cost(line);
+    rc.commission(line);
+    rc.profit(line);
+    rc.taxes(line);
+    rc.points(line);
+    line.XIAO_SHOU_YUAN = values.salesman;
+}
+
+std::optional<LineEditStart> SaleLineEditTarget::start() {
+    SaleLineTable& table = m_document.lines();
+    m_row = table.current();
+    if (m_row < 0 || m_row >= table.count())
+        return std::nullopt;
+    const SaleLine& line = table.at(m_row);
+    LineEditStart s;
+    s.quantity = Money::fromDouble(line.SHU_LIANG);
+    s.price = Money::fromDouble(line.SHOU_JIA);
+    s.amount = Money::fromDouble(line.SHI_SHOU_JIN_E);
+    s.rate = Money::fromDouble(line.ZHE_KOU_LV);
+    s.discount = line.ZHE_KOU_JIN_E;
+    s.listPrice = Money::fromDouble(line.YUAN_JIA);
+    s.itemId = line.ID1;
+    s.salesman = line.XIAO_SHOU_YUAN;
+    s.salesmen = m_document.salesmen();
+    return s;
+}
+
+bool SaleLineEditTarget::apply(const LineEditValues& values) {
+    SaleLineTable& table = m_document.lines();
+    if (m_row < 0 || m_row >= table.count())
+        return false;
+    const PricingRules rules = m_document.rules();
+    const LineRecompute rc(rules, m_document.facts());
+    SaleLine line = table.at(m_row);
+    Apply_Line_Edit(line, values, rc);
+    return table.replace(m_row, line);
+}
