@@ -60,6 +60,11 @@ bool Tform_sales::eventFilter(QObject* watched, QEvent* event) {
             // Every key press is announced once to the focus widget: the preview below runs
             // for that press only, not again while it travels up to the parents.
             m_keyArmed = true;
+            // Alt+S opens the salesman picker: the salesman label's mnemonic must not take it.
+            if (const auto* key = static_cast<QKeyEvent*>(event); key->key() == Qt::Key_S &&
+                                                                  (key->modifiers() & Qt::AltModifier) &&
+                                                                  !QApplication::activeModalWidget())
+                event->accept();
             return false;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -50,15 +50,39 @@ void LineEditorMathTest::rateByRoundingMode_data() {
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("discount");
-    QTest::newRow("round 0.01") << 0 << "1" << "8.49" << "8.49" << "1.50";
-    QTest::newRow("round 0.1") << 1 << "1" << "8.50" << "8.50" << "1.49";
-    QTest::newRow("round 1") << 2 << "1" << "8.00" << "8.00" << "1.99";
-    QTest::newRow("cut 0.01") << 3 << "1" << "8.49" << "8.49" << "1.50";
-    QTest::newRow("cut 0.1") << 4 << "1" << "8.40" << "8.40" << "1.59";
-    QTest::newRow("cut 1") << 5 << "1" << "8.00" << "8.00" << "1.99";
+    QTest::newRow("round 0.01") << 0 << "1"
+                                << "8.49"
+                                << "8.49"
+                                << "1.50";
+    QTest::newRow("round 0.1") << 1 << "1"
+                               << "8.50"
+                               << "8.50"
+                               << "1.49";
+    QTest::newRow("round 1") << 2 << "1"
+                             << "8.00"
+                             << "8.00"
+                             << "1.99";
+    QTest::newRow("cut 0.01") << 3 << "1"
+                              << "8.49"
+                              << "8.49"
+                              << "1.50";
+    QTest::newRow("cut 0.1") << 4 << "1"
+                             << "8.40"
+                             << "8.40"
+                             << "1.59";
+    QTest::newRow("cut 1") << 5 << "1"
+                           << "8.00"
+                           << "8.00"
+                           << "1.99";
     // Mode 0 works amount and discount out from the unrounded 8.4915 and rounds the price last.
-    QTest::newRow("round 0.01, ten") << 0 << "10" << "8.49" << "84.92" << "14.99";
-    QTest::newRow("cut 0.01, ten") << 3 << "10" << "8.49" << "84.90" << "15.00";
+    QTest::newRow("round 0.01, ten") << 0 << "10"
+                                     << "8.49"
+                                     << "84.92"
+                                     << "14.99";
+    QTest::newRow("cut 0.01, ten") << 3 << "10"
+                                   << "8.49"
+                                   << "84.90"
+                                   << "15.00";
 }
 
 // List price 9.99 at 15 % off.
@@ -82,11 +106,26 @@ void LineEditorMathTest::limitRefusals_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("rateShown");
-    QTest::newRow("percent off above the limit") << 0 << "10" << "15" << "打折比率不能超过10。" << "0.00";
-    QTest::newRow("percent paid below the limit") << 1 << "80" << "70" << "打折比率不能小于80。" << "100.00";
-    QTest::newRow("limit with decimals") << 0 << "12.5" << "13" << "打折比率不能超过12.5。" << "0.00";
-    QTest::newRow("within the limit") << 0 << "10" << "10" << "" << "10.00";
-    QTest::newRow("no limit") << 0 << "0" << "90" << "" << "90.00";
+    QTest::newRow("percent off above the limit") << 0 << "10"
+                                                 << "15"
+                                                 << "打折比率不能超过10。"
+                                                 << "0.00";
+    QTest::newRow("percent paid below the limit") << 1 << "80"
+                                                  << "70"
+                                                  << "打折比率不能小于80。"
+                                                  << "100.00";
+    QTest::newRow("limit with decimals") << 0 << "12.5"
+                                         << "13"
+                                         << "打折比率不能超过12.5。"
+                                         << "0.00";
+    QTest::newRow("within the limit") << 0 << "10"
+                                      << "10"
+                                      << ""
+                                      << "10.00";
+    QTest::newRow("no limit") << 0 << "0"
+                              << "90"
+                              << ""
+                              << "90.00";
 }
 
 void LineEditorMathTest::limitRefusals() {
@@ -175,9 +214,8 @@ void LineEditorMathTest::amountExit() {
     QCOMPARE(text(both.price), u"5.00");
 
     // An amount of 0 without a list price gives the neutral rate (100 for rates paid).
-    const Exit zero = Leave(Input::Amount, values("2", "3", "0", "80", "0"), m("6"), rules("0", 1), [] {
-        return true;
-    });
+    const Exit zero =
+        Leave(Input::Amount, values("2", "3", "0", "80", "0"), m("6"), rules("0", 1), [] { return true; });
     QCOMPARE(text(zero.rate), u"100.00");
 }
 
@@ -188,7 +226,8 @@ void LineEditorMathTest::discountExit() {
     QCOMPARE(text(e.rate), u"20.00");
     QCOMPARE(text(e.discount), u"4.00");
     // The limit first: the amount and price keep their texts.
-    const Exit refused = Leave(Input::Discount, values("2", "10", "20", "0", "4"), m("0"), rules("10", 0, 0, "10"));
+    const Exit refused =
+        Leave(Input::Discount, values("2", "10", "20", "0", "4"), m("0"), rules("10", 0, 0, "10"));
     QCOMPARE(refused.refusal, u"打折比率不能超过10。");
     QCOMPARE(text(refused.amount), u"-");
     QCOMPARE(text(refused.rate), u"0.00");

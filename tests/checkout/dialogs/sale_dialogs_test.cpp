@@ -7,7 +7,6 @@
 #include "core/base/IniFile.h"
 #include "core/logic/ReferenceLists.h"
 #include "sales/engine/SaleEngine.h"
-
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -152,11 +151,14 @@ void SaleDialogsTest::pickedItemFromScaleLabel_data() {
     QTest::addColumn<double>("quantity");
     QTest::addColumn<QString>("gross");
     QTest::newRow("weight for a sale") << int(Kind::Sale) << true << "8800001001253" << 4.0 << 1.25 << "5.00";
-    QTest::newRow("weight for a return") << int(Kind::Return) << true << "8800001001253" << 4.0 << -1.25 << "-5.00";
-    QTest::newRow("amount cut, not rounded") << int(Kind::Sale) << false << "8800001010003" << 3.0 << 3.33
-                                             << "10.00";
-    QTest::newRow("amount without a price") << int(Kind::Sale) << false << "8800001010003" << 0.0 << 0.0 << "10.00";
-    QTest::newRow("wrong length is no label") << int(Kind::Sale) << false << "880000101000" << 3.0 << 1.0 << "3.00";
+    QTest::newRow("weight for a return")
+        << int(Kind::Return) << true << "8800001001253" << 4.0 << -1.25 << "-5.00";
+    QTest::newRow("amount cut, not rounded")
+        << int(Kind::Sale) << false << "8800001010003" << 3.0 << 3.33 << "10.00";
+    QTest::newRow("amount without a price")
+        << int(Kind::Sale) << false << "8800001010003" << 0.0 << 0.0 << "10.00";
+    QTest::newRow("wrong length is no label")
+        << int(Kind::Sale) << false << "880000101000" << 3.0 << 1.0 << "3.00";
 }
 
 void SaleDialogsTest::pickedItemFromScaleLabel() {
@@ -182,8 +184,9 @@ void SaleDialogsTest::pickedItemFromScaleLabel() {
 }
 
 void SaleDialogsTest::pickedItemPricesTaxesAndPoints() {
-    m_t->db().exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, ZHUANG_TAI) VALUES "
-                                  "(1, 'VAT', 10, 1)"));
+    m_t->db().exec(
+        QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, ZHUANG_TAI) VALUES "
+                       "(1, 'VAT', 10, 1)"));
     m_t->db().exec(QStringLiteral(
         "INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, HUI_YUAN_JIA, JI_FEN, SHUI_LV1, "
         "SHUI_LV2, CAN_YU_DA_ZHE, ZHUANG_TAI) VALUES (1, '1001', 'A', 10, 0, 2, 'vat', 'GONE', 1, 1)"));
@@ -234,8 +237,9 @@ void SaleDialogsTest::pickedItemForPaidSaleStartsNewSale() {
 }
 
 void SaleDialogsTest::lineEditWritesTheLine() {
-    m_t->db().exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, JIN_JIA, "
-                                  "TI_CHENG, KU_CUN_SHU_LIANG, ZHUANG_TAI) VALUES (1, '1001', 'A', 10, 6, 0.5, 20, 1)"));
+    m_t->db().exec(
+        QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, JIN_JIA, "
+                       "TI_CHENG, KU_CUN_SHU_LIANG, ZHUANG_TAI) VALUES (1, '1001', 'A', 10, 6, 0.5, 20, 1)"));
     auto d = document(Kind::Sale);
     QVERIFY(Add_Picked_Item(*d, item(1)));
     SaleLineEditTarget target(*d);
@@ -243,8 +247,8 @@ void SaleDialogsTest::lineEditWritesTheLine() {
     QVERIFY(start);
     QCOMPARE(start->listPrice, Money::fromUnits(10));
     QCOMPARE(start->salesman, u" s1 ");
-    QVERIFY(target.apply({Money::fromUnits(3), Money::fromUnits(9), Money::fromUnits(27), Money::fromUnits(10),
-                          Money::fromUnits(3), QStringLiteral("s1")}));
+    QVERIFY(target.apply({Money::fromUnits(3), Money::fromUnits(9), Money::fromUnits(27),
+                          Money::fromUnits(10), Money::fromUnits(3), QStringLiteral("s1")}));
     const SaleLine& line = d->lines().at(0);
     QCOMPARE(line.SHU_LIANG, 3.0);
     QCOMPARE(line.SHOU_JIA, 9.0);
@@ -259,8 +263,9 @@ void SaleDialogsTest::lineEditWritesTheLine() {
 }
 
 void SaleDialogsTest::manualLineMergesOnlyManualLines() {
-    m_t->db().exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, SHUI_LV1, "
-                                  "ZHUANG_TAI) VALUES (1, '1001', '散装糖', 5, 'VAT', 1)"));
+    m_t->db().exec(
+        QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, SHUI_LV1, "
+                       "ZHUANG_TAI) VALUES (1, '1001', '散装糖', 5, 'VAT', 1)"));
     auto d = document(Kind::Sale);
     QVERIFY(Add_Picked_Item(*d, item(1)));
     ManualLineInputs in;
@@ -301,8 +306,8 @@ void SaleDialogsTest::salesmanChoicesAndWholeSale() {
     db.exec(QStringLiteral("INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, ZHUANG_TAI) VALUES (10, ' 007', 1)"));
     db.exec(QStringLiteral("INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, ZHUANG_TAI) VALUES (11, '  ', 1)"));
     db.exec(QStringLiteral("INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, ZHUANG_TAI) VALUES (12, 'gone', 0)"));
-    QCOMPARE(Salesman_Choices(db),
-             QStringList({QString(), QStringLiteral(" 007"), QStringLiteral("Admin"), QStringLiteral("admin")}));
+    QCOMPARE(Salesman_Choices(db), QStringList({QString(), QStringLiteral(" 007"), QStringLiteral("Admin"),
+                                                QStringLiteral("admin")}));
 
     addItem(1, QStringLiteral("1001"), 3);
     addItem(2, QStringLiteral("1002"), 3);
@@ -331,9 +336,10 @@ void SaleDialogsTest::quickMemberAddedAndFound() {
     r.ZHE_KOU_LV = Money::fromUnits(95);
     const QDateTime now(QDate(2024, 5, 6), QTime(9, 30));
     QCOMPARE(QuickMember::Add_Member(db, r, now), QString());
-    const QList<QVariantList> rows = db.rows(QStringLiteral(
-        "SELECT ID, KA_HAO, SHENG_RI, ZHE_KOU_LV, ZHUANG_TAI, MIAN_SHUI, JIN_E, CI_SHU, TU_PIAN, KAI_KA_RI_QI "
-        "FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)='ABC'"));
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT ID, KA_HAO, SHENG_RI, ZHE_KOU_LV, ZHUANG_TAI, MIAN_SHUI, JIN_E, "
+                               "CI_SHU, TU_PIAN, KAI_KA_RI_QI "
+                               "FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)='ABC'"));
     QCOMPARE(rows.size(), 1);
     const QVariantList& m = rows.first();
     QCOMPARE(m.at(1).toString(), u"ABC");
@@ -362,8 +368,9 @@ void SaleDialogsTest::quickMemberAddedAndFound() {
 // balance is not written back, the points change only by what the cashier changed.
 void SaleDialogsTest::quickMemberEditKeepsOtherTillsChanges() {
     Database& db = m_t->db();
-    db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU, SHENG_RI, "
-                           "ZHUANG_TAI) VALUES (5, 'M5', '李四', 100, 50, 3, '07-01', 1)"));
+    db.exec(
+        QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU, SHENG_RI, "
+                       "ZHUANG_TAI) VALUES (5, 'M5', '李四', 100, 50, 3, '07-01', 1)"));
     db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, ZHUANG_TAI) VALUES (6, 'M6', 1)"));
     std::optional<QuickMemberRecord> r = QuickMember::Read_Member(db, 5);
     QVERIFY(r);
@@ -379,9 +386,10 @@ void SaleDialogsTest::quickMemberEditKeepsOtherTillsChanges() {
     r->JI_FEN = shownPoints + Money::fromUnits(10);
     r->birthMonth.clear();  // no birthday chosen: the stored one stays
     QCOMPARE(QuickMember::Edit_Member(db, *r, shownPoints), QString());
-    const QVariantList m = db.rows(QStringLiteral("SELECT KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU, SHENG_RI FROM "
-                                                  "HUI_YUAN_BIAO WHERE ID=5"))
-                               .value(0);
+    const QVariantList m =
+        db.rows(QStringLiteral("SELECT KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU, SHENG_RI FROM "
+                               "HUI_YUAN_BIAO WHERE ID=5"))
+            .value(0);
     QCOMPARE(m.at(0).toString(), u"m5");
     QCOMPARE(m.at(1).toString(), u"李四四");
     QCOMPARE(toMoney(m.at(2)), Money::fromUnits(120));
@@ -413,8 +421,9 @@ void SaleDialogsTest::shippingFile() {
     const ShippingInfo back = ShippingInfo::read(path);
     QCOMPARE(back.City, u"广州");
     QCOMPARE(back.SendAmount, u"12.5");
-    QCOMPARE(back.summary(), QStringLiteral("王五\n中山路1号\n中国 广东 广州\n510000\n\n\n运送公司：顺丰\n运送日期："
-                                            "2024-05-06\n运送单号：SF123"));
+    QCOMPARE(back.summary(),
+             QStringLiteral("王五\n中山路1号\n中国 广东 广州\n510000\n\n\n运送公司：顺丰\n运送日期："
+                            "2024-05-06\n运送单号：SF123"));
 }
 
 QTEST_GUILESS_MAIN(SaleDialogsTest)

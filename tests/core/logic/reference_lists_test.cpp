@@ -1,6 +1,5 @@
 #include "core/logic/BirthdayText.h"
 #include "core/logic/ReferenceLists.h"
-
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -33,8 +32,9 @@ void ReferenceListsTest::readSplitsOnLineBreaksOnly() {
 void ReferenceListsTest::extendAddsWhatIsMissing() {
     TestDb t;
     t.db().exec(QStringLiteral("UPDATE SHU_XING_BIAO SET LEI_XING=?"), {QStringLiteral("Gold\r\n普通")});
-    Extend_List(t.db(), QStringLiteral("LEI_XING"),
-                {QStringLiteral(" gold "), QStringLiteral(""), QStringLiteral(" 钻石 "), QStringLiteral("普通")});
+    Extend_List(
+        t.db(), QStringLiteral("LEI_XING"),
+        {QStringLiteral(" gold "), QStringLiteral(""), QStringLiteral(" 钻石 "), QStringLiteral("普通")});
     QCOMPARE(t.db().scalar(QStringLiteral("SELECT LEI_XING FROM SHU_XING_BIAO")).toString(),
              QStringLiteral("Gold\r\n普通\r\n钻石"));
 }
@@ -75,10 +75,14 @@ void ReferenceListsTest::birthdayText_data() {
     QTest::addColumn<QString>("day");
     QTest::addColumn<bool>("lunar");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("solar") << "03" << "15" << false << "03-15";
-    QTest::newRow("lunar") << "03" << "15" << true << "农历 03-15";
-    QTest::newRow("no month keeps the stored value") << "" << "15" << false << "";
-    QTest::newRow("blank day keeps the stored value") << "03" << " " << true << "";
+    QTest::newRow("solar") << "03"
+                           << "15" << false << "03-15";
+    QTest::newRow("lunar") << "03"
+                           << "15" << true << "农历 03-15";
+    QTest::newRow("no month keeps the stored value") << ""
+                                                     << "15" << false << "";
+    QTest::newRow("blank day keeps the stored value") << "03"
+                                                      << " " << true << "";
 }
 
 void ReferenceListsTest::birthdayText() {

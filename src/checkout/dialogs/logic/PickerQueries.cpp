@@ -1,5 +1,7 @@
 #include "checkout/dialogs/logic/PickerQueries.h"
 
+#include "core/base/NumberHelpers.h"
+
 namespace PickerQueries {
 
 Condition Enabled() {
@@ -12,9 +14,10 @@ Condition Enabled_Equal(const QString& column, const QString& text) {
     return {QStringLiteral("UPPER(") + column + QStringLiteral(")=UPPER(?) AND ZHUANG_TAI=1"), {text}};
 }
 
-Condition Containing(const QStringList& columns, const QString& text) {
+Condition Containing(const QStringList& textColumns, const QStringList& numberColumns, const QString& text) {
     Condition c;
     QStringList terms;
+    const QStringList columns = Is_Numeric(text) ? textColumns + numberColumns : textColumns;
     for (const QString& column : columns) {
         terms << u'(' + column + QStringLiteral(" CONTAINING ?)");
         c.values << text.trimmed();

@@ -18,8 +18,9 @@ Condition Enabled();
 // rows whose column is empty.
 Condition Enabled_Equal(const QString& column, const QString& text);
 // Rows of any state where one of the columns contains the text, letter case ignored
-// (Firebird's CONTAINING); the trimmed text is bound once per column.
-Condition Containing(const QStringList& columns, const QString& text);
+// (Firebird's CONTAINING); the trimmed text is bound once per column. Number columns are
+// searched only for a text that a number can hold (digits, "-" and ".").
+Condition Containing(const QStringList& textColumns, const QStringList& numberColumns, const QString& text);
 // Rows of any state whose barcode equals the text, letter case ignored.
 Condition Barcode_Equal(const QString& text);
 

@@ -1,11 +1,13 @@
 #include "checkout/dialogs/windows/SaleDialogBase.h"
 
+#include "checkout/dialogs/logic/PagedRows.h"
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTableView>
 
 SaleDialogBase::SaleDialogBase(AppContext& context, const QString& name, const QString& caption)
     : m_context(context) {
@@ -56,10 +58,23 @@ void SaleDialogBase::sizeLikePicker(int designWidth, int designHeight) {
     QSize size(designWidth, designHeight);
     if (m_sale) {
         const QSize owner = m_sale->sale().saleWindow()->window()->size();
-        size = QSize(owner.width() - owner.width() / 3, owner.height() - owner.height() / 4);
+        size = size.expandedTo(QSize(owner.width() - owner.width() / 3, owner.height() - owner.height() / 4));
     }
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     size = size.boundedTo(screen.size());
     resize(size);
     move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void SaleDialogBase::spreadColumns(QTableView* grid, const PagedRows& list,
+                                   const QVector<double>& fractions) {
+    double sum = 0;
+    for (double f : fractions)
+        sum += f;
+    const int width = grid->viewport()->width();
+    const int moneyWidth = grid->fontMetrics().horizontalAdvance(QStringLiteral("99999.00")) + 12;
+    for (int c = 0; c < fractions.size() && c < list.columns().size(); ++c) {
+        const int share = int(width * fractions.at(c) / sum);
+        grid->setColumnWidth(c, list.columns().at(c).money ? qMax(share, moneyWidth) : share);
+    }
 }

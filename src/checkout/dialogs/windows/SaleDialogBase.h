@@ -8,7 +8,9 @@
 #include <memory>
 
 class AppContext;
+class PagedRows;
 class QKeyEvent;
+class QTableView;
 
 // What the sale dialogs share: the application context, the open sale they work on (handed
 // over by the sales window, else the open sales window) and the sizing of the large pickers.
@@ -28,9 +30,13 @@ protected:
     // Runs a database step; a failure is shown after the sentence saying what failed.
     bool guarded(const QString& failed, const std::function<void()>& step);
     void takeSale(SaleDocument& sale);
-    // Width and height: two thirds and three quarters of the window the dialog works for (the
-    // design size without one), within the screen; centred on it.
+    // Width and height: two thirds and three quarters of the window the dialog works for, at
+    // least the design size, within the screen; centred on it.
     void sizeLikePicker(int designWidth, int designHeight);
+
+    // The grid's columns share its width by these fractions; money columns keep room for
+    // their numbers (the grid scrolls when the width is too small).
+    static void spreadColumns(QTableView* grid, const PagedRows& list, const QVector<double>& fractions);
 
     AppContext& m_context;
     std::unique_ptr<SaleDocumentLines> m_sale;

@@ -305,9 +305,12 @@ bool Tform_edit_sales_item::previewKey(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // Leaving the input may refuse its value and give it the focus again.
             leaveCurrent();
-            BitBtn_OK->setFocus();
-            BitBtn_OK->click();
+            if (Inputs_Accepted) {
+                BitBtn_OK->setFocus();
+                BitBtn_OK->click();
+            }
             return true;
         case Qt::Key_Escape:
             BitBtn_Cancel->click();
@@ -321,7 +324,6 @@ bool Tform_edit_sales_item::previewKey(QKeyEvent* event) {
 }
 
 void Tform_edit_sales_item::BitBtn_OKClick() {
-    leaveCurrent();
     if (!Inputs_Accepted || !m_target)
         return;
     const std::pair<QLineEdit*, const char16_t*> numbers[] = {{Edit_Quantity, u"数量"},

@@ -167,6 +167,7 @@ void Tform_select_item::buildLayout() {
     const InputHelpers::Status_Bar status = InputHelpers::Make_Status_Bar(this);
     StatusBar1_Panel0 = status.panel0;
     StatusBar1_Panel1 = status.panel1;
+    StatusBar1_Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     PopupMenu_DBGrid_SHANG_PIN_BIAO = new QMenu(this);
     PopupMenu_DBGrid_SHANG_PIN_BIAO->setObjectName(QStringLiteral("PopupMenu_DBGrid_SHANG_PIN_BIAO"));
@@ -276,10 +277,10 @@ void Tform_select_item::resizeEvent(QResizeEvent* event) {
 }
 
 void Tform_select_item::Set_Grid_Columns() {
-    const int width = DBGrid_SHANG_PIN_BIAO->viewport()->width();
-    int c = 0;
+    QVector<double> fractions;
     for (const auto& [column, fraction] : Item_Columns)
-        DBGrid_SHANG_PIN_BIAO->setColumnWidth(c++, qRound(width * fraction));
+        fractions << fraction;
+    spreadColumns(DBGrid_SHANG_PIN_BIAO, *m_items, fractions);
 }
 
 bool Tform_select_item::eventFilter(QObject* watched, QEvent* event) {
@@ -340,10 +341,10 @@ void Tform_select_item::BitBtn_SearchClick() {
     if (m_target && m_target->searchesBarcodeOnly()) {
         condition = PickerQueries::Barcode_Equal(text);
     } else {
-        QStringList fields;
+        QStringList texts, numbers;
         for (const PagedRows::Column& c : m_items->columns().mid(1))
-            fields << c.field;
-        condition = PickerQueries::Containing(fields, text);
+            (c.money ? numbers : texts) << c.field;
+        condition = PickerQueries::Containing(texts, numbers, text);
     }
     guarded(QStringLiteral("查找商品失败。"), [&] { openList(condition.where, condition.values); });
     Edit_Search_Text->clear();

@@ -195,10 +195,10 @@ void Tform_select_member::resizeEvent(QResizeEvent* event) {
 }
 
 void Tform_select_member::layoutColumns() {
-    const int width = DBGrid_HUI_YUAN_BIAO->viewport()->width();
-    int c = 0;
+    QVector<double> fractions;
     for (const auto& [column, fraction] : Member_Columns)
-        DBGrid_HUI_YUAN_BIAO->setColumnWidth(c++, qRound(width * fraction));
+        fractions << fraction;
+    spreadColumns(DBGrid_HUI_YUAN_BIAO, *m_members, fractions);
 }
 
 bool Tform_select_member::eventFilter(QObject* watched, QEvent* event) {
@@ -248,10 +248,10 @@ void Tform_select_member::BitBtn_SearchClick() {
         BitBtn_OK->click();
         return;
     }
-    QStringList fields;
+    QStringList texts, numbers;
     for (const PagedRows::Column& c : m_members->columns().mid(1))
-        fields << c.field;
-    const PickerQueries::Condition condition = PickerQueries::Containing(fields, text);
+        (c.money ? numbers : texts) << c.field;
+    const PickerQueries::Condition condition = PickerQueries::Containing(texts, numbers, text);
     guarded(QStringLiteral("查找会员失败。"), [&] { openList(condition.where, condition.values); });
     Edit_Search_Text->clear();
     if (m_members->rowCount() == 0)
