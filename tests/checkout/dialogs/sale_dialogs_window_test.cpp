@@ -136,8 +136,8 @@ void SaleDialogsWindowTest::pickerForSeveralMatches() {
     onModal<Tform_select_item>([](Tform_select_item* d) {
         QCOMPARE(d->items().rowCount(), 2);  // the search for the typed text
         QVERIFY(d->CheckBox_Multi_Select->isChecked());
-        d->DBGrid_SHANG_PIN_BIAO->selectAll();
-        d->DBGrid_SHANG_PIN_BIAO->setFocus();
+        d->grid->selectAll();
+        d->grid->setFocus();
         press(Qt::Key_Insert);
     });
     enter(QStringLiteral("可乐"));
@@ -146,7 +146,7 @@ void SaleDialogsWindowTest::pickerForSeveralMatches() {
 
     // Picked again, the same two rows add up with the till option on.
     onModal<Tform_select_item>([](Tform_select_item* d) {
-        d->DBGrid_SHANG_PIN_BIAO->setFocus();
+        d->grid->setFocus();
         press(Qt::Key_End);  // every row of the list
     });
     enter(QStringLiteral("可乐"));
@@ -299,7 +299,7 @@ void SaleDialogsWindowTest::memberPickerSearchesAndChooses() {
         typeInto(d->Edit_Search_Text, QStringLiteral("张"));
         press(Qt::Key_Return);
         QCOMPARE(d->members().rowCount(), 2);  // the disabled member too
-        d->DBGrid_HUI_YUAN_BIAO->setCurrentIndex(d->members().index(1, 0));
+        d->grid->setCurrentIndex(d->members().index(1, 0));
         d->Edit_Search_Text->setFocus();
         press(Qt::Key_Return);  // the box is empty now: choose
         QVERIFY(!d->isVisible());

@@ -1,13 +1,18 @@
 #include "checkout/dialogs/windows/SaleDialogBase.h"
 
-#include "checkout/dialogs/logic/PagedRows.h"
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
+#include "core/logic/ProductTexts.h"
+#include "core/logic/ReferenceLists.h"
+#include "core/windows/InputHelpers.h"
+#include "core/windows/Openers.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
-#include <QTableView>
 
 SaleDialogBase::SaleDialogBase(AppContext& context, const QString& name, const QString& caption)
     : m_context(context) {
@@ -66,15 +71,59 @@ void SaleDialogBase::sizeLikePicker(int designWidth, int designHeight) {
     move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
-void SaleDialogBase::spreadColumns(QTableView* grid, const PagedRows& list,
-                                   const QVector<double>& fractions) {
-    double sum = 0;
-    for (double f : fractions)
-        sum += f;
-    const int width = grid->viewport()->width();
-    const int moneyWidth = grid->fontMetrics().horizontalAdvance(QStringLiteral("99999.00")) + 12;
-    for (int c = 0; c < fractions.size() && c < list.columns().size(); ++c) {
-        const int share = int(width * fractions.at(c) / sum);
-        grid->setColumnWidth(c, list.columns().at(c).money ? qMax(share, moneyWidth) : share);
-    }
+QPushButton* SaleDialogBase::button(const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* SaleDialogBase::lineEdit(const char* name, int maxLength) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* SaleDialogBase::pickList(const char* name, const QString& column) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->lineEdit()->setMaxLength(255);
+    c->setProperty("listColumn", column);
+    connect(c, &QComboBox::activated, this, [this, c, column](int index) {
+        if (index != c->count() - 1)
+            return;
+        c->setEditText(QString());
+        Openers(m_context).Open_Properties_Window(column);
+    });
+    return c;
+}
+
+void SaleDialogBase::fillPickList(QComboBox* combo) {
+    const QString text = combo->currentText();
+    combo->clear();
+    guarded(QStringLiteral("读取列表失败。"), [&] {
+        combo->addItems(ReferenceLists::Read_List(m_context.db(), combo->property("listColumn").toString()));
+    });
+    combo->addItem(ProductTexts::Add_Entry_Text);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
+}
+
+bool SaleDialogBase::moveFocusKeys(QKeyEvent* event) {
+    const int key = event->key();
+    return (key == Qt::Key_Up || key == Qt::Key_Down) && InputHelpers::Move_Focus_By_Key(this, key, false);
+}
+
+bool SaleDialogBase::buttonKeys(QKeyEvent* event, QPushButton* enter, QPushButton* escape) {
+    QPushButton* pressed = nullptr;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        pressed = enter;
+    else if (event->key() == Qt::Key_Escape)
+        pressed = escape;
+    if (!pressed)
+        return moveFocusKeys(event);
+    pressed->click();
+    return true;
 }

@@ -8,9 +8,10 @@
 #include <memory>
 
 class AppContext;
-class PagedRows;
+class QComboBox;
 class QKeyEvent;
-class QTableView;
+class QLineEdit;
+class QPushButton;
 
 // What the sale dialogs share: the application context, the open sale they work on (handed
 // over by the sales window, else the open sales window) and the sizing of the large pickers.
@@ -34,9 +35,19 @@ protected:
     // least the design size, within the screen; centred on it.
     void sizeLikePicker(int designWidth, int designHeight);
 
-    // The grid's columns share its width by these fractions; money columns keep room for
-    // their numbers (the grid scrolls when the width is too small).
-    static void spreadColumns(QTableView* grid, const PagedRows& list, const QVector<double>& fractions);
+    // Controls of the dialog by their component names: a button that Enter does not press by
+    // itself, a one-line input limited to its column's length, and an editable pick list of a
+    // SHU_XING_BIAO column whose last entry "[ 添加 ]" opens the reference-list window.
+    QPushButton* button(const char* name, const QString& caption);
+    QLineEdit* lineEdit(const char* name, int maxLength = 255);
+    QComboBox* pickList(const char* name, const QString& column);
+    // Refills a pick list from its column, keeping the text typed.
+    void fillPickList(QComboBox* combo);
+    // Up and Down move between the inputs.
+    bool moveFocusKeys(QKeyEvent* event);
+    // The keys of the small dialogs: Enter presses `enter`, Esc `escape` (when given), Up and
+    // Down move between the inputs.
+    bool buttonKeys(QKeyEvent* event, QPushButton* enter, QPushButton* escape);
 
     AppContext& m_context;
     std::unique_ptr<SaleDocumentLines> m_sale;

@@ -3,10 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 #include "core/lists/RefreshOpenLists.h"
-#include "core/logic/ProductTexts.h"
-#include "core/logic/ReferenceLists.h"
 #include "core/windows/InputHelpers.h"
-#include "core/windows/Openers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,31 +34,22 @@ Tform_add_member::Tform_add_member(AppContext& context)
 }
 
 void Tform_add_member::buildLayout() {
-    const auto edit = [this](const char* name, int length = 255) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(length);
-        return e;
-    };
-    const auto combo = [this](const char* name, bool editable) {
+    const auto edit = [this](const char* name, int length = 255) { return lineEdit(name, length); };
+    const auto fixedList = [this](const char* name, const QStringList& entries) {
         auto* c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        if (editable)
-            c->lineEdit()->setMaxLength(255);
+        c->addItems(entries);
         return c;
     };
     Edit_KA_HAO = edit("Edit_KA_HAO");
     Edit_MI_MA = edit("Edit_MI_MA", 100);
     Edit_XING_MING = edit("Edit_XING_MING");
-    ComboBox_XING_BIE = combo("ComboBox_XING_BIE", true);
-    ComboBox_YUE = combo("ComboBox_YUE", false);
-    ComboBox_YUE->addItems(twoDigits(12));
-    ComboBox_RI = combo("ComboBox_RI", false);
-    ComboBox_RI->addItems(twoDigits(31));
+    ComboBox_XING_BIE = pickList("ComboBox_XING_BIE", QStringLiteral("XING_BIE"));
+    ComboBox_YUE = fixedList("ComboBox_YUE", twoDigits(12));
+    ComboBox_RI = fixedList("ComboBox_RI", twoDigits(31));
     CheckBox_NONG_LI = new QCheckBox(QStringLiteral("农历"), this);
     CheckBox_NONG_LI->setObjectName(QStringLiteral("CheckBox_NONG_LI"));
-    ComboBox_LEI_XING = combo("ComboBox_LEI_XING", true);
+    ComboBox_LEI_XING = pickList("ComboBox_LEI_XING", QStringLiteral("LEI_XING"));
     Edit_ZHE_KOU_LV = edit("Edit_ZHE_KOU_LV", 20);
     Edit_JI_FEN = edit("Edit_JI_FEN", 20);
     for (QLineEdit* e : {Edit_ZHE_KOU_LV, Edit_JI_FEN}) {
@@ -76,12 +64,6 @@ void Tform_add_member::buildLayout() {
     DateEdit_KAI_KA_RI_QI->setObjectName(QStringLiteral("DateEdit_KAI_KA_RI_QI"));
     DateEdit_KAI_KA_RI_QI->setCalendarPopup(true);
     DateEdit_KAI_KA_RI_QI->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     BitBtn_Save = button("BitBtn_Save", QStringLiteral("保存(End)"));
     BitBtn_Save_New = button("BitBtn_Save_New", QStringLiteral("保存新增(Insert)"));
     BitBtn_Close = button("BitBtn_Close", QStringLiteral("取消(Esc)"));
@@ -145,29 +127,8 @@ void Tform_add_member::buildLayout() {
     connect(BitBtn_Save_New, &QPushButton::clicked, this, [this] { save(true); });
     connect(BitBtn_Close, &QPushButton::clicked, this, &QDialog::reject);
     connect(DateEdit_KAI_KA_RI_QI, &QDateEdit::dateChanged, this, [this] { m_dateTouched = true; });
-    const std::pair<QComboBox*, const char*> lists[] = {{ComboBox_XING_BIE, "XING_BIE"},
-                                                        {ComboBox_LEI_XING, "LEI_XING"}};
-    for (const auto& [list, column] : lists) {
-        const QString name = QString::fromLatin1(column);
-        connect(list, &QComboBox::activated, this, [this, list, name](int index) {
-            if (index != list->count() - 1)
-                return;
-            list->setEditText(QString());
-            Openers(m_context).Open_Properties_Window(name);
-        });
-    }
-    fillPickList(ComboBox_XING_BIE, QStringLiteral("XING_BIE"));
-    fillPickList(ComboBox_LEI_XING, QStringLiteral("LEI_XING"));
-}
-
-void Tform_add_member::fillPickList(QComboBox* combo, const QString& column) {
-    const QString text = combo->currentText();
-    combo->clear();
-    guarded(QStringLiteral("读取列表失败。"),
-            [&] { combo->addItems(ReferenceLists::Read_List(m_context.db(), column)); });
-    combo->addItem(ProductTexts::Add_Entry_Text);
-    combo->setCurrentIndex(-1);
-    combo->setEditText(text);
+    fillPickList(ComboBox_XING_BIE);
+    fillPickList(ComboBox_LEI_XING);
 }
 
 void Tform_add_member::startAdd() {
@@ -268,10 +229,10 @@ bool Tform_add_member::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            if (watched == ComboBox_XING_BIE || watched == ComboBox_XING_BIE->lineEdit())
-                fillPickList(ComboBox_XING_BIE, QStringLiteral("XING_BIE"));
-            else if (watched == ComboBox_LEI_XING || watched == ComboBox_LEI_XING->lineEdit())
-                fillPickList(ComboBox_LEI_XING, QStringLiteral("LEI_XING"));
+            for (QComboBox* c : {ComboBox_XING_BIE, ComboBox_LEI_XING}) {
+                if (watched == c || watched == c->lineEdit())
+                    fillPickList(c);
+            }
         }
     }
     return SaleDialogBase::eventFilter(watched, event);
@@ -300,10 +261,7 @@ bool Tform_add_member::previewKey(QKeyEvent* event) {
             }
             InputHelpers::Move_Focus_By_Key(this, event->key(), true);
             return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            return InputHelpers::Move_Focus_By_Key(this, event->key(), false);
         default:
-            return false;
+            return moveFocusKeys(event);
     }
 }

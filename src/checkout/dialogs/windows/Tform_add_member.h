@@ -51,7 +51,6 @@ protected:
 
 private:
     void buildLayout();
-    void fillPickList(QComboBox* combo, const QString& column);
     QuickMemberRecord record() const;
     void setRecord(const QuickMemberRecord& r);
     void clearForNext();

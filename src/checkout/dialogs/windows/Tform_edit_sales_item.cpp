@@ -302,25 +302,15 @@ bool Tform_edit_sales_item::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Tform_edit_sales_item::previewKey(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // Leaving the input may refuse its value and give it the focus again.
-            leaveCurrent();
-            if (Inputs_Accepted) {
-                BitBtn_OK->setFocus();
-                BitBtn_OK->click();
-            }
-            return true;
-        case Qt::Key_Escape:
-            BitBtn_Cancel->click();
-            return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            return InputHelpers::Move_Focus_By_Key(this, event->key(), false);
-        default:
-            return false;
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return buttonKeys(event, nullptr, BitBtn_Cancel);
+    // Leaving the input may refuse its value and give it the focus again.
+    leaveCurrent();
+    if (Inputs_Accepted) {
+        BitBtn_OK->setFocus();
+        BitBtn_OK->click();
     }
+    return true;
 }
 
 void Tform_edit_sales_item::BitBtn_OKClick() {

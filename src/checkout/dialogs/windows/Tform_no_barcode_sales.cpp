@@ -32,9 +32,8 @@ Tform_no_barcode_sales::Tform_no_barcode_sales(AppContext& context)
 
 void Tform_no_barcode_sales::buildLayout() {
     const auto edit = [this](const char* name, const QString& text) {
-        auto* e = new QLineEdit(text, this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(20);
+        QLineEdit* e = lineEdit(name, 20);
+        e->setText(text);
         return e;
     };
     Edit_Item_Name = edit("Edit_Item_Name", Placeholder_Name);
@@ -58,12 +57,6 @@ void Tform_no_barcode_sales::buildLayout() {
     CheckBox_CAN_YU_DA_ZHE = box("CheckBox_CAN_YU_DA_ZHE", QStringLiteral("参与打折"));
     CheckBox_CAN_YU_JI_FEN = box("CheckBox_CAN_YU_JI_FEN", QStringLiteral("参与积分"));
     CheckBox_CAN_YU_TI_CHENG = box("CheckBox_CAN_YU_TI_CHENG", QStringLiteral("参与提成"));
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     BitBtn_Ok = button("BitBtn_Ok", QStringLiteral("添加(Enter)"));
     BitBtn_Add_New = button("BitBtn_Add_New", QStringLiteral("继续添加(Insert)"));
     BitBtn_Cancel = button("BitBtn_Cancel", QStringLiteral("关闭(Esc)"));
@@ -126,23 +119,11 @@ bool Tform_no_barcode_sales::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Tform_no_barcode_sales::previewKey(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            BitBtn_Ok->click();
-            return true;
-        case Qt::Key_Insert:
-            BitBtn_Add_New->click();
-            return true;
-        case Qt::Key_Escape:
-            BitBtn_Cancel->click();
-            return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            return InputHelpers::Move_Focus_By_Key(this, event->key(), false);
-        default:
-            return false;
+    if (event->key() == Qt::Key_Insert) {
+        BitBtn_Add_New->click();
+        return true;
     }
+    return buttonKeys(event, BitBtn_Ok, BitBtn_Cancel);
 }
 
 void Tform_no_barcode_sales::leaveCurrent() {

@@ -36,20 +36,7 @@ Tform_select_member_card::Tform_select_member_card(AppContext& context)
 }
 
 bool Tform_select_member_card::previewKey(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            BitBtn_OK->click();
-            return true;
-        case Qt::Key_Escape:
-            BitBtn_Cancel->click();
-            return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            return InputHelpers::Move_Focus_By_Key(this, event->key(), false);
-        default:
-            return false;
-    }
+    return buttonKeys(event, BitBtn_OK, BitBtn_Cancel);
 }
 
 void Tform_select_member_card::BitBtn_OKClick() {

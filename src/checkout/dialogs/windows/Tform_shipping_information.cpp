@@ -2,10 +2,8 @@
 
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
-#include "core/logic/ProductTexts.h"
 #include "core/logic/ReferenceLists.h"
 #include "core/windows/InputHelpers.h"
-#include "core/windows/Openers.h"
 #include "sales/engine/SaleEngine.h"
 
 #include <QComboBox>
@@ -19,49 +17,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The pick list column of each combo box.
-const char* columnOf(const QObject* combo, const Tform_shipping_information& d) {
-    if (combo == d.ComboBox_Country)
-        return "GUO_JIA";
-    if (combo == d.ComboBox_State)
-        return "SHENG_FEN";
-    return "CHENG_SHI";
-}
-
-}  // namespace
-
 Tform_shipping_information::Tform_shipping_information(AppContext& context)
     : SaleDialogBase(context, QStringLiteral("form_shipping_information"), QStringLiteral("送货信息")) {
     buildLayout();
 }
 
 void Tform_shipping_information::buildLayout() {
-    const auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(255);
-        return e;
-    };
-    const auto combo = [this](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->lineEdit()->setMaxLength(255);
-        return c;
-    };
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto edit = [this](const char* name) { return lineEdit(name); };
     Edit_Name = edit("Edit_Name");
     Edit_Address = edit("Edit_Address");
-    ComboBox_Country = combo("ComboBox_Country");
-    ComboBox_State = combo("ComboBox_State");
-    ComboBox_City = combo("ComboBox_City");
+    ComboBox_Country = pickList("ComboBox_Country", QStringLiteral("GUO_JIA"));
+    ComboBox_State = pickList("ComboBox_State", QStringLiteral("SHENG_FEN"));
+    ComboBox_City = pickList("ComboBox_City", QStringLiteral("CHENG_SHI"));
     Edit_Zip = edit("Edit_Zip");
     Edit_Phone = edit("Edit_Phone");
     Edit_IM = edit("Edit_IM");
@@ -123,14 +90,6 @@ void Tform_shipping_information::buildLayout() {
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Edit_Send_Amount, &QLineEdit::editingFinished, this,
             [this] { Edit_Send_Amount->setText(Money::parseOrZero(Edit_Send_Amount->text()).toString(2)); });
-    for (QComboBox* c : {ComboBox_Country, ComboBox_State, ComboBox_City}) {
-        connect(c, &QComboBox::activated, this, [this, c](int index) {
-            if (index != c->count() - 1)
-                return;
-            c->setEditText(QString());
-            Openers(m_context).Open_Properties_Window(QString::fromLatin1(columnOf(c, *this)));
-        });
-    }
 }
 
 QString Tform_shipping_information::filePath() const {
@@ -185,18 +144,6 @@ ShippingInfo Tform_shipping_information::info() const {
     s.SendDate = DateEdit_Send_Date->date();
     s.SendAmount = Edit_Send_Amount->text();
     return s;
-}
-
-void Tform_shipping_information::fillPickList(QComboBox* combo) {
-    const QString text = combo->currentText();
-    combo->clear();
-    guarded(QStringLiteral("读取列表失败。"), [&] {
-        combo->addItems(
-            ReferenceLists::Read_List(m_context.db(), QString::fromLatin1(columnOf(combo, *this))));
-    });
-    combo->addItem(ProductTexts::Add_Entry_Text);
-    combo->setCurrentIndex(-1);
-    combo->setEditText(text);
 }
 
 void Tform_shipping_information::showEvent(QShowEvent* event) {
@@ -256,11 +203,8 @@ bool Tform_shipping_information::previewKey(QKeyEvent* event) {
                 InputHelpers::Move_Focus_By_Key(this, event->key(), true);
             }
             return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            return InputHelpers::Move_Focus_By_Key(this, event->key(), false);
         default:
-            return false;
+            return moveFocusKeys(event);
     }
 }
 

@@ -53,6 +53,5 @@ protected:
 private:
     void buildLayout();
     void setInfo(const ShippingInfo& s);
-    void fillPickList(QComboBox* combo);
     QString filePath() const;
 };
