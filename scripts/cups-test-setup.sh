@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prepares CUPS for the device tests: a running scheduler, a capture backend that keeps every
 # job's bytes in a file, and raw test queues on that backend.
-#   cups-test-setup.sh CAPTURE_DIR QUEUE...
-# Each job sent to QUEUE ends up, whole, as CAPTURE_DIR/QUEUE/<job id>.job. Safe to run again
+#   cups-test-setup.sh CAPTURE_DIR QUEUE[=PPD]...
+# Each job sent to QUEUE ends up, whole, as CAPTURE_DIR/QUEUE/<job id>.job. A queue given as
+# QUEUE=PPD gets that PPD (its paper sizes); the others are raw queues. Safe to run again
 # and while cupsd is already running. Needs root (the backend folder and lpadmin).
 set -euo pipefail
 
@@ -65,9 +66,13 @@ if ! scheduler_running; then
 fi
 scheduler_running || { echo "cupsd did not start" >&2; exit 1; }
 
-for queue in "$@"; do
-  # lpadmin warns that raw queues are deprecated; they still work and are what a receipt printer needs.
-  if ! out=$(lpadmin -p "$queue" -v "capture:$capture_dir" -E 2>&1); then
+for arg in "$@"; do
+  queue=${arg%%=*}
+  ppd=()
+  [ "$arg" = "$queue" ] || ppd=(-P "${arg#*=}")
+  # lpadmin warns that raw queues and PPD files are deprecated; they still work and are what a
+  # receipt printer needs.
+  if ! out=$(lpadmin -p "$queue" -v "capture:$capture_dir" "${ppd[@]}" -E 2>&1); then
     echo "$out" >&2
     exit 1
   fi
@@ -75,4 +80,4 @@ for queue in "$@"; do
   cupsaccept "$queue"
   lpstat -p "$queue" >/dev/null
 done
-echo "CUPS ready: queues $* capture into $capture_dir"
+echo "CUPS ready: queues ${*%%=*} capture into $capture_dir"

@@ -5,7 +5,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
-  libcups2-dev cups cups-client cups-bsd
+  libcups2-dev cups cups-client cups-bsd cups-filters
   libzint-dev libicu-dev
   fonts-wqy-microhei
   xvfb xauth poppler-utils zbar-tools clang-format

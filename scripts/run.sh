@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh build
+# Only the program: the tests are built by scripts/test.sh.
+scripts/build.sh build RelWithDebInfo shoppos
 mkdir -p station
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting the program on a virtual X display (xvfb-run)."

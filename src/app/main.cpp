@@ -1,3 +1,4 @@
+#include "administration/maintenance/windows/MaintenanceWindows.h"
 #include "administration/windows/SetupsWindows.h"
 #include "app/StationDevices.h"
 #include "checkout/dialogs/windows/SaleDialogWindows.h"
@@ -14,6 +15,7 @@
 #include "members/debts/DebtWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
+#include "statistics/reports/windows/ReportsWindows.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -73,6 +75,11 @@ int main(int argc, char* argv[]) {
     registerDebtWindows(context);
     registerSalesWindows(context);
     registerSaleDialogs(context);
+    registerMaintenanceWindows(context);
+    registerReportWindows(context, [&shell](const QString& caption) {
+        if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Report_Window")) : nullptr)
+            item->setText(caption);
+    });
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

@@ -121,6 +121,16 @@ private slots:
         QTest::newRow("blank") << QByteArray("  \r\n\r\n") << QStringLiteral("要导入的文件为空。");
         QTest::newRow("too many columns") << QByteArray("a\r\n1,2,3,4,5,6,7,8,9\r\n")
                                           << QStringLiteral("第2行的列数多于表格的列数，导入停止。");
+        // A quote that never closes would swallow the rest of the file into one value.
+        QTest::newRow("unterminated quote")
+            << QByteArray("h\r\n\t1,\ta\r\n\t2,\"b\r\n\t3,\tc\r\n\t4,\td\r\n\t5,\te\r\n")
+            << QStringLiteral("第3行的引号没有结束，导入停止。");
+        // Nothing is appended when a later line is bad: every line is checked first.
+        QTest::newRow("bad last line") << QByteArray("h\r\n\t1,\tok,1.00\r\n\r\n\t2,\tbad,abc\r\n")
+                                       << QStringLiteral("第4行“数量”的值“abc”无效，导入停止。");
+        QTest::newRow("text too long for its field")
+            << QByteArray("h\r\n\t1,\tok\r\n\t2,\t12345678901\r\n")
+            << QStringLiteral("第3行“品名”的值超过10个字，导入停止。");
     }
     void importMessages() {
         QFETCH(QByteArray, content);
@@ -128,9 +138,30 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("m.csv"));
         writeFile(path, content);
-        MemDataset back(saleFields());
+        QVector<FieldDef> fields = saleFields();
+        fields[2].length = 10;
+        MemDataset back(fields);
         QCOMPARE(Load_Dataset_CSV(back, path, {}, false).message, message);
         QCOMPARE(back.rowCount(), 0);
+    }
+
+    void importEncodings_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("条码,品名\r\n\t6901,\t可口可乐\r\n\t6902,\t雪碧€\r\n");
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QTest::newRow("UTF-8 without BOM") << text.toUtf8();
+        QTest::newRow("GB18030") << LegacyCodec().encode(text);
+    }
+    void importEncodings() {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("u.csv"));
+        writeFile(path, bytes);
+        MemDataset back(saleFields());
+        QCOMPARE(Load_Dataset_CSV(back, path, {}, false).message, QString());
+        QCOMPARE(back.rowCount(), 2);
+        QCOMPARE(back.value(0, 2).toString(), QStringLiteral("可口可乐"));
+        QCOMPARE(back.value(1, 2).toString(), QStringLiteral("雪碧€"));
     }
 
     void missingFileAndBadValue() {
@@ -138,11 +169,15 @@ private slots:
         MemDataset back(saleFields());
         QCOMPARE(Load_Dataset_CSV(back, dir.filePath(QStringLiteral("none.csv")), {}, false).message,
                  QStringLiteral("要导入的文件不存在,请重新选择文件。"));
+        // A row the dataset refuses stops the import with its line.
+        back.beforePost = [](const QVector<QVariant>& row) {
+            return row.at(2).toString() == u"refused" ? QStringLiteral("不能保存。") : QString();
+        };
         const QString path = dir.filePath(QStringLiteral("bad.csv"));
-        writeFile(path, "h\r\n\t1,\tok,1.00\r\n\t2,\tbad,abc\r\n");
+        writeFile(path, "h\r\n\t1,\tok,1.00\r\n\t2,\trefused,2\r\n");
         const CsvLoadResult r = Load_Dataset_CSV(back, path, {}, false);
-        QVERIFY(r.message.contains(QStringLiteral("abc")));
-        QCOMPARE(r.rowsAdded, 1);  // rows before the bad line stay
+        QCOMPARE(r.message, QStringLiteral("第3行导入失败：不能保存。"));
+        QCOMPARE(r.rowsAdded, 1);  // the caller's transaction takes the first row back
     }
 
     void exportOfEmptyDatasetIsHeaderOnly() {

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <memory>
 
@@ -50,9 +51,21 @@ public:
     const QString& file() const { return m_file; }
     // A till's connection to the database through the Firebird server on this computer.
     std::unique_ptr<Database> connectTill(const QString& connectionName) const {
+        return connect(connectionName, QStringLiteral("127.0.0.1"), Database::LocalMode::Auto);
+    }
+    // The database host's own connection: no Ip, served by the Firebird server on this computer.
+    std::unique_ptr<Database> connectHost() const {
+        return connect(QUuid::createUuid().toString(QUuid::WithoutBraces), QString(),
+                       Database::LocalMode::ServerOnly);
+    }
+
+private:
+    std::unique_ptr<Database> connect(const QString& connectionName, const QString& ip,
+                                      Database::LocalMode mode) const {
         auto db = std::make_unique<Database>(connectionName);
+        db->setLocalMode(mode);
         ConnectionSettings s;
-        s.ip = QStringLiteral("127.0.0.1");
+        s.ip = ip;
         s.file = m_file;
         QString error;
         if (!db->open(s, &error))
@@ -60,7 +73,6 @@ public:
         return db;
     }
 
-private:
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/pos-server-XXXXXX")};
     QString m_file;
 };

@@ -4,6 +4,9 @@
 //                                                 SHANG_PIN_BIAO.KU_CUN_XIA_XIAN, the tool kills
 //                                                 itself once that column is added)
 //   pos_db_tool add HOST FILE ROW_ID TIMES   (adds 1 to LI_PIN_KA_BIAO.JIN_E TIMES times)
+//   pos_db_tool hold HOST FILE   (stays attached; for each line read, counts the tax
+//                                 rates on the same connection and prints "rows N" or
+//                                 "error ...")
 //   pos_db_tool backup HOST FILE TARGET [KILL_AT]   (copies the database; with KILL_AT the
 //                                                    tool kills itself when the copy passes
 //                                                    that percentage)
@@ -56,6 +59,18 @@ int main(int argc, char* argv[]) {
                                 {id});
                     },
                     50);
+            }
+        } else if (args.at(1) == u"hold") {
+            QTextStream out(stdout);
+            QTextStream in(stdin);
+            out << "ready" << Qt::endl;
+            while (!in.readLine().isNull()) {
+                try {
+                    const int rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHUI_LV_BIAO")).toInt();
+                    out << "rows " << rows << Qt::endl;
+                } catch (const DbError& e) {
+                    out << "error " << e.message().simplified() << Qt::endl;
+                }
             }
         } else if (args.at(1) == u"backup" && args.size() >= 5) {
             const int killAt = args.size() > 5 ? args.at(5).toInt() : 101;

@@ -376,6 +376,9 @@ bool Tform_setups::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
@@ -383,8 +386,6 @@ bool Tform_setups::eventFilter(QObject* watched, QEvent* event) {
         m_statusText->setText(w->property("help").toString());
     else if (event->type() == QEvent::Leave && w->property("help").isValid())
         restoreHint();
-    else if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget() && w == focusWidget())
-        return FormKeyDown(static_cast<QKeyEvent*>(event)->key());
     return false;
 }
 

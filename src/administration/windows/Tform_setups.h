@@ -2,6 +2,7 @@
 
 #include "administration/settings/SetupRecord.h"
 #include "administration/settings/SetupStore.h"
+#include "core/windows/KeyPreview.h"
 #include "pos_devices/devices/PortTable.h"
 
 #include <QWidget>
@@ -96,4 +97,5 @@ private:
     QLabel* m_statusText;
     bool m_saving = false;
     bool m_closing = false;
+    KeyPreview m_keyPreview;
 };

@@ -93,15 +93,20 @@ QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, i
     return writeFile(fileName, codec.encode(text));
 }
 
-QVector<QStringList> parseCsvText(const QString& text) {
-    QVector<QStringList> rows;
+CsvRows parseCsvText(const QString& text) {
+    CsvRows out;
     QStringList row;
     QString cell;
     bool inQuotes = false;
     bool cellStarted = false;
+    int line = 1;       // the file line being read
+    int rowLine = 1;    // the line the current row began on
+    int quoteLine = 0;  // the line the open quote began on
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
+        if (c == u'\n' || (c == u'\r' && (i + 1 >= n || text.at(i + 1) != u'\n')))
+            ++line;
         if (inQuotes) {
             if (c == u'"') {
                 if (i + 1 < n && text.at(i + 1) == u'"') {
@@ -118,15 +123,20 @@ QVector<QStringList> parseCsvText(const QString& text) {
         if (c == u'"' && !cellStarted && cell.isEmpty()) {
             inQuotes = true;
             cellStarted = true;
+            quoteLine = line;
         } else if (c == u',') {
             row << cell;
             cell.clear();
             cellStarted = false;
         } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
                 ++i;
+                ++line;
+            }
             row << cell;
-            rows << row;
+            out.rows << row;
+            out.lines << rowLine;
+            rowLine = line;
             row.clear();
             cell.clear();
             cellStarted = false;
@@ -135,11 +145,14 @@ QVector<QStringList> parseCsvText(const QString& text) {
             cellStarted = true;
         }
     }
+    if (inQuotes)
+        out.openQuoteLine = quoteLine;
     if (!cell.isEmpty() || !row.isEmpty()) {
         row << cell;
-        rows << row;
+        out.rows << row;
+        out.lines << rowLine;
     }
-    return rows;
+    return out;
 }
 
 CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
@@ -155,13 +168,23 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
         result.message = Csv_Messages::Import_Unreadable;
         return result;
     }
-    const QString text = codec.decode(f.readAll());
-    QVector<QStringList> rows = parseCsvText(text);
+    const QString text = codec.decodeUserText(f.readAll());
+    CsvRows parsed = parseCsvText(text);
+    if (parsed.openQuoteLine > 0) {
+        result.line = parsed.openQuoteLine;
+        result.message = QStringLiteral("第%1行的引号没有结束，导入停止。").arg(result.line);
+        return result;
+    }
     // Blank lines carry no row.
-    rows.erase(
-        std::remove_if(rows.begin(), rows.end(),
-                       [](const QStringList& r) { return r.size() == 1 && r.first().trimmed().isEmpty(); }),
-        rows.end());
+    QVector<QStringList> rows;
+    QVector<int> lines;
+    for (qsizetype r = 0; r < parsed.rows.size(); ++r) {
+        const QStringList& cells = parsed.rows.at(r);
+        if (cells.size() == 1 && cells.first().trimmed().isEmpty())
+            continue;
+        rows << cells;
+        lines << parsed.lines.at(r);
+    }
     if (rows.size() < 2 || text.trimmed().isEmpty()) {
         result.message = Csv_Messages::Import_Empty;
         return result;
@@ -171,11 +194,14 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
         if (!visibleOnly || dataset.field(i).visible)
             targets << i;
     }
+    // Every line is checked before the first row is written, so a bad last line stops the
+    // import before anything is written.
+    QVector<QVector<QVariant>> records;
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        QCoreApplication::processEvents();
         const QStringList& cells = rows[r];
         if (cells.size() > targets.size()) {
-            result.message = QStringLiteral("第%1行的列数多于表格的列数，导入停止。").arg(r + 1);
+            result.line = lines[r];
+            result.message = QStringLiteral("第%1行的列数多于表格的列数，导入停止。").arg(result.line);
             return result;
         }
         QVector<QVariant> values(dataset.fieldCount());
@@ -184,20 +210,37 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
             const FieldDef def = dataset.field(fieldIndex);
             if (def.name.toLower() == u"tu_pian")
                 continue;
+            const QString cell = cells[c].trimmed();
             QVariant v;
-            if (!fieldFromText(def.kind, cells[c].trimmed(), &v)) {
+            if (!fieldFromText(def.kind, cell, &v)) {
+                result.line = lines[r];
                 result.message = QStringLiteral("第%1行“%2”的值“%3”无效，导入停止。")
-                                     .arg(r + 1)
-                                     .arg(def.displayLabel(), cells[c].trimmed());
+                                     .arg(lines[r])
+                                     .arg(def.displayLabel(), cell);
+                return result;
+            }
+            if (def.length > 0 && cell.size() > def.length) {
+                result.line = lines[r];
+                result.message = QStringLiteral("第%1行“%2”的值超过%3个字，导入停止。")
+                                     .arg(lines[r])
+                                     .arg(def.displayLabel())
+                                     .arg(def.length);
                 return result;
             }
             values[fieldIndex] = v;
         }
+        records << values;
+    }
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        QCoreApplication::processEvents();
+        QVector<QVariant>& values = records[r];
+        const int line = lines[r + 1];
         if (nextId && dataset.fieldCount() > 0)
             values[0] = nextId();
         const QString refused = dataset.appendRow(values);
         if (!refused.isEmpty()) {
-            result.message = refused;
+            result.line = line;
+            result.message = QStringLiteral("第%1行导入失败：").arg(line) + refused;
             return result;
         }
         ++result.rowsAdded;

@@ -32,17 +32,27 @@ QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, i
 
 struct CsvLoadResult {
     QString message;  // to show; empty when every line was read
+    int line = 0;     // the file line the import stopped at; 0 when it did not stop at a line
     int rowsAdded = 0;
 };
 
 // Appends one row per data line; column c goes to field c+1 (field 0 is the record id,
 // drawn from `nextId` when given). With `visibleOnly` the columns go to the visible fields
 // in order. Fields named TU_PIAN are left NULL. `nextId` may throw to stop the import.
+// The file is read as UTF-8 when it is valid UTF-8, else in the codec's code page. Every line
+// is converted and checked (column count, types, text lengths) before the first row is
+// appended; a quote that is never closed stops the import before anything is appended. A
+// message names the file line at fault.
 CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
                                const std::function<qint64()>& nextId, bool visibleOnly,
                                const LegacyCodec& codec = LegacyCodec());
 
-// Splits CSV text into rows of fields, honouring quoted values (used by the loader).
-QVector<QStringList> parseCsvText(const QString& text);
+// CSV text split into rows of fields, honouring quoted values (used by the loader).
+struct CsvRows {
+    QVector<QStringList> rows;
+    QVector<int> lines;     // the file line (from 1) each row begins on
+    int openQuoteLine = 0;  // the line of a quote that is never closed; 0 when none is open
+};
+CsvRows parseCsvText(const QString& text);
 // Formats a floating point value for the CSV file.
 QString csvFloatText(double value);

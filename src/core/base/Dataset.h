@@ -14,6 +14,7 @@ struct FieldDef {
     QString label;  // display label; the name when empty
     FieldKind kind = FieldKind::Text;
     bool visible = true;
+    int length = 0;  // the most characters a text field holds; 0 when not limited
 
     QString displayLabel() const { return label.isEmpty() ? name : label; }
 };

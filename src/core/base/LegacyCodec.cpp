@@ -1,5 +1,7 @@
 #include "core/base/LegacyCodec.h"
 
+#include <QStringDecoder>
+
 #include <memory>
 
 #include <unicode/ucnv.h>
@@ -50,4 +52,13 @@ QString LegacyCodec::decode(const QByteArray& bytes) const {
         return QString::fromUtf8(bytes);
     out.resize(n);
     return out;
+}
+
+QString LegacyCodec::decodeUserText(const QByteArray& bytes) const {
+    static const QByteArray bom("\xEF\xBB\xBF");
+    if (bytes.startsWith(bom))
+        return QString::fromUtf8(bytes.mid(bom.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? decode(bytes) : text;
 }

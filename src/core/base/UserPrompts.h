@@ -24,6 +24,8 @@ public:
                                                 const QString& defaultSuffix = QString()) = 0;
     virtual std::optional<QString> saveFileName(const QString& caption, const QString& filter,
                                                 const QString& defaultSuffix = QString()) = 0;
+    // A folder picker starting in `start`; nothing when cancelled.
+    virtual std::optional<QString> folderName(const QString& caption, const QString& start) = 0;
 };
 
 // Answers scripted in advance, for tests and for logic run without windows: each call takes
@@ -31,20 +33,24 @@ public:
 // declines (No, cancel) and is recorded too.
 class ScriptedPrompts : public UserPrompts {
 public:
-    QStringList messages;   // every message text shown, in order
-    QStringList questions;  // every question asked
-    QStringList inputs;     // every input prompt
+    QStringList messages;      // every message text shown, in order
+    QStringList questions;     // every question asked
+    QStringList inputs;        // every input prompt
+    QList<bool> inputsMasked;  // whether each input hid what was typed
     QList<bool> questionAnswers;
     QList<std::optional<QString>> inputAnswers;
     QList<std::optional<QString>> fileAnswers;
+    QList<std::optional<QString>> folderAnswers;
 
     void message(const QString& text, const QString&) override { messages << text; }
     bool question(const QString& text, const QString&) override {
         questions << text;
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
-    std::optional<QString> input(const QString&, const QString& prompt, const QString&, bool) override {
+    std::optional<QString> input(const QString&, const QString& prompt, const QString&,
+                                 bool password) override {
         inputs << prompt;
+        inputsMasked << password;
         return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
     }
     std::optional<QString> openFileName(const QString&, const QString&, const QString&) override {
@@ -52,5 +58,8 @@ public:
     }
     std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override {
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.takeFirst();
+    }
+    std::optional<QString> folderName(const QString&, const QString&) override {
+        return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
     }
 };

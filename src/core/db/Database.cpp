@@ -45,6 +45,19 @@ bool isUpdateConflict(const QSqlError& error) {
            text.contains(u"deadlock") || text.contains(u"lock conflict");
 }
 
+QString Engine_Error_Text(const DbError& error) {
+    const QSqlError& e = error.sqlError();
+    const QString text = (e.databaseText() + u' ' + e.driverText() + u' ' + error.message()).toLower();
+    QString sentence = QStringLiteral("数据库操作失败：");
+    if (text.contains(u"string right truncation") || text.contains(u"string truncation"))
+        sentence = QStringLiteral("输入的内容超过了字段允许的长度。");
+    else if (text.contains(u"unique key") || text.contains(u"attempt to store duplicate value"))
+        sentence = QStringLiteral("输入的值与已有记录重复。");
+    else if (isUpdateConflict(e))
+        sentence = QStringLiteral("记录正被其他收银台修改，请稍后重试。");
+    return sentence + u'\n' + error.message();
+}
+
 struct KeepSignalHandlers::Saved {
     static constexpr int Signals[3] = {SIGTERM, SIGINT, SIGHUP};
     struct sigaction actions[3];
@@ -216,6 +229,7 @@ bool Database::openLike(const Database& other, QString* error) {
 }
 
 void Database::close() {
+    m_columnLengths.clear();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
@@ -400,4 +414,21 @@ int Database::Column_Position(const QString& column, const QString& table) const
             return int(i) + 1;
     }
     return -1;
+}
+
+QHash<QString, int> Database::Column_Lengths(const QString& table) const {
+    const QString key = table.trimmed().toUpper();
+    if (auto it = m_columnLengths.constFind(key); it != m_columnLengths.cend())
+        return *it;
+    QHash<QString, int> lengths;
+    for (const QVariantList& row :
+         rows(QStringLiteral(
+                  "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                  "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE "
+                  "WHERE UPPER(TRIM(RF.RDB$RELATION_NAME))=? AND F.RDB$FIELD_TYPE IN (14, 37) "
+                  "AND F.RDB$CHARACTER_LENGTH IS NOT NULL"),
+              {key}))
+        lengths.insert(row.at(0).toString().toUpper(), row.at(1).toInt());
+    m_columnLengths.insert(key, lengths);
+    return lengths;
 }

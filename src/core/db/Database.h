@@ -5,6 +5,7 @@
 #include "core/db/DbError.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -83,6 +84,10 @@ public:
     bool Index_Exists(const QString& index) const;
     int Column_Count(const QString& table) const;
     int Column_Position(const QString& column, const QString& table) const;
+    // The character length of each CHAR and VARCHAR column of the table, by upper-case column
+    // name: the most characters an input or an imported value may hold. Read once per table
+    // and connection.
+    QHash<QString, int> Column_Lengths(const QString& table) const;
 
     // Transactions of the Transaction guard; nested guards join the outer one.
     int transactionDepth() const { return m_depth; }
@@ -102,6 +107,7 @@ private:
     OpenFailure m_failure = OpenFailure::None;
     bool m_embedded = false;
     int m_depth = 0;
+    mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
 };
 
 // Money and the driver: NUMERIC columns arrive as double (or text) and are rounded to the

@@ -25,3 +25,8 @@ private:
 };
 
 bool isUpdateConflict(const QSqlError& error);
+
+// The error as a user reads it: a Chinese sentence for the engine errors that bad input
+// causes (a value too long for its column, a value that must be unique), followed by the
+// engine's own text.
+QString Engine_Error_Text(const DbError& error);

@@ -125,13 +125,11 @@ EmployeeEditorPage::EmployeeEditorPage(QWidget* parent) : QWidget(parent) {
     buildRights();
     buildPhoto();
     buildButtons();
+    // Inputs, photo and rights side by side, so that the page fits a screen of 800 x 600.
     auto* body = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(Panel_Center);
-    left->addWidget(GroupBox1);
-    left->addStretch();
-    body->addLayout(left);
-    body->addWidget(GroupBox_Quan_Xian);
+    body->addWidget(Panel_Center, 0, Qt::AlignTop);
+    body->addWidget(GroupBox1, 0, Qt::AlignTop);
+    body->addWidget(GroupBox_Quan_Xian, 0, Qt::AlignTop);
     auto* formLayout = new QVBoxLayout(m_form);
     formLayout->addLayout(body);
     formLayout->addWidget(findChild<QWidget*>(QStringLiteral("Panel3")));
@@ -212,14 +210,10 @@ void EmployeeEditorPage::buildPhoto() {
     Button_Clear_Photo->setObjectName(QStringLiteral("Button_Clear_Photo"));
     Button_Clear_Photo->setAutoDefault(false);
     connect(Button_Clear_Photo, &QPushButton::clicked, this, [this] { setPhoto(QImage()); });
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(Button_Load_Photo);
-    buttons->addWidget(Button_Clear_Photo);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(GroupBox1);
+    auto* layout = new QVBoxLayout(GroupBox1);
     layout->addWidget(Image1);
-    layout->addLayout(buttons);
-    layout->addStretch();
+    layout->addWidget(Button_Load_Photo);
+    layout->addWidget(Button_Clear_Photo);
 }
 
 void EmployeeEditorPage::buildButtons() {

@@ -1,6 +1,7 @@
 #include "core/employees/EmployeeList.h"
 
 #include "core/base/Money.h"
+#include "core/employees/EmployeeStore.h"
 #include "core/lists/TableQuery.h"
 
 #include <QStringList>
@@ -27,7 +28,7 @@ const QVector<Column>& Columns() {
     return columns;
 }
 
-void Setup_List_Query(TableQuery& query) {
+void Setup_List_Query(TableQuery& query, const Database& db) {
     QStringList visible;
     for (const Column& c : Columns()) {
         query.setDisplayLabel(c.field, c.title);
@@ -37,6 +38,13 @@ void Setup_List_Query(TableQuery& query) {
     query.setVisibleFields(visible);
     query.setRowNumberField(QStringLiteral("ID"));
     query.setSortField(QStringLiteral("ID"), true);
+    // Cell edits and imports keep the editor's rule on codes.
+    TableQuery* list = &query;
+    query.setRowCheck([list, &db](const QVector<QVariant>& row) {
+        const int code = list->fieldIndex(QStringLiteral("DAI_MA"));
+        return code < 0 ? QString()
+                        : EmployeeStore::Check_Employee_Code(db, row.value(code).toString(), row.value(0));
+    });
 }
 
 QString Count_Text(const TableQuery& query) {

@@ -4,6 +4,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+class Database;
 class TableQuery;
 
 // How the employees window presents its list query ZQuery_YUAN_GONG_BIAO.
@@ -19,8 +20,9 @@ struct Column {
 // The twelve columns the list shows, in order.
 const QVector<Column>& Columns();
 
-// Labels, visible fields, alignments and the row-number column of the list query.
-void Setup_List_Query(TableQuery& query);
+// Labels, visible fields, alignments and the row-number column of the list query, and the
+// check of employee codes on every row written through it (cell edits, imports).
+void Setup_List_Query(TableQuery& query, const Database& db);
 
 // Panel texts of the status bar: the row count and the current row.
 QString Count_Text(const TableQuery& query);

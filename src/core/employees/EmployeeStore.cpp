@@ -100,18 +100,22 @@ EmployeeRecord Load_Employee(const Database& db, qint64 id) {
     return r;
 }
 
-QString Check_Employee(const Database& db, const EmployeeRecord& record, bool editMode) {
-    const QString code = record.DAI_MA.trimmed();
-    if (code.isEmpty())
+QString Check_Employee_Code(const Database& db, const QString& code, const QVariant& id) {
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty())
         return Blank_Code;
+    const bool hasId = id.isValid() && !id.isNull();
     const QVariant other =
-        editMode
-            ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?) "
-                                       "AND ID<>?"),
-                        {code, record.id})
-            : db.scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
-                        {code});
+        hasId ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?) "
+                                         "AND ID<>?"),
+                          {trimmed, id})
+              : db.scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                          {trimmed});
     return other.toInt() > 0 ? Duplicate_Code : QString();
+}
+
+QString Check_Employee(const Database& db, const EmployeeRecord& record, bool editMode) {
+    return Check_Employee_Code(db, record.DAI_MA, editMode ? QVariant(record.id) : QVariant());
 }
 
 SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMode, const QDateTime& now,

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Database;
 
@@ -24,8 +25,12 @@ int Employee_Count(const Database& db);
 // The row with its rights as the editor shows them; throws DbError when it is gone.
 EmployeeRecord Load_Employee(const Database& db, qint64 id);
 
-// The message that refuses the record, empty when it may be saved: a blank code, or a code
-// another row holds (letter case ignored).
+// The message that refuses an employee code, empty when it may be written: a blank code, or
+// a code another row than `id` holds (letter case ignored, so "ADMIN" never shadows
+// "admin"). Every way into the table (editor, grid, import) checks codes so.
+QString Check_Employee_Code(const Database& db, const QString& code, const QVariant& id);
+
+// The message that refuses the record, empty when it may be saved (Check_Employee_Code).
 QString Check_Employee(const Database& db, const EmployeeRecord& record, bool editMode);
 
 struct SaveResult {

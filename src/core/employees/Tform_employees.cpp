@@ -31,13 +31,15 @@ Tform_employees::Tform_employees(AppContext& context, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("form_employees"));
     ZQuery_YUAN_GONG_BIAO = new TableQuery(context.db(), QStringLiteral("YUAN_GONG_BIAO"), this);
     ZQuery_YUAN_GONG_BIAO->setObjectName(QStringLiteral("ZQuery_YUAN_GONG_BIAO"));
-    EmployeeList::Setup_List_Query(*ZQuery_YUAN_GONG_BIAO);
+    EmployeeList::Setup_List_Query(*ZQuery_YUAN_GONG_BIAO, context.db());
 
     buildToolBar();
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     buildListPage();
     TabSheet_Add = new EmployeeEditorPage;
+    InputHelpers::Limit_Input_Lengths(TabSheet_Add,
+                                      context.db().Column_Lengths(QStringLiteral("YUAN_GONG_BIAO")));
     PageControl1->addTab(TabSheet_List, QStringLiteral("员工列表"));
     PageControl1->addTab(TabSheet_Add, QStringLiteral("添加员工"));
     InputHelpers::Hide_Tab_Sheets(this);
@@ -80,6 +82,8 @@ Tform_employees::Tform_employees(AppContext& context, QWidget* parent) : QWidget
     });
 
     connect(ZQuery_YUAN_GONG_BIAO, &TableQuery::opened, this, &Tform_employees::listOpened);
+    connect(ZQuery_YUAN_GONG_BIAO, &TableQuery::editRefused, this,
+            [this](const QString& message) { m_context.prompts().message(message); });
     connect(ZQuery_YUAN_GONG_BIAO, &TableQuery::currentRowChanged, this, [this](int row) {
         if (row >= 0 && DBGrid_YUAN_GONG_BIAO->currentIndex().row() != row)
             DBGrid_YUAN_GONG_BIAO->selectRow(row);
@@ -325,17 +329,16 @@ void Tform_employees::resizeEvent(QResizeEvent* event) {
 // The window sees keys before its controls; it also writes the help line of the control
 // under the mouse into the status bar.
 bool Tform_employees::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
-    if (event->type() == QEvent::Enter && w->property("help").isValid()) {
+    if (event->type() == QEvent::Enter && w->property("help").isValid())
         m_statusText->setText(w->property("help").toString());
-    } else if (event->type() == QEvent::Leave && w->property("help").isValid()) {
+    else if (event->type() == QEvent::Leave && w->property("help").isValid())
         restoreHint();
-    } else if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget() &&
-               w == focusWidget()) {
-        return FormKeyDown(static_cast<QKeyEvent*>(event)->key());
-    }
     return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/windows/KeyPreview.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -88,4 +90,5 @@ private:
     QAction* MenuItem_Edit_Mode;
     QHash<QString, QToolButton*> m_buttons;
     qint64 m_editId = 0;
+    KeyPreview m_keyPreview;
 };

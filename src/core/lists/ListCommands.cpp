@@ -39,7 +39,7 @@ CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& file
         result = runPosting(db, [&] {
             const CsvLoadResult r = Load_Dataset_CSV(
                 list, fileName, [&] { return db.Next_Generator_Id(table); }, true, codec);
-            if (!r.message.isEmpty() && r.rowsAdded > 0)
+            if (r.line > 0)
                 throw ImportStopped{r};
             return r;
         });

@@ -71,18 +71,18 @@ void TableQuery::setSql(const QString& sql, const QVariantList& values) {
     m_values = values;
 }
 
-void TableQuery::open() {
-    close();
-    QSqlQuery q = m_db.exec(m_sql, m_values);
+TableQuery::ReadRows TableQuery::Read_Rows(const Database& db, const QString& sql,
+                                           const QVariantList& values) {
+    QSqlQuery q = db.exec(sql, values);
     const QSqlRecord record = q.record();
-    QVector<FieldDef> fields;
+    ReadRows read;
     for (int i = 0; i < record.count(); ++i) {
         FieldDef def;
         def.name = record.fieldName(i);
         def.kind = kindOf(record.field(i));
-        fields << def;
+        read.fields << def;
     }
-    QVector<QVector<QVariant>> rows;
+    const QVector<FieldDef>& fields = read.fields;
     while (q.next()) {
         QVector<QVariant> row(fields.size());
         for (int i = 0; i < fields.size(); ++i) {
@@ -94,18 +94,26 @@ void TableQuery::open() {
             else
                 row[i] = v;
         }
-        rows << row;
+        read.rows << row;
     }
     // A row that fails while it is read ends next() quietly: report it instead of a short list.
     if (q.lastError().isValid())
         throw DbError(q.lastError().text(), q.lastError());
     // The driver keeps a select's transaction until the query is cleared.
     q.clear();
+    return read;
+}
+
+void TableQuery::open() {
+    close();
+    ReadRows read = m_reader ? m_reader(m_db, m_sql, m_values) : Read_Rows(m_db, m_sql, m_values);
+    const QHash<QString, int> lengths = m_db.Column_Lengths(m_table);
     beginResetModel();
-    m_fields = fields;
-    m_rows = rows;
+    m_fields = std::move(read.fields);
+    m_rows = std::move(read.rows);
     m_open = true;
     for (FieldDef& f : m_fields) {
+        f.length = lengths.value(f.name.toUpper());
         f.label = m_labels.value(f.name.toUpper());
         f.visible = m_visible.isEmpty() || m_visible.contains(f.name.toUpper());
     }
@@ -245,6 +253,10 @@ QVariant TableQuery::value(int row, int field) const {
 }
 
 QString TableQuery::appendRow(const QVector<QVariant>& values) {
+    if (m_rowCheck) {
+        if (const QString refused = m_rowCheck(values); !refused.isEmpty())
+            return refused;
+    }
     QStringList columns;
     QVariantList bound;
     for (int i = 0; i < m_fields.size() && i < values.size(); ++i) {
@@ -257,9 +269,16 @@ QString TableQuery::appendRow(const QVector<QVariant>& values) {
     if (columns.isEmpty())
         return QString();
     const QString marks = QStringLiteral("?,").repeated(columns.size()).chopped(1);
-    m_db.exec(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + columns.join(u',') +
-                  QStringLiteral(") VALUES (") + marks + u')',
-              bound);
+    try {
+        m_db.exec(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + columns.join(u',') +
+                      QStringLiteral(") VALUES (") + marks + u')',
+                  bound);
+    } catch (const DbError& e) {
+        // An update conflict goes to the posting, which runs the import again.
+        if (e.isUpdateConflict())
+            throw;
+        return Engine_Error_Text(e);
+    }
     return QString();
 }
 
@@ -328,10 +347,26 @@ bool TableQuery::setData(const QModelIndex& index, const QVariant& text, int rol
     QVariant v;
     if (!fieldFromText(def.kind, text.toString(), &v))
         return false;
-    const QVariant id = value(index.row(), 0);
-    m_db.exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + def.name +
-                  QStringLiteral("=? WHERE ID=?"),
-              {v, id});
+    QString refused;
+    if (def.length > 0 && text.toString().size() > def.length)
+        refused = QStringLiteral("“%1”最多%2个字。").arg(def.displayLabel()).arg(def.length);
+    QVector<QVariant> row = m_rows.at(m_view.at(index.row()));
+    row[index.column()] = v;
+    if (refused.isEmpty() && m_rowCheck)
+        refused = m_rowCheck(row);
+    if (refused.isEmpty()) {
+        try {
+            m_db.exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + def.name +
+                          QStringLiteral("=? WHERE ID=?"),
+                      {v, row.at(0)});
+        } catch (const DbError& e) {
+            refused = Engine_Error_Text(e);
+        }
+    }
+    if (!refused.isEmpty()) {
+        emit editRefused(refused);
+        return false;
+    }
     m_rows[m_view.at(index.row())][index.column()] = v;
     emit dataChanged(index, index);
     return true;

@@ -30,6 +30,17 @@ public:
 
     // Runs the statement and reads every row; throws DbError (the query then stays closed).
     void open();
+    // Rows that code reads instead of the statement, for a list whose statement is too slow
+    // as it stands: the statement stays the list's own (reopened, shown), and the reader gives
+    // the same rows by another way. It gets the statement and its values; throws DbError.
+    struct ReadRows {
+        QVector<FieldDef> fields;
+        QVector<QVector<QVariant>> rows;
+    };
+    using RowReader = std::function<ReadRows(Database& db, const QString& sql, const QVariantList& values)>;
+    void setRowReader(RowReader reader) { m_reader = std::move(reader); }
+    // Runs a statement and reads its rows as a list reads them (NUMERIC columns as Money).
+    static ReadRows Read_Rows(const Database& db, const QString& sql, const QVariantList& values);
     void close();
     bool isOpen() const { return m_open; }
     bool isEmpty() const { return m_view.isEmpty(); }
@@ -61,10 +72,17 @@ public:
     void deleteCurrent();
 
     // In-place editing of the grid's cells (the ID column excepted), posted to the table.
+    // A refused edit leaves the cell as it was and is told through editRefused.
     void setEditable(bool on);
+    // A check of a whole row before it is written by a cell edit or appendRow (the row's
+    // values by field, its ID in field 0): a non-empty text refuses the row. The list windows
+    // set their table's rules here, so that every way into the table keeps them.
+    using RowCheck = std::function<QString(const QVector<QVariant>& row)>;
+    void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
     bool editable() const { return m_editable; }
 
-    // Dataset: the rows shown, in the order shown. appendRow inserts into the table.
+    // Dataset: the rows shown, in the order shown. appendRow inserts into the table; a
+    // refused row or an engine error comes back as the message for the user.
     int fieldCount() const override { return int(m_fields.size()); }
     FieldDef field(int index) const override { return m_fields.at(index); }
     int rowCount() const override { return int(m_view.size()); }
@@ -82,6 +100,8 @@ public:
 signals:
     void opened();
     void currentRowChanged(int row);
+    // A cell edit that was not written, with the message for the user.
+    void editRefused(const QString& message);
 
 private:
     void rebuildView();
@@ -103,5 +123,7 @@ private:
     QString m_sortField;
     bool m_ascending = true;
     RowFilter m_filter;
+    RowCheck m_rowCheck;
+    RowReader m_reader;
     int m_current = -1;
 };

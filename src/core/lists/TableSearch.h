@@ -11,12 +11,14 @@ class TableQuery;
 struct SearchStatement {
     QString sql;
     QVariantList values;  // the text once per column term
-    bool isEmpty() const { return values.isEmpty(); }
+    bool isEmpty() const { return sql.isEmpty(); }
 };
 
 // Builds "select * from <table> where (COL containing ?) or ..." for each checked column
 // title, in list order, matched exactly against the query's own display labels. The column
 // names come from the query's fields and the table from the query; the text is bound as a
 // value for each term, trimmed, so quotes and any other characters are searched as typed.
+// Columns shorter than the text are left out; when none is left the statement finds no row.
+// Empty only when no checked title names a field.
 SearchStatement Build_Search_Statement(const TableQuery& target, const QStringList& checkedTitles,
                                        const QString& text);

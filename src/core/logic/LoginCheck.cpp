@@ -40,6 +40,7 @@ Outcome Check_Login(const Database& db, const QString& code, const QString& pass
         return out;
     }
     out.kind = Outcome::Success;
+    out.password = typed;
     return out;
 }
 

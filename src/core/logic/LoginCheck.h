@@ -17,6 +17,7 @@ struct Outcome {
     Kind kind = NoEmployees;
     QStringList enabledCodes;  // DAI_MA of the enabled employees in id order
     QString message;           // what the user is told; empty on success and without employees
+    QString password;          // on success: the password logged in with (the initial one for an empty input)
 };
 
 // Employee codes are compared trimmed and without case; passwords trimmed and exactly, except

@@ -18,6 +18,7 @@ bool isRightColumn(const QString& column) {
 const QString Rights::Refused_Text = QStringLiteral("对不起，当前用户无权限，请以管理员admin身份登陆操作。");
 const QString Rights::Not_Admin_Text = QStringLiteral("当前用户无执行此操作的权限，请以管理员身份登陆操作。");
 const QString Rights::Wrong_Admin_Password = QStringLiteral("admin密码错误。");
+const QString Rights::Employee_Gone_Text = QStringLiteral("当前登陆的员工已不存在，请重新登陆。");
 
 Rights::Rights(Database& db, const Session& session, UserPrompts& prompts)
     : m_db(db), m_session(session), m_prompts(prompts) {}
@@ -29,8 +30,12 @@ Rights::Grant Rights::readRight(const QString& column) {
         m_db.column(QStringLiteral("SELECT ") + column +
                         QStringLiteral(" FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
                     {m_session.Current_User_Code});
-    if (rows.isEmpty())
-        return Grant::Yes;
+    if (rows.isEmpty()) {
+        if (m_session.Current_User_Code.trimmed().isEmpty() ||
+            !m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM YUAN_GONG_BIAO")).isValid())
+            return Grant::Yes;
+        return Grant::EmployeeGone;
+    }
     // Two employees whose codes differ only in case: refusing is the safe answer.
     if (rows.size() > 1)
         return Grant::No;
@@ -41,8 +46,15 @@ Rights::Grant Rights::readRight(const QString& column) {
 }
 
 bool Rights::Check_Right(const QString& column) {
-    if (readRight(column) == Grant::Yes)
+    const Grant grant = readRight(column);
+    if (grant == Grant::Yes)
         return true;
+    if (grant == Grant::EmployeeGone) {
+        m_prompts.message(Employee_Gone_Text);
+        if (m_employeeGone)
+            m_employeeGone();
+        return false;
+    }
     m_prompts.message(Refused_Text);
     return false;
 }
@@ -55,13 +67,15 @@ bool Rights::Is_Administrator() {
     if (m_session.Current_User_Code.trimmed().isEmpty())
         return true;
     const QVariant min = m_db.scalar(QStringLiteral("SELECT MIN(ID) FROM YUAN_GONG_BIAO"));
-    const qint64 minId = min.isNull() ? 0 : min.toLongLong();
-    if (minId <= 0)
+    if (!min.isValid() || min.isNull())
         return true;
     const QVariant id =
         m_db.scalar(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
                     {m_session.Current_User_Code});
-    return id.isValid() && !id.isNull() && id.toLongLong() == minId;
+    // An employee whose row is gone is nobody's administrator.
+    if (!id.isValid() || id.isNull())
+        return false;
+    return min.toLongLong() <= 0 || id.toLongLong() == min.toLongLong();
 }
 
 bool Rights::Confirm_Admin_Password() {
@@ -69,7 +83,8 @@ bool Rights::Confirm_Admin_Password() {
                                             {QStringLiteral("admin")});
     if (stored.size() != 1)
         return false;
-    const auto answer = m_prompts.input(QStringLiteral("输入密码"), QStringLiteral("请输入admin密码："));
+    const auto answer =
+        m_prompts.input(QStringLiteral("输入密码"), QStringLiteral("请输入admin密码："), QString(), true);
     if (!answer)
         return false;
     if (TextLists::Ascii_Lower_Trimmed(*answer) == TextLists::Ascii_Lower_Trimmed(stored.first().toString()))

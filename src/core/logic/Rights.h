@@ -6,8 +6,12 @@
 
 #include <QString>
 
+#include <functional>
+
 // Access rights of the logged-in employee: boolean Q_ columns of YUAN_GONG_BIAO, read at the
-// moment of the check. No row, or NULL, grants the right.
+// moment of the check. NULL grants the right. No one logged in, or an empty employee table,
+// grants every right; a logged-in employee whose row is gone (deleted here or at another
+// till) holds none and is asked to log in again.
 class Rights {
 public:
     Rights(Database& db, const Session& session, UserPrompts& prompts);
@@ -15,6 +19,10 @@ public:
     static const QString Refused_Text;    // "对不起，当前用户无权限，..."
     static const QString Not_Admin_Text;  // restore and initialisation
     static const QString Wrong_Admin_Password;
+    static const QString Employee_Gone_Text;  // the logged-in employee's row is gone
+
+    // Called after Employee_Gone_Text was shown, to ask for a new login.
+    void setEmployeeGoneHandler(std::function<void()> handler) { m_employeeGone = std::move(handler); }
 
     // Tells the user when the right is missing.
     bool Check_Right(const QString& column);
@@ -28,10 +36,11 @@ public:
     bool isAdminCode() const;
 
 private:
-    enum class Grant { Yes, No };
+    enum class Grant { Yes, No, EmployeeGone };
     Grant readRight(const QString& column);
 
     Database& m_db;
     const Session& m_session;
     UserPrompts& m_prompts;
+    std::function<void()> m_employeeGone;
 };

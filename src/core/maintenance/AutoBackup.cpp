@@ -12,32 +12,64 @@
 
 namespace {
 const QString Section = QStringLiteral("Backup");
-const char* const Weekday_Keys[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                     "Friday", "Saturday", "Sunday"};
+const char* const Schedule_Keys[AutoBackupSettings::Schedule_Count] = {
+    "EveryDay",   "Monday",    "Tuesday",    "Wednesday",   "Thursday",  "Friday",
+    "Saturday",   "Sunday",    "MonthFirst", "MonthCenter", "MonthLast", "SeasonFirst",
+    "SeasonLast", "YearFirst", "YearCenter", "YearLast"};
+const QString Ini_File = QStringLiteral("privates\\auto_backup.ini");
 }  // namespace
 
 AutoBackupSettings AutoBackupSettings::read(const StationPaths& paths) {
-    const IniFile ini(paths.path(QStringLiteral("privates\\auto_backup.ini")));
+    const IniFile ini(paths.path(Ini_File));
     AutoBackupSettings s;
-    const auto flag = [&](const char* key, bool def) {
-        return ini.readBool(Section, QString::fromLatin1(key), def);
-    };
-    s.Enable = flag("Enable", true);
+    s.Enable = ini.readBool(Section, QStringLiteral("Enable"), true);
     s.Path = ini.readString(Section, QStringLiteral("Path"), paths.path(QStringLiteral("backups")));
-    s.EveryDay = flag("EveryDay", true);
-    for (int i = 0; i < 7; ++i)
-        s.Weekdays[i] = flag(Weekday_Keys[i], false);
-    s.MonthFirst = flag("MonthFirst", false);
-    s.MonthCenter = flag("MonthCenter", false);
-    s.MonthLast = flag("MonthLast", false);
-    s.SeasonFirst = flag("SeasonFirst", false);
-    s.SeasonLast = flag("SeasonLast", false);
-    s.YearFirst = flag("YearFirst", false);
-    s.YearCenter = flag("YearCenter", false);
-    s.YearLast = flag("YearLast", false);
-    s.Clear = flag("Clear", false);
+    for (int i = 0; i < Schedule_Count; ++i)
+        s.scheduleFlag(i) = ini.readBool(Section, scheduleKey(i), s.scheduleFlag(i));
+    s.Clear = ini.readBool(Section, QStringLiteral("Clear"), false);
     s.Backups = ini.readInteger(Section, QStringLiteral("Backups"), 3);
     return s;
+}
+
+AutoBackupSettings AutoBackupSettings::readForDialog(const StationPaths& paths) {
+    AutoBackupSettings s = read(paths);
+    s.Clear = IniFile(paths.path(Ini_File)).readBool(Section, QStringLiteral("Clear"), true);
+    if (s.Path.trimmed().isEmpty())
+        s.Path = paths.path(QStringLiteral("backups"));
+    return s;
+}
+
+bool AutoBackupSettings::write(const StationPaths& paths, QString* error) const {
+    if (!paths.ensureFolder(QStringLiteral("privates"))) {
+        if (error)
+            *error = QStringLiteral("无法创建文件夹：") + paths.path(QStringLiteral("privates"));
+        return false;
+    }
+    IniFile ini(paths.path(Ini_File));
+    ini.setCacheUpdates(true);
+    ini.writeBool(Section, QStringLiteral("Enable"), Enable);
+    ini.writeString(Section, QStringLiteral("Path"), Path);
+    for (int i = 0; i < Schedule_Count; ++i)
+        ini.writeBool(Section, scheduleKey(i), scheduleFlag(i));
+    ini.writeBool(Section, QStringLiteral("Clear"), Clear);
+    ini.writeInteger(Section, QStringLiteral("Backups"), Backups);
+    if (ini.save())
+        return true;
+    if (error)
+        *error = ini.path() + QStringLiteral("：") + ini.errorString();
+    return false;
+}
+
+bool& AutoBackupSettings::scheduleFlag(int index) {
+    bool* const flags[Schedule_Count] = {&EveryDay,    &Weekdays[0], &Weekdays[1], &Weekdays[2],
+                                         &Weekdays[3], &Weekdays[4], &Weekdays[5], &Weekdays[6],
+                                         &MonthFirst,  &MonthCenter, &MonthLast,   &SeasonFirst,
+                                         &SeasonLast,  &YearFirst,   &YearCenter,  &YearLast};
+    return *flags[index];
+}
+
+QString AutoBackupSettings::scheduleKey(int index) {
+    return QString::fromLatin1(Schedule_Keys[index]);
 }
 
 bool Backup_Due(const AutoBackupSettings& s, const QDate& day) {

@@ -25,6 +25,18 @@ struct AutoBackupSettings {
     int Backups = 3;
 
     static AutoBackupSettings read(const StationPaths& paths);
+    // The settings dialog's reading: the same keys, but removing old backups is on unless
+    // the file says otherwise, and an empty path is the backups folder.
+    static AutoBackupSettings readForDialog(const StationPaths& paths);
+    // Writes every key in one save of the file; false (the file as it was) with the reason.
+    bool write(const StationPaths& paths, QString* error) const;
+
+    // The 16 schedule flags in the dialog's order: EveryDay, Monday .. Sunday, MonthFirst,
+    // MonthCenter, MonthLast, SeasonFirst, SeasonLast, YearFirst, YearCenter, YearLast.
+    static constexpr int Schedule_Count = 16;
+    bool& scheduleFlag(int index);
+    bool scheduleFlag(int index) const { return const_cast<AutoBackupSettings*>(this)->scheduleFlag(index); }
+    static QString scheduleKey(int index);
 };
 
 // True when one of the schedule's rules names `day`.

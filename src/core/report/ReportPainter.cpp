@@ -3,9 +3,12 @@
 #include "core/report/Code128Barcode.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 namespace {
 // Text keeps this distance from a memo's edges so framed cells do not touch their lines.
@@ -26,6 +29,45 @@ QFont ReportPainter::fontOf(const ReportObject& o) const {
     return font;
 }
 
+QStringList ReportPainter::fittingLines(const QString& text, const QFont& font, QPaintDevice* device,
+                                        const QSizeF& box, bool wrap) {
+    const QFontMetricsF metrics(font, device);
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font, device);
+        QTextOption option;
+        option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            QString shown = paragraph.mid(line.textStart(), line.textLength());
+            while (shown.endsWith(u' '))  // the blank a wrapped line ends on
+                shown.chop(1);
+            lines << shown;
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            lines << QString();
+    }
+    // Qt's drawText spaces lines by the font's line spacing, the last one by its height.
+    const int room = metrics.height() > box.height() + 0.01
+                         ? 0
+                         : 1 + int((box.height() + 0.01 - metrics.height()) / metrics.lineSpacing());
+    lines = lines.mid(0, room);
+    for (QString& line : lines) {
+        if (metrics.horizontalAdvance(line) <= box.width())
+            continue;
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+        graphemes.toEnd();
+        while (graphemes.toPreviousBoundary() > 0 &&
+               metrics.horizontalAdvance(line.left(graphemes.position())) > box.width()) {
+        }
+        line.truncate(qMax<qsizetype>(0, graphemes.position()));
+    }
+    return lines;
+}
+
 void ReportPainter::paintMemo(QPainter& painter, const PlacedObject& p) const {
     const ReportObject& o = p.object;
     const QRectF r = toDevice(p.rect);
@@ -40,10 +82,10 @@ void ReportPainter::paintMemo(QPainter& painter, const PlacedObject& p) const {
         painter.setFont(fontOf(o));
         painter.setPen(Qt::black);
         const double pad = Text_Padding_Mm * m_dotsPerMm;
-        int flags = int(o.align);
-        if (o.wordWrap)
-            flags |= Qt::TextWordWrap;
-        painter.drawText(r.adjusted(pad, 0, -pad, 0), flags, p.text);
+        const QRectF box = r.adjusted(pad, 0, -pad, 0);
+        const QStringList lines =
+            fittingLines(p.text, painter.font(), painter.device(), box.size(), o.wordWrap);
+        painter.drawText(box, int(o.align), lines.join(u'\n'));
         painter.restore();
     }
     if (o.frame.any()) {

@@ -2,7 +2,11 @@
 
 #include "core/report/ReportLayout.h"
 
+#include <QStringList>
+
+class QFont;
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 
 // Paints prepared pages. Positions are in mm from the paper's corner; the painter's device
@@ -15,6 +19,12 @@ public:
     // layout is already set and whose origin is the paper's top-left corner.
     void paint(QPainter& painter, QPagedPaintDevice& device, int from = 0, int to = 0) const;
     void paintPage(QPainter& painter, int page) const;
+
+    // The lines of a memo's text that show whole in a box of `box` (device units of `device`):
+    // wrapped at the box's width when `wrap`, as many as the box is high, each cut at a whole
+    // character where it is still too wide. Nothing is ever drawn in part.
+    static QStringList fittingLines(const QString& text, const QFont& font, QPaintDevice* device,
+                                    const QSizeF& box, bool wrap);
 
 private:
     QFont fontOf(const ReportObject& o) const;

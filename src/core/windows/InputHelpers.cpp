@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -37,10 +38,16 @@ bool moveFocus(QWidget* form, bool forward) {
     if (!start)
         return false;
     QWidget* w = start;
+    auto isStart = [start](QWidget* candidate) {
+        // An editable combo box's own edit passes its focus on to the combo box.
+        while (candidate->focusProxy())
+            candidate = candidate->focusProxy();
+        return candidate == start || start->isAncestorOf(candidate);
+    };
     do {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != start && form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
-            w->isEnabled()) {
+        if (w != start && !isStart(w) && form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisible() && w->isEnabled()) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -86,8 +93,10 @@ public:
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!edit || key->text().isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
+        // Editing keys always pass: Delete (which X11 sends as U+007F), Backspace, the arrows,
+        // Home and End and the selection keys carry no printable character.
         const QChar c = key->text().at(0);
-        if (c.unicode() < 32 && c != u'\b' && c != u'\r')
+        if (!c.isPrint() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)
             return false;
         const int selStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
         const int selLength = int(edit->selectedText().size());
@@ -139,6 +148,21 @@ bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn) {
     return false;
 }
 
+void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths) {
+    auto lengthOf = [&](const QWidget* w, QLatin1StringView prefix) {
+        const QString name = w->objectName();
+        return name.startsWith(prefix) ? lengths.value(name.mid(prefix.size()).toUpper(), 0) : 0;
+    };
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        if (const int n = lengthOf(edit, QLatin1StringView("Edit_")); n > 0)
+            edit->setMaxLength(n);
+    }
+    for (QComboBox* combo : form->findChildren<QComboBox*>()) {
+        if (const int n = lengthOf(combo, QLatin1StringView("ComboBox_")); n > 0 && combo->lineEdit())
+            combo->lineEdit()->setMaxLength(n);
+    }
+}
+
 void Install_Numeric_Key_Filter(QLineEdit* edit) {
     edit->installEventFilter(new NumericFilter(edit));
 }
@@ -184,14 +208,36 @@ void Center_In_Parent(QWidget* control) {
     control->move(left, top);
 }
 
+void Center_On_Screen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(area.center());
+    window->move(frame.topLeft().x() < area.left() ? area.left() : frame.topLeft().x(),
+                 frame.topLeft().y() < area.top() ? area.top() : frame.topLeft().y());
+}
+
 std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog) {
     auto* ok = new QPushButton(QStringLiteral("确定(Enter)"), dialog);
     ok->setObjectName(QStringLiteral("BitBtn_OK"));
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), dialog);
     cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
-    cancel->setAutoDefault(false);
+    // A focused Cancel takes Enter itself, as a focused button does everywhere.
+    cancel->setAutoDefault(true);
     return {ok, cancel};
+}
+
+QHBoxLayout* Ok_Cancel_Row(QPushButton* ok, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : {ok, cancel}) {
+        b->setMinimumSize(100, 32);
+        row->addWidget(b);
+    }
+    return row;
 }
 
 Status_Bar Make_Status_Bar(QWidget* window) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <utility>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QLineEdit;
@@ -32,6 +34,11 @@ void Install_Input_Colors(QWidget* form);
 // to the previous and next control (not from a combo box). True when the focus moved.
 bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn);
 
+// Limits every input of `form` named after a column (Edit_<COLUMN>, or an editable
+// ComboBox_<COLUMN>) to that column's length, so that no typed text is longer than the
+// database holds. `lengths` by upper-case column name, as Database::Column_Lengths gives them.
+void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths);
+
 // Lets only amount keys into the edit (digits, one ".", "-" at the start, the money format's
 // decimals).
 void Install_Numeric_Key_Filter(QLineEdit* edit);
@@ -46,10 +53,15 @@ QString Combo_List_Text(const QComboBox* combo);
 void Hide_Tab_Sheets(QWidget* window, const QString& pageControl = QStringLiteral("PageControl1"));
 // Centres the control in its parent; at the top-left when it is larger.
 void Center_In_Parent(QWidget* control);
+// Centres a window on the screen it is on (the primary screen before it is shown), within
+// the screen's free area, so that a dialog opened before the main window shows is centred too.
+void Center_On_Screen(QWidget* window);
 
 // The OK (Enter, default) and Cancel (Esc) buttons of the small dialogs, named BitBtn_OK and
 // BitBtn_Cancel.
 std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog);
+// A row with the two buttons at its right, at the small dialogs' button size.
+QHBoxLayout* Ok_Cancel_Row(QPushButton* ok, QPushButton* cancel);
 
 // The status bar StatusBar1 of the list and settings windows: panel 0 (100 wide, centred) and
 // panel 1, named StatusBar1_Panel0 and StatusBar1_Panel1.

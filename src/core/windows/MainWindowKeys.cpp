@@ -35,20 +35,16 @@ void Tform_main::focusIfUsable(QWidget* window, const QString& control) {
 // Keys typed in the main window itself or in the home panel; the other embedded windows
 // handle their own keys.
 bool Tform_main::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || m_closing || QApplication::activeModalWidget())
-        return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this)
-        return false;
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-    if (w != target)
-        return false;
-    QWidget* home = m_context.windows().find(QStringLiteral("form_home"));
-    for (QWidget* page : pages()) {
-        if (page != home && isInside(w, page))
+    return m_keyPreview.filter(watched, event, [this](QKeyEvent* key, QWidget* w) {
+        if (m_closing || QApplication::activeModalWidget() || w->window() != this)
             return false;
-    }
-    return FormKeyDown(static_cast<QKeyEvent*>(event), w);
+        QWidget* home = m_context.windows().find(QStringLiteral("form_home"));
+        for (QWidget* page : pages()) {
+            if (page != home && isInside(w, page))
+                return false;
+        }
+        return FormKeyDown(key, w);
+    });
 }
 
 bool Tform_main::FormKeyDown(QKeyEvent* event, QWidget* target) {

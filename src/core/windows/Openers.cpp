@@ -9,9 +9,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDir>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QTabWidget>
@@ -48,14 +46,6 @@ void Set_Item_Index(QWidget* window, const QString& combo, int index) {
 void Focus_If_Possible(QWidget* window, const QString& control) {
     if (auto* w = window->findChild<QWidget*>(control); w && w->isVisible() && w->isEnabled())
         w->setFocus();
-}
-
-QStringList List_Files_By_Extension(const QString& folder, const QString& extension) {
-    QStringList names;
-    const auto files = QDir(folder).entryInfoList({u'*' + extension}, QDir::Files, QDir::Name);
-    for (const QFileInfo& f : files)
-        names << f.completeBaseName();
-    return names;
 }
 
 }  // namespace WindowPages
@@ -445,13 +435,8 @@ void Openers::Open_Restore_Window() {
         m_context.prompts().message(Rights::Not_Admin_Text);
         return;
     }
-    const QString folder = m_context.paths().path(QStringLiteral("backups"));
-    openDialog(QStringLiteral("form_restore"), [folder](QWidget* w) {
-        if (auto* list = w->findChild<QListWidget*>(QStringLiteral("ListBox1"))) {
-            list->clear();
-            list->addItems(List_Files_By_Extension(folder, QStringLiteral(".bak")));
-        }
-    });
+    // The window lists the backups itself, with the files they stand for.
+    openDialog(QStringLiteral("form_restore"));
 }
 
 void Openers::Open_Initialize_Window() {

@@ -101,6 +101,4 @@ void Check(QWidget* window, const QString& button, bool on = true);
 void Set_Text(QWidget* window, const QString& control, const QString& text);
 void Set_Item_Index(QWidget* window, const QString& combo, int index);
 void Focus_If_Possible(QWidget* window, const QString& control);
-// The names of the .bak files of a folder, without folder and extension.
-QStringList List_Files_By_Extension(const QString& folder, const QString& extension);
 }  // namespace WindowPages

@@ -202,6 +202,7 @@ void Tform_login::readStationFiles() {
 
 void Tform_login::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    InputHelpers::Center_On_Screen(this);
     if (!m_firstShow)
         return;
     m_firstShow = false;
@@ -329,6 +330,7 @@ void Tform_login::BitBtn_OKClick() {
         default:
             break;
     }
+    Edit_Login_Password->setText(out.password);  // an empty input logged in with the initial password
     Session& session = m_context.session();
     session.Current_User_Code = typed.trimmed();
     if (QWidget* sales = m_context.windows().find(QStringLiteral("form_sales"))) {
@@ -448,6 +450,11 @@ bool Tform_login::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // The window sees Home and End before its inputs, which would move their cursor.
+        if (key == Qt::Key_Home || key == Qt::Key_End) {
+            PageControl1->setCurrentWidget(key == Qt::Key_End ? TabSheet_User : TabSheet_Server);
+            return true;
+        }
         if (w == Edit_Login_Password && enter) {
             BitBtn_OK->click();
             return true;

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
@@ -48,9 +49,13 @@ Tform_main::Tform_main(AppContext& context, QWidget* parent)
     m_context.paths().ensureFolder(QStringLiteral("orders"));
     m_context.paths().ensureFolder(QStringLiteral("privates"));
     qApp->installEventFilter(this);
+    // An employee whose row is gone logs in again once the refused command has returned.
+    m_context.rights().setEmployeeGoneHandler(
+        [this] { QTimer::singleShot(0, this, [this] { m_openers.Relogin(); }); });
 }
 
 Tform_main::~Tform_main() {
+    m_context.rights().setEmployeeGoneHandler({});
     qApp->removeEventFilter(this);
     if (m_context.windows().host() == this)
         m_context.windows().setHost(nullptr);
@@ -130,6 +135,18 @@ void Tform_main::FormShow() {
         bringToFront(sales);
         focusIfUsable(sales, QStringLiteral("Edit_Barcode"));
     }
+}
+
+QSize Tform_main::Minimum_Size(const QSize& available, const QSize& frame) {
+    return QSize(800, 600).boundedTo(available - frame);
+}
+
+// The window's smallest size is 800 x 600, the smallest screen the program supports; on such
+// a screen the title bar and a task bar take their part, and the window still fits.
+void Tform_main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (QScreen* s = screen())
+        setMinimumSize(Minimum_Size(s->availableGeometry().size(), frameGeometry().size() - size()));
 }
 
 void Tform_main::changeEvent(QEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/WindowRegistry.h"
+#include "core/windows/KeyPreview.h"
 #include "core/windows/Openers.h"
 
 #include <QHash>
@@ -37,6 +38,10 @@ public:
     // A menu entry by its component name ("MenuItem_Exit").
     QAction* menuItem(const QString& name) const { return m_items.value(name); }
 
+    // The window's minimum size on a screen with `available` room for windows whose frame
+    // (title bar and borders) takes `frame`: 800 x 600, or less where the screen has less.
+    static QSize Minimum_Size(const QSize& available, const QSize& frame);
+
     // EmbeddedHost
     void embed(QWidget* window) override;
     void bringToFront(QWidget* window) override;
@@ -46,6 +51,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Page layout (this file)
@@ -88,5 +94,6 @@ private:
     QMenu* m_showWindowMenu = nullptr;
     bool m_shown = false;
     bool m_closing = false;
+    KeyPreview m_keyPreview;
     bool m_endedBySignal = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,22 @@ Tform_modify_password::Tform_modify_password(AppContext& context, QWidget* paren
 
     connect(BitBtn_OK, &QPushButton::clicked, this, &Tform_modify_password::BitBtn_OKClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// Enter in the old password moves on to the new one; Enter in the new password saves, and on
+// a button clicks that button. Up and Down move between the inputs.
+void Tform_modify_password::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); enter && button) {
+        button->click();
+        return;
+    }
+    if ((enter && focusWidget() == Edit_YUAN_MI_MA) || key == Qt::Key_Up || key == Qt::Key_Down) {
+        InputHelpers::Move_Focus_By_Key(this, key, true);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tform_modify_password::BitBtn_OKClick() {

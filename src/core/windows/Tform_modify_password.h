@@ -12,6 +12,9 @@ class Tform_modify_password : public QDialog {
 public:
     explicit Tform_modify_password(AppContext& context, QWidget* parent = nullptr);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void BitBtn_OKClick();
 

@@ -43,3 +43,10 @@ std::optional<QString> WidgetPrompts::saveFileName(const QString& caption, const
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
+
+std::optional<QString> WidgetPrompts::folderName(const QString& caption, const QString& start) {
+    const QString folder = QFileDialog::getExistingDirectory(m_parent, caption, start);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}

@@ -18,6 +18,7 @@ public:
                                         const QString& defaultSuffix = QString()) override;
     std::optional<QString> saveFileName(const QString& caption, const QString& filter,
                                         const QString& defaultSuffix = QString()) override;
+    std::optional<QString> folderName(const QString& caption, const QString& start) override;
 
 private:
     QWidget* m_parent;

@@ -332,11 +332,7 @@ void TForm_debts::resizeEvent(QResizeEvent* event) {
 }
 
 bool TForm_debts::eventFilter(QObject* watched, QEvent* event) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (event->type() != QEvent::KeyPress || !w || (w != this && !isAncestorOf(w)) ||
-        QApplication::activeModalWidget() || w != focusWidget())
-        return false;
-    return FormKeyDown(static_cast<QKeyEvent*>(event)->key());
+    return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
 }
 
 bool TForm_debts::FormKeyDown(int key) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/windows/KeyPreview.h"
+
 #include <QWidget>
 
 class AppContext;
@@ -78,4 +80,5 @@ private:
     QLineEdit* Edit_Pay_Debts;
     QLineEdit* Edit_Current_Debts;
     QPushButton* BitBtn_Pay_Debts;
+    KeyPreview m_keyPreview;
 };

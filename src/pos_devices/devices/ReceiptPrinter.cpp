@@ -11,7 +11,9 @@
 #include "pos_devices/devices/TextLines.h"
 
 #include <QFile>
+#include <QPageSize>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -91,17 +93,32 @@ bool ReceiptPrinter::Print_Text_Raw(const QString& printerName, const QString& t
     return true;
 }
 
+// The receipt is drawn on the queue's own paper (a roll's width, not A4 shrunk onto the roll)
+// and handed to the queue as a PDF document, so that a refused job is reported.
 bool ReceiptPrinter::Print_Text_On_Canvas(const QString& printerName, const QString& text, int fontSize,
                                           bool bold, int copies) {
     const QString name = selectPrinter(printerName);
     if (name.isEmpty())
         return false;
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("receipt.pdf"));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(name);
-    printer.setCopyCount(qMax(1, copies));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
     printer.setDocName(m_jobTitle.isEmpty() ? QStringLiteral("小票") : m_jobTitle);
-    if (!printer.isValid() || !ReceiptCanvas::print(printer, text, fontSize, bold)) {
-        m_context.prompts.message(QStringLiteral("打印失败：打印机“%1”无法打印。").arg(name));
+    if (const auto paper = RawPrintJob::defaultPaperSize(name)) {
+        printer.setPageSize(QPageSize(*paper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        printer.setFullPage(true);
+    }
+    QString error;
+    QFile file(pdf);
+    if (!dir.isValid() || !ReceiptCanvas::print(printer, text, fontSize, bold) ||
+        !file.open(QIODevice::ReadOnly))
+        error = QStringLiteral("打印机“%1”无法打印。").arg(name);
+    else
+        error = RawPrintJob::sendPdf(name, printer.docName(), file.readAll(), qMax(1, copies));
+    if (!error.isEmpty()) {
+        m_context.prompts.message(QStringLiteral("打印失败：%1").arg(error));
         return false;
     }
     return true;

@@ -165,17 +165,29 @@ QString Build_Receipt_Text(const QString& receiptTemplate, const QString& title,
     steps.append({forms({u"[Week]", u"[WeekDay]", u"[星期]", u"[周几]", u"[星期几]"}),
                   Receipt_Weekday_Name(station.today)});
 
-    QString body;
-    for (const QString& line : lines)
-        body += line + QStringLiteral("\r\n");
-    for (const Step& step : steps) {
-        for (const QString& form : step.forms)
-            body.replace(form, step.value);
+    // The item block is the stretch of template lines that still hold a "[" once the
+    // receipt-wide placeholders are gone. It is found on the template, so that a value holding
+    // a "[" (a member named 张三[VIP]) never moves it. Values are filled line by line; an
+    // inserted value may carry line breaks of any kind, and the receipt has CR LF throughout.
+    auto fill = [&steps](QString line, bool withValues) {
+        for (const Step& step : steps) {
+            for (const QString& form : step.forms)
+                line.replace(form, withValues ? step.value : QString());
+        }
+        return line;
+    };
+    qsizetype first = -1;
+    qsizetype last = -1;
+    QStringList body;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool inBlock = fill(lines[i], false).contains(u'[');
+        if (inBlock && first < 0)
+            first = body.size();
+        body << Split_Text_Lines(fill(lines[i], true) + QStringLiteral("\r\n"));
+        if (inBlock)
+            last = body.size() - 1;
     }
-
-    // Inserted values may carry line breaks of any kind; the receipt has CR LF throughout.
-    const QStringList filled =
-        Expand_Receipt_Item_Block(Split_Text_Lines(body), readItemLines(files.itemsPath()));
+    const QStringList filled = Expand_Receipt_Item_Block(body, first, last, readItemLines(files.itemsPath()));
     QString result;
     for (const QString& line : filled)
         result += line + QStringLiteral("\r\n");

@@ -31,17 +31,9 @@ QString fillBlock(QString block, const QString& itemLine) {
 
 }  // namespace
 
-QStringList Expand_Receipt_Item_Block(const QStringList& lines, const QStringList& itemLines) {
-    qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].contains(u'[')) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0)
+QStringList Expand_Receipt_Item_Block(const QStringList& lines, qsizetype first, qsizetype last,
+                                      const QStringList& itemLines) {
+    if (first < 0 || last < first || last >= lines.size())
         return lines;
 
     const QString block = lines.mid(first, last - first + 1).join(QStringLiteral("\r\n"));

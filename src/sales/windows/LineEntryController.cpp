@@ -10,13 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 

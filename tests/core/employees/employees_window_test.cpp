@@ -1,6 +1,8 @@
+#include "core/base/CsvExchange.h"
 #include "core/employees/EmployeeEditorPage.h"
 #include "core/employees/EmployeeWindows.h"
 #include "core/employees/Tform_employees.h"
+#include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
@@ -34,6 +36,8 @@ private slots:
     void addEditRenameDelete();
     void duplicateCodeIsRefused();
     void administratorIsLocked();
+    void adminCannotBeShadowed();
+    void editorKeysAndLengths();
     void locateAndShowAll();
     void searchThroughTheWindow();
     void photoIsStoredAsJpeg();
@@ -195,6 +199,74 @@ void EmployeesWindowTest::administratorIsLocked() {
     click(QStringLiteral("SpeedButton_Edit"));
     QVERIFY(!child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->isEnabled());
     QVERIFY(!child<QWidget>(QStringLiteral("GroupBox_Quan_Xian"))->isEnabled());
+}
+
+// Another row may never take the administrator's code in any letter case: the rights check
+// would then refuse the administrator everything.
+void EmployeesWindowTest::adminCannotBeShadowed() {
+    Database& db = m_f->context.db();
+    db.exec(QStringLiteral("INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA) VALUES (40, 'clerk')"));
+    QVERIFY(open());
+    TableQuery& list = m_window->list();
+    // Grid edit mode.
+    selectCode(QStringLiteral("clerk"));
+    m_window->findChild<QAction*>(QStringLiteral("MenuItem_Edit_Mode"))->trigger();
+    const QModelIndex code = list.index(list.currentRow(), list.fieldIndex(QStringLiteral("DAI_MA")));
+    QVERIFY(!list.setData(code, QStringLiteral("ADMIN"), Qt::EditRole));
+    QVERIFY(!list.setData(code, QString(300, u'x'), Qt::EditRole));
+    QVERIFY(list.setData(code, QStringLiteral("clerk2"), Qt::EditRole));
+    QCOMPARE(m_f->prompts.messages,
+             QStringList({QStringLiteral("此员工编号已存在。"), QStringLiteral("“员工编号”最多255个字。")}));
+    QCOMPARE(scalar(QStringLiteral("SELECT DAI_MA FROM YUAN_GONG_BIAO WHERE ID=40")).toString(), u"clerk2"_s);
+    // Import: a file whose second row is ADMIN imports nothing.
+    const QString file = m_f->t.folder() + QStringLiteral("/employees.csv");
+    QVERIFY(Save_Dataset_CSV(list, file, 1, true).isEmpty());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString text = LegacyCodec().decode(f.readAll());
+    f.close();
+    text.replace(u"\tclerk2,"_s, u"\tnew1,"_s).replace(u"\tadmin,"_s, u"\tADMIN,"_s);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+    f.close();
+    const CsvLoadResult result =
+        ListCommands::Load_Table_CSV(db, list, file, QStringLiteral("YUAN_GONG_BIAO"));
+    QCOMPARE(result.message, QStringLiteral("第2行导入失败：此员工编号已存在。没有导入任何记录。"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 2);
+    Session session{QStringLiteral("admin"), {}};
+    QVERIFY(Rights(db, session, m_f->prompts).Has_Right(QStringLiteral("Q_YUAN_GONG_GUAN_LI")));
+}
+
+// Enter moves on from every input, combo boxes included; Delete works in the rate inputs;
+// no input takes more text than its column holds.
+void EmployeesWindowTest::editorKeysAndLengths() {
+    QVERIFY(open());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    click(QStringLiteral("SpeedButton_Add"));
+    auto* name = child<QLineEdit>(QStringLiteral("Edit_XING_MING"));
+    name->setFocus();
+    const QStringList order = {u"ComboBox_XING_BIE"_s, u"ComboBox_ZHI_WU"_s, u"Edit_YONG_JIN_LV"_s};
+    for (const QString& next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    auto* rate = child<QLineEdit>(QStringLiteral("Edit_YONG_JIN_LV"));
+    rate->setText(QStringLiteral("12.50"));
+    rate->setCursorPosition(0);
+    QTest::keyClick(rate, Qt::Key_Delete);
+    QCOMPARE(rate->text(), QStringLiteral("2.50"));
+    // X11 sends Delete with the character U+007F.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(rate, &del);
+    QCOMPARE(rate->text(), QStringLiteral(".50"));
+    QCOMPARE(child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->maxLength(), 255);
+    QCOMPARE(child<QComboBox>(QStringLiteral("ComboBox_ZHI_WU"))->lineEdit()->maxLength(), 255);
+    child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->setText(QStringLiteral("c9"));
+    child<QLineEdit>(QStringLiteral("Edit_BEI_ZHU"))->setText(QString(300, u'备'));
+    click(QStringLiteral("BitBtn_Save"));
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(scalar(u"SELECT CHAR_LENGTH(BEI_ZHU) FROM YUAN_GONG_BIAO WHERE DAI_MA='c9'"_s).toInt(), 255);
 }
 
 void EmployeesWindowTest::locateAndShowAll() {

@@ -18,11 +18,14 @@ private slots:
     void cleanup();
     void search_data();
     void search();
+    void searchSkipsColumnsTooShort_data();
+    void searchSkipsColumnsTooShort();
     void searchDescendingPutsHighestIdFirst();
     void exportWritesVisibleColumnsButTheFirst();
     void importGivesNewIds();
     void importIsAllOrNothing_data();
     void importIsAllOrNothing();
+    void importEngineErrorNamesTheLine();
     void reopenKeepsRowAndDropsFilter();
     void deleteAsksFirst();
 
@@ -102,6 +105,31 @@ void ListCommandsTest::search() {
     QCOMPARE(codes(), found);
 }
 
+void ListCommandsTest::searchSkipsColumnsTooShort_data() {
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<int>("terms");
+    QTest::addColumn<QStringList>("found");
+    const QStringList all = {QStringLiteral("员工编号"), QStringLiteral("姓名"), QStringLiteral("电话"),
+                             QStringLiteral("销售提成率%"), QStringLiteral("创建时间")};
+    // Numbers and dates are searched as 64-character texts; the text columns hold 255.
+    QTest::newRow("long text: the number and date columns are left out") << all << 3 << QStringList{u"c4"_s};
+    QTest::newRow("no column can hold the text") << QStringList{u"创建时间"_s} << 0 << QStringList{};
+}
+
+void ListCommandsTest::searchSkipsColumnsTooShort() {
+    QFETCH(QStringList, columns);
+    QFETCH(int, terms);
+    QFETCH(QStringList, found);
+    const QString name = QString(70, u'长');
+    addEmployee(23, QStringLiteral("c4"), u'x' + name, QStringLiteral("1"));
+    const SearchStatement s = Build_Search_Statement(*m_list, columns, name);
+    QCOMPARE(s.values.size(), terms);
+    m_list->setSql(s.sql, s.values);
+    m_list->open();
+    QVERIFY(m_list->isOpen());
+    QCOMPARE(codes(), found);
+}
+
 void ListCommandsTest::searchDescendingPutsHighestIdFirst() {
     m_list->setSortField(QStringLiteral("ID"), false);
     QCOMPARE(codes().first(), QStringLiteral("c3"));
@@ -142,25 +170,46 @@ void ListCommandsTest::importGivesNewIds() {
 
 void ListCommandsTest::importIsAllOrNothing_data() {
     QTest::addColumn<QString>("badLine");
-    QTest::newRow("value that does not convert") << u"\tn2,\tname,\t1,\tnot a rate,\t"_s;
-    QTest::newRow("too many columns") << u"\tn2,\tname,\t1,\t2,\t,\textra"_s;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("value that does not convert")
+        << u"\t,\tn2,\tname,\t1,\tnot a rate"_s << u"第3行“销售提成率%”的值“not a rate”无效，导入停止。"_s;
+    QTest::newRow("too many columns")
+        << u"\t,\tn2,\tname,\t1,\t2,\textra"_s << u"第3行的列数多于表格的列数，导入停止。"_s;
     QTest::newRow("value too long for the column")
-        << QStringLiteral("\t%1,\tname,\t1,\t2,\t").arg(QString(300, u'x'));
+        << QStringLiteral("\t,\t%1,\tname,\t1,\t2").arg(QString(300, u'x'))
+        << u"第3行“员工编号”的值超过255个字，导入停止。"_s;
 }
 
 void ListCommandsTest::importIsAllOrNothing() {
     QFETCH(QString, badLine);
+    QFETCH(QString, message);
     const QString file = m_t->folder() + QStringLiteral("/bad.csv");
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(LegacyCodec().encode(QStringLiteral("员工编号,姓名,电话,销售提成率%,创建时间\r\n"
-                                                "\tn1,\t李四,\t1,\t2,\t\r\n") +
+    f.write(LegacyCodec().encode(QStringLiteral("创建时间,员工编号,姓名,电话,销售提成率%\r\n"
+                                                "\t,\tn1,\t李四,\t1,\t2\r\n") +
                                  badLine + QStringLiteral("\r\n")));
     f.close();
     const CsvLoadResult result =
         ListCommands::Load_Table_CSV(m_t->db(), *m_list, file, QStringLiteral("YUAN_GONG_BIAO"));
-    QVERIFY(!result.message.isEmpty());
+    QCOMPARE(result.message, message + u"没有导入任何记录。"_s);
     QCOMPARE(result.rowsAdded, 0);
+    QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);
+}
+
+// An error of the engine (here an id that is taken) reaches the user in Chinese with its line.
+void ListCommandsTest::importEngineErrorNamesTheLine() {
+    m_t->db().exec(QStringLiteral("SET GENERATOR S_YUAN_GONG_BIAO_ID TO 19"));  // the next id, 20, is c1's
+    const QString file = m_t->folder() + QStringLiteral("/clash.csv");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("创建时间,员工编号,姓名,电话,销售提成率%\r\n\t,\tn1,\t李四,\t1,\t2\r\n").toUtf8());
+    f.close();
+    const CsvLoadResult result =
+        ListCommands::Load_Table_CSV(m_t->db(), *m_list, file, QStringLiteral("YUAN_GONG_BIAO"));
+    QVERIFY2(result.message.startsWith(u"第2行导入失败：输入的值与已有记录重复。"_s),
+             qPrintable(result.message));
+    QVERIFY(result.message.endsWith(u"没有导入任何记录。"_s));
     QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);
 }
 

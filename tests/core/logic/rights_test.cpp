@@ -21,36 +21,48 @@ void RightsTest::checkRight_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("granted");
-    QTest::newRow("right set") << QString() << "admin" << true;
+    QTest::addColumn<QString>("message");  // of Check_Right when refused
+    QTest::addColumn<int>("relogins");     // new logins asked for
+    const QString refused = QStringLiteral("对不起，当前用户无权限，请以管理员admin身份登陆操作。");
+    const QString gone = QStringLiteral("当前登陆的员工已不存在，请重新登陆。");
+    QTest::newRow("right set") << QString() << "admin" << true << QString() << 0;
     QTest::newRow("right 0 refused") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=0"
-                                     << "admin" << false;
+                                     << "admin" << false << refused << 0;
     QTest::newRow("NULL grants") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=NULL"
-                                 << "admin" << true;
+                                 << "admin" << true << QString() << 0;
     QTest::newRow("code compared without case") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=0"
-                                                << "ADMIN" << false;
-    QTest::newRow("unknown employee holds every right") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=0"
-                                                        << "nobody" << true;
+                                                << "ADMIN" << false << refused << 0;
+    QTest::newRow("deleted employee holds no right")
+        << "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_XI_TONG_SHE_ZHI) VALUES (60, 'other', 1)"
+        << "nobody" << false << gone << 1;
+    QTest::newRow("no one logged in holds every right") << "UPDATE YUAN_GONG_BIAO SET Q_XIAO_SHOU_KAI_DAN=0"
+                                                        << "" << true << QString() << 0;
+    QTest::newRow("empty employee table grants") << "DELETE FROM YUAN_GONG_BIAO"
+                                                 << "clerk" << true << QString() << 0;
     QTest::newRow("two rows differing in case refused")
         << "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_XIAO_SHOU_KAI_DAN) VALUES (50, 'Admin', 1)"
-        << "admin" << false;
+        << "admin" << false << refused << 0;
 }
 
 void RightsTest::checkRight() {
     QFETCH(QString, sql);
     QFETCH(QString, user);
     QFETCH(bool, granted);
+    QFETCH(QString, message);
+    QFETCH(int, relogins);
     TestDb t;
     if (!sql.isEmpty())
         t.db().exec(sql);
     Session session{user, {}};
     ScriptedPrompts prompts;
     Rights rights(t.db(), session, prompts);
+    int asked = 0;
+    rights.setEmployeeGoneHandler([&asked] { ++asked; });
     QCOMPARE(rights.Has_Right(QStringLiteral("Q_XIAO_SHOU_KAI_DAN")), granted);
     QVERIFY(prompts.messages.isEmpty());
     QCOMPARE(rights.Check_Right(QStringLiteral("Q_XIAO_SHOU_KAI_DAN")), granted);
-    QCOMPARE(prompts.messages,
-             granted ? QStringList()
-                     : QStringList{QStringLiteral("对不起，当前用户无权限，请以管理员admin身份登陆操作。")});
+    QCOMPARE(prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(asked, relogins);
 }
 
 void RightsTest::administrator_data() {
@@ -64,7 +76,8 @@ void RightsTest::administrator_data() {
     QTest::newRow("empty table") << "DELETE FROM YUAN_GONG_BIAO"
                                  << "clerk" << true;
     QTest::newRow("lowest id 0 or below") << "INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA) VALUES (0, 'x')"
-                                          << "nobody" << true;
+                                          << "admin" << true;
+    QTest::newRow("deleted employee") << clerk << "gone" << false;
 }
 
 void RightsTest::administrator() {
@@ -103,6 +116,8 @@ void RightsTest::adminPassword() {
     prompts.inputAnswers << (answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt);
     QCOMPARE(Rights(t.db(), session, prompts).Confirm_Admin_Password(), passes);
     QCOMPARE(prompts.inputs, QStringList{QStringLiteral("请输入admin密码：")});
+    // The password is typed into a masked input.
+    QCOMPARE(prompts.inputsMasked, QList<bool>{true});
     QCOMPARE(prompts.messages, messages);
 }
 

@@ -15,17 +15,6 @@
 
 namespace {
 
-std::unique_ptr<Database> connectHost(const QString& file) {
-    auto db = std::make_unique<Database>(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    db->setLocalMode(Database::LocalMode::ServerOnly);
-    ConnectionSettings s;
-    s.file = file;
-    QString error;
-    if (!db->open(s, &error))
-        qFatal("cannot reach the test server: %s", qPrintable(error));
-    return db;
-}
-
 int backupState(Database& db) {
     return db.scalar(QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt();
 }
@@ -57,7 +46,7 @@ private slots:
     // once, copies nothing and leaves the database as it was.
     void lockRefusedByTheServerFailsAtOnce() {
         ServerDb shop;
-        auto db = connectHost(shop.file());
+        auto db = shop.connectHost();
         QTemporaryDir out;
         const QString target = out.filePath(QStringLiteral("copy.bak"));
         QString error;
@@ -76,7 +65,7 @@ private slots:
     void serverFolderTheServerCanWrite() {
         ServerDb shop;
         shop.giveFolderToServer();
-        auto db = connectHost(shop.file());
+        auto db = shop.connectHost();
         QTemporaryDir out;
         const QString target = out.filePath(QStringLiteral("copy.bak"));
         QString error;
@@ -99,7 +88,7 @@ private slots:
         QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
         QVERIFY(!QFile::exists(target));
 
-        auto db = connectHost(shop.file());
+        auto db = shop.connectHost();
         QCOMPARE(backupState(*db), 1);
         QString error;
         QVERIFY2(Copy_Database_File(*db, target, &error), qPrintable(error));
@@ -128,7 +117,7 @@ private slots:
         QCOMPARE(tool.exitCode(), 1);
         QVERIFY2(error.startsWith(QStringLiteral("备份失败：无法读取")), qPrintable(error));
         QVERIFY(QDir(out.path()).isEmpty());
-        auto db = connectHost(shop.file());
+        auto db = shop.connectHost();
         QCOMPARE(backupState(*db), 0);
     }
 };

@@ -5,6 +5,7 @@
 #include "core/base/UserPrompts.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
+#include "core/report/ReportPainter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -206,6 +209,41 @@ private slots:
         QVERIFY(squeezed(pages.at(5)).contains(u"共200名员工"));
     }
 
+    // A memo shows only what fits whole: whole lines, each cut at a whole character.
+    void memoTextIsCutAtWholeCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<double>("heightMm");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("two lines of text in a one-line memo")
+            << u"幸福快乐生活连锁超市人民路旗舰店有限公司"_s << 40.0 << 6.0 << true << 1;
+        QTest::newRow("two lines in a two-line memo")
+            << u"幸福快乐生活连锁超市人民路旗舰店"_s << 40.0 << 10.0 << true << 2;
+        QTest::newRow("a long number that does not wrap")
+            << u"12345678901234567890"_s << 20.0 << 6.0 << false << 1;
+        QTest::newRow("a memo lower than a line") << u"合计"_s << 20.0 << 2.0 << true << 0;
+    }
+    void memoTextIsCutAtWholeCharacters() {
+        QFETCH(QString, text);
+        QFETCH(double, widthMm);
+        QFETCH(double, heightMm);
+        QFETCH(bool, wrap);
+        QFETCH(int, lines);
+        QImage device(10, 10, QImage::Format_RGB32);
+        device.setDotsPerMeterX(11811);  // 300 per inch
+        device.setDotsPerMeterY(11811);
+        QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+        font.setPointSizeF(10);
+        const QSizeF box(widthMm * 11.811, heightMm * 11.811);
+        const QStringList shown = ReportPainter::fittingLines(text, font, &device, box, wrap);
+        QCOMPARE(shown.size(), lines);
+        const QFontMetricsF metrics(font, &device);
+        for (const QString& line : shown)
+            QVERIFY2(metrics.horizontalAdvance(line) <= box.width(), qPrintable(line));
+        QVERIFY(text.startsWith(shown.join(QString())));
+    }
+
     void salesOrderShowsEveryMemo() {
         Report report;
         load(report, QStringLiteral("sales.lrf"));
@@ -220,18 +258,21 @@ private slots:
             {QStringLiteral("Memo_JIN_E"), QStringLiteral("金额")},
             {QStringLiteral("Memo_BAI_LIAN"), QStringLiteral("白联：财务")},
             {QStringLiteral("Memo_HONG_LIAN"), QStringLiteral("红联：客户")},
-            {QStringLiteral("Memo_CHU_HUO_CANG_KU"), QStringLiteral(" 出货门店：幸福超市")},
+            // A shop name of 19 characters, a long address and two phone numbers show whole.
+            {QStringLiteral("Memo_CHU_HUO_CANG_KU"),
+             QStringLiteral(" 出货门店：幸福快乐生活连锁超市人民路旗舰店")},
             {QStringLiteral("Memo_DAN_JU_BIAN_HAO"), QStringLiteral(" 单据编号：10086")},
-            {QStringLiteral("Memo_KE_HU_MING_CHENG"), QStringLiteral(" 客户名称：王五")},
+            {QStringLiteral("Memo_KE_HU_MING_CHENG"),
+             QStringLiteral(" 客户名称：杭州西湖区文三路小学食堂采购部王五")},
             {QStringLiteral("Memo_GONG_HUO_RI_QI"), QStringLiteral(" 供货日期：2026-06-18")},
             {QStringLiteral("Memo_GONG_HUO_DAN_WEI"), QStringLiteral("供货单位：")},
-            {QStringLiteral("Memo_GONG_HUO_DAN_WEI1"), QStringLiteral("幸福超市")},
+            {QStringLiteral("Memo_GONG_HUO_DAN_WEI1"), QStringLiteral("幸福快乐生活连锁超市人民路旗舰店")},
             {QStringLiteral("Memo_JING_SHOU_REN"), QStringLiteral("经手人：")},
             {QStringLiteral("Memo_JING_SHOU_REN1"), QStringLiteral("admin")},
             {QStringLiteral("Memo_DI_ZHI"), QStringLiteral("地址：")},
-            {QStringLiteral("Memo_DI_ZHI1"), QStringLiteral("人民路1号")},
+            {QStringLiteral("Memo_DI_ZHI1"), QStringLiteral("浙江省杭州市西湖区人民路1号幸福大厦一楼东侧")},
             {QStringLiteral("Memo_DIAN_HUA"), QStringLiteral("电话：")},
-            {QStringLiteral("Memo_DIAN_HUA1"), QStringLiteral("0571-88886666")},
+            {QStringLiteral("Memo_DIAN_HUA1"), QStringLiteral("0571-88886666 13912345678")},
             {QStringLiteral("Memo_DA_XIE"), QStringLiteral(" 合计(大写)：") + Amount_In_Capitals(total)},
             {QStringLiteral("Memo_XIAO_XIE"), QStringLiteral(" 合计(小写)：") + total},
             {QStringLiteral("Memo_XIN_XI"), QStringLiteral("谢谢惠顾，欢迎再次光临")}};
@@ -253,8 +294,11 @@ private slots:
         const QString pdf = pdfPath(QStringLiteral("sales.pdf"));
         QVERIFY(report.renderPdf(pdf));
         const QString text = pdfText(pdf);
-        for (const auto& [name, value] : memos)
-            QVERIFY2(text.contains(value.trimmed()), qPrintable(name + u' ' + value));
+        // Every word of every value, whole (a value may wrap onto a second line of its memo).
+        for (const auto& [name, value] : memos) {
+            for (const QString& word : value.split(u' ', Qt::SkipEmptyParts))
+                QVERIFY2(squeezed(text).contains(word), qPrintable(name + u' ' + value));
+        }
         for (const char16_t* v :
              {u"可口可乐 500ml", u"3.50", u"3.00", u"10.50", u"1224.00", u"6909999000011"})
             QVERIFY2(text.contains(QString::fromUtf16(v)), qPrintable(QString::fromUtf16(v)));

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QtTest>
 
 class LoginWindowTest : public QObject {
@@ -13,6 +15,7 @@ class LoginWindowTest : public QObject {
 private slots:
     void password_data();
     void password();
+    void homeEndSwitchTabsFromAnyInput();
     void autoLoginFromLoginIni();
     void leavingAtStartEndsTheProgram();
     void doubleClickBrowsesForALocalFile();
@@ -61,6 +64,7 @@ void LoginWindowTest::password() {
     QTest::keyClicks(combo->lineEdit(), code);
     edit->setFocus();
     QTest::keyClicks(edit, password);
+    login.findChild<QCheckBox*>(QStringLiteral("CheckBox_Save_Password"))->setChecked(true);
     ShellFixture::screenshot(&login, QStringLiteral("login"));
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(f.prompts.messages, messages);
@@ -71,6 +75,10 @@ void LoginWindowTest::password() {
         QCOMPARE(IniFile(f.t.paths().path(QStringLiteral("privates\\login.ini")))
                      .readString(QStringLiteral("Login"), QStringLiteral("UserName")),
                  code.trimmed());
+        // The password remembered is the one logged in with, also when the initial one was left out.
+        QCOMPARE(IniFile(f.t.paths().path(QStringLiteral("privates\\login.ini")))
+                     .readString(code.trimmed(), QStringLiteral("Password")),
+                 QStringLiteral("946"));
         QVERIFY(!f.t.db()
                      .scalar(QStringLiteral("SELECT KAI_SHI_SHI_JIAN FROM YUAN_GONG_BIAO"))
                      .toString()
@@ -78,6 +86,32 @@ void LoginWindowTest::password() {
     } else if (code == u"admin") {
         QVERIFY(edit->text().isEmpty());
     }
+}
+
+// The window sees Home and End before its inputs: they switch the tabs also from the
+// password box and the employee box. The window opens in the middle of the screen.
+void LoginWindowTest::homeEndSwitchTabsFromAnyInput() {
+    ShellFixture f;
+    QWidget hiddenMain;  // at start the login's parent, the main window, is not shown yet
+    hiddenMain.setGeometry(0, 0, 300, 200);
+    Tform_login login(f.context, false, &hiddenMain);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    const QPoint screenCentre = login.screen()->availableGeometry().center();
+    QVERIFY2((login.frameGeometry().center() - screenCentre).manhattanLength() < 4,
+             qPrintable(QStringLiteral("login at %1,%2").arg(login.x()).arg(login.y())));
+    auto* tabs = login.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    auto* combo = login.findChild<QComboBox*>(QStringLiteral("ComboBox_Login_Name"));
+    auto* edit = login.findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
+    QTest::keyClicks(edit, QStringLiteral("94"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("TabSheet_Server"));
+    QCOMPARE(edit->cursorPosition(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("TabSheet_User"));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("TabSheet_Server"));
 }
 
 void LoginWindowTest::autoLoginFromLoginIni() {

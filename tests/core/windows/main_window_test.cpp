@@ -37,6 +37,8 @@ private slots:
     void openerChecksRightBeforeRegistry();
     void missingSubsystemKeepsEntriesDisabled();
     void escAsksBeforeExit();
+    void fitsASmallScreen_data();
+    void fitsASmallScreen();
 };
 
 void MainWindowTest::openerChecksRightBeforeRegistry_data() {
@@ -115,6 +117,23 @@ void MainWindowTest::escAsksBeforeExit() {
     pressKey(&main, Qt::Key_Escape);
     QCOMPARE(f.prompts.questions.size(), 2);
     QVERIFY(!main.isVisible());
+}
+
+void MainWindowTest::fitsASmallScreen_data() {
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("minimum");
+    QTest::newRow("large screen") << QSize(1366, 740) << QSize(8, 34) << QSize(800, 600);
+    QTest::newRow("800 x 600 with title bar and task bar")
+        << QSize(800, 570) << QSize(8, 34) << QSize(792, 536);
+    QTest::newRow("no frame") << QSize(800, 600) << QSize(0, 0) << QSize(800, 600);
+}
+
+void MainWindowTest::fitsASmallScreen() {
+    QFETCH(QSize, available);
+    QFETCH(QSize, frame);
+    QFETCH(QSize, minimum);
+    QCOMPARE(Tform_main::Minimum_Size(available, frame), minimum);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -67,6 +67,25 @@ double points(int dots) {
 class ReceiptCanvasTest : public QObject {
     Q_OBJECT
 private slots:
+    // The font gives way to the paper: the widest line fits between the margins.
+    void fittingFontSize_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("paperWidth");
+        QTest::addColumn<int>("size");
+        QTest::newRow("fits at the till's size") << 32 << 639 << 22;  // 80 mm
+        QTest::newRow("too wide for 58 mm") << 40 << 463 << 18;       // 443 / (40 * 0.6)
+        QTest::newRow("very narrow paper") << 200 << 40 << 1;
+    }
+    void fittingFontSize() {
+        QFETCH(int, columns);
+        QFETCH(int, paperWidth);
+        QFETCH(int, size);
+        // A font whose characters are 0.6 of its height wide.
+        const auto widthAt = [](const QString& line, int px) { return int(line.size() * px * 6 / 10); };
+        const QStringList lines = {QStringLiteral("short"), QString(columns, u'0')};
+        QCOMPARE(ReceiptCanvas::fittingFontSize(lines, 22, paperWidth, widthAt), size);
+    }
+
     void layout_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("lines");

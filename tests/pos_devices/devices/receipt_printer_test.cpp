@@ -7,9 +7,12 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,6 +31,47 @@ QString textOfPdf(const QByteArray& pdf) {
             {QStringLiteral("-layout"), f.fileName(), QStringLiteral("-")});
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The first page of a PDF in points, the number of its words, how far right they reach and the
+// height of the first word (pdfinfo and pdftotext -bbox).
+struct PdfPage {
+    double width = 0;
+    int words = 0;
+    double right = 0;
+    double height = 0;
+};
+
+PdfPage pdfPage(const QByteArray& pdf) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("job.pdf")));
+    PdfPage page;
+    if (!f.open(QIODevice::WriteOnly))
+        return page;
+    f.write(pdf);
+    f.close();
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {f.fileName()});
+    info.waitForFinished();
+    const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const auto m = size.match(QString::fromUtf8(info.readAllStandardOutput()));
+    if (m.hasMatch())
+        page.width = m.captured(1).toDouble();
+    QProcess words;
+    words.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+                {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), f.fileName(),
+                 QStringLiteral("-")});
+    words.waitForFinished();
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"));
+    auto it = word.globalMatch(QString::fromUtf8(words.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const auto w = it.next();
+        if (page.words++ == 0)
+            page.height = w.captured(4).toDouble() - w.captured(2).toDouble();
+        page.right = qMax(page.right, w.captured(3).toDouble());
+    }
+    return page;
 }
 
 // A station that prints to port COM2, a pseudo-terminal; no printer is installed.
@@ -195,6 +239,54 @@ private slots:
         QCOMPARE(lines[1].trimmed(), QStringLiteral("Total 12.50"));
         QCOMPARE(lines[2].trimmed(), QStringLiteral("."));
         QCOMPARE(station.prompts.messages, QStringList());
+    }
+
+    // A queue that offers only a roll gets the receipt on that roll, at the size the till
+    // draws it; a line too wide for a narrow roll makes the font smaller instead of running off.
+    void canvasFillsTheRoll_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("fullSize");  // drawn at the till's size
+        QTest::newRow("80 mm roll") << u"pos_test_roll80"_s << 80.0 << u"合计: 12.50   数量: 3"_s << true;
+        QTest::newRow("a 32-column line on a 58 mm roll")
+            << u"pos_test_roll58"_s << 58.0 << u"6901234567890  12.50x3  37.50 元"_s << false;
+    }
+    void canvasFillsTheRoll() {
+        QFETCH(QString, queue);
+        QFETCH(double, widthMm);
+        QFETCH(QString, line);
+        QFETCH(bool, fullSize);
+        StationFixture station;
+        CupsPrinterCatalog printers;
+        ReceiptPrinter printer({station.settings, printers, station.ports, station.prompts}, station.paths);
+        CupsCapture capture(queue);
+        QVERIFY(printer.Print_Text_On_Canvas(queue, line + u"\r\n"_s, 22, false));
+        const QList<QByteArray> jobs = capture.jobs();
+        QCOMPARE(jobs.size(), 1);
+        const PdfPage page = pdfPage(jobs[0]);
+        QVERIFY2(qAbs(page.width - widthMm / 25.4 * 72) < 1, qPrintable(QString::number(page.width)));
+        QVERIFY(page.words > 0);
+        QVERIFY2(page.right <= page.width, qPrintable(QStringLiteral("text runs to %1").arg(page.right)));
+        // 22 dots at 203 per inch is 7.8 points; CUPS fitting A4 onto the roll made it about 3.
+        const double nominal = 22.0 / 203 * 72;
+        QVERIFY2(page.height > nominal * (fullSize ? 0.8 : 0.5), qPrintable(QString::number(page.height)));
+        QCOMPARE(station.prompts.messages, QStringList());
+    }
+
+    // A queue that refuses the job: the receipt is not counted as printed, and the cashier is told.
+    void refusedCanvasJobIsReported() {
+        const QString queue = u"pos_test_roll58"_s;
+        QCOMPARE(QProcess::execute(u"cupsreject"_s, {queue}), 0);
+        StationFixture station;
+        CupsPrinterCatalog printers;
+        ReceiptPrinter printer({station.settings, printers, station.ports, station.prompts}, station.paths);
+        const bool printed = printer.Print_Text_On_Canvas(queue, u"abc\r\n"_s, 22, false);
+        QProcess::execute(u"cupsaccept"_s, {queue});
+        QVERIFY(!printed);
+        QCOMPARE(station.prompts.messages.size(), 1);
+        QVERIFY2(station.prompts.messages.first().startsWith(u"打印失败："_s),
+                 qPrintable(station.prompts.messages.first()));
     }
 
     void currentPrinterIsAnInstalledQueue() {

@@ -24,27 +24,6 @@ struct HistoryFixture : ShellFixture {
 
     Database& db() { return context.db(); }
 
-    // Inserts a row given as column = value pairs.
-    void insert(const QString& table, const QVariantMap& row) {
-        QStringList marks;
-        QVariantList values;
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            marks << QStringLiteral("?");
-            values << it.value();
-        }
-        db().exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + row.keys().join(u',') +
-                      QStringLiteral(") VALUES (") + marks.join(u',') + u')',
-                  values);
-    }
-
-    template <class T>
-    static T* child(QWidget* window, const QString& name) {
-        T* w = window->findChild<T*>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
-    }
-
     // The text of a report printed to PDF, blanks removed.
     QString pdfText(const Report& report, const QString& name) {
         const QString pdf = t.folder() + u'/' + name + QStringLiteral(".pdf");

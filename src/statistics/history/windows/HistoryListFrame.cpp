@@ -409,6 +409,29 @@ bool HistoryListFrame::extraKey(int) {
 // The window sees keys before its controls; it also writes the help line of the control under
 // the mouse into the status bar.
 bool HistoryListFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        return m_keyPreview.filter(
+            watched, event,
+            [this](QKeyEvent* press, QWidget* w) {
+                if ((w != this && !isAncestorOf(w)) || QApplication::activeModalWidget())
+                    return false;
+                const int key = press->key();
+                if (key == Qt::Key_F1) {
+                    BitBtn_Search->click();
+                    return true;
+                }
+                if (key == Qt::Key_Escape) {
+                    BitBtn_Close->click();
+                    return true;
+                }
+                if (extraKey(key))
+                    return true;
+                const bool input = w == ComboBox_Date || w == DateEdit_Min || w == DateEdit_Max ||
+                                   std::find(m_inputs.cbegin(), m_inputs.cend(), w) != m_inputs.cend();
+                return input && InputHelpers::Move_Focus_By_Key(this, key, true);
+            },
+            this);
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
@@ -423,22 +446,6 @@ bool HistoryListFrame::eventFilter(QObject* watched, QEvent* event) {
         m_statusText->setText(w->property("help").toString());
     } else if (event->type() == QEvent::Leave && w->property("help").isValid()) {
         restoreHint();
-    } else if (event->type() == QEvent::KeyPress && !QApplication::activeModalWidget() &&
-               w == focusWidget()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_F1) {
-            BitBtn_Search->click();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            BitBtn_Close->click();
-            return true;
-        }
-        if (extraKey(key))
-            return true;
-        const bool input = w == ComboBox_Date || w == DateEdit_Min || w == DateEdit_Max ||
-                           std::find(m_inputs.cbegin(), m_inputs.cend(), w) != m_inputs.cend();
-        return input && InputHelpers::Move_Focus_By_Key(this, key, true);
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/windows/KeyPreview.h"
 #include "statistics/history/logic/HistoryList.h"
 
 #include <QHash>
@@ -82,4 +83,5 @@ private:
     QLabel* m_statusText = nullptr;   // StatusBar1 panel 1
     QMenu* m_popup = nullptr;
     bool m_shown = false;
+    KeyPreview m_keyPreview;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/windows/KeyPreview.h"
 #include "statistics/history/logic/HandOver.h"
 
 #include <QDialog>
@@ -46,4 +47,5 @@ private:
     QLineEdit* Edit_CHANG_DUAN_KUAN_JIN_E;
     QPushButton* BitBtn_OK;
     QPushButton* BitBtn_Cancel;
+    KeyPreview m_keyPreview;
 };

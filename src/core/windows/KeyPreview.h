@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+class QEvent;
+class QKeyEvent;
+class QObject;
+class QWidget;
+
+// A window's key preview through an application-wide event filter: the window sees each key
+// press once, in the control it was typed into, before that control does. Qt passes a key
+// press that a control ignores on to its parents, and the filter sees it again for each; a
+// command that shows a modal dialog moves the focus meanwhile, so "is this the focused
+// control" cannot tell the first delivery from the later ones. The preview remembers the
+// press it saw until the key is released or another key is pressed.
+class KeyPreview {
+public:
+    // `handle` gets the press and the control it was typed into (the focused control of
+    // `scope`, or of the control's window when no scope is given; the window itself when none
+    // has the focus); true consumes the key.
+    using Handler = std::function<bool(QKeyEvent* event, QWidget* control)>;
+
+    // Call from the event filter with every event; returns what the filter returns.
+    bool filter(QObject* watched, QEvent* event, const Handler& handle, QWidget* scope = nullptr);
+    // The usual preview of a window embedded in the main window: keys typed into `window` or
+    // its controls while no modal dialog is open; `handle` gets the key.
+    bool filterWindow(QWidget* window, QObject* watched, QEvent* event,
+                      const std::function<bool(int key)>& handle);
+
+private:
+    const QEvent* m_press = nullptr;  // the press being delivered
+};

@@ -1,0 +1,176 @@
+#include "ShellFixture.h"
+#include "core/windows/Tform_lock_system.h"
+#include "core/windows/Tform_main.h"
+#include "core/windows/Tform_modify_password.h"
+#include "core/windows/WidgetPrompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Answers every modal dialog as a cashier would, once it has shown and taken the focus: a
+// message box with Enter, the lock screen with the password and Enter, any other dialog
+// with Esc. Records what was shown: a message box's text, another dialog's name.
+class DialogAnswerer : public QObject {
+public:
+    QStringList shown;
+
+    DialogAnswerer() { qApp->installEventFilter(this); }
+    ~DialogAnswerer() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() != QEvent::Show || !dialog || !dialog->isModal())
+            return false;
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        shown << (box ? box->text() : dialog->objectName());
+        QTimer::singleShot(0, dialog, [dialog] {
+            QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+            if (dialog->objectName() == u"form_lock_system") {
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edit_Password"));
+                edit->setText(QStringLiteral("946"));
+                QTest::keyClick(edit, Qt::Key_Return);
+            } else {
+                QTest::keyClick(focus, qobject_cast<QMessageBox*>(dialog) ? Qt::Key_Return : Qt::Key_Escape);
+            }
+        });
+        return false;
+    }
+};
+
+using RealDialogsFixture = ShellFixtureOf<WidgetPrompts>;
+
+}  // namespace
+
+// Every key of the main window and the home panel runs its command once, also when the
+// command shows a modal dialog that takes the focus away and gives it back.
+class MainWindowKeysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyKeyActsOnce_data();
+    void everyKeyActsOnce();
+    void passwordDialogEnterMovesOn();
+    void enterOnCancelCancels();
+
+private:
+    QTemporaryDir m_config;  // the desktop's autostart folder lives here
+};
+
+void MainWindowKeysTest::initTestCase() {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
+
+void MainWindowKeysTest::everyKeyActsOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("drawer");
+    QTest::addColumn<int>("reprints");
+    QTest::addColumn<int>("setups");
+    QTest::newRow("F1 autostart") << int(Qt::Key_F1) << QStringList{u"开机自启软件设置成功。"_qs} << 0 << 0
+                                  << 0;
+    QTest::newRow("F2 sales window at start")
+        << int(Qt::Key_F2) << QStringList{u"开机自启零售开单设置成功。"_qs} << 0 << 0 << 0;
+    QTest::newRow("F10 drawer") << int(Qt::Key_F10) << QStringList() << 1 << 0 << 0;
+    QTest::newRow("F11 login") << int(Qt::Key_F11) << QStringList{u"form_login"_qs} << 0 << 0 << 0;
+    QTest::newRow("F12 lock") << int(Qt::Key_F12) << QStringList{u"form_lock_system"_qs} << 0 << 0 << 0;
+    QTest::newRow("PageUp last receipt") << int(Qt::Key_PageUp) << QStringList() << 0 << 1 << 0;
+    QTest::newRow("PageDown password")
+        << int(Qt::Key_PageDown) << QStringList{u"form_modify_password"_qs} << 0 << 0 << 0;
+    QTest::newRow("Esc asks before ending")
+        << int(Qt::Key_Escape) << QStringList{u"确认退出收银系统 ？"_qs} << 0 << 0 << 0;
+    QTest::newRow("T settings (home panel)") << int(Qt::Key_T) << QStringList{u"设置窗口"_qs} << 0 << 0 << 1;
+}
+
+void MainWindowKeysTest::everyKeyActsOnce() {
+    QFETCH(int, key);
+    QFETCH(QStringList, shown);
+    QFETCH(int, drawer);
+    QFETCH(int, reprints);
+    QFETCH(int, setups);
+    RealDialogsFixture f;
+    int drawerOpened = 0;
+    int reprinted = 0;
+    int setupsOpened = 0;
+    f.context.devices().Open_Cash_Drawer = [&] { ++drawerOpened; };
+    f.context.devices().Reprint_Last_Receipt = [&] { ++reprinted; };
+    // A settings window that asks something as it opens.
+    f.context.windows().registerWindow(QStringLiteral("form_setups"), WindowRegistry::Kind::Embedded,
+                                       [&](AppContext& context) {
+                                           ++setupsOpened;
+                                           context.prompts().message(QStringLiteral("设置窗口"));
+                                           auto* w = new QWidget;
+                                           w->setObjectName(QStringLiteral("form_setups"));
+                                           return w;
+                                       });
+    Tform_main main(f.context);
+    f.prompts.setParent(&main);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    QApplication::processEvents();
+    DialogAnswerer answerer;
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &main;
+    QTest::keyClick(target, Qt::Key(key));
+    QApplication::processEvents();
+    QCOMPARE(answerer.shown, shown);
+    QCOMPARE(drawerOpened, drawer);
+    QCOMPARE(reprinted, reprints);
+    QCOMPARE(setupsOpened, setups);
+}
+
+// Enter in the old password moves to the new one; only Enter in the new password (or the
+// OK button) saves.
+void MainWindowKeysTest::passwordDialogEnterMovesOn() {
+    ShellFixture f;
+    QString error;
+    QVERIFY2(f.context.openMainConnection(&error), qPrintable(error));
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    Tform_modify_password dialog(f.context);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* oldPassword = dialog.findChild<QLineEdit*>(QStringLiteral("Edit_YUAN_MI_MA"));
+    auto* newPassword = dialog.findChild<QLineEdit*>(QStringLiteral("Edit_XIN_MI_MA"));
+    oldPassword->setFocus();
+    QTest::keyClicks(oldPassword, QStringLiteral("946"));
+    QTest::keyClick(oldPassword, Qt::Key_Return);
+    QVERIFY(f.prompts.messages.isEmpty());
+    QCOMPARE(dialog.focusWidget(), newPassword);
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(newPassword, Qt::Key_Up);
+    QCOMPARE(dialog.focusWidget(), oldPassword);
+    QTest::keyClick(oldPassword, Qt::Key_Down);
+    QTest::keyClicks(newPassword, QStringLiteral("k9"));
+    QTest::keyClick(newPassword, Qt::Key_Return);
+    QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("密码修改成功。")});
+    QCOMPARE(f.context.db().scalar(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE DAI_MA='admin'")),
+             QVariant(QStringLiteral("k9")));
+    QVERIFY(!dialog.isVisible());
+}
+
+// Enter on a focused Cancel button cancels; it never runs the OK button's check.
+void MainWindowKeysTest::enterOnCancelCancels() {
+    ShellFixture f;
+    QString error;
+    QVERIFY2(f.context.openMainConnection(&error), qPrintable(error));
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    Tform_lock_system dialog(f.context, QStringLiteral("open_cash_drawer"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"));
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    QVERIFY(f.prompts.messages.isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+}
+
+QTEST_MAIN(MainWindowKeysTest)
+#include "main_window_keys_test.moc"
