@@ -33,16 +33,15 @@ bool SaleDialogBase::previewKey(QKeyEvent*) {
 }
 
 bool SaleDialogBase::eventFilter(QObject* watched, QEvent* event) {
-    // A key press reaches the focus widget first and then travels up to its parents: the
-    // preview runs for the first delivery only, and not while a message box of the dialog is up.
-    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
-        return false;
-    auto* w = static_cast<QWidget*>(watched);
-    if (w != this && !isAncestorOf(w))
-        return false;
-    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
-        return false;
-    return previewKey(static_cast<QKeyEvent*>(event));
+    return m_keyPreview.filter(
+        watched, event,
+        [this](QKeyEvent* key, QWidget* control) {
+            const QWidget* modal = QApplication::activeModalWidget();
+            if ((control != this && !isAncestorOf(control)) || (modal && modal != this))
+                return false;
+            return previewKey(key);
+        },
+        this);
 }
 
 bool SaleDialogBase::guarded(const QString& failed, const std::function<void()>& step) {

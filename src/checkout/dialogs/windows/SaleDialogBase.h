@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checkout/dialogs/windows/SaleDocumentLines.h"
+#include "core/windows/KeyPreview.h"
 
 #include <QDialog>
 
@@ -51,4 +52,7 @@ protected:
 
     AppContext& m_context;
     std::unique_ptr<SaleDocumentLines> m_sale;
+
+private:
+    KeyPreview m_keyPreview;
 };

@@ -99,10 +99,7 @@ void Tform_edit_sales_item::buildLayout() {
     grid->addWidget(Edit_Discount, 3, 2);
     grid->addWidget(Label8, 4, 0, 1, 3);
     grid->addWidget(ComboBox_Salesman, 5, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn_OK);
-    buttons->addWidget(BitBtn_Cancel);
+    QHBoxLayout* buttons = InputHelpers::Ok_Cancel_Row(BitBtn_OK, BitBtn_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch();

@@ -20,10 +20,7 @@ Tform_select_member_card::Tform_select_member_card(AppContext& context)
     std::tie(BitBtn_OK, BitBtn_Cancel) = InputHelpers::Make_Ok_Cancel_Buttons(this);
     BitBtn_OK->setText(QStringLiteral("确定"));
     BitBtn_Cancel->setText(QStringLiteral("取消"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn_OK);
-    buttons->addWidget(BitBtn_Cancel);
+    QHBoxLayout* buttons = InputHelpers::Ok_Cancel_Row(BitBtn_OK, BitBtn_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
     layout->addWidget(Edit_Card_Id);

@@ -21,10 +21,7 @@ Tform_select_salesman::Tform_select_salesman(AppContext& context)
     BitBtn_OK1->setObjectName(QStringLiteral("BitBtn_OK1"));
     BitBtn_OK1->setText(QStringLiteral("确认(Enter)"));
     BitBtn_Cancel->setText(QStringLiteral("取消(Esc)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn_OK1);
-    buttons->addWidget(BitBtn_Cancel);
+    QHBoxLayout* buttons = InputHelpers::Ok_Cancel_Row(BitBtn_OK1, BitBtn_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
     layout->addWidget(ListBox1, 1);
