@@ -12,6 +12,7 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
+#include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
@@ -73,13 +74,14 @@ int main(int argc, char* argv[]) {
 
     registerHistoryWindows(context);
     registerDebtWindows(context);
-    registerSalesWindows(context);
-    registerSaleDialogs(context);
     registerMaintenanceWindows(context);
     registerReportWindows(context, [&shell](const QString& caption) {
         if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Report_Window")) : nullptr)
             item->setText(caption);
     });
+    registerCardWindows(context);
+    registerSalesWindows(context);
+    registerSaleDialogs(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

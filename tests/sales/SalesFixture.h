@@ -40,7 +40,9 @@ struct SalesFixture : ShellFixture {
             .writeString(QStringLiteral("Cashier"), QStringLiteral("ID"), QStringLiteral("01"));
     }
 
+    // As the program does: the main window has loaded the station settings before.
     Tform_sales* open(int width = 1366, int height = 768) {
+        context.Load_Station_Settings();
         Openers(context).Open_Sales_Window();
         window = qobject_cast<Tform_sales*>(context.windows().find(QStringLiteral("form_sales")));
         if (window) {

@@ -70,6 +70,7 @@ private slots:
     void giftCardLine();
     void refusedLinesAndTheOrderBoxes();
     void longTextsAreCutOnPost();
+    void shippingExitTotalsAsTheRecompute();
 };
 
 void SaleEngineTest::recordHasFiftyFieldsInOrder() {
@@ -470,10 +471,10 @@ void SaleEngineTest::weighedItemEntry() {
 void SaleEngineTest::secondScanAddsToTheLine() {
     StationSettings settings;
     FakeFacts facts;
-    facts.commissions[QStringLiteral("7")] = M("0.5");
     SaleEngine engine(settings, facts);
     QSignalSpy changed(&engine, &SaleEngine::changed);
-    const ItemRow i = item(7, "20", "12");
+    ItemRow i = item(7, "20", "12");
+    i.TI_CHENG = M("0.5");  // read with the item's row
     QVERIFY(engine.enterItem(i, {}));
     QVERIFY(engine.enterItem(item(8, "5"), {}));
     QVERIFY(engine.enterItem(i, {}));  // the current line holds item 8: the first line of item 7 grows
@@ -622,6 +623,23 @@ void SaleEngineTest::longTextsAreCutOnPost() {
     i.PIN_MING = QString(100, QChar(0x725B));  // 100 x 牛: 300 bytes
     QVERIFY(engine.enterItem(i, {}));
     QCOMPARE(engine.lines().at(0).PIN_MING.size(), 85);
+}
+
+// Leaving the shipping box: subtotal - discount + tax + shipping, the taxes included.
+void SaleEngineTest::shippingExitTotalsAsTheRecompute() {
+    StationSettings settings;
+    FakeFacts facts;
+    facts.rates[QStringLiteral("增值税")] = M("10");
+    SaleEngine engine(settings, facts);
+    ItemRow i = item(1, "100");
+    i.SHUI_LV1 = QStringLiteral("增值税");
+    QVERIFY(engine.enterItem(i, {}));
+    QCOMPARE(engine.order().total, M("110"));
+    engine.setShipping(M("5.555"));
+    QCOMPARE(engine.order().shipping, M("5.56"));
+    QCOMPARE(engine.order().total, M("115.56"));
+    QVERIFY(engine.enterItem(item(2, "10"), {}));
+    QCOMPARE(engine.order().total, M("125.56"));  // the recompute keeps the shipping
 }
 
 QTEST_GUILESS_MAIN(SaleEngineTest)

@@ -69,6 +69,9 @@ private slots:
     void totalGoesToTheCustomerDisplay();
     void looksAreAppliedAndStored();
     void locksKeepBoxesBetweenSales();
+    void f2MovesTheTextToTheCardBox();
+    void unreadableRateGivesNothingAway();
+    void refusedLineIsReported();
     void screenshots();
 
 private:
@@ -279,6 +282,7 @@ void SalesWindowTest::functionKeysClickVisibleButtonsOnce() {
     QCOMPARE(clicked.count(), 2);
     // From another box the key acts the same.
     b->show();
+    w->Edit_Card_Id->setFocus();
     QTest::keyClick(w->Edit_Card_Id, Qt::Key(key));
     QCOMPARE(clicked.count(), 3);
 }
@@ -534,6 +538,51 @@ void SalesWindowTest::locksKeepBoxesBetweenSales() {
     QVERIFY(w->ComboBox_Price_Type->isEnabled());
     w->BitBtn_Empty_Items->click();
     QCOMPARE(w->ComboBox_Price_Type->currentIndex(), 0);
+}
+
+void SalesWindowTest::f2MovesTheTextToTheCardBox() {
+    m_f->setUpStation();
+    Tform_sales* w = m_f->open();
+    QSignalSpy find(w->BitBtn_Find_Member, &QPushButton::clicked);
+    QTest::keyClick(w->Edit_Barcode, Qt::Key_F2);  // nothing typed: only the focus moves
+    QCOMPARE(QApplication::focusWidget(), w->Edit_Card_Id);
+    QCOMPARE(find.count(), 0);
+    w->Edit_Barcode->setFocus();
+    QTest::keyClicks(w->Edit_Barcode, QStringLiteral("80000001"));
+    QTest::keyClick(w->Edit_Barcode, Qt::Key_F2);
+    QCOMPARE(w->Edit_Barcode->text(), QString());
+    QCOMPARE(w->Edit_Card_Id->text(), u"80000001");
+    QCOMPARE(find.count(), 1);
+}
+
+// Under the second discount type a rate box left blank or with no number means no discount.
+void SalesWindowTest::unreadableRateGivesNothingAway() {
+    m_f->setUpStation();
+    m_f->t.db().exec(QStringLiteral("UPDATE SHOU_YIN_TAI_SHE_ZHI_BIAO SET ZHE_KOU_LEI_XING=1"));
+    m_f->addItem(1, QStringLiteral("111"), QStringLiteral("牙刷"), 8);
+    Tform_sales* w = m_f->open();
+    QCOMPARE(w->Edit_Discount_Rate->text(), u"100.00");
+    w->Edit_Discount_Rate->setFocus();
+    w->Edit_Discount_Rate->setText(QStringLiteral("abc"));
+    m_f->scan(QStringLiteral("111"));
+    QCOMPARE(w->Edit_Discount_Rate->text(), u"100.00");
+    QCOMPARE(w->Edit_Total->text(), u"8.00");
+}
+
+void SalesWindowTest::refusedLineIsReported() {
+    m_f->setUpStation();
+    m_f->t.db().exec(QStringLiteral("UPDATE SHOU_YIN_TAI_SHE_ZHI_BIAO SET FU_SHU_XIAO_SHOU=0"));
+    m_f->addItem(1, QStringLiteral("111"), QStringLiteral("最后一件"), 10, 2, 1);
+    m_f->t.db().exec(
+        QStringLiteral("INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, SHOU_YIN_TAI) VALUES (1, 57, '01')"));
+    Tform_sales* w = m_f->open();
+    QCOMPARE(w->Edit_Receipt_Id->text(), u"57");  // the till's last receipt
+    m_f->scan(QStringLiteral("111"));
+    m_f->scan(QStringLiteral("111"));  // the stock would drop below 0
+    QCOMPARE(m_f->prompts.messages, QStringList{QStringLiteral("当前商品库存为负数，不能销售!")});
+    QCOMPARE(w->engine().lines().at(0).SHU_LIANG, 1.0);
+    QCOMPARE(w->Edit_Barcode->text(), QString());
+    QCOMPARE(w->Edit_Total->text(), u"10.00");
 }
 
 void SalesWindowTest::screenshots() {

@@ -95,6 +95,16 @@ QString fieldToText(FieldKind kind, const QVariant& value) {
     }
 }
 
+QVector<FieldDef> Text_Fields(const QStringList& names) {
+    QVector<FieldDef> fields;
+    for (const QString& name : names) {
+        FieldDef f;
+        f.name = name;
+        fields << f;
+    }
+    return fields;
+}
+
 MemDataset::MemDataset(QVector<FieldDef> fields) : m_fields(std::move(fields)) {}
 
 QString MemDataset::appendRow(const QVector<QVariant>& values) {

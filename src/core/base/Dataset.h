@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -40,6 +41,9 @@ bool fieldFromText(FieldKind kind, const QString& text, QVariant* out);
 // The text a field gives of its value (booleans True/False, currency with four decimals,
 // dates in the short date and long time formats).
 QString fieldToText(FieldKind kind, const QVariant& value);
+
+// Text fields of the given names, for in-memory tables such as label rows.
+QVector<FieldDef> Text_Fields(const QStringList& names);
 
 // An in-memory dataset over a vector of records.
 class MemDataset : public Dataset {

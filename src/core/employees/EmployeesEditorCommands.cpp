@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 
 #include <stdexcept>
 
@@ -35,64 +34,50 @@ void Tform_employees::SpeedButton_AddClick() {
     e.setAllRights(true);
     e.Edit_DAI_MA->setEnabled(true);
     // The first account gets every right: its rights cannot be unchecked.
-    e.setRightsEnabled(EmployeeStore::Employee_Count(m_context.db()) > 0);
+    e.setRightsEnabled(EmployeeStore::Employee_Count(context().db()) > 0);
     e.clearInputs();
     e.CheckBox_Zhuang_Tai->setChecked(true);
     e.setRatesToZero();
-    InputHelpers::Hide_Tab_Sheets(this);
     e.RadioButton_Tian_Jia->setChecked(true);
-    m_editId = 0;
-    if (PageControl1->currentWidget() == TabSheet_Add)
-        TabSheet_AddShow();
-    else
-        PageControl1->setCurrentWidget(TabSheet_Add);
+    setEditId(0);
+    showEditorPage();
     focusIfPossible(e.Edit_DAI_MA);
 }
 
 void Tform_employees::SpeedButton_EditClick() {
-    TableQuery& q = *ZQuery_YUAN_GONG_BIAO;
+    TableQuery& q = list();
     if (!q.isOpen())
         q.open();
     if (q.isEmpty() || q.currentRow() < 0)
         return;
     EmployeeEditorPage& e = *TabSheet_Add;
     const qint64 id = q.currentValue(QStringLiteral("ID")).toLongLong();
-    const EmployeeRecord record = EmployeeStore::Load_Employee(m_context.db(), id);
+    const EmployeeRecord record = EmployeeStore::Load_Employee(context().db(), id);
     // The administrator's code and rights stay as they are.
-    const bool administrator = id == EmployeeStore::Lowest_Employee_Id(m_context.db());
+    const bool administrator = id == EmployeeStore::Lowest_Employee_Id(context().db());
     e.Edit_DAI_MA->setEnabled(!administrator);
     e.setRightsEnabled(!administrator);
     e.setRecord(record);
-    m_editId = id;
-    InputHelpers::Hide_Tab_Sheets(this);
+    setEditId(id);
     e.RadioButton_Bian_Ji->setChecked(true);
-    if (PageControl1->currentWidget() == TabSheet_Add)
-        TabSheet_AddShow();
-    else
-        PageControl1->setCurrentWidget(TabSheet_Add);
+    showEditorPage();
     focusIfPossible(e.Edit_DAI_MA);
 }
 
 void Tform_employees::TabSheet_AddShow() {
-    EmployeeEditorPage& e = *TabSheet_Add;
-    const bool adding = e.RadioButton_Tian_Jia->isChecked();
-    e.BitBtn_Save_New->setEnabled(adding);
-    e.BitBtn_Copy_One->setEnabled(adding);
-    if (MenuItem_Edit_Mode->isChecked())
-        setEditMode(false);
-    setWindowTitle(adding ? QStringLiteral("添加员工") : QStringLiteral("编辑员工"));
+    RegisterWindow::TabSheet_AddShow();
     refreshReferenceLists();
 }
 
-void Tform_employees::BitBtn_SaveClick(QPushButton* button) {
+void Tform_employees::BitBtn_SaveClick(QAbstractButton* button) {
     EmployeeEditorPage& e = *TabSheet_Add;
     const bool editMode = e.RadioButton_Bian_Ji->isChecked();
     EmployeeRecord record = e.record();
-    record.id = editMode ? m_editId : 0;
-    Database& db = m_context.db();
+    record.id = editMode ? editId() : 0;
+    Database& db = context().db();
     const QString refused = EmployeeStore::Check_Employee(db, record, editMode);
     if (!refused.isEmpty()) {
-        m_context.prompts().message(refused);
+        context().prompts().message(refused);
         e.Edit_DAI_MA->setFocus();
         return;
     }
@@ -102,30 +87,26 @@ void Tform_employees::BitBtn_SaveClick(QPushButton* button) {
                                              InputHelpers::Combo_List_Text(e.ComboBox_XING_BIE),
                                              InputHelpers::Combo_List_Text(e.ComboBox_ZHI_WU));
     } catch (const DbError& error) {
-        m_context.prompts().message(error.message(), QStringLiteral("错误"));
+        context().prompts().message(error.message(), QStringLiteral("错误"));
         return;
     } catch (const std::invalid_argument& error) {
-        m_context.prompts().message(QString::fromStdString(error.what()));
+        context().prompts().message(QString::fromStdString(error.what()));
         e.Edit_DAI_MA->setFocus();
         return;
     }
     if (editMode)
         carryRenameToSession(saved.oldCode, saved.newCode);
-    Refresh_Open_Lists(m_context);
-    if (!m_context.windows().find(objectName()))
-        ListCommands::Reopen_Query(*ZQuery_YUAN_GONG_BIAO);
-    ZQuery_YUAN_GONG_BIAO->locate(QStringLiteral("ID"), saved.id);
+    Refresh_Open_Lists(context());
+    if (!context().windows().find(objectName()))
+        ListCommands::Reopen_Query(list());
+    list().locate(QStringLiteral("ID"), saved.id);
     refreshReferenceLists();
 
     const bool copy = button->objectName().contains(QStringLiteral("Copy"));
     if (!editMode && !copy)
         e.clearInputs();
     InputHelpers::Hide_Tab_Sheets(this);
-    const QString count = QString::number(EmployeeStore::Employee_Count(db));
-    const QString caption = windowTitle();
-    const qsizetype dash = caption.indexOf(u'-');
-    setWindowTitle(dash >= 0 ? QString(caption.left(dash + 1) + u' ' + count)
-                             : QString(caption + QStringLiteral(" - ") + count));
+    showCountInCaption();
     if (!editMode && copy) {
         e.Edit_DAI_MA->clear();
         e.Edit_DAI_MA->setFocus();
@@ -139,11 +120,11 @@ void Tform_employees::BitBtn_SaveClick(QPushButton* button) {
 
 // The logged-in employee's own code changed: the session and the open sales window follow.
 void Tform_employees::carryRenameToSession(const QString& oldCode, const QString& newCode) {
-    QString& current = m_context.session().Current_User_Code;
+    QString& current = context().session().Current_User_Code;
     if (!TextLists::Loosely_Equal(oldCode, current) || oldCode == newCode)
         return;
     current = newCode;
-    QWidget* sales = m_context.windows().find(QStringLiteral("form_sales"));
+    QWidget* sales = context().windows().find(QStringLiteral("form_sales"));
     if (!sales)
         return;
     if (auto* cashier = sales->findChild<QLineEdit*>(QStringLiteral("Edit_Cashier")))
@@ -161,50 +142,32 @@ void Tform_employees::BitBtn_CancelClick() {
 }
 
 void Tform_employees::refreshReferenceLists() {
-    if (!m_context.db().isOpen())
+    Database& db = context().db();
+    if (!db.isOpen())
         return;
     EmployeeEditorPage& e = *TabSheet_Add;
-    e.setReferenceItems(e.ComboBox_XING_BIE,
-                        EmployeeStore::Reference_List(m_context.db(), QStringLiteral("XING_BIE")), true);
-    e.setReferenceItems(e.ComboBox_ZHI_WU,
-                        EmployeeStore::Reference_List(m_context.db(), QStringLiteral("ZHI_WU")), true);
+    e.setReferenceItems(e.ComboBox_XING_BIE, EmployeeStore::Reference_List(db, QStringLiteral("XING_BIE")),
+                        true);
+    e.setReferenceItems(e.ComboBox_ZHI_WU, EmployeeStore::Reference_List(db, QStringLiteral("ZHI_WU")), true);
 }
 
 void Tform_employees::loadPhoto() {
-    const auto file = m_context.prompts().openFileName(QStringLiteral("选择照片"),
+    const auto file = context().prompts().openFileName(QStringLiteral("选择照片"),
                                                        QStringLiteral("图片文件(*.jpg *.jpeg *.png *.bmp)"));
     if (!file)
         return;
     const QImage photo(*file);
     if (photo.isNull()) {
-        m_context.prompts().message(QStringLiteral("无法读取此图片文件。"));
+        context().prompts().message(QStringLiteral("无法读取此图片文件。"));
         return;
     }
     TabSheet_Add->setPhoto(photo);
 }
 
-// Keys of the editor page: End, Insert and Home save, Esc cancels, Enter, Up and Down move
-// between the inputs.
+// Enter, Up and Down move between the inputs and on to the rights (End, Insert, Home and Esc
+// are the frame's).
 bool Tform_employees::editorKey(int key) {
     EmployeeEditorPage& e = *TabSheet_Add;
-    auto click = [](QAbstractButton* b) {
-        if (!b->isVisible() || !b->isEnabled())
-            return false;
-        b->click();
-        return true;
-    };
-    switch (key) {
-        case Qt::Key_Escape:
-            return click(e.BitBtn_Cancel);
-        case Qt::Key_End:
-            return click(e.BitBtn_Save);
-        case Qt::Key_Insert:
-            return click(e.BitBtn_Save_New);
-        case Qt::Key_Home:
-            return click(e.BitBtn_Copy_One);
-        default:
-            break;
-    }
     QWidget* focus = focusWidget();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (focus == e.Edit_DI_ZHI && (enter || key == Qt::Key_Down)) {

@@ -73,6 +73,21 @@ bool Dataset_At_End(const QAbstractItemView* grid) {
     return grid->property(At_End).toBool();
 }
 
+QTableView* Make_List_Grid(QWidget* parent, const QString& name, QAbstractItemModel* model) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(24);
+    grid->setAlternatingRowColors(true);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
 void Save_Grid_Layout(const QTableView* grid, const StationPaths& paths) {
     const QAbstractItemModel* model = grid->model();
     if (!model)

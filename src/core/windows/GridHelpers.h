@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QTableView;
+class QWidget;
 class StationPaths;
 
-// Record navigation and column layouts of grids over any item model, and the picture helper
-// of the photo fields. (List queries delete through ListCommands.)
+// Record navigation, the list windows' grid, column layouts of grids over any item model, and
+// the picture helper of the photo fields. (List queries delete through ListCommands.)
 namespace GridHelpers {
 
 // Moves the grid's current row. Next past the last row first marks the end, and the call
@@ -19,6 +21,10 @@ void Dataset_Prior(QAbstractItemView* grid);
 void Dataset_Next(QAbstractItemView* grid);
 // True after Last, or after Next on the last row.
 bool Dataset_At_End(const QAbstractItemView* grid);
+
+// A list window's grid over the model: whole rows selected one at a time, no editing, no row
+// header, alternate row colours, the last column stretched.
+QTableView* Make_List_Grid(QWidget* parent, const QString& name, QAbstractItemModel* model);
 
 // Writes privates\<grid name>.ini: per column its field name, visibility, width and the
 // alignment of its cells and title (1 left, 2 centre, 3 right). Fields are named by the

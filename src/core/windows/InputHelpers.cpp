@@ -249,6 +249,8 @@ Status_Bar Make_Status_Bar(QWidget* window) {
     panel0->setAlignment(Qt::AlignCenter);
     auto* panel1 = new QLabel(bar);
     panel1->setObjectName(QStringLiteral("StatusBar1_Panel1"));
+    // A long line is cut, it never widens the window.
+    panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (QLabel* l : {panel0, panel1})
         l->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QHBoxLayout(bar);

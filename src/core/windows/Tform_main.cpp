@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
@@ -222,6 +223,13 @@ void Tform_main::embed(QWidget* window) {
     window->setParent(m_client, Qt::Widget);
     m_client->addWidget(window);
     m_client->setCurrentWidget(window);
+    // The window's caption shows in its entry of the window menu.
+    for (QAction* item : m_showWindowMenu->actions()) {
+        if (item->property("window").toString().compare(window->objectName(), Qt::CaseInsensitive) == 0) {
+            item->setText(window->windowTitle());
+            connect(window, &QWidget::windowTitleChanged, item, &QAction::setText);
+        }
+    }
 }
 
 void Tform_main::bringToFront(QWidget* window) {

@@ -7,6 +7,7 @@
 #include "core/logic/DateRangePresets.h"
 #include "core/report/Report.h"
 #include "core/windows/DatePresetInputs.h"
+#include "core/windows/GridHelpers.h"
 #include "members/debts/DebtAccounts.h"
 
 #include <QApplication>
@@ -256,17 +257,7 @@ QLineEdit* TForm_debts::totalBox(const char* name) {
 }
 
 QTableView* TForm_debts::buildGrid(const char* name, TableQuery& list) {
-    auto* grid = new QTableView(this);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setModel(&list);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(24);
-    grid->setAlternatingRowColors(true);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    QTableView* grid = GridHelpers::Make_List_Grid(this, QString::fromLatin1(name), &list);
     connect(&list, &TableQuery::currentRowChanged, grid, [grid](int row) {
         if (row >= 0 && grid->currentIndex().row() != row)
             grid->selectRow(row);

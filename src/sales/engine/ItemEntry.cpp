@@ -14,9 +14,7 @@ EntryOutcome Enter_Item_Text(SaleEngine& engine, ItemCatalog& catalog, const QSt
     if (byId) {
         items = catalog.enabledById(code.mid(2).trimmed());
     } else {
-        items = catalog.enabledByBarcode(code);
-        if (items.isEmpty())
-            items = catalog.enabledByName(code);
+        items = catalog.enabledByBarcodeOrName(code);
         if (items.size() > 1)
             return {Kind::SeveralItems, int(items.size()), {}};
         if (items.isEmpty()) {

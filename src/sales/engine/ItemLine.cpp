@@ -113,7 +113,13 @@ void Fill_Item_Line(SaleLine& line, bool isNew, const ItemRow& item, const ItemL
     line.Tax_Name1 = item.SHUI_LV1;
     line.Tax_Name2 = item.SHUI_LV2;
     line.Tax_Name3 = item.SHUI_LV3;
-    Look_Up_Tax_Rates(line, rc.facts(), true, false);
+    if (item.taxRatesRead) {
+        line.Tax_Rate1 = item.taxRates[0].value_or(Money());
+        line.Tax_Rate2 = item.taxRates[1].value_or(Money());
+        line.Tax_Rate3 = item.taxRates[2].value_or(Money());
+    } else {
+        Look_Up_Tax_Rates(line, rc.facts(), true, false);
+    }
     rc.taxes(line);
     const QString card = in.header.cardNumber.trimmed();
     if (in.member && in.member->taxExempt && !card.isEmpty() && card == in.member->cardNumber) {

@@ -16,6 +16,27 @@ double Entry_Quantity(const ScaleLabel& label, Money retailPrice);
 int Item_Line_Row(const SaleLineTable& table, const QString& itemId, bool accumulate);
 // This entry's quantity plus the quantities of the item's lines already on the document.
 double Quantity_On_Sale(const SaleLineTable& table, const QString& itemId, double quantity);
+// The facts of an item read with its row (commission, points), so the line's recompute reads
+// no more; other items' facts come from `next`.
+class ItemRowFacts : public ItemFacts {
+public:
+    ItemRowFacts(const ItemRow& item, ItemFacts& next)
+        : m_item(item), m_id(QString::number(item.ID)), m_next(next) {}
+    Money commission(const QString& itemId) override {
+        return itemId == m_id ? m_item.TI_CHENG : m_next.commission(itemId);
+    }
+    Money points(const QString& itemId) override {
+        return itemId == m_id ? m_item.JI_FEN : m_next.points(itemId);
+    }
+    std::optional<Money> taxRate(const QString& name, bool enabledOnly) override {
+        return m_next.taxRate(name, enabledOnly);
+    }
+
+private:
+    const ItemRow& m_item;
+    QString m_id;
+    ItemFacts& m_next;
+};
 
 // What item entry writes into a line besides the item's own columns.
 struct ItemLineInputs {

@@ -129,6 +129,10 @@ ItemSearch::~ItemSearch() {
 void ItemSearch::startLoading() {
     if (!m_logAvailable || (m_loader && m_loader->isRunning()))
         return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (m_ready && m_loadStarted.isValid() && m_loadStarted.secsTo(now) < 1800)
+        return;
+    m_loadStarted = now;
     delete m_loader;
     m_cancel = std::make_shared<std::atomic_bool>(false);
     auto cancel = m_cancel;
@@ -204,7 +208,7 @@ void ItemSearch::applyChanges() {
         from = qMin(from, it.key());
     const auto rows = m_db.rows(
         QStringLiteral("SELECT ID, SHANG_PIN_ID FROM SHANG_PIN_BIAN_DONG_BIAO WHERE ID BETWEEN ? AND ?"),
-        {from, counter});
+        {from, counter}, 2);
     QSet<qint64> seen;
     QSet<qint64> items;
     for (const QVariantList& r : rows) {
@@ -227,7 +231,7 @@ void ItemSearch::applyChanges() {
     }
     for (const qint64 id : std::as_const(items)) {
         const auto item =
-            m_db.rows(QStringLiteral("SELECT TIAO_MA, PIN_MING FROM SHANG_PIN_BIAO WHERE ID=?"), {id});
+            m_db.rows(QStringLiteral("SELECT TIAO_MA, PIN_MING FROM SHANG_PIN_BIAO WHERE ID=?"), {id}, 2);
         if (item.isEmpty())
             m_index.put(id, {}, {}, false);
         else
@@ -248,7 +252,7 @@ QStringList ItemSearch::entriesForIds(const QVector<qint64>& ids) const {
     const auto rows = m_db.rows(QStringLiteral("SELECT ") + List_Columns +
                                     QStringLiteral(" FROM SHANG_PIN_BIAO WHERE ID IN (") + marks +
                                     QStringLiteral(") ORDER BY ID"),
-                                values);
+                                values, 6);
     for (const QVariantList& r : rows)
         entries << Item_List_Entry(r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(),
                                    r[4].toString(), toMoney(r[5]));
@@ -272,7 +276,7 @@ QStringList ItemSearch::entriesByQuery(const QString& text) const {
     const auto rows = m_db.rows(QStringLiteral("SELECT FIRST 50 ") + List_Columns +
                                     QStringLiteral(" FROM SHANG_PIN_BIAO WHERE (TIAO_MA CONTAINING ?) OR "
                                                    "(PIN_MING CONTAINING ?) ORDER BY ID"),
-                                {text, text});
+                                {text, text}, 6);
     for (const QVariantList& r : rows)
         entries << Item_List_Entry(r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(),
                                    r[4].toString(), toMoney(r[5]));

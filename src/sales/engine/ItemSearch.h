@@ -64,7 +64,8 @@ public:
     explicit ItemSearch(const Database& db, QObject* parent = nullptr);
     ~ItemSearch() override;
 
-    // Loads the index again in the background (the window's show).
+    // Loads the index in the background (the window's show); again only when the last load is
+    // older than half an hour (the change log keeps it current meanwhile).
     void startLoading();
     bool indexReady() const;
     // Waits for a load under way (tests and benchmarks).
@@ -85,6 +86,7 @@ private:
     bool m_logAvailable = false;
     ItemSearchIndex m_index;
     bool m_ready = false;
+    QDateTime m_loadStarted;
     qint64 m_seenUpTo = 0;  // change log rows up to here are applied
     // Log numbers drawn but not yet seen (their transaction may still commit), with the time
     // they were first missed; they are looked for again for a while.

@@ -75,7 +75,6 @@ public:
 
     const PricingRules& rules() const { return m_rules; }
     ItemFacts& facts() const { return m_facts; }
-    const MemberPoints& member() const { return m_member; }
 
 private:
     const PricingRules& m_rules;

@@ -98,7 +98,9 @@ bool SaleEngine::enterItem(const ItemRow& item, const ScaleLabel& label) {
     const QString id = QString::number(item.ID);
     const double q = Entry_Quantity(label, item.LING_SHOU_JIA);
     const int row = Item_Line_Row(m_lines, id, m_settings.Accumulate_Quantity);
-    const LineRecompute rc = recompute();
+    m_rules = rules();
+    ItemRowFacts facts(item, m_facts);
+    const LineRecompute rc(m_rules, facts, memberPoints());
     const ItemLineInputs in{m_header,
                             m_order.discountRate,
                             m_member ? &*m_member : nullptr,
@@ -131,20 +133,20 @@ bool SaleEngine::updateLine(int row, const std::function<void(SaleLine&, const L
     return m_lines.replace(row, line);
 }
 
-void SaleEngine::updateAllLines(const std::function<void(SaleLine&, const LineRecompute&)>& change) {
+void SaleEngine::updateAllLines(const std::function<bool(SaleLine&, const LineRecompute&)>& change) {
     if (m_lines.isEmpty())
         return;
     const SaleLineTable::Batch batch(m_lines);
     const LineRecompute rc = recompute();
     for (int row = 0; row < m_lines.count(); ++row) {
         SaleLine line = m_lines.at(row);
-        change(line, rc);
-        m_lines.replace(row, line);
+        if (change(line, rc))
+            m_lines.replace(row, line);
     }
 }
 
 void SaleEngine::rewriteField(int field, const QVariant& value) {
-    updateAllLines([&](SaleLine& line, const LineRecompute&) { line.setValue(field, value); });
+    updateAllLines([&](SaleLine& line, const LineRecompute&) { return line.setValue(field, value); });
 }
 
 void SaleEngine::deleteLine(int row) {
@@ -157,14 +159,9 @@ void SaleEngine::clear() {
 }
 
 void SaleEngine::applyOrderRate(Money rate) {
-    if (m_lines.isEmpty())
-        return;
-    const SaleLineTable::Batch batch(m_lines);
-    const LineRecompute rc = recompute();
-    for (int row = 0; row < m_lines.count(); ++row) {
-        SaleLine line = m_lines.at(row);
+    updateAllLines([this, rate](SaleLine& line, const LineRecompute& rc) {
         if (line.BEI_ZHU == u"0" || !line.CAN_YU_DA_ZHE || line.itemId() <= -1)
-            continue;
+            return false;
         line.ZHE_KOU_LV = rate.toDouble();
         rc.gross(line);
         rc.priceByRate(line);
@@ -178,8 +175,8 @@ void SaleEngine::applyOrderRate(Money rate) {
         rc.points(line);
         Look_Up_Tax_Rates(line, m_facts, false, true);
         rc.taxes(line);
-        m_lines.replace(row, line);
-    }
+        return true;
+    });
 }
 
 void SaleEngine::resetOrderDiscount() {

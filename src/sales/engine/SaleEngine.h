@@ -70,8 +70,9 @@ public:
     // Changes one line: `change` gets a copy with the recompute; the result is posted.
     // Nothing on a locked sale or a row outside the table. False when refused.
     bool updateLine(int row, const std::function<void(SaleLine&, const LineRecompute&)>& change);
-    // Changes every line the same way, one post each, one recompute of the totals.
-    void updateAllLines(const std::function<void(SaleLine&, const LineRecompute&)>& change);
+    // Changes every line the same way, one post each (a line for which `change` answers
+    // false is left as it is), one recompute of the totals.
+    void updateAllLines(const std::function<bool(SaleLine&, const LineRecompute&)>& change);
     // Whole-sale rewrites of one field (cashier, till, member card, date, salesman); the
     // current line stays. Nothing on an empty sale.
     void rewriteField(int field, const QVariant& value);

@@ -40,6 +40,7 @@ LineEntryController::LineEntryController(Tform_sales& form)
     : QObject(&form), f(form), m_search(form.context().db()) {
     m_clock.start();
     f.Edit_Barcode->installEventFilter(this);
+    f.Edit_Card_Id->installEventFilter(this);
     connect(f.Edit_Barcode, &QLineEdit::textChanged, this, &LineEntryController::Edit_BarcodeChange);
     connect(f.BitBtn_Read_Barcode, &QPushButton::clicked, this,
             &LineEntryController::BitBtn_Read_BarcodeClick);
@@ -61,6 +62,17 @@ LineEntryController::LineEntryController(Tform_sales& form)
 }
 
 bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == f.Edit_Card_Id) {
+        // Entering the card box hides the item list.
+        if (event->type() == QEvent::FocusIn) {
+            hideList();
+            f.Edit_Card_Id->setToolTip(
+                QStringLiteral("在此处输入或扫描会员卡号(如1001、1002)/"
+                               "姓名，按回车键确认。会员卡号必须事先在会员管理中添加。"
+                               "按空格键或用鼠标双击浏览选择所有会员。快速切入键：F2。"));
+        }
+        return false;
+    }
     if (watched != f.Edit_Barcode)
         return false;
     switch (event->type()) {
@@ -213,9 +225,13 @@ void LineEntryController::showList(const QStringList& entries) {
     const int itemHeight =
         list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
     const int height = qRound((list->count() + 0.5) * itemHeight) + 2 * list->frameWidth();
+    // Under the box and as wide as it; on a narrow screen wider, so that entries read whole.
     const QPoint boxAt = f.Edit_Barcode->mapTo(&f, QPoint(0, 0));
     const int top = f.Panel_Barcode->geometry().top() + f.Panel_Barcode->height() - 9;
-    list->setGeometry(boxAt.x(), top, f.Edit_Barcode->width(), qMin(height, f.height() - top));
+    const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8;
+    const int width = qMax(f.Edit_Barcode->width(), qMin(wanted, f.width() - 8));
+    const int left = qMax(4, qMin(boxAt.x(), f.width() - width - 4));
+    list->setGeometry(left, top, width, qMin(height, f.height() - top));
     list->raise();
     list->show();
 }

@@ -24,9 +24,6 @@ public:
     // Opens the item picker on the sale, its search run with `search` (null: not run).
     void openItemPicker(const QString& search, bool runSearch);
 
-    // Key_Hold_Time: how long the last finished key press in the box was held (ms).
-    int keyHoldTime() const { return m_keyHold; }
-    void setKeyHoldTime(int ms) { m_keyHold = ms; }
     ItemSearch& itemSearch() { return m_search; }
 
 protected:

@@ -50,47 +50,29 @@ void Tform_sales::clickIfVisible(QPushButton* button) {
 }
 
 bool Tform_sales::eventFilter(QObject* watched, QEvent* event) {
+    // Alt+S opens the salesman picker: the salesman label's mnemonic must not take it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier) &&
+            !QApplication::activeModalWidget() && w && (w == this || isAncestorOf(w)))
+            event->accept();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        return m_keys.filter(
+            watched, event,
+            [this](QKeyEvent* key, QWidget* control) {
+                if (QApplication::activeModalWidget() || (control != this && !isAncestorOf(control)))
+                    return false;
+                return previewKey(key, control);
+            },
+            this);
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
     switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            // Every key press is announced once to the focus widget: the preview below runs
-            // for that press only, not again while it travels up to the parents.
-            m_keyArmed = true;
-            // Alt+S opens the salesman picker: the salesman label's mnemonic must not take it.
-            if (const auto* key = static_cast<QKeyEvent*>(event); key->key() == Qt::Key_S &&
-                                                                  (key->modifiers() & Qt::AltModifier) &&
-                                                                  !QApplication::activeModalWidget())
-                event->accept();
-            return false;
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (QApplication::activeModalWidget())
-                return false;
-            const bool first = m_keyArmed || (event != m_lastKey && w == QApplication::focusWidget());
-            if (!first)
-                return false;
-            m_keyArmed = false;
-            m_lastKey = event;
-            if (FormKeyDown(key))
-                return true;
-            if (w == DBGrid_Sales) {
-                if (key->key() == Qt::Key_Delete) {
-                    BitBtn_Delete_Item->click();
-                    return true;
-                }
-                if (const char* item = gridCommand(key)) {
-                    menuItem(QString::fromLatin1(item))->trigger();
-                    return true;
-                }
-            }
-            if (w == Memo_Keys && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-                Edit_Barcode->setFocus();
-                return true;
-            }
-            return false;
-        }
         case QEvent::Enter:
             if (w == Memo_Keys)
                 showHelp(QStringLiteral("此处显示销售快捷键列表。Alt+H隐藏/显示本快捷键列表。"));
@@ -110,6 +92,28 @@ bool Tform_sales::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+// A key press, seen once before the control it was typed into: the window's key table, then
+// the keys of the grid and of the key list.
+bool Tform_sales::previewKey(QKeyEvent* key, QWidget* control) {
+    if (FormKeyDown(key))
+        return true;
+    if (control == DBGrid_Sales) {
+        if (key->key() == Qt::Key_Delete) {
+            BitBtn_Delete_Item->click();
+            return true;
+        }
+        if (const char* item = gridCommand(key)) {
+            menuItem(QString::fromLatin1(item))->trigger();
+            return true;
+        }
+    }
+    if (control == Memo_Keys && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        Edit_Barcode->setFocus();
+        return true;
+    }
+    return false;
 }
 
 // The window's key table; every row runs in turn (a key is not used up), except that Esc stops

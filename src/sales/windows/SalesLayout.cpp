@@ -345,6 +345,7 @@ public:
         f.ListBox_Barcodes->setPalette(p);
         f.ListBox_Barcodes->resize(312, 80);
         f.ListBox_Barcodes->setFocusPolicy(Qt::NoFocus);
+        f.ListBox_Barcodes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         f.ListBox_Barcodes->hide();
     }
 

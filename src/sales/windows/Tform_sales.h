@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/windows/KeyPreview.h"
 #include "sales/engine/ItemCatalog.h"
 #include "sales/engine/SaleEngine.h"
 #include "sales/windows/SaleDocument.h"
@@ -150,7 +151,6 @@ public:
     bool Credit_Sale_Allowed = false;  // Q_QIAN_ZHANG_XIAO_SHOU, taken at every show
 
     LineEntryController& lineEntry() { return *m_lineEntry; }
-    TotalsController& totals() { return *m_totals; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -165,6 +165,7 @@ private:
     void FormShow();
     // FormKeyDown: the window's key preview; true when the key is consumed.
     bool FormKeyDown(QKeyEvent* event);
+    bool previewKey(QKeyEvent* key, QWidget* control);
     void clickIfVisible(QPushButton* button);
     QAction* addMenuItem(QMenu* menu, const char* name, const QString& caption);
     QAction* addSeparator(QMenu* menu, const char* name);
@@ -189,6 +190,5 @@ private:
     std::unique_ptr<MemberBoxController> m_memberBox;
     std::unique_ptr<SalesLooks> m_looks;
     int m_keyListWidth = 0;
-    bool m_keyArmed = false;            // a key press was announced and is not yet previewed
-    const QEvent* m_lastKey = nullptr;  // the key press previewed last
+    KeyPreview m_keys;
 };

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -104,6 +105,14 @@ bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
                 f.restoreHint();
             return false;
         case QEvent::FocusIn:
+            // Entering the price type opens its list; leaving closes it.
+            if (watched == f.ComboBox_Price_Type &&
+                static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+                static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+                QTimer::singleShot(0, f.ComboBox_Price_Type, [this] {
+                    if (f.ComboBox_Price_Type->hasFocus())
+                        f.ComboBox_Price_Type->showPopup();
+                });
             if (box == f.Edit_Discount || box == f.Edit_Discount_Rate || box == f.Edit_Shipping ||
                 box == f.Edit_Point) {
                 engine.setDiscountFromLines(box != f.Edit_Discount);
@@ -115,10 +124,14 @@ bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
             if (const auto reason = static_cast<QFocusEvent*>(event)->reason();
                 reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
                 return false;
+            if (watched == f.ComboBox_Price_Type)
+                f.ComboBox_Price_Type->hidePopup();
             if (box == f.Edit_Shipping) {
                 Edit_ShippingExit();
             } else if (box == f.Edit_Discount_Rate) {
-                engine.order().discountRate = boxValue(box);
+                // A rate that is blank or no number is no discount: never a price of 0.
+                engine.order().discountRate =
+                    Money::parse(box->text()).value_or(Money::fromDouble(engine.rules().neutralRate()));
                 setText(box, engine.order().discountRate);
             } else if (box == f.Edit_Discount) {
                 engine.order().discount = boxValue(box);

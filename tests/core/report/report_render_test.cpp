@@ -6,65 +6,19 @@
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
 #include "core/report/ReportPainter.h"
+#include "support/PdfTools.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Runs a poppler or zbar tool; its standard output, or a failed check.
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-        qWarning() << program << "did not run";
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const QString& pdf) {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-}
-
-// pdftotext spaces words by their position, so compare texts without blanks.
-QString squeezed(QString text) {
-    return text.remove(u' ');
-}
-
-int pdfPages(const QString& pdf) {
-    for (const QString& line : run(QStringLiteral("pdfinfo"), {pdf}).split(u'\n')) {
-        if (line.startsWith(u"Pages:"))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
-
-// Sorted barcode texts zbar reads from the first page rendered at 300 dpi.
-QStringList decodedBarcodes(const QString& pdf, const QString& folder) {
-    const QString prefix = folder + QStringLiteral("/page");
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
-                                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                     QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix});
-    QStringList codes;
-    const QString out =
-        run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), prefix + QStringLiteral(".png")});
-    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
-        codes << line.section(u':', 1);
-    codes.sort();
-    return codes;
-}
-
-}  // namespace
+using namespace PdfTools;
 
 class ReportRenderTest : public QObject {
     Q_OBJECT
@@ -94,6 +48,12 @@ private slots:
         for (const char* name : {"employee.lrf", "sales.lrf", "shipping.lrf"})
             QVERIFY(installed.contains(QString::fromLatin1(name)));
         QVERIFY(error.isEmpty());
+        // Every shipped template reads.
+        for (const QString& name : installed) {
+            Report report;
+            QVERIFY2(report.loadFile(m_paths.path(QStringLiteral("reports/") + name), &error),
+                     qPrintable(name + u' ' + error));
+        }
     }
 
     void installKeepsTheShopsOwnTemplates() {

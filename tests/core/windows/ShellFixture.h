@@ -34,13 +34,17 @@ struct ShellFixtureOf {
                           values);
     }
 
-    // A control of a window by its name; the test stops when there is none.
+    // A control of a window by its component name; a missing one ends the test run.
     template <class T>
-    static T* child(QWidget* window, const QString& name) {
-        T* w = window->findChild<T*>(name);
+    static T* control(const QObject* window, const QString& name) {
+        T* w = window ? window->findChild<T*>(name) : nullptr;
         if (!w)
             qFatal("no control %s", qPrintable(name));
         return w;
+    }
+    template <class T>
+    static T* child(QWidget* window, const QString& name) {
+        return control<T>(window, name);
     }
 
     // Saves a picture of a window when POS_SCREENSHOT_DIR names a folder.

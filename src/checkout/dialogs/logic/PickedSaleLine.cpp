@@ -28,7 +28,8 @@ bool Add_Picked_Item(SaleLineDocument& document, const ItemRow& item, QString* b
     const QString id = QString::number(item.ID);
     const int row = Item_Line_Row(table, id, settings.Accumulate_Quantity);
     const PricingRules rules = document.rules();
-    const LineRecompute rc(rules, document.facts());
+    ItemRowFacts facts(item, document.facts());
+    const LineRecompute rc(rules, facts);
     const SaleHeader header = document.header();
     const ItemLineInputs in{header,
                             document.orderRate(),

@@ -9,6 +9,7 @@
 #include "core/logic/ProductTexts.h"
 #include "core/report/Report.h"
 #include "core/windows/DatePresetInputs.h"
+#include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
 #include "statistics/history/windows/FlowStrip.h"
 
@@ -179,17 +180,7 @@ QPushButton* HistoryListFrame::addButton(const QString& name, const QString& cap
 }
 
 void HistoryListFrame::buildGrid() {
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(m_spec.gridName);
-    m_grid->setModel(m_query);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = GridHelpers::Make_List_Grid(this, m_spec.gridName, m_query);
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(m_spec.popupName);
@@ -234,24 +225,10 @@ void HistoryListFrame::buildBottomStrip() {
 }
 
 QWidget* HistoryListFrame::buildStatusBar() {
-    auto* status = new QWidget(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusCount = new QLabel(status);
-    m_statusCount->setObjectName(QStringLiteral("StatusBar1_Panel0"));
-    m_statusCount->setFixedWidth(100);
-    m_statusCount->setAlignment(Qt::AlignCenter);
-    m_statusText = new QLabel(status);
-    m_statusText->setObjectName(QStringLiteral("StatusBar1_Panel1"));
-    for (QLabel* l : {m_statusCount, m_statusText})
-        l->setFrameShape(QFrame::StyledPanel);
-    // A long status line is cut, it never widens the window.
-    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* layout = new QHBoxLayout(status);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(m_statusCount);
-    layout->addWidget(m_statusText, 1);
-    return status;
+    const InputHelpers::Status_Bar status = InputHelpers::Make_Status_Bar(this);
+    m_statusCount = status.panel0;
+    m_statusText = status.panel1;
+    return status.bar;
 }
 
 // The filter lists are read once, when the window is made: entry 0 means all. A catalogue of

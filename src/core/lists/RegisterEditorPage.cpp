@@ -1,0 +1,312 @@
+#include "core/lists/RegisterEditorPage.h"
+
+#include "core/base/Money.h"
+#include "core/db/Database.h"
+#include "core/lists/TableQuery.h"
+#include "core/windows/InputHelpers.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+void setHelp(QWidget* w, const QString& help) {
+    if (!help.isEmpty())
+        w->setProperty("help", help);
+}
+
+}  // namespace
+
+RegisterEditorPage::RegisterEditorPage(const RegisterSpec& spec, QWidget* parent)
+    : QWidget(parent), m_spec(spec) {
+    setObjectName(QStringLiteral("TabSheet_Add"));
+    Panel_Center = new QWidget(this);
+    Panel_Center->setObjectName(QStringLiteral("Panel_Center"));
+    auto* centerLayout = new QVBoxLayout(Panel_Center);
+    QWidget* holder = Panel_Center;
+    if (!spec.groupBox.isEmpty()) {
+        GroupBox = new QGroupBox(spec.groupBoxTitle, Panel_Center);
+        GroupBox->setObjectName(spec.groupBox);
+        centerLayout->addWidget(GroupBox);
+        holder = GroupBox;
+    }
+    m_grid = new QGridLayout;
+    m_grid->setHorizontalSpacing(8);
+    m_grid->setVerticalSpacing(10);
+    if (GroupBox)
+        GroupBox->setLayout(m_grid);
+    else
+        centerLayout->addLayout(m_grid);
+    for (const RegisterInput& in : spec.inputs) {
+        QWidget* w = makeInput(in, holder);
+        auto* label = new QLabel(in.label, holder);
+        label->setObjectName(QStringLiteral("Label_") + in.name);
+        if (in.shown) {
+            const int row = m_grid->rowCount();
+            m_grid->addWidget(label, row, 0, Qt::AlignRight);
+            m_grid->addWidget(w, row, 1);
+        } else {
+            label->hide();
+            w->hide();
+        }
+    }
+    if (!spec.enabledBox.isEmpty()) {
+        CheckBox_Enabled = new QCheckBox(spec.enabledCaption, holder);
+        CheckBox_Enabled->setObjectName(spec.enabledBox);
+        CheckBox_Enabled->setChecked(true);
+        CheckBox_Enabled->hide();
+    }
+    RadioButton_Tian_Jia = new QRadioButton(QStringLiteral("添加模式"), holder);
+    RadioButton_Tian_Jia->setObjectName(QStringLiteral("RadioButton_Tian_Jia"));
+    RadioButton_Tian_Jia->setChecked(true);
+    RadioButton_Tian_Jia->hide();
+    RadioButton_Bian_Ji = new QRadioButton(QStringLiteral("编辑模式"), holder);
+    RadioButton_Bian_Ji->setObjectName(QStringLiteral("RadioButton_Bian_Ji"));
+    RadioButton_Bian_Ji->hide();
+
+    if (!spec.pictureColumn.isEmpty()) {
+        GroupBox1 = new QGroupBox(QStringLiteral("图片"), Panel_Center);
+        GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+        Image1 = new QLabel(GroupBox1);
+        Image1->setObjectName(QStringLiteral("Image1"));
+        Image1->setFixedSize(160, 120);
+        Image1->setFrameShape(QFrame::StyledPanel);
+        Image1->setAlignment(Qt::AlignCenter);
+        SpeedButton_Tian_Jia_Tu_Pian = new QPushButton(QStringLiteral("添加图片..."), GroupBox1);
+        SpeedButton_Tian_Jia_Tu_Pian->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian"));
+        SpeedButton_Tian_Jia_Tu_Pian1 = new QPushButton(QStringLiteral("删除图片"), GroupBox1);
+        SpeedButton_Tian_Jia_Tu_Pian1->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian1"));
+        connect(SpeedButton_Tian_Jia_Tu_Pian1, &QPushButton::clicked, this, [this] { setPicture(QImage()); });
+        auto* pictureLayout = new QVBoxLayout(GroupBox1);
+        pictureLayout->addWidget(Image1, 0, Qt::AlignHCenter);
+        auto* pictureButtons = new QHBoxLayout;
+        pictureButtons->addWidget(SpeedButton_Tian_Jia_Tu_Pian);
+        pictureButtons->addWidget(SpeedButton_Tian_Jia_Tu_Pian1);
+        pictureLayout->addLayout(pictureButtons);
+        centerLayout->addWidget(GroupBox1);
+    }
+
+    Panel_Bottom_Button = new QWidget(this);
+    Panel_Bottom_Button->setObjectName(QStringLiteral("Panel_Bottom_Button"));
+    Panel_Bottom_Button->setFixedHeight(50);
+    auto* buttons = new QHBoxLayout(Panel_Bottom_Button);
+    buttons->addStretch();
+    auto button = [this, buttons](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption, Panel_Bottom_Button);
+        b->setObjectName(name);
+        b->setAutoDefault(true);  // Enter on a focused button presses it
+        b->setMinimumWidth(110);
+        setHelp(b, m_spec.buttonHints.value(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    BitBtn_Save = button(QStringLiteral("BitBtn_Save"), QStringLiteral("保存(End)"));
+    BitBtn_Save_New = button(QStringLiteral("BitBtn_Save_New"), QStringLiteral("保存新增(Insert)"));
+    if (spec.copyButton)
+        BitBtn_Copy_One = button(QStringLiteral("BitBtn_Copy_One"), QStringLiteral("复制新增(Home)"));
+    BitBtn_Cancel = button(spec.cancelButton, QStringLiteral("取消(Esc)"));
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(Panel_Bottom_Button);
+    InputHelpers::Install_Input_Colors(this);
+    setAmountsToZero();
+}
+
+QWidget* RegisterEditorPage::makeInput(const RegisterInput& in, QWidget* parent) {
+    QWidget* w;
+    if (in.kind == RegisterInput::Combo) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        w = combo;
+    } else {
+        auto* edit = new QLineEdit(parent);
+        // Fourteen characters stay well inside NUMERIC(18,4) whatever they hold (the text
+        // inputs take their columns' lengths from the frame).
+        if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number)
+            edit->setMaxLength(14);
+        if (in.kind == RegisterInput::Amount) {
+            edit->setAlignment(Qt::AlignRight);
+            InputHelpers::Install_Numeric_Key_Filter(edit);
+            edit->installEventFilter(this);
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit] { amountLeft(edit); });
+        }
+        w = edit;
+    }
+    w->setObjectName(in.name);
+    w->setMinimumWidth(220);
+    setHelp(w, in.hint);
+    m_inputs.insert(in.name, w);
+    return w;
+}
+
+QLineEdit* RegisterEditorPage::edit(const QString& name) const {
+    return qobject_cast<QLineEdit*>(input(name));
+}
+
+QComboBox* RegisterEditorPage::combo(const QString& name) const {
+    return qobject_cast<QComboBox*>(input(name));
+}
+
+QWidget* RegisterEditorPage::keyInput() const {
+    return input(m_spec.keyInput);
+}
+
+QWidget* RegisterEditorPage::lastInput() const {
+    if (!m_spec.lastInput.isEmpty())
+        return input(m_spec.lastInput);
+    for (auto it = m_spec.inputs.crbegin(); it != m_spec.inputs.crend(); ++it) {
+        if (it->shown)
+            return input(it->name);
+    }
+    return nullptr;
+}
+
+QWidget* RegisterEditorPage::inputsPanel() const {
+    return GroupBox ? static_cast<QWidget*>(GroupBox) : Panel_Center;
+}
+
+void RegisterEditorPage::addRow(const QString& label, QWidget* w) {
+    const int row = m_grid->rowCount();
+    w->setParent(inputsPanel());
+    m_grid->addWidget(new QLabel(label, inputsPanel()), row, 0, Qt::AlignRight);
+    m_grid->addWidget(w, row, 1);
+    InputHelpers::Install_Input_Colors(w);
+}
+
+QPushButton* RegisterEditorPage::addButton(const QString& name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, Panel_Bottom_Button);
+    b->setObjectName(name);
+    b->setAutoDefault(true);
+    b->setMinimumWidth(110);
+    setHelp(b, hint);
+    auto* buttons = static_cast<QHBoxLayout*>(Panel_Bottom_Button->layout());
+    buttons->insertWidget(buttons->indexOf(BitBtn_Cancel), b);
+    return b;
+}
+
+void RegisterEditorPage::clearInputs() {
+    InputHelpers::Clear_Inputs(inputsPanel());
+    m_loaded.clear();
+    setAmountsToZero();
+    if (Image1)
+        setPicture(QImage());
+}
+
+void RegisterEditorPage::setAmountsToZero() {
+    for (const RegisterInput& in : m_spec.inputs) {
+        if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number)
+            edit(in.name)->setText(Money().toString(2));
+    }
+}
+
+void RegisterEditorPage::loadRow(const TableQuery& list) {
+    m_loaded.clear();
+    for (const RegisterInput& in : m_spec.inputs) {
+        const QVariant v = list.currentValue(in.column);
+        QString text;
+        if (in.kind == RegisterInput::Amount)
+            text = toMoney(v).toString(2);
+        else if (in.kind == RegisterInput::Number)
+            text = toMoney(v).toPlainString();
+        else
+            text = v.isNull() ? QString() : v.toString();
+        if (auto* c = combo(in.name))
+            c->setCurrentText(text);
+        else
+            edit(in.name)->setText(text);
+        m_loaded.insert(in.name, text);
+    }
+    if (CheckBox_Enabled)
+        CheckBox_Enabled->setChecked(list.currentValue(QStringLiteral("ZHUANG_TAI")).toInt() != 0);
+    if (Image1)
+        setPicture(QImage::fromData(list.currentValue(m_spec.pictureColumn).toByteArray()));
+}
+
+QString RegisterEditorPage::textOf(const QString& name) const {
+    if (const QComboBox* c = combo(name))
+        return c->currentText().trimmed();
+    return edit(name)->text().trimmed();
+}
+
+QVector<std::pair<QString, QVariant>> RegisterEditorPage::values(bool editMode) const {
+    QVector<std::pair<QString, QVariant>> out;
+    for (const RegisterInput& in : m_spec.inputs) {
+        if (in.column.isEmpty() || in.column.compare(m_spec.keyColumn, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString text = textOf(in.name);
+        if (in.write == RegisterInput::WhenNotBlank && text.isEmpty())
+            continue;
+        const bool unchanged =
+            editMode && in.write == RegisterInput::WhenChanged && m_loaded.contains(in.name);
+        if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number) {
+            // A text that is no number is stored as 0, as leaving the input would have shown it.
+            const Money amount = Money::parseOrZero(text);
+            if (unchanged && Money::parseOrZero(m_loaded.value(in.name)) == amount)
+                continue;
+            out.push_back({in.column, moneyValue(amount)});
+        } else {
+            if (unchanged && m_loaded.value(in.name).trimmed() == text)
+                continue;
+            out.push_back({in.column, text});
+        }
+    }
+    if (CheckBox_Enabled)
+        out.push_back({QStringLiteral("ZHUANG_TAI"), CheckBox_Enabled->isChecked() ? 1 : 0});
+    if (Image1) {
+        QByteArray jpeg;
+        if (!m_picture.isNull()) {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            m_picture.save(&buffer, "JPG", 80);
+        }
+        out.push_back(
+            {m_spec.pictureColumn, jpeg.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : jpeg});
+    }
+    return out;
+}
+
+void RegisterEditorPage::setPicture(const QImage& picture) {
+    m_picture = picture;
+    if (Image1)
+        Image1->setPixmap(picture.isNull()
+                              ? QPixmap()
+                              : QPixmap::fromImage(picture.scaled(Image1->size(), Qt::KeepAspectRatio,
+                                                                  Qt::SmoothTransformation)));
+}
+
+void RegisterEditorPage::amountLeft(QLineEdit* edit) {
+    edit->setText(Money::parseOrZero(edit->text().trimmed()).toString(2));
+}
+
+// A click into an amount input selects its whole text.
+bool RegisterEditorPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, e, &QLineEdit::selectAll);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RegisterEditorPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Panel_Center->adjustSize();
+    // Centred in the space above the buttons.
+    const int free = height() - Panel_Bottom_Button->height();
+    Panel_Center->move(qMax(0, (width() - Panel_Center->width()) / 2),
+                       qMax(0, (free - Panel_Center->height()) / 2));
+}

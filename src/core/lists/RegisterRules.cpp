@@ -1,0 +1,86 @@
+#include "core/lists/RegisterRules.h"
+
+#include "core/base/Money.h"
+#include "core/db/Database.h"
+#include "core/lists/TableQuery.h"
+
+namespace RegisterRules {
+
+void Setup_List_Query(TableQuery& query, const QVector<RegisterColumn>& columns) {
+    QStringList visible;
+    for (const RegisterColumn& c : columns) {
+        query.setDisplayLabel(c.field, c.title);
+        query.setAlignment(c.field, c.alignment);
+        visible << c.field;
+    }
+    query.setVisibleFields(visible);
+    query.setRowNumberField(QStringLiteral("ID"));
+    query.setSortField(QStringLiteral("ID"), true);
+}
+
+QString Count_Text(const QString& prefix, int rows) {
+    return prefix + QString::number(rows) + QStringLiteral(" 项  ");
+}
+
+QString Row_Text(const TableQuery& query, const QVector<RegisterStatusField>& fields) {
+    QString text = QStringLiteral("  序号：") + QString::number(query.currentRow() + 1);
+    for (const RegisterStatusField& f : fields) {
+        const QVariant v = query.currentValue(f.field);
+        QString shown;
+        if (f.format == RegisterStatusField::Text) {
+            const int index = query.fieldIndex(f.field);
+            shown = index < 0 || v.isNull() ? QString() : fieldToText(query.field(index).kind, v);
+        } else {
+            shown = toMoney(v).toString(2);
+            if (f.format == RegisterStatusField::Percent)
+                shown += u'%';
+        }
+        text += QStringLiteral("    ") + f.label + shown;
+    }
+    return text;
+}
+
+bool Locate_Matches(FieldKind kind, const QVariant& value, const QString& answer) {
+    if (!value.isValid() || value.isNull())
+        return false;
+    switch (kind) {
+        case FieldKind::Currency:
+        case FieldKind::Float:
+        case FieldKind::Integer: {
+            const std::optional<Money> wanted = Money::parse(answer);
+            return wanted && *wanted == toMoney(value);
+        }
+        default:
+            return fieldToText(kind, value) == answer;
+    }
+}
+
+void Locate(TableQuery& query, const QStringList& columns, const QString& answer) {
+    QVector<std::pair<int, FieldKind>> fields;
+    for (const QString& name : columns) {
+        const int index = query.fieldIndex(name);
+        if (index >= 0)
+            fields.push_back({index, query.field(index).kind});
+    }
+    query.setFilter([fields, answer](const QVector<QVariant>& row) {
+        for (const auto& [index, kind] : fields) {
+            if (Locate_Matches(kind, row.at(index), answer))
+                return true;
+        }
+        return false;
+    });
+}
+
+QString Caption_With_Count(const QString& caption, qint64 count) {
+    const qsizetype dash = caption.indexOf(u'-');
+    return dash >= 0 ? QString(caption.left(dash + 1) + u' ' + QString::number(count))
+                     : QString(caption + QStringLiteral(" - ") + QString::number(count));
+}
+
+int Label_Count(const QString& answer) {
+    bool ok = false;
+    const int count = answer.trimmed().toInt(&ok);
+    return ok ? count : 1;
+}
+
+}  // namespace RegisterRules
