@@ -542,6 +542,8 @@ void SalesWindowTest::locksKeepBoxesBetweenSales() {
 
 void SalesWindowTest::f2MovesTheTextToTheCardBox() {
     m_f->setUpStation();
+    m_f->t.db().exec(
+        QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, ZHE_KOU_LV) VALUES (1, '80000001', 0)"));
     Tform_sales* w = m_f->open();
     QSignalSpy find(w->BitBtn_Find_Member, &QPushButton::clicked);
     QTest::keyClick(w->Edit_Barcode, Qt::Key_F2);  // nothing typed: only the focus moves

@@ -114,6 +114,17 @@ QVector<GiftCardRow> ItemCatalog::giftCards(const QString& number) const {
     return cards;
 }
 
+QVector<PromoCodeRow> ItemCatalog::promoCodes(const QString& code) const {
+    QVector<PromoCodeRow> codes;
+    const auto rows =
+        m_db.rows(QStringLiteral("SELECT MING_CHENG, TIAO_JIAN, JIN_E, ZHE_KOU_LV FROM YOU_HUI_MA_BIAO "
+                                 "WHERE UPPER(MING_CHENG)=UPPER(?) AND ZHUANG_TAI=1"),
+                  {code});
+    for (const QVariantList& r : rows)
+        codes << PromoCodeRow{r[0].toString(), toMoney(r[1]), toMoney(r[2]), toMoney(r[3])};
+    return codes;
+}
+
 Money ItemCatalog::commission(const QString& itemId) {
     return Lookups::Item_Commission(m_db, itemId);
 }

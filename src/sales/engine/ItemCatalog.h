@@ -3,6 +3,7 @@
 #include "core/base/Money.h"
 #include "core/db/Database.h"
 #include "sales/engine/LineRecompute.h"
+#include "sales/engine/OrderDiscount.h"
 
 #include <QString>
 #include <QVector>
@@ -51,6 +52,8 @@ public:
     QVector<ItemRow> byId(qint64 id) const;
     // Gift cards with this number, letter case ignored, in any state.
     QVector<GiftCardRow> giftCards(const QString& number) const;
+    // Enabled promo codes with this code, letter case ignored.
+    QVector<PromoCodeRow> promoCodes(const QString& code) const;
 
     Money commission(const QString& itemId) override;
     Money points(const QString& itemId) override;

@@ -124,7 +124,7 @@ void Fill_Item_Line(SaleLine& line, bool isNew, const ItemRow& item, const ItemL
     const QString card = in.header.cardNumber.trimmed();
     if (in.member && in.member->taxExempt && !card.isEmpty() && card == in.member->cardNumber) {
         line.Tax_Value1 = line.Tax_Value2 = line.Tax_Value3 = Money();
-        line.BEI_ZHU = QStringLiteral("免税");
+        line.BEI_ZHU = Tax_Free_Note;
     }
 
     line.HUO_HAO = item.HUO_HAO;

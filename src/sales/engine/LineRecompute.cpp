@@ -63,6 +63,10 @@ void LineRecompute::points(SaleLine& line) const {
 }
 
 void LineRecompute::taxes(SaleLine& line) const {
+    if (line.BEI_ZHU == Tax_Free_Note) {
+        line.Tax_Value1 = line.Tax_Value2 = line.Tax_Value3 = Money();
+        return;
+    }
     const double net = line.SHI_SHOU_JIN_E;
     line.Tax_Value1 = Money::fromDouble(net * line.Tax_Rate1.toDouble() / 100);
     if (m_rules.taxMode == 0) {

@@ -33,6 +33,10 @@ struct PricingRules {
     double neutralRate() const { return discountType == 1 ? 100.0 : 0.0; }
 };
 
+// The notes of a tax-free line and of a gift line (BEI_ZHU).
+inline const QString Tax_Free_Note = QStringLiteral("免税");
+inline const QString Gift_Note = QStringLiteral("赠品");
+
 // The member at the sale as far as a line's points are concerned.
 struct MemberPoints {
     bool present = false;     // a member row is at the sale
@@ -65,7 +69,8 @@ public:
     void profit(SaleLine& line) const;
     // 7: points by the till ratio, overridden by the item's points, then by the member's.
     void points(SaleLine& line) const;
-    // 8: the three tax values from the net and the rates (simple or compound).
+    // 8: the three tax values from the net and the rates (simple or compound). A line noted
+    // "免税" keeps its tax values at 0 (its names and rates stay) until its note is emptied.
     void taxes(SaleLine& line) const;
     // Steps 4 to 8.
     void costToTaxes(SaleLine& line) const;

@@ -8,6 +8,7 @@ SaleEngine::SaleEngine(const StationSettings& settings, ItemFacts& facts, QObjec
     m_lines.setCheck([this](const SaleLine& line) { return check(line); });
     connect(&m_lines, &SaleLineTable::refused, this, &SaleEngine::onRefused);
     connect(&m_lines, &SaleLineTable::posted, this, &SaleEngine::onPosted);
+    connect(&m_lines, &SaleLineTable::currentChanged, this, [this] { m_limitRefused = false; });
     m_order.discountRate = Money::fromDouble(rules().neutralRate());
 }
 
@@ -53,6 +54,7 @@ void SaleEngine::onRefused(const LineCheck& check, const SaleLine&) {
 // After every post or delete: what a refusal asks of the order boxes, its message, then the
 // totals. Refusals met while the discount is being reset only report their message.
 void SaleEngine::onPosted() {
+    m_limitRefused = false;
     if (m_inPosted) {
         recomputeTotals();
         return;
@@ -73,6 +75,7 @@ void SaleEngine::onPosted() {
 }
 
 void SaleEngine::recomputeTotals() {
+    ++m_recomputes;
     if (m_lines.isEmpty()) {
         if (!m_locked) {
             // Data change of an emptied sale: every box but the discount rate shows 0.
@@ -159,31 +162,14 @@ void SaleEngine::clear() {
 }
 
 void SaleEngine::applyOrderRate(Money rate) {
-    updateAllLines([this, rate](SaleLine& line, const LineRecompute& rc) {
-        if (line.BEI_ZHU == u"0" || !line.CAN_YU_DA_ZHE || line.itemId() <= -1)
-            return false;
-        line.ZHE_KOU_LV = rate.toDouble();
-        rc.gross(line);
-        rc.priceByRate(line);
-        line.SHOU_JIA = rc.roundedPrice(line.SHOU_JIA).toDouble();
-        rc.netFromGross(line);
-        rc.cost(line);
-        rc.commission(line);
-        rc.profit(line);
-        if (line.SHU_LIANG != 0)
-            line.SHOU_JIA = Money::fromDouble(line.SHI_SHOU_JIN_E / line.SHU_LIANG).toDouble();
-        rc.points(line);
-        Look_Up_Tax_Rates(line, m_facts, false, true);
-        rc.taxes(line);
-        return true;
-    });
+    runCommand([&] { priceOrderLines(rate, OrderPath::Rate); });
 }
 
 void SaleEngine::resetOrderDiscount() {
     m_resetting = true;
     const Money neutral = Money::fromDouble(rules().neutralRate());
     m_order.discountRate = neutral;
-    applyOrderRate(neutral);
+    priceOrderLines(neutral, OrderPath::Rate, true);
     m_order.discount = Money();
     m_order.discountFromLines = false;
     m_resetting = false;

@@ -49,6 +49,13 @@ std::optional<QString> SalesStation::keyText() const {
     return utf8.hasError() ? LegacyCodec().decode(bytes) : text;
 }
 
+int SalesStation::repriceTaxMode(int shopTaxMode) const {
+    const QString path = file("settings\\tax.ini");
+    if (!QFile::exists(path))
+        return shopTaxMode;
+    return IniFile(path).readInteger(QStringLiteral("Tax"), QStringLiteral("Mode"), 0);
+}
+
 bool SalesStation::titleShown() const {
     return IniFile(file("Privates\\panelshow.ini"))
         .readBool(QStringLiteral("set"), QStringLiteral("Panel_Company_Name"), true);

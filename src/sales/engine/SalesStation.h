@@ -25,6 +25,10 @@ public:
     // The text of key.txt in the program folder; nothing when it is missing.
     std::optional<QString> keyText() const;
 
+    // The tax mode of re-pricing: settings\tax.ini [Tax] Mode when that file exists, else the
+    // shop's tax mode.
+    int repriceTaxMode(int shopTaxMode) const;
+
     // Privates\panelshow.ini [set] Panel_Company_Name (default true).
     bool titleShown() const;
     void setTitleShown(bool shown);

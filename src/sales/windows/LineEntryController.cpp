@@ -4,7 +4,7 @@
 #include "core/db/DbError.h"
 #include "core/windows/GridHelpers.h"
 #include "sales/engine/SalesStation.h"
-#include "sales/windows/SaleDialogs.h"
+#include "sales/windows/SaleDocument.h"
 #include "sales/windows/Tform_sales.h"
 
 #include <QAction>
@@ -353,8 +353,8 @@ void LineEntryController::BitBtn_Read_BarcodeClick() {
 }
 
 void LineEntryController::openItemPicker(const QString& search, bool runSearch) {
-    SaleDialogs::Open(f, f.context(), QStringLiteral("form_select_item"), [&](QWidget* w) {
-        if (auto* picker = qobject_cast<ItemPicker*>(w); picker && runSearch)
+    f.openSaleDialog(QStringLiteral("form_select_item"), [&](QWidget* dialog) {
+        if (auto* picker = qobject_cast<ItemPicker*>(dialog); picker && runSearch)
             picker->search(search);
     });
 }

@@ -3,7 +3,6 @@
 #include "core/app/AppContext.h"
 #include "core/windows/Openers.h"
 #include "sales/engine/SalesStation.h"
-#include "sales/windows/SaleDialogs.h"
 #include "sales/windows/Tform_sales.h"
 
 #include <QAction>
@@ -124,7 +123,7 @@ bool Tform_sales::FormKeyDown(QKeyEvent* event) {
     if ((mods & Qt::AltModifier) && key == Qt::Key_S) {
         if (ComboBox_Salesman->isEnabled())
             ComboBox_Salesman->setFocus();
-        if (isEnabled() && SaleDialogs::Open(*this, m_context, QStringLiteral("form_select_salesman")))
+        if (isEnabled() && openSaleDialog(QStringLiteral("form_select_salesman")))
             Edit_Barcode->setFocus();
     }
     if (key == Qt::Key_End)

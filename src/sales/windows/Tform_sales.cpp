@@ -8,8 +8,10 @@
 #include "core/windows/Openers.h"
 #include "sales/engine/SalesStation.h"
 #include "sales/windows/HeaderController.h"
+#include "sales/windows/LineCommandsController.h"
 #include "sales/windows/LineEntryController.h"
 #include "sales/windows/MemberBoxController.h"
+#include "sales/windows/PricingController.h"
 #include "sales/windows/SaleDialogCommands.h"
 #include "sales/windows/SaleLinesModel.h"
 #include "sales/windows/SalesLooks.h"
@@ -20,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +32,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -61,6 +65,7 @@ Tform_sales::Tform_sales(AppContext& context, QWidget* parent)
     m_engine = new SaleEngine(context.settings(), m_catalog, this);
     m_engine->setObjectName(QStringLiteral("SaleEngine"));
     m_engine->lines().setObjectName(QStringLiteral("MemDataset_Sales"));
+    m_engine->setRightCheck([this](const QString& right) { return m_context.rights().Check_Right(right); });
     m_engine->setStockCheckSkipped(
         [this] { return m_context.windows().find(QStringLiteral("form_unhold_order")) != nullptr; });
     buildLayout();
@@ -69,7 +74,9 @@ Tform_sales::Tform_sales(AppContext& context, QWidget* parent)
     m_lineEntry = std::make_unique<LineEntryController>(*this);
     m_totals = std::make_unique<TotalsController>(*this);
     m_header = std::make_unique<HeaderController>(*this);
+    m_pricing = std::make_unique<PricingController>(*this);
     m_memberBox = std::make_unique<MemberBoxController>(*this);
+    m_lineCommands = std::make_unique<LineCommandsController>(*this);
     m_looks = std::make_unique<SalesLooks>(*this);
     bindCommands();
     Bind_Sale_Dialog_Commands(*this);
@@ -294,6 +301,36 @@ void Tform_sales::restoreHint() {
     StatusPanel[1]->setText(ProductTexts::Default_Hint_Text());
 }
 
+void Tform_sales::findMember(const QString& cardNumber) {
+    Edit_Card_Id->setText(cardNumber);
+    BitBtn_Find_Member->click();
+}
+
+bool Tform_sales::openSaleDialog(const QString& name, const std::function<void(QWidget*)>& prepare) {
+    WindowRegistry& registry = m_context.windows();
+    if (registry.find(name))
+        return false;
+    QPointer<QWidget> w = registry.create(name, m_context);
+    if (!w)
+        return false;
+    if (auto* dialog = qobject_cast<SaleDialog*>(w.data()))
+        dialog->setTarget(*this);
+    if (prepare)
+        prepare(w);
+    // A dialog that finished its work while being prepared (a picker choosing at once) has
+    // closed itself: it lost its delete-on-close mark and waits for deletion.
+    if (!w || !w->testAttribute(Qt::WA_DeleteOnClose))
+        return true;
+    if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
+        dialog->exec();
+        if (w)
+            w->close();
+    } else {
+        w->show();
+    }
+    return true;
+}
+
 void Tform_sales::startNewSaleIfPaid() {
     if (m_engine->locked())
         BitBtn_Empty_ItemsClick();
@@ -319,11 +356,6 @@ QStringList Tform_sales::salesmen() const {
 void Tform_sales::showSalesman(const QString& code) {
     ComboBox_Salesman->setCurrentIndex(ComboBox_Salesman->findText(code));
     ComboBox_Salesman->setEditText(code);
-}
-
-void Tform_sales::findMember(const QString& cardNumber) {
-    Edit_Card_Id->setText(cardNumber);
-    BitBtn_Find_Member->click();
 }
 
 void Tform_sales::setShippingSummary(const QString& summary) {

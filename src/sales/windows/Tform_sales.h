@@ -8,12 +8,15 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class AppContext;
 class HeaderController;
+class LineCommandsController;
 class LineEntryController;
 class MemberBoxController;
+class PricingController;
 class SaleLinesModel;
 class SalesLooks;
 class TotalsController;
@@ -52,8 +55,12 @@ public:
     void clearEntry() override;
     QStringList salesmen() const override;
     void showSalesman(const QString& code) override;
-    void findMember(const QString& cardNumber) override;
     void setShippingSummary(const QString& summary) override;
+    void findMember(const QString& cardNumber) override;
+
+    // Opens a sale dialog registered under `name` (at most one at a time) on this sale,
+    // `prepare` run before it is shown modally; false when none is registered or one is open.
+    bool openSaleDialog(const QString& name, const std::function<void(QWidget*)>& prepare = {});
 
     AppContext& context() { return m_context; }
     ItemCatalog& catalog() { return m_catalog; }
@@ -151,6 +158,7 @@ public:
     bool Credit_Sale_Allowed = false;  // Q_QIAN_ZHANG_XIAO_SHOU, taken at every show
 
     LineEntryController& lineEntry() { return *m_lineEntry; }
+    PricingController& pricing() { return *m_pricing; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -188,6 +196,8 @@ private:
     std::unique_ptr<TotalsController> m_totals;
     std::unique_ptr<HeaderController> m_header;
     std::unique_ptr<MemberBoxController> m_memberBox;
+    std::unique_ptr<PricingController> m_pricing;
+    std::unique_ptr<LineCommandsController> m_lineCommands;
     std::unique_ptr<SalesLooks> m_looks;
     int m_keyListWidth = 0;
     KeyPreview m_keys;

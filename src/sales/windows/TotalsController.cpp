@@ -126,18 +126,9 @@ bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             if (watched == f.ComboBox_Price_Type)
                 f.ComboBox_Price_Type->hidePopup();
-            if (box == f.Edit_Shipping) {
+            // The discount, rate, total and points boxes are left through PricingController.
+            if (box == f.Edit_Shipping)
                 Edit_ShippingExit();
-            } else if (box == f.Edit_Discount_Rate) {
-                // A rate that is blank or no number is no discount: never a price of 0.
-                engine.order().discountRate =
-                    Money::parse(box->text()).value_or(Money::fromDouble(engine.rules().neutralRate()));
-                setText(box, engine.order().discountRate);
-            } else if (box == f.Edit_Discount) {
-                engine.order().discount = boxValue(box);
-                setText(box, engine.order().discount);
-                engine.recomputeTotals();
-            }
             return false;
         case QEvent::MouseButtonRelease:
             if (box == f.Edit_Discount || box == f.Edit_Discount_Rate || box == f.Edit_Shipping ||

@@ -242,7 +242,7 @@ void SaleDialogsTest::lineEditWritesTheLine() {
                        "TI_CHENG, KU_CUN_SHU_LIANG, ZHUANG_TAI) VALUES (1, '1001', 'A', 10, 6, 0.5, 20, 1)"));
     auto d = document(Kind::Sale);
     QVERIFY(Add_Picked_Item(*d, item(1)));
-    SaleLineEditTarget target(*d);
+    SaleLineEditTarget target(*d, 0);
     const std::optional<LineEditStart> start = target.start();
     QVERIFY(start);
     QCOMPARE(start->listPrice, Money::fromUnits(10));

@@ -73,6 +73,7 @@ private slots:
     void memberPickerSearchesAndChooses();
     void manualLineTakesTheTypedPrice();
     void quickMemberAddedFromTheTill();
+    void quickMemberEditsTheMemberAtTheSale();
     void shippingSetsTheTotal_data();
     void shippingSetsTheTotal();
     void screenshots();
@@ -299,14 +300,19 @@ void SaleDialogsWindowTest::memberPickerSearchesAndChooses() {
         typeInto(d->Edit_Search_Text, QStringLiteral("张"));
         press(Qt::Key_Return);
         QCOMPARE(d->members().rowCount(), 2);  // the disabled member too
-        d->grid->setCurrentIndex(d->members().index(1, 0));
+        typeInto(d->Edit_Search_Text, QStringLiteral("vip00"));
+        press(Qt::Key_Return);
+        QCOMPARE(d->members().rowCount(), 3);
+        d->grid->setCurrentIndex(d->members().index(2, 0));
         d->Edit_Search_Text->setFocus();
         press(Qt::Key_Return);  // the box is empty now: choose
         QVERIFY(!d->isVisible());
     });
     w->BitBtn_Select_Member->click();
-    QCOMPARE(w->Edit_Card_Id->text(), u"VIP002");
     QCOMPARE(finds.count(), 1);
+    QCOMPARE(w->Edit_Card_Id->text(), u"VIP003");
+    QVERIFY(w->engine().member());
+    QCOMPARE(w->engine().member()->cardNumber, u"VIP003");
 
     // A double click in the card box chooses the first enabled member at once.
     QTest::mouseDClick(w->Edit_Card_Id, Qt::LeftButton);
@@ -382,6 +388,32 @@ void SaleDialogsWindowTest::quickMemberAddedFromTheTill() {
                 .scalar(QStringLiteral("SELECT LEI_XING FROM SHU_XING_BIAO"))
                 .toString()
                 .contains(u"黄金会员"));
+}
+
+void SaleDialogsWindowTest::quickMemberEditsTheMemberAtTheSale() {
+    m_f->t.db().exec(
+        QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JIN_E, SHENG_RI, ZHUANG_TAI) "
+                       "VALUES (7, 'M7', '周七', 50, '农历 02-03', 1)"));
+    Tform_sales* w = openSale();
+    w->findMember(QStringLiteral("M7"));
+    QVERIFY(w->engine().member());
+    onModal<Tform_add_member>([](Tform_add_member* d) {
+        QCOMPARE(d->windowTitle(), u"编辑会员");
+        QCOMPARE(d->Edit_XING_MING->text(), u"周七");
+        QVERIFY(d->CheckBox_NONG_LI->isChecked());
+        QCOMPARE(d->ComboBox_YUE->currentText(), u"02");
+        typeInto(d->Edit_XING_MING, QStringLiteral("周七七"));
+        press(Qt::Key_Insert);  // in edit mode both buttons save and close
+        QVERIFY(!d->isVisible());
+    });
+    w->BitBtn_Edit_Member->click();
+    const QVariantList row =
+        m_f->t.db()
+            .rows(QStringLiteral("SELECT XING_MING, JIN_E, SHENG_RI FROM HUI_YUAN_BIAO WHERE ID=7"))
+            .value(0);
+    QCOMPARE(row.value(0).toString(), u"周七七");
+    QCOMPARE(toMoney(row.value(1)), Money::fromUnits(50));
+    QCOMPARE(row.value(2).toString(), u"农历 02-03");
 }
 
 void SaleDialogsWindowTest::shippingSetsTheTotal_data() {

@@ -17,8 +17,7 @@ void Apply_Line_Edit(SaleLine& line, const LineEditValues& values, const LineRec
 }
 
 std::optional<LineEditStart> SaleLineEditTarget::start() {
-    SaleLineTable& table = m_document.lines();
-    m_row = table.current();
+    const SaleLineTable& table = m_document.lines();
     if (m_row < 0 || m_row >= table.count())
         return std::nullopt;
     const SaleLine& line = table.at(m_row);

@@ -43,10 +43,10 @@ public:
 // points by the till ratio and the item's points (not the member's factor); the salesman.
 void Apply_Line_Edit(SaleLine& line, const LineEditValues& values, const LineRecompute& rc);
 
-// The current line of a sale-line document.
+// A line of a sale-line document.
 class SaleLineEditTarget : public LineEditTarget {
 public:
-    explicit SaleLineEditTarget(SaleLineDocument& document) : m_document(document) {}
+    SaleLineEditTarget(SaleLineDocument& document, int row) : m_document(document), m_row(row) {}
 
     std::optional<LineEditStart> start() override;
     bool apply(const LineEditValues& values) override;
@@ -54,5 +54,5 @@ public:
 
 private:
     SaleLineDocument& m_document;
-    int m_row = -1;
+    int m_row;
 };

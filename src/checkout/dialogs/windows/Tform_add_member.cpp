@@ -136,11 +136,8 @@ void Tform_add_member::startAdd() {
     clearForNext();
 }
 
-void Tform_add_member::startEdit() {
-    const SaleMember* member = m_sale ? m_sale->memberAtSale() : nullptr;
-    if (!member)
-        return;
-    const qint64 id = member->row.value(QStringLiteral("ID")).toLongLong();
+void Tform_add_member::startEdit(const QVariantMap& memberRow) {
+    const qint64 id = memberRow.value(QStringLiteral("ID")).toLongLong();
     guarded(QStringLiteral("读取会员失败。"),
             [&] { m_editing = QuickMember::Read_Member(m_context.db(), id); });
     if (m_editing)

@@ -2,7 +2,7 @@
 
 #include "checkout/dialogs/logic/QuickMember.h"
 #include "checkout/dialogs/windows/SaleDialogBase.h"
-#include "sales/windows/SaleDialogs.h"
+#include "sales/windows/SaleDocument.h"
 
 class QCheckBox;
 class QComboBox;
@@ -12,15 +12,16 @@ class QPushButton;
 
 // The quick member dialog (新增会员 / 编辑会员): a member added, or the member at the sale
 // changed, from the till.
-class Tform_add_member : public SaleDialogBase, public QuickMemberDialog {
+class Tform_add_member : public SaleDialogBase, public MemberEditor {
     Q_OBJECT
-    Q_INTERFACES(SaleDialog QuickMemberDialog)
+    Q_INTERFACES(SaleDialog MemberEditor)
 public:
     explicit Tform_add_member(AppContext& context);
 
     void setTarget(SaleDocument& sale) override { takeSale(sale); }
     void startAdd() override;
-    void startEdit() override;
+    // The member of this row, read again as it is stored now.
+    void startEdit(const QVariantMap& memberRow) override;
     bool editMode() const { return m_editing.has_value(); }
 
     // BitBtn_SaveClick of both save buttons; `next` for "保存新增" (another member after this).

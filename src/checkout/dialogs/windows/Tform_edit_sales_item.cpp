@@ -154,56 +154,78 @@ void Tform_edit_sales_item::setTarget(SaleDocument& sale) {
     takeSale(sale);
 }
 
-void Tform_edit_sales_item::editCurrentLine(Focus focus) {
-    if (m_sale)
-        editLine(std::make_unique<SaleLineEditTarget>(*m_sale), focus);
-}
-
-void Tform_edit_sales_item::editLine(std::unique_ptr<LineEditTarget> target, Focus focus) {
-    m_target = std::move(target);
-    m_focus = focus;
-    const std::optional<LineEditStart> start = m_target->start();
+void Tform_edit_sales_item::setRequest(const LineEditRequest& request) {
+    if (!request.caption.isEmpty())
+        setWindowTitle(request.caption);
+    // Only the open sale's lines are written here; another name leaves OK without effect.
+    if (!m_sale || request.targetName.toLower() != u"memdataset_sales")
+        return;
+    m_target = std::make_unique<SaleLineEditTarget>(*m_sale, request.row);
+    std::optional<LineEditStart> start = m_target->start();
     if (!start)
         return;
-    Edit_Quantity->setText(start->quantity.toString(2));
-    Edit_Price->setText(start->price.toString(2));
-    Edit_Amount->setText(start->amount.toString(2));
-    Edit_Discount_Rate->setText(start->rate.toString(2));
-    Edit_Discount->setText(start->discount.toString(2));
+    start->quantity = request.quantity;
+    start->price = request.price;
+    start->amount = request.amount;
+    start->rate = request.discountRate;
+    start->discount = request.discount;
+    start->listPrice = request.listPrice;
+    start->salesmen = request.salesmen;
+    start->salesman = request.salesman;
+    show(*start, request.focus);
+    if (request.targetName == u"memdataset_sales")
+        m_target->opened();
+}
+
+void Tform_edit_sales_item::editLine(std::unique_ptr<LineEditTarget> target, EditFocus focus) {
+    m_target = std::move(target);
+    if (const std::optional<LineEditStart> start = m_target->start()) {
+        show(*start, focus);
+        m_target->opened();
+    }
+}
+
+void Tform_edit_sales_item::show(const LineEditStart& start, EditFocus focus) {
+    m_focus = focus;
+    Edit_Quantity->setText(start.quantity.toString(2));
+    Edit_Price->setText(start.price.toString(2));
+    Edit_Amount->setText(start.amount.toString(2));
+    Edit_Discount_Rate->setText(start.rate.toString(2));
+    Edit_Discount->setText(start.discount.toString(2));
     ComboBox_Salesman->clear();
-    ComboBox_Salesman->addItems(start->salesmen);
-    ComboBox_Salesman->setCurrentIndex(ComboBox_Salesman->findText(start->salesman));
-    ComboBox_Salesman->setEditText(start->salesman);
-    m_rules.listPrice = start->listPrice;
+    ComboBox_Salesman->addItems(start.salesmen);
+    ComboBox_Salesman->setCurrentIndex(ComboBox_Salesman->findText(start.salesman));
+    ComboBox_Salesman->setEditText(start.salesman);
+    m_rules.listPrice = start.listPrice;
     m_rules.discountType = m_context.settings().Discount_Type;
     m_rules.roundingMode = m_context.settings().Discount_Rounding_Mode;
     m_rules.discountLimit = Discount_Limit;
-    if (start->purchase) {
+    if (start.purchase) {
         Label2->setText(QStringLiteral("进价(&P)"));
         ComboBox_Salesman->hide();
         Label8->hide();
     }
-    const qint64 id = start->itemId.trimmed().toLongLong();
+    const qint64 id = start.itemId.trimmed().toLongLong();
     if (id <= -1) {
         for (QLineEdit* e : {Edit_Price, Edit_Amount, Edit_Discount_Rate, Edit_Discount})
             e->setEnabled(false);
     }
     if (id == -2)
         Edit_Quantity->setEnabled(false);
-    m_target->opened();
 }
 
 void Tform_edit_sales_item::showEvent(QShowEvent* event) {
     SaleDialogBase::showEvent(event);
-    if (m_focus == Focus::Salesman) {
+    if (m_focus == EditFocus::Salesman) {
         ComboBox_Salesman->setFocus();
         return;
     }
-    static constexpr std::pair<Focus, Input> focusInputs[] = {{Focus::Quantity, Input::Quantity},
-                                                              {Focus::Price, Input::Price},
-                                                              {Focus::Amount, Input::Amount},
-                                                              {Focus::DiscountRate, Input::DiscountRate},
-                                                              {Focus::Discount, Input::Discount}};
+    static constexpr std::pair<EditFocus, Input> focusInputs[] = {
+        {EditFocus::Quantity, Input::Quantity},
+        {EditFocus::Price, Input::Price},
+        {EditFocus::Amount, Input::Amount},
+        {EditFocus::DiscountRate, Input::DiscountRate},
+        {EditFocus::Discount, Input::Discount}};
     for (const auto& [focus, which] : focusInputs) {
         if (focus == m_focus && input(which)->isEnabled()) {
             input(which)->setFocus();

@@ -3,7 +3,7 @@
 #include "checkout/dialogs/logic/LineEditTarget.h"
 #include "checkout/dialogs/logic/LineEditorMath.h"
 #include "checkout/dialogs/windows/SaleDialogBase.h"
-#include "sales/windows/SaleDialogs.h"
+#include "sales/windows/SaleDocument.h"
 
 #include <memory>
 
@@ -21,11 +21,12 @@ class Tform_edit_sales_item : public SaleDialogBase, public SaleLineEditor {
 public:
     explicit Tform_edit_sales_item(AppContext& context);
 
-    // SaleDialog, SaleLineEditor: the open sale's current line.
+    // SaleDialog, SaleLineEditor: a line of the open sale ("memdataset_sales"); the request
+    // brings the five inputs, the list price, the salesmen and the focus.
     void setTarget(SaleDocument& sale) override;
-    void editCurrentLine(Focus focus) override;
-    // Another document's line.
-    void editLine(std::unique_ptr<LineEditTarget> target, Focus focus);
+    void setRequest(const LineEditRequest& request) override;
+    // Another document's line, the inputs from the line.
+    void editLine(std::unique_ptr<LineEditTarget> target, EditFocus focus);
 
     void BitBtn_OKClick();
 
@@ -61,7 +62,9 @@ private:
 
     std::unique_ptr<LineEditTarget> m_target;
     LineEditorMath::Rules m_rules;
-    Focus m_focus = Focus::Quantity;
+    void show(const LineEditStart& start, EditFocus focus);
+
+    EditFocus m_focus = EditFocus::Quantity;
     std::optional<LineEditorMath::Input> m_current;  // the input entered and not yet left
     Money m_entered;                                 // its value when entered
     bool m_refocusing = false;                       // a refused exit gives the focus back

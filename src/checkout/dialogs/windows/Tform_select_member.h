@@ -1,7 +1,7 @@
 #pragma once
 
 #include "checkout/dialogs/windows/ListPicker.h"
-#include "sales/windows/SaleDialogs.h"
+#include "sales/windows/SaleDocument.h"
 
 // The member picker (选择会员): the enabled members, narrowed by a search text or a level; the
 // chosen member's card number goes to the sales window's member look-up.

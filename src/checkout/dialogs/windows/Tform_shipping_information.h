@@ -2,7 +2,7 @@
 
 #include "checkout/dialogs/logic/ShippingInfo.h"
 #include "checkout/dialogs/windows/SaleDialogBase.h"
-#include "sales/windows/SaleDialogs.h"
+#include "sales/windows/SaleDocument.h"
 
 class QComboBox;
 class QDateEdit;
