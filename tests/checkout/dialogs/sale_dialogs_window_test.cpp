@@ -208,9 +208,13 @@ void SaleDialogsWindowTest::lineEditorRecomputesFromTheEnteredValue() {
     m_f->addItem(1, QStringLiteral("4001"), QStringLiteral("面包"), 5, 2, 10);
     Tform_sales* w = openSale();
     m_f->scan(QStringLiteral("4001"));
-    onModal<Tform_edit_sales_item>([](Tform_edit_sales_item* d) {
+    onModal<Tform_edit_sales_item>([this](Tform_edit_sales_item* d) {
         QCOMPARE(d->windowTitle(), u"编辑商品");
         QCOMPARE(QApplication::focusWidget(), d->Edit_Quantity);
+        typeInto(d->Edit_Quantity, QStringLiteral("1..2"));  // the quantity keys let it through
+        press(Qt::Key_Return);
+        QVERIFY(d->isVisible());
+        QCOMPARE(m_f->prompts.messages.value(0), u"数量不是有效的数字，请重新输入。");
         typeInto(d->Edit_Quantity, QStringLiteral("2"));
         d->Edit_Price->setFocus();
         QCOMPARE(d->Edit_Amount->text(), u"10.00");

@@ -16,21 +16,26 @@ void Apply_Line_Edit(SaleLine& line, const LineEditValues& values, const LineRec
     line.XIAO_SHOU_YUAN = values.salesman;
 }
 
+void Take_Request(LineEditStart& start, const LineEditRequest& request) {
+    start.quantity = request.quantity;
+    start.price = request.price;
+    start.amount = request.amount;
+    start.rate = request.discountRate;
+    start.discount = request.discount;
+    start.listPrice = request.listPrice;
+    start.salesmen = request.salesmen;
+    start.salesman = request.salesman;
+}
+
 std::optional<LineEditStart> SaleLineEditTarget::start() {
     const SaleLineTable& table = m_document.lines();
     if (m_row < 0 || m_row >= table.count())
         return std::nullopt;
     const SaleLine& line = table.at(m_row);
     LineEditStart s;
-    s.quantity = Money::fromDouble(line.SHU_LIANG);
-    s.price = Money::fromDouble(line.SHOU_JIA);
-    s.amount = Money::fromDouble(line.SHI_SHOU_JIN_E);
-    s.rate = Money::fromDouble(line.ZHE_KOU_LV);
-    s.discount = line.ZHE_KOU_JIN_E;
-    s.listPrice = Money::fromDouble(line.YUAN_JIA);
+    Take_Request(s, Line_Edit_Request(line, m_row, EditFocus::Quantity, LineCommandProfile::sales(),
+                                      m_document.salesmen()));
     s.itemId = line.ID1;
-    s.salesman = line.XIAO_SHOU_YUAN;
-    s.salesmen = m_document.salesmen();
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "checkout/dialogs/logic/SaleLineDocument.h"
 #include "core/base/Money.h"
+#include "sales/engine/LineCommands.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,9 @@ struct LineEditStart {
     QStringList salesmen;                           // the codes the salesman box offers
     bool purchase = false;                          // a purchase line: purchase price, no salesman
 };
+
+// The inputs of a sales window's edit request (item id and purchase mark left as they are).
+void Take_Request(LineEditStart& start, const LineEditRequest& request);
 
 // What the editor writes back: the five inputs' values and the salesman box's text.
 struct LineEditValues {

@@ -126,3 +126,16 @@ bool SaleDialogBase::buttonKeys(QKeyEvent* event, QPushButton* enter, QPushButto
     pressed->click();
     return true;
 }
+
+bool SaleDialogBase::numbersValid(std::initializer_list<std::pair<QLineEdit*, const char16_t*>> inputs) {
+    for (const auto& [box, name] : inputs) {
+        if (!Money::parse(box->text())) {
+            m_context.prompts().message(QString::fromUtf16(name) +
+                                        QStringLiteral("不是有效的数字，请重新输入。"));
+            box->setFocus();
+            box->selectAll();
+            return false;
+        }
+    }
+    return true;
+}

@@ -44,6 +44,9 @@ protected:
     QComboBox* pickList(const char* name, const QString& column);
     // Refills a pick list from its column, keeping the text typed.
     void fillPickList(QComboBox* combo);
+    // Each input holds a number; the first that does not is named in a message and takes the
+    // focus with its text selected.
+    bool numbersValid(std::initializer_list<std::pair<QLineEdit*, const char16_t*>> inputs);
     // Up and Down move between the inputs.
     bool moveFocusKeys(QKeyEvent* event);
     // The keys of the small dialogs: Enter presses `enter`, Esc `escape` (when given), Up and

@@ -164,14 +164,7 @@ void Tform_edit_sales_item::setRequest(const LineEditRequest& request) {
     std::optional<LineEditStart> start = m_target->start();
     if (!start)
         return;
-    start->quantity = request.quantity;
-    start->price = request.price;
-    start->amount = request.amount;
-    start->rate = request.discountRate;
-    start->discount = request.discount;
-    start->listPrice = request.listPrice;
-    start->salesmen = request.salesmen;
-    start->salesman = request.salesman;
+    Take_Request(*start, request);
     show(*start, request.focus);
     if (request.targetName == u"memdataset_sales")
         m_target->opened();
@@ -335,20 +328,12 @@ bool Tform_edit_sales_item::previewKey(QKeyEvent* event) {
 void Tform_edit_sales_item::BitBtn_OKClick() {
     if (!Inputs_Accepted || !m_target)
         return;
-    const std::pair<QLineEdit*, const char16_t*> numbers[] = {{Edit_Quantity, u"数量"},
-                                                              {Edit_Price, u"售价"},
-                                                              {Edit_Amount, u"金额"},
-                                                              {Edit_Discount_Rate, u"折扣率"},
-                                                              {Edit_Discount, u"折扣金额"}};
-    for (const auto& [box, name] : numbers) {
-        if (!Money::parse(box->text())) {
-            m_context.prompts().message(QString::fromUtf16(name) +
-                                        QStringLiteral("不是有效的数字，请重新输入。"));
-            box->setFocus();
-            box->selectAll();
-            return;
-        }
-    }
+    if (!numbersValid({{Edit_Quantity, u"数量"},
+                       {Edit_Price, u"售价"},
+                       {Edit_Amount, u"金额"},
+                       {Edit_Discount_Rate, u"折扣率"},
+                       {Edit_Discount, u"折扣金额"}}))
+        return;
     Edit_Discount_Rate->setText(
         Round_Currency(0, Money::parseOrZero(Edit_Discount_Rate->text())).toString(2));
     const LineEditorMath::Values v = values();

@@ -150,19 +150,11 @@ void Tform_no_barcode_sales::leaveCurrent() {
 void Tform_no_barcode_sales::addLine(bool stayOpen) {
     // The typed value counts: the input with the focus is left first.
     leaveCurrent();
-    const std::pair<QLineEdit*, const char16_t*> numbers[] = {{Edit_Price, u"单价"},
-                                                              {Edit_Quantity, u"数量"},
-                                                              {Edit_Cost_Price, u"进价"},
-                                                              {Edit_Ti_Cheng, u"提成"}};
-    for (const auto& [box, name] : numbers) {
-        if (!Money::parse(box->text())) {
-            m_context.prompts().message(QString::fromUtf16(name) +
-                                        QStringLiteral("不是有效的数字，请重新输入。"));
-            box->setFocus();
-            box->selectAll();
-            return;
-        }
-    }
+    if (!numbersValid({{Edit_Price, u"单价"},
+                       {Edit_Quantity, u"数量"},
+                       {Edit_Cost_Price, u"进价"},
+                       {Edit_Ti_Cheng, u"提成"}}))
+        return;
     if (!m_sale)
         return;
     ManualLineInputs in;
