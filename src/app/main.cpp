@@ -1,6 +1,7 @@
 #include "administration/maintenance/windows/MaintenanceWindows.h"
 #include "administration/windows/SetupsWindows.h"
 #include "app/StationDevices.h"
+#include "checkout/dialogs/windows/SaleDialogWindows.h"
 #include "core/app/AppContext.h"
 #include "core/app/SignalCloser.h"
 #include "core/base/StationPaths.h"
@@ -81,6 +82,7 @@ int main(int argc, char* argv[]) {
     });
     registerCardWindows(context);
     registerSalesWindows(context);
+    registerSaleDialogs(context);
     registerReceiptWindows(context);
 
     Tform_main mainWindow(context);
