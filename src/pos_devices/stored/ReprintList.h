@@ -28,11 +28,8 @@ class ReceiptListCursor {
 public:
     void open(QVector<qint64> numbers);
     bool isEmpty() const { return m_numbers.isEmpty(); }
-    qsizetype count() const { return m_numbers.size(); }
     // The number of the current row; 0 when the list is empty.
     qint64 current() const { return isEmpty() ? 0 : m_numbers.at(m_row); }
-    bool atBeginning() const { return m_bof; }
-    bool atEnd() const { return m_eof; }
 
     // Moves to the row of that number; false (and no move) when no row has it.
     bool locate(qint64 number);
