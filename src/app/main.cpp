@@ -1,6 +1,7 @@
 #include "administration/maintenance/windows/MaintenanceWindows.h"
 #include "administration/windows/SetupsWindows.h"
 #include "app/StationDevices.h"
+#include "checkout/dialogs/windows/SaleDialogWindows.h"
 #include "checkout/payment/PaymentWindows.h"
 #include "core/app/AppContext.h"
 #include "core/app/SignalCloser.h"
@@ -14,6 +15,7 @@
 #include "core/windows/WidgetPrompts.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
@@ -81,6 +83,8 @@ int main(int argc, char* argv[]) {
     });
     registerCardWindows(context);
     registerSalesWindows(context);
+    registerSaleDialogs(context);
+    registerReceiptWindows(context);
     registerCheckoutWindows(context);
 
     Tform_main mainWindow(context);

@@ -3,6 +3,7 @@
 #include "sales/engine/LineCommands.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtPlugin>
 
@@ -24,6 +25,18 @@ public:
     // the payment window's card do: the card number into Edit_Card_Id, then the member
     // look-up (BitBtn_Find_Member) with its password and questions.
     virtual void findMember(const QString& cardNumber) = 0;
+
+    // The barcode box (Edit_Barcode): its text (a scale label read by a picked item), and
+    // emptied with the focus back in it when a dialog is done.
+    virtual QString entryText() const = 0;
+    virtual void clearEntry() = 0;
+    // The salesman box (ComboBox_Salesman): its entries, and the code shown after the whole
+    // sale's salesman was chosen.
+    virtual QStringList salesmen() const = 0;
+    virtual void showSalesman(const QString& code) = 0;
+    // The delivery summary (Label_Shipping_Information); a summary that is not blank shows the
+    // shipping popup button in place of the shipping button.
+    virtual void setShippingSummary(const QString& summary) = 0;
 };
 
 // A dialog registered in the WindowRegistry that works on a sale (the item picker
@@ -75,3 +88,13 @@ public:
     virtual void startEdit(const QVariantMap& memberRow) = 0;
 };
 Q_DECLARE_INTERFACE(MemberEditor, "shoppos.MemberEditor")
+
+// The shipping dialog (form_shipping_information).
+class ShippingDialog : public SaleDialog {
+public:
+    // A new delivery: the address of the member at the sale, today, the sale's shipping charge.
+    virtual void startNew() = 0;
+    // The delivery recorded in the station's shipping file (the shipping menu's edit command).
+    virtual void startFromFile() = 0;
+};
+Q_DECLARE_INTERFACE(ShippingDialog, "shoppos.ShippingDialog")

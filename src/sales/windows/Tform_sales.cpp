@@ -12,6 +12,7 @@
 #include "sales/windows/LineEntryController.h"
 #include "sales/windows/MemberBoxController.h"
 #include "sales/windows/PricingController.h"
+#include "sales/windows/SaleDialogCommands.h"
 #include "sales/windows/SaleLinesModel.h"
 #include "sales/windows/SalesLooks.h"
 #include "sales/windows/TotalsController.h"
@@ -78,6 +79,7 @@ Tform_sales::Tform_sales(AppContext& context, QWidget* parent)
     m_lineCommands = std::make_unique<LineCommandsController>(*this);
     m_looks = std::make_unique<SalesLooks>(*this);
     bindCommands();
+    Bind_Sale_Dialog_Commands(*this);
     FormCreate();
     qApp->installEventFilter(this);
 }
@@ -161,6 +163,8 @@ void Tform_sales::applyRights() {
 void Tform_sales::bindCommands() {
     connect(BitBtn_Empty_Items, &QPushButton::clicked, this, &Tform_sales::BitBtn_Empty_ItemsClick);
     connect(BitBtn_Delete_Item, &QPushButton::clicked, this, &Tform_sales::BitBtn_Delete_ItemClick);
+    connect(BitBtn_Show_Receipt, &QPushButton::clicked, this,
+            [this] { Openers(m_context).Open_Print_Receipt_Window(Edit_Receipt_Id->text()); });
     connect(menuItem(QStringLiteral("MenuItem_Delete_Item")), &QAction::triggered, BitBtn_Delete_Item,
             &QPushButton::click);
     connect(menuItem(QStringLiteral("MenuItem_Empty_Items")), &QAction::triggered, BitBtn_Empty_Items,
@@ -315,6 +319,10 @@ bool Tform_sales::openSaleDialog(const QString& name, const std::function<void(Q
         dialog->setTarget(*this);
     if (prepare)
         prepare(w);
+    // A dialog that finished its work while being prepared (a picker choosing at once) has
+    // closed itself: it lost its delete-on-close mark and waits for deletion.
+    if (!w || !w->testAttribute(Qt::WA_DeleteOnClose))
+        return true;
     if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
         dialog->exec();
         if (w)
@@ -328,6 +336,35 @@ bool Tform_sales::openSaleDialog(const QString& name, const std::function<void(Q
 void Tform_sales::startNewSaleIfPaid() {
     if (m_engine->locked())
         BitBtn_Empty_ItemsClick();
+}
+
+QString Tform_sales::entryText() const {
+    return Edit_Barcode->text();
+}
+
+void Tform_sales::clearEntry() {
+    Edit_Barcode->clear();
+    if (Edit_Barcode->isVisible() && Edit_Barcode->isEnabled())
+        Edit_Barcode->setFocus();
+}
+
+QStringList Tform_sales::salesmen() const {
+    QStringList codes;
+    for (int i = 0; i < ComboBox_Salesman->count(); ++i)
+        codes << ComboBox_Salesman->itemText(i);
+    return codes;
+}
+
+void Tform_sales::showSalesman(const QString& code) {
+    ComboBox_Salesman->setCurrentIndex(ComboBox_Salesman->findText(code));
+    ComboBox_Salesman->setEditText(code);
+}
+
+void Tform_sales::setShippingSummary(const QString& summary) {
+    Label_Shipping_Information->setText(summary);
+    const bool recorded = !summary.trimmed().isEmpty();
+    BitBtn_Shipping_Items->setVisible(!recorded);
+    BitBtn_Shipping_PopupMenu->setVisible(recorded);
 }
 
 // The new sale: the grid and the sale's boxes enabled again, the lines, member, barcode, card,

@@ -51,6 +51,11 @@ public:
     SaleEngine& engine() override { return *m_engine; }
     void startNewSaleIfPaid() override;
     QWidget* saleWindow() override { return this; }
+    QString entryText() const override;
+    void clearEntry() override;
+    QStringList salesmen() const override;
+    void showSalesman(const QString& code) override;
+    void setShippingSummary(const QString& summary) override;
     void findMember(const QString& cardNumber) override;
 
     // Opens a sale dialog registered under `name` (at most one at a time) on this sale,
