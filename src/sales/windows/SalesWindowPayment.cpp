@@ -26,8 +26,7 @@ bool SalesWindowPayment::hasShippingInformation() const {
 }
 
 QString SalesWindowPayment::findMember(const QString& card) {
-    f.Edit_Card_Id->setText(card);
-    f.BitBtn_Find_Member->click();
+    f.findMember(card);
     return f.Edit_Card_Id->text();
 }
 
