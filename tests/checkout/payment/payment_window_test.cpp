@@ -37,6 +37,7 @@ private slots:
     void init() { m_f = std::make_unique<PaymentFixture>(); }
     void cleanup();
     void setUpFromTheSale();
+    void paySaleReturnsTheOutcome();
     void changeColoursAndTheCreditButton();
     void withoutTheCreditRightNoCreditButton();
     void cashEqualsPayableCopiesTheDue();
@@ -95,6 +96,36 @@ void PaymentWindowTest::setUpFromTheSale() {
     QVERIFY(m_pay->Label_Hint->isVisible());
     QVERIFY(m_pay->Edit_ZHAO_LING_JIN_E->isReadOnly());
     QVERIFY(!m_pay->BitBtn_Payment->isVisible());
+}
+
+// The sales window's payment command: the registered window through its typed interface,
+// shown modally; the outcome comes back and the window is gone.
+void PaymentWindowTest::paySaleReturnsTheOutcome() {
+    m_f->ringUp(10);
+    SalesWindowPayment side(*m_f->window);
+    QWidget* created = m_f->context.windows().create(QStringLiteral("form_payment"), m_f->context);
+    auto* dialog = qobject_cast<PaymentDialog*>(created);
+    QVERIFY(dialog);
+    QPointer<QWidget> window = created;
+    QTimer::singleShot(0, this, [&] {
+        auto* pay = qobject_cast<Tform_payment*>(window.data());
+        pay->Edit_XIAN_JIN_JIN_E->setText(QStringLiteral("20.00"));
+        QTest::keyClick(pay->Edit_XIAN_JIN_JIN_E, Qt::Key_Return);
+    });
+    const SalePaymentResult result = dialog->paySale(side);
+    QVERIFY(result.posted);
+    QCOMPARE(result.sale.change, Money::fromUnits(10));
+    QCOMPARE(result.sale.receiptNumber,
+             db().scalar(QStringLiteral("SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO")).toLongLong());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
+    // Cancelled, nothing is posted.
+    m_f->scan(QStringLiteral("6901234567892"));
+    dialog = qobject_cast<PaymentDialog*>(
+        m_f->context.windows().create(QStringLiteral("form_payment"), m_f->context));
+    window = dynamic_cast<QWidget*>(dialog);
+    QTimer::singleShot(0, this, [&] { QTest::keyClick(window.data(), Qt::Key_Escape); });
+    QVERIFY(!dialog->paySale(side).posted);
 }
 
 void PaymentWindowTest::changeColoursAndTheCreditButton() {
