@@ -576,8 +576,13 @@ void PaymentWindowTest::shippedSalesOrderHoldsEveryMemo() {
 }
 
 void PaymentWindowTest::keysActOnce() {
+    m_f->printReceipts();
+    QVERIFY(ReceiptFiles(m_f->t.paths()).writeLastReceipt(QStringLiteral("LAST-4711")));
     m_f->ringUp(100);
     m_pay = m_f->pay();
+    // Page Up prints the last receipt once.
+    PaymentFixture::key(m_pay, Qt::Key_PageUp);
+    QCOMPARE(m_f->printerPort.read(9).count("LAST-4711"), 1);
     QSignalSpy ok(m_pay->BitBtn_OK, &QPushButton::clicked);
     QSignalSpy order(m_pay->BitBtn_Print_Order, &QPushButton::clicked);
     QSignalSpy end(m_pay->BitBtn_Payment, &QPushButton::clicked);
