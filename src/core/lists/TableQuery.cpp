@@ -111,6 +111,10 @@ void TableQuery::open() {
     beginResetModel();
     m_fields = std::move(read.fields);
     m_rows = std::move(read.rows);
+    m_source = std::move(read.source);
+    m_base = 0;
+    m_before = false;
+    m_after = m_source && m_rows.size() < m_source->total();
     m_open = true;
     for (FieldDef& f : m_fields) {
         f.length = lengths.value(f.name.toUpper());
@@ -131,8 +135,172 @@ void TableQuery::close() {
     m_open = false;
     m_rows.clear();
     m_view.clear();
+    m_source.reset();
+    m_base = 0;
+    m_before = m_after = false;
     m_current = -1;
     endResetModel();
+}
+
+void TableQuery::setWindowSize(int portion, int capacity) {
+    m_portion = qMax(1, portion);
+    m_capacity = qMax(2 * m_portion, capacity);
+}
+
+qint64 TableQuery::total() const {
+    return m_source ? m_source->total() : qint64(m_view.size());
+}
+
+int TableQuery::shownOf(const QVector<QVector<QVariant>>& rows) const {
+    if (!m_filter)
+        return int(rows.size());
+    return int(std::count_if(rows.cbegin(), rows.cend(), [this](const QVector<QVariant>& r) { return m_filter(r); }));
+}
+
+// Rows read from the source join the window at one end; the current row keeps its row.
+void TableQuery::insertHeld(QVector<QVector<QVariant>> rows, bool atFront) {
+    const int shown = shownOf(rows);
+    if (rows.isEmpty())
+        return;
+    const int at = atFront ? 0 : int(m_view.size());
+    if (shown > 0)
+        beginInsertRows(QModelIndex(), at, at + shown - 1);
+    if (atFront) {
+        rows += m_rows;
+        m_rows = std::move(rows);
+    } else {
+        m_rows += rows;
+    }
+    rebuildView();
+    if (atFront && m_current >= 0)
+        m_current += shown;
+    if (shown > 0)
+        endInsertRows();
+    trimHeld(!atFront);
+}
+
+// Lets go of the rows at one end beyond the window's capacity.
+void TableQuery::trimHeld(bool fromFront) {
+    const int extra = int(m_rows.size()) - m_capacity;
+    if (extra <= 0)
+        return;
+    const QVector<QVector<QVariant>> gone = fromFront ? m_rows.mid(0, extra) : m_rows.mid(m_rows.size() - extra);
+    const int shown = shownOf(gone);
+    const int first = fromFront ? 0 : int(m_view.size()) - shown;
+    if (shown > 0)
+        beginRemoveRows(QModelIndex(), first, first + shown - 1);
+    if (fromFront) {
+        m_rows.remove(0, extra);
+        if (m_base >= 0)
+            m_base += extra;
+        m_before = true;
+    } else {
+        m_rows.remove(m_rows.size() - extra, extra);
+        m_after = true;
+    }
+    rebuildView();
+    if (m_current >= 0) {
+        if (fromFront)
+            m_current = m_current >= shown ? m_current - shown : -1;
+        else if (m_current >= int(m_view.size()))
+            m_current = -1;
+    }
+    if (shown > 0)
+        endRemoveRows();
+    if (m_current < 0 && !m_view.isEmpty())
+        setCurrentRow(fromFront ? 0 : int(m_view.size()) - 1);
+}
+
+bool TableQuery::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_open && m_source && m_after;
+}
+
+void TableQuery::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    try {
+        QVector<QVector<QVariant>> rows = m_source->after(m_rows.isEmpty() ? nullptr : &m_rows.last(), m_portion);
+        m_after = !rows.isEmpty();
+        insertHeld(std::move(rows), false);
+    } catch (const DbError& e) {
+        m_after = false;
+        emit readFailed(e.message());
+    }
+}
+
+bool TableQuery::fetchBefore() {
+    if (!m_open || !m_source || !m_before)
+        return false;
+    try {
+        QVector<QVector<QVariant>> rows =
+            m_source->before(m_rows.isEmpty() ? nullptr : &m_rows.first(), m_portion);
+        if (rows.isEmpty()) {
+            m_before = false;
+            if (m_base > 0)
+                m_base = 0;
+            return false;
+        }
+        if (m_base >= 0)
+            m_base = qMax<qint64>(0, m_base - rows.size());
+        m_before = m_base != 0;
+        insertHeld(std::move(rows), true);
+        return true;
+    } catch (const DbError& e) {
+        m_before = false;
+        emit readFailed(e.message());
+        return false;
+    }
+}
+
+void TableQuery::resetHeld(QVector<QVector<QVariant>> rows, qint64 base, bool before, bool after,
+                           bool currentLast) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_base = base;
+    m_before = before;
+    m_after = after;
+    rebuildView();
+    m_current = -1;
+    endResetModel();
+    setCurrentRow(m_view.isEmpty() ? -1 : (currentLast ? int(m_view.size()) - 1 : 0));
+}
+
+void TableQuery::showFirstRows() {
+    if (!m_open || !m_source)
+        return;
+    if (m_base == 0) {
+        setCurrentRow(m_view.isEmpty() ? -1 : 0);
+        return;
+    }
+    try {
+        QVector<QVector<QVariant>> rows = m_source->after(nullptr, m_portion);
+        const bool after = rows.size() < m_source->total();
+        resetHeld(std::move(rows), 0, false, after, false);
+    } catch (const DbError& e) {
+        emit readFailed(e.message());
+    }
+}
+
+void TableQuery::showLastRows() {
+    if (!m_open || !m_source)
+        return;
+    if (!m_after) {
+        setCurrentRow(int(m_view.size()) - 1);
+        return;
+    }
+    try {
+        QVector<QVector<QVariant>> rows = m_source->before(nullptr, m_portion);
+        const qint64 base = qMax<qint64>(0, m_source->total() - rows.size());
+        resetHeld(std::move(rows), base, base > 0, false, true);
+    } catch (const DbError& e) {
+        emit readFailed(e.message());
+    }
+}
+
+void TableQuery::showRows(QVector<QVector<QVariant>> rows, qint64 base) {
+    if (!m_open || !m_source)
+        return;
+    resetHeld(std::move(rows), base, base != 0, true, false);
 }
 
 void TableQuery::setDisplayLabel(const QString& field, const QString& label) {
@@ -293,7 +461,7 @@ int TableQuery::columnCount(const QModelIndex& parent) const {
 QString TableQuery::displayText(int row, int field) const {
     const FieldDef& def = m_fields.at(field);
     if (!m_rowNumberField.isEmpty() && def.name.compare(m_rowNumberField, Qt::CaseInsensitive) == 0)
-        return QString::number(row + 1);
+        return QString::number(qMax<qint64>(0, m_base) + row + 1);
     const QVariant v = value(row, field);
     if (!v.isValid() || v.isNull())
         return QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Dataset.h"
+#include "core/lists/RowSource.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class Database;
 
@@ -33,9 +35,12 @@ public:
     // Rows that code reads instead of the statement, for a list whose statement is too slow
     // as it stands: the statement stays the list's own (reopened, shown), and the reader gives
     // the same rows by another way. It gets the statement and its values; throws DbError.
+    // A reader that hands over a source gets a windowed list: `rows` are its first rows, and
+    // the list reads further portions from the source as the grid scrolls (see below).
     struct ReadRows {
         QVector<FieldDef> fields;
         QVector<QVector<QVariant>> rows;
+        std::shared_ptr<RowSource> source{};
     };
     using RowReader = std::function<ReadRows(Database& db, const QString& sql, const QVariantList& values)>;
     void setRowReader(RowReader reader) { m_reader = std::move(reader); }
@@ -71,6 +76,27 @@ public:
     // Deletes the current row from the table (by its ID); throws DbError.
     void deleteCurrent();
 
+    // A windowed list holds at most `capacity` rows of its source, read `portion` rows at a
+    // time: further rows as the grid scrolls down (fetchMore), earlier ones on fetchBefore;
+    // rows far from those read last are let go. Row positions (the row-number column, base)
+    // count from the list's start. A failed read is told through readFailed.
+    void setWindowSize(int portion, int capacity);
+    bool windowed() const { return bool(m_source); }
+    RowSource* source() const { return m_source.get(); }
+    // The rows of the whole list: the source's count, else the rows held.
+    qint64 total() const;
+    // The list position of the first row held; -1 when not known (a window opened at a key).
+    qint64 base() const { return m_base; }
+    bool hasRowsBefore() const { return m_before; }
+    bool hasRowsAfter() const { return m_after; }
+    // Reads the portion before the rows held; false when there is none.
+    bool fetchBefore();
+    // Holds the list's first or last rows (the current row becomes the first or last).
+    void showFirstRows();
+    void showLastRows();
+    // Holds rows the caller read from the source, at list position `base` (-1: unknown).
+    void showRows(QVector<QVector<QVariant>> rows, qint64 base);
+
     // In-place editing of the grid's cells (the ID column excepted), posted to the table.
     // A refused edit leaves the cell as it was and is told through editRefused.
     void setEditable(bool on);
@@ -94,6 +120,8 @@ public:
     int columnCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
@@ -102,9 +130,15 @@ signals:
     void currentRowChanged(int row);
     // A cell edit that was not written, with the message for the user.
     void editRefused(const QString& message);
+    // A windowed list could not read a portion.
+    void readFailed(const QString& message);
 
 private:
     void rebuildView();
+    int shownOf(const QVector<QVector<QVariant>>& rows) const;
+    void insertHeld(QVector<QVector<QVariant>> rows, bool atFront);
+    void trimHeld(bool fromFront);
+    void resetHeld(QVector<QVector<QVariant>> rows, qint64 base, bool before, bool after, bool currentLast);
     QString displayText(int row, int field) const;
 
     Database& m_db;
@@ -126,4 +160,10 @@ private:
     RowCheck m_rowCheck;
     RowReader m_reader;
     int m_current = -1;
+    std::shared_ptr<RowSource> m_source;
+    qint64 m_base = 0;
+    bool m_before = false;
+    bool m_after = false;
+    int m_portion = 500;
+    int m_capacity = 5000;
 };
