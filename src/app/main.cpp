@@ -17,6 +17,7 @@
 #include "members/debts/DebtWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/windows/SalesWindows.h"
+#include "statistics/daily/windows/DailyWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char* argv[]) {
     registerSaleDialogs(context);
     registerReceiptWindows(context);
     registerCheckoutWindows(context);
+    registerDailyWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

@@ -1,6 +1,7 @@
 #include "statistics/daily/logic/DailyPages.h"
 
 #include "core/db/Database.h"
+#include "core/db/DbError.h"
 #include "statistics/daily/logic/DailySearch.h"
 
 #include <memory>
@@ -157,6 +158,51 @@ QVector<RowSource::Row> ReceiptPages::from(qint64 number, int count) {
     return rowsOf(rows(n.first(), n.last()));
 }
 
+// --- every row
+
+WholeList::WholeList(RowSource& source, QVector<FieldDef> fields, int portion)
+    : m_source(source), m_fields(std::move(fields)), m_portion(portion) {}
+
+// Moves the portion held forward to the row; a row before it starts again from the first.
+bool WholeList::reach(int row) const {
+    try {
+        if (row < m_first || m_rows.isEmpty()) {
+            m_rows = m_source.after(nullptr, m_portion);
+            m_first = 0;
+        }
+        while (row >= m_first + m_rows.size() && !m_rows.isEmpty()) {
+            QVector<RowSource::Row> next = m_source.after(&m_rows.last(), m_portion);
+            m_first += m_rows.size();
+            m_rows = std::move(next);
+        }
+    } catch (const DbError& e) {
+        m_failed = e.message();
+        m_rows.clear();
+        m_first = 0;
+        return false;
+    }
+    return row >= m_first && row < m_first + m_rows.size();
+}
+
+QVariant WholeList::value(int row, int field) const {
+    if (!reach(row))
+        return QVariant();
+    return m_rows.at(row - m_first).value(field);
+}
+
+QString WholeList::appendRow(const QVector<QVariant>&) {
+    return u"列表不能添加记录。"_s;
+}
+
+std::unique_ptr<Dataset> Whole_List(const TableQuery& list) {
+    if (!list.windowed() || (list.base() == 0 && !list.hasRowsAfter()))
+        return nullptr;
+    QVector<FieldDef> fields;
+    for (int i = 0; i < list.fieldCount(); ++i)
+        fields << list.field(i);
+    return std::make_unique<WholeList>(*list.source(), fields);
+}
+
 // --- readers
 
 namespace DailyReaders {
@@ -165,13 +211,21 @@ namespace {
 
 template <class Pages>
 TableQuery::RowReader reader(SearchClauses::Statement where, std::optional<DailyTotals::SearchTotals> totals,
-                             int portion) {
+                             int portion, std::optional<Condition> condition) {
     auto fresh = std::make_shared<std::optional<DailyTotals::SearchTotals>>(std::move(totals));
-    return [where = std::move(where), fresh, portion](Database& db, const QString&, const QVariantList&) {
-        DailyTotals::SearchTotals t =
-            fresh->has_value() ? **fresh : DailyTotals::Read_Search_Totals(db, where);
+    return [where = std::move(where), fresh, portion, condition](Database& db, const QString&, const QVariantList&) {
+        DailyTotals::SearchTotals t = fresh->has_value() ? **fresh : DailyTotals::Read_Search_Totals(db, where);
         fresh->reset();
         auto pages = std::make_shared<Pages>(db, where, t);
+        if constexpr (std::is_same_v<Pages, LinePages>) {
+            if (condition) {
+                const qint64 count =
+                    db.scalar(u"select COUNT(*) FROM XIAO_SHOU_BIAO"_s + where.where + u"AND "_s + condition->sql,
+                              where.values + condition->values)
+                        .toLongLong();
+                pages->setCondition(condition->sql, condition->values, count);
+            }
+        }
         TableQuery::ReadRows read = pages->first(portion);
         read.source = pages;
         return read;
@@ -182,12 +236,12 @@ TableQuery::RowReader reader(SearchClauses::Statement where, std::optional<Daily
 
 TableQuery::RowReader Receipts(SearchClauses::Statement where, std::optional<DailyTotals::SearchTotals> totals,
                                int portion) {
-    return reader<ReceiptPages>(std::move(where), std::move(totals), portion);
+    return reader<ReceiptPages>(std::move(where), std::move(totals), portion, std::nullopt);
 }
 
 TableQuery::RowReader Lines(SearchClauses::Statement where, std::optional<DailyTotals::SearchTotals> totals,
-                            int portion) {
-    return reader<LinePages>(std::move(where), std::move(totals), portion);
+                            int portion, std::optional<Condition> condition) {
+    return reader<LinePages>(std::move(where), std::move(totals), portion, std::move(condition));
 }
 
 }  // namespace DailyReaders

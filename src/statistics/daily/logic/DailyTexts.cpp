@@ -96,7 +96,8 @@ QString Print_All_Summary(const Shown& shown) {
     lines.removeLast();
     lines.removeLast();
     lines << u"签字："_s << QString() << QString() << u"."_s;
-    return Crlf + Crlf + lines.join(Crlf);
+    // Its lines are parted by a lone carriage return, which the printers take as a line end.
+    return Crlf + Crlf + lines.join(u'\r');
 }
 
 QString Plain_Text(const Dataset& rows, int row, const QString& field) {

@@ -20,8 +20,8 @@ inline const QString Separator = QStringLiteral("-------------------------------
 
 // The 29 lines of the day statement, each ended by CR LF.
 QString Day_Statement(const Shown& shown);
-// The block printed after all receipts of the list: two empty lines, then the statement's
-// lines without the empty one before the signature, ending with ".".
+// The block printed after all receipts of the list: CR LF twice, then the statement's lines
+// without the empty one before the signature, parted by CR and ending with ".".
 QString Print_All_Summary(const Shown& shown);
 
 // The member information message from a member row (HUI_YUAN_BIAO columns by name); totals
