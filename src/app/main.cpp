@@ -13,6 +13,7 @@
 #include "core/windows/WidgetPrompts.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "merchandise/MerchandiseWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
 
@@ -78,6 +79,7 @@ int main(int argc, char* argv[]) {
             item->setText(caption);
     });
     registerCardWindows(context);
+    registerMerchandiseWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;
