@@ -15,6 +15,8 @@ QVector<std::pair<QString, QVariant>> Row_Values(const TaxRecord& tax) {
     QVector<std::pair<QString, QVariant>> values;
     if (const std::optional<Money> rate = Money::parse(tax.rate))
         values.push_back({QStringLiteral("SHUI_LV"), moneyValue(*rate)});
+    else if (tax.id == 0)
+        values.push_back({QStringLiteral("SHUI_LV"), QVariant(QMetaType::fromType<double>())});
     values.push_back({QStringLiteral("BEI_ZHU"), tax.note.trimmed()});
     if (tax.id == 0)
         values.push_back({QStringLiteral("ZHUANG_TAI"), 1});

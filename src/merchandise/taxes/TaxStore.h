@@ -34,8 +34,9 @@ inline const QString Bad_Rate = QStringLiteral("请输入正确的税率。");
 // A rate text may be saved: blank, or a number ("13", "6.5", "-1", "+5"); "+" or "1.2.3" not.
 bool Rate_Is_Valid(const QString& rate);
 
-// The columns a save writes besides the name: the rate when it is not blank, the note, and
-// for a new tax ZHUANG_TAI 1 (enabled), since the till offers only enabled taxes.
+// The columns a save writes besides the name: the rate when it is not blank (a new tax without
+// one gets none, NULL), the note, and for a new tax ZHUANG_TAI 1 (enabled), since the till
+// offers only enabled taxes.
 QVector<std::pair<QString, QVariant>> Row_Values(const TaxRecord& tax);
 
 // Carries the tax of row `id` (its stored name) to `newName` in the three tax columns of the

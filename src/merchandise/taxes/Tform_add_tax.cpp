@@ -24,7 +24,7 @@
 void Tform_add_tax::Open(AppContext& context, TableQuery& taxes, Mode mode, QWidget* parent) {
     const auto open = QApplication::topLevelWidgets();
     for (const QWidget* w : open) {
-        if (w->objectName() == u"form_add_tax")
+        if (w->objectName() == u"form_add_tax" && w->isVisible())
             return;
     }
     if (mode == Mode::Edit && (!taxes.isOpen() || taxes.isEmpty() || taxes.currentRow() < 0))

@@ -20,7 +20,7 @@ class Tform_add_tax : public QDialog {
 public:
     enum class Mode { Add, Edit };
 
-    // What the settings window's add and edit buttons do: unless a form_add_tax is open,
+    // What the settings window's add and edit buttons do: unless a form_add_tax is shown,
     // shows the dialog modally on `taxes`. Add: caption "添加税率" with "继续添加" offered;
     // Edit: caption "编辑税率" on the list's current row (nothing when the list has none).
     static void Open(AppContext& context, TableQuery& taxes, Mode mode, QWidget* parent = nullptr);
