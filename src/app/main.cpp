@@ -1,6 +1,7 @@
 #include "administration/maintenance/windows/MaintenanceWindows.h"
 #include "administration/windows/SetupsWindows.h"
 #include "app/StationDevices.h"
+#include "checkout/dialogs/windows/SaleDialogWindows.h"
 #include "core/app/AppContext.h"
 #include "core/app/SignalCloser.h"
 #include "core/base/StationPaths.h"
@@ -13,6 +14,7 @@
 #include "core/windows/WidgetPrompts.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "sales/windows/SalesWindows.h"
 #include "merchandise/MerchandiseWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
@@ -79,6 +81,8 @@ int main(int argc, char* argv[]) {
             item->setText(caption);
     });
     registerCardWindows(context);
+    registerSalesWindows(context);
+    registerSaleDialogs(context);
     registerMerchandiseWindows(context);
 
     Tform_main mainWindow(context);

@@ -23,6 +23,27 @@ private slots:
         QCOMPARE(Pad_Left(text, width), expected);
     }
 
+    void cutToUtf8Bytes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxBytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short stays") << "abc" << 255 << "abc";
+        QTest::newRow("ascii cut") << "abcdef" << 4 << "abcd";
+        QTest::newRow("chinese whole characters") << "牛奶饼干" << 8 << "牛奶";
+        QTest::newRow("exactly fits") << "牛奶" << 6 << "牛奶";
+        QTest::newRow("mixed") << "a牛b" << 3 << "a";
+        QTest::newRow("surrogate pair kept whole") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << 4 << "x";
+        QTest::newRow("surrogate pair fits")
+            << QString::fromUtf8("x\xF0\x9F\x98\x80y") << 5 << QString::fromUtf8("x\xF0\x9F\x98\x80");
+    }
+    void cutToUtf8Bytes() {
+        QFETCH(QString, text);
+        QFETCH(int, maxBytes);
+        QFETCH(QString, expected);
+        QCOMPARE(Cut_To_Utf8_Bytes(text, maxBytes), expected);
+        QVERIFY(Cut_To_Utf8_Bytes(text, maxBytes).toUtf8().size() <= maxBytes);
+    }
+
     void trimBlanks() {
         QCOMPARE(Trim_Blanks(QStringLiteral(" \t\r\n a b \x01")), QStringLiteral("a b"));
         // The full-width blank is text, not a control character.

@@ -56,3 +56,18 @@ QStringList Split_Text_Lines(const QString& text) {
         lines << current;
     return lines;
 }
+
+QString Cut_To_Utf8_Bytes(const QString& text, int maxBytes) {
+    int bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char32_t c = text.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const int size = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (bytes + size > maxBytes)
+            return text.left(i);
+        bytes += size;
+        i += pair ? 2 : 1;
+    }
+    return text;
+}

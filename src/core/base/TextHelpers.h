@@ -16,3 +16,6 @@ QString Float_To_Text(double value);
 // The lines of a text separated by CR LF, LF or CR; a line break at the very end starts
 // no further line.
 QStringList Split_Text_Lines(const QString& text);
+// The longest start of the text whose UTF-8 form has at most maxBytes bytes; a character is
+// never cut in half (a surrogate pair counts as one character).
+QString Cut_To_Utf8_Bytes(const QString& text, int maxBytes);

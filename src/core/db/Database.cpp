@@ -293,9 +293,14 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values) const 
 }
 
 QList<QVariantList> Database::rows(const QString& sql, const QVariantList& values) const {
+    return rows(sql, values, -1);
+}
+
+QList<QVariantList> Database::rows(const QString& sql, const QVariantList& values, int columns) const {
     QSqlQuery q = exec(sql, values);
     QList<QVariantList> result;
-    const int columns = q.record().count();
+    if (columns < 0)
+        columns = q.record().count();
     while (q.next()) {
         QVariantList row;
         row.reserve(columns);

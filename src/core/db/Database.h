@@ -62,6 +62,9 @@ public:
     // Every row of a select, read whole and the query released; a row that cannot be read
     // throws instead of ending the list early.
     QList<QVariantList> rows(const QString& sql, const QVariantList& values = {}) const;
+    // The same for a select whose number of columns the caller knows. Hot look-ups use it:
+    // asking the driver for the columns costs a catalogue query for every NUMERIC column.
+    QList<QVariantList> rows(const QString& sql, const QVariantList& values, int columns) const;
     // The first column of every row.
     QVariantList column(const QString& sql, const QVariantList& values = {}) const;
 

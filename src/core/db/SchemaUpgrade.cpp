@@ -53,6 +53,23 @@ const QString Stock_Taking_Table = QStringLiteral(
     "DEFAULT 0,LING_SHOU_JIA D_MONEY DEFAULT 0,JIN_E  D_MONEY DEFAULT 0,CAO_ZUO_YUAN VARCHAR(250),BEI_ZHU "
     "VARCHAR(250),RI_QI DATE,SHI_JIAN TIMESTAMP);");
 
+// The item change log: one row per item inserted, deleted, or given another id, barcode or
+// name, so that every till's in-memory item list can follow the changes (stock postings do not
+// write it).
+const QString Item_Change_Table = QStringLiteral(
+    "CREATE TABLE SHANG_PIN_BIAN_DONG_BIAO(ID BIGINT NOT NULL PRIMARY KEY, SHANG_PIN_ID INTEGER)");
+const QString Item_Change_Trigger = QStringLiteral(
+    "CREATE TRIGGER SHANG_PIN_BIAN_DONG FOR SHANG_PIN_BIAO AFTER INSERT OR UPDATE OR DELETE AS\n"
+    "BEGIN\n"
+    "  IF (DELETING OR (UPDATING AND OLD.ID IS DISTINCT FROM NEW.ID)) THEN\n"
+    "    INSERT INTO SHANG_PIN_BIAN_DONG_BIAO (ID, SHANG_PIN_ID)\n"
+    "      VALUES (GEN_ID(S_SHANG_PIN_BIAN_DONG_BIAO_ID, 1), OLD.ID);\n"
+    "  IF (INSERTING OR (UPDATING AND (OLD.ID IS DISTINCT FROM NEW.ID OR\n"
+    "      OLD.TIAO_MA IS DISTINCT FROM NEW.TIAO_MA OR OLD.PIN_MING IS DISTINCT FROM NEW.PIN_MING))) THEN\n"
+    "    INSERT INTO SHANG_PIN_BIAN_DONG_BIAO (ID, SHANG_PIN_ID)\n"
+    "      VALUES (GEN_ID(S_SHANG_PIN_BIAN_DONG_BIAO_ID, 1), NEW.ID);\n"
+    "END");
+
 // Index name, table, and the indexed column or expression.
 struct IndexDef {
     const char* name;
@@ -328,6 +345,17 @@ void SchemaUpgrade::run() {
     addColumnAt(QStringLiteral("Q_KU_CUN_PAN_DIAN"), Employees, Boolean, 33);
     if (m_db.Column_Position(QStringLiteral("GONG_YING_SHANG"), Items) != 6)
         moveAfter(QStringLiteral("GONG_YING_SHANG"), Items, QStringLiteral("LEI_BIE"));
+
+    createGenerator(QStringLiteral("S_SHANG_PIN_BIAN_DONG_BIAO_ID"));
+    createTable(QStringLiteral("SHANG_PIN_BIAN_DONG_BIAO"), Item_Change_Table);
+    const auto itemTriggerExists = [this] {
+        return m_db
+            .scalar(QStringLiteral(
+                "SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME='SHANG_PIN_BIAN_DONG'"))
+            .isValid();
+    };
+    if (!itemTriggerExists())
+        ddl(Item_Change_Trigger, itemTriggerExists);
 
     Ensure_Indexes(m_db);
 }

@@ -4,14 +4,23 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+bool KeyPreview::seen(const QEvent* event) const {
+    return event == m_press && static_cast<const QKeyEvent*>(event)->key() == m_key;
+}
+
+void KeyPreview::remember(const QEvent* event) {
+    m_press = event;
+    m_key = static_cast<const QKeyEvent*>(event)->key();
+}
+
 bool KeyPreview::filter(QObject* watched, QEvent* event, const Handler& handle, QWidget* scope) {
     if (event->type() == QEvent::KeyRelease) {
         m_press = nullptr;
         return false;
     }
-    if (event->type() != QEvent::KeyPress || event == m_press)
+    if (event->type() != QEvent::KeyPress || seen(event))
         return false;
-    m_press = event;
+    remember(event);
     auto* control = qobject_cast<QWidget*>(watched);
     if (!control)
         return false;
@@ -20,7 +29,7 @@ bool KeyPreview::filter(QObject* watched, QEvent* event, const Handler& handle, 
         return false;
     const bool consumed = handle(static_cast<QKeyEvent*>(event), control);
     // Dialogs the command showed had key presses of their own; this one is still travelling.
-    m_press = event;
+    remember(event);
     return consumed;
 }
 

@@ -28,5 +28,11 @@ public:
                       const std::function<bool(int key)>& handle);
 
 private:
-    const QEvent* m_press = nullptr;  // the press being delivered
+    bool seen(const QEvent* event) const;
+    void remember(const QEvent* event);
+
+    // The press being delivered. Key events live on the stack, so the next press (a letter
+    // after its Shift) usually has the same address: the key tells them apart.
+    const QEvent* m_press = nullptr;
+    int m_key = 0;
 };

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+#include <QVector>
+
+#include <algorithm>
+#include <ctime>
+
+// Times of one measurement, in nanoseconds.
+struct Timings {
+    QVector<qint64> ns;
+    void add(qint64 n) { ns << n; }
+    // The processor time the whole process (the embedded engine's threads included) has used.
+    static qint64 processCpuNs() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    // The p-th percentile in milliseconds (nearest rank).
+    double percentile(int p) const {
+        if (ns.isEmpty())
+            return 0;
+        QVector<qint64> sorted = ns;
+        std::sort(sorted.begin(), sorted.end());
+        const int rank = qBound(0, int((p / 100.0) * sorted.size() + 0.5) - 1, int(sorted.size()) - 1);
+        return double(sorted[rank]) / 1e6;
+    }
+};
+
+// The lines a benchmark prints: each measurement with its budget, notes, failures; the exit
+// code says whether every budget was met.
+class BenchReport {
+public:
+    static QTextStream& out() {
+        static QTextStream s(stdout);
+        return s;
+    }
+    // p50, p95 and max of the timings; p95 against the budget. The processor time, when
+    // given, tells what the machine's other load added to the wall time.
+    void check(const char* what, const Timings& t, double budgetMs, const Timings* cpu = nullptr) {
+        const double p95 = t.percentile(95);
+        const bool ok = p95 <= budgetMs;
+        m_failures += ok ? 0 : 1;
+        out() << QStringLiteral("%1 p50 %2 ms  p95 %3 ms  max %4 ms  (n=%5, budget p95 %6 ms) %7\n")
+                     .arg(QString::fromUtf8(what).leftJustified(34))
+                     .arg(t.percentile(50), 7, 'f', 2)
+                     .arg(p95, 7, 'f', 2)
+                     .arg(t.percentile(100), 7, 'f', 2)
+                     .arg(t.ns.size())
+                     .arg(budgetMs)
+                     .arg(ok ? QStringLiteral("ok") : QStringLiteral("OVER"));
+        if (cpu)
+            out() << QStringLiteral("%1 processor time p50 %2 ms  p95 %3 ms\n")
+                         .arg(QString().leftJustified(34))
+                         .arg(cpu->percentile(50), 7, 'f', 2)
+                         .arg(cpu->percentile(95), 7, 'f', 2);
+        out().flush();
+    }
+    void note(const char* what, double ms) {
+        out()
+            << QStringLiteral("%1 %2 ms\n").arg(QString::fromUtf8(what).leftJustified(34)).arg(ms, 9, 'f', 2);
+        out().flush();
+    }
+    void fail(const QString& why) {
+        ++m_failures;
+        out() << "FAILED: " << why << '\n';
+        out().flush();
+    }
+    int finish() {
+        out() << (m_failures ? "some budgets were exceeded\n" : "all budgets met\n");
+        out().flush();
+        return m_failures ? 1 : 0;
+    }
+
+private:
+    int m_failures = 0;
+};

@@ -1,0 +1,16 @@
+#include "sales/engine/LineChecks.h"
+
+#include <cmath>
+
+LineCheck Check_Sale_Line(const SaleLine& line, const LineCheckRules& rules) {
+    if (!rules.allowNegativeStock && !rules.stockCheckSkipped && line.KU_CUN_SHU_LIANG.isNegative())
+        return {LineCheck::Result::NegativeStock, QStringLiteral("当前商品库存为负数，不能销售!")};
+    // The selling price is compared as the money value a price box would hold.
+    const Money price = Money::fromDouble(line.SHOU_JIA);
+    if (!rules.allowBelowCost && !price.isZero() && price < line.JIN_JIA)
+        return {LineCheck::Result::BelowCost, line.TIAO_MA + QStringLiteral("商品售价低于进价，不能销售!")};
+    if (!line.CAN_YU_DA_ZHE && rules.priceType == 0 &&
+        Money::fromDouble(std::abs(line.SHOU_JIA)) != Money::fromDouble(std::abs(line.YUAN_JIA)))
+        return {LineCheck::Result::NoDiscount, QStringLiteral("此商品未参与打折，不能打折!")};
+    return {};
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "sales/engine/SaleLine.h"
+
+#include <QMetaType>
+#include <QString>
+
+// The checks every line of the sales grid passes before it is stored.
+struct LineCheckRules {
+    bool allowNegativeStock = true;
+    bool allowBelowCost = false;
+    bool stockCheckSkipped = false;  // the held-order window is open
+    int priceType = 0;               // ComboBox_Price_Type: 0 retail, 1 member, 2 wholesale
+};
+
+struct LineCheck {
+    enum class Result { Ok, NegativeStock, BelowCost, NoDiscount };
+    Result result = Result::Ok;
+    QString message;  // the text shown to the cashier
+    bool ok() const { return result == Result::Ok; }
+};
+
+Q_DECLARE_METATYPE(LineCheck)
+
+// In order: negative stock, a selling price below the purchase price (a price of 0, a gift,
+// passes), a discount on a line that takes no part in discounts (retail price type only).
+LineCheck Check_Sale_Line(const SaleLine& line, const LineCheckRules& rules);

@@ -1,0 +1,163 @@
+#include "sales/engine/LineCommands.h"
+
+#include <cmath>
+
+const QVector<LineCommandInfo>& Line_Commands() {
+    static const QVector<LineCommandInfo> commands = {
+        {LineCommand::QuantityAdd, "MenuItem_Quantity_Add", "Q_XIU_GAI_SHU_LIANG"},
+        {LineCommand::QuantityReduce, "MenuItem_Quantity_Reduce", "Q_XIU_GAI_SHU_LIANG"},
+        {LineCommand::NoTax, "MenuItem_No_Tax", "Q_SHANG_PIN_MIAN_SHUI"},
+        {LineCommand::DoTax, "MenuItem_Do_Tax", nullptr},
+        {LineCommand::SetGift, "MenuItem_Set_Gift", "Q_SHE_WEI_ZENG_PIN"},
+        {LineCommand::CancelGift, "MenuItem_Cancel_Gift", nullptr},
+        {LineCommand::NoDiscount, "MenuItem_No_Discount", nullptr},
+        {LineCommand::DoDiscount, "MenuItem_Do_Discount", nullptr},
+        {LineCommand::NoPoint, "MenuItem_No_Point", nullptr},
+        {LineCommand::DoPoint, "MenuItem_Do_Point", nullptr},
+        {LineCommand::NoCommission, "MenuItem_Not_Commission", nullptr},
+        {LineCommand::DoCommission, "MenuItem_Do_Commission", nullptr},
+        {LineCommand::ReturnItem, "MenuItem_Return_Item", "Q_TUI_HUO_HUAN_HUO"},
+        {LineCommand::SalesItem, "MenuItem_Sales_Item", nullptr},
+    };
+    return commands;
+}
+
+const LineCommandInfo& Line_Command_Info(LineCommand command) {
+    for (const LineCommandInfo& info : Line_Commands()) {
+        if (info.command == command)
+            return info;
+    }
+    Q_UNREACHABLE();
+}
+
+namespace {
+
+// Steps 2, 3 from the price and 4 to 8: what a changed quantity or price runs.
+void quantitySteps(SaleLine& line, const LineRecompute& rc) {
+    rc.gross(line);
+    rc.netFromPrice(line);
+    rc.costToTaxes(line);
+}
+
+// Steps 1 by participation, 3 from the gross and 4 to 8: what a changed flag runs.
+void participationSteps(SaleLine& line, const LineRecompute& rc) {
+    rc.priceByParticipation(line);
+    rc.netFromGross(line);
+    rc.costToTaxes(line);
+}
+
+void changeQuantity(SaleLine& line, const LineRecompute& rc, int by) {
+    line.SHU_LIANG += by;
+    rc.cost(line);
+    line.KU_CUN_SHU_LIANG -= Money::fromUnits(by);
+    quantitySteps(line, rc);
+}
+
+}  // namespace
+
+void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute& rc) {
+    // The magnitude of the quantity: returning or selling a weighed line keeps it exact.
+    const double m = std::fabs(line.SHU_LIANG);
+    switch (command) {
+        case LineCommand::QuantityAdd:
+            changeQuantity(line, rc, 1);
+            break;
+        case LineCommand::QuantityReduce:
+            changeQuantity(line, rc, -1);
+            break;
+        case LineCommand::DoDiscount:
+        case LineCommand::NoDiscount:
+            line.CAN_YU_DA_ZHE = command == LineCommand::DoDiscount;
+            participationSteps(line, rc);
+            break;
+        case LineCommand::DoPoint:
+        case LineCommand::NoPoint:
+            line.CAN_YU_JI_FEN = command == LineCommand::DoPoint;
+            break;
+        case LineCommand::DoCommission:
+        case LineCommand::NoCommission:
+            line.CAN_YU_TI_CHENG = command == LineCommand::DoCommission;
+            break;
+        case LineCommand::NoTax:
+            line.BEI_ZHU = Tax_Free_Note;
+            rc.taxes(line);
+            rc.points(line);
+            break;
+        case LineCommand::DoTax:
+            line.BEI_ZHU.clear();
+            rc.taxes(line);
+            rc.points(line);
+            break;
+        case LineCommand::SetGift:
+            line.SHOU_JIA = 0;
+            rc.gross(line);
+            rc.netFromPrice(line);
+            rc.cost(line);
+            line.TI_CHENG_JIN_E = Money();
+            rc.profit(line);
+            rc.points(line);
+            rc.taxes(line);
+            line.BEI_ZHU = Gift_Note;
+            break;
+        case LineCommand::ReturnItem:
+            if (line.SHU_LIANG > 0)
+                line.KU_CUN_SHU_LIANG += Money::fromDouble(m);
+            if (line.SHU_LIANG != 0)
+                line.SHU_LIANG = -m;
+            quantitySteps(line, rc);
+            break;
+        case LineCommand::CancelGift:
+        case LineCommand::SalesItem:
+            rc.priceByRate(line);
+            if (line.SHU_LIANG < 0)
+                line.KU_CUN_SHU_LIANG -= Money::fromDouble(m);
+            line.SHU_LIANG = m;
+            line.BEI_ZHU.clear();
+            quantitySteps(line, rc);
+            break;
+    }
+}
+
+LineCommandProfile LineCommandProfile::sales() {
+    LineCommandProfile p;
+    p.targetName = QStringLiteral("memdataset_sales");
+    p.salesmanTargetName = p.targetName;
+    return p;
+}
+
+LineEditRequest Line_Edit_Request(const SaleLine& line, int row, EditFocus focus,
+                                  const LineCommandProfile& profile, const QStringList& salesmen) {
+    LineEditRequest r;
+    const bool salesman = focus == EditFocus::Salesman;
+    r.targetName = salesman ? profile.salesmanTargetName : profile.targetName;
+    r.row = row;
+    if (!salesman && profile.editCaption)
+        r.caption = QStringLiteral("编辑商品");
+    r.focus = focus;
+    r.quantity = Money::fromDouble(line.SHU_LIANG);
+    r.price = Money::fromDouble(line.SHOU_JIA);
+    r.amount = Money::fromDouble(line.SHI_SHOU_JIN_E);
+    r.discountRate = Money::fromDouble(line.ZHE_KOU_LV);
+    r.discount = line.ZHE_KOU_JIN_E;
+    r.listPrice = Money::fromDouble(line.YUAN_JIA);
+    r.takesDiscount = line.CAN_YU_DA_ZHE;
+    r.salesmen = salesmen;
+    r.salesman = line.XIAO_SHOU_YUAN;
+    return r;
+}
+
+QString Edit_Command_Right(EditFocus focus) {
+    switch (focus) {
+        case EditFocus::Quantity:
+            return QStringLiteral("Q_XIU_GAI_SHU_LIANG");
+        case EditFocus::Price:
+        case EditFocus::Amount:
+            return QStringLiteral("Q_XIU_GAI_JIA_GE");
+        case EditFocus::DiscountRate:
+        case EditFocus::Discount:
+            return QStringLiteral("Q_XIU_GAI_ZHE_KOU");
+        case EditFocus::Salesman:
+            break;
+    }
+    return QString();
+}

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "core/base/StationSettings.h"
+#include "core/base/UserPrompts.h"
+#include "sales/engine/ItemCatalog.h"
+#include "sales/engine/LineChecks.h"
+#include "sales/engine/LineCommands.h"
+#include "sales/engine/LineRecompute.h"
+#include "sales/engine/OrderDiscount.h"
+#include "sales/engine/SaleHeader.h"
+#include "sales/engine/SaleLineTable.h"
+#include "sales/engine/SaleTotals.h"
+#include "sales/engine/ScaleLabel.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// The open sale of the sales window: its line table (MemDataset_Sales), the header that
+// stamps new lines, the order boxes as values and the member at the sale. The sales grid, the
+// totals boxes and the customer display are views: they listen to `changed` and never call
+// each other.
+//
+// Commands change lines through the table, whose check runs before every post (negative
+// stock, price below cost, discount on a line that takes none); after the command the totals
+// are recomputed and `changed` is emitted once. A refused line is reported by `lineRefused`
+// after the engine has put the order boxes back as the check asks (below cost: the order
+// discount goes back to the neutral rate and 0.00 on all lines; a forbidden discount: the
+// boxes go back to the values of the last recompute).
+//
+// Settings are read from the station settings at every command, so a reload takes effect at
+// once. Item facts (commission, points, tax rates) are read at every recompute.
+//
+// The commands of the order boxes (whole-order discount, total, points, promo code), the line
+// commands, the member at the till and the re-pricing are defined in SaleEngineOrder.cpp and
+// SaleEngineLines.cpp.
+class SaleEngine : public QObject {
+    Q_OBJECT
+public:
+    SaleEngine(const StationSettings& settings, ItemFacts& facts, QObject* parent = nullptr);
+
+    SaleLineTable& lines() { return m_lines; }
+    const SaleLineTable& lines() const { return m_lines; }
+    SaleHeader& header() { return m_header; }
+    const SaleHeader& header() const { return m_header; }
+    OrderValues& order() { return m_order; }
+    const OrderValues& order() const { return m_order; }
+    const StationSettings& settings() const { return m_settings; }
+
+    const std::optional<SaleMember>& member() const { return m_member; }
+    // The member look-up sets the member (and the card number stamped on every line); the
+    // card box emptied clears it.
+    void setMember(std::optional<SaleMember> member);
+
+    // The member found at the till: held by the sale and its card stamped on every line.
+    void attachMember(SaleMember member);
+    // The card box emptied: no member, the card emptied on every line, the discount amount 0.
+    void detachMember();
+    // The member's row read again (after a count-card deduction).
+    void setMemberRow(const QVariantMap& row);
+    // The member's tax exemption accepted: 商品免税 on every line after one right check; the
+    // member's later lines are tax-free too. False when the right is missing.
+    bool exemptMemberLines();
+
+    // Re-pricing by price type (Reprice_Sale_Lines): every line of an item found by its id is
+    // priced again for the header's price type; `taxMode` is the tax mode of re-pricing. The
+    // rate box then takes the current line's rate, or the neutral rate when no discount amount
+    // is entered, while `rateBoxEnabled`. Nothing on a locked sale.
+    void repriceLines(const std::function<QVector<ItemRow>(qint64)>& itemById, int taxMode,
+                      bool rateBoxEnabled);
+
+    // The right check of the line commands (Check_Right, which tells the cashier itself);
+    // without one every right is granted.
+    void setRightCheck(std::function<bool(const QString&)> check) { m_checkRight = std::move(check); }
+    bool checkRight(const QString& right) const { return !m_checkRight || m_checkRight(right); }
+    // A line command on the current line: nothing on a locked sale, then the command's right,
+    // nothing on an empty sale; the line is changed and posted. False when nothing changed.
+    bool runLineCommand(LineCommand command);
+
+    // Order commands. Each reads the order boxes as the engine holds them (a box left with
+    // `text` in it), tells the cashier through `prompts`, changes the lines that take part all
+    // or nothing, and ends with one `changed`.
+    enum class BoxExit { Done, Refused };  // Refused by the limit: the focus goes back to the box
+    // Leaving Edit_Discount: the amount path (an unreadable amount counts as 0).
+    BoxExit leaveDiscountBox(const QString& text, UserPrompts& prompts);
+    // Leaving Edit_Discount_Rate: the rate path (an unreadable rate counts as 0 under
+    // Discount_Type 0 and keeps the previous rate under 1).
+    BoxExit leaveRateBox(const QString& text, UserPrompts& prompts);
+    // Leaving Edit_Total: a total other than the one shown becomes the order discount. An empty
+    // or unreadable text changes nothing.
+    void leaveTotalBox(const QString& text, UserPrompts& prompts);
+    // The total's menu on the total box's text: cut (抹零) or round (四舍五入) to `decimals`
+    // places, or restore the total without order discount (恢复原始金额).
+    void cutTotal(const QString& totalText, int decimals, UserPrompts& prompts);
+    void roundTotal(const QString& totalText, int decimals, UserPrompts& prompts);
+    void restoreTotal(const QString& totalText, UserPrompts& prompts);
+    // Leaving Edit_Point: a typed total of points shared equally by the lines that take part.
+    void leavePointsBox(const QString& text);
+    // A promo code (the box's text) with the enabled codes found by it.
+    void applyPromoCode(const QString& code, const QVector<PromoCodeRow>& found, UserPrompts& prompts);
+    // The total due from the lines' exact sums and the order boxes.
+    Money exactTotal() const;
+
+    // A paid sale kept on screen (Keep_Sales_List): the grid is disabled and line commands do
+    // nothing; appenders start a new sale first.
+    bool locked() const { return m_locked; }
+    void setLocked(bool locked);
+    // The sale has lines and is not locked (Sale_Has_Lines); false after the discount limit
+    // refused a rate, until the lines change or another line becomes current.
+    bool hasOpenLines() const { return !m_locked && !m_lines.isEmpty() && !m_limitRefused; }
+
+    // Skips the negative-stock check while it answers true (the held-order window is open).
+    void setStockCheckSkipped(std::function<bool()> skipped) { m_stockCheckSkipped = std::move(skipped); }
+
+    PricingRules rules() const { return PricingRules::fromSettings(m_settings); }
+    // The recompute with this sale's rules, facts and member; valid until the next command.
+    LineRecompute recompute();
+    ItemFacts& facts() { return m_facts; }
+
+    // Item entry of one found item: appends a line or, with Accumulate_Quantity, adds to the
+    // line that holds the item (the current one first). False when the check refused it.
+    bool enterItem(const ItemRow& item, const ScaleLabel& label);
+    // A gift card found by its number: always a new line.
+    bool enterGiftCard(const GiftCardRow& card);
+
+    // Changes one line: `change` gets a copy with the recompute; the result is posted.
+    // Nothing on a locked sale or a row outside the table. False when refused.
+    bool updateLine(int row, const std::function<void(SaleLine&, const LineRecompute&)>& change);
+    // Changes every line the same way, one post each (a line for which `change` answers
+    // false is left as it is), one recompute of the totals.
+    void updateAllLines(const std::function<bool(SaleLine&, const LineRecompute&)>& change);
+    // Whole-sale rewrites of one field (cashier, till, member card, date, salesman); the
+    // current line stays. Nothing on an empty sale.
+    void rewriteField(int field, const QVariant& value);
+
+    void deleteLine(int row);
+    // Empties the lines (a new sale); the order boxes but the discount rate go to 0.
+    void clear();
+
+    // The order discount rate applied to every line that takes part in discounts (note neither
+    // "0" nor "赠品", gift cards skipped), as leaving the rate box does: each line priced again
+    // from its list price, rounded by Discount_Rounding_Mode, its taxes with the rates read
+    // again. No limit check; all or nothing.
+    void applyOrderRate(Money rate);
+    // The order discount back to the neutral rate and 0.00 on all lines.
+    void resetOrderDiscount();
+
+    // Leaving the shipping box: the charge, and the total as the totals recompute gives it.
+    void setShipping(Money shipping);
+    void setDiscountFromLines(bool fromLines) { m_order.discountFromLines = fromLines; }
+
+    // Saved_Discount_Rate and Saved_Discount_Amount: the discount boxes after the last
+    // recompute (and when the window is shown).
+    Money savedDiscountRate() const { return m_savedRate; }
+    Money savedDiscount() const { return m_savedDiscount; }
+    void saveDiscountBoxes();
+
+    // The totals recompute (nothing on an empty sale), then `changed`.
+    void recomputeTotals();
+
+signals:
+    // After every command and every post: lines, order values or member changed.
+    void changed();
+    // A line the checks refused, with the message to show.
+    void lineRefused(const LineCheck& check);
+
+private:
+    LineCheck check(const SaleLine& line) const;
+    void onRefused(const LineCheck& check, const SaleLine& line);
+    void onPosted();
+    MemberPoints memberPoints() const;
+    // Runs a command's changes: one totals recompute and one `changed` at the end.
+    void runCommand(const std::function<void()>& body);
+    void stampMemberCard(const QString& card);
+    // The two order discount paths after their box was read: the amount path with the amount
+    // typed, the rate path with the rate box's value.
+    enum class OrderApply { Applied, NoBase, LimitRefused, LineRefused };
+    OrderApply applyOrderAmount(Money amount, UserPrompts& prompts);
+    OrderApply applyRateBox(UserPrompts& prompts);
+    bool refusedByLimit(Money rate, UserPrompts& prompts);
+    enum class OrderPath { Amount, Rate };
+    // Prices the lines that take part by the rate; all or nothing unless `bestEffort`. False
+    // when the checks refused a line: no line changed, the boxes went back to the saved values
+    // and the refusal was reported.
+    bool priceOrderLines(Money rate, OrderPath path, bool bestEffort = false);
+    void overrideTotal(Money wanted, UserPrompts& prompts);
+    void markPromoCode(const QString& code);
+
+    const StationSettings& m_settings;
+    ItemFacts& m_facts;
+    SaleLineTable m_lines;
+    SaleHeader m_header;
+    OrderValues m_order;
+    std::optional<SaleMember> m_member;
+    PricingRules m_rules;
+    bool m_locked = false;
+    std::function<bool()> m_stockCheckSkipped;
+    std::function<bool(const QString&)> m_checkRight;
+    bool m_limitRefused = false;
+    quint64 m_recomputes = 0;
+    Money m_savedRate;
+    Money m_savedDiscount;
+    struct Refusal {
+        LineCheck check;
+        bool duringReset = false;  // met while the order discount was being reset
+    };
+    QVector<Refusal> m_pendingRefusals;
+    bool m_resetting = false;
+    bool m_inPosted = false;
+};

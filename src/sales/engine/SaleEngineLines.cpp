@@ -1,0 +1,116 @@
+// The line commands of the sale engine, the member at the till and the re-pricing by price
+// type.
+#include "sales/engine/ItemLine.h"
+#include "sales/engine/SaleEngine.h"
+
+bool SaleEngine::runLineCommand(LineCommand command) {
+    if (m_locked)
+        return false;
+    if (command == LineCommand::CancelGift)
+        command = LineCommand::SalesItem;
+    if (const char* right = Line_Command_Info(command).right;
+        right && !checkRight(QString::fromLatin1(right)))
+        return false;
+    if (m_lines.isEmpty())
+        return false;
+    return updateLine(m_lines.current(), [command](SaleLine& line, const LineRecompute& rc) {
+        Apply_Line_Command(command, line, rc);
+    });
+}
+
+void SaleEngine::stampMemberCard(const QString& card) {
+    rewriteField(SaleLineFields::indexOf(QStringLiteral("HUI_YUAN_KA_HAO")), card);
+}
+
+void SaleEngine::attachMember(SaleMember member) {
+    const QString card = member.cardNumber.trimmed();
+    m_member = std::move(member);
+    runCommand([&] { stampMemberCard(card); });
+}
+
+void SaleEngine::detachMember() {
+    m_member.reset();
+    runCommand([&] {
+        m_order.discount = Money();
+        stampMemberCard(QString());
+    });
+}
+
+void SaleEngine::setMemberRow(const QVariantMap& row) {
+    if (!m_member)
+        return;
+    m_member->row = row;
+    emit changed();
+}
+
+bool SaleEngine::exemptMemberLines() {
+    if (!checkRight(QString::fromLatin1(Line_Command_Info(LineCommand::NoTax).right)))
+        return false;
+    if (m_member)
+        m_member->taxExempt = true;
+    runCommand([&] {
+        const LineRecompute rc = recompute();
+        for (int row = 0; row < m_lines.count(); ++row) {
+            SaleLine line = m_lines.at(row);
+            Apply_Line_Command(LineCommand::NoTax, line, rc);
+            m_lines.replace(row, line);
+        }
+    });
+    return true;
+}
+
+void SaleEngine::repriceLines(const std::function<QVector<ItemRow>(qint64)>& itemById, int taxMode,
+                              bool rateBoxEnabled) {
+    if (m_locked || m_lines.isEmpty())
+        return;
+    runCommand([&] {
+        PricingRules rules = this->rules();
+        rules.taxMode = taxMode;
+        const LineRecompute rc(rules, m_facts, memberPoints());
+        const double neutral = rules.neutralRate();
+        bool everyLineRated = true;
+        for (int row = 0; row < m_lines.count(); ++row) {
+            SaleLine line = m_lines.at(row);
+            if (line.itemId() <= 0)
+                continue;
+            const QVector<ItemRow> found = itemById(line.itemId());
+            if (found.size() != 1)
+                continue;
+            const ItemRow& item = found.first();
+            if (!item.LING_SHOU_JIA.isZero())
+                line.SHOU_JIA = item.LING_SHOU_JIA.toDouble();
+            if (m_header.priceType <= 0)
+                line.SHOU_JIA = item.LING_SHOU_JIA.toDouble();
+            else if (m_header.priceType == 1 && !item.HUI_YUAN_JIA.isZero())
+                line.SHOU_JIA = item.HUI_YUAN_JIA.toDouble();
+            else if (m_header.priceType == 2 && !item.PI_FA_JIA.isZero())
+                line.SHOU_JIA = item.PI_FA_JIA.toDouble();
+            rc.gross(line);
+            const double off = line.YUAN_JIA != 0 && line.SHOU_JIA != line.YUAN_JIA
+                                   ? (line.YUAN_JIA - line.SHOU_JIA) / line.YUAN_JIA * 100
+                                   : 0;
+            line.ZHE_KOU_LV = rules.discountType == 1 ? 100 - off : off;
+            if (line.ZHE_KOU_LV == neutral)
+                everyLineRated = false;
+            rc.netFromGross(line);
+            rc.cost(line);
+            rc.commission(line);
+            rc.profit(line);
+            rc.points(line);
+            line.Tax_Name1 = item.SHUI_LV1;
+            line.Tax_Name2 = item.SHUI_LV2;
+            line.Tax_Name3 = item.SHUI_LV3;
+            line.Tax_Rate1 = line.Tax_Rate2 = line.Tax_Rate3 = Money();
+            Look_Up_Tax_Rates(line, m_facts, false, true);
+            rc.taxes(line);
+            m_lines.replace(row, line);
+        }
+        if (rateBoxEnabled && everyLineRated && m_lines.current() >= 0)
+            m_order.discountRate = Box_Value(Money::fromDouble(m_lines.at(m_lines.current()).ZHE_KOU_LV));
+        // The discount box as the recompute of the posted lines writes it.
+        const Money shown = m_order.discountFromLines ? Box_Value(LineSums::of(m_lines.lines()).lineDiscount)
+                                                      : Box_Value(m_order.discount);
+        if (rateBoxEnabled && shown.isZero())
+            m_order.discountRate = Money::fromDouble(neutral);
+    });
+}

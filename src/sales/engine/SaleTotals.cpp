@@ -1,0 +1,55 @@
+#include "sales/engine/SaleTotals.h"
+
+#include "core/base/Formats.h"
+
+int Money_Format_Decimals() {
+    const qsizetype point = Formats::Money_Format.indexOf(u'.');
+    return point < 0 ? 0 : int(Formats::Money_Format.size() - point - 1);
+}
+
+Money Box_Value(Money value) {
+    return value.rounded(Money_Format_Decimals());
+}
+
+LineSums LineSums::of(const QVector<SaleLine>& lines) {
+    LineSums s;
+    for (const SaleLine& l : lines) {
+        s.quantity += Money::fromDouble(l.SHU_LIANG);
+        s.subtotal += l.ZONG_JIN_E;
+        (l.CAN_YU_DA_ZHE ? s.lineDiscount : s.otherDiscount) += l.ZHE_KOU_JIN_E;
+        s.tax += l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
+        if (l.CAN_YU_JI_FEN) {
+            s.points += l.JI_FEN;
+            ++s.pointLines;
+        }
+    }
+    return s;
+}
+
+Money Order_Total(const OrderValues& order, Money otherDiscount) {
+    return order.subtotal - order.discount - otherDiscount + order.tax + order.shipping;
+}
+
+void Recompute_Totals(const QVector<SaleLine>& lines, OrderValues& order) {
+    if (lines.isEmpty())
+        return;
+    const LineSums s = LineSums::of(lines);
+    // The total is worked out from the box values read at the start (typed discount and
+    // shipping) and the exact sums; every box then shows its value in Money_Format.
+    const Money discount = order.discountFromLines ? s.lineDiscount : order.discount;
+    const Money total = s.subtotal - discount - s.otherDiscount + s.tax + order.shipping;
+    order.quantity = Box_Value(s.quantity);
+    order.subtotal = Box_Value(s.subtotal);
+    order.discount = Box_Value(discount);
+    order.tax = Box_Value(s.tax);
+    if (!order.subtotal.isZero()) {
+        // the effective rate from the two boxes: tax / subtotal x 100, in 1/10000 (the divisor
+        // made positive for the rounding helper)
+        const qint64 sign = order.subtotal.isNegative() ? -1 : 1;
+        order.taxRate = Box_Value(Money::fromRaw(
+            divideRoundHalfAway(sign * order.tax.raw() * 100 * Money::Scale, sign * order.subtotal.raw())));
+    }
+    order.points = Box_Value(s.points);
+    order.total = Box_Value(total);
+    order.shipping = Box_Value(order.shipping);
+}

@@ -1,0 +1,360 @@
+#include "sales/windows/LineEntryController.h"
+
+#include "core/app/AppContext.h"
+#include "core/db/DbError.h"
+#include "core/windows/GridHelpers.h"
+#include "sales/engine/SalesStation.h"
+#include "sales/windows/SaleDocument.h"
+#include "sales/windows/Tform_sales.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+// Characters that are commands when typed into the empty box, and the line command each runs.
+const std::pair<char16_t, const char*> Command_Characters[] = {
+    {u'~', "MenuItem_Edit_Price"},          {u'/', "MenuItem_Edit_Discount_Rate"},
+    {u'\\', "MenuItem_Edit_Discount_Rate"}, {u'$', "MenuItem_Edit_Amount"},
+    {u'<', "MenuItem_Edit_Discount"},       {u'>', "MenuItem_Edit_Discount"},
+    {u'*', "MenuItem_Edit_Quantity"},       {u'-', "MenuItem_Quantity_Reduce"},
+    {u'+', "MenuItem_Quantity_Add"},        {u'=', "MenuItem_Quantity_Add"},
+};
+
+// A box holding only one of these is emptied at once (the command characters and others).
+const QString Single_Characters = QStringLiteral("*/\\~$+-_<>¥()=&^%#@!");
+
+constexpr int Typed_Key_Ms = 35;
+
+}  // namespace
+
+LineEntryController::LineEntryController(Tform_sales& form)
+    : QObject(&form), f(form), m_search(form.context().db()) {
+    m_clock.start();
+    f.Edit_Barcode->installEventFilter(this);
+    f.Edit_Card_Id->installEventFilter(this);
+    connect(f.Edit_Barcode, &QLineEdit::textChanged, this, &LineEntryController::Edit_BarcodeChange);
+    connect(f.BitBtn_Read_Barcode, &QPushButton::clicked, this,
+            &LineEntryController::BitBtn_Read_BarcodeClick);
+    connect(f.BitBtn_Select_Items, &QPushButton::clicked, this, [this] { openItemPicker({}, false); });
+    connect(f.ListBox_Barcodes, &QListWidget::itemClicked, this, &LineEntryController::ListBox_BarcodesClick);
+    SaleEngine& engine = f.engine();
+    connect(&engine, &SaleEngine::lineRefused, this, [this](const LineCheck& check) {
+        f.Edit_Barcode->clear();
+        hideList();
+        f.context().prompts().message(check.message);
+    });
+    // After every stored line: back to the box, and its next change opens no list.
+    connect(&engine.lines(), &SaleLineTable::posted, this, [this] {
+        hideList();
+        if (f.Edit_Barcode->isVisible() && f.Edit_Barcode->isEnabled())
+            f.Edit_Barcode->setFocus();
+        m_keyHold = 30;
+    });
+}
+
+bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == f.Edit_Card_Id) {
+        // Entering the card box hides the item list.
+        if (event->type() == QEvent::FocusIn) {
+            hideList();
+            f.Edit_Card_Id->setToolTip(
+                QStringLiteral("在此处输入或扫描会员卡号(如1001、1002)/"
+                               "姓名，按回车键确认。会员卡号必须事先在会员管理中添加。"
+                               "按空格键或用鼠标双击浏览选择所有会员。快速切入键：F2。"));
+        }
+        return false;
+    }
+    if (watched != f.Edit_Barcode)
+        return false;
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (Edit_BarcodeKeyDown(key))
+                return true;
+            return Edit_BarcodeKeyPress(key);
+        }
+        case QEvent::KeyRelease:
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                Edit_BarcodeKeyUp();
+            return false;
+        case QEvent::MouseButtonDblClick:
+            openItemPicker({}, true);
+            f.Edit_Barcode->setFocus();
+            return true;
+        case QEvent::Enter:
+            f.showHelp(QStringLiteral(
+                "在此扫描或输入商品条码(如1001、1002)，按回车键确认。商品条码必须事先在商品管理中添加。 "
+                "F1：快速切入到条码输入框，Alt+H显示隐藏销售快捷键列表。"));
+            return false;
+        case QEvent::Leave:
+            f.restoreHint();
+            return false;
+        case QEvent::FocusIn:
+            f.ListBox_Members->hide();
+            f.Edit_Barcode->setToolTip(QStringLiteral(
+                "在此输入或扫描商品条码(如1001、1002)，然后按回车键确认。商品条码必须事先在商品管理中录入。"
+                "按空格键或用鼠标双击浏览选择所有商品。"));
+            return false;
+        default:
+            return false;
+    }
+}
+
+// Key-down: Enter enters or pays, the arrows walk the list or the lines, Delete deletes a
+// line, the menu key opens the line commands. True when the event is used up.
+bool LineEntryController::Edit_BarcodeKeyDown(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (f.ListBox_Barcodes->isVisible() && f.ListBox_Barcodes->currentRow() >= 0) {
+            ListBox_BarcodesClick();
+            return true;
+        }
+        if (!f.Edit_Barcode->text().trimmed().isEmpty()) {
+            BitBtn_Read_BarcodeClick();
+            return true;
+        }
+        if (!f.engine().lines().isEmpty()) {
+            f.BitBtn_Payment->click();
+            return true;
+        }
+    }
+    m_keyDown = m_clock.elapsed();
+    QListWidget* list = f.ListBox_Barcodes;
+    switch (key) {
+        case Qt::Key_Up:
+            if (list->isVisible()) {
+                if (list->currentRow() > 0)
+                    list->setCurrentRow(list->currentRow() - 1);
+            } else {
+                GridHelpers::Dataset_Prior(f.DBGrid_Sales);
+            }
+            return true;
+        case Qt::Key_Down:
+            if (list->isVisible()) {
+                if (list->currentRow() < list->count() - 1)
+                    list->setCurrentRow(list->currentRow() + 1);
+            } else {
+                GridHelpers::Dataset_Next(f.DBGrid_Sales);
+            }
+            return true;
+        case Qt::Key_Delete:
+            f.BitBtn_Delete_Item->click();
+            return false;
+        case Qt::Key_Menu:
+            f.PopupMenu_DBGrid_Sales->popup(QCursor::pos());
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Key-press: characters typed into the empty box run line commands; space opens the picker.
+bool LineEntryController::Edit_BarcodeKeyPress(QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.size() != 1 || !f.Edit_Barcode->text().trimmed().isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c == u' ') {
+        if (!f.context().windows().find(QStringLiteral("form_select_item")))
+            openItemPicker({}, false);
+        f.Edit_Barcode->clear();
+        f.Edit_Barcode->setFocus();
+        return true;
+    }
+    for (const auto& [character, item] : Command_Characters) {
+        if (c == character) {
+            if (QAction* a = f.menuItem(QString::fromLatin1(item)))
+                a->trigger();
+            break;
+        }
+    }
+    return false;  // the character reaches the box, whose change handler removes it
+}
+
+void LineEntryController::Edit_BarcodeKeyUp() {
+    m_keyUp = m_clock.elapsed();
+    m_keyHold = int(m_keyUp - m_keyDown);
+}
+
+void LineEntryController::Edit_BarcodeChange() {
+    const QString trimmed = f.Edit_Barcode->text().trimmed();
+    if (trimmed.isEmpty()) {
+        m_keyDown = 0;
+        m_keyUp = 36;
+        m_keyHold = 36;
+    }
+    if (trimmed.size() == 1 && Single_Characters.contains(trimmed.front())) {
+        f.Edit_Barcode->clear();
+        return;
+    }
+    if (!f.engine().settings().Smart_Hints || m_keyHold < Typed_Key_Ms) {
+        hideList();
+        return;
+    }
+    if (trimmed.isEmpty()) {
+        hideList();
+        f.ListBox_Barcodes->clear();
+        return;
+    }
+    hideList();
+    QStringList entries;
+    try {
+        entries = m_search.entries(trimmed);
+    } catch (const DbError& e) {
+        f.context().prompts().message(QStringLiteral("读取商品列表失败：") + e.message(),
+                                      QStringLiteral("错误"));
+        return;
+    }
+    if (!entries.isEmpty())
+        showList(entries);
+}
+
+void LineEntryController::showList(const QStringList& entries) {
+    QListWidget* list = f.ListBox_Barcodes;
+    list->clear();
+    list->addItems(entries);
+    const int itemHeight =
+        list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+    const int height = qRound((list->count() + 0.5) * itemHeight) + 2 * list->frameWidth();
+    // Under the box and as wide as it; on a narrow screen wider, so that entries read whole.
+    const QPoint boxAt = f.Edit_Barcode->mapTo(&f, QPoint(0, 0));
+    const int top = f.Panel_Barcode->geometry().top() + f.Panel_Barcode->height() - 9;
+    const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8;
+    const int width = qMax(f.Edit_Barcode->width(), qMin(wanted, f.width() - 8));
+    const int left = qMax(4, qMin(boxAt.x(), f.width() - width - 4));
+    list->setGeometry(left, top, width, qMin(height, f.height() - top));
+    list->raise();
+    list->show();
+}
+
+void LineEntryController::hideList() {
+    f.ListBox_Barcodes->hide();
+}
+
+void LineEntryController::ListBox_BarcodesClick() {
+    QListWidget* list = f.ListBox_Barcodes;
+    if (list->currentRow() < 0)
+        return;
+    if (list->count() == 0) {
+        hideList();
+        return;
+    }
+    const QString entry = list->currentItem()->text();
+    if (entry.isEmpty())
+        return;
+    hideList();
+    f.Edit_Barcode->setText(QStringLiteral("@-") + entry.left(entry.indexOf(u'<')).trimmed());
+    BitBtn_Read_BarcodeClick();
+}
+
+// The first scan on a new station asks for the shop's name; it is stored for every till
+// (database host) or for this station.
+bool LineEntryController::askShopName() {
+    StationSettings& settings = f.context().settings();
+    QString name = f.Panel_Company_Name->text();
+    if (name.trimmed().isEmpty()) {
+        const auto answer = f.context().prompts().input(
+            QStringLiteral("店铺名称"), QStringLiteral("初次使用前，必须先输入您的店铺名称: "));
+        if (!answer)
+            return false;
+        if (answer->trimmed().isEmpty()) {
+            f.context().prompts().message(QStringLiteral("店铺名称不能为空！"));
+            return false;
+        }
+        SalesStation(f.context().db(), f.context().paths()).storeShopName(answer->trimmed());
+        name = *answer;
+    }
+    settings.Company_Name = name;
+    f.engine().header().companyName = name;
+    f.Panel_Company_Name->setText(name.trimmed());
+    return true;
+}
+
+// The till number is read from the station's file at every entry; the first entry asks for it.
+bool LineEntryController::askTillNumber() {
+    SalesStation station(f.context().db(), f.context().paths());
+    f.Edit_Cashier_ID->setText(station.tillId());
+    if (!f.Edit_Cashier_ID->text().trimmed().isEmpty())
+        return true;
+    const auto answer = f.context().prompts().input(
+        QStringLiteral("收银台编号"),
+        QStringLiteral("初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "));
+    if (!answer)
+        return false;
+    if (answer->trimmed().isEmpty()) {
+        f.context().prompts().message(QStringLiteral("收银台编号不能为空！"));
+        return false;
+    }
+    f.Edit_Cashier_ID->setText(*answer);
+    station.setTillId(answer->trimmed());
+    f.context().settings().Cashier_Id = *answer;
+    return true;
+}
+
+void LineEntryController::finishEntry() {
+    f.Edit_Barcode->clear();
+    f.Edit_Barcode->setFocus();
+}
+
+void LineEntryController::BitBtn_Read_BarcodeClick() {
+    if (!askShopName() || !askTillNumber())
+        return;
+    const QString text = f.Edit_Barcode->text().trimmed();
+    if (text.isEmpty()) {
+        f.context().prompts().message(QStringLiteral("请输入商品条码。"));
+        finishEntry();
+        return;
+    }
+    if (f.engine().locked()) {
+        f.startNewSaleIfPaid();
+        f.Edit_Barcode->setText(text);
+    }
+    using Kind = EntryOutcome::Kind;
+    const EntryOutcome outcome = Enter_Item_Text(f.engine(), f.catalog(), text);
+    switch (outcome.kind) {
+        case Kind::Added:
+        case Kind::Refused:
+            finishEntry();
+            break;
+        case Kind::SeveralItems:
+            if (!f.context().windows().find(QStringLiteral("form_select_item"))) {
+                hideList();
+                if (!f.context().windows().has(QStringLiteral("form_select_item"))) {
+                    f.context().prompts().message(QStringLiteral("有%1个商品与“%2”相符，请输入完整的条码。")
+                                                      .arg(outcome.matches)
+                                                      .arg(text));
+                    return;
+                }
+                openItemPicker(text, true);
+            }
+            break;
+        case Kind::NotFound:
+            QApplication::beep();
+            f.context().prompts().message(QStringLiteral("找不到此商品。"));
+            finishEntry();
+            break;
+        case Kind::BadLabelValue:
+            f.context().prompts().message(QStringLiteral("条码秤标签的金额或重量不是数字：") +
+                                          outcome.labelValue);
+            break;
+        case Kind::SeveralGiftCards:
+        case Kind::NoSingleItem:
+            break;
+    }
+}
+
+void LineEntryController::openItemPicker(const QString& search, bool runSearch) {
+    f.openSaleDialog(QStringLiteral("form_select_item"), [&](QWidget* dialog) {
+        if (auto* picker = qobject_cast<ItemPicker*>(dialog); picker && runSearch)
+            picker->search(search);
+    });
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "sales/engine/ItemEntry.h"
+#include "sales/engine/ItemSearch.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+class Tform_sales;
+class QKeyEvent;
+
+// The barcode box of the sales window: item entry (BitBtn_Read_Barcode), the command
+// characters typed into the empty box, Enter, the arrows and Delete, the incremental item list
+// that opens while a person types (not while a scanner does), and picking from it.
+class LineEntryController : public QObject {
+    Q_OBJECT
+public:
+    explicit LineEntryController(Tform_sales& form);
+
+    // BitBtn_Read_BarcodeClick.
+    void BitBtn_Read_BarcodeClick();
+    // ListBox_BarcodesClick: "@-" and the picked entry's id into the box, then item entry.
+    void ListBox_BarcodesClick();
+    // Opens the item picker on the sale, its search run with `search` (null: not run).
+    void openItemPicker(const QString& search, bool runSearch);
+
+    ItemSearch& itemSearch() { return m_search; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Edit_BarcodeKeyDown(QKeyEvent* event);
+    bool Edit_BarcodeKeyPress(QKeyEvent* event);
+    void Edit_BarcodeKeyUp();
+    void Edit_BarcodeChange();
+    void showList(const QStringList& entries);
+    void hideList();
+    bool askShopName();
+    bool askTillNumber();
+    void finishEntry();
+
+    Tform_sales& f;
+    ItemSearch m_search;
+    QElapsedTimer m_clock;
+    qint64 m_keyDown = 0;
+    qint64 m_keyUp = 36;
+    int m_keyHold = 36;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/base/Money.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QVariantMap>
+
+class Tform_sales;
+class QKeyEvent;
+
+// The member box of the sales window: the member at the till (look-up by card, name or phone
+// with the card password and the questions about the member's rate, member prices and tax
+// exemption), the member leaving when the card box is emptied, the incremental member list,
+// the pickers and the quick member dialog, the member's records and photo.
+class MemberBoxController : public QObject {
+    Q_OBJECT
+public:
+    explicit MemberBoxController(Tform_sales& form);
+
+    // BitBtn_Find_MemberClick: the member named by the card box.
+    void BitBtn_Find_MemberClick();
+    // ListBox_MembersClick: the picked member's id into the card box, then the look-up.
+    void ListBox_MembersClick();
+    // MenuItem_Member_PhotoClick.
+    void MenuItem_Member_PhotoClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A member is at the sale and the card box names that member.
+    bool memberMatchesCard() const;
+    void updateEditButton();
+    // The member found: password, card box, summary, questions, the card on the lines;
+    // `rateBefore` is the order rate when the look-up began.
+    void takeMember(const QVariantMap& row, Money rateBefore);
+    void Edit_Card_IdChange();
+    bool Edit_Card_IdKeyPress(QKeyEvent* event);
+    void BitBtn_Select_MemberClick();
+    void BitBtn_Select_Member_CardClick();
+    void BitBtn_New_MembersClick();
+    void BitBtn_Edit_MemberClick();
+    void BitBtn_Member_RecordsClick();
+    // The member picker, its search run with `search` unless it is null.
+    void openMemberPicker(const QString& search, bool runSearch);
+    void detach();
+
+    Tform_sales& f;
+    QElapsedTimer m_clock;
+    qint64 m_keyDown = 0;
+    int m_keyHold = 36;  // how long the last key in the card box was held (ms)
+};

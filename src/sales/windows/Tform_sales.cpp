@@ -1,0 +1,446 @@
+#include "sales/windows/Tform_sales.h"
+
+#include "core/app/AppContext.h"
+#include "core/logic/LoginSettings.h"
+#include "core/logic/ProductTexts.h"
+#include "core/windows/GridHelpers.h"
+#include "core/windows/InputHelpers.h"
+#include "core/windows/Openers.h"
+#include "sales/engine/SalesStation.h"
+#include "sales/windows/HeaderController.h"
+#include "sales/windows/LineCommandsController.h"
+#include "sales/windows/LineEntryController.h"
+#include "sales/windows/MemberBoxController.h"
+#include "sales/windows/PricingController.h"
+#include "sales/windows/SaleDialogCommands.h"
+#include "sales/windows/SaleLinesModel.h"
+#include "sales/windows/SalesLooks.h"
+#include "sales/windows/TotalsController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+
+namespace {
+
+// A menu item of the main window (a top-level window of the program) by its name.
+QAction* mainWindowItem(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* a = top->findChild<QAction*>(name))
+            return a;
+    }
+    return nullptr;
+}
+
+void setReadOnlyFace(QLineEdit* box, bool readOnly) {
+    box->setReadOnly(readOnly);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, readOnly ? box->palette().color(QPalette::Button)
+                                        : QApplication::palette().color(QPalette::Base));
+    box->setPalette(p);
+}
+
+}  // namespace
+
+Tform_sales::Tform_sales(AppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_catalog(context.db()) {
+    setObjectName(QStringLiteral("form_sales"));
+    setWindowTitle(QStringLiteral("销售开单"));
+    m_engine = new SaleEngine(context.settings(), m_catalog, this);
+    m_engine->setObjectName(QStringLiteral("SaleEngine"));
+    m_engine->lines().setObjectName(QStringLiteral("MemDataset_Sales"));
+    m_engine->setRightCheck([this](const QString& right) { return m_context.rights().Check_Right(right); });
+    m_engine->setStockCheckSkipped(
+        [this] { return m_context.windows().find(QStringLiteral("form_unhold_order")) != nullptr; });
+    buildLayout();
+    m_model = new SaleLinesModel(m_engine->lines(), SaleGridProfile::sales(), this);
+    DBGrid_Sales->setModel(m_model);
+    m_lineEntry = std::make_unique<LineEntryController>(*this);
+    m_totals = std::make_unique<TotalsController>(*this);
+    m_header = std::make_unique<HeaderController>(*this);
+    m_pricing = std::make_unique<PricingController>(*this);
+    m_memberBox = std::make_unique<MemberBoxController>(*this);
+    m_lineCommands = std::make_unique<LineCommandsController>(*this);
+    m_looks = std::make_unique<SalesLooks>(*this);
+    bindCommands();
+    Bind_Sale_Dialog_Commands(*this);
+    FormCreate();
+    qApp->installEventFilter(this);
+}
+
+Tform_sales::~Tform_sales() {
+    qApp->removeEventFilter(this);
+}
+
+void Tform_sales::FormCreate() {
+    for (const char* file :
+         {"receipts\\items_list.txt", "receipts\\shipping_information.ini", "receipts\\receipt_text.ini"})
+        QFile::remove(m_context.paths().path(QString::fromLatin1(file)));
+    ComboBox_Price_Type->addItems(
+        {QStringLiteral("零售价"), QStringLiteral("会员价"), QStringLiteral("批发价")});
+    ComboBox_Price_Type->setCurrentIndex(0);
+
+    const QString zero = Money().toString(2);
+    for (QLineEdit* box : {Edit_Quantity, Edit_Subtotal, Edit_Discount, Edit_Tax_Rate, Edit_Tax, Edit_Point,
+                           Edit_Total, Edit_Shipping, Edit_Ying_Fu, Edit_Shi_Shou, Edit_Zhao_Ling})
+        box->setText(zero);
+    Edit_Discount_Rate->setText(m_engine->order().discountRate.toString(2));
+    for (QLineEdit* box : {Edit_Quantity, Edit_Subtotal, Edit_Discount_Rate, Edit_Discount, Edit_Tax_Rate,
+                           Edit_Tax, Edit_Point, Edit_Shipping})
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edit_Total->setAlignment(Qt::AlignCenter);
+    for (QLineEdit* box : {Edit_Receipt_Id, Edit_Quantity, Edit_Subtotal, Edit_Tax, Edit_Tax_Rate})
+        setReadOnlyFace(box, true);
+    Edit_Cashier->setReadOnly(true);
+
+    QFont total = Edit_Total->font();
+    total.setPointSize(22);
+    total.setBold(true);
+    Edit_Total->setFont(total);
+    QPalette red = Edit_Total->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    Edit_Total->setPalette(red);
+    QFont change = Edit_Zhao_Ling->font();
+    change.setPointSize(16);
+    change.setBold(true);
+    Edit_Zhao_Ling->setFont(change);
+    QPalette green = Edit_Zhao_Ling->palette();
+    green.setColor(QPalette::Text, QColor(0, 128, 0));
+    Edit_Zhao_Ling->setPalette(green);
+    QFont barcode = Edit_Barcode->font();
+    barcode.setPointSize(12);
+    Edit_Barcode->setFont(barcode);
+
+    applyRights();
+    Edit_Cashier->setText(m_context.session().Current_User_Code);
+    DateEdit1->setDate(m_context.db().isOpen() ? m_context.db().Server_Now().date() : QDate::currentDate());
+    m_engine->header().saleDate = DateEdit1->date().startOfDay();
+    const QAction* taxes = mainWindowItem(QStringLiteral("MenuItem_Taxes"));
+    for (const char* item : {"MenuItem_No_Tax", "MenuItem_Do_Tax"})
+        menuItem(QString::fromLatin1(item))->setVisible(taxes && taxes->isVisible());
+    const bool gifts = m_context.rights().Has_Right(QStringLiteral("Q_SHE_WEI_ZENG_PIN"));
+    for (const char* item : {"MenuItem_Set_Gift", "MenuItem_Cancel_Gift", "MenuItem_Line3"})
+        menuItem(QString::fromLatin1(item))->setVisible(gifts);
+    Label_Member_Information->clear();
+    menuItem(QStringLiteral("MenuItem3"))->setVisible(m_context.rights().Is_Administrator());
+    InputHelpers::Install_Input_Colors(this);
+    restoreHint();
+}
+
+// The rights that shape the window: the total, the discount boxes, the price type and the locks.
+void Tform_sales::applyRights() {
+    Rights& rights = m_context.rights();
+    const bool total = rights.Has_Right(QStringLiteral("Q_XIU_GAI_ZONG_JI"));
+    const bool discount = rights.Has_Right(QStringLiteral("Q_XIU_GAI_ZHE_KOU"));
+    const bool price = rights.Has_Right(QStringLiteral("Q_XIU_GAI_JIA_GE"));
+    Edit_Total->setReadOnly(!total || !price);
+    Edit_Total->setContextMenuPolicy(total ? Qt::CustomContextMenu : Qt::NoContextMenu);
+    BitBtn_Payment->setContextMenuPolicy(total ? Qt::CustomContextMenu : Qt::NoContextMenu);
+    setReadOnlyFace(Edit_Discount, !discount);
+    setReadOnlyFace(Edit_Discount_Rate, !discount);
+    ComboBox_Price_Type->setEnabled(price &&
+                                    !menuItem(QStringLiteral("MenuItem_Lock_Price_Type"))->isChecked());
+    menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate"))->setEnabled(discount);
+    menuItem(QStringLiteral("MenuItem_Lock_Price_Type"))->setEnabled(price);
+}
+
+void Tform_sales::bindCommands() {
+    connect(BitBtn_Empty_Items, &QPushButton::clicked, this, &Tform_sales::BitBtn_Empty_ItemsClick);
+    connect(BitBtn_Delete_Item, &QPushButton::clicked, this, &Tform_sales::BitBtn_Delete_ItemClick);
+    connect(menuItem(QStringLiteral("MenuItem_Delete_Item")), &QAction::triggered, BitBtn_Delete_Item,
+            &QPushButton::click);
+    connect(menuItem(QStringLiteral("MenuItem_Empty_Items")), &QAction::triggered, BitBtn_Empty_Items,
+            &QPushButton::click);
+    connect(menuItem(QStringLiteral("MenuItem_Lock_Salesman")), &QAction::triggered, this,
+            [this] { toggleLock("MenuItem_Lock_Salesman", ComboBox_Salesman); });
+    connect(menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate")), &QAction::triggered, this,
+            [this] { toggleLock("MenuItem_Lock_Discount_Rate", Edit_Discount_Rate); });
+    connect(menuItem(QStringLiteral("MenuItem_Lock_Price_Type")), &QAction::triggered, this,
+            [this] { toggleLock("MenuItem_Lock_Price_Type", ComboBox_Price_Type); });
+    connect(menuItem(QStringLiteral("MenuItem_Print_Up_Receipt")), &QAction::triggered, this, [this] {
+        if (BitBtn_Show_Receipt->isVisible() && BitBtn_Show_Receipt->isEnabled())
+            BitBtn_Show_Receipt->click();
+    });
+    connect(menuItem(QStringLiteral("MenuItem_Modify_Password")), &QAction::triggered, this,
+            [this] { Openers(m_context).Open_Modify_Password(); });
+    connect(menuItem(QStringLiteral("MenuItem_Show_Visible_KeyList")), &QAction::triggered, this,
+            [this] { toggleKeyList(false); });
+    connect(menuItem(QStringLiteral("MenuItem_Hide_Key_List")), &QAction::triggered, this,
+            &Tform_sales::hideKeyList);
+    connect(menuItem(QStringLiteral("MenuItem_Close_Auto_Login")), &QAction::triggered, this, [this] {
+        LoginSettings(m_context.paths()).setAutoLogin(m_context.session().Current_User_Code.trimmed(), false);
+        m_context.prompts().message(QStringLiteral("自动登陆已关闭！"));
+    });
+    connect(menuItem(QStringLiteral("MenuItem_Close_Save_Password")), &QAction::triggered, this, [this] {
+        LoginSettings(m_context.paths()).forgetPassword(m_context.session().Current_User_Code.trimmed());
+        m_context.prompts().message(QStringLiteral("记住密码已关闭。"));
+    });
+    connect(PopupMenu_DBGrid_Sales, &QMenu::aboutToShow, this, [this] {
+        const LoginSettings login(m_context.paths());
+        const QString code = m_context.session().Current_User_Code.trimmed();
+        menuItem(QStringLiteral("MenuItem_Close_Save_Password"))->setEnabled(login.hasSavePassword(code));
+        menuItem(QStringLiteral("MenuItem_Close_Auto_Login"))->setEnabled(login.hasAutoLogin(code));
+    });
+    const auto popup = [this](QWidget* w, QMenu* menu) {
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [w, menu](const QPoint& at) { menu->popup(w->mapToGlobal(at)); });
+    };
+    popup(DBGrid_Sales, PopupMenu_DBGrid_Sales);
+    popup(Panel_Company_Name, PopupMenu_Panel_Company_Name);
+    popup(Memo_Keys, PopupMenu_Key_List);
+    popup(Edit_Total, PopupMenu_MO_LING);
+    popup(BitBtn_Payment, PopupMenu_MO_LING);
+    popup(GroupBox_Ship_Info, PopupMenu_Shipping);
+    Edit_Barcode->setContextMenuPolicy(Qt::CustomContextMenu);
+    popup(Edit_Barcode, PopupMenu_DBGrid_Sales);
+    connect(Splitter1, &QSplitter::splitterMoved, this, &Tform_sales::Layout_Sales_Grid_Columns);
+    connect(DBGrid_Sales, &QTableView::doubleClicked, this, [this] {
+        if (DBGrid_Sales->isEnabled())
+            BitBtn_Edit_Items->click();
+    });
+    connect(DBGrid_Sales->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { m_engine->lines().setCurrent(current.row()); });
+    connect(&m_engine->lines(), &SaleLineTable::currentChanged, this, [this](int row) {
+        if (row >= 0 && DBGrid_Sales->currentIndex().row() != row)
+            DBGrid_Sales->selectRow(row);
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_engine->lines().current() >= 0)
+            DBGrid_Sales->selectRow(m_engine->lines().current());
+    });
+    connect(m_engine, &SaleEngine::changed, this, &Tform_sales::Datasource_SalesDataChange);
+}
+
+// The grid's data change: the grid follows the lock; the boxes follow the engine.
+void Tform_sales::Datasource_SalesDataChange() {
+    DBGrid_Sales->setEnabled(!m_engine->locked());
+    Sale_Has_Lines = m_engine->hasOpenLines();
+}
+
+void Tform_sales::toggleLock(const char* item, QWidget* box) {
+    QAction* lock = menuItem(QString::fromLatin1(item));
+    box->setEnabled(!lock->isChecked());
+}
+
+void Tform_sales::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void Tform_sales::FormShow() {
+    m_engine->saveDiscountBoxes();
+    SalesStation station(m_context.db(), m_context.paths());
+    Panel_Company_Name->setVisible(station.titleShown());
+    const QString salesman = ComboBox_Salesman->currentText();
+    m_context.Load_Station_Settings();
+    // The salesman list is refilled; the box keeps the salesman it had.
+    ComboBox_Salesman->setCurrentIndex(ComboBox_Salesman->findText(salesman));
+    ComboBox_Salesman->setEditText(salesman);
+    m_engine->header().companyName = m_context.settings().Company_Name;
+    if (QAction* item = mainWindowItem(QStringLiteral("MenuItem_Sale_Window")))
+        item->setText(windowTitle());
+    Credit_Sale_Allowed = m_context.rights().Has_Right(QStringLiteral("Q_QIAN_ZHANG_XIAO_SHOU"));
+    m_header->showLastReceipt();
+    loadKeyList();
+    m_looks->apply();
+    Layout_Sales_Grid_Columns();
+    DateEdit1->setEnabled(m_context.settings().Allow_Change_Sale_Date);
+    m_totals->showOrder();
+    m_lineEntry->itemSearch().startLoading();
+    Edit_Barcode->setFocus();
+}
+
+void Tform_sales::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout_Sales_Grid_Columns();
+    // The command buttons take two rows when one row is too narrow for their captions.
+    auto* grid = static_cast<QGridLayout*>(Panel_Bottom->layout());
+    QList<QPushButton*> buttons = {BitBtn_Edit_Items,   BitBtn_Delete_Item,           BitBtn_Empty_Items,
+                                   BitBtn_New_Members,  BitBtn_No_Barcode_Sales,      BitBtn_Hold_Order,
+                                   BitBtn_Unhold_Order, BitBtn_Return_Exchange_Items, BitBtn_Open_Cash_Drawer,
+                                   BitBtn_Relogin,      BitBtn_Lock_System,           BitBtn_Payment};
+    int needed = 0;
+    for (QPushButton* b : buttons)
+        needed += b->sizeHint().width() + grid->horizontalSpacing();
+    const int perRow = needed + 8 > width() ? 6 : int(buttons.size());
+    for (int i = 0; i < buttons.size(); ++i)
+        grid->addWidget(buttons[i], i / perRow, i % perRow);
+}
+
+void Tform_sales::Layout_Sales_Grid_Columns() {
+    if (!DBGrid_Sales || !m_model)
+        return;
+    const int width = DBGrid_Sales->viewport()->width();
+    const auto& columns = m_model->profile().columns;
+    for (int c = 0; c < columns.size(); ++c)
+        DBGrid_Sales->setColumnWidth(c, qRound(width * columns[c].width));
+}
+
+void Tform_sales::showHelp(const QString& text) {
+    StatusPanel[1]->setText(text);
+}
+
+void Tform_sales::restoreHint() {
+    StatusPanel[0]->setText(ProductTexts::Hint_Caption);
+    StatusPanel[1]->setText(ProductTexts::Default_Hint_Text());
+}
+
+void Tform_sales::findMember(const QString& cardNumber) {
+    Edit_Card_Id->setText(cardNumber);
+    BitBtn_Find_Member->click();
+}
+
+bool Tform_sales::openSaleDialog(const QString& name, const std::function<void(QWidget*)>& prepare) {
+    WindowRegistry& registry = m_context.windows();
+    if (registry.find(name))
+        return false;
+    QPointer<QWidget> w = registry.create(name, m_context);
+    if (!w)
+        return false;
+    if (auto* dialog = qobject_cast<SaleDialog*>(w.data()))
+        dialog->setTarget(*this);
+    if (prepare)
+        prepare(w);
+    // A dialog that finished its work while being prepared (a picker choosing at once) has
+    // closed itself: it lost its delete-on-close mark and waits for deletion.
+    if (!w || !w->testAttribute(Qt::WA_DeleteOnClose))
+        return true;
+    if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
+        dialog->exec();
+        if (w)
+            w->close();
+    } else {
+        w->show();
+    }
+    return true;
+}
+
+void Tform_sales::startNewSaleIfPaid() {
+    if (m_engine->locked())
+        BitBtn_Empty_ItemsClick();
+}
+
+QString Tform_sales::entryText() const {
+    return Edit_Barcode->text();
+}
+
+void Tform_sales::clearEntry() {
+    Edit_Barcode->clear();
+    if (Edit_Barcode->isVisible() && Edit_Barcode->isEnabled())
+        Edit_Barcode->setFocus();
+}
+
+QStringList Tform_sales::salesmen() const {
+    QStringList codes;
+    for (int i = 0; i < ComboBox_Salesman->count(); ++i)
+        codes << ComboBox_Salesman->itemText(i);
+    return codes;
+}
+
+void Tform_sales::showSalesman(const QString& code) {
+    ComboBox_Salesman->setCurrentIndex(ComboBox_Salesman->findText(code));
+    ComboBox_Salesman->setEditText(code);
+}
+
+void Tform_sales::setShippingSummary(const QString& summary) {
+    Label_Shipping_Information->setText(summary);
+    const bool recorded = !summary.trimmed().isEmpty();
+    BitBtn_Shipping_Items->setVisible(!recorded);
+    BitBtn_Shipping_PopupMenu->setVisible(recorded);
+}
+
+// The new sale: the grid and the sale's boxes enabled again, the lines, member, barcode, card,
+// promo code and discount emptied; the salesman, price type and rate kept only under a lock.
+void Tform_sales::BitBtn_Empty_ItemsClick() {
+    m_engine->setLocked(false);
+    DBGrid_Sales->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Edit_Promo_Code, ComboBox_Salesman, Edit_Receipt_Id, Edit_Cashier_ID, Edit_Cashier, Edit_Card_Id,
+             GroupBox_Member_Info, GroupBox_Ship_Info, ComboBox_Price_Type, Edit_Quantity, Edit_Subtotal,
+             Edit_Discount_Rate, Edit_Discount, Edit_Point, Edit_Shipping, Edit_Tax_Rate, Edit_Tax,
+             Edit_Total})
+        w->setEnabled(true);
+    DateEdit1->setEnabled(m_context.settings().Allow_Change_Sale_Date);
+    applyRights();
+    m_engine->setMember(std::nullopt);
+    m_engine->order().discount = Money();
+    m_engine->clear();
+    Label_Member_Information->clear();
+    Edit_Barcode->clear();
+    Edit_Card_Id->clear();
+    Edit_Promo_Code->clear();
+    Edit_Discount->setText(Money().toString(2));
+    const bool lockSalesman = menuItem(QStringLiteral("MenuItem_Lock_Salesman"))->isChecked();
+    const bool lockPrice = menuItem(QStringLiteral("MenuItem_Lock_Price_Type"))->isChecked();
+    const bool lockRate = menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate"))->isChecked();
+    if (!lockSalesman)
+        ComboBox_Salesman->setEditText(QString());
+    ComboBox_Salesman->setEnabled(!lockSalesman);
+    if (!lockPrice)
+        ComboBox_Price_Type->setCurrentIndex(0);
+    else
+        ComboBox_Price_Type->setEnabled(false);
+    if (!lockRate) {
+        m_engine->order().discountRate = Money::fromDouble(m_engine->rules().neutralRate());
+        Edit_Discount_Rate->setText(m_engine->order().discountRate.toString(2));
+    }
+    Edit_Discount_Rate->setEnabled(!lockRate);
+    m_totals->showOrder();
+    Edit_Barcode->setFocus();
+}
+
+void Tform_sales::BitBtn_Delete_ItemClick() {
+    SaleLineTable& lines = m_engine->lines();
+    if (!lines.isEmpty()) {
+        if (m_engine->locked()) {
+            m_context.prompts().message(
+                QStringLiteral("销售单已结账和锁定，不能删除。要开始，请重新扫描或清空(F4)。"));
+        } else if (m_context.prompts().question(QStringLiteral("确认删除 ？"), QStringLiteral("确认"))) {
+            m_engine->deleteLine(lines.current());
+            if (lines.isEmpty()) {
+                ComboBox_Price_Type->setCurrentIndex(0);
+                m_engine->order().discountRate = Money::fromDouble(m_engine->rules().neutralRate());
+                Edit_Discount_Rate->setText(m_engine->order().discountRate.toString(2));
+                Edit_Card_Id->clear();
+            }
+        }
+    }
+    Edit_Barcode->setFocus();
+}
+
+void Tform_sales::closeEvent(QCloseEvent* event) {
+    if (!m_engine->lines().isEmpty() && !m_engine->locked() &&
+        !m_context.prompts().question(QStringLiteral("有商品正在销售，确认要关闭当前窗口吗？"),
+                                      QStringLiteral("确认"))) {
+        event->ignore();
+        return;
+    }
+    SalesStation station(m_context.db(), m_context.paths());
+    station.storeKeyList(!Memo_Keys->isHidden(), Memo_Keys->isHidden() ? m_keyListWidth : Memo_Keys->width());
+    station.setTillId(Edit_Cashier_ID->text().trimmed());
+    GridHelpers::Save_Grid_Layout(DBGrid_Sales, m_context.paths());
+    const StationSettings& s = m_context.settings();
+    if (s.Display_Enabled && m_engine->lines().isEmpty() && m_context.devices().Send_To_Customer_Display) {
+        m_context.devices().Send_To_Customer_Display(s.Display_Port, QStringLiteral("fff"), -1,
+                                                     s.Display_Bit_Rate.toInt());
+        m_context.devices().Send_To_Customer_Display(s.Display_Port, QStringLiteral("0.00"), 2,
+                                                     s.Display_Bit_Rate.toInt());
+    }
+    event->accept();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/base/IniFile.h"
+#include "core/windows/Openers.h"
+#include "core/windows/ShellFixture.h"
+#include "sales/windows/SalesWindows.h"
+#include "sales/windows/Tform_sales.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+// A station with a fresh database, the logged-in administrator and the sales window registered;
+// items and gift cards are added as a test needs them.
+struct SalesFixture : ShellFixture {
+    SalesFixture() {
+        QString error;
+        if (!context.openMainConnection(&error))
+            qFatal("cannot open the main connection: %s", qPrintable(error));
+        context.session().Current_User_Code = QStringLiteral("admin");
+        registerSalesWindows(context);
+    }
+
+    void addItem(qint64 id, const QString& barcode, const QString& name, double retail = 10, double cost = 0,
+                 double stock = 100, const QString& unit = QStringLiteral("个"),
+                 const QString& spec = QString()) {
+        t.db().exec(
+            QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, JIN_JIA, "
+                           "KU_CUN_SHU_LIANG, DAN_WEI, GUI_GE, ZHUANG_TAI) VALUES (?,?,?,?,?,?,?,?,1)"),
+            {id, barcode, name, retail, cost, stock, unit, spec});
+    }
+
+    // A shop name and till number, so that the first scan asks for nothing.
+    void setUpStation() {
+        t.db().exec(QStringLiteral("UPDATE GONG_SI_XIN_XI_BIAO SET MING_CHENG=?"),
+                    {QStringLiteral("测试超市")});
+        QDir().mkpath(t.paths().path(QStringLiteral("privates")));
+        IniFile(t.paths().path(QStringLiteral("Privates\\cashier_id.ini")))
+            .writeString(QStringLiteral("Cashier"), QStringLiteral("ID"), QStringLiteral("01"));
+    }
+
+    // As the program does: the main window has loaded the station settings before.
+    Tform_sales* open(int width = 1366, int height = 768) {
+        context.Load_Station_Settings();
+        Openers(context).Open_Sales_Window();
+        window = qobject_cast<Tform_sales*>(context.windows().find(QStringLiteral("form_sales")));
+        if (window) {
+            window->resize(width, height);
+            QApplication::processEvents();
+        }
+        return window;
+    }
+
+    // Types a text as a person does (each key held 40 ms) or as a scanner does (at once).
+    static void type(QWidget* w, const QString& text, bool byHand) {
+        for (QChar c : text) {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            if (byHand)
+                QTest::qWait(40);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
+    void scan(const QString& barcode) {
+        window->Edit_Barcode->setFocus();
+        QTest::keyClicks(window->Edit_Barcode, barcode);
+        QTest::keyClick(window->Edit_Barcode, Qt::Key_Return);
+    }
+
+    QPointer<Tform_sales> window;
+};

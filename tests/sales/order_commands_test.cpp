@@ -1,0 +1,552 @@
+#include "EngineFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The order commands of the sale engine: the whole-order discount by amount and by rate, the
+// employee's limit, the total override with its cut, round and restore commands, typed points
+// and promo codes.
+class OrderCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void amountPath_data();
+    void amountPath();
+    void ratePathRoundsPrices_data();
+    void ratePathRoundsPrices();
+    void limitRefusesAndBoxesGoBack_data();
+    void limitRefusesAndBoxesGoBack();
+    void unreadableRateUnderTypeOne();
+    void applicationIsAllOrNothing();
+    void giftAndTaxFreeLines();
+    void noLineTakesPart();
+    void totalOverride_data();
+    void totalOverride();
+    void unchangedTotalChangesNothing();
+    void overrideWithTaxesGivesTheWantedTotal();
+    void cutAndRound_data();
+    void cutAndRound();
+    void restoreTotal();
+    void typedPoints_data();
+    void typedPoints();
+    void promoCode_data();
+    void promoCode();
+    void promoCodeMarks();
+    void oneChangeSignalPerCommand();
+};
+
+void OrderCommandsTest::amountPath_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QStringList>("discounts");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("30 off 300") << 0 << u"30"_s << u"10.00"_s << QStringList{u"10"_s, u"12"_s, u"8"_s}
+                                << u"270.00"_s;
+    QTest::newRow("10 off 300: the lines carry 9.99")
+        << 0 << u"10"_s << u"3.33"_s << QStringList{u"3.33"_s, u"3.996"_s, u"2.664"_s} << u"290.00"_s;
+    QTest::newRow("30 off 300, type 1")
+        << 1 << u"30"_s << u"90.00"_s << QStringList{u"10"_s, u"12"_s, u"8"_s} << u"270.00"_s;
+    QTest::newRow("a third of a cent rounds once")
+        << 0 << u"1.00005"_s << u"0.33"_s << QStringList{u"0.33"_s, u"0.396"_s, u"0.264"_s} << u"299.00"_s;
+    QTest::newRow("unreadable counts as 0")
+        << 0 << u"abc"_s << u"0.00"_s << QStringList{u"0"_s, u"0"_s, u"0"_s} << u"300.00"_s;
+}
+
+void OrderCommandsTest::amountPath() {
+    QFETCH(int, type);
+    QFETCH(QString, amount);
+    QFETCH(QString, rate);
+    QFETCH(QStringList, discounts);
+    QFETCH(QString, total);
+    EngineFixture f(type);
+    f.add("100");
+    f.add("120");
+    f.add("80");
+    f.engine->recomputeTotals();
+    QCOMPARE(f.engine->leaveDiscountBox(amount, f.prompts), SaleEngine::BoxExit::Done);
+    QCOMPARE(f.engine->order().discountRate.toString(2), rate);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(f.line(i).ZHE_KOU_JIN_E, Money::parseOrZero(discounts[i]));
+    QCOMPARE(f.engine->order().total.toString(2), total);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void OrderCommandsTest::ratePathRoundsPrices_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("price");
+    for (const auto& [mode, price] : std::initializer_list<std::pair<int, const char*>>{
+             {0, "10.63"}, {1, "10.6"}, {2, "11"}, {3, "10.62"}, {4, "10.6"}, {5, "10"}, {9, "10.625"}})
+        QTest::addRow("15%% off 12.50, mode %d", mode) << 0 << mode << u"12.50"_s << u"15"_s << price;
+    // 1.34 x 75% is 1.005 exactly; as a double it lies just below the half.
+    QTest::newRow("half at the third decimal rounds up") << 0 << 0 << u"1.34"_s << u"25"_s << u"1.01"_s;
+    // 1.15 x 100% is exactly 1.15; as a double it lies just below, and a cut must not move it.
+    QTest::newRow("cut keeps an exact price") << 1 << 3 << u"1.15"_s << u"100"_s << u"1.15"_s;
+    QTest::newRow("cut to jiao keeps an exact price") << 1 << 4 << u"2.30"_s << u"100"_s << u"2.3"_s;
+    QTest::newRow("cut to yuan") << 1 << 5 << u"9.99"_s << u"90"_s << u"8"_s;
+    QTest::newRow("round to yuan, half") << 0 << 2 << u"5"_s << u"10"_s << u"5"_s;
+}
+
+void OrderCommandsTest::ratePathRoundsPrices() {
+    QFETCH(int, type);
+    QFETCH(int, mode);
+    QFETCH(QString, list);
+    QFETCH(QString, rate);
+    QFETCH(QString, price);
+    EngineFixture f(type, mode);
+    f.add(list.toLatin1().constData(), 2);
+    QCOMPARE(f.engine->leaveRateBox(rate, f.prompts), SaleEngine::BoxExit::Done);
+    QCOMPARE(Money::fromDouble(f.line(0).SHOU_JIA), Money::parseOrZero(price));
+    QCOMPARE(Money::fromDouble(f.line(0).SHI_SHOU_JIN_E), Money::parseOrZero(price) * 2);
+    QCOMPARE(f.line(0).ZHE_KOU_JIN_E, Money::parseOrZero(list) * 2 - Money::parseOrZero(price) * 2);
+}
+
+void OrderCommandsTest::limitRefusesAndBoxesGoBack_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<bool>("byAmount");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("at the limit passes") << 0 << u"20"_s << false << u"20"_s << u""_s;
+    QTest::newRow("above the limit") << 0 << u"20"_s << false << u"20.01"_s << u"打折比率不能超过20。"_s;
+    QTest::newRow("an amount above the limit")
+        << 0 << u"20"_s << true << u"61"_s << u"打折比率不能超过20。"_s;
+    QTest::newRow("limit written plain") << 0 << u"85.5"_s << false << u"90"_s << u"打折比率不能超过85.5。"_s;
+    QTest::newRow("type 1 below the limit")
+        << 1 << u"100"_s << false << u"99.99"_s << u"打折比率不能小于100。"_s;
+    QTest::newRow("type 1, the neutral rate passes") << 1 << u"100"_s << false << u"100"_s << u""_s;
+    QTest::newRow("no limit, above 100") << 0 << u"0"_s << false << u"120"_s << u"打折比率不能超过100。"_s;
+    QTest::newRow("no limit, amount above the base")
+        << 0 << u"0"_s << true << u"400"_s << u"打折比率不能超过100。"_s;
+    QTest::newRow("no limit, type 1 below 0") << 1 << u"0"_s << false << u"-5"_s << u"打折比率不能小于0。"_s;
+    QTest::newRow("no limit, 100 off") << 0 << u"0"_s << false << u"100"_s << u""_s;
+}
+
+void OrderCommandsTest::limitRefusesAndBoxesGoBack() {
+    QFETCH(int, type);
+    QFETCH(QString, limit);
+    QFETCH(bool, byAmount);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    EngineFixture f(type);
+    f.settings.User_Discount_Limit = Money::parseOrZero(limit);
+    f.add("100");
+    f.add("200");
+    // A rate the lines carry already; the boxes show it.
+    QCOMPARE(f.engine->leaveRateBox(type == 0 ? QStringLiteral("5") : QStringLiteral("100"), f.prompts),
+             SaleEngine::BoxExit::Done);
+    const SaleLine before = f.line(1);
+    const OrderValues boxes = f.engine->order();
+    QVERIFY(f.engine->hasOpenLines());
+
+    const auto exit =
+        byAmount ? f.engine->leaveDiscountBox(typed, f.prompts) : f.engine->leaveRateBox(typed, f.prompts);
+    if (message.isEmpty()) {
+        QCOMPARE(exit, SaleEngine::BoxExit::Done);
+        QVERIFY(f.prompts.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(exit, SaleEngine::BoxExit::Refused);
+    QCOMPARE(f.prompts.messages, QStringList{message});
+    QCOMPARE(f.line(1), before);
+    QCOMPARE(f.engine->order().discountRate, boxes.discountRate);
+    QCOMPARE(f.engine->order().discount, boxes.discount);
+    QCOMPARE(f.engine->order().total, boxes.total);
+    QVERIFY(!f.engine->hasOpenLines());  // not payable until the lines change
+    f.engine->runLineCommand(LineCommand::DoPoint);
+    QVERIFY(f.engine->hasOpenLines());
+}
+
+void OrderCommandsTest::unreadableRateUnderTypeOne() {
+    EngineFixture f(1);
+    f.add("100");
+    f.engine->leaveRateBox(QStringLiteral("90"), f.prompts);
+    QCOMPARE(f.line(0).SHOU_JIA, 90.0);
+    for (const char* text : {"", "九十", "9O"}) {
+        f.engine->leaveRateBox(QString::fromUtf8(text), f.prompts);
+        QCOMPARE(f.engine->order().discountRate, M("90"));
+        QCOMPARE(f.line(0).SHOU_JIA, 90.0);
+    }
+    // Typed on purpose, 0 still prices at 0.
+    f.settings.Allow_Below_Cost = true;
+    f.engine->leaveRateBox(QStringLiteral("0"), f.prompts);
+    QCOMPARE(f.line(0).SHOU_JIA, 0.0);
+    // Under type 0 an unreadable rate counts as 0: no discount.
+    EngineFixture g(0);
+    g.add("100");
+    g.engine->leaveRateBox(QStringLiteral("10"), g.prompts);
+    g.engine->leaveRateBox(QStringLiteral("abc"), g.prompts);
+    QCOMPARE(g.line(0).SHOU_JIA, 100.0);
+}
+
+void OrderCommandsTest::applicationIsAllOrNothing() {
+    EngineFixture f;
+    f.add("100", 1, true, "50");
+    f.add("100", 1, true, "85");  // 20 % off falls below its cost
+    f.add("100", 1, true, "10");
+    f.engine->leaveRateBox(QStringLiteral("10"), f.prompts);
+    QCOMPARE(f.line(2).SHOU_JIA, 90.0);
+    QSignalSpy refused(f.engine.get(), &SaleEngine::lineRefused);
+    QSignalSpy changed(f.engine.get(), &SaleEngine::changed);
+    f.engine->leaveRateBox(QStringLiteral("20"), f.prompts);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().first().value<LineCheck>().message, u"6902商品售价低于进价，不能销售!");
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(f.line(i).SHOU_JIA, 90.0);
+    QCOMPARE(f.engine->order().discountRate, M("10"));
+    QCOMPARE(f.engine->order().discount, M("30"));
+    QCOMPARE(changed.count(), 1);
+    // The amount path too.
+    f.engine->leaveDiscountBox(QStringLiteral("60"), f.prompts);
+    QCOMPARE(refused.count(), 2);
+    QCOMPARE(f.line(0).SHOU_JIA, 90.0);
+    QCOMPARE(f.engine->order().total, M("270"));
+}
+
+void OrderCommandsTest::giftAndTaxFreeLines() {
+    EngineFixture f;
+    f.facts.rates.insert(QStringLiteral("增值税"), M("10"));
+    f.add("100");
+    f.add("50");
+    f.add("40");
+    for (int row : {0, 1})
+        f.set(row, [](SaleLine& l) {
+            l.Tax_Name1 = QStringLiteral("增值税");
+            l.Tax_Rate1 = M("10");
+        });
+    f.engine->lines().setCurrent(1);
+    QVERIFY(f.engine->runLineCommand(LineCommand::NoTax));
+    f.engine->lines().setCurrent(2);
+    QVERIFY(f.engine->runLineCommand(LineCommand::SetGift));
+    f.engine->leaveDiscountBox(QStringLiteral("15"), f.prompts);
+    // The base is 150: the gift counts nowhere and keeps its price.
+    QCOMPARE(f.engine->order().discountRate, M("10"));
+    QCOMPARE(f.line(2).SHOU_JIA, 0.0);
+    QCOMPARE(f.line(2).BEI_ZHU, u"赠品");
+    QCOMPARE(f.line(0).Tax_Value1, M("9"));
+    QCOMPARE(f.line(1).SHOU_JIA, 45.0);
+    QCOMPARE(f.line(1).Tax_Rate1, M("10"));
+    QCOMPARE(f.line(1).Tax_Value1, Money());
+    f.engine->leaveRateBox(QStringLiteral("20"), f.prompts);
+    QCOMPARE(f.line(1).Tax_Value1, Money());
+    QCOMPARE(f.line(2).SHOU_JIA, 0.0);
+    QCOMPARE(f.engine->order().tax, M("8"));
+}
+
+void OrderCommandsTest::noLineTakesPart() {
+    EngineFixture f;
+    f.add("100", 1, false);
+    f.engine->order().shipping = M("5");
+    f.engine->recomputeTotals();
+    for (bool byAmount : {true, false}) {
+        f.prompts.messages.clear();
+        byAmount ? f.engine->leaveDiscountBox(QStringLiteral("0"), f.prompts)
+                 : f.engine->leaveRateBox(QStringLiteral("10"), f.prompts);
+        QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("无可参与打折的商品，不能打折！")});
+        QCOMPARE(f.engine->order().discountRate, Money());
+        QCOMPARE(f.engine->order().discount, Money());
+        QCOMPARE(f.engine->order().total, M("105"));
+        QCOMPARE(f.line(0).SHOU_JIA, 100.0);
+    }
+}
+
+void OrderCommandsTest::totalOverride_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("shipping");
+    QTest::addColumn<QString>("taxRate");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("95 of 100") << 0 << u"0"_s << u"0"_s << u"95"_s << u"5.00"_s << u"95"_s << u"95.00"_s;
+    QTest::newRow("95 of 100, type 1")
+        << 1 << u"0"_s << u"0"_s << u"95"_s << u"95.00"_s << u"95"_s << u"95.00"_s;
+    // 100 + 10 shipping + 6 tax, 110 wanted: 6 off, the tax shrinks with the net.
+    QTest::newRow("with shipping and tax")
+        << 0 << u"10"_s << u"6"_s << u"110"_s << u"6.00"_s << u"94"_s << u"109.64"_s;
+    QTest::newRow("higher than the sale")
+        << 0 << u"0"_s << u"0"_s << u"102"_s << u"-2.00"_s << u"102"_s << u"102.00"_s;
+    QTest::newRow("0 typed on purpose")
+        << 0 << u"0"_s << u"0"_s << u"0"_s << u"100.00"_s << u"0"_s << u"0.00"_s;
+}
+
+void OrderCommandsTest::totalOverride() {
+    QFETCH(int, type);
+    QFETCH(QString, shipping);
+    QFETCH(QString, taxRate);
+    QFETCH(QString, typed);
+    QFETCH(QString, rate);
+    QFETCH(QString, price);
+    QFETCH(QString, total);
+    EngineFixture f(type);
+    f.facts.rates.insert(QStringLiteral("T"), Money::parseOrZero(taxRate));
+    f.add("100");
+    f.set(0, [&](SaleLine& l) {
+        l.Tax_Name1 = QStringLiteral("T");
+        l.Tax_Rate1 = Money::parseOrZero(taxRate);
+        l.Tax_Value1 = Money::parseOrZero(taxRate);
+    });
+    f.engine->setShipping(Money::parseOrZero(shipping));
+    f.engine->recomputeTotals();
+    f.engine->leaveTotalBox(typed, f.prompts);
+    QCOMPARE(f.engine->order().discountRate.toString(2), rate);
+    QCOMPARE(Money::fromDouble(f.line(0).SHOU_JIA), Money::parseOrZero(price));
+    QCOMPARE(f.engine->order().total.toString(2), total);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void OrderCommandsTest::unchangedTotalChangesNothing() {
+    EngineFixture f;
+    // A weighed line: gross 10.0049 and tax 0.0049 show as 10.00 and 0.00, the total as 10.01.
+    f.add("8.1", 1.2351852);
+    f.set(0, [](SaleLine& l) {
+        l.ZONG_JIN_E = M("10.0049");
+        l.SHI_SHOU_JIN_E = 10.0049;
+        l.Tax_Value1 = M("0.0049");
+    });
+    f.engine->recomputeTotals();
+    const SaleLine before = f.line(0);
+    QCOMPARE(f.engine->order().subtotal, M("10"));
+    QCOMPARE(f.engine->order().total, M("10.01"));
+    for (const char* text : {"10.01", "10.010", " 10.01 ", "", "abc"}) {
+        f.engine->leaveTotalBox(QString::fromLatin1(text), f.prompts);
+        QCOMPARE(f.line(0), before);
+        QCOMPARE(f.engine->order().discount, Money());
+        QCOMPARE(f.engine->order().total, M("10.01"));
+    }
+    // Cutting or rounding to fen changes nothing either.
+    f.engine->cutTotal(QStringLiteral("10.01"), 2, f.prompts);
+    f.engine->roundTotal(QStringLiteral("10.01"), 2, f.prompts);
+    QCOMPARE(f.line(0), before);
+}
+
+// With an order rate already given, the override keeps the wanted total although the lines'
+// taxes shrink with their net amounts.
+void OrderCommandsTest::overrideWithTaxesGivesTheWantedTotal() {
+    EngineFixture f;
+    f.facts.rates.insert(u"VAT"_s, M("10"));
+    for (const char* list : {"10", "20"}) {
+        const int row = f.add(list);
+        f.set(row, [](SaleLine& l) {
+            l.Tax_Name1 = u"VAT"_s;
+            l.Tax_Rate1 = M("10");
+        });
+    }
+    f.engine->leaveRateBox(u"10"_s, f.prompts);
+    QCOMPARE(f.engine->order().total, M("29.7"));
+    f.engine->cutTotal(u"29.70"_s, 0, f.prompts);
+    QCOMPARE(f.engine->order().total, M("29"));
+    QCOMPARE(f.engine->order().discountRate, M("12.33"));  // 3.70 of 30
+    QCOMPARE(f.engine->order().discount, M("3.63"));       // 30 + 2.6301 tax - 29, shown
+    QCOMPARE(f.engine->order().tax, M("2.63"));
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void OrderCommandsTest::cutAndRound_data() {
+    QTest::addColumn<bool>("returned");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("discount");
+    QTest::newRow("123.45 cut to yuan") << false << true << 0 << u"123.00"_s << u"0.45"_s;
+    QTest::newRow("123.45 cut to jiao") << false << true << 1 << u"123.40"_s << u"0.05"_s;
+    QTest::newRow("123.45 rounded to yuan") << false << false << 0 << u"123.00"_s << u"0.45"_s;
+    QTest::newRow("123.45 rounded to jiao") << false << false << 1 << u"123.50"_s << u"-0.05"_s;
+    QTest::newRow("-12.35 cut to jiao") << true << true << 1 << u"-12.30"_s << u"-0.05"_s;
+    QTest::newRow("-12.35 rounded to jiao") << true << false << 1 << u"-12.40"_s << u"0.05"_s;
+    QTest::newRow("-12.35 cut to yuan") << true << true << 0 << u"-12.00"_s << u"-0.35"_s;
+    QTest::newRow("-12.35 rounded to yuan") << true << false << 0 << u"-12.00"_s << u"-0.35"_s;
+}
+
+void OrderCommandsTest::cutAndRound() {
+    QFETCH(bool, returned);
+    QFETCH(bool, cut);
+    QFETCH(int, decimals);
+    QFETCH(QString, total);
+    QFETCH(QString, discount);
+    EngineFixture f;
+    // One line takes part with a round base, the other keeps the odd amount.
+    f.add(returned ? "10" : "100", returned ? -1 : 1);
+    f.add(returned ? "2.35" : "23.45", returned ? -1 : 1, false);
+    f.engine->recomputeTotals();
+    const QString shown = f.engine->order().total.toString(2);
+    QCOMPARE(shown, returned ? u"-12.35" : u"123.45");
+    cut ? f.engine->cutTotal(shown, decimals, f.prompts) : f.engine->roundTotal(shown, decimals, f.prompts);
+    QCOMPARE(f.engine->order().total.toString(2), total);
+    QCOMPARE(f.line(0).ZHE_KOU_JIN_E, Money::parseOrZero(discount));
+    QCOMPARE(f.line(1).ZHE_KOU_JIN_E, Money());
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void OrderCommandsTest::restoreTotal() {
+    EngineFixture f;
+    f.facts.rates.insert(QStringLiteral("T"), M("6"));
+    f.add("100");
+    f.add("50");
+    for (int row : {0, 1})
+        f.set(row, [](SaleLine& l) {
+            l.Tax_Name1 = QStringLiteral("T");
+            l.Tax_Rate1 = M("6");
+        });
+    f.engine->setShipping(M("10"));
+    f.engine->leaveRateBox(QStringLiteral("10"), f.prompts);
+    QCOMPARE(f.engine->order().total, M("153.1"));  // 135 + 8.10 tax + 10
+    f.engine->restoreTotal(f.engine->order().total.toString(2), f.prompts);
+    QCOMPARE(f.engine->order().discountRate, Money());
+    QCOMPARE(f.line(0).SHOU_JIA, 100.0);
+    QCOMPARE(f.engine->order().discount, Money());
+    // Subtotal, shipping and tax as they are after the discount went: 150 + 10 + 9.
+    QCOMPARE(f.engine->order().total, M("169"));
+    // Nothing to restore on a total of 0.
+    f.engine->restoreTotal(QStringLiteral("0.00"), f.prompts);
+    QCOMPARE(f.engine->order().total, M("169"));
+}
+
+void OrderCommandsTest::typedPoints_data() {
+    QTest::addColumn<QStringList>("points");  // of three lines; "-" takes no part
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("15 shared by two") << QStringList{u"4"_s, u"6"_s, u"-"_s} << u"15"_s
+                                      << QStringList{u"7.5"_s, u"7.5"_s, u"2"_s} << u"15.00"_s;
+    QTest::newRow("as they are") << QStringList{u"4"_s, u"6"_s, u"-"_s} << u"10"_s
+                                 << QStringList{u"4"_s, u"6"_s, u"2"_s} << u"10.00"_s;
+    QTest::newRow("0 changes nothing")
+        << QStringList{u"4"_s, u"6"_s, u"-"_s} << u"0"_s << QStringList{u"4"_s, u"6"_s, u"2"_s} << u"10.00"_s;
+    QTest::newRow("10 by three") << QStringList{u"1"_s, u"1"_s, u"1"_s} << u"10"_s
+                                 << QStringList{u"3.3333"_s, u"3.3333"_s, u"3.3333"_s} << u"10.00"_s;
+    QTest::newRow("none takes part") << QStringList{u"-"_s, u"-"_s, u"-"_s} << u"8"_s
+                                     << QStringList{u"2"_s, u"2"_s, u"2"_s} << u"0.00"_s;
+}
+
+void OrderCommandsTest::typedPoints() {
+    QFETCH(QStringList, points);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, box);
+    EngineFixture f;
+    for (int i = 0; i < 3; ++i) {
+        f.add("10");
+        f.set(i, [&](SaleLine& l) {
+            l.CAN_YU_JI_FEN = points[i] != u"-";
+            l.JI_FEN = l.CAN_YU_JI_FEN ? Money::parseOrZero(points[i]) : M("2");
+        });
+    }
+    f.engine->leavePointsBox(typed);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(f.line(i).JI_FEN, Money::parseOrZero(expected[i]));
+    QCOMPARE(f.engine->order().points.toString(2), box);
+}
+
+void OrderCommandsTest::promoCode_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("sale");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("below the condition") << 0 << 1 << u"100"_s << u"10"_s << u"0"_s << u"99.99"_s << u""_s
+                                         << u"当前销售金额未达到优惠码条件，不能优惠。"_s << u"99.99"_s;
+    QTest::newRow("at the condition") << 0 << 1 << u"100"_s << u"10"_s << u"0"_s << u"100"_s
+                                      << u"对当前商品应用 10　元优惠？"_s << u""_s << u"90.00"_s;
+    QTest::newRow("twice the condition") << 0 << 1 << u"100"_s << u"10"_s << u"0"_s << u"250"_s
+                                         << u"对当前商品应用 20　元优惠？"_s << u""_s << u"230.00"_s;
+    QTest::newRow("no condition") << 0 << 1 << u"0"_s << u"5"_s << u"0"_s << u"250"_s
+                                  << u"对当前商品应用 5　元优惠？"_s << u""_s << u"245.00"_s;
+    QTest::newRow("rate 90, type 1") << 1 << 1 << u"0"_s << u"0"_s << u"90"_s << u"200"_s
+                                     << u"对当前商品应用 90 折优惠？"_s << u""_s << u"180.00"_s;
+    QTest::newRow("rate 90, type 0") << 0 << 1 << u"0"_s << u"0"_s << u"90"_s << u"200"_s
+                                     << u"对当前商品应用 90 折优惠？"_s << u""_s << u"20.00"_s;
+    QTest::newRow("not found") << 0 << 0 << u"0"_s << u"5"_s << u"0"_s << u"100"_s << u""_s
+                               << u"无效的优惠码。"_s << u"100.00"_s;
+    QTest::newRow("found twice") << 0 << 2 << u"0"_s << u"5"_s << u"0"_s << u"100"_s << u""_s
+                                 << u"无效的优惠码。"_s << u"100.00"_s;
+}
+
+void OrderCommandsTest::promoCode() {
+    QFETCH(int, type);
+    QFETCH(int, found);
+    QFETCH(QString, condition);
+    QFETCH(QString, amount);
+    QFETCH(QString, rate);
+    QFETCH(QString, sale);
+    QFETCH(QString, question);
+    QFETCH(QString, message);
+    QFETCH(QString, total);
+    EngineFixture f(type);
+    f.add(sale.toLatin1().constData());
+    f.engine->recomputeTotals();
+    const PromoCodeRow code{QStringLiteral("VIP"), Money::parseOrZero(condition), Money::parseOrZero(amount),
+                            Money::parseOrZero(rate)};
+    f.prompts.questionAnswers = {true};
+    f.engine->applyPromoCode(QStringLiteral(" vip "), QVector<PromoCodeRow>(found, code), f.prompts);
+    QCOMPARE(f.prompts.questions, question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(f.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(f.engine->order().total.toString(2), total);
+    QCOMPARE(f.line(0).YOU_HUI_MA, question.isEmpty() ? QString() : QStringLiteral("vip"));
+}
+
+void OrderCommandsTest::promoCodeMarks() {
+    EngineFixture f;
+    f.add("100");
+    f.add("50");
+    f.add("30");
+    f.engine->lines().setCurrent(1);
+    f.engine->runLineCommand(LineCommand::NoTax);
+    f.engine->lines().setCurrent(2);
+    f.engine->runLineCommand(LineCommand::SetGift);
+    const PromoCodeRow both{QStringLiteral("P1"), Money(), M("15"), M("20")};
+
+    // No to both: nothing changes.
+    f.prompts.questionAnswers = {false, false};
+    f.engine->applyPromoCode(QStringLiteral("P1"), {both}, f.prompts);
+    QCOMPARE(f.prompts.questions.size(), 2);
+    QCOMPARE(f.line(0).YOU_HUI_MA, QString());
+    QCOMPARE(f.line(0).SHOU_JIA, 100.0);
+
+    // Refused by the limit: the lines are not marked.
+    f.settings.User_Discount_Limit = M("5");
+    f.prompts.questionAnswers = {true, true};
+    f.engine->applyPromoCode(QStringLiteral("P1"), {both}, f.prompts);
+    QCOMPARE(f.prompts.messages,
+             (QStringList{QStringLiteral("打折比率不能超过5。"), QStringLiteral("打折比率不能超过5。")}));
+    QCOMPARE(f.line(0).YOU_HUI_MA, QString());
+
+    // Applied: the rate replaces the amount; every line carries the code, the gift and the
+    // tax-free line keep their notes.
+    f.settings.User_Discount_Limit = Money();
+    f.prompts.questionAnswers = {true, true};
+    f.engine->applyPromoCode(QStringLiteral("P1"), {both}, f.prompts);
+    QCOMPARE(f.line(0).SHOU_JIA, 80.0);
+    QCOMPARE(f.line(2).SHOU_JIA, 0.0);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(f.line(i).YOU_HUI_MA, u"P1");
+    QCOMPARE(f.line(0).BEI_ZHU, u"P1");
+    QCOMPARE(f.line(1).BEI_ZHU, u"免税");
+    QCOMPARE(f.line(2).BEI_ZHU, u"赠品");
+}
+
+void OrderCommandsTest::oneChangeSignalPerCommand() {
+    EngineFixture f;
+    f.add("100");
+    f.add("60");
+    QSignalSpy changed(f.engine.get(), &SaleEngine::changed);
+    f.engine->leaveRateBox(QStringLiteral("10"), f.prompts);
+    QCOMPARE(changed.count(), 1);
+    f.engine->leaveTotalBox(QStringLiteral("140"), f.prompts);
+    QCOMPARE(changed.count(), 2);
+    f.engine->leavePointsBox(QStringLiteral("3"));
+    QCOMPARE(changed.count(), 3);
+    f.engine->runLineCommand(LineCommand::QuantityAdd);
+    QCOMPARE(changed.count(), 4);
+}
+
+QTEST_GUILESS_MAIN(OrderCommandsTest)
+#include "order_commands_test.moc"
