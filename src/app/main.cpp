@@ -14,8 +14,8 @@
 #include "core/windows/WidgetPrompts.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
-#include "sales/windows/SalesWindows.h"
 #include "merchandise/MerchandiseWindows.h"
+#include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
 

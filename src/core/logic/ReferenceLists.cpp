@@ -68,7 +68,8 @@ void writeText(Database& db, const QString& name, const QString& text, bool rowE
     if (rowExists)
         db.exec(QStringLiteral("UPDATE SHU_XING_BIAO SET ") + name + QStringLiteral("=?"), {text});
     else
-        db.exec(QStringLiteral("INSERT INTO SHU_XING_BIAO (") + name + QStringLiteral(") VALUES (?)"), {text});
+        db.exec(QStringLiteral("INSERT INTO SHU_XING_BIAO (") + name + QStringLiteral(") VALUES (?)"),
+                {text});
 }
 
 }  // namespace
@@ -116,7 +117,8 @@ QString Read_Text(const Database& db, const QString& column) {
     const QString name = listColumn(column);
     if (name.isEmpty())
         return {};
-    return db.scalar(QStringLiteral("SELECT FIRST 1 ") + name + QStringLiteral(" FROM SHU_XING_BIAO")).toString();
+    return db.scalar(QStringLiteral("SELECT FIRST 1 ") + name + QStringLiteral(" FROM SHU_XING_BIAO"))
+        .toString();
 }
 
 QStringList Read_List(const Database& db, const QString& column) {

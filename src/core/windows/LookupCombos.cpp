@@ -1,6 +1,7 @@
 #include "core/windows/LookupCombos.h"
 
 #include "core/app/AppContext.h"
+#include "core/db/DbError.h"
 #include "core/logic/ProductTexts.h"
 #include "core/logic/ReferenceLists.h"
 #include "core/windows/Openers.h"
@@ -21,9 +22,15 @@ public:
         connect(combo, &QComboBox::activated, this, &LookupBinding::activated);
     }
 
+    // A list that cannot be read leaves the entries shown (no message: a message box would
+    // take the focus and give it back, refilling again).
     void refill() {
-        if (m_entries)
+        if (!m_entries)
+            return;
+        try {
             LookupCombos::Set_Entries(m_combo, m_entries());
+        } catch (const DbError&) {
+        }
     }
 
 protected:

@@ -11,7 +11,8 @@ class QComboBox;
 // Lookup combos: editable combo boxes whose entries come from a list (a reference list, the
 // suppliers' names) and whose last entry is Add_Entry_Text "[ 添加 ]". Choosing that entry
 // empties the combo's text and opens the list's editor instead of being taken as a value;
-// the combo refills itself when it takes the focus and when the editor is closed.
+// the combo refills itself when it takes the focus and when the editor is closed (a list that
+// cannot be read leaves the entries it shows).
 namespace LookupCombos {
 
 // The entries, then Add_Entry_Text; the combo keeps the text it holds.

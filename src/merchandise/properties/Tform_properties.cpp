@@ -15,7 +15,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-Tform_properties::Tform_properties(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
+Tform_properties::Tform_properties(AppContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context) {
     setObjectName(QStringLiteral("form_properties"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     Edit_Mode = new QLineEdit(this);
@@ -64,7 +65,8 @@ Tform_properties::Tform_properties(AppContext& context, QWidget* parent) : QDial
     connect(BitBtn_Move_Up, &QPushButton::clicked, this, &Tform_properties::BitBtn_Move_UpClick);
     connect(BitBtn_Move_Down, &QPushButton::clicked, this, &Tform_properties::BitBtn_Move_DownClick);
     connect(BitBtn_Delete, &QPushButton::clicked, this, &Tform_properties::BitBtn_DeleteClick);
-    connect(BitBtn_Get_Sales_List, &QPushButton::clicked, this, &Tform_properties::BitBtn_Get_Sales_ListClick);
+    connect(BitBtn_Get_Sales_List, &QPushButton::clicked, this,
+            &Tform_properties::BitBtn_Get_Sales_ListClick);
     connect(BitBtn_OK, &QPushButton::clicked, this, &Tform_properties::BitBtn_OKClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     qApp->installEventFilter(this);
@@ -124,7 +126,8 @@ void Tform_properties::showList() {
 }
 
 void Tform_properties::BitBtn_AddClick() {
-    const auto answer = m_context.prompts().input(QStringLiteral("添加"), ReferenceLists::Entry_Prompt(column()));
+    const auto answer =
+        m_context.prompts().input(QStringLiteral("添加"), ReferenceLists::Entry_Prompt(column()));
     if (!answer) {
         m_list.takeSnapshot();
         return;
@@ -137,8 +140,8 @@ void Tform_properties::BitBtn_AddClick() {
 void Tform_properties::BitBtn_EditClick() {
     if (m_list.current() < 0)
         return;
-    const auto answer = m_context.prompts().input(QStringLiteral("编辑"), ReferenceLists::Entry_Prompt(column()),
-                                                  m_list.lines().at(m_list.current()));
+    const auto answer = m_context.prompts().input(
+        QStringLiteral("编辑"), ReferenceLists::Entry_Prompt(column()), m_list.lines().at(m_list.current()));
     if (!answer) {
         m_list.takeSnapshot();
         return;

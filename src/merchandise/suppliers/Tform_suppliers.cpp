@@ -78,29 +78,37 @@ RegisterSpec Tform_suppliers::Spec() {
         {QStringLiteral("MemoPage"), QStringLiteral("第 [Page#] 页  共 [TOTALPAGES] 页")},
     };
     s.toolButtons = {
-        {QStringLiteral("SpeedButton_List"), QStringLiteral("点击此按钮，显示供应商资料列表。快捷键：Alt+L。")},
+        {QStringLiteral("SpeedButton_List"),
+         QStringLiteral("点击此按钮，显示供应商资料列表。快捷键：Alt+L。")},
         {QStringLiteral("SpeedButton_Add"), QStringLiteral("点击此按钮，添加新供应商。快捷键：Alt+A。")},
-        {QStringLiteral("SpeedButton_Edit"), QStringLiteral("点击此按钮，编辑当前选择供应商。快捷键：Alt+E。")},
-        {QStringLiteral("SpeedButton_Delete"), QStringLiteral("点击此按钮，删除当前选择供应商。快捷键：Alt+D。")},
+        {QStringLiteral("SpeedButton_Edit"),
+         QStringLiteral("点击此按钮，编辑当前选择供应商。快捷键：Alt+E。")},
+        {QStringLiteral("SpeedButton_Delete"),
+         QStringLiteral("点击此按钮，删除当前选择供应商。快捷键：Alt+D。")},
         {QStringLiteral("SpeedButton_Locate")},
         {QStringLiteral("SpeedButton_Search"),
          QStringLiteral("点击此按钮，在所有供应商中查询搜索供应商资料。快捷键：Alt+S。")},
-        {QStringLiteral("SpeedButton_Sort"), QStringLiteral("点击此按钮，对当前供应商列表进行排序。快捷键：Alt+O。")},
-        {QStringLiteral("SpeedButton_Print"), QStringLiteral("点击此按钮，打印当前供应商资料。快捷键：Alt+R。")},
+        {QStringLiteral("SpeedButton_Sort"),
+         QStringLiteral("点击此按钮，对当前供应商列表进行排序。快捷键：Alt+O。")},
+        {QStringLiteral("SpeedButton_Print"),
+         QStringLiteral("点击此按钮，打印当前供应商资料。快捷键：Alt+R。")},
         {QStringLiteral("SpeedButton_Export"),
          QStringLiteral("点击此按钮，导出当前供应商资料列表。快捷键：Alt+T。")},
-        {QStringLiteral("SpeedButton_All"), QStringLiteral("点击此按钮，显示所有供应商资料。快捷键：Alt+X。")},
+        {QStringLiteral("SpeedButton_All"),
+         QStringLiteral("点击此按钮，显示所有供应商资料。快捷键：Alt+X。")},
     };
-    for (const char* name : {"MenuItem_Add", "MenuItem_Edit", "MenuItem_Delete", "MenuItem_Locate",
-                             "MenuItem_Search", "MenuItem_Sort", "MenuItem_Go_To", "MenuItem_Supplier_Records", "-",
-                             "MenuItem_Edit_Mode", "-", "MenuItem_Show_All"})
+    for (const char* name :
+         {"MenuItem_Add", "MenuItem_Edit", "MenuItem_Delete", "MenuItem_Locate", "MenuItem_Search",
+          "MenuItem_Sort", "MenuItem_Go_To", "MenuItem_Supplier_Records", "-", "MenuItem_Edit_Mode", "-",
+          "MenuItem_Show_All"})
         s.gridMenu.push_back({QString::fromLatin1(name)});
     s.gridMenu[7].caption = QStringLiteral("供货记录");
     s.inputs = {
         shownInput("Edit_MING_CHENG", u"*  供应商名称：", "MING_CHENG",
                    u"在此输入供应商名称。按Tab或Enter键转到下一个输入框。"),
-        shownInput("Edit_XING_MING", u"联系人：", "XING_MING",
-                   u"在此输入供应商联系人姓名。按Tab或Enter键转到下一个输入框，按Shift+Tab转到上一个输入框。"),
+        shownInput(
+            "Edit_XING_MING", u"联系人：", "XING_MING",
+            u"在此输入供应商联系人姓名。按Tab或Enter键转到下一个输入框，按Shift+Tab转到上一个输入框。"),
         shownInput("ComboBox_XING_BIE", u"性别：", "XING_BIE",
                    u"在此选择添加联系人性别。按Tab或Enter键转到下一个输入框，按Shift+Tab转到上一个输入框。",
                    RegisterInput::Combo),
@@ -112,7 +120,8 @@ RegisterSpec Tform_suppliers::Spec() {
                    u"在此输入供应商电子邮箱。按Tab或Enter键转到下一个输入框，按Shift+Tab转到上一个输入框。"),
         shownInput("Edit_DI_ZHI", u"地址：", "DI_ZHI",
                    u"在此输入供应商地址。按Tab或Enter键转到下一个输入框，按Shift+Tab转到上一个输入框。"),
-        shownInput("Edit_ZHANG_HU", u"账户：", "ZHANG_HU", u"在此输入供应商银行账户。按Shift+Tab转到上一个输入框。"),
+        shownInput("Edit_ZHANG_HU", u"账户：", "ZHANG_HU",
+                   u"在此输入供应商银行账户。按Shift+Tab转到上一个输入框。"),
         // Never shown here, but loaded by an edit and written back, so other programs' values stay.
         hiddenInput("Edit_WANG_ZHI", u"网址：", "WANG_ZHI"),
         hiddenInput("Edit_YOU_BIAN", u"邮编：", "YOU_BIAN"),
@@ -183,5 +192,6 @@ void Tform_suppliers::MenuItem_Supplier_RecordsClick() {
     const TableQuery& q = list();
     if (!q.isOpen() || q.isEmpty() || q.currentRow() < 0)
         return;
-    Openers(context()).Open_Supplier_Records(QString(), q.currentValue(QStringLiteral("MING_CHENG")).toString());
+    Openers(context()).Open_Supplier_Records(QString(),
+                                             q.currentValue(QStringLiteral("MING_CHENG")).toString());
 }

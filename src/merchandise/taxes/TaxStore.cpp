@@ -59,12 +59,11 @@ Result Save_Tax(Database& db, const TaxRecord& tax, const QDateTime& now) {
     if (!Rate_Is_Valid(tax.rate))
         return {Outcome::BadRate, tax.id};
     RegisterRow row{tax.id, tax.name, Row_Values(tax)};
-    const RegisterStore::Result saved =
-        RegisterStore::Save_Row(db, Table, QStringLiteral("MING_CHENG"), row, now,
-                                [](Database& d, const RegisterRow& r) {
-                                    if (r.id != 0)
-                                        Carry_Rename(d, r.id, r.key);
-                                });
+    const RegisterStore::Result saved = RegisterStore::Save_Row(db, Table, QStringLiteral("MING_CHENG"), row,
+                                                                now, [](Database& d, const RegisterRow& r) {
+                                                                    if (r.id != 0)
+                                                                        Carry_Rename(d, r.id, r.key);
+                                                                });
     switch (saved.outcome) {
         case RegisterStore::Outcome::EmptyKey:
             return {Outcome::EmptyName, saved.id};
@@ -79,7 +78,8 @@ Result Save_Tax(Database& db, const TaxRecord& tax, const QDateTime& now) {
 }
 
 std::optional<int> Read_Tax_Mode(const Database& db) {
-    const QVariant mode = db.scalar(QStringLiteral("SELECT FIRST 1 SHUI_LV_MO_SHI FROM SHUI_LV_SHE_ZHI_BIAO"));
+    const QVariant mode =
+        db.scalar(QStringLiteral("SELECT FIRST 1 SHUI_LV_MO_SHI FROM SHUI_LV_SHE_ZHI_BIAO"));
     if (!mode.isValid() || mode.isNull())
         return std::nullopt;
     return mode.toInt() != 0 ? 1 : 0;

@@ -102,7 +102,8 @@ void Tform_add_tax::keyPressEvent(QKeyEvent* event) {
 
 void Tform_add_tax::BitBtn_OKClick() {
     const bool edit = CheckBox_Edit->isChecked();
-    const TaxRecord tax{edit ? m_editId : 0, Edit_MING_CHENG->text(), Edit_SHUI_LV->text(), Edit_BEI_ZHU->text()};
+    const TaxRecord tax{edit ? m_editId : 0, Edit_MING_CHENG->text(), Edit_SHUI_LV->text(),
+                        Edit_BEI_ZHU->text()};
     Database& db = m_context.db();
     TaxStore::Result result;
     try {

@@ -53,13 +53,18 @@ RegisterSpec Tform_taxes::Spec() {
     s.toolButtons = {
         {QStringLiteral("SpeedButton_Add"), QStringLiteral("点击此按钮，添加新税率信息。快捷键：Alt+A。")},
         {QStringLiteral("SpeedButton_Edit"), QStringLiteral("点击此按钮，编辑当前税率信息。快捷键：Alt+E。")},
-        {QStringLiteral("SpeedButton_Delete"), QStringLiteral("点击此按钮，删除当前选择税率信息。快捷键：Alt+D。")},
-        {QStringLiteral("SpeedButton_Export"), QStringLiteral("点击此按钮，导出当前税率资料。快捷键：Alt+T。")},
-        {QStringLiteral("SpeedButton_Print"), QStringLiteral("点击此按钮，打印当前税率资料。快捷键：Alt+R。")},
+        {QStringLiteral("SpeedButton_Delete"),
+         QStringLiteral("点击此按钮，删除当前选择税率信息。快捷键：Alt+D。")},
+        {QStringLiteral("SpeedButton_Export"),
+         QStringLiteral("点击此按钮，导出当前税率资料。快捷键：Alt+T。")},
+        {QStringLiteral("SpeedButton_Print"),
+         QStringLiteral("点击此按钮，打印当前税率资料。快捷键：Alt+R。")},
         {QStringLiteral("SpeedButton_List"), QStringLiteral("点击此按钮，显示税率列表。快捷键：Alt+L。")},
-        {QStringLiteral("SpeedButton_Search"), QStringLiteral("点击此按钮，查询搜索税率资料。快捷键：Alt+S。")},
+        {QStringLiteral("SpeedButton_Search"),
+         QStringLiteral("点击此按钮，查询搜索税率资料。快捷键：Alt+S。")},
         {QStringLiteral("SpeedButton_All"), QStringLiteral("点击此按钮，显示全部税率资料。快捷键：Alt+X。")},
-        {QStringLiteral("SpeedButton_Sort"), QStringLiteral("点击此按钮，对当前税率列表进行排序。快捷键：Alt+O。")},
+        {QStringLiteral("SpeedButton_Sort"),
+         QStringLiteral("点击此按钮，对当前税率列表进行排序。快捷键：Alt+O。")},
         {QStringLiteral("SpeedButton_Locate"),
          QStringLiteral("点击此按钮，根据税率名称查找定位税率。快捷键：Alt+C。")},
     };
@@ -74,8 +79,8 @@ RegisterSpec Tform_taxes::Spec() {
         {QStringLiteral("Edit_SHUI_LV"), QStringLiteral("Tax Rate(%):"), QStringLiteral("SHUI_LV"),
          RegisterInput::Number, true, QStringLiteral("在此处输入税率(如10)。按Shift+Tab键转到上一个输入框。"),
          RegisterInput::WhenNotBlank},
-        {QStringLiteral("Edit_BEI_ZHU"), QStringLiteral("备注："), QStringLiteral("BEI_ZHU"), RegisterInput::Text,
-         false},
+        {QStringLiteral("Edit_BEI_ZHU"), QStringLiteral("备注："), QStringLiteral("BEI_ZHU"),
+         RegisterInput::Text, false},
     };
     s.lastInput = QStringLiteral("Edit_SHUI_LV");
     s.enabledBox.clear();  // the window writes no ZHUANG_TAI of its own
@@ -99,9 +104,8 @@ Tform_taxes::Tform_taxes(AppContext& context, QWidget* parent)
     CheckBox_Edit = new QCheckBox(QStringLiteral("编辑状态"), e->inputsPanel());
     CheckBox_Edit->setObjectName(QStringLiteral("CheckBox_Edit"));
     CheckBox_Edit->hide();
-    connect(CheckBox_Edit, &QCheckBox::toggled, this, [e](bool on) {
-        (on ? e->RadioButton_Bian_Ji : e->RadioButton_Tian_Jia)->setChecked(true);
-    });
+    connect(CheckBox_Edit, &QCheckBox::toggled, this,
+            [e](bool on) { (on ? e->RadioButton_Bian_Ji : e->RadioButton_Tian_Jia)->setChecked(true); });
     connect(e->RadioButton_Bian_Ji, &QRadioButton::toggled, CheckBox_Edit, &QCheckBox::setChecked);
 
     RadioButton_Tax_mode0 = new QRadioButton(QStringLiteral("accumulation mode"), listBottom());
@@ -149,9 +153,9 @@ void Tform_taxes::BitBtn_SaveClick(QAbstractButton* pressed) {
 
 QVector<std::pair<QString, QVariant>> Tform_taxes::rowValues() const {
     RegisterEditorPage* e = editor();
-    return TaxStore::Row_Values({editMode() ? editId() : 0, e->edit(QStringLiteral("Edit_MING_CHENG"))->text(),
-                                 e->edit(QStringLiteral("Edit_SHUI_LV"))->text(),
-                                 e->edit(QStringLiteral("Edit_BEI_ZHU"))->text()});
+    return TaxStore::Row_Values(
+        {editMode() ? editId() : 0, e->edit(QStringLiteral("Edit_MING_CHENG"))->text(),
+         e->edit(QStringLiteral("Edit_SHUI_LV"))->text(), e->edit(QStringLiteral("Edit_BEI_ZHU"))->text()});
 }
 
 void Tform_taxes::saveStep(Database& db, const RegisterRow& row) {

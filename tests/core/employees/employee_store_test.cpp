@@ -65,8 +65,7 @@ void EmployeeStoreTest::codeChecks() {
     QFETCH(QString, code);
     QFETCH(bool, editItself);
     QFETCH(QString, message);
-    const auto saved =
-        EmployeeStore::Save_Employee(m_t->db(), employee(QStringLiteral("abc")), false, m_now);
+    const auto saved = EmployeeStore::Save_Employee(m_t->db(), employee(QStringLiteral("abc")), false, m_now);
     EmployeeRecord r = employee(code);
     r.id = editItself ? saved.id : 0;
     QCOMPARE(EmployeeStore::Check_Employee(m_t->db(), r, editItself), message);

@@ -36,10 +36,10 @@ void ListFormatTest::entries_data() {
     QTest::newRow("blanks skipped, lines kept")
         << u"  箱 \r\n\r\n   \r\n瓶"_s << QStringList{u"箱"_s, u"瓶"_s}
         << QStringList{u"  箱 "_s, QString(), u"   "_s, u"瓶"_s};
-    QTest::newRow("editor's trailing break") << u"个\r\n箱\r\n"_s << QStringList{u"个"_s, u"箱"_s}
-                                             << QStringList{u"个"_s, u"箱"_s};
-    QTest::newRow("blanks inside an entry stay") << u"日 用品\r\nA,B"_s << QStringList{u"日 用品"_s, u"A,B"_s}
-                                                 << QStringList{u"日 用品"_s, u"A,B"_s};
+    QTest::newRow("editor's trailing break")
+        << u"个\r\n箱\r\n"_s << QStringList{u"个"_s, u"箱"_s} << QStringList{u"个"_s, u"箱"_s};
+    QTest::newRow("blanks inside an entry stay")
+        << u"日 用品\r\nA,B"_s << QStringList{u"日 用品"_s, u"A,B"_s} << QStringList{u"日 用品"_s, u"A,B"_s};
     QTest::newRow("empty") << QString() << QStringList() << QStringList();
 }
 
@@ -74,7 +74,8 @@ void ListFormatTest::prompts_data() {
     QTest::newRow("units") << u"DAN_WEI"_s << u"单位管理"_s << u"请输入单位名称："_s;
     QTest::newRow("lower case column") << u"xing_bie"_s << u"性别管理"_s << u"请输入性别名称："_s;
     QTest::newRow("three-character name") << u"SHOU_YIN_TAI"_s << u"收银台管理"_s << u"请输入收银台名称："_s;
-    QTest::newRow("name ending in 名称") << u"GONG_SI_MING_CHENG"_s << u"店铺名称管理"_s << u"请输入店铺名称："_s;
+    QTest::newRow("name ending in 名称")
+        << u"GONG_SI_MING_CHENG"_s << u"店铺名称管理"_s << u"请输入店铺名称："_s;
     QTest::newRow("member levels") << u"LEI_XING"_s << u"级别管理"_s << u"请输入级别名称："_s;
 }
 

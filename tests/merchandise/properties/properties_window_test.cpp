@@ -73,7 +73,8 @@ void PropertiesWindowTest::openedFromTheMainMenu() {
     m_m->exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_SHU_XING_GUAN_LI) VALUES (30, 'clerk', 0)"_s);
     m_m->f->context.session().Current_User_Code = u"clerk"_s;
     main.menuItem(u"MenuItem_DAN_WEI"_s)->trigger();
-    QCOMPARE(m_m->prompts().messages, QStringList{u"对不起，当前用户无权限，请以管理员admin身份登陆操作。"_s});
+    QCOMPARE(m_m->prompts().messages,
+             QStringList{u"对不起，当前用户无权限，请以管理员admin身份登陆操作。"_s});
 }
 
 // End saves, Delete asks once, Esc closes without saving: each key acts once.
@@ -139,7 +140,8 @@ void PropertiesWindowTest::addEditDeleteMoveSort() {
     QCOMPARE(shown(), (QStringList{u" 03 "_s, u"01"_s, u"01"_s}));  // a blank sorts first
     e->BitBtn_OK->click();
     QCOMPARE(stored(u"SHOU_YIN_TAI"_s), u" 03 \r\n01\r\n01\r\n"_s);
-    QCOMPARE(ReferenceLists::Read_List(m_m->db(), u"SHOU_YIN_TAI"_s), (QStringList{u"03"_s, u"01"_s, u"01"_s}));
+    QCOMPARE(ReferenceLists::Read_List(m_m->db(), u"SHOU_YIN_TAI"_s),
+             (QStringList{u"03"_s, u"01"_s, u"01"_s}));
 }
 
 // 重新获取所有记录 asks first and fills the list from the values in use; only 保存 stores it.

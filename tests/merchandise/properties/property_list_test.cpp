@@ -27,8 +27,8 @@ void PropertyListTest::add_data() {
     QTest::addColumn<int>("current");
     const QStringList start{u"个"_s, u"Box"_s, u"瓶"_s};
     using A = PropertyList::Added;
-    QTest::newRow("after the selected") << 0 << u"袋"_s << int(A::Added)
-                                        << QStringList{u"个"_s, u"袋"_s, u"Box"_s, u"瓶"_s} << 1;
+    QTest::newRow("after the selected")
+        << 0 << u"袋"_s << int(A::Added) << QStringList{u"个"_s, u"袋"_s, u"Box"_s, u"瓶"_s} << 1;
     QTest::newRow("at the end without selection")
         << -1 << u"袋"_s << int(A::Added) << QStringList{u"个"_s, u"Box"_s, u"瓶"_s, u"袋"_s} << 3;
     QTest::newRow("as typed") << 2 << u" 袋 "_s << int(A::Added)

@@ -63,7 +63,8 @@ void SupplierStoreTest::renameReachesEveryTable_data() {
 // suppliers, blanks and NULL stay.
 void SupplierStoreTest::renameReachesEveryTable() {
     QFETCH(QString, table);
-    const auto saved = SupplierStore::Save_Supplier(db(), supplier(m_acme, u" Acme Foods "_s), m_now, QString());
+    const auto saved =
+        SupplierStore::Save_Supplier(db(), supplier(m_acme, u" Acme Foods "_s), m_now, QString());
     QCOMPARE(saved.outcome, Outcome::Saved);
     QCOMPARE(names(table), (QStringList{u"Acme Foods"_s, u"Acme Foods"_s, u"Other"_s, u"<null>"_s, QString(),
                                         u"acme foods"_s}));
@@ -87,8 +88,8 @@ void SupplierStoreTest::unchangedNameRewritesNothing() {
     QCOMPARE(SupplierStore::Save_Supplier(db(), edit, m_now, QString()).outcome, Outcome::Saved);
     QCOMPARE(db().scalar(u"SELECT DIAN_HUA FROM GONG_YING_SHANG_BIAO WHERE ID=?"_s, {m_acme}).toString(),
              u"123"_s);
-    QVERIFY_THROWS_EXCEPTION(DbError, SupplierStore::Save_Supplier(db(), supplier(m_acme, u"Acme Foods"_s), m_now,
-                                                                   QString()));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, SupplierStore::Save_Supplier(db(), supplier(m_acme, u"Acme Foods"_s), m_now, QString()));
     QCOMPARE(names(u"SHANG_PIN_BIAO"_s).first(), u"Acme"_s);
 }
 
@@ -99,8 +100,8 @@ void SupplierStoreTest::refusedRowRollsBackTheRename() {
     db().exec(
         u"CREATE TRIGGER T_REFUSE_SUPPLIER FOR GONG_YING_SHANG_BIAO BEFORE UPDATE AS BEGIN EXCEPTION E_SUPPLIER_REFUSED; END"_s);
     const QString sexes = ReferenceLists::Read_Text(db(), u"XING_BIE"_s);
-    QVERIFY_THROWS_EXCEPTION(DbError, SupplierStore::Save_Supplier(db(), supplier(m_acme, u"Acme Foods"_s), m_now,
-                                                                   u"未知"_s));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, SupplierStore::Save_Supplier(db(), supplier(m_acme, u"Acme Foods"_s), m_now, u"未知"_s));
     for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
         QCOMPARE(names(QLatin1StringView(table)).mid(0, 2), (QStringList{u"Acme"_s, u"ACME"_s}));
     QCOMPARE(ReferenceLists::Read_Text(db(), u"XING_BIE"_s), sexes);
@@ -113,9 +114,11 @@ void SupplierStoreTest::namesUniqueInAnyLetterCase() {
              Outcome::Duplicate);
     QCOMPARE(SupplierStore::Save_Supplier(db(), supplier(other, u"acme"_s), m_now, QString()).outcome,
              Outcome::Duplicate);
-    QCOMPARE(SupplierStore::Save_Supplier(db(), supplier(0, u"  "_s), m_now, QString()).outcome, Outcome::EmptyKey);
+    QCOMPARE(SupplierStore::Save_Supplier(db(), supplier(0, u"  "_s), m_now, QString()).outcome,
+             Outcome::EmptyKey);
     QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s).toInt(), 2);
-    QCOMPARE(names(u"XIAO_SHOU_BIAO"_s).mid(2, 1), QStringList{u"Other"_s});  // the refused edit carried nothing
+    QCOMPARE(names(u"XIAO_SHOU_BIAO"_s).mid(2, 1),
+             QStringList{u"Other"_s});  // the refused edit carried nothing
 }
 
 // A sex typed into the combo joins the list once, in the letter case first stored; a blank

@@ -51,12 +51,14 @@ void SuppliersWindowTest::cleanup() {
 }
 
 void SuppliersWindowTest::openersAndRights() {
-    m_m->exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_GONG_YING_SHANG_GUAN_LI) VALUES (30, 'clerk', 0)"_s);
+    m_m->exec(
+        u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_GONG_YING_SHANG_GUAN_LI) VALUES (30, 'clerk', 0)"_s);
     Tform_main main(m_m->f->context);
     m_m->f->context.session().Current_User_Code = u"clerk"_s;
     QVERIFY(main.openAndShow());
     main.openers().Open_Suppliers_Add();
-    QCOMPARE(m_m->prompts().messages, QStringList{u"对不起，当前用户无权限，请以管理员admin身份登陆操作。"_s});
+    QCOMPARE(m_m->prompts().messages,
+             QStringList{u"对不起，当前用户无权限，请以管理员admin身份登陆操作。"_s});
     QVERIFY(!m_m->f->context.windows().find(u"form_suppliers"_s));
     m_m->f->context.session().Current_User_Code = u"admin"_s;
     main.openers().Open_Suppliers_Add();
@@ -95,7 +97,8 @@ void SuppliersWindowTest::addByKeysCopyAndSaveNew() {
     QCOMPARE(m_m->edit(u"Edit_ZHANG_HU"_s)->text(), u"6222"_s);
     QCOMPARE(m_m->window->focusWidget(), m_m->edit(u"Edit_MING_CHENG"_s));
     QCOMPARE(m_m->edit(u"Edit_MING_CHENG"_s)->selectedText(), u"O'Brien Foods"_s);
-    QCOMPARE(ReferenceLists::Read_List(m_m->db(), u"XING_BIE"_s), (QStringList{u"男"_s, u"女"_s, u"Unknown"_s}));
+    QCOMPARE(ReferenceLists::Read_List(m_m->db(), u"XING_BIE"_s),
+             (QStringList{u"男"_s, u"女"_s, u"Unknown"_s}));
     // The same name in other letters is refused and stays, selected.
     m_m->type(u"Edit_MING_CHENG"_s, u"o'brien foods"_s);
     m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_Insert);
@@ -105,11 +108,14 @@ void SuppliersWindowTest::addByKeysCopyAndSaveNew() {
     m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_Insert);
     QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s).toInt(), 2);
     QCOMPARE(m_m->edit(u"Edit_XING_MING"_s)->text(), QString());
-    QCOMPARE(m_m->scalar(u"SELECT XING_MING FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG='Second'"_s).toString(),
-             u"张三"_s);
-    QCOMPARE(m_m->scalar(u"SELECT ZHUANG_TAI FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG='Second'"_s).toInt(), 1);
+    QCOMPARE(
+        m_m->scalar(u"SELECT XING_MING FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG='Second'"_s).toString(),
+        u"张三"_s);
+    QCOMPARE(m_m->scalar(u"SELECT ZHUANG_TAI FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG='Second'"_s).toInt(),
+             1);
     // The sex list got the new entry once, in its first letter case.
-    QCOMPARE(ReferenceLists::Read_List(m_m->db(), u"XING_BIE"_s), (QStringList{u"男"_s, u"女"_s, u"Unknown"_s}));
+    QCOMPARE(ReferenceLists::Read_List(m_m->db(), u"XING_BIE"_s),
+             (QStringList{u"男"_s, u"女"_s, u"Unknown"_s}));
     m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_End);
     QCOMPARE(m_m->prompts().messages.last(), u"供应商名称不能为空。"_s);
     QCOMPARE(m_m->window->focusWidget(), m_m->edit(u"Edit_MING_CHENG"_s));
@@ -147,8 +153,9 @@ void SuppliersWindowTest::renameReachesItemsAndIsWholeOrNothing() {
     m_m->type(u"Edit_MING_CHENG"_s, u"Acme Foods"_s);
     // A trigger refuses the row: nothing is renamed, the inputs stay.
     m_m->exec(u"CREATE EXCEPTION E_NO_SUPPLIER_EDIT 'locked'"_s);
-    m_m->exec(u"CREATE TRIGGER T_NO_SUPPLIER_EDIT FOR GONG_YING_SHANG_BIAO BEFORE UPDATE AS BEGIN "
-              "EXCEPTION E_NO_SUPPLIER_EDIT; END"_s);
+    m_m->exec(
+        u"CREATE TRIGGER T_NO_SUPPLIER_EDIT FOR GONG_YING_SHANG_BIAO BEFORE UPDATE AS BEGIN "
+        "EXCEPTION E_NO_SUPPLIER_EDIT; END"_s);
     m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_End);
     QCOMPARE(m_m->prompts().messages.size(), 1);
     QCOMPARE(m_m->window->windowTitle(), u"编辑供应商"_s);
@@ -163,8 +170,9 @@ void SuppliersWindowTest::renameReachesItemsAndIsWholeOrNothing() {
                  u"Acme Foods"_s);
     auto* w = qobject_cast<Tform_suppliers*>(m_m->window.data());
     QCOMPARE(w->list().currentValue(u"MING_CHENG"_s).toString(), u"Acme Foods"_s);
-    QCOMPARE(m_m->child<QLabel>(u"StatusBar1_Panel1"_s)->text(),
-             u"  序号：1    名称：Acme Foods    联系人：    电话：1    传真：    邮箱：    银行账户：    地址："_s);
+    QCOMPARE(
+        m_m->child<QLabel>(u"StatusBar1_Panel1"_s)->text(),
+        u"  序号：1    名称：Acme Foods    联系人：    电话：1    传真：    邮箱：    银行账户：    地址："_s);
 }
 
 // The locate answer is compared as typed with the name, the contact and the phone; a quote
@@ -172,7 +180,8 @@ void SuppliersWindowTest::renameReachesItemsAndIsWholeOrNothing() {
 void SuppliersWindowTest::locateWithAQuote() {
     m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING) VALUES (1, 'O''Brien', 'x')"_s);
     m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, DIAN_HUA) VALUES (2, 'Smith', 'o''k')"_s);
-    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING) VALUES (3, 'Third', 'O''Brien')"_s);
+    m_m->exec(
+        u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING) VALUES (3, 'Third', 'O''Brien')"_s);
     auto* w = open();
     QVERIFY(w);
     m_m->prompts().inputAnswers << u"O'Brien"_s << u"o'k"_s << u" o'k"_s << u"  "_s;
@@ -232,8 +241,9 @@ void SuppliersWindowTest::supplierRecords() {
 }
 
 void SuppliersWindowTest::printout() {
-    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING, DIAN_HUA, YOU_XIANG, ZHANG_HU) "
-              "VALUES (1, '华联供应', '李四', '021-888', 'a@b.cn', '6228')"_s);
+    m_m->exec(
+        u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING, DIAN_HUA, YOU_XIANG, ZHANG_HU) "
+        "VALUES (1, '华联供应', '李四', '021-888', 'a@b.cn', '6228')"_s);
     auto* w = open();
     QVERIFY(w);
     Report report;
@@ -242,8 +252,9 @@ void SuppliersWindowTest::printout() {
     QString error;
     QVERIFY2(report.renderPdf(pdf, &error), qPrintable(error));
     const QString text = PdfTools::squeezed(PdfTools::pdfText(pdf));
-    for (const QString& expected : {u"供应商资料表"_s, u"公司名称"_s, u"联系人"_s, u"电子邮箱"_s, u"银行账户"_s,
-                                    u"华联供应"_s, u"李四"_s, u"021-888"_s, u"a@b.cn"_s, u"6228"_s, u"第1页共1页"_s})
+    for (const QString& expected :
+         {u"供应商资料表"_s, u"公司名称"_s, u"联系人"_s, u"电子邮箱"_s, u"银行账户"_s, u"华联供应"_s,
+          u"李四"_s, u"021-888"_s, u"a@b.cn"_s, u"6228"_s, u"第1页共1页"_s})
         QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
     QFile::remove(m_m->f->context.paths().path(u"reports\\supplier.lrf"_s));
     m_m->click(u"SpeedButton_Print"_s);
@@ -254,9 +265,10 @@ void SuppliersWindowTest::printout() {
 // shown lies inside the window.
 void SuppliersWindowTest::screenshots() {
     for (int i = 1; i <= 3; ++i)
-        m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING, XING_BIE, DIAN_HUA, CHUAN_ZHEN, "
-                  "YOU_XIANG, DI_ZHI, ZHANG_HU, SHI_JIAN) VALUES (%1, '华联供应%1', '李四', '男', '021-888%1', "
-                  "'021-889', 'hl%1@example.cn', '上海市浦东新区', '6228480012', CURRENT_TIMESTAMP)"_s.arg(i));
+        m_m->exec(
+            u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING, XING_BIE, DIAN_HUA, CHUAN_ZHEN, "
+            "YOU_XIANG, DI_ZHI, ZHANG_HU, SHI_JIAN) VALUES (%1, '华联供应%1', '李四', '男', '021-888%1', "
+            "'021-889', 'hl%1@example.cn', '上海市浦东新区', '6228480012', CURRENT_TIMESTAMP)"_s.arg(i));
     Tform_main main(m_m->f->context);
     QVERIFY(main.openAndShow());
     for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {

@@ -46,10 +46,12 @@ void TaxStoreTest::cleanup() {
 // VAT renamed to vat: every item holding VAT, Vat or vat in any of its three tax columns holds
 // vat there; another tax and the sold lines stay.
 void TaxStoreTest::renameReachesTheItems() {
-    db().exec(u"INSERT INTO SHANG_PIN_BIAO (ID, SHUI_LV1, SHUI_LV2, SHUI_LV3) VALUES (1, 'VAT', 'Vat', 'GST')"_s);
+    db().exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, SHUI_LV1, SHUI_LV2, SHUI_LV3) VALUES (1, 'VAT', 'Vat', 'GST')"_s);
     db().exec(u"INSERT INTO SHANG_PIN_BIAO (ID, SHUI_LV1, SHUI_LV2, SHUI_LV3) VALUES (2, NULL, '', 'vat')"_s);
     db().exec(u"INSERT INTO XIAO_SHOU_BIAO (ID, TAX_NAME1) VALUES (1, 'VAT')"_s);
-    QCOMPARE(TaxStore::Save_Tax(db(), {m_vat, u"vat"_s, QString(), QString()}, m_now).outcome, Outcome::Saved);
+    QCOMPARE(TaxStore::Save_Tax(db(), {m_vat, u"vat"_s, QString(), QString()}, m_now).outcome,
+             Outcome::Saved);
     const QList<QVariantList> items =
         db().rows(u"SELECT SHUI_LV1, SHUI_LV2, SHUI_LV3 FROM SHANG_PIN_BIAO ORDER BY ID"_s);
     QCOMPARE(items.at(0), (QVariantList{u"vat"_s, u"vat"_s, u"GST"_s}));
@@ -67,15 +69,18 @@ void TaxStoreTest::refusals_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty name") << false << u"  "_s << u"5"_s << int(Outcome::EmptyName) << u"请输入税率名称。"_s;
-    QTest::newRow("another letter case") << false << u"Vat"_s << u"5"_s << int(Outcome::Duplicate)
-                                         << u"此税率已存在，请重新输入。"_s;
-    QTest::newRow("renamed onto another") << true << u"gst"_s << u"5"_s << int(Outcome::Duplicate)
-                                          << u"此税率已存在，请重新输入。"_s;
-    QTest::newRow("plus alone") << false << u"New"_s << u"+"_s << int(Outcome::BadRate) << u"请输入正确的税率。"_s;
+    QTest::newRow("empty name") << false << u"  "_s << u"5"_s << int(Outcome::EmptyName)
+                                << u"请输入税率名称。"_s;
+    QTest::newRow("another letter case")
+        << false << u"Vat"_s << u"5"_s << int(Outcome::Duplicate) << u"此税率已存在，请重新输入。"_s;
+    QTest::newRow("renamed onto another")
+        << true << u"gst"_s << u"5"_s << int(Outcome::Duplicate) << u"此税率已存在，请重新输入。"_s;
+    QTest::newRow("plus alone") << false << u"New"_s << u"+"_s << int(Outcome::BadRate)
+                                << u"请输入正确的税率。"_s;
     QTest::newRow("two points") << true << u"VAT2"_s << u"1.2.3"_s << int(Outcome::BadRate)
                                 << u"请输入正确的税率。"_s;
-    QTest::newRow("letters") << false << u"New"_s << u"12%"_s << int(Outcome::BadRate) << u"请输入正确的税率。"_s;
+    QTest::newRow("letters") << false << u"New"_s << u"12%"_s << int(Outcome::BadRate)
+                             << u"请输入正确的税率。"_s;
 }
 
 // A refused save writes nothing: no row, no rename of the items.

@@ -84,8 +84,9 @@ void TaxesWindowsTest::addEditAndRefuse() {
 
     // Editing shows the rate as a plain number; 保存新增 is off and Insert does nothing.
     QVERIFY(w->list().locate(u"MING_CHENG"_s, u"VAT"_s));
-    QCOMPARE(status(), u"  序号：1    名称：VAT    税率：13.00%    创建时间："_s +
-                           w->list().currentValue(u"SHI_JIAN"_s).toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    QCOMPARE(status(),
+             u"  序号：1    名称：VAT    税率：13.00%    创建时间："_s +
+                 w->list().currentValue(u"SHI_JIAN"_s).toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
     m_m->click(u"SpeedButton_Edit"_s);
     QCOMPARE(w->windowTitle(), u"编辑税率"_s);
     QVERIFY(w->CheckBox_Edit->isChecked());
@@ -111,7 +112,8 @@ void TaxesWindowsTest::addEditAndRefuse() {
 
 void TaxesWindowsTest::renameReachesTheItems() {
     m_m->exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV) VALUES (1, 'VAT', 13)"_s);
-    m_m->exec(u"INSERT INTO SHANG_PIN_BIAO (ID, SHUI_LV1, SHUI_LV2, SHUI_LV3) VALUES (1, 'Vat', 'x', 'VAT')"_s);
+    m_m->exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, SHUI_LV1, SHUI_LV2, SHUI_LV3) VALUES (1, 'Vat', 'x', 'VAT')"_s);
     QVERIFY(open());
     m_m->click(u"SpeedButton_Edit"_s);
     m_m->type(u"Edit_MING_CHENG"_s, u"vat"_s);
@@ -126,8 +128,9 @@ void TaxesWindowsTest::renameReachesTheItems() {
 void TaxesWindowsTest::taxMode() {
     m_m->exec(u"UPDATE SHUI_LV_SHE_ZHI_BIAO SET SHUI_LV_MO_SHI=1"_s);
     m_m->exec(u"CREATE EXCEPTION E_MODE_LOCKED 'locked'"_s);
-    m_m->exec(u"CREATE TRIGGER T_MODE_LOCKED FOR SHUI_LV_SHE_ZHI_BIAO BEFORE UPDATE AS BEGIN "
-              "EXCEPTION E_MODE_LOCKED; END"_s);
+    m_m->exec(
+        u"CREATE TRIGGER T_MODE_LOCKED FOR SHUI_LV_SHE_ZHI_BIAO BEFORE UPDATE AS BEGIN "
+        "EXCEPTION E_MODE_LOCKED; END"_s);
     auto* w = open();
     QVERIFY(w);
     QVERIFY(w->RadioButton_Tax_Mode1->isChecked());
@@ -213,8 +216,9 @@ void TaxesWindowsTest::dialogEditsTheListsRow() {
 }
 
 void TaxesWindowsTest::printout() {
-    m_m->exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, SHI_JIAN) VALUES (1, '增值税', 13, "
-              "'2024-05-01 09:30:00')"_s);
+    m_m->exec(
+        u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, SHI_JIAN) VALUES (1, '增值税', 13, "
+        "'2024-05-01 09:30:00')"_s);
     auto* w = open();
     QVERIFY(w);
     Report report;
@@ -232,8 +236,10 @@ void TaxesWindowsTest::printout() {
 }
 
 void TaxesWindowsTest::screenshots() {
-    m_m->exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, SHI_JIAN) VALUES (1, '增值税', 13, CURRENT_TIMESTAMP)"_s);
-    m_m->exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, SHI_JIAN) VALUES (2, '消费税', 6.5, CURRENT_TIMESTAMP)"_s);
+    m_m->exec(
+        u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, SHI_JIAN) VALUES (1, '增值税', 13, CURRENT_TIMESTAMP)"_s);
+    m_m->exec(
+        u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, SHI_JIAN) VALUES (2, '消费税', 6.5, CURRENT_TIMESTAMP)"_s);
     Tform_main main(m_m->f->context);
     QVERIFY(main.openAndShow());
     for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
