@@ -3,6 +3,7 @@
 #include "core/report/DefaultReports.h"
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
+#include "core/windows/Tform_main.h"
 #include "merchandise/MerchandiseWindows.h"
 
 #include <QAbstractButton>
@@ -84,4 +85,34 @@ inline std::shared_ptr<bool> onNextModal(std::function<void(QDialog*)> step) {
         step(dialog);
     });
     return ran;
+}
+
+// Shows an embedded window in the main window at 1366 x 768 and 800 x 600, on its list page
+// (opened by `open`) and on the page its `editorButton` shows, and saves a shot of each
+// (POS_SCREENSHOT_DIR) named after `prefix`, the page and the width; `cancelButton` leaves the
+// editor. Returns the buttons shown outside the main window.
+inline QStringList shootPages(Tform_main& main, AppContext& context, const QString& form,
+                              const std::function<void()>& open, const QString& editorButton,
+                              const QString& cancelButton, const QString& prefix) {
+    QStringList outside;
+    for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+        main.showNormal();
+        main.resize(size);
+        open();
+        QWidget* w = context.windows().find(form);
+        if (!w)
+            return {form + QStringLiteral(" not open")};
+        for (const QString& page : {QStringLiteral("list"), QStringLiteral("editor")}) {
+            if (page == u"editor")
+                ShellFixture::control<QAbstractButton>(w, editorButton)->click();
+            QApplication::processEvents();
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+                if (b->isVisible() && !main.rect().contains(QRect(b->mapTo(&main, QPoint(0, 0)), b->size())))
+                    outside << b->objectName() + u' ' + QString::number(size.width());
+            }
+            ShellFixture::screenshot(&main, prefix + u'_' + page + u'_' + QString::number(size.width()));
+        }
+        ShellFixture::control<QAbstractButton>(w, cancelButton)->click();
+    }
+    return outside;
 }

@@ -271,26 +271,10 @@ void SuppliersWindowTest::screenshots() {
             "'021-889', 'hl%1@example.cn', '上海市浦东新区', '6228480012', CURRENT_TIMESTAMP)"_s.arg(i));
     Tform_main main(m_m->f->context);
     QVERIFY(main.openAndShow());
-    for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
-        main.showNormal();
-        main.resize(size);
-        main.openers().Open_Suppliers_Window();
-        QWidget* w = m_m->f->context.windows().find(u"form_suppliers"_s);
-        QVERIFY(w);
-        for (const QString& page : {u"list"_s, u"add"_s}) {
-            if (page == u"add")
-                w->findChild<QAbstractButton*>(u"SpeedButton_Add"_s)->click();
-            QApplication::processEvents();
-            for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-                if (!b->isVisible())
-                    continue;
-                const QRect r(b->mapTo(&main, QPoint(0, 0)), b->size());
-                QVERIFY2(main.rect().contains(r), qPrintable(b->objectName() + u" outside"_s));
-            }
-            ShellFixture::screenshot(&main, u"suppliers_"_s + page + u'_' + QString::number(size.width()));
-        }
-        w->findChild<QAbstractButton*>(u"BitBtn_Cancel"_s)->click();
-    }
+    const QStringList outside = shootPages(
+        main, m_m->f->context, u"form_suppliers"_s, [&main] { main.openers().Open_Suppliers_Window(); },
+        u"SpeedButton_Add"_s, u"BitBtn_Cancel"_s, u"suppliers"_s);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
 }
 
 QTEST_MAIN(SuppliersWindowTest)

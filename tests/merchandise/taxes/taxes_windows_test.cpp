@@ -242,26 +242,10 @@ void TaxesWindowsTest::screenshots() {
         u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, SHI_JIAN) VALUES (2, '消费税', 6.5, CURRENT_TIMESTAMP)"_s);
     Tform_main main(m_m->f->context);
     QVERIFY(main.openAndShow());
-    for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
-        main.showNormal();
-        main.resize(size);
-        main.openers().Open_Taxes_Window();
-        QWidget* w = m_m->f->context.windows().find(u"form_taxes"_s);
-        QVERIFY(w);
-        for (const QString& page : {u"list"_s, u"edit"_s}) {
-            if (page == u"edit")
-                w->findChild<QAbstractButton*>(u"SpeedButton_Edit"_s)->click();
-            QApplication::processEvents();
-            for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-                if (!b->isVisible())
-                    continue;
-                const QRect r(b->mapTo(&main, QPoint(0, 0)), b->size());
-                QVERIFY2(main.rect().contains(r), qPrintable(b->objectName() + u" outside"_s));
-            }
-            ShellFixture::screenshot(&main, u"taxes_"_s + page + u'_' + QString::number(size.width()));
-        }
-        w->findChild<QAbstractButton*>(u"BitBtn_Close1"_s)->click();
-    }
+    const QStringList outside = shootPages(
+        main, m_m->f->context, u"form_taxes"_s, [&main] { main.openers().Open_Taxes_Window(); },
+        u"SpeedButton_Edit"_s, u"BitBtn_Close1"_s, u"taxes"_s);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
     TableQuery taxes(m_m->db(), u"SHUI_LV_BIAO"_s);
     taxes.open();
     Tform_add_tax dialog(m_m->f->context, taxes, Tform_add_tax::Mode::Add);
