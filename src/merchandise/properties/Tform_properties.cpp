@@ -202,15 +202,8 @@ void Tform_properties::BitBtn_OKClick() {
 bool Tform_properties::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
-    return m_keyPreview.filter(
-        watched, event,
-        [this](QKeyEvent* key, QWidget* control) {
-            const QWidget* modal = QApplication::activeModalWidget();
-            if ((modal && modal != this) || (control != this && !isAncestorOf(control)))
-                return false;
-            return FormKeyDown(key->key());
-        },
-        this);
+    return m_keyPreview.filterDialog(this, watched, event,
+                                     [this](QKeyEvent* key, QWidget*) { return FormKeyDown(key->key()); });
 }
 
 bool Tform_properties::FormKeyDown(int key) {
