@@ -139,8 +139,7 @@ bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn) {
     if (enterMovesOn && !isButton && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         return moveFocus(form, true);
     }
-    // An editable combo box's focus is in its line edit: inside a combo box Up and Down choose.
-    if (qobject_cast<QComboBox*>(active) || qobject_cast<QComboBox*>(active->parentWidget()))
+    if (qobject_cast<QComboBox*>(form->focusWidget()))
         return false;
     if (key == Qt::Key_Up)
         return moveFocus(form, false);

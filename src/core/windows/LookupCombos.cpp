@@ -7,7 +7,7 @@
 #include "core/windows/Openers.h"
 
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QSignalBlocker>
 
 namespace {
@@ -35,7 +35,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_combo && event->type() == QEvent::FocusIn)
+        // Not when its own drop-down list gives the focus back.
+        if (watched == m_combo && event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             refill();
         return false;
     }
