@@ -2,8 +2,9 @@
 //   pos_suppliers_bench [--shop DIR] [--work DIR] [--rounds N] [--items N --members N --days N --lines N]
 // Works on its own copy of the shop (taken under the backup lock, so the shared shop is left as
 // it is), which it gives the supplier register, purchase lines and the suppliers of the sold
-// lines once. Measures, each against its budget: a supplier save that renames nothing, renaming
-// a supplier with about 10,000 sold lines, and renaming a tax that a fifth of the items carry.
+// lines once, and a sample supplier with about 10,000 sold lines. Measures, each against its
+// budget: a supplier save that renames nothing, renaming the sample supplier, and renaming a tax
+// that a fifth of the items carry.
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
 #include "core/base/IniFile.h"
@@ -22,6 +23,9 @@
 namespace {
 
 const QString Copy_Version = QStringLiteral("v1");
+// A supplier of about 10,000 sold lines (the brands' suppliers have about 70,000 each).
+const QString Sample_Supplier = QStringLiteral("华东样品商贸有限公司");
+const QString Sample_Version = QStringLiteral("lines=1/300 v1");
 
 double elapsedMs(const QElapsedTimer& clock) {
     return double(clock.nsecsElapsed()) / 1e6;
@@ -78,6 +82,27 @@ void fillSuppliers(Database& db, BenchReport& report) {
     report.note("filling the suppliers (once)", elapsedMs(clock));
 }
 
+// The sample supplier on every 12,000th item, every 300th purchase line and every 300th sold
+// line.
+void addSample(Database& db, BenchReport& report) {
+    QElapsedTimer clock;
+    clock.start();
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG=?"), {Sample_Supplier});
+    db.exec(QStringLiteral("INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, SHI_JIAN, ZHUANG_TAI) "
+                           "VALUES (GEN_ID(S_GONG_YING_SHANG_BIAO_ID, 1), ?, CURRENT_TIMESTAMP, 1)"),
+            {Sample_Supplier});
+    db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET GONG_YING_SHANG=? WHERE MOD(ID, 12000)=7"),
+            {Sample_Supplier});
+    db.exec(QStringLiteral("UPDATE JIN_HUO_BIAO SET GONG_YING_SHANG=? WHERE MOD(ID, 300)=8"),
+            {Sample_Supplier});
+    db.exec(QStringLiteral("UPDATE XIAO_SHOU_BIAO SET GONG_YING_SHANG=? WHERE MOD(ID, 300)=7"),
+            {Sample_Supplier});
+    tx.commit();
+    db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE GONG_YING_SHANG > ''"));
+    report.note("the sample supplier (once)", elapsedMs(clock));
+}
+
 // The shop's copy in `work`, made and filled when it is missing or of another shop.
 bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QString& work, BenchReport& report,
                 QString* copyFile, QString* error) {
@@ -88,8 +113,16 @@ bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QStrin
                            .readString(QStringLiteral("Shop"), QStringLiteral("Size")) +
                        u' ' + Copy_Version;
     *copyFile = paths.path(QStringLiteral("data.db"));
-    if (marker.readString(QStringLiteral("Copy"), QStringLiteral("Of")) == of && QFile::exists(*copyFile))
+    if (marker.readString(QStringLiteral("Copy"), QStringLiteral("Of")) == of && QFile::exists(*copyFile)) {
+        if (marker.readString(QStringLiteral("Copy"), QStringLiteral("Sample")) == Sample_Version)
+            return true;
+        Database copy(QStringLiteral("copy"));
+        if (!openFile(copy, *copyFile, error))
+            return false;
+        addSample(copy, report);
+        marker.writeString(QStringLiteral("Copy"), QStringLiteral("Sample"), Sample_Version);
         return true;
+    }
     marker.deleteKey(QStringLiteral("Copy"), QStringLiteral("Of"));
     QFile::remove(*copyFile);
     BenchReport::out() << "copying the benchmark shop to " << work << '\n';
@@ -109,7 +142,9 @@ bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QStrin
     clock.restart();
     Ensure_Indexes(copy);
     report.note("indexes made (once)", elapsedMs(clock));
+    addSample(copy, report);
     marker.writeString(QStringLiteral("Copy"), QStringLiteral("Of"), of);
+    marker.writeString(QStringLiteral("Copy"), QStringLiteral("Sample"), Sample_Version);
     return true;
 }
 
@@ -162,36 +197,25 @@ int main(int argc, char* argv[]) {
     }
     try {
         const QDateTime now = db.Server_Now();
-        QElapsedTimer clock;
-        clock.start();
-        // The supplier whose sold lines come nearest to 10,000.
-        const QList<QVariantList> picked =
-            db.rows(QStringLiteral("SELECT FIRST 1 s.ID, s.MING_CHENG, x.LINES FROM GONG_YING_SHANG_BIAO s "
-                                   "JOIN (SELECT GONG_YING_SHANG, "
-                                   "COUNT(*) AS LINES FROM XIAO_SHOU_BIAO GROUP BY GONG_YING_SHANG) x ON "
-                                   "x.GONG_YING_SHANG = s.MING_CHENG "
-                                   "ORDER BY ABS(x.LINES - 10000)"));
-        if (picked.isEmpty()) {
-            report.fail(QStringLiteral("no supplier has sold lines"));
-            return report.finish();
-        }
-        report.note("finding the supplier (group by)", elapsedMs(clock));
-        const qint64 id = picked.first().at(0).toLongLong();
-        const QString name = picked.first().at(1).toString();
-        BenchReport::out() << "supplier " << name << " with " << picked.first().at(2).toLongLong()
-                           << " sold lines, "
-                           << db.scalar(QStringLiteral(
-                                            "SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE GONG_YING_SHANG=?"),
-                                        {name})
-                                  .toLongLong()
-                           << " items, of "
-                           << db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO")).toLongLong()
-                           << " sold lines\n";
-
+        auto supplier = [&](const QString& name) {
+            BenchReport::out() << "supplier " << name << ": "
+                               << db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE "
+                                                           "UPPER(GONG_YING_SHANG)=UPPER(?)"),
+                                            {name})
+                                      .toLongLong()
+                               << " sold lines\n";
+            return db.scalar(QStringLiteral("SELECT ID FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG=?"), {name})
+                .toLongLong();
+        };
+        // Edits that keep the name, of a brand's supplier (about 70,000 sold lines).
+        const QString brand =
+            db.scalar(QStringLiteral("SELECT GONG_YING_SHANG FROM SHANG_PIN_BIAO WHERE ID=1000")).toString();
+        const qint64 brandId = supplier(brand);
         Timings plain;
+        QElapsedTimer clock;
         for (int i = 0; i < rounds; ++i) {
             RegisterRow row{
-                id, name, {{QStringLiteral("DIAN_HUA"), QStringLiteral("0571-%1").arg(8800 + i)}}};
+                brandId, brand, {{QStringLiteral("DIAN_HUA"), QStringLiteral("0571-%1").arg(8800 + i)}}};
             clock.restart();
             if (SupplierStore::Save_Supplier(db, row, now, QStringLiteral("男")).outcome !=
                 RegisterStore::Outcome::Saved)
@@ -200,6 +224,8 @@ int main(int argc, char* argv[]) {
         }
         report.check("supplier save, no rename", plain, 100);
 
+        const QString name = Sample_Supplier;
+        const qint64 id = supplier(name);
         const Timings renames =
             renameThereAndBack(name, name + QStringLiteral("（华东）"), 3, [&](const QString& to) {
                 if (SupplierStore::Save_Supplier(db, RegisterRow{id, to, {}}, now, QString()).outcome !=

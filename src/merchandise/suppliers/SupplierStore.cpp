@@ -19,8 +19,9 @@ void Save_Step(Database& db, const RegisterRow& row, const QString& sex) {
         const QString stored =
             db.scalar(QStringLiteral("SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"), {row.id})
                 .toString();
-        // A blank stored name would match every item without a supplier.
-        if (!stored.trimmed().isEmpty())
+        // A blank stored name would match every item without a supplier; a name kept as it was
+        // renames nothing (and a large supplier's lines are not visited on every edit).
+        if (!stored.trimmed().isEmpty() && stored != row.key.trimmed())
             Carry_Rename(db, stored, row.key.trimmed());
     }
     ReferenceLists::Extend_List(db, QStringLiteral("XING_BIE"), {sex});

@@ -21,8 +21,8 @@ inline const QString Duplicate_Name = QStringLiteral("供应商已存在，请�
 void Carry_Rename(Database& db, const QString& oldName, const QString& newName);
 
 // The supplier's own part of a save, inside its transaction before the row is written: an
-// edited supplier's stored name is carried to the saved name; a sex that the reference list
-// XING_BIE lacks joins it.
+// edited supplier's stored name, when the saved name differs from it (letter case counts), is
+// carried to the saved name; a sex that the reference list XING_BIE lacks joins it.
 void Save_Step(Database& db, const RegisterRow& row, const QString& sex);
 
 // Saves a supplier as one transaction: the name trimmed, not empty and unique without regard

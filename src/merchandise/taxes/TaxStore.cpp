@@ -26,15 +26,23 @@ QVector<std::pair<QString, QVariant>> Row_Values(const TaxRecord& tax) {
 void Carry_Rename(Database& db, qint64 id, const QString& newName) {
     const QString stored =
         db.scalar(QStringLiteral("SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID=?"), {id}).toString();
-    // A blank stored name would match every item without that tax.
-    if (stored.trimmed().isEmpty())
+    // A blank stored name would match every item without that tax; a name kept as it was
+    // renames nothing.
+    if (stored.trimmed().isEmpty() || stored == newName)
         return;
+    // One pass over the items, each item written once, whichever of its columns name the tax.
+    QStringList set;
+    QStringList where;
     for (const char* column : {"SHUI_LV1", "SHUI_LV2", "SHUI_LV3"}) {
         const QString c = QLatin1StringView(column);
-        db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET ") + c + QStringLiteral("=? WHERE UPPER(") + c +
-                    QStringLiteral(")=UPPER(?) AND ") + c + QStringLiteral("<>?"),
-                {newName, stored, newName});
+        const QString renamed = u'(' + QStringLiteral("UPPER(") + c + QStringLiteral(")=UPPER(:OLD) AND ") + c +
+                                QStringLiteral("<>:NEW)");
+        set << c + QStringLiteral("=IIF(") + renamed + QStringLiteral(", :NEW, ") + c + u')';
+        where << renamed;
     }
+    db.execNamed(QStringLiteral("UPDATE SHANG_PIN_BIAO SET ") + set.join(QStringLiteral(", ")) +
+                     QStringLiteral(" WHERE ") + where.join(QStringLiteral(" OR ")),
+                 {{QStringLiteral("OLD"), stored}, {QStringLiteral("NEW"), newName}});
 }
 
 QString Message(Outcome outcome) {

@@ -41,7 +41,8 @@ QVector<std::pair<QString, QVariant>> Row_Values(const TaxRecord& tax);
 
 // Carries the tax of row `id` (its stored name) to `newName` in the three tax columns of the
 // items, the stored name matched without regard to letter case; items that already read
-// `newName` exactly are left alone. Sold lines keep the names they were sold with.
+// `newName` exactly are left alone, and nothing is done when the stored name is `newName`.
+// Sold lines keep the names they were sold with.
 void Carry_Rename(Database& db, qint64 id, const QString& newName);
 
 enum class Outcome { Saved, EmptyName, BadRate, Duplicate, Gone };
