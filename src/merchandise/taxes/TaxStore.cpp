@@ -35,8 +35,8 @@ void Carry_Rename(Database& db, qint64 id, const QString& newName) {
     QStringList where;
     for (const char* column : {"SHUI_LV1", "SHUI_LV2", "SHUI_LV3"}) {
         const QString c = QLatin1StringView(column);
-        const QString renamed = u'(' + QStringLiteral("UPPER(") + c + QStringLiteral(")=UPPER(:OLD) AND ") + c +
-                                QStringLiteral("<>:NEW)");
+        const QString renamed = u'(' + QStringLiteral("UPPER(") + c + QStringLiteral(")=UPPER(:OLD) AND ") +
+                                c + QStringLiteral("<>:NEW)");
         set << c + QStringLiteral("=IIF(") + renamed + QStringLiteral(", :NEW, ") + c + u')';
         where << renamed;
     }
