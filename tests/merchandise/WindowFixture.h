@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/lists/RegisterWindow.h"
 #include "core/report/DefaultReports.h"
+#include "core/report/Report.h"
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
 #include "merchandise/MerchandiseWindows.h"
+#include "support/PdfTools.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,6 +60,18 @@ struct MerchandiseFixture {
         QWidget* w = child<QWidget>(control);
         w->setFocus();
         QTest::keyClick(w, k);
+    }
+    // The register window's list printout rendered to a PDF, as its text without blanks; the
+    // error when it cannot be rendered.
+    QString printedList(RegisterWindow* w) {
+        Report report;
+        if (!w->prepareReport(report))
+            return QStringLiteral("no template");
+        const QString pdf = f->t.folder() + QStringLiteral("/list.pdf");
+        QString error;
+        if (!report.renderPdf(pdf, &error))
+            return error;
+        return PdfTools::squeezed(PdfTools::pdfText(pdf));
     }
     // Types the text over what the input holds (keys for ASCII; QTest has no keys for Chinese).
     void type(const QString& control, const QString& text) {

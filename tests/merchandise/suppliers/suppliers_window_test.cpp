@@ -1,12 +1,10 @@
 #include "core/lists/RegisterEditorPage.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/ReferenceLists.h"
-#include "core/report/Report.h"
 #include "core/windows/Tform_main.h"
 #include "merchandise/WindowFixture.h"
 #include "merchandise/suppliers/Tform_suppliers.h"
 #include "statistics/history/windows/HistoryWindows.h"
-#include "support/PdfTools.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -246,12 +244,7 @@ void SuppliersWindowTest::printout() {
         "VALUES (1, '华联供应', '李四', '021-888', 'a@b.cn', '6228')"_s);
     auto* w = open();
     QVERIFY(w);
-    Report report;
-    QVERIFY(w->prepareReport(report));
-    const QString pdf = m_m->f->t.folder() + u"/suppliers.pdf"_s;
-    QString error;
-    QVERIFY2(report.renderPdf(pdf, &error), qPrintable(error));
-    const QString text = PdfTools::squeezed(PdfTools::pdfText(pdf));
+    const QString text = m_m->printedList(w);
     for (const QString& expected :
          {u"供应商资料表"_s, u"公司名称"_s, u"联系人"_s, u"电子邮箱"_s, u"银行账户"_s, u"华联供应"_s,
           u"李四"_s, u"021-888"_s, u"a@b.cn"_s, u"6228"_s, u"第1页共1页"_s})

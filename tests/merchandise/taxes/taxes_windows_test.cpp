@@ -1,10 +1,8 @@
 #include "core/lists/TableQuery.h"
-#include "core/report/Report.h"
 #include "core/windows/Tform_main.h"
 #include "merchandise/WindowFixture.h"
 #include "merchandise/taxes/Tform_add_tax.h"
 #include "merchandise/taxes/Tform_taxes.h"
-#include "support/PdfTools.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -221,12 +219,7 @@ void TaxesWindowsTest::printout() {
         "'2024-05-01 09:30:00')"_s);
     auto* w = open();
     QVERIFY(w);
-    Report report;
-    QVERIFY(w->prepareReport(report));
-    const QString pdf = m_m->f->t.folder() + u"/taxes.pdf"_s;
-    QString error;
-    QVERIFY2(report.renderPdf(pdf, &error), qPrintable(error));
-    const QString text = PdfTools::squeezed(PdfTools::pdfText(pdf));
+    const QString text = m_m->printedList(w);
     for (const QString& expected :
          {u"税率表"_s, u"名称"_s, u"税率%"_s, u"时间"_s, u"增值税"_s, u"13.00"_s, u"2024-05-0109:30:00"_s})
         QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
