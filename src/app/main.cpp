@@ -14,6 +14,7 @@
 #include "core/windows/WidgetPrompts.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
@@ -82,6 +83,7 @@ int main(int argc, char* argv[]) {
     registerCardWindows(context);
     registerSalesWindows(context);
     registerSaleDialogs(context);
+    registerReceiptWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

@@ -163,6 +163,8 @@ void Tform_sales::applyRights() {
 void Tform_sales::bindCommands() {
     connect(BitBtn_Empty_Items, &QPushButton::clicked, this, &Tform_sales::BitBtn_Empty_ItemsClick);
     connect(BitBtn_Delete_Item, &QPushButton::clicked, this, &Tform_sales::BitBtn_Delete_ItemClick);
+    connect(BitBtn_Show_Receipt, &QPushButton::clicked, this,
+            [this] { Openers(m_context).Open_Print_Receipt_Window(Edit_Receipt_Id->text()); });
     connect(menuItem(QStringLiteral("MenuItem_Delete_Item")), &QAction::triggered, BitBtn_Delete_Item,
             &QPushButton::click);
     connect(menuItem(QStringLiteral("MenuItem_Empty_Items")), &QAction::triggered, BitBtn_Empty_Items,
