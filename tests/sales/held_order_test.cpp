@@ -145,7 +145,8 @@ void HeldOrderTest::writtenAndReadBack() {
     // Holding again under the same name replaces the file whole.
     QCOMPARE(Write_Held_Order(path, {lines[1]}), QString());
     QCOMPARE(Read_Held_Order(path).lines.size(), 1);
-    QCOMPARE(QDir(home.filePath(u"orders"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"张三.ord"_s});
+    QCOMPARE(QDir(home.filePath(u"orders"_s)).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"张三.ord"_s});
 }
 
 void HeldOrderTest::pathFindsTheNameInAnyCase() {
@@ -164,10 +165,12 @@ void HeldOrderTest::unreadableFilesGiveNoLines_data() {
     QTest::newRow("missing") << QByteArray() << Csv_Messages::Import_Missing << 0;
     QTest::newRow("only a header") << QByteArray("TIAO_MA,PIN_MING\r\n") << Csv_Messages::Import_Empty << 0;
     QTest::newRow("a quantity that is no number")
-        << QByteArray("TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG\r\n\t1,\ta,\t,\t,1.00\r\n\t2,\tb,\t,\t,two\r\n")
+        << QByteArray(
+               "TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG\r\n\t1,\ta,\t,\t,1.00\r\n\t2,\tb,\t,\t,two\r\n")
         << u"第3行“SHU_LIANG”的值“two”无效，导入停止。"_s << 0;
-    QTest::newRow("UTF-8 written by hand") << QByteArray("TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG\r\n"
-                                                         "\t1,\t牙刷,\t支,\t,3.00\r\n")
+    QTest::newRow("UTF-8 written by hand") << QByteArray(
+                                                  "TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG\r\n"
+                                                  "\t1,\t牙刷,\t支,\t,3.00\r\n")
                                            << QString() << 1;
 }
 

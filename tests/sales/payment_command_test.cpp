@@ -76,21 +76,21 @@ void PaymentCommandTest::raisedTotalGoesToTheCurrentLine() {
 }
 
 void PaymentCommandTest::whichLineTakesTheDifference_data() {
-    QTest::addColumn<QStringList>("ids");    // ID1 of three lines of 1 x 10.00
+    QTest::addColumn<QStringList>("ids");  // ID1 of three lines of 1 x 10.00
     QTest::addColumn<QList<double>>("quantities");
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("shipping");
     QTest::addColumn<int>("taker");  // -1: no line changes
     const QList<double> ones{1, 1, 1};
-    QTest::newRow("total equal to the lines") << QStringList{u"1"_s, u"2"_s, u"3"_s} << ones << 2 << u"30"_s
-                                              << u"0"_s << -1;
-    QTest::newRow("shipping is no difference") << QStringList{u"1"_s, u"2"_s, u"3"_s} << ones << 2 << u"35"_s
-                                               << u"5"_s << -1;
-    QTest::newRow("lowered onto the current line") << QStringList{u"1"_s, u"2"_s, u"3"_s} << ones << 1
-                                                   << u"29.50"_s << u"0"_s << 1;
-    QTest::newRow("later lines are not visited") << QStringList{u"1"_s, u"2"_s, u"3"_s} << ones << 0 << u"31"_s
-                                                 << u"0"_s << 0;
+    QTest::newRow("total equal to the lines")
+        << QStringList{u"1"_s, u"2"_s, u"3"_s} << ones << 2 << u"30"_s << u"0"_s << -1;
+    QTest::newRow("shipping is no difference")
+        << QStringList{u"1"_s, u"2"_s, u"3"_s} << ones << 2 << u"35"_s << u"5"_s << -1;
+    QTest::newRow("lowered onto the current line")
+        << QStringList{u"1"_s, u"2"_s, u"3"_s} << ones << 1 << u"29.50"_s << u"0"_s << 1;
+    QTest::newRow("later lines are not visited")
+        << QStringList{u"1"_s, u"2"_s, u"3"_s} << ones << 0 << u"31"_s << u"0"_s << 0;
     QTest::newRow("first line no item, later ones not taken")
         << QStringList{u"0"_s, u"2"_s, u"3"_s} << ones << 0 << u"31"_s << u"0"_s << -1;
     QTest::newRow("manual and gift-card lines passed over")

@@ -2,6 +2,7 @@
 // new sale, the shipping menu and delivery note, the session commands, help lines, closing, and
 // a grid a cashier can read at 800 x 600.
 #include "SalesFixture.h"
+#include "core/logic/ProductTexts.h"
 #include "core/logic/Rights.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
@@ -12,6 +13,7 @@
 #include "support/PdfTools.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QEnterEvent>
@@ -104,6 +106,7 @@ private slots:
     void sessionCommandsOpenTheirDialogOnce();
     void returnWindowNeedsItsRight();
     void helpLines();
+    void statusBarAndSalesman();
     void closingResetsDisplayAndDeliveryData();
     void gridShowsWholeBarcodesAndNumbers();
 
@@ -464,6 +467,30 @@ void SaleCommandsTest::helpLines() {
         QApplication::sendEvent(control, &leave);
         QCOMPARE(w->StatusPanel[1]->text(), hint);
     }
+}
+
+// The status bar counts the lines and describes the current one; a salesman chosen in the box
+// goes into every line.
+void SaleCommandsTest::statusBarAndSalesman() {
+    Tform_sales* w = openWithLines();
+    QCOMPARE(w->StatusPanel[0]->text(), u"共计：2 项  ");
+    QCOMPARE(w->StatusPanel[1]->text(),
+             u"条码：6920202888883   品名：牙刷   原价：5.00   折扣：0.00   售价：5.00   "
+             u"数量：2.00   金额：10.00");
+    w->engine().lines().setCurrent(0);
+    QVERIFY(w->StatusPanel[1]->text().startsWith(u"条码：6901234567892   品名：杯子"_s));
+    const int admin = w->ComboBox_Salesman->findText(u"admin"_s);
+    QVERIFY(admin >= 0);
+    w->ComboBox_Salesman->setCurrentIndex(admin);
+    emit w->ComboBox_Salesman->activated(admin);
+    for (const SaleLine& l : w->engine().lines().lines())
+        QCOMPARE(l.XIAO_SHOU_YUAN, u"admin");
+    w->BitBtn_Empty_Items->click();
+    QCOMPARE(w->StatusPanel[0]->text(), u"共计：0 项  ");
+    QCOMPARE(w->StatusPanel[1]->text(), ProductTexts::Default_Hint_Text());
+    for (QLineEdit* box : {w->Edit_Quantity, w->Edit_Subtotal, w->Edit_Discount, w->Edit_Tax_Rate,
+                           w->Edit_Tax, w->Edit_Point, w->Edit_Total, w->Edit_Shipping})
+        QCOMPARE(box->text(), u"0.00");
 }
 
 void SaleCommandsTest::closingResetsDisplayAndDeliveryData() {

@@ -242,12 +242,34 @@ void Tform_sales::bindCommands() {
     });
     connect(m_model, &QAbstractItemModel::dataChanged, this, &Tform_sales::Layout_Sales_Grid_Columns);
     connect(m_engine, &SaleEngine::changed, this, &Tform_sales::Datasource_SalesDataChange);
+    connect(&m_engine->lines(), &SaleLineTable::currentChanged, this,
+            &Tform_sales::Datasource_SalesDataChange);
 }
 
-// The grid's data change: the grid follows the lock; the boxes follow the engine.
+// The grid's data change: the grid follows the lock, the boxes follow the engine, and the
+// status bar counts the lines and describes the current one.
 void Tform_sales::Datasource_SalesDataChange() {
     DBGrid_Sales->setEnabled(!m_engine->locked());
     Sale_Has_Lines = m_engine->hasOpenLines();
+    const SaleLineTable& lines = m_engine->lines();
+    StatusPanel[0]->setText(QStringLiteral("共计：%1 项  ").arg(lines.count()));
+    if (lines.current() < 0) {
+        // An empty sale shows the home panel's footer.
+        QString footer = ProductTexts::Default_Hint_Text();
+        if (QWidget* home = m_context.windows().find(QStringLiteral("form_home"))) {
+            if (const auto* bar = home->findChild<QLabel*>(QStringLiteral("Panel_Bottom")))
+                footer = bar->text();
+        }
+        StatusPanel[1]->setText(footer);
+        return;
+    }
+    const SaleLine& l = lines.at(lines.current());
+    const auto money = [](double v) { return Money::fromDouble(v).toString(2); };
+    StatusPanel[1]->setText(QStringLiteral("条码：") + l.TIAO_MA + QStringLiteral("   品名：") + l.PIN_MING +
+                            QStringLiteral("   原价：") + money(l.YUAN_JIA) + QStringLiteral("   折扣：") +
+                            money(l.ZHE_KOU_LV) + QStringLiteral("   售价：") + money(l.SHOU_JIA) +
+                            QStringLiteral("   数量：") + money(l.SHU_LIANG) + QStringLiteral("   金额：") +
+                            money(l.SHI_SHOU_JIN_E));
 }
 
 void Tform_sales::toggleLock(const char* item, QWidget* box) {
