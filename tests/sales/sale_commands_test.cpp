@@ -6,6 +6,7 @@
 #include "core/logic/Rights.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
+#include "core/windows/Tform_main.h"
 #include "sales/engine/HeldOrder.h"
 #include "sales/engine/SalePayment.h"
 #include "sales/windows/SaleDocument.h"
@@ -109,6 +110,7 @@ private slots:
     void statusBarAndSalesman();
     void closingResetsDisplayAndDeliveryData();
     void gridShowsWholeBarcodesAndNumbers();
+    void screenshots();
 
 private:
     Tform_sales* openWithLines();
@@ -546,6 +548,40 @@ void SaleCommandsTest::gridShowsWholeBarcodesAndNumbers() {
     }
     QVERIFY2(total <= grid->viewport()->width(), qPrintable(QString::number(total)));
     QVERIFY(grid->columnWidth(2) >= fm.horizontalAdvance(u"品名品名"_s));
+}
+
+// The window as the cashier sees it, embedded in the main window: a sale recalled from a held
+// order with its delivery data, and a paid sale kept on screen.
+void SaleCommandsTest::screenshots() {
+    const QString dir = qEnvironmentVariable("POS_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("POS_SCREENSHOT_DIR names no folder");
+    m_f->addItem(1, u"6901234567892"_s, u"农夫山泉饮用天然水"_s, 2, 1, 118, u"瓶"_s, u"550ml"_s);
+    m_f->addItem(2, u"6920202888883"_s, u"康师傅红烧牛肉面"_s, 4.5, 3, 1048, u"袋"_s, u"105g"_s);
+    m_f->addItem(3, u"6903148042441"_s, u"伊利纯牛奶"_s, 3.5, 2.4, 36, u"盒"_s, u"250ml"_s);
+    m_f->context.windows().registerWindow(u"form_unhold_order"_s, WindowRegistry::Kind::Dialog,
+                                          [](AppContext&) -> QWidget* { return new FakeHeldOrders; });
+    for (const auto& [width, height] : {std::pair{1366, 768}, std::pair{800, 600}}) {
+        Tform_main main(m_f->context);
+        main.resize(width, height);
+        main.show();
+        Tform_sales* w = m_f->open(width, height);
+        QVERIFY(w && w->parentWidget());
+        for (const char* code : {"6901234567892", "6920202888883", "6920202888883", "6903148042441"})
+            m_f->scan(QString::fromLatin1(code));
+        m_f->prompts.inputAnswers = {u"三号桌"_s};
+        w->BitBtn_Hold_Order->click();
+        FakeHeldOrders::recallFile = Held_Order_Path(m_f->t.paths(), u"三号桌"_s);
+        w->BitBtn_Unhold_Order->click();
+        QVERIFY(FakeHeldOrders::recalled);
+        writeShipping(u"张三"_s, u"10.00"_s);
+        w->setShippingSummary(u"张三  人民路1号  13800000000\n顺丰 SF1234"_s);
+        QApplication::processEvents();
+        const QString size = u"%1x%2"_s.arg(width).arg(height);
+        main.grab().save(dir + u"/recalled_"_s + size + u".png"_s);
+        QVERIFY(QFile::remove(FakeHeldOrders::recallFile));
+        delete m_f->window;
+    }
 }
 
 QTEST_MAIN(SaleCommandsTest)
