@@ -2,6 +2,8 @@
 
 #include "core/app/AppContext.h"
 #include "sales/engine/SalePayment.h"
+#include "sales/windows/PaymentHandOver.h"
+#include "sales/windows/SalesWindowPayment.h"
 #include "sales/windows/Tform_sales.h"
 
 #include <QLineEdit>
@@ -36,8 +38,18 @@ void PaymentController::BitBtn_PaymentClick() {
     openPaymentWindow();
 }
 
+// The payment window in sale mode, modal; it stores the sale and tells this window what
+// follows (a new sale, or the paid one locked on screen). One at a time.
 void PaymentController::openPaymentWindow() {
     WindowRegistry& windows = f.context().windows();
-    if (windows.find(QStringLiteral("form_payment")) || !windows.has(QStringLiteral("form_payment")))
+    if (windows.find(QStringLiteral("form_payment")))
         return;
+    QWidget* window = windows.create(QStringLiteral("form_payment"), f.context());
+    auto* dialog = qobject_cast<PaymentDialog*>(window);
+    if (!dialog) {
+        delete window;
+        return;
+    }
+    SalesWindowPayment sale(f);
+    dialog->paySale(sale);
 }

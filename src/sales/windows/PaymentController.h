@@ -6,7 +6,7 @@ class Tform_sales;
 
 // The payment command of the sales window (结账, Enter and End): refuses a sale that cannot be
 // paid, makes the lines agree with the total shown, and hands the sale to the payment window
-// (form_payment, registered by the checkout) in sale mode.
+// (form_payment, registered by the checkout) in sale mode through its PaymentDialog interface.
 class PaymentController : public QObject {
     Q_OBJECT
 public:

@@ -261,15 +261,27 @@ void Tform_sales::Datasource_SalesDataChange() {
                 footer = bar->text();
         }
         StatusPanel[1]->setText(footer);
+        m_lineDetails.clear();
         return;
     }
     const SaleLine& l = lines.at(lines.current());
     const auto money = [](double v) { return Money::fromDouble(v).toString(2); };
-    StatusPanel[1]->setText(QStringLiteral("条码：") + l.TIAO_MA + QStringLiteral("   品名：") + l.PIN_MING +
-                            QStringLiteral("   原价：") + money(l.YUAN_JIA) + QStringLiteral("   折扣：") +
-                            money(l.ZHE_KOU_LV) + QStringLiteral("   售价：") + money(l.SHOU_JIA) +
-                            QStringLiteral("   数量：") + money(l.SHU_LIANG) + QStringLiteral("   金额：") +
-                            money(l.SHI_SHOU_JIN_E));
+    m_lineDetails = QStringLiteral("条码：") + l.TIAO_MA + QStringLiteral("   品名：") + l.PIN_MING +
+                    QStringLiteral("   原价：") + money(l.YUAN_JIA) + QStringLiteral("   折扣：") +
+                    money(l.ZHE_KOU_LV) + QStringLiteral("   售价：") + money(l.SHOU_JIA) +
+                    QStringLiteral("   数量：") + money(l.SHU_LIANG) + QStringLiteral("   金额：") +
+                    money(l.SHI_SHOU_JIN_E);
+    showLineDetails();
+}
+
+// The current line's details; on a narrow screen with single blanks between the values, so
+// that the amount at the end stays readable.
+void Tform_sales::showLineDetails() {
+    QLabel* panel = StatusPanel[1];
+    QString text = m_lineDetails;
+    if (panel->fontMetrics().horizontalAdvance(text) > panel->contentsRect().width() - 4)
+        text.replace(QStringLiteral("   "), QStringLiteral(" "));
+    panel->setText(text);
 }
 
 void Tform_sales::toggleLock(const char* item, QWidget* box) {
@@ -308,6 +320,9 @@ void Tform_sales::FormShow() {
 void Tform_sales::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Layout_Sales_Grid_Columns();
+    if (!m_lineDetails.isEmpty() &&
+        StatusPanel[1]->text().remove(u' ') == QString(m_lineDetails).remove(u' '))
+        showLineDetails();
     // The command buttons take two rows when one row is too narrow for their captions.
     auto* grid = static_cast<QGridLayout*>(Panel_Bottom->layout());
     QList<QPushButton*> buttons = {BitBtn_Edit_Items,   BitBtn_Delete_Item,           BitBtn_Empty_Items,

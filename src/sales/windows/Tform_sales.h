@@ -192,6 +192,7 @@ private:
     void toggleLock(const char* item, QWidget* box);
     void applyRights();
     void Datasource_SalesDataChange();
+    void showLineDetails();
 
     AppContext& m_context;
     ItemCatalog m_catalog;
@@ -209,5 +210,6 @@ private:
     std::unique_ptr<ShippingCommands> m_shipping;
     std::unique_ptr<SalesLooks> m_looks;
     int m_keyListWidth = 0;
+    QString m_lineDetails;  // the current line as the status bar describes it
     KeyPreview m_keys;
 };
