@@ -100,12 +100,13 @@ void SalesPaymentTest::raisedTotalIsPaidEndToEnd() {
     QCOMPARE(w->Edit_Zhao_Ling->text(), u"6.00");
     QCOMPARE(db().scalar(u"SELECT YING_SHOU_JIN_E FROM ZHI_FU_BIAO"_s).toDouble(), 14.0);
     QCOMPARE(db().scalar(u"SELECT SUM(SHI_SHOU_JIN_E) FROM XIAO_SHOU_BIAO"_s).toDouble(), 14.0);
-    QCOMPARE(db().scalar(u"SELECT SHOU_JIA FROM XIAO_SHOU_BIAO WHERE TIAO_MA='6920202888883'"_s).toDouble(), 5.5);
-    QCOMPARE(db().scalar(u"SELECT SHI_SHOU_JIN_E FROM XIAO_SHOU_BIAO WHERE TIAO_MA='6901234567892'"_s).toDouble(),
-             3.0);
+    QCOMPARE(db().scalar(u"SELECT SHOU_JIA FROM XIAO_SHOU_BIAO WHERE TIAO_MA='6920202888883'"_s).toDouble(),
+             5.5);
+    QCOMPARE(
+        db().scalar(u"SELECT SHI_SHOU_JIN_E FROM XIAO_SHOU_BIAO WHERE TIAO_MA='6901234567892'"_s).toDouble(),
+        3.0);
     QCOMPARE(db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID=2"_s).toDouble(), 48.0);
-    QCOMPARE(w->Edit_Receipt_Id->text(),
-             db().scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toString());
+    QCOMPARE(w->Edit_Receipt_Id->text(), db().scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toString());
 }
 
 // With the till option to keep the sales list the paid sale stays, locked: it cannot be paid,
