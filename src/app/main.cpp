@@ -2,6 +2,7 @@
 #include "administration/windows/SetupsWindows.h"
 #include "app/StationDevices.h"
 #include "checkout/dialogs/windows/SaleDialogWindows.h"
+#include "checkout/payment/PaymentWindows.h"
 #include "core/app/AppContext.h"
 #include "core/app/SignalCloser.h"
 #include "core/base/StationPaths.h"
@@ -85,6 +86,7 @@ int main(int argc, char* argv[]) {
     registerSalesWindows(context);
     registerSaleDialogs(context);
     registerReceiptWindows(context);
+    registerCheckoutWindows(context);
     registerMerchandiseWindows(context);
 
     Tform_main mainWindow(context);
