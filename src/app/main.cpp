@@ -15,6 +15,7 @@
 #include "core/windows/WidgetPrompts.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "merchandise/MerchandiseWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/daily/windows/DailyWindows.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[]) {
     registerReceiptWindows(context);
     registerCheckoutWindows(context);
     registerDailyWindows(context);
+    registerMerchandiseWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;
