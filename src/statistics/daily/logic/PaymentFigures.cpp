@@ -33,7 +33,7 @@ QString sumOf(const QString& condition, const QString& value) {
 
 QString figuresSelect() {
     const QString cash = u"XIAN_JIN_JIN_E<>0"_s;
-    auto sale = [](const QString& condition) { return condition + u" AND YE_WU_LEI_XING=0"_s; };
+    auto sale = [](const QString& condition) -> QString { return condition + u" AND YE_WU_LEI_XING=0"_s; };
     QStringList columns(Figure_Count);
     columns[Cash_Received] = sumOf(cash, u"XIAN_JIN_JIN_E"_s) + u"-"_s + sumOf(cash, u"ZHAO_LING_JIN_E"_s);
     columns[Cash_Sales] = sumOf(sale(cash), u"XIAN_JIN_JIN_E-ZHAO_LING_JIN_E"_s);
