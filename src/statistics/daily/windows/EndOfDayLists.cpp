@@ -60,7 +60,7 @@ const Layout Detail_Columns[] = {
     {"SHU_LIANG", u"数量", 0.06, Right},
     {"ZHE_KOU_LV", u"折扣%", 0.06, Right},
     {"SHOU_JIA", u"售价", 0.06, Right},
-    {"CHENG_BEN_JIA", u"进价", 0, Right},
+    {"CHENG_BEN_JIA", u"进价", 0},
     {"SHI_SHOU_JIN_E", u"实收金额", 0, Right, true},
     {"CHENG_BEN_JIN_E", u"成本金额", 0, Right, true},
     {"LI_RUN_JIN_E", u"利润金额", 0.06, Right, true},
@@ -68,7 +68,7 @@ const Layout Detail_Columns[] = {
     {"XIAO_SHOU_YUAN", u"销售员", 0.07},
     {"SHOU_YIN_YUAN", u"收银员", 0.07},
     {"SHOU_YIN_TAI", u"收银台", 0.07},
-    {"GONG_SI_MING_CHENG", u"店铺名称", 0.2},
+    {"GONG_SI_MING_CHENG", u"店铺名称", 0},  // the share of its place goes to the hidden supplier
     {"BEI_ZHU", u"备注", 0},
     {"RI_QI", u"销售日期", 0.1},
     {"SHI_JIAN", u"销售时间", 0.095},

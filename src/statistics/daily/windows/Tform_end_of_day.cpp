@@ -293,6 +293,9 @@ QWidget* Tform_end_of_day::buildLinesPage() {
         {"Profit_Rate2", u"利润率：", u"此外显示所选销售单的销售总金额。", true}};
     for (const auto& [name, caption, help, visible] : lineTotals)
         addTotal(totals, QString::fromLatin1(name), QString::fromUtf16(caption), QString::fromUtf16(help), visible);
+    // The hidden profit figures show as stars.
+    for (const char16_t* name : {u"Edit_Cost_Amount2", u"Edit_Profit_Amount2", u"Edit_Profit_Rate2"})
+        m_edits.value(QString::fromUtf16(name))->setStyleSheet(u"lineedit-password-character: 42;"_s);
     BitBtn_Show_Profit =
         button(Panel6, "BitBtn_Show_Profit", u"显示利润(&P)"_s, u"点击此按钮，显示/隐藏利润。 快捷键：Alt+P。"_s);
     connect(BitBtn_Show_Profit, &QPushButton::clicked, this, &Tform_end_of_day::BitBtn_Show_ProfitClick);
