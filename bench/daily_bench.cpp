@@ -85,10 +85,13 @@ double search(Window& w, const QDate& min, const QDate& max) {
 
 void measure(BenchReport& report, const char* what, Window& w, const QDate& min, const QDate& max, int rounds,
              double budgetMs) {
-    Timings t;
-    for (int i = 0; i < rounds; ++i)
+    Timings t, cpu;
+    for (int i = 0; i < rounds; ++i) {
+        const qint64 before = Timings::processCpuNs();
         t.add(qint64(search(w, min, max) * 1e6));
-    report.check(what, t, budgetMs);
+        cpu.add(Timings::processCpuNs() - before);
+    }
+    report.check(what, t, budgetMs, &cpu);
 }
 
 // The totals the window shows against the specified receipts statement and the lines' sums.
@@ -97,16 +100,17 @@ void checkTotals(BenchReport& report, AppContext& context, Window& w, const QDat
     const SearchClauses::Statement where = DailySearch::Where(w.form->filters());
     const QVariantList groups =
         context.db()
-            .rows(QStringLiteral("SELECT COUNT(*), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(YUN_FEI) FROM (") +
-                      DailySearch::Receipts_Sql(where.where).replace(QStringLiteral(" Order By LIU_SHUI_HAO"),
-                                                                     QString()) +
-                      u')',
-                  where.values)
+            .rows(
+                QStringLiteral("SELECT COUNT(*), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(YUN_FEI) FROM (") +
+                    DailySearch::Receipts_Sql(where.where)
+                        .replace(QStringLiteral(" Order By LIU_SHUI_HAO"), QString()) +
+                    u')',
+                where.values)
             .value(0);
-    const QVariantList lines = context.db()
-                                   .rows(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO") + where.where,
-                                         where.values)
-                                   .value(0);
+    const QVariantList lines =
+        context.db()
+            .rows(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO") + where.where, where.values)
+            .value(0);
     auto edit = [&](const char* name) {
         return w.form->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
     };
@@ -116,8 +120,8 @@ void checkTotals(BenchReport& report, AppContext& context, Window& w, const QDat
                                Money::fromUnits(lines.value(0).toLongLong()).toString(2)};
     const QStringList shown{edit("Edit_Orders_Count"), edit("Edit_Sales_Quantity"), edit("Edit_Sales_Amount"),
                             edit("Edit_Sales_Shipping"), edit("Edit_Orders_Count2")};
-    BenchReport::out() << "  receipts " << shown.at(0) << ", lines " << shown.at(4) << ", amount " << shown.at(2)
-                       << '\n';
+    BenchReport::out() << "  receipts " << shown.at(0) << ", lines " << shown.at(4) << ", amount "
+                       << shown.at(2) << '\n';
     if (shown != expected)
         report.fail(QStringLiteral("totals differ from the specified statements: shown %1, expected %2")
                         .arg(shown.join(u' '), expected.join(u' ')));
@@ -130,12 +134,13 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Searches per measurement."),
-                                          QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                          QStringLiteral("Searches per measurement."), QStringLiteral("N"),
+                                          QStringLiteral("5"));
     parser.addOption(roundsOption);
-    const QCommandLineOption copyOption(QStringLiteral("copy"), QStringLiteral("Folder of the shop's copy."),
-                                        QStringLiteral("DIR"),
-                                        QDir::homePath() + QStringLiteral("/.cache/shoppos/bench-shop-daily"));
+    const QCommandLineOption copyOption(
+        QStringLiteral("copy"), QStringLiteral("Folder of the shop's copy."), QStringLiteral("DIR"),
+        QDir::homePath() + QStringLiteral("/.cache/shoppos/bench-shop-daily"));
     parser.addOption(copyOption);
     ShopSize::addOptions(parser);
     parser.addHelpOption();
@@ -144,7 +149,8 @@ int main(int argc, char* argv[]) {
 
     QString file;
     QString error;
-    if (!ShopGenerator::ensure(ShopSize::folderFromOptions(parser), ShopSize::fromOptions(parser), &file, &error) ||
+    if (!ShopGenerator::ensure(ShopSize::folderFromOptions(parser), ShopSize::fromOptions(parser), &file,
+                               &error) ||
         !ensureCopy(file, parser.value(copyOption), &error)) {
         BenchReport::out() << error << '\n';
         return 1;
@@ -161,11 +167,13 @@ int main(int argc, char* argv[]) {
     try {
         SchemaUpgrade(context.db()).run();
         // The busiest day and month of the last year of sales.
-        const QDate last = context.db().scalar(QStringLiteral("SELECT MAX(RI_QI) FROM XIAO_SHOU_BIAO")).toDate();
+        const QDate last =
+            context.db().scalar(QStringLiteral("SELECT MAX(RI_QI) FROM XIAO_SHOU_BIAO")).toDate();
         const QVariantList busy =
             context.db()
-                .rows(QStringLiteral("SELECT FIRST 1 RI_QI, COUNT(*) FROM XIAO_SHOU_BIAO WHERE RI_QI>? GROUP BY "
-                                     "RI_QI ORDER BY 2 DESC"),
+                .rows(QStringLiteral(
+                          "SELECT FIRST 1 RI_QI, COUNT(*) FROM XIAO_SHOU_BIAO WHERE RI_QI>? GROUP BY "
+                          "RI_QI ORDER BY 2 DESC"),
                       {last.addDays(-365)})
                 .value(0);
         const QDate day = busy.value(0).toDate();
@@ -190,7 +198,8 @@ int main(int argc, char* argv[]) {
 
         // What the lists hold with "所有", before and after going to their last rows.
         auto held = [&] {
-            return form->receipts().rowCount() + form->allLines().rowCount() + form->receiptLines().rowCount();
+            return form->receipts().rowCount() + form->allLines().rowCount() +
+                   form->receiptLines().rowCount();
         };
         const int rowsAfterSearch = held();
         form->allLines().showLastRows();
@@ -198,8 +207,9 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < 40; ++i)
             form->allLines().fetchBefore();
         const auto [rss, peak] = residentMb();
-        BenchReport::out() << QStringLiteral("rows held after the search %1, after paging through %2 (of %3 lines); "
-                                             "memory %4 MB, peak %5 MB\n")
+        BenchReport::out() << QStringLiteral(
+                                  "rows held after the search %1, after paging through %2 (of %3 lines); "
+                                  "memory %4 MB, peak %5 MB\n")
                                   .arg(rowsAfterSearch)
                                   .arg(held())
                                   .arg(form->allLines().total())

@@ -154,7 +154,8 @@ qint64 TableQuery::total() const {
 int TableQuery::shownOf(const QVector<QVector<QVariant>>& rows) const {
     if (!m_filter)
         return int(rows.size());
-    return int(std::count_if(rows.cbegin(), rows.cend(), [this](const QVector<QVariant>& r) { return m_filter(r); }));
+    return int(std::count_if(rows.cbegin(), rows.cend(),
+                             [this](const QVector<QVariant>& r) { return m_filter(r); }));
 }
 
 // Rows read from the source join the window at one end; the current row keeps its row.
@@ -184,7 +185,8 @@ void TableQuery::trimHeld(bool fromFront) {
     const int extra = int(m_rows.size()) - m_capacity;
     if (extra <= 0)
         return;
-    const QVector<QVector<QVariant>> gone = fromFront ? m_rows.mid(0, extra) : m_rows.mid(m_rows.size() - extra);
+    const QVector<QVector<QVariant>> gone =
+        fromFront ? m_rows.mid(0, extra) : m_rows.mid(m_rows.size() - extra);
     const int shown = shownOf(gone);
     const int first = fromFront ? 0 : int(m_view.size()) - shown;
     if (shown > 0)
@@ -219,7 +221,8 @@ void TableQuery::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent))
         return;
     try {
-        QVector<QVector<QVariant>> rows = m_source->after(m_rows.isEmpty() ? nullptr : &m_rows.last(), m_portion);
+        QVector<QVector<QVariant>> rows =
+            m_source->after(m_rows.isEmpty() ? nullptr : &m_rows.last(), m_portion);
         m_after = !rows.isEmpty();
         insertHeld(std::move(rows), false);
     } catch (const DbError& e) {

@@ -51,12 +51,12 @@ struct Line {
 };
 
 inline const Line Lines[] = {
-    {1, 101, 1, 2, 10, 0, nullptr, u"S1", u"可乐"},    {2, 101, 2, 1, 5, 0, nullptr, u"S1", u"薯片"},
-    {3, 102, 1, 1, 10, 0, nullptr, u"S1", u"可乐"},    {4, 102, 2, 2, 20, 0, nullptr, u"S1", u"薯片"},
-    {5, 102, 1, 3, 30, 0, nullptr, u"S1", u"可乐"},    {6, 103, 1, 3, 15, 15, u"M002", u"S1", u"可乐"},
-    {7, 103, 2, -1, -5, -5, u"M002", u"S1", u"薯片"},  {8, 104, 1, 1, 8, 8, u"M001", u"S1", u"可乐"},
-    {9, 105, 1, 1, 6, 6, u"M001", u"S1", u"可乐"},     {10, 105, 2, 2, 12, 12, u"M001", u"S2", u"薯片"},
-    {11, 106, 9, 1, 7, 0, nullptr, u"S1", u"旧商品"},  {12, 106, 1, 1, 3, 0, nullptr, u"S1", u"可乐"},
+    {1, 101, 1, 2, 10, 0, nullptr, u"S1", u"可乐"},   {2, 101, 2, 1, 5, 0, nullptr, u"S1", u"薯片"},
+    {3, 102, 1, 1, 10, 0, nullptr, u"S1", u"可乐"},   {4, 102, 2, 2, 20, 0, nullptr, u"S1", u"薯片"},
+    {5, 102, 1, 3, 30, 0, nullptr, u"S1", u"可乐"},   {6, 103, 1, 3, 15, 15, u"M002", u"S1", u"可乐"},
+    {7, 103, 2, -1, -5, -5, u"M002", u"S1", u"薯片"}, {8, 104, 1, 1, 8, 8, u"M001", u"S1", u"可乐"},
+    {9, 105, 1, 1, 6, 6, u"M001", u"S1", u"可乐"},    {10, 105, 2, 2, 12, 12, u"M001", u"S2", u"薯片"},
+    {11, 106, 9, 1, 7, 0, nullptr, u"S1", u"旧商品"}, {12, 106, 1, 1, 3, 0, nullptr, u"S1", u"可乐"},
 };
 
 inline void addLine(const Database& db, const Line& l, const QDate& day = Day) {
@@ -92,7 +92,7 @@ struct Payment {
 
 inline const Payment Payments[] = {
     {101, 15, 20, 0, 0, 5, nullptr}, {102, 60, 40, 30, 0, 10, nullptr}, {103, 10, 10, 0, 0, 0, u"M002"},
-    {104, 8, 5, 0, 0, -3, u"M001"},  {105, 18, 18, 0, 0, 0, u"M001"},    {106, 10, 10, 0, 0, 0, nullptr},
+    {104, 8, 5, 0, 0, -3, u"M001"},  {105, 18, 18, 0, 0, 0, u"M001"},   {106, 10, 10, 0, 0, 0, nullptr},
 };
 
 inline void addPayment(const Database& db, const Payment& p, const QDate& day = Day) {
@@ -123,19 +123,25 @@ inline void addShop(const Database& db) {
         addLine(db, l);
     for (const Payment& p : Payments)
         addPayment(db, p);
-    db.exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, "
-                           "XIAO_SHOU_SHU_LIANG) VALUES (1, '6901', '可乐', 100, 50)"));
-    db.exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, "
-                           "XIAO_SHOU_SHU_LIANG) VALUES (2, '6902', '薯片', 40, 20)"));
-    db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, XING_BIE, DIAN_HUA, LEI_XING, "
-                           "SHENG_RI, XIAO_FEI_CI_SHU, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, JI_FEN, JIN_E, CI_SHU) "
-                           "VALUES (1, 'M001', '张三', '男', '13800000001', '金卡', '1980-05-01', 5, 20, 200, 200, "
-                           "50, 2)"));
-    db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, XIAO_FEI_CI_SHU, "
-                           "XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, JI_FEN) VALUES (2, 'm002', '李四', 3, 10, 100, 100)"));
+    db.exec(
+        QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, "
+                       "XIAO_SHOU_SHU_LIANG) VALUES (1, '6901', '可乐', 100, 50)"));
+    db.exec(
+        QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, "
+                       "XIAO_SHOU_SHU_LIANG) VALUES (2, '6902', '薯片', 40, 20)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, XING_BIE, DIAN_HUA, LEI_XING, "
+        "SHENG_RI, XIAO_FEI_CI_SHU, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, JI_FEN, JIN_E, CI_SHU) "
+        "VALUES (1, 'M001', '张三', '男', '13800000001', '金卡', '1980-05-01', 5, 20, 200, 200, "
+        "50, 2)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, XIAO_FEI_CI_SHU, "
+        "XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, JI_FEN) VALUES (2, 'm002', '李四', 3, 10, 100, 100)"));
     // The credit sale's debt, and a debt of another receipt whose number merely begins alike.
-    db.exec(QStringLiteral("INSERT INTO QIAN_ZHANG_BIAO (ID, YE_WU_HAO_MA, ZONG_JIN_E) VALUES (1, '104', -3)"));
-    db.exec(QStringLiteral("INSERT INTO QIAN_ZHANG_BIAO (ID, YE_WU_HAO_MA, ZONG_JIN_E) VALUES (2, '1040', -4)"));
+    db.exec(
+        QStringLiteral("INSERT INTO QIAN_ZHANG_BIAO (ID, YE_WU_HAO_MA, ZONG_JIN_E) VALUES (1, '104', -3)"));
+    db.exec(
+        QStringLiteral("INSERT INTO QIAN_ZHANG_BIAO (ID, YE_WU_HAO_MA, ZONG_JIN_E) VALUES (2, '1040', -4)"));
 }
 
 // What a deletion may change, as text by key: "item 1" stock and sold quantity; "member M001"
@@ -152,8 +158,9 @@ inline QMap<QString, QString> snapshot(const Database& db) {
     for (const QVariantList& r :
          db.rows(QStringLiteral("SELECT ID, KU_CUN_SHU_LIANG, XIAO_SHOU_SHU_LIANG FROM SHANG_PIN_BIAO")))
         s.insert(QStringLiteral("item ") + r.at(0).toString(), text(r, 1));
-    for (const QVariantList& r : db.rows(QStringLiteral(
-             "SELECT UPPER(KA_HAO), XIAO_FEI_CI_SHU, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, JI_FEN FROM HUI_YUAN_BIAO")))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT UPPER(KA_HAO), XIAO_FEI_CI_SHU, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, "
+                                "JI_FEN FROM HUI_YUAN_BIAO")))
         s.insert(QStringLiteral("member ") + r.at(0).toString(), text(r, 1));
     for (const QVariantList& r : db.rows(QStringLiteral(
              "SELECT LIU_SHUI_HAO, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, ZHAO_LING_JIN_E, XIAN_JIN_JIN_E, "
@@ -161,12 +168,14 @@ inline QMap<QString, QString> snapshot(const Database& db) {
              "LI_PIN_KA_JIN_E FROM ZHI_FU_BIAO")))
         s.insert(QStringLiteral("payment ") + r.at(0).toString(), text(r, 1));
     QMap<QString, QStringList> lines;
-    for (const QVariantList& r : db.rows(QStringLiteral("SELECT LIU_SHUI_HAO, ID FROM XIAO_SHOU_BIAO ORDER BY ID")))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT LIU_SHUI_HAO, ID FROM XIAO_SHOU_BIAO ORDER BY ID")))
         lines[QStringLiteral("lines ") + r.at(0).toString()] << r.at(1).toString();
     for (auto it = lines.cbegin(); it != lines.cend(); ++it)
         s.insert(it.key(), it.value().join(u' '));
     QStringList debts;
-    for (const QVariant& d : db.column(QStringLiteral("SELECT YE_WU_HAO_MA FROM QIAN_ZHANG_BIAO ORDER BY ID")))
+    for (const QVariant& d :
+         db.column(QStringLiteral("SELECT YE_WU_HAO_MA FROM QIAN_ZHANG_BIAO ORDER BY ID")))
         debts << d.toString();
     s.insert(QStringLiteral("debts"), debts.join(u' '));
     return s;

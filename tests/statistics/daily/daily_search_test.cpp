@@ -59,14 +59,16 @@ QStringList statementRows(const Database& db, const QString& sql, const QVariant
 }
 
 // The Part's row-by-row sums over a list's rows.
-DailyTotals::ListTotals sumRows(const Database& db, const QString& sql, const QVariantList& values, bool receipts) {
+DailyTotals::ListTotals sumRows(const Database& db, const QString& sql, const QVariantList& values,
+                                bool receipts) {
     const TableQuery::ReadRows read = TableQuery::Read_Rows(db, sql, values);
     MemDataset rows(read.fields);
     for (const QVector<QVariant>& r : read.rows)
         rows.appendRow(r);
     DailyTotals::ListTotals t = DailyTotals::Sum_Lines(rows);
     if (receipts) {
-        const int taxes[] = {rows.fieldIndex(u"TAX1"_s), rows.fieldIndex(u"TAX2"_s), rows.fieldIndex(u"TAX3"_s)};
+        const int taxes[] = {rows.fieldIndex(u"TAX1"_s), rows.fieldIndex(u"TAX2"_s),
+                             rows.fieldIndex(u"TAX3"_s)};
         for (int r = 0; r < rows.rowCount(); ++r)
             for (int tax : taxes)
                 t.tax += toMoney(rows.value(r, tax));
@@ -75,8 +77,8 @@ DailyTotals::ListTotals sumRows(const Database& db, const QString& sql, const QV
 }
 
 QString totalsText(const DailyTotals::ListTotals& t) {
-    return QStringList{QString::number(t.count), t.quantity.toString(2), t.amount.toString(2), t.tax.toString(2),
-                       t.shipping.toString(2)}
+    return QStringList{QString::number(t.count), t.quantity.toString(2), t.amount.toString(2),
+                       t.tax.toString(2), t.shipping.toString(2)}
         .join(u' ');
 }
 
@@ -121,9 +123,10 @@ void DailySearchTest::whereDropsTheFiltersThatAreOff_data() {
     QTest::newRow("all off") << QStringList{u""_s, u"所有收银台"_s, u"  "_s, u"所有销售员"_s}
                              << u" WHERE (RI_QI>=:MIN_RI_QI AND RI_QI<=:MAX_RI_QI     ) "_s
                              << QStringList{u"MIN_RI_QI"_s, u"MAX_RI_QI"_s};
-    QTest::newRow("till only") << QStringList{u"所有店铺"_s, u" T1 "_s, u""_s, u""_s}
-                               << u" WHERE (RI_QI>=:MIN_RI_QI AND RI_QI<=:MAX_RI_QI   AND SHOU_YIN_TAI=:SHOU_YIN_TAI  ) "_s
-                               << QStringList{u"MIN_RI_QI"_s, u"MAX_RI_QI"_s, u"SHOU_YIN_TAI=T1"_s};
+    QTest::newRow("till only")
+        << QStringList{u"所有店铺"_s, u" T1 "_s, u""_s, u""_s}
+        << u" WHERE (RI_QI>=:MIN_RI_QI AND RI_QI<=:MAX_RI_QI   AND SHOU_YIN_TAI=:SHOU_YIN_TAI  ) "_s
+        << QStringList{u"MIN_RI_QI"_s, u"MAX_RI_QI"_s, u"SHOU_YIN_TAI=T1"_s};
     QTest::newRow("a shop name holding 所有")
         << QStringList{u"所有分店"_s, u""_s, u"C1"_s, u"S2"_s}
         << u" WHERE (RI_QI>=:MIN_RI_QI AND RI_QI<=:MAX_RI_QI    AND SHOU_YIN_YUAN=:SHOU_YIN_YUAN AND "
@@ -162,8 +165,8 @@ void DailySearchTest::figures_data() {
     QTest::newRow("stored value and cash with change")
         << QStringList{u"0 C1 80 10 100 0 0 0 0 0 30"_s} << QString()
         << u"70.00 70.00 0.00 0.00 0.00 0.00 0.00 0.00 20.00"_s;
-    QTest::newRow("recharge without cash") << QStringList{u"1 C1 0 0 50 50"_s} << QString()
-                                           << u"0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"_s;
+    QTest::newRow("recharge without cash")
+        << QStringList{u"1 C1 0 0 50 50"_s} << QString() << u"0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"_s;
     QTest::newRow("card, cheque and account tenders")
         << QStringList{u"0 C1 0 0 150 10 20 30 40 50"_s} << QString()
         << u"0.00 0.00 10.00 20.00 30.00 40.00 50.00 0.00 0.00"_s;
@@ -187,12 +190,19 @@ void DailySearchTest::figures() {
         // The same payment on the next day must not count.
         for (const QDate& date : {other, Day}) {
             DailyFixture::insert(db, u"ZHI_FU_BIAO"_s,
-                                 {{u"ID"_s, id}, {u"LIU_SHUI_HAO"_s, id}, {u"YE_WU_LEI_XING"_s, v.at(0).toInt()},
-                                  {u"SHOU_YIN_YUAN"_s, v.at(1)}, {u"XIAN_JIN_JIN_E"_s, amount(2)},
-                                  {u"ZHAO_LING_JIN_E"_s, amount(3)}, {u"YING_SHOU_JIN_E"_s, amount(4)},
-                                  {u"XIN_YONG_KA_JIN_E"_s, amount(5)}, {u"JIE_JI_KA_JIN_E"_s, amount(6)},
-                                  {u"LI_PIN_KA_JIN_E"_s, amount(7)}, {u"ZHI_PIAO_JIN_E"_s, amount(8)},
-                                  {u"DIAN_ZI_ZHANG_HU_JIN_E"_s, amount(9)}, {u"CHU_ZHI_KA_JIN_E"_s, amount(10)},
+                                 {{u"ID"_s, id},
+                                  {u"LIU_SHUI_HAO"_s, id},
+                                  {u"YE_WU_LEI_XING"_s, v.at(0).toInt()},
+                                  {u"SHOU_YIN_YUAN"_s, v.at(1)},
+                                  {u"XIAN_JIN_JIN_E"_s, amount(2)},
+                                  {u"ZHAO_LING_JIN_E"_s, amount(3)},
+                                  {u"YING_SHOU_JIN_E"_s, amount(4)},
+                                  {u"XIN_YONG_KA_JIN_E"_s, amount(5)},
+                                  {u"JIE_JI_KA_JIN_E"_s, amount(6)},
+                                  {u"LI_PIN_KA_JIN_E"_s, amount(7)},
+                                  {u"ZHI_PIAO_JIN_E"_s, amount(8)},
+                                  {u"DIAN_ZI_ZHANG_HU_JIN_E"_s, amount(9)},
+                                  {u"CHU_ZHI_KA_JIN_E"_s, amount(10)},
                                   {u"RI_QI"_s, date}});
             ++id;
         }
@@ -200,14 +210,10 @@ void DailySearchTest::figures() {
     DailySearch::Filters f = day();
     f.cashier = cashier;
     QCOMPARE(figuresText(PaymentFigures::Read(db, DailySearch::Where(f))), figures);
-    // A long range is summed in parts on connections of their own: the same figures once the
-    // next day's rows are gone.
-    db.exec(u"DELETE FROM ZHI_FU_BIAO WHERE RI_QI<>?"_s, {Day});
-    f.min = QDate(2020, 1, 1);
-    f.max = QDate::currentDate();
-    PaymentFigures::Figures parts;
-    DailyTotals::Read_Search_Totals(db, DailySearch::Where(f), &parts);
-    QCOMPARE(figuresText(parts), figures);
+    // The search reads the same figures with its totals.
+    PaymentFigures::Figures read;
+    DailyTotals::Read_Search_Totals(db, DailySearch::Where(f), &read);
+    QCOMPARE(figuresText(read), figures);
 }
 
 void DailySearchTest::totalsAreWhatTheRowsAddUpTo_data() {
@@ -216,7 +222,7 @@ void DailySearchTest::totalsAreWhatTheRowsAddUpTo_data() {
     QTest::addColumn<QDate>("max");
     QTest::newRow("the day") << QString() << Day << Day;
     QTest::newRow("one salesman") << u"S2"_s << Day << Day;
-    QTest::newRow("years, summed in parts") << QString() << QDate(2020, 1, 1) << QDate::currentDate();
+    QTest::newRow("years") << QString() << QDate(2020, 1, 1) << QDate::currentDate();
     QTest::newRow("nothing found") << u"nobody"_s << Day << Day;
 }
 
@@ -234,13 +240,29 @@ void DailySearchTest::totalsAreWhatTheRowsAddUpTo() {
         DailyFixture::addLine(db, l, QDate::currentDate().addDays(-3));
     }
     db.exec(u"UPDATE XIAO_SHOU_BIAO SET TAX_VALUE1=0.5, TAX_VALUE3=0.25, YUN_FEI=2 WHERE MOD(ID, 3)=0"_s);
+    // Receipts whose lines differ: 110 by three salesmen, 111 by salesman and cashier, 112 by a
+    // salesman and none (with the same fee on every line), 113 by its fee, 114 by its date.
+    const std::tuple<int, int, const char16_t*, const char16_t*, double, int> odd[] = {
+        {301, 110, u"S1", u"C1", 0, 0},   {302, 110, u"S2", u"C1", 0, 0}, {303, 110, u"S3", u"C1", 0, 0},
+        {304, 111, u"S1", u"C1", 0, 0},   {305, 111, u"S2", u"C2", 0, 0}, {306, 112, nullptr, u"C1", 3, 0},
+        {307, 112, nullptr, u"C1", 3, 0}, {308, 112, u"S1", u"C1", 3, 0}, {309, 113, u"S1", u"C1", 2, 0},
+        {310, 113, u"S1", u"C1", -1, 0},  {311, 114, u"S1", u"C1", 0, 0}, {312, 114, u"S1", u"C1", 0, 1}};
+    for (const auto& [id, receipt, seller, cashier, fee, later] : odd) {
+        DailyFixture::addLine(db, {id, receipt, 1, 1, 2, 1, nullptr, u"S1", u"可乐"}, Day.addDays(later));
+        db.exec(u"UPDATE XIAO_SHOU_BIAO SET XIAO_SHOU_YUAN=?, SHOU_YIN_YUAN=?, YUN_FEI=? WHERE ID=?"_s,
+                {seller ? QVariant(QString::fromUtf16(seller)) : QVariant(QMetaType(QMetaType::QString)),
+                 QString::fromUtf16(cashier), fee < 0 ? QVariant() : DailyFixture::money(fee), id});
+    }
     DailySearch::Filters f = day(min, max);
     f.salesman = salesman;
     const SearchClauses::Statement where = DailySearch::Where(f);
     const DailyTotals::SearchTotals t = DailyTotals::Read_Search_Totals(db, where);
-    QCOMPARE(totalsText(t.receipts), totalsText(sumRows(db, DailySearch::Receipts_Sql(where.where), where.values, true)));
-    QCOMPARE(totalsText(t.lines), totalsText(sumRows(db, DailySearch::All_Lines_Sql(where.where), where.values, false)));
-    const DailyTotals::ListTotals lines = sumRows(db, DailySearch::All_Lines_Sql(where.where), where.values, false);
+    QCOMPARE(totalsText(t.receipts),
+             totalsText(sumRows(db, DailySearch::Receipts_Sql(where.where), where.values, true)));
+    QCOMPARE(totalsText(t.lines),
+             totalsText(sumRows(db, DailySearch::All_Lines_Sql(where.where), where.values, false)));
+    const DailyTotals::ListTotals lines =
+        sumRows(db, DailySearch::All_Lines_Sql(where.where), where.values, false);
     QCOMPARE(t.lines.cost, lines.cost);
     QCOMPARE(t.lines.profit, lines.profit);
 }
@@ -253,7 +275,8 @@ void DailySearchTest::receiptPointsAndShipping() {
         DailyFixture::addLine(db, {200 + i, 107, 1, 1, 1, 10.0 * i, u"M001", u"S1", u"可乐"});
     db.exec(u"UPDATE XIAO_SHOU_BIAO SET YUN_FEI=5 WHERE LIU_SHUI_HAO=107"_s);
     const SearchClauses::Statement where = DailySearch::Where(day());
-    const TableQuery::ReadRows receipts = TableQuery::Read_Rows(db, DailySearch::Receipts_Sql(where.where), where.values);
+    const TableQuery::ReadRows receipts =
+        TableQuery::Read_Rows(db, DailySearch::Receipts_Sql(where.where), where.values);
     const auto row = std::find_if(receipts.rows.cbegin(), receipts.rows.cend(),
                                   [](const QVector<QVariant>& r) { return r.at(0).toInt() == 107; });
     QVERIFY(row != receipts.rows.cend());
@@ -367,7 +390,8 @@ void DailySearchTest::contentSearchKeepsTheLinesWithTheText() {
     Database& db = m_t->db();
     db.exec(u"UPDATE XIAO_SHOU_BIAO SET PIN_MING='O''Brien' WHERE ID=3"_s);
     const SearchClauses::Statement where = DailySearch::Where(day());
-    const TableQuery::ReadRows all = TableQuery::Read_Rows(db, DailySearch::All_Lines_Sql(where.where), where.values);
+    const TableQuery::ReadRows all =
+        TableQuery::Read_Rows(db, DailySearch::All_Lines_Sql(where.where), where.values);
     QStringList inCode;
     for (const QVector<QVariant>& r : all.rows) {
         if (LineFilter::Matches(all.fields, r, text))

@@ -90,15 +90,17 @@ void DailyTextsTest::memberInformationReadsNullTotalsAsZero() {
     QVector<FieldDef> fields;
     for (const char* name : {"XING_MING", "XING_BIE", "DIAN_HUA", "LEI_XING", "SHENG_RI"})
         fields << field(name);
-    for (const char* name : {"XIAO_FEI_CI_SHU", "XIAO_FEI_SHU_LIANG", "XIAO_FEI_JIN_E", "JI_FEN", "JIN_E", "CI_SHU"})
+    for (const char* name :
+         {"XIAO_FEI_CI_SHU", "XIAO_FEI_SHU_LIANG", "XIAO_FEI_JIN_E", "JI_FEN", "JIN_E", "CI_SHU"})
         fields << field(name, FieldKind::Currency);
     MemDataset member(fields);
     member.appendRow({u"张三"_s, u"男"_s, QVariant(), u"金卡"_s, u"农历 1980-05-01"_s, 3.0, 12.5, QVariant(),
                       QVariant(), 50.0, QVariant()});
-    QCOMPARE(DailyTexts::Member_Information(member, 0),
-             u"姓名: 张三\r\n\r\n性别: 男\r\n\r\n电话: \r\n\r\n等级: 金卡\r\n\r\n生日: 农历 1980-05-01\r\n\r\n"
-             "次数: 3.00\r\n\r\n数量: 12.50\r\n\r\n金额: 0.00\r\n\r\n积分: 0.00\r\n\r\n账户余额: 50.00\r\n\r\n"
-             "可用次数: 0.00"_s);
+    QCOMPARE(
+        DailyTexts::Member_Information(member, 0),
+        u"姓名: 张三\r\n\r\n性别: 男\r\n\r\n电话: \r\n\r\n等级: 金卡\r\n\r\n生日: 农历 1980-05-01\r\n\r\n"
+        "次数: 3.00\r\n\r\n数量: 12.50\r\n\r\n金额: 0.00\r\n\r\n积分: 0.00\r\n\r\n账户余额: 50.00\r\n\r\n"
+        "可用次数: 0.00"_s);
 }
 
 void DailyTextsTest::statusLinesUsePlainFieldTexts() {
@@ -106,7 +108,8 @@ void DailyTextsTest::statusLinesUsePlainFieldTexts() {
                      field("SHU_LIANG", FieldKind::Currency), field("SHI_SHOU_JIN_E", FieldKind::Currency),
                      field("RI_QI", FieldKind::Date)});
     rows.appendRow({105, QVariant(), 3.0, 12.5, QDate(2024, 6, 3)});
-    QCOMPARE(DailyTexts::Receipt_Status(rows, 0), u"小票流水号：105  会员卡号：  数量：3  金额：12.5  日期：2024-06-03"_s);
+    QCOMPARE(DailyTexts::Receipt_Status(rows, 0),
+             u"小票流水号：105  会员卡号：  数量：3  金额：12.5  日期：2024-06-03"_s);
 }
 
 QTEST_GUILESS_MAIN(DailyTextsTest)

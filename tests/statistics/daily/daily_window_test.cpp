@@ -35,17 +35,35 @@ const QString Not_Administrator = u"当前用户无执行此操作的权限，�
 const QString Wrong_Password = u"admin密码错误。"_s;
 
 // The day statement of the fixture's day with every filter off, as the printer gets it.
-const QStringList Statement_Lines{
-    u"销售明细 "_s,          u"--------------------------------"_s, u"日期范围：2024-06-03-2024-06-03"_s,
-    u"--------------------------------"_s, u"店铺名称: 所有店铺"_s, u"收 银 台: 所有收银台"_s,
-    u"收 银 员: 所有收银员"_s, u"销 售 员: 所有销售员"_s,          u"--------------------------------"_s,
-    u"销售单数：7.00"_s,     u"销售数量：17.00"_s,                  u"--------------------------------"_s,
-    u"销售金额：121.00"_s,   u"税收金额：0.00"_s,                   u"运费金额：0.00"_s,
-    u"--------------------------------"_s, u"总计金额：121.00"_s,   u"信用卡金额：30.00"_s,
-    u"会员卡金额：0.00"_s,   u"现金金额：91.00"_s,                  u"充值收现：0.00"_s,
-    u"总收现金：91.00"_s,    u"--------------------------------"_s, QString(),
-    u"签字："_s,             QString(),                             QString(),
-    QString(),               u"."_s};
+const QStringList Statement_Lines{u"销售明细 "_s,
+                                  u"--------------------------------"_s,
+                                  u"日期范围：2024-06-03-2024-06-03"_s,
+                                  u"--------------------------------"_s,
+                                  u"店铺名称: 所有店铺"_s,
+                                  u"收 银 台: 所有收银台"_s,
+                                  u"收 银 员: 所有收银员"_s,
+                                  u"销 售 员: 所有销售员"_s,
+                                  u"--------------------------------"_s,
+                                  u"销售单数：7.00"_s,
+                                  u"销售数量：17.00"_s,
+                                  u"--------------------------------"_s,
+                                  u"销售金额：121.00"_s,
+                                  u"税收金额：0.00"_s,
+                                  u"运费金额：0.00"_s,
+                                  u"--------------------------------"_s,
+                                  u"总计金额：121.00"_s,
+                                  u"信用卡金额：30.00"_s,
+                                  u"会员卡金额：0.00"_s,
+                                  u"现金金额：91.00"_s,
+                                  u"充值收现：0.00"_s,
+                                  u"总收现金：91.00"_s,
+                                  u"--------------------------------"_s,
+                                  QString(),
+                                  u"签字："_s,
+                                  QString(),
+                                  QString(),
+                                  QString(),
+                                  u"."_s};
 
 // Line ends as the port printer writes them, each a newline.
 QString lineEnds(QString text) {
@@ -145,20 +163,23 @@ void DailyWindowTest::searchDay() {
 
 // An employee who may open the window but is not the administrator.
 void DailyWindowTest::loginAsClerk() {
-    m_f->context.db().exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, MI_MA, Q_MEI_RI_MING_XI) VALUES (30, 'clerk', "
-                           "'1', 1)"_s);
+    m_f->context.db().exec(
+        u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, MI_MA, Q_MEI_RI_MING_XI) VALUES (30, 'clerk', "
+        "'1', 1)"_s);
     m_f->context.session().Current_User_Code = u"clerk"_s;
 }
 
 void DailyWindowTest::openerNeedsTheRight() {
-    m_f->context.db().exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_MEI_RI_MING_XI) VALUES (31, 'nobody', 0)"_s);
+    m_f->context.db().exec(
+        u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_MEI_RI_MING_XI) VALUES (31, 'nobody', 0)"_s);
     m_f->context.session().Current_User_Code = u"nobody"_s;
     QVERIFY(!open());
     QCOMPARE(m_f->prompts.messages, QStringList{u"对不起，当前用户无权限，请以管理员admin身份登陆操作。"_s});
 }
 
 void DailyWindowTest::firstShowSearchesTodayUnfiltered() {
-    DailyFixture::addLine(m_f->context.db(), {201, 201, 1, 4, 12, 0, nullptr, u"S1", u"可乐"}, QDate::currentDate());
+    DailyFixture::addLine(m_f->context.db(), {201, 201, 1, 4, 12, 0, nullptr, u"S1", u"可乐"},
+                          QDate::currentDate());
     QVERIFY(open());
     QCOMPARE(m_window->windowTitle(), u"每日明细"_s);
     QCOMPARE(child<QComboBox>(u"ComboBox_Date"_s)->currentText(), u"今天"_s);
@@ -191,13 +212,13 @@ void DailyWindowTest::searchShowsTotalsAndTakings() {
     searchDay();
     QCOMPARE(m_window->receipts().rowCount(), 7);
     const std::pair<const char16_t*, const char16_t*> expected[] = {
-        {u"Edit_Orders_Count", u"7.00"},     {u"Edit_Sales_Quantity", u"17.00"},
-        {u"Edit_Sales_Amount", u"121.00"},   {u"Edit_Total_Amount", u"121.00"},
-        {u"Edit_Cash_Amount", u"91.00"},     {u"Edit_XIAN_JIN_JIN_E", u"91.00"},
+        {u"Edit_Orders_Count", u"7.00"},       {u"Edit_Sales_Quantity", u"17.00"},
+        {u"Edit_Sales_Amount", u"121.00"},     {u"Edit_Total_Amount", u"121.00"},
+        {u"Edit_Cash_Amount", u"91.00"},       {u"Edit_XIAN_JIN_JIN_E", u"91.00"},
         {u"Edit_XIN_YONG_KA_JIN_E", u"30.00"}, {u"Edit_CHU_ZHI_KA_JIN_E", u"0.00"},
-        {u"Edit_CHONG_ZHI_JIN_E", u"0.00"},  {u"Edit_Orders_Count2", u"12.00"},
-        {u"Edit_Sales_Quantity2", u"17.00"}, {u"Edit_Sales_Amount2", u"121.00"},
-        {u"Edit_Cost_Amount2", u"72.60"},    {u"Edit_Profit_Amount2", u"48.40"},
+        {u"Edit_CHONG_ZHI_JIN_E", u"0.00"},    {u"Edit_Orders_Count2", u"12.00"},
+        {u"Edit_Sales_Quantity2", u"17.00"},   {u"Edit_Sales_Amount2", u"121.00"},
+        {u"Edit_Cost_Amount2", u"72.60"},      {u"Edit_Profit_Amount2", u"48.40"},
         {u"Edit_Profit_Rate2", u"40.00%"}};
     for (const auto& [edit, value] : expected)
         QCOMPARE(text(QString::fromUtf16(edit)), QString::fromUtf16(value));
@@ -267,8 +288,9 @@ void DailyWindowTest::movingInTheReceiptsShowsItsLines() {
     QCOMPARE(lines.data(lines.index(2, lines.fieldIndex(u"ID"_s)), Qt::DisplayRole).toString(), u"3"_s);
     QVERIFY(grid->isColumnHidden(lines.fieldIndex(u"CHENG_BEN_JIA"_s)));
     QVERIFY(!grid->isColumnHidden(lines.fieldIndex(u"PIN_MING"_s)));
-    QCOMPARE(lines.headerData(lines.fieldIndex(u"SHI_SHOU_JIN_E"_s), Qt::Horizontal, Qt::DisplayRole).toString(),
-             u"实收金额"_s);
+    QCOMPARE(
+        lines.headerData(lines.fieldIndex(u"SHI_SHOU_JIN_E"_s), Qt::Horizontal, Qt::DisplayRole).toString(),
+        u"实收金额"_s);
     select(m_window->receiptLines(), u"ID"_s, 4);
     QVERIFY(status(1).startsWith(u"  序号：2    条码：6902  品名：薯片  售价：10  数量：2  金额：20"_s));
 }
@@ -434,9 +456,11 @@ void DailyWindowTest::memberInformation() {
     QVERIFY(!entry(u"MenuItem_Member_Record"_s)->isEnabled());
     entry(u"MenuItem_Member_Information1"_s)->trigger();
     QCOMPARE(m_f->prompts.messages.size(), 1);
-    QVERIFY(m_f->prompts.messages.first().startsWith(u"姓名: 张三\r\n\r\n性别: 男\r\n\r\n电话: 13800000001"_s));
-    QVERIFY(m_f->prompts.messages.first().endsWith(u"次数: 5.00\r\n\r\n数量: 20.00\r\n\r\n金额: 200.00\r\n\r\n"
-                                                   "积分: 200.00\r\n\r\n账户余额: 50.00\r\n\r\n可用次数: 2.00"_s));
+    QVERIFY(
+        m_f->prompts.messages.first().startsWith(u"姓名: 张三\r\n\r\n性别: 男\r\n\r\n电话: 13800000001"_s));
+    QVERIFY(m_f->prompts.messages.first().endsWith(
+        u"次数: 5.00\r\n\r\n数量: 20.00\r\n\r\n金额: 200.00\r\n\r\n"
+        "积分: 200.00\r\n\r\n账户余额: 50.00\r\n\r\n可用次数: 2.00"_s));
     // A member whose totals are NULL, found by a card in another case, from the lines list.
     m_f->context.db().exec(u"UPDATE HUI_YUAN_BIAO SET JIN_E=NULL, CI_SHU=NULL WHERE ID=2"_s);
     select(m_window->allLines(), u"ID"_s, 6);
@@ -455,7 +479,8 @@ void DailyWindowTest::dayStatementAndAllReceiptsOnThePrinter() {
     PtyPair port;
     QVERIFY(port.isOpen());
     QDir().mkpath(m_f->context.paths().path(u"privates"_s));
-    IniFile(m_f->context.paths().path(u"privates\\ports.ini"_s)).writeString(u"Ports"_s, u"COM2"_s, port.device());
+    IniFile(m_f->context.paths().path(u"privates\\ports.ini"_s))
+        .writeString(u"Ports"_s, u"COM2"_s, port.device());
     StationSettings& s = m_f->context.settings();
     s.Print_By_Driver = false;
     s.Print_By_Port = true;
@@ -502,14 +527,17 @@ void DailyWindowTest::printoutsToPdf_data() {
     QTest::newRow("all lines, profit shown")
         << u"all lines, profit"_s
         << QStringList{u"成本金额：72.60"_s, u"利润金额：48.40"_s, u"利润率：40.00%"_s};
-    QTest::newRow("lines of the receipt")
-        << u"receipt lines"_s
-        << QStringList{u"每日销售单详情表(单号：102)"_s, u"记录数：3.00"_s, u"销售金额：60.00"_s, u"条码"_s,
-                       u"30.00"_s};
+    QTest::newRow("lines of the receipt") << u"receipt lines"_s
+                                          << QStringList{u"每日销售单详情表(单号：102)"_s, u"记录数：3.00"_s,
+                                                         u"销售金额：60.00"_s, u"条码"_s, u"30.00"_s};
     QTest::newRow("receipts") << u"receipts"_s
                               << QStringList{u"每日销售单汇总表(2024-06-03-2024-06-03)"_s,
-                                             u"销售日期：2024-06-03-2024-06-03"_s, u"销售单数：7.00"_s,
-                                             u"流水号"_s, u"会员卡号"_s, u"M002"_s, u"时间:"_s};
+                                             u"销售日期：2024-06-03-2024-06-03"_s,
+                                             u"销售单数：7.00"_s,
+                                             u"流水号"_s,
+                                             u"会员卡号"_s,
+                                             u"M002"_s,
+                                             u"时间:"_s};
     QTest::newRow("sales list") << u"sales list"_s
                                 << QStringList{u"销售清单"_s, u"销售单号：102"_s, u"日期：2024-06-03"_s,
                                                u"合计金额：60.00"_s, u"单价"_s};

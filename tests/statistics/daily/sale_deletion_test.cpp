@@ -68,8 +68,8 @@ void SaleDeletionTest::shrinksThePaymentRow_data() {
     QTest::addColumn<QString>("tenders");
     QTest::newRow("one tender with change") << payment(15, 5, {{Cash, 20}}) << 5.0 << u"10 0 0 0 0 0 0"_s;
     QTest::newRow("stored value only") << payment(30, 0, {{Stored_Value, 30}}) << 10.0 << u"0 0 20 0 0 0 0"_s;
-    QTest::newRow("one tender, a returned line") << payment(10, 0, {{Credit_Card, 10}}) << -5.0
-                                                 << u"0 15 0 0 0 0 0"_s;
+    QTest::newRow("one tender, a returned line")
+        << payment(10, 0, {{Credit_Card, 10}}) << -5.0 << u"0 15 0 0 0 0 0"_s;
     QTest::newRow("cash and card, off the cash")
         << payment(60, 10, {{Cash, 40}, {Credit_Card, 30}}) << 20.0 << u"10 30 0 0 0 0 0"_s;
     QTest::newRow("cash and card, past the cash")
@@ -106,35 +106,35 @@ void SaleDeletionTest::deletes_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QStringList>("changed");
     QTest::newRow("one tender with change")
-        << false << 2 << QStringList{u"item 2=41 19"_s, u"payment 101=10 10 0 10 0 0 0 0 0 0"_s, u"lines 101=1"_s};
+        << false << 2
+        << QStringList{u"item 2=41 19"_s, u"payment 101=10 10 0 10 0 0 0 0 0 0"_s, u"lines 101=1"_s};
     QTest::newRow("cash and credit card")
         << false << 4
         << QStringList{u"item 2=42 18"_s, u"payment 102=40 40 0 10 30 0 0 0 0 0"_s, u"lines 102=3 5"_s};
     QTest::newRow("more than the cash")
         << false << 5
         << QStringList{u"item 1=103 47"_s, u"payment 102=30 30 0 0 30 0 0 0 0 0"_s, u"lines 102=3 4"_s};
-    QTest::newRow("returned line")
-        << false << 7
-        << QStringList{u"item 2=39 21"_s, u"member M002=3 11 105 105"_s, u"payment 103=15 15 0 15 0 0 0 0 0 0"_s,
-                       u"lines 103=6"_s};
+    QTest::newRow("returned line") << false << 7
+                                   << QStringList{u"item 2=39 21"_s, u"member M002=3 11 105 105"_s,
+                                                  u"payment 103=15 15 0 15 0 0 0 0 0 0"_s, u"lines 103=6"_s};
     QTest::newRow("last line of a member's credit sale")
         << false << 8
-        << QStringList{u"item 1=101 49"_s, u"member M001=4 19 192 192"_s, u"payment 104=-"_s, u"lines 104=-"_s,
-                       u"debts=1040"_s};
+        << QStringList{u"item 1=101 49"_s, u"member M001=4 19 192 192"_s, u"payment 104=-"_s,
+                       u"lines 104=-"_s, u"debts=1040"_s};
     QTest::newRow("item deleted since the sale")
         << false << 11 << QStringList{u"payment 106=3 3 0 3 0 0 0 0 0 0"_s, u"lines 106=12"_s};
     QTest::newRow("receipt of two rows in the list")
         << true << 105
-        << QStringList{u"item 1=101 49"_s, u"item 2=42 18"_s, u"member M001=4 17 182 182"_s, u"payment 105=-"_s,
-                       u"lines 105=-"_s};
+        << QStringList{u"item 1=101 49"_s, u"item 2=42 18"_s, u"member M001=4 17 182 182"_s,
+                       u"payment 105=-"_s, u"lines 105=-"_s};
     QTest::newRow("receipt with a returned line")
         << true << 103
         << QStringList{u"item 1=103 47"_s, u"item 2=39 21"_s, u"member M002=2 8 90 90"_s, u"payment 103=-"_s,
                        u"lines 103=-"_s};
     QTest::newRow("receipt on credit with its debt")
         << true << 104
-        << QStringList{u"item 1=101 49"_s, u"member M001=4 19 192 192"_s, u"payment 104=-"_s, u"lines 104=-"_s,
-                       u"debts=1040"_s};
+        << QStringList{u"item 1=101 49"_s, u"member M001=4 19 192 192"_s, u"payment 104=-"_s,
+                       u"lines 104=-"_s, u"debts=1040"_s};
     QTest::newRow("receipt with an item deleted since the sale")
         << true << 106 << QStringList{u"item 1=101 49"_s, u"payment 106=-"_s, u"lines 106=-"_s};
 }
@@ -204,12 +204,14 @@ void SaleDeletionTest::refusalHalfWayLeavesEveryTable() {
     QFETCH(int, id);
     Database& db = m_t->db();
     db.exec(u"CREATE EXCEPTION E_PAYMENT_LOCKED 'payment locked'"_s);
-    db.exec(u"CREATE TRIGGER T_PAYMENT_LOCKED FOR ZHI_FU_BIAO BEFORE UPDATE OR DELETE AS "
-            "BEGIN EXCEPTION E_PAYMENT_LOCKED; END"_s);
+    db.exec(
+        u"CREATE TRIGGER T_PAYMENT_LOCKED FOR ZHI_FU_BIAO BEFORE UPDATE OR DELETE AS "
+        "BEGIN EXCEPTION E_PAYMENT_LOCKED; END"_s);
     const QMap<QString, QString> before = DailyFixture::snapshot(db);
     const Result r = receipt ? Delete_Receipt(db, id) : Delete_Line(db, id);
     QVERIFY(!r.deleted);
-    QVERIFY2(r.message.startsWith(Failed_Text) && r.message.contains(u"payment locked"_s), qPrintable(r.message));
+    QVERIFY2(r.message.startsWith(Failed_Text) && r.message.contains(u"payment locked"_s),
+             qPrintable(r.message));
     QCOMPARE(DailyFixture::snapshot(db), before);
 }
 

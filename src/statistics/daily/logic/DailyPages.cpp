@@ -50,9 +50,9 @@ TableQuery::ReadRows LinePages::read(qint64 from, qint64 to, int count) const {
         condition += u" AND ("_s + m_condition + u')';
         values += m_conditionValues;
     }
-    return TableQuery::Read_Rows(m_db, u"select "_s + first + u"* FROM XIAO_SHOU_BIAO"_s + whereWith(condition) +
-                                           u"ORDER BY ID"_s,
-                                 valuesWith(values));
+    return TableQuery::Read_Rows(
+        m_db, u"select "_s + first + u"* FROM XIAO_SHOU_BIAO"_s + whereWith(condition) + u"ORDER BY ID"_s,
+        valuesWith(values));
 }
 
 TableQuery::ReadRows LinePages::first(int count) {
@@ -213,16 +213,18 @@ template <class Pages>
 TableQuery::RowReader reader(SearchClauses::Statement where, std::optional<DailyTotals::SearchTotals> totals,
                              int portion, std::optional<Condition> condition) {
     auto fresh = std::make_shared<std::optional<DailyTotals::SearchTotals>>(std::move(totals));
-    return [where = std::move(where), fresh, portion, condition](Database& db, const QString&, const QVariantList&) {
-        DailyTotals::SearchTotals t = fresh->has_value() ? **fresh : DailyTotals::Read_Search_Totals(db, where);
+    return [where = std::move(where), fresh, portion, condition](Database& db, const QString&,
+                                                                 const QVariantList&) {
+        DailyTotals::SearchTotals t =
+            fresh->has_value() ? **fresh : DailyTotals::Read_Search_Totals(db, where);
         fresh->reset();
         auto pages = std::make_shared<Pages>(db, where, t);
         if constexpr (std::is_same_v<Pages, LinePages>) {
             if (condition) {
-                const qint64 count =
-                    db.scalar(u"select COUNT(*) FROM XIAO_SHOU_BIAO"_s + where.where + u"AND "_s + condition->sql,
-                              where.values + condition->values)
-                        .toLongLong();
+                const qint64 count = db.scalar(u"select COUNT(*) FROM XIAO_SHOU_BIAO"_s + where.where +
+                                                   u"AND "_s + condition->sql,
+                                               where.values + condition->values)
+                                         .toLongLong();
                 pages->setCondition(condition->sql, condition->values, count);
             }
         }
@@ -234,8 +236,8 @@ TableQuery::RowReader reader(SearchClauses::Statement where, std::optional<Daily
 
 }  // namespace
 
-TableQuery::RowReader Receipts(SearchClauses::Statement where, std::optional<DailyTotals::SearchTotals> totals,
-                               int portion) {
+TableQuery::RowReader Receipts(SearchClauses::Statement where,
+                               std::optional<DailyTotals::SearchTotals> totals, int portion) {
     return reader<ReceiptPages>(std::move(where), std::move(totals), portion, std::nullopt);
 }
 

@@ -105,8 +105,8 @@ namespace DailyReaders {
 
 // The readers of the two long lists: the first opening uses the totals of the search that
 // set the list up; every later one (a refresh, a deletion) sums the search again.
-TableQuery::RowReader Receipts(SearchClauses::Statement where, std::optional<DailyTotals::SearchTotals> totals,
-                               int portion);
+TableQuery::RowReader Receipts(SearchClauses::Statement where,
+                               std::optional<DailyTotals::SearchTotals> totals, int portion);
 // A content search passes its condition (bound values): the list keeps the lines it takes.
 struct Condition {
     QString sql;

@@ -30,7 +30,8 @@ SearchClauses::Statement Where(const Filters& filters);
 QString Receipts_Sql(const QString& where);
 QString All_Lines_Sql(const QString& where);
 // The lines of one receipt; bound to the receipt number.
-inline const QString Receipt_Lines_Sql = QStringLiteral("Select * from XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO=:LIU_SHUI_HAO");
+inline const QString Receipt_Lines_Sql =
+    QStringLiteral("Select * from XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO=:LIU_SHUI_HAO");
 
 // The receipts list's select list and grouping, for statements built around them.
 QString Receipts_Select_List();

@@ -64,7 +64,8 @@ QVector<Memo> listMemos(const Shown& shown, const QString& suffix) {
         const QString n = QString::fromLatin1(name) + suffix;
         return Memo{QString::fromLatin1(memo), pair(shown, u"Label_"_s + n, u"Edit_"_s + n)};
     };
-    return {{u"Memo_RI_QI_FAN_WEI"_s, u"销售日期："_s + shown(u"DateEdit_Min"_s) + u" - "_s + shown(u"DateEdit_Max"_s)},
+    return {{u"Memo_RI_QI_FAN_WEI"_s,
+             u"销售日期："_s + shown(u"DateEdit_Min"_s) + u" - "_s + shown(u"DateEdit_Max"_s)},
             total("Memo_XIAO_SHOU_DAN_SHU", "Orders_Count"),
             total("Memo_XIAO_SHOU_SHU_LIANG", "Sales_Quantity"),
             total("Memo_XIAO_SHOU_JIN_E", "Sales_Amount"),
@@ -75,12 +76,13 @@ QVector<Memo> listMemos(const Shown& shown, const QString& suffix) {
 }
 
 QVector<Memo> lineHeadings() {
-    return {{u"Memo_TIAO_MA"_s, u"条码"_s}, {u"Memo_PIN_MING"_s, u"品名"_s}, {u"Memo_LEI_BIE"_s, u"类别"_s},
+    return {{u"Memo_TIAO_MA"_s, u"条码"_s},  {u"Memo_PIN_MING"_s, u"品名"_s},  {u"Memo_LEI_BIE"_s, u"类别"_s},
             {u"Memo_SHOU_JIA"_s, u"售价"_s}, {u"Memo_SHU_LIANG"_s, u"数量"_s}, {u"Memo_JIN_E"_s, u"金额"_s},
             {u"Memo_RI_QI"_s, u"日期"_s}};
 }
 
-const QStringList Line_Value_Memos{u"Memo_SHU_LIANG_VALUE"_s, u"Memo_JIN_E_VALUE"_s, u"Memo_SHOU_JIA_VALUE"_s};
+const QStringList Line_Value_Memos{u"Memo_SHU_LIANG_VALUE"_s, u"Memo_JIN_E_VALUE"_s,
+                                   u"Memo_SHOU_JIA_VALUE"_s};
 
 }  // namespace
 
@@ -122,13 +124,17 @@ QString Plain_Text(const Dataset& rows, int row, const QString& field) {
 QString Member_Information(const Dataset& m, int row) {
     auto text = [&](const char* field) { return fieldText(m, row, QString::fromLatin1(field)); };
     auto amount = [&](const char* field) { return amountOf(m, row, QString::fromLatin1(field)).toString(2); };
-    const QStringList lines{
-        u"姓名: "_s + text("XING_MING"),        u"性别: "_s + text("XING_BIE"),
-        u"电话: "_s + text("DIAN_HUA"),         u"等级: "_s + text("LEI_XING"),
-        u"生日: "_s + text("SHENG_RI"),         u"次数: "_s + amount("XIAO_FEI_CI_SHU"),
-        u"数量: "_s + amount("XIAO_FEI_SHU_LIANG"), u"金额: "_s + amount("XIAO_FEI_JIN_E"),
-        u"积分: "_s + amount("JI_FEN"),          u"账户余额: "_s + amount("JIN_E"),
-        u"可用次数: "_s + amount("CI_SHU")};
+    const QStringList lines{u"姓名: "_s + text("XING_MING"),
+                            u"性别: "_s + text("XING_BIE"),
+                            u"电话: "_s + text("DIAN_HUA"),
+                            u"等级: "_s + text("LEI_XING"),
+                            u"生日: "_s + text("SHENG_RI"),
+                            u"次数: "_s + amount("XIAO_FEI_CI_SHU"),
+                            u"数量: "_s + amount("XIAO_FEI_SHU_LIANG"),
+                            u"金额: "_s + amount("XIAO_FEI_JIN_E"),
+                            u"积分: "_s + amount("JI_FEN"),
+                            u"账户余额: "_s + amount("JIN_E"),
+                            u"可用次数: "_s + amount("CI_SHU")};
     return lines.join(Crlf + Crlf);
 }
 
@@ -140,14 +146,15 @@ QString Receipt_Status(const Dataset& rows, int row) {
 
 QString Line_Status(const Dataset& rows, int row, qint64 position) {
     auto t = [&](const char* f) { return fieldText(rows, row, QString::fromLatin1(f)); };
-    return u"  序号："_s + QString::number(position) + u"    条码："_s + t("TIAO_MA") + u"  品名："_s + t("PIN_MING") +
-           u"  售价："_s + t("SHOU_JIA") + u"  数量："_s + t("SHU_LIANG") + u"  金额："_s + t("SHI_SHOU_JIN_E") +
-           u"  收银台："_s + t("SHOU_YIN_TAI") + u"  收银员："_s + t("SHOU_YIN_YUAN") + u"  销售员："_s +
-           t("XIAO_SHOU_YUAN") + u"  日期："_s + t("RI_QI");
+    return u"  序号："_s + QString::number(position) + u"    条码："_s + t("TIAO_MA") + u"  品名："_s +
+           t("PIN_MING") + u"  售价："_s + t("SHOU_JIA") + u"  数量："_s + t("SHU_LIANG") + u"  金额："_s +
+           t("SHI_SHOU_JIN_E") + u"  收银台："_s + t("SHOU_YIN_TAI") + u"  收银员："_s + t("SHOU_YIN_YUAN") +
+           u"  销售员："_s + t("XIAO_SHOU_YUAN") + u"  日期："_s + t("RI_QI");
 }
 
 Printout All_Lines_Report(const Shown& shown, bool profitShown) {
-    Printout p{u"day_sales_detial1.lrf"_s, u"。"_s, lineHeadings() + listMemos(shown, u"2"_s), Line_Value_Memos};
+    Printout p{u"day_sales_detial1.lrf"_s, u"。"_s, lineHeadings() + listMemos(shown, u"2"_s),
+               Line_Value_Memos};
     auto profit = [&](const char* memo, const char* name) {
         const QString n = QString::fromLatin1(name);
         return Memo{QString::fromLatin1(memo),
@@ -159,16 +166,20 @@ Printout All_Lines_Report(const Shown& shown, bool profitShown) {
 }
 
 Printout Receipt_Lines_Report(const Shown& shown, const QString& receipt) {
-    Printout p{u"day_sales_detial.lrf"_s, u"。"_s, lineHeadings() + listMemos(shown, u"1"_s), Line_Value_Memos};
+    Printout p{u"day_sales_detial.lrf"_s, u"。"_s, lineHeadings() + listMemos(shown, u"1"_s),
+               Line_Value_Memos};
     p.memos << Memo{u"Memo_Title"_s, u"每日销售单详情表 (单号："_s + receipt + u')'};
     return p;
 }
 
 Printout Receipts_Report(const Shown& shown) {
-    Printout p{u"day_sales_group.lrf"_s, QString(), {}, {u"Memo_SHU_LIANG_VALUE"_s, u"Memo_JIN_E_VALUE"_s, u"Memo_JI_FEN_VALUE"_s}};
-    p.memos = {{u"Memo_LIU_SHUI_HAO"_s, u"流水号"_s}, {u"Memo_HUI_YUAN_KA_HAO"_s, u"会员卡号"_s},
-               {u"Memo_SHU_LIANG"_s, u"数量"_s},      {u"Memo_JIN_E"_s, u"金额"_s},
-               {u"Memo_JI_FEN"_s, u"积分"_s},         {u"Memo_SHOU_YIN_YUAN"_s, u"收银员"_s},
+    Printout p{u"day_sales_group.lrf"_s,
+               QString(),
+               {},
+               {u"Memo_SHU_LIANG_VALUE"_s, u"Memo_JIN_E_VALUE"_s, u"Memo_JI_FEN_VALUE"_s}};
+    p.memos = {{u"Memo_LIU_SHUI_HAO"_s, u"流水号"_s},   {u"Memo_HUI_YUAN_KA_HAO"_s, u"会员卡号"_s},
+               {u"Memo_SHU_LIANG"_s, u"数量"_s},        {u"Memo_JIN_E"_s, u"金额"_s},
+               {u"Memo_JI_FEN"_s, u"积分"_s},           {u"Memo_SHOU_YIN_YUAN"_s, u"收银员"_s},
                {u"Memo_XIAO_SHOU_YUAN"_s, u"销售员"_s}, {u"Memo_RI_QI"_s, u"日期"_s}};
     p.memos += listMemos(shown, QString());
     p.memos << Memo{u"Memo_Title"_s, u"每日销售单汇总表 ( "_s + shown(u"DateEdit_Min"_s) + u'-' +
@@ -194,19 +205,28 @@ Printout Sales_List(const Shown& shown, const QString& receipt, const QString& d
 
 Printout Delivery_Note(const Dataset& d, int row) {
     Printout p{u"shipping.lrf"_s, u"。"_s, {{u"Memo_Title"_s, u"送货单"_s}}, {}};
-    const std::pair<const char16_t*, const char*> values[] = {
-        {u"Consignee", "XING_MING"},    {u"Address", "DI_ZHI"},         {u"Country", "GUO_JIA"},
-        {u"State", "SHENG_FEN"},        {u"City", "CHENG_SHI"},         {u"Zip", "YOU_BIAN"},
-        {u"Phone", "DIAN_HUA"},         {u"Email", "YOU_XIANG"},        {u"IM", "IM_HAO"},
-        {u"Send_Company", "WU_LIU_GONG_SI"}, {u"Send_Po", "WU_LIU_DAN_HAO"}, {u"Send_Date", "YUN_SONG_RI_QI"}};
-    const QStringList captions{u"收货人："_s, u"地址："_s, u"国家："_s,   u"省份："_s,     u"城市："_s,     u"邮编："_s,
-                               u"电话："_s,   u"邮箱："_s, u"QQ号："_s, u"运送公司："_s, u"运送单号："_s, u"运送日期："_s};
+    const std::pair<const char16_t*, const char*> values[] = {{u"Consignee", "XING_MING"},
+                                                              {u"Address", "DI_ZHI"},
+                                                              {u"Country", "GUO_JIA"},
+                                                              {u"State", "SHENG_FEN"},
+                                                              {u"City", "CHENG_SHI"},
+                                                              {u"Zip", "YOU_BIAN"},
+                                                              {u"Phone", "DIAN_HUA"},
+                                                              {u"Email", "YOU_XIANG"},
+                                                              {u"IM", "IM_HAO"},
+                                                              {u"Send_Company", "WU_LIU_GONG_SI"},
+                                                              {u"Send_Po", "WU_LIU_DAN_HAO"},
+                                                              {u"Send_Date", "YUN_SONG_RI_QI"}};
+    const QStringList captions{u"收货人："_s, u"地址："_s,     u"国家："_s,     u"省份："_s,
+                               u"城市："_s,   u"邮编："_s,     u"电话："_s,     u"邮箱："_s,
+                               u"QQ号："_s,   u"运送公司："_s, u"运送单号："_s, u"运送日期："_s};
     int i = 0;
     for (const auto& [memo, column] : values) {
         const QString name = u"Memo_"_s + QString::fromUtf16(memo);
         const int f = d.fieldIndex(QString::fromLatin1(column));
         const QVariant v = f < 0 ? QVariant() : d.value(row, f);
-        p.memos << Memo{name, captions.at(i++)} << Memo{name + u"_Value"_s, v.isNull() ? QString() : v.toString()};
+        p.memos << Memo{name, captions.at(i++)}
+                << Memo{name + u"_Value"_s, v.isNull() ? QString() : v.toString()};
     }
     p.memos << Memo{u"Memo_Send_Amount"_s, u"运    费："_s}
             << Memo{u"Memo_Send_Amount_Value"_s, amountOf(d, row, u"YUN_FEI"_s).toString(2)}

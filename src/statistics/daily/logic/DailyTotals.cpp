@@ -2,9 +2,7 @@
 
 #include "core/base/Dataset.h"
 #include "core/db/Database.h"
-#include "statistics/daily/logic/DailyParts.h"
-
-#include <QMutex>
+#include "statistics/daily/logic/DailySearch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,94 +10,121 @@ namespace DailyTotals {
 
 namespace {
 
-// The lines' sums and ranges.
-const QString Lines_Select =
-    u"SELECT COUNT(*), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(TAX_VALUE1), SUM(TAX_VALUE2), "
-    "SUM(TAX_VALUE3), SUM(YUN_FEI), SUM(CHENG_BEN_JIN_E), SUM(LI_RUN_JIN_E), MIN(ID), MAX(ID), "
-    "MIN(LIU_SHUI_HAO), MAX(LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO"_s;
+// The columns besides the receipt number that part a receipt into rows of the receipts list.
+const char* const Row_Columns[] = {
+    "HUI_YUAN_KA_HAO", "GONG_SI_MING_CHENG", "SHOU_YIN_YUAN", "XIAO_SHOU_YUAN", "RI_QI", "SHI_JIAN"};
 
-// A text column as a grouping key that compares as the column does (trailing blanks do not
-// count, NULL is a group of its own) but is short: its first characters, and for the rare long
-// text a hash of the rest. Grouping on the columns themselves makes the engine sort keys of a
-// thousand bytes each.
-QString shortKey(const QString& column) {
-    return u"CAST(SUBSTRING("_s + column + u" FROM 1 FOR 24) AS VARCHAR(24)), CASE WHEN CHAR_LENGTH("_s + column +
-           u")>24 AND CHAR_LENGTH(TRIM(TRAILING FROM "_s + column + u"))>24 THEN HASH(TRIM(TRAILING FROM "_s +
-           column + u")) END"_s;
+// One pass over the lines, grouped by the receipt number alone (a short key, read in index
+// order): the lines' sums and ranges, and for each receipt how many rows of the receipts list
+// it makes and their shipping, where its lines tell that plainly. Its rows are the distinct
+// values of the one column that varies over its lines (NULL counted as a value), or one row;
+// every row's shipping (the average over its lines) is the receipt's when all its lines carry
+// the same fee, or none. Any other receipt is "unclear" and counted with the specified grouping.
+QString receiptsPass(const QString& where) {
+    QString perReceipt =
+        u"SELECT LIU_SHUI_HAO, COUNT(*) N, SUM(SHU_LIANG) Q, SUM(SHI_SHOU_JIN_E) A, "
+        "SUM(TAX_VALUE1) T1, SUM(TAX_VALUE2) T2, SUM(TAX_VALUE3) T3, SUM(CHENG_BEN_JIN_E) C, "
+        "SUM(LI_RUN_JIN_E) P, SUM(YUN_FEI) Y, MIN(ID) I0, MAX(ID) I1, MIN(YUN_FEI) YL, MAX(YUN_FEI) YH, "
+        "COUNT(YUN_FEI) YC"_s;
+    QStringList distinct;
+    QStringList varies;
+    for (int k = 0; k < 6; ++k) {
+        const QString c = QString::fromLatin1(Row_Columns[k]), n = QString::number(k);
+        perReceipt += u", MIN("_s + c + u") L"_s + n + u", MAX("_s + c + u") H"_s + n + u", COUNT("_s + c +
+                      u") C"_s + n;
+        // The column's distinct values among the receipt's lines, NULL included; NULL when
+        // the three aggregates cannot tell.
+        distinct << u"CASE WHEN C"_s + n + u"=0 THEN 1 WHEN L"_s + n + u"=H"_s + n + u" THEN IIF(C"_s + n +
+                        u"=N, 1, 2) WHEN C"_s + n + u"=2 THEN IIF(N=2, 2, 3) END D"_s + n;
+        varies << u"IIF(D"_s + n + u">1, 1, 0)"_s;
+    }
+    perReceipt += u" FROM XIAO_SHOU_BIAO"_s + where + u"GROUP BY LIU_SHUI_HAO"_s;
+    const QString withCounts = u"SELECT G.*, "_s + distinct.join(u", "_s) +
+                               u", CASE WHEN YC=0 THEN 0 WHEN YC=N AND YL=YH THEN YL END S FROM ("_s +
+                               perReceipt + u") G"_s;
+    const QString withRows = u"SELECT R0.*, CASE WHEN "_s + varies.join(u"+"_s) +
+                             u"<=1 THEN MAXVALUE(D0, D1, D2, D3, D4, D5) END R FROM ("_s + withCounts +
+                             u") R0"_s;
+    return u"SELECT COUNT(*), SUM(N), SUM(Q), SUM(A), SUM(T1), SUM(T2), SUM(T3), SUM(C), SUM(P), MIN(I0), "
+           "MAX(I1), MIN(LIU_SHUI_HAO), MAX(LIU_SHUI_HAO), SUM(IIF(R IS NULL OR S IS NULL, 0, R)), "
+           "SUM(IIF(R IS NULL OR S IS NULL, 0, R * S)), SUM(IIF(R IS NULL OR S IS NULL, 1, 0)), SUM(Y) FROM ("_s +
+           withRows + u") X"_s;
 }
 
-// The receipts list's rows counted and their shipping (each row's average) summed: the rows
-// are the groups of receipt number, card, shop, cashier, salesman, date and time.
-QString groupsSelect(const QString& where) {
+// The numbers of the unclear receipts (the same pass, again).
+QString unclearNumbers(const QString& where) {
+    QString pass = receiptsPass(where);
+    const qsizetype from = pass.indexOf(u" FROM ("_s);
+    return u"SELECT LIU_SHUI_HAO"_s + pass.mid(from) + u" WHERE R IS NULL OR S IS NULL"_s;
+}
+
+// The rows of some receipts counted as the specified statement groups them, with their shipping.
+QString specifiedRows(const QString& where, const QString& receipts) {
     return u"SELECT COUNT(*), SUM(Y) FROM (SELECT AVG(YUN_FEI) AS Y FROM XIAO_SHOU_BIAO"_s + where +
-           u"GROUP BY LIU_SHUI_HAO, "_s + shortKey(u"HUI_YUAN_KA_HAO"_s) + u", "_s +
-           shortKey(u"GONG_SI_MING_CHENG"_s) + u", "_s + shortKey(u"SHOU_YIN_YUAN"_s) + u", "_s +
-           shortKey(u"XIAO_SHOU_YUAN"_s) + u", RI_QI, SHI_JIAN)"_s;
+           u"AND ("_s + receipts + u")"_s + DailySearch::Receipts_Group_By() + u")"_s;
 }
 
 Money sum(const QVariant& v) {
     return toMoney(v);  // NULL reads 0
 }
 
-// One part's figures, added into the search's.
+// Adds the unclear receipts of a part: their numbers, then their rows a batch at a time.
+void addUnclear(const Database& db, const SearchClauses::Statement& w, ListTotals& receipts) {
+    const QVariantList numbers = db.column(unclearNumbers(w.where), w.values);
+    constexpr int Batch = 200;
+    for (qsizetype from = 0; from < numbers.size(); from += Batch) {
+        QStringList marks;
+        QVariantList values = w.values;
+        bool nullNumber = false;
+        for (qsizetype i = from; i < qMin(numbers.size(), from + Batch); ++i) {
+            if (numbers.at(i).isNull()) {
+                nullNumber = true;
+                continue;
+            }
+            marks << u":U"_s + QString::number(i - from);
+            values << numbers.at(i);
+        }
+        QStringList receiptsCondition;
+        if (!marks.isEmpty())
+            receiptsCondition << u"LIU_SHUI_HAO IN ("_s + marks.join(u',') + u')';
+        if (nullNumber)
+            receiptsCondition << u"LIU_SHUI_HAO IS NULL"_s;
+        const QVariantList r =
+            db.rows(specifiedRows(w.where, receiptsCondition.join(u" OR "_s)), values, 2).value(0);
+        receipts.count += r.value(0).toLongLong();
+        receipts.shipping += sum(r.value(1));
+    }
+}
+
+// The lines' sums and ranges of the pass.
 void addLines(SearchTotals& t, const QVariantList& r) {
-    const qint64 count = r.value(0).toLongLong();
-    if (count == 0)
-        return;
     ListTotals& l = t.lines;
-    const bool first = l.count == 0;
-    l.count += count;
-    l.quantity += sum(r.value(1));
-    l.amount += sum(r.value(2));
-    l.tax += sum(r.value(3)) + sum(r.value(4)) + sum(r.value(5));
-    l.shipping += sum(r.value(6));
-    l.cost += sum(r.value(7));
-    l.profit += sum(r.value(8));
-    const qint64 minId = r.value(9).toLongLong(), maxId = r.value(10).toLongLong();
-    const qint64 minNo = r.value(11).toLongLong(), maxNo = r.value(12).toLongLong();
-    t.minId = first ? minId : qMin(t.minId, minId);
-    t.maxId = first ? maxId : qMax(t.maxId, maxId);
-    t.minNumber = first ? minNo : qMin(t.minNumber, minNo);
-    t.maxNumber = first ? maxNo : qMax(t.maxNumber, maxNo);
+    l.count = r.value(1).toLongLong();
+    l.quantity = sum(r.value(2));
+    l.amount = sum(r.value(3));
+    l.tax = sum(r.value(4)) + sum(r.value(5)) + sum(r.value(6));
+    l.cost = sum(r.value(7));
+    l.profit = sum(r.value(8));
+    l.shipping = sum(r.value(16));
+    t.minId = r.value(9).toLongLong();
+    t.maxId = r.value(10).toLongLong();
+    t.minNumber = r.value(11).toLongLong();
+    t.maxNumber = r.value(12).toLongLong();
 }
 
 }  // namespace
 
 SearchTotals Read_Search_Totals(const Database& db, const SearchClauses::Statement& where,
                                 PaymentFigures::Figures* figures) {
-    QDate min, max;
-    for (int i = 0; i < where.names.size(); ++i) {
-        if (where.names.at(i).compare(u"MIN_RI_QI", Qt::CaseInsensitive) == 0)
-            min = where.values.value(i).toDate();
-        else if (where.names.at(i).compare(u"MAX_RI_QI", Qt::CaseInsensitive) == 0)
-            max = where.values.value(i).toDate();
-    }
-    const QVector<DailyParts::Range> parts = DailyParts::Split(db, min, max);
     SearchTotals t;
-    QMutex lock;
-    QVector<std::function<void(const Database&)>> steps;
-    // A receipts row has one date, so no row is split between parts: the parts' counts add up.
-    for (const DailyParts::Range& part : parts) {
-        const SearchClauses::Statement w = parts.size() > 1 ? DailyParts::With_Range(where, part) : where;
-        steps << [&t, &lock, w](const Database& d) {
-            const QVariantList lines = d.rows(Lines_Select + w.where, w.values, 13).value(0);
-            const QVariantList groups = d.rows(groupsSelect(w.where), w.values, 2).value(0);
-            const QMutexLocker locked(&lock);
-            addLines(t, lines);
-            t.receipts.count += groups.value(0).toLongLong();
-            t.receipts.shipping += sum(groups.value(1));
-        };
-    }
-    // A short range is read on the window's own connection, one statement after the other.
-    if (parts.size() == 1) {
-        steps.first()(db);
-        if (figures)
-            *figures = PaymentFigures::Read(db, where);
-    } else {
-        if (figures)
-            steps << [figures, &where](const Database& d) { *figures = PaymentFigures::Read(d, where); };
-        DailyParts::Run_At_Once(db, steps);
-    }
+    const QVariantList r = db.rows(receiptsPass(where.where), where.values, 17).value(0);
+    addLines(t, r);
+    t.receipts.count = r.value(13).toLongLong();
+    t.receipts.shipping = sum(r.value(14));
+    if (r.value(15).toLongLong() > 0)
+        addUnclear(db, where, t.receipts);
+    if (figures)
+        *figures = PaymentFigures::Read(db, where);
     // The receipts partition the lines: their sums are the lines' sums.
     t.receipts.quantity = t.lines.quantity;
     t.receipts.amount = t.lines.amount;

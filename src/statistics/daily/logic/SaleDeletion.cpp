@@ -52,19 +52,21 @@ void giveBackMember(const Database& db, const QString& card, Money quantity, Mon
         db.column(u"SELECT ID FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"_s, {card});
     if (ids.size() != 1)
         return;
-    db.exec(u"UPDATE HUI_YUAN_BIAO SET XIAO_FEI_SHU_LIANG = COALESCE(XIAO_FEI_SHU_LIANG, 0) - ?, "
-            "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) - ?, "
-            "XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) - ? WHERE ID = ?"_s,
-            {money(quantity), money(amount), money(points), visit ? 1 : 0, ids.first()});
+    db.exec(
+        u"UPDATE HUI_YUAN_BIAO SET XIAO_FEI_SHU_LIANG = COALESCE(XIAO_FEI_SHU_LIANG, 0) - ?, "
+        "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) - ?, "
+        "XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) - ? WHERE ID = ?"_s,
+        {money(quantity), money(amount), money(points), visit ? 1 : 0, ids.first()});
 }
 
 // Stock back and sold quantity down; an item deleted since the sale is skipped.
 void giveBackStock(const Database& db, const QVariant& item, Money quantity) {
     if (!item.isValid() || item.isNull())
         return;
-    db.exec(u"UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) + ?, "
-            "XIAO_SHOU_SHU_LIANG = COALESCE(XIAO_SHOU_SHU_LIANG, 0) - ? WHERE ID = ?"_s,
-            {money(quantity), money(quantity), item});
+    db.exec(
+        u"UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) + ?, "
+        "XIAO_SHOU_SHU_LIANG = COALESCE(XIAO_SHOU_SHU_LIANG, 0) - ? WHERE ID = ?"_s,
+        {money(quantity), money(quantity), item});
 }
 
 // The receipt's payment row and debts, once it has no line left. Recharges are stored under
@@ -82,8 +84,8 @@ void shrinkPayment(const Database& db, qint64 receipt, Money removed) {
     QString columns = u"ID, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, ZHAO_LING_JIN_E"_s;
     for (const char* c : Tender_Columns)
         columns += u", "_s + QString::fromLatin1(c);
-    const QList<QVariantList> rows =
-        db.rows(u"SELECT "_s + columns + u" FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receipt}, 4 + Tender_Count);
+    const QList<QVariantList> rows = db.rows(
+        u"SELECT "_s + columns + u" FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receipt}, 4 + Tender_Count);
     if (rows.size() != 1)
         return;
     const QVariantList& r = rows.first();
@@ -95,8 +97,9 @@ void shrinkPayment(const Database& db, qint64 receipt, Money removed) {
         before.tenders[t] = toMoney(r.value(4 + t));
     const Payment after = Shrink_Payment(before, removed);
     // Written as changes of what is stored, like every other amount a posting touches.
-    QString sql = u"UPDATE ZHI_FU_BIAO SET YING_SHOU_JIN_E = COALESCE(YING_SHOU_JIN_E, 0) + ?, "
-                  "SHI_SHOU_JIN_E = COALESCE(SHI_SHOU_JIN_E, 0) + ?, ZHAO_LING_JIN_E = COALESCE(ZHAO_LING_JIN_E, 0) + ?"_s;
+    QString sql =
+        u"UPDATE ZHI_FU_BIAO SET YING_SHOU_JIN_E = COALESCE(YING_SHOU_JIN_E, 0) + ?, "
+        "SHI_SHOU_JIN_E = COALESCE(SHI_SHOU_JIN_E, 0) + ?, ZHAO_LING_JIN_E = COALESCE(ZHAO_LING_JIN_E, 0) + ?"_s;
     QVariantList values{money(after.due - before.due), money(after.received - before.received),
                         money(after.change - before.change)};
     for (int t = 0; t < Tender_Count; ++t) {
@@ -160,8 +163,8 @@ Result Delete_Line(Database& db, qint64 lineId) {
     return run(
         db,
         [&]() -> Result {
-            const QList<QVariantList> found = db.rows(
-                u"SELECT "_s + Line_Columns + u" FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {lineId}, 7);
+            const QList<QVariantList> found =
+                db.rows(u"SELECT "_s + Line_Columns + u" FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {lineId}, 7);
             if (found.isEmpty())
                 throw Gone{};
             const Line line = lineOf(found.first());
@@ -188,13 +191,14 @@ Result Delete_Receipt(Database& db, qint64 receiptNumber) {
         [&]() -> Result {
             QVector<Line> lines;
             for (const QVariantList& r :
-                 db.rows(u"SELECT "_s + Line_Columns + u" FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID"_s,
+                 db.rows(u"SELECT "_s + Line_Columns +
+                             u" FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID"_s,
                          {receiptNumber}, 7))
                 lines << lineOf(r);
             if (lines.isEmpty())
                 throw Gone{};
-            if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receiptNumber}).numRowsAffected() !=
-                lines.size())
+            if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receiptNumber})
+                    .numRowsAffected() != lines.size())
                 throw Gone{};
             // Each member of the receipt's cards once, with the sums of its lines.
             struct Sums {

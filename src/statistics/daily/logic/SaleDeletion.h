@@ -39,10 +39,19 @@ Result Delete_Receipt(Database& db, qint64 receiptNumber);
 
 // The tenders of a payment row in the order a deletion takes from them: cash, credit card,
 // stored value, cheque, electronic account, debit card, gift card.
-enum Tender { Cash, Credit_Card, Stored_Value, Cheque, Electronic_Account, Debit_Card, Gift_Card, Tender_Count };
+enum Tender {
+    Cash,
+    Credit_Card,
+    Stored_Value,
+    Cheque,
+    Electronic_Account,
+    Debit_Card,
+    Gift_Card,
+    Tender_Count
+};
 inline constexpr const char* Tender_Columns[Tender_Count] = {
-    "XIAN_JIN_JIN_E", "XIN_YONG_KA_JIN_E", "CHU_ZHI_KA_JIN_E", "ZHI_PIAO_JIN_E",
-    "DIAN_ZI_ZHANG_HU_JIN_E", "JIE_JI_KA_JIN_E", "LI_PIN_KA_JIN_E"};
+    "XIAN_JIN_JIN_E",         "XIN_YONG_KA_JIN_E", "CHU_ZHI_KA_JIN_E", "ZHI_PIAO_JIN_E",
+    "DIAN_ZI_ZHANG_HU_JIN_E", "JIE_JI_KA_JIN_E",   "LI_PIN_KA_JIN_E"};
 
 struct Payment {
     Money due;       // YING_SHOU_JIN_E

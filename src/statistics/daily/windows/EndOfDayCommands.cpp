@@ -39,7 +39,8 @@ void Tform_end_of_day::exportList(TableQuery& list, int firstField) {
     if (!list.isOpen())
         return;
     const std::unique_ptr<Dataset> whole = Whole_List(list);
-    ListCommands::Export_CSV(m_context.prompts(), whole ? *whole : static_cast<const Dataset&>(list), firstField);
+    ListCommands::Export_CSV(m_context.prompts(), whole ? *whole : static_cast<const Dataset&>(list),
+                             firstField);
 }
 
 // Moves the receipts list to the receipt; a long list reads the portion from that receipt on.
@@ -104,15 +105,16 @@ void Tform_end_of_day::MenuItem_Find_ItemClick() {
         fields << list.field(i);
     const LineFilter::Condition condition = LineFilter::Build(fields, *text);
     list.clearFilter();
-    list.setRowReader(
-        DailyReaders::Lines(m_where, m_totals, Line_Portion, DailyReaders::Condition{condition.sql, condition.values}));
+    list.setRowReader(DailyReaders::Lines(m_where, m_totals, Line_Portion,
+                                          DailyReaders::Condition{condition.sql, condition.values}));
     try {
         list.open();
     } catch (const DbError& e) {
         showError(u"查找失败："_s, e.message());
         return;
     }
-    list.setFilter([fields, t = *text](const QVector<QVariant>& row) { return LineFilter::Matches(fields, row, t); });
+    list.setFilter(
+        [fields, t = *text](const QVector<QVariant>& row) { return LineFilter::Matches(fields, row, t); });
     updateLinesStatus(list);
 }
 
@@ -215,7 +217,8 @@ void Tform_end_of_day::MenuItem_DELETE_DETIALClick() {
     }
     if (!m_context.prompts().question(Delete_Question, u"确认"_s))
         return;
-    const SaleDeletion::Result r = SaleDeletion::Delete_Line(m_context.db(), lines.currentValue(u"ID"_s).toLongLong());
+    const SaleDeletion::Result r =
+        SaleDeletion::Delete_Line(m_context.db(), lines.currentValue(u"ID"_s).toLongLong());
     if (!r.deleted)
         m_context.prompts().message(r.message);
     // A receipt without lines leaves the lists: they are searched again. Otherwise the

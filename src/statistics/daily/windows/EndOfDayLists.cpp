@@ -40,10 +40,10 @@ constexpr Qt::Alignment Centre = Qt::AlignCenter;
 
 // The receipts grid: eight fields shown.
 const Layout Group_Columns[] = {
-    {"LIU_SHUI_HAO", u"小票号", 0.08, Centre},      {"HUI_YUAN_KA_HAO", u"会员卡号", 0.182},
-    {"SHU_LIANG", u"数量", 0.1, Right},             {"SHI_SHOU_JIN_E", u"金额", 0.1, Right},
-    {"YUN_FEI", u"运费", 0.1, Right},               {"JI_FEN", u"积分", 0.1, Right},
-    {"GONG_SI_MING_CHENG", u"店铺名称", 0.2},       {"RI_QI", u"销售日期", 0.1}};
+    {"LIU_SHUI_HAO", u"小票号", 0.08, Centre}, {"HUI_YUAN_KA_HAO", u"会员卡号", 0.182},
+    {"SHU_LIANG", u"数量", 0.1, Right},        {"SHI_SHOU_JIN_E", u"金额", 0.1, Right},
+    {"YUN_FEI", u"运费", 0.1, Right},          {"JI_FEN", u"积分", 0.1, Right},
+    {"GONG_SI_MING_CHENG", u"店铺名称", 0.2},  {"RI_QI", u"销售日期", 0.1}};
 
 // The line grids: the columns of XIAO_SHOU_BIAO that are shown, with their places in the
 // table's column order turned into names once (alignment, width and colour go by place).
@@ -119,7 +119,8 @@ void Tform_end_of_day::BitBtn_SearchClick() {
 
 // The receipts list (its first receipt's lines follow) and the all-lines list, its content
 // search ended, both read from the search's totals.
-void Tform_end_of_day::openLongLists(const SearchClauses::Statement& where, const DailyTotals::SearchTotals& totals) {
+void Tform_end_of_day::openLongLists(const SearchClauses::Statement& where,
+                                     const DailyTotals::SearchTotals& totals) {
     TableQuery* receipts = ZQuery_XIAO_SHOU_BIAO_GROUP;
     TableQuery* lines = ZQUERY_XIAO_SHOU_BIAO_DETIAL1;
     receipts->close();
@@ -223,8 +224,8 @@ void Tform_end_of_day::updateLinesStatus(TableQuery& list) {
         return;
     }
     m_statusCount->setText(countText(list.total()));
-    m_statusText->setText(
-        DailyTexts::Line_Status(list, list.currentRow(), qMax<qint64>(0, list.base()) + list.currentRow() + 1));
+    m_statusText->setText(DailyTexts::Line_Status(list, list.currentRow(),
+                                                  qMax<qint64>(0, list.base()) + list.currentRow() + 1));
 }
 
 // The profit figures under the all-lines list show as stars until revealed; the grid shows the
@@ -321,10 +322,11 @@ void Tform_end_of_day::followWindow(QTableView* grid, TableQuery& list) {
             });
     connect(&list, &QAbstractItemModel::rowsAboutToBeRemoved, grid,
             [grid, top](const QModelIndex&, int first, int) { *top = first == 0 ? grid->rowAt(0) : -1; });
-    connect(&list, &QAbstractItemModel::rowsRemoved, grid, [keepTop](const QModelIndex&, int first, int last) {
-        if (first == 0)
-            keepTop(-(last + 1));
-    });
+    connect(&list, &QAbstractItemModel::rowsRemoved, grid,
+            [keepTop](const QModelIndex&, int first, int last) {
+                if (first == 0)
+                    keepTop(-(last + 1));
+            });
     connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid, [grid, &list](int value) {
         if (value == grid->verticalScrollBar()->minimum() && list.hasRowsBefore())
             list.fetchBefore();

@@ -87,7 +87,8 @@ void Tform_end_of_day::MenuItem_Print_All_ReceiptClick() {
 
 // --- printouts
 
-bool Tform_end_of_day::prepareReport(Report& report, const DailyTexts::Printout& printout, const Dataset* rows) {
+bool Tform_end_of_day::prepareReport(Report& report, const DailyTexts::Printout& printout,
+                                     const Dataset* rows) {
     if (!report.load(m_context.paths(), printout.file, m_context.prompts(), printout.missingEnd))
         return false;
     for (const DailyTexts::Memo& memo : printout.memos)
@@ -104,8 +105,9 @@ DailyTexts::Printout Tform_end_of_day::allLinesPrintout() const {
 }
 
 DailyTexts::Printout Tform_end_of_day::receiptLinesPrintout() const {
-    return DailyTexts::Receipt_Lines_Report([this](const QString& name) { return shown(name); },
-                                            ZQUERY_XIAO_SHOU_BIAO_DETIAL->currentValue(u"LIU_SHUI_HAO"_s).toString());
+    return DailyTexts::Receipt_Lines_Report(
+        [this](const QString& name) { return shown(name); },
+        ZQUERY_XIAO_SHOU_BIAO_DETIAL->currentValue(u"LIU_SHUI_HAO"_s).toString());
 }
 
 DailyTexts::Printout Tform_end_of_day::receiptsPrintout() const {
@@ -148,7 +150,8 @@ void Tform_end_of_day::MenuItem_Print_OrdersClick() {
 void Tform_end_of_day::MenuItem_Print_ShippingClick() {
     TableQuery::ReadRows read;
     try {
-        read = TableQuery::Read_Rows(m_context.db(), u"select * from SONG_HUO_BIAO Where LIU_SHUI_HAO=:LIU_SHUI_HAO"_s,
+        read = TableQuery::Read_Rows(m_context.db(),
+                                     u"select * from SONG_HUO_BIAO Where LIU_SHUI_HAO=:LIU_SHUI_HAO"_s,
                                      {ZQuery_XIAO_SHOU_BIAO_GROUP->currentValue(u"LIU_SHUI_HAO"_s)});
     } catch (const DbError& e) {
         showError(u"读取送货信息失败："_s, e.message());

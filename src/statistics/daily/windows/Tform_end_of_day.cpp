@@ -54,7 +54,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
 
 }  // namespace
 
-Tform_end_of_day::Tform_end_of_day(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+Tform_end_of_day::Tform_end_of_day(AppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
     setObjectName(u"form_end_of_day"_s);
     setWindowTitle(u"每日明细"_s);
     Database& db = context.db();
@@ -89,7 +90,8 @@ Tform_end_of_day::Tform_end_of_day(AppContext& context, QWidget* parent) : QWidg
     connect(ZQuery_XIAO_SHOU_BIAO_GROUP, &TableQuery::opened, this, &Tform_end_of_day::receiptsOpened);
     connect(ZQUERY_XIAO_SHOU_BIAO_DETIAL1, &TableQuery::opened, this, &Tform_end_of_day::allLinesOpened);
     connect(ZQUERY_XIAO_SHOU_BIAO_DETIAL, &TableQuery::opened, this, &Tform_end_of_day::receiptLinesOpened);
-    connect(ZQuery_XIAO_SHOU_BIAO_GROUP, &TableQuery::currentRowChanged, this, &Tform_end_of_day::receiptChanged);
+    connect(ZQuery_XIAO_SHOU_BIAO_GROUP, &TableQuery::currentRowChanged, this,
+            &Tform_end_of_day::receiptChanged);
     connect(ZQUERY_XIAO_SHOU_BIAO_DETIAL, &TableQuery::currentRowChanged, this,
             [this] { updateLinesStatus(*ZQUERY_XIAO_SHOU_BIAO_DETIAL); });
     connect(ZQUERY_XIAO_SHOU_BIAO_DETIAL1, &TableQuery::currentRowChanged, this,
@@ -130,14 +132,18 @@ QWidget* Tform_end_of_day::buildFilters() {
         m_labels.insert(label->objectName(), label);
         flow->addWidget(labelled(label, box));
     };
-    combo(ComboBox_Company_Name, "ComboBox_Company_Name", "Label_Company_Name", u"店铺名称(&N)："_s,
-          u"在此选择要查询的店铺名称。快速切入键：Alt+N。按Tab转到下一个输入框，按Shift+Tab转到上一个输入框。"_s);
-    combo(ComboBox_Cashier_ID, "ComboBox_Cashier_ID", "Label_Cashier_ID", u"收银台(&C)："_s,
-          u"在此选择要查询收银台编号。快速切入键：Alt+C。按Tab转到下一个输入框，按Shift+Tab转到上一个输入框。"_s);
-    combo(ComboBox_Cashier, "ComboBox_Cashier", "Label_Cashier", u"收银员(&R)："_s,
-          u"在此选择要查询的收银员。快速切入键：Alt+R。按Tab转到下一个输入框，按Shift+Tab转到上一个输入框。"_s);
-    combo(ComboBox_Salesman, "ComboBox_Salesman", "Label_Salesman", u"销售员(&M)："_s,
-          u"在此选择要查询的销售员。快速切入键：Alt+M。按Tab转到下一个输入框，按Shift+Tab转到上一个输入框。"_s);
+    combo(
+        ComboBox_Company_Name, "ComboBox_Company_Name", "Label_Company_Name", u"店铺名称(&N)："_s,
+        u"在此选择要查询的店铺名称。快速切入键：Alt+N。按Tab转到下一个输入框，按Shift+Tab转到上一个输入框。"_s);
+    combo(
+        ComboBox_Cashier_ID, "ComboBox_Cashier_ID", "Label_Cashier_ID", u"收银台(&C)："_s,
+        u"在此选择要查询收银台编号。快速切入键：Alt+C。按Tab转到下一个输入框，按Shift+Tab转到上一个输入框。"_s);
+    combo(
+        ComboBox_Cashier, "ComboBox_Cashier", "Label_Cashier", u"收银员(&R)："_s,
+        u"在此选择要查询的收银员。快速切入键：Alt+R。按Tab转到下一个输入框，按Shift+Tab转到上一个输入框。"_s);
+    combo(
+        ComboBox_Salesman, "ComboBox_Salesman", "Label_Salesman", u"销售员(&M)："_s,
+        u"在此选择要查询的销售员。快速切入键：Alt+M。按Tab转到下一个输入框，按Shift+Tab转到上一个输入框。"_s);
 
     ComboBox_Date = new QComboBox;
     ComboBox_Date->setObjectName(u"ComboBox_Date"_s);
@@ -163,7 +169,8 @@ QWidget* Tform_end_of_day::buildFilters() {
         row->addWidget(w);
     flow->addWidget(dates);
 
-    BitBtn_Search = button(panel, "BitBtn_Search", u"查询(F1)"_s, u"点击此按钮，查询销售明细。快捷键：Alt+S。"_s);
+    BitBtn_Search =
+        button(panel, "BitBtn_Search", u"查询(F1)"_s, u"点击此按钮，查询销售明细。快捷键：Alt+S。"_s);
     connect(BitBtn_Search, &QPushButton::clicked, this, &Tform_end_of_day::BitBtn_SearchClick);
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -210,14 +217,16 @@ QWidget* Tform_end_of_day::buildSummaryPage() {
         {"Sales_Shipping", u"运费金额：", u"", false},
         {"Total_Amount", u"总计金额：", u"此外显示当前销售单列表所有费用总金额。", false}};
     for (const auto& [name, caption, help, visible] : receiptTotals)
-        addTotal(totals, QString::fromLatin1(name), QString::fromUtf16(caption), QString::fromUtf16(help), visible);
+        addTotal(totals, QString::fromLatin1(name), QString::fromUtf16(caption), QString::fromUtf16(help),
+                 visible);
     // The day statement names the tax label with a small "tax".
     m_labels.value(u"Label_Sales_Tax"_s)->setObjectName(u"Label_Sales_tax"_s);
     m_labels.insert(u"Label_Sales_tax"_s, m_labels.take(u"Label_Sales_Tax"_s));
     for (const PaymentFigures::Edit& e : PaymentFigures::Edits())
-        addTotal(totals, QString::fromLatin1(e.edit).mid(5), QString::fromUtf16(e.caption), QString::fromUtf16(e.help),
-                 e.shown);
-    BitBtn_Print = button(Panel3, "BitBtn_Print", u"打印明细(&Z)"_s, u"点击此按钮，打印销售明细。快速切入键：Alt+V。"_s);
+        addTotal(totals, QString::fromLatin1(e.edit).mid(5), QString::fromUtf16(e.caption),
+                 QString::fromUtf16(e.help), e.shown);
+    BitBtn_Print =
+        button(Panel3, "BitBtn_Print", u"打印明细(&Z)"_s, u"点击此按钮，打印销售明细。快速切入键：Alt+V。"_s);
     connect(BitBtn_Print, &QPushButton::clicked, this, &Tform_end_of_day::BitBtn_PrintClick);
     auto* top = new QHBoxLayout(Panel3);
     top->setContentsMargins(4, 2, 4, 2);
@@ -226,8 +235,8 @@ QWidget* Tform_end_of_day::buildSummaryPage() {
 
     DBGrid_XIAO_SHOU_BIAO_GROUP =
         GridHelpers::Make_List_Grid(TabSheet1, u"DBGrid_XIAO_SHOU_BIAO_GROUP"_s, ZQuery_XIAO_SHOU_BIAO_GROUP);
-    DBGrid_XIAO_SHOU_BIAO_DETIAL =
-        GridHelpers::Make_List_Grid(TabSheet1, u"DBGrid_XIAO_SHOU_BIAO_DETIAL"_s, ZQUERY_XIAO_SHOU_BIAO_DETIAL);
+    DBGrid_XIAO_SHOU_BIAO_DETIAL = GridHelpers::Make_List_Grid(TabSheet1, u"DBGrid_XIAO_SHOU_BIAO_DETIAL"_s,
+                                                               ZQUERY_XIAO_SHOU_BIAO_DETIAL);
     auto* Splitter1 = new QSplitter(Qt::Vertical, TabSheet1);
     Splitter1->setObjectName(u"Splitter1"_s);
     Splitter1->setStyleSheet(u"QSplitter::handle { background: palette(tool-tip-base); }"_s);
@@ -251,8 +260,8 @@ QWidget* Tform_end_of_day::buildSummaryPage() {
     for (const auto& [name, caption, help, visible] : receiptLineTotals)
         addTotal(lineTotals, QString::fromLatin1(name), QString::fromUtf16(caption), QString::fromUtf16(help),
                  visible);
-    BitBtn_Print_Receipt =
-        button(Panel1, "BitBtn_Print_Receipt", u"打印小票(&X)"_s, u"点击此按钮，打印所选销售单小票。快捷键：Alt+X。"_s);
+    BitBtn_Print_Receipt = button(Panel1, "BitBtn_Print_Receipt", u"打印小票(&X)"_s,
+                                  u"点击此按钮，打印所选销售单小票。快捷键：Alt+X。"_s);
     BitBtn_Print_Receipt->setEnabled(false);
     connect(BitBtn_Print_Receipt, &QPushButton::clicked, this, &Tform_end_of_day::BitBtn_Print_ReceiptClick);
     auto* bottom = new QHBoxLayout(Panel1);
@@ -272,8 +281,8 @@ QWidget* Tform_end_of_day::buildSummaryPage() {
 QWidget* Tform_end_of_day::buildLinesPage() {
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(u"TabSheet2"_s);
-    DBGrid_XIAO_SHOU_BIAO_DETIAL1 =
-        GridHelpers::Make_List_Grid(TabSheet2, u"DBGrid_XIAO_SHOU_BIAO_DETIAL1"_s, ZQUERY_XIAO_SHOU_BIAO_DETIAL1);
+    DBGrid_XIAO_SHOU_BIAO_DETIAL1 = GridHelpers::Make_List_Grid(TabSheet2, u"DBGrid_XIAO_SHOU_BIAO_DETIAL1"_s,
+                                                                ZQUERY_XIAO_SHOU_BIAO_DETIAL1);
     connect(DBGrid_XIAO_SHOU_BIAO_DETIAL1, &QTableView::doubleClicked, this,
             &Tform_end_of_day::MenuItem_View_OrdersClick);
     auto* Panel6 = new QWidget(TabSheet2);
@@ -292,12 +301,13 @@ QWidget* Tform_end_of_day::buildLinesPage() {
         {"Profit_Amount2", u"利润金额：", u"此外显示所选销售单的销售总金额。", true},
         {"Profit_Rate2", u"利润率：", u"此外显示所选销售单的销售总金额。", true}};
     for (const auto& [name, caption, help, visible] : lineTotals)
-        addTotal(totals, QString::fromLatin1(name), QString::fromUtf16(caption), QString::fromUtf16(help), visible);
+        addTotal(totals, QString::fromLatin1(name), QString::fromUtf16(caption), QString::fromUtf16(help),
+                 visible);
     // The hidden profit figures show as stars.
     for (const char16_t* name : {u"Edit_Cost_Amount2", u"Edit_Profit_Amount2", u"Edit_Profit_Rate2"})
         m_edits.value(QString::fromUtf16(name))->setStyleSheet(u"lineedit-password-character: 42;"_s);
-    BitBtn_Show_Profit =
-        button(Panel6, "BitBtn_Show_Profit", u"显示利润(&P)"_s, u"点击此按钮，显示/隐藏利润。 快捷键：Alt+P。"_s);
+    BitBtn_Show_Profit = button(Panel6, "BitBtn_Show_Profit", u"显示利润(&P)"_s,
+                                u"点击此按钮，显示/隐藏利润。 快捷键：Alt+P。"_s);
     connect(BitBtn_Show_Profit, &QPushButton::clicked, this, &Tform_end_of_day::BitBtn_Show_ProfitClick);
     maskProfit(true);
     auto* bottom = new QHBoxLayout(Panel6);
@@ -326,34 +336,51 @@ QMenu* Tform_end_of_day::buildMenu(const QString& name,
 }
 
 void Tform_end_of_day::connectMenus() {
-    PopupMenu_XIAO_SHOU_BIAO_GROUP = buildMenu(
-        u"PopupMenu_XIAO_SHOU_BIAO_GROUP"_s,
-        {{"MenuItem_Find_Receipt", u"查找小票"},         {"MenuItem10", u"-"},
-         {"MenuItem_Print_Receipt", u"打印小票"},        {"MenuItem_Print_All_Receipt", u"打印所有小票"},
-         {"MenuItem_Print_Orders", u"打印销售单"},       {"MenuItem_Print_Shipping", u"打印送货单"},
-         {"MenuItem7", u"-"},                            {"MenuItem_Print_Group_Report", u"打印报表"},
-         {"MenuItem_Export_Group_Data", u"导出数据"},    {"MenuItem1", u"-"},
-         {"MenuItem_GROUP_First", u"最前一条"},          {"MenuItem_GROUP_Last", u"最后一条"},
-         {"MenuItem3", u"-"},                            {"MenuItem_Member_Information1", u"会员信息"},
-         {"MenuItem_Member_Record", u"会员记录"},        {"MenuItem11", u"-"},
-         {"MenuItem_Delete_Group", u"删除记录"}});
-    PopupMenu_XIAO_SHOU_BIAO_DETIAL = buildMenu(
-        u"PopupMenu_XIAO_SHOU_BIAO_DETIAL"_s,
-        {{"MenuItem_Print_Receipt1", u"打印小票"},      {"MenuItem_Print_Orders1", u"打印销售单"},
-         {"MenuItem8", u"-"},                           {"MenuItem_Print_Detial_Report", u"打印报表"},
-         {"MenuItem_Export_Detial_Data", u"导出数据"},  {"MenuItem4", u"-"},
-         {"MenuItem_Go_First_Detial", u"最前一条"},     {"MenuItem_Go_Last_Detial", u"最后一条"},
-         {"MenuItem2", u"-"},                           {"MenuItem9", u"-"},
-         {"MenuItem_DELETE_DETIAL", u"删除记录"}});
-    PopupMenu_XIAO_SHOU_BIAO_DETIAL1 = buildMenu(
-        u"PopupMenu_XIAO_SHOU_BIAO_DETIAL1"_s,
-        {{"MenuItem_Find_Item", u"查找内容"},             {"MenuItem_Print_Receipt2", u"打印小票"},
-         {"MenuItem_View_Orders", u"转到小票"},           {"MenuItem_Refersh_Detail1", u"刷新显示"},
-         {"MenuItem12", u"-"},                            {"MenuItem_Print_Detial_Report1", u"打印报表"},
-         {"MenuItem_Export_Detial_Data1", u"导出数据"},   {"MenuItem6", u"-"},
-         {"MenuItem_Go_First_Detial1", u"最前一条"},      {"MenuItem_Go_Last_Detial1", u"最后一条"},
-         {"MenuItem13", u"-"},                            {"MenuItem_MemberInformation1", u"会员信息"},
-         {"MenuItem15", u"-"},                            {"MenuItem_DELETE_DETIAL1", u"删除记录"}});
+    PopupMenu_XIAO_SHOU_BIAO_GROUP =
+        buildMenu(u"PopupMenu_XIAO_SHOU_BIAO_GROUP"_s, {{"MenuItem_Find_Receipt", u"查找小票"},
+                                                        {"MenuItem10", u"-"},
+                                                        {"MenuItem_Print_Receipt", u"打印小票"},
+                                                        {"MenuItem_Print_All_Receipt", u"打印所有小票"},
+                                                        {"MenuItem_Print_Orders", u"打印销售单"},
+                                                        {"MenuItem_Print_Shipping", u"打印送货单"},
+                                                        {"MenuItem7", u"-"},
+                                                        {"MenuItem_Print_Group_Report", u"打印报表"},
+                                                        {"MenuItem_Export_Group_Data", u"导出数据"},
+                                                        {"MenuItem1", u"-"},
+                                                        {"MenuItem_GROUP_First", u"最前一条"},
+                                                        {"MenuItem_GROUP_Last", u"最后一条"},
+                                                        {"MenuItem3", u"-"},
+                                                        {"MenuItem_Member_Information1", u"会员信息"},
+                                                        {"MenuItem_Member_Record", u"会员记录"},
+                                                        {"MenuItem11", u"-"},
+                                                        {"MenuItem_Delete_Group", u"删除记录"}});
+    PopupMenu_XIAO_SHOU_BIAO_DETIAL =
+        buildMenu(u"PopupMenu_XIAO_SHOU_BIAO_DETIAL"_s, {{"MenuItem_Print_Receipt1", u"打印小票"},
+                                                         {"MenuItem_Print_Orders1", u"打印销售单"},
+                                                         {"MenuItem8", u"-"},
+                                                         {"MenuItem_Print_Detial_Report", u"打印报表"},
+                                                         {"MenuItem_Export_Detial_Data", u"导出数据"},
+                                                         {"MenuItem4", u"-"},
+                                                         {"MenuItem_Go_First_Detial", u"最前一条"},
+                                                         {"MenuItem_Go_Last_Detial", u"最后一条"},
+                                                         {"MenuItem2", u"-"},
+                                                         {"MenuItem9", u"-"},
+                                                         {"MenuItem_DELETE_DETIAL", u"删除记录"}});
+    PopupMenu_XIAO_SHOU_BIAO_DETIAL1 =
+        buildMenu(u"PopupMenu_XIAO_SHOU_BIAO_DETIAL1"_s, {{"MenuItem_Find_Item", u"查找内容"},
+                                                          {"MenuItem_Print_Receipt2", u"打印小票"},
+                                                          {"MenuItem_View_Orders", u"转到小票"},
+                                                          {"MenuItem_Refersh_Detail1", u"刷新显示"},
+                                                          {"MenuItem12", u"-"},
+                                                          {"MenuItem_Print_Detial_Report1", u"打印报表"},
+                                                          {"MenuItem_Export_Detial_Data1", u"导出数据"},
+                                                          {"MenuItem6", u"-"},
+                                                          {"MenuItem_Go_First_Detial1", u"最前一条"},
+                                                          {"MenuItem_Go_Last_Detial1", u"最后一条"},
+                                                          {"MenuItem13", u"-"},
+                                                          {"MenuItem_MemberInformation1", u"会员信息"},
+                                                          {"MenuItem15", u"-"},
+                                                          {"MenuItem_DELETE_DETIAL1", u"删除记录"}});
 
     auto on = [this](QMenu* menu, const char* entry, void (Tform_end_of_day::*handler)()) {
         QAction* a = menu->findChild<QAction*>(QString::fromLatin1(entry));
@@ -445,10 +472,11 @@ void Tform_end_of_day::fillFilterLists() {
     } catch (const DbError& e) {
         showError(u"读取查询条件列表失败："_s, e.message());
     }
-    const std::pair<QComboBox*, QStringList> lists[] = {{ComboBox_Company_Name, QStringList{u"所有店铺"_s} + shops},
-                                                        {ComboBox_Cashier_ID, QStringList{u"所有收银台"_s} + tills},
-                                                        {ComboBox_Cashier, QStringList{u"所有收银员"_s} + codes},
-                                                        {ComboBox_Salesman, QStringList{u"所有销售员"_s} + codes}};
+    const std::pair<QComboBox*, QStringList> lists[] = {
+        {ComboBox_Company_Name, QStringList{u"所有店铺"_s} + shops},
+        {ComboBox_Cashier_ID, QStringList{u"所有收银台"_s} + tills},
+        {ComboBox_Cashier, QStringList{u"所有收银员"_s} + codes},
+        {ComboBox_Salesman, QStringList{u"所有销售员"_s} + codes}};
     for (const auto& [box, entries] : lists) {
         const QString text = box->currentText();
         const QSignalBlocker block(box);
@@ -459,8 +487,12 @@ void Tform_end_of_day::fillFilterLists() {
 }
 
 DailySearch::Filters Tform_end_of_day::filters() const {
-    return {ComboBox_Company_Name->currentText(), ComboBox_Cashier_ID->currentText(), ComboBox_Cashier->currentText(),
-            ComboBox_Salesman->currentText(),     DateEdit_Min->date(),               DateEdit_Max->date()};
+    return {ComboBox_Company_Name->currentText(),
+            ComboBox_Cashier_ID->currentText(),
+            ComboBox_Cashier->currentText(),
+            ComboBox_Salesman->currentText(),
+            DateEdit_Min->date(),
+            DateEdit_Max->date()};
 }
 
 QString Tform_end_of_day::shown(const QString& name) const {
