@@ -16,6 +16,7 @@
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
+#include "returns/windows/ReturnWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
@@ -86,6 +87,7 @@ int main(int argc, char* argv[]) {
     registerSaleDialogs(context);
     registerReceiptWindows(context);
     registerCheckoutWindows(context);
+    registerReturnWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

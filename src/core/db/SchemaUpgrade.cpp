@@ -124,6 +124,7 @@ const IndexDef Indexes[] = {
     {"IX_JBB_RI_QI", "JIAO_BAN_BIAO", "RI_QI", false},
     {"IX_XSB_TIAO_MA_U", "XIAO_SHOU_BIAO", "UPPER(TIAO_MA)", true},
     {"IX_JHB_SHI_JIAN", "JIN_HUO_BIAO", "SHI_JIAN", false},
+    {"IX_XSB_YUAN_LIU_SHUI_HAO", "XIAO_SHOU_BIAO", "YUAN_LIU_SHUI_HAO", false},
 };
 
 }  // namespace
@@ -353,6 +354,8 @@ void SchemaUpgrade::run() {
     };
     if (!itemTriggerExists())
         ddl(Item_Change_Trigger, itemTriggerExists);
+    // The receipt a returned line was read from (NULL on every other line).
+    addColumn(QStringLiteral("YUAN_LIU_SHUI_HAO"), QStringLiteral("XIAO_SHOU_BIAO"), QStringLiteral("INTEGER"));
 
     Ensure_Indexes(m_db);
 }

@@ -20,18 +20,6 @@
 
 namespace {
 
-// Characters that are commands when typed into the empty box, and the line command each runs.
-const std::pair<char16_t, const char*> Command_Characters[] = {
-    {u'~', "MenuItem_Edit_Price"},          {u'/', "MenuItem_Edit_Discount_Rate"},
-    {u'\\', "MenuItem_Edit_Discount_Rate"}, {u'$', "MenuItem_Edit_Amount"},
-    {u'<', "MenuItem_Edit_Discount"},       {u'>', "MenuItem_Edit_Discount"},
-    {u'*', "MenuItem_Edit_Quantity"},       {u'-', "MenuItem_Quantity_Reduce"},
-    {u'+', "MenuItem_Quantity_Add"},        {u'=', "MenuItem_Quantity_Add"},
-};
-
-// A box holding only one of these is emptied at once (the command characters and others).
-const QString Single_Characters = QStringLiteral("*/\\~$+-_<>¥()=&^%#@!");
-
 constexpr int Typed_Key_Ms = 35;
 
 }  // namespace
@@ -170,9 +158,9 @@ bool LineEntryController::Edit_BarcodeKeyPress(QKeyEvent* event) {
         f.Edit_Barcode->setFocus();
         return true;
     }
-    for (const auto& [character, item] : Command_Characters) {
-        if (c == character) {
-            if (QAction* a = f.menuItem(QString::fromLatin1(item)))
+    for (const EntryCommandCharacter& command : Entry_Command_Characters()) {
+        if (c == command.character) {
+            if (QAction* a = f.menuItem(QString::fromLatin1(command.menuItem)))
                 a->trigger();
             break;
         }
@@ -192,7 +180,7 @@ void LineEntryController::Edit_BarcodeChange() {
         m_keyUp = 36;
         m_keyHold = 36;
     }
-    if (trimmed.size() == 1 && Single_Characters.contains(trimmed.front())) {
+    if (Is_Entry_Command_Leftover(trimmed)) {
         f.Edit_Barcode->clear();
         return;
     }
