@@ -128,6 +128,19 @@ bool SaleEngine::enterGiftCard(const GiftCardRow& card) {
     return m_lines.append(line);
 }
 
+bool SaleEngine::appendLines(const QVector<SaleLine>& lines) {
+    const int before = m_lines.count();
+    const SaleLineTable::Batch batch(m_lines);
+    for (const SaleLine& line : lines) {
+        if (!m_lines.append(line)) {
+            while (m_lines.count() > before)
+                m_lines.remove(m_lines.count() - 1);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SaleEngine::updateLine(int row, const std::function<void(SaleLine&, const LineRecompute&)>& change) {
     if (m_locked || row < 0 || row >= m_lines.count())
         return false;

@@ -42,6 +42,12 @@ void Bind_Sale_Dialog_Commands(Tform_sales& f) {
         if (f.DBGrid_Sales->isEnabled())
             Openers(f.context()).Open_No_Barcode_Sales();
     });
+    QObject::connect(f.BitBtn_Return_Exchange_Items, &QPushButton::clicked, &f, [&f] {
+        if (!f.context().rights().Check_Right(QStringLiteral("Q_TUI_HUO_HUAN_HUO")))
+            return;
+        f.openSaleDialog(QStringLiteral("form_return_exchange_item"),
+                         [](QWidget* dialog) { dialog->setWindowTitle(QStringLiteral("退货换货")); });
+    });
     QObject::connect(f.BitBtn_Shipping_Items, &QPushButton::clicked, &f, [&f] {
         if (!f.DBGrid_Sales->isEnabled())
             return;

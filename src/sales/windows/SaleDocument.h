@@ -1,10 +1,12 @@
 #pragma once
 
 #include "sales/engine/LineCommands.h"
+#include "sales/engine/SaleLine.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QVector>
 #include <QtPlugin>
 
 class QWidget;
@@ -37,6 +39,15 @@ public:
     // The delivery summary (Label_Shipping_Information); a summary that is not blank shows the
     // shipping popup button in place of the shipping button.
     virtual void setShippingSummary(const QString& summary) = 0;
+
+    // Held orders (the held-order window). The open sale held under a name the cashier gives
+    // (BitBtn_Hold_Order): true when its file was written and a new sale has started.
+    virtual bool holdOpenSale() = 0;
+    // A held order's lines into the sale: a paid sale kept on screen is cleared first, the
+    // lines are appended as they are, all or none, then `cardNumber`, when not blank, is looked
+    // up as the sale's member. False when the checks refused a line: nothing was appended, so
+    // the held order must stay.
+    virtual bool recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) = 0;
 };
 
 // A dialog registered in the WindowRegistry that works on a sale (the item picker
@@ -98,3 +109,12 @@ public:
     virtual void startFromFile() = 0;
 };
 Q_DECLARE_INTERFACE(ShippingDialog, "shoppos.ShippingDialog")
+
+// The held-order window (form_unhold_order, caption 取单): the sales window's recall command
+// (取单, F8) gives it the names of the held orders in the station's orders/ folder (files
+// <name>.ord, read with Read_Held_Order) before showing it modally.
+class HeldOrderPicker : public SaleDialog {
+public:
+    virtual void setOrderNames(const QStringList& names) = 0;
+};
+Q_DECLARE_INTERFACE(HeldOrderPicker, "shoppos.HeldOrderPicker")

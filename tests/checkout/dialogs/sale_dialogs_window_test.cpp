@@ -465,6 +465,16 @@ void SaleDialogsWindowTest::shippingSetsTheTotal() {
     QCOMPARE(ini.readString(QStringLiteral("Shipping"), QStringLiteral("SendAmount")), u"12.5");
     QVERIFY(
         m_f->t.db().scalar(QStringLiteral("SELECT GUO_JIA FROM SHU_XING_BIAO")).toString().contains(u"中国"));
+    // Edited from the shipping menu: the stored data, with the sale's charge as it is now.
+    w->engine().setShipping(Money::fromUnits(15));
+    onModal<Tform_shipping_information>([](Tform_shipping_information* d) {
+        QCOMPARE(d->windowTitle(), u"送货信息");
+        QCOMPARE(d->Edit_Name->text(), u"赵六");
+        QCOMPARE(d->ComboBox_Country->currentText(), u"中国");
+        QCOMPARE(d->Edit_Send_Amount->text(), u"15.00");
+    });
+    w->menuItem(QStringLiteral("MenuItem_Edit_Shipping_Information"))->trigger();
+    QCOMPARE(w->Edit_Shipping->text(), u"15.00");
 }
 
 void SaleDialogsWindowTest::screenshots() {

@@ -111,7 +111,9 @@ void Tform_shipping_information::startFromFile() {
         s.SendDate = QDate::currentDate();
     setInfo(s);
     DateEdit_Send_Date->setDate(s.SendDate);
-    Edit_Send_Amount->setText(s.SendAmount);
+    // The charge is the sale's, which may have changed since the file was written.
+    if (m_sale)
+        Edit_Send_Amount->setText(m_sale->sale().engine().order().shipping.toString(2));
     Edit_Send_Company->setText(s.SendCompany);
     Edit_Send_PO->setText(s.SendPo);
 }
