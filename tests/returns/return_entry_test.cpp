@@ -227,7 +227,7 @@ void ReturnEntryTest::readReceipt() {
     QCOMPARE(read.memberCard, u"M01"_s);
     // Points follow the till's ratio and the member at the sale when the lines are taken.
     s->settings.Points_Ratio = 10;
-    QCOMPARE(s->returns.takeReadLines(read.lines), 2);
+    QCOMPARE(s->returns.replaceLines(read.lines, true), 2);
     QCOMPARE(s->returns.lines().at(0).JI_FEN, Money::fromDouble(-1.998));
 }
 

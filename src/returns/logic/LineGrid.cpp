@@ -108,13 +108,14 @@ void LineGrid::clearLines() {
         m_lines.clear();
 }
 
-int LineGrid::takeReadLines(const QVector<SaleLine>& read) {
+int LineGrid::replaceLines(const QVector<SaleLine>& read, bool newPoints) {
     const SaleLineTable::Batch batch(m_lines);
     clearLines();
     const LineRecompute rc = recompute();
     int stored = 0;
     for (SaleLine line : read) {
-        rc.points(line);
+        if (newPoints)
+            rc.points(line);
         if (m_lines.append(line))
             ++stored;
     }

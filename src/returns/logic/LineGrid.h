@@ -74,9 +74,10 @@ public:
     void deleteCurrent();
     void clearLines();
 
-    // The lines read from a receipt replace the grid's lines; each one's points are worked out
-    // with the member now at the sale, then it is posted through the checks. The number stored.
-    int takeReadLines(const QVector<SaleLine>& read);
+    // Lines read from elsewhere replace the grid's lines, each posted through the checks; the
+    // number stored. Lines read from a receipt get their points worked out with the member now
+    // at the sale (`newPoints`); a held order's lines come back as they were held.
+    int replaceLines(const QVector<SaleLine>& read, bool newPoints);
 
     // Hands every line, in order, to the sale's table (its checks and totals run there); the
     // lines it took leave the grid, the ones it refused stay. The number that stayed.

@@ -221,7 +221,7 @@ void Tform_return_exchange_item::BitBtn_Read_Order_IDClick() {
     // The receipt's member comes to the sale once, before the lines' points are worked out.
     if (!read.memberCard.isEmpty())
         m_saleDocument.findMember(read.memberCard);
-    if (m_return->takeReadLines(read.lines) == 0) {
+    if (m_return->replaceLines(read.lines, true) == 0) {
         prompts.message(ReceiptReturns::Nothing_Left_Text);
         m_returnBox->finish();
     }
