@@ -245,7 +245,7 @@ void LineGridView::layoutColumns() {
     QTableView* t = c.grid;
     const QFontMetrics cells(t->font());
     const QFontMetrics titles(t->horizontalHeader()->font());
-    const int margin = 14;
+    const int margin = 12;
     const auto& columns = c.columns.columns;
     int name = -1;
     int used = 0;
@@ -257,10 +257,10 @@ void LineGridView::layoutColumns() {
             continue;
         }
         int need = titles.horizontalAdvance(columns[col].title) + margin;
-        // Room for a whole EAN-13 barcode and for amounts such as -1234.56.
-        const QString sample = field == u"TIAO_MA" ? QStringLiteral("6901234567892") : QStringLiteral("-1234.56");
-        if (field != u"ID")
-            need = qMax(need, cells.horizontalAdvance(sample) + margin);
+        // Room for a whole EAN-13 barcode at least; the other columns follow their texts (the
+        // widths are worked out again after every change of the lines).
+        if (field == u"TIAO_MA")
+            need = qMax(need, cells.horizontalAdvance(QStringLiteral("6901234567892")) + margin);
         for (int row = 0; row < m_model->rowCount(); ++row)
             need = qMax(need, cells.horizontalAdvance(m_model->index(row, col).data().toString()) + margin);
         widths[col] = need;

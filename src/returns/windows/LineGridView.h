@@ -34,7 +34,7 @@ public:
         QString suffix;                // "" or "1": the names of the menu items
         QStringList separators;        // the names of the menu's seven separators
         SaleGridProfile columns;       // what the table shows
-        double nameShare = 0.2;        // the name column's least fraction of the width
+        double nameShare = 0.12;       // the name column's least fraction of the width
     };
     LineGridView(QDialog& window, AppContext& context, LineGrid& grid, Controls controls);
 

@@ -53,21 +53,20 @@ void Tform_return_exchange_item::buildLayout() {
     const auto block = [&](QLabel* title, QLabel* prompt, QLineEdit* box, QList<QWidget*> row, QTableView* grid,
                            QPushButton* del, QPushButton* empty, QLabel* info) {
         root->addWidget(title);
+        // A whole barcode or receipt number shows in the box.
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("6901234567892")) + 24);
         auto* entry = new QHBoxLayout;
         entry->addWidget(prompt);
         entry->addWidget(box, 1);
         for (QWidget* w : row)
             entry->addWidget(w);
         root->addLayout(entry);
-        auto* body = new QHBoxLayout;
-        body->addWidget(grid, 1);
-        auto* buttons = new QVBoxLayout;
-        buttons->addWidget(del);
-        buttons->addWidget(empty);
-        buttons->addStretch();
-        body->addLayout(buttons);
-        root->addLayout(body, 1);
-        root->addWidget(info);
+        root->addWidget(grid, 1);
+        auto* below = new QHBoxLayout;
+        below->addWidget(info, 1);
+        below->addWidget(del);
+        below->addWidget(empty);
+        root->addLayout(below);
     };
 
     Label5 = label(this, "Label5", QStringLiteral("退货商品列表(F9)："));
@@ -79,6 +78,7 @@ void Tform_return_exchange_item::buildLayout() {
     BitBtn_Select_Items = button("BitBtn_Select_Items", QStringLiteral("选择商品(&X) >>"));
     Label4 = label(this, "Label4", QStringLiteral("选择销售员(&S)："));
     ComboBox_Salesman = named(new QComboBox(this), "ComboBox_Salesman");
+    Label4->setBuddy(ComboBox_Salesman);
     ComboBox_Salesman->setEditable(true);
     ComboBox_Salesman->lineEdit()->setMaxLength(255);
     ComboBox_Salesman->setMinimumWidth(ComboBox_Salesman->fontMetrics().horizontalAdvance(QStringLiteral("销售员代码")) + 40);
@@ -112,11 +112,15 @@ void Tform_return_exchange_item::buildLayout() {
     root->addLayout(InputHelpers::Ok_Cancel_Row(BitBtn_OK, BitBtn_Cancel));
     InputHelpers::Install_Input_Colors(this);
 
-    // At least the design size; on larger screens room for whole barcodes and amounts.
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    const QSize size = QSize(qMin(screen.width() - 20, 1000), qMin(screen.height() - 40, 700))
-                           .expandedTo(QSize(659, 472))
-                           .boundedTo(screen.size());
+    const QSize size = Return_Window_Size(screen.size());
     resize(size);
     move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+QSize Return_Window_Size(const QSize& screen) {
+    // At least the design size; on larger screens room for whole barcodes and amounts.
+    return QSize(qMin(screen.width() - 20, 1000), qMin(screen.height() - 40, 700))
+        .expandedTo(QSize(659, 472))
+        .boundedTo(screen);
 }

@@ -17,6 +17,9 @@ class QListWidget;
 class QPushButton;
 class QTableView;
 
+// The size of the return window on a screen of the given size.
+QSize Return_Window_Size(const QSize& screen);
+
 // The return window (退货换货): the goods a customer brings back (typed, scanned or read from a
 // past receipt) in the return grid, the goods taken instead in the exchange grid; OK hands
 // both to the open sale, where the difference is paid or paid out. The window writes nothing
