@@ -16,12 +16,17 @@ struct ReturnsFixture : PaymentFixture {
     }
 
     // Runs `step` on the modal window of type W once a command has shown it; `shown` counts.
+    // Events processed while the window is being prepared (reading a file) come before it is
+    // shown, so the wait is tried again for a while.
     template <class W>
-    void onModal(const std::function<void(W*)>& step, int* shown = nullptr) {
-        QTimer::singleShot(0, qApp, [step, shown] {
+    void onModal(const std::function<void(W*)>& step, int* shown = nullptr, int tries = 500) {
+        QTimer::singleShot(tries == 500 ? 0 : 10, qApp, [this, step, shown, tries] {
             auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
             if (!w) {
-                qWarning("the expected modal window is not shown");
+                if (tries > 0)
+                    onModal(step, shown, tries - 1);
+                else
+                    qWarning("the expected modal window is not shown");
                 return;
             }
             if (shown)

@@ -124,7 +124,8 @@ void GridCommandsTest::commands() {
     const bool flagOnly = command == LineCommand::DoPoint ||
                           (Kind(kind) == Kind::HeldOrder && command == LineCommand::NoCommission);
     if (!flagOnly)
-        QCOMPARE(l.LI_RUN_JIN_E, Money::fromDouble((l.SHOU_JIA - 6) * l.SHU_LIANG - l.TI_CHENG_JIN_E.toDouble()));
+        QCOMPARE(l.LI_RUN_JIN_E,
+                 Money::fromDouble((l.SHOU_JIA - 6) * l.SHU_LIANG - l.TI_CHENG_JIN_E.toDouble()));
 }
 
 void GridCommandsTest::taxExemptionKeptThroughRecompute() {
@@ -207,7 +208,8 @@ void GridCommandsTest::checks_data() {
     QTest::addColumn<int>("priceType");
     QTest::addColumn<QString>("message");
     const int r = int(Kind::Return), x = int(Kind::Exchange), h = int(Kind::HeldOrder);
-    QTest::newRow("exchange below zero stock") << x << -1.0 << true << 0 << u"当前商品库存为负数，不能销售!"_s;
+    QTest::newRow("exchange below zero stock")
+        << x << -1.0 << true << 0 << u"当前商品库存为负数，不能销售!"_s;
     QTest::newRow("return below zero stock") << r << -1.0 << true << 0 << QString();
     QTest::newRow("held below zero stock") << h << -1.0 << true << 0 << QString();
     QTest::newRow("no discount at retail") << r << 5.0 << false << 0 << u"此商品未参与打折，不能打折!"_s;

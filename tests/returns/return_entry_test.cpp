@@ -46,24 +46,27 @@ private:
 
     void addItem(qint64 id, const QString& barcode, double retail, double stock = 5, double member = 0,
                  bool takesDiscount = true, int enabled = 1) {
-        s->t.db().exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, HUI_YUAN_JIA, JIN_JIA, "
-                       "KU_CUN_SHU_LIANG, CAN_YU_DA_ZHE, CAN_YU_JI_FEN, CAN_YU_TI_CHENG, ZHUANG_TAI) "
-                       "VALUES (?,?,?,?,?,0,?,?,1,1,?)"_s,
-                       {id, barcode, QString(u"商品"_s + barcode), retail, member, stock, takesDiscount ? 1 : 0, enabled});
+        s->t.db().exec(
+            u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, HUI_YUAN_JIA, JIN_JIA, "
+            "KU_CUN_SHU_LIANG, CAN_YU_DA_ZHE, CAN_YU_JI_FEN, CAN_YU_TI_CHENG, ZHUANG_TAI) "
+            "VALUES (?,?,?,?,?,0,?,?,1,1,?)"_s,
+            {id, barcode, QString(u"商品"_s + barcode), retail, member, stock, takesDiscount ? 1 : 0,
+             enabled});
     }
     // A sold line of receipt `receipt` (a negative quantity: a returned line); its id is
     // `id` + 1000, clear of the ids the postings draw.
     void sold(qint64 id, qint64 receipt, qint64 item, const QString& barcode, double qty, double price,
               const QString& card = {}) {
         s->t.db().exec(
-            u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, ID1, TIAO_MA, PIN_MING, YUAN_JIA, SHOU_JIA, SHU_LIANG, "
+            u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, ID1, TIAO_MA, PIN_MING, YUAN_JIA, SHOU_JIA, "
+            u"SHU_LIANG, "
             "ZHE_KOU_LV, ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIA, CHENG_BEN_JIN_E, "
             "TI_CHENG_JIN_E, LI_RUN_JIN_E, JI_FEN, TAX_NAME1, TAX_RATE1, TAX_VALUE1, CAN_YU_DA_ZHE, "
             "CAN_YU_JI_FEN, CAN_YU_TI_CHENG, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, HUI_YUAN_KA_HAO, "
             "JIA_GE_LEI_XING) "
             "VALUES (?,?,?,?,?,?,?,?,0,?,0,?,4,?,0,?,?,'VAT',10,?,1,1,1,'s2','c1','02',?,0)"_s,
-            {id + 1000, receipt, item, barcode, QString(u"商品"_s + barcode), price, price, qty, qty * price, qty * price, qty * 4,
-             qty * (price - 4), qty * price, qty * price / 10, card});
+            {id + 1000, receipt, item, barcode, QString(u"商品"_s + barcode), price, price, qty, qty * price,
+             qty * price, qty * 4, qty * (price - 4), qty * price, qty * price / 10, card});
     }
 
     std::unique_ptr<Station> s;
@@ -86,10 +89,12 @@ void ReturnEntryTest::entry_data() {
     // expected: SHU_LIANG, SHOU_JIA, ZHE_KOU_LV, ZONG_JIN_E, SHI_SHOU_JIN_E, YE_WU_LEI_XING, XIAO_SHOU_YUAN
     QTest::addColumn<QStringList>("expected");
     const int r = int(Kind::Return), x = int(Kind::Exchange);
-    QTest::newRow("return by barcode") << r << u"06901"_s << 5.0 << 0.0 << 0
-                                       << QStringList{u"-1"_s, u"5"_s, u"0"_s, u"-5"_s, u"-5"_s, u"-1"_s, u"s1"_s};
-    QTest::newRow("exchange by name") << x << u"商品06901"_s << 5.0 << 0.0 << 0
-                                      << QStringList{u"1"_s, u"5"_s, u"0"_s, u"5"_s, u"5"_s, u"-2"_s, u" s9 "_s};
+    QTest::newRow("return by barcode")
+        << r << u"06901"_s << 5.0 << 0.0 << 0
+        << QStringList{u"-1"_s, u"5"_s, u"0"_s, u"-5"_s, u"-5"_s, u"-1"_s, u"s1"_s};
+    QTest::newRow("exchange by name")
+        << x << u"商品06901"_s << 5.0 << 0.0 << 0
+        << QStringList{u"1"_s, u"5"_s, u"0"_s, u"5"_s, u"5"_s, u"-2"_s, u" s9 "_s};
     QTest::newRow("amount label, return")
         << r << u"8806901012503"_s << 5.0 << 0.0 << 0
         << QStringList{u"-2.5"_s, u"5"_s, u"0"_s, u"-12.5"_s, u"-12.5"_s, u"-1"_s, u"s1"_s};
@@ -103,7 +108,8 @@ void ReturnEntryTest::entry_data() {
         << r << u"06901"_s << 9.99 << 0.0 << 0
         << QStringList{u"-1"_s, u"9.99"_s, u"0"_s, u"-9.99"_s, u"-9.99"_s, u"-1"_s, u"s1"_s};
     QTest::newRow("member price") << x << u"06901"_s << 10.0 << 8.5 << 1
-                                  << QStringList{u"1"_s, u"8.5"_s, u"15"_s, u"10"_s, u"8.5"_s, u"-2"_s, u" s9 "_s};
+                                  << QStringList{u"1"_s,   u"8.5"_s, u"15"_s,  u"10"_s,
+                                                 u"8.5"_s, u"-2"_s,  u" s9 "_s};
     QTest::newRow("member price 0 is retail")
         << x << u"06901"_s << 10.0 << 0.0 << 1
         << QStringList{u"1"_s, u"10"_s, u"0"_s, u"10"_s, u"10"_s, u"-2"_s, u" s9 "_s};
@@ -263,8 +269,9 @@ void ReturnEntryTest::postingRefusesSecondReturn() {
     pay.amounts[Tender::Cash] = Money::fromUnits(-20);
     pay.paymentTime = QDateTime::currentDateTime();
     CheckoutPosting::Post_Sale(s->t.db(), sale, std::nullopt, pay, 41);
-    QCOMPARE(s->t.db().scalar(u"SELECT YUAN_LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 41"_s).toInt(),
-             40);
+    QCOMPARE(
+        s->t.db().scalar(u"SELECT YUAN_LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 41"_s).toInt(),
+        40);
     QCOMPARE(s->t.db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s).toDouble(), 7.0);
     // The same lines again (read before the first return was stored): refused, nothing stored.
     try {
@@ -280,7 +287,8 @@ void ReturnEntryTest::postingRefusesSecondReturn() {
     resold.SHU_LIANG = 1;
     sale.lines = {resold};
     CheckoutPosting::Post_Sale(s->t.db(), sale, std::nullopt, pay, 43);
-    QVERIFY(s->t.db().scalar(u"SELECT YUAN_LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 43"_s).isNull());
+    QVERIFY(
+        s->t.db().scalar(u"SELECT YUAN_LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 43"_s).isNull());
 }
 
 QTEST_MAIN(ReturnEntryTest)

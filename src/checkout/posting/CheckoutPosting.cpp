@@ -1,7 +1,6 @@
 #include "checkout/posting/CheckoutPosting.h"
 
 #include "checkout/posting/ReceiptReturns.h"
-
 #include "core/base/Formats.h"
 #include "core/base/IniFile.h"
 #include "core/base/StationPaths.h"
@@ -180,8 +179,9 @@ void guardReturns(const Database& db, const CheckoutSale& sale) {
             returning[l.originReceipt][ReceiptReturns::Line_Key(l)] += Money::fromDouble(-l.SHU_LIANG);
     }
     for (const auto& [receipt, wanted] : returning) {
-        db.exec(QStringLiteral("UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO = LIU_SHUI_HAO WHERE LIU_SHUI_HAO = ?"),
-                {receipt});
+        db.exec(
+            QStringLiteral("UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO = LIU_SHUI_HAO WHERE LIU_SHUI_HAO = ?"),
+            {receipt});
         ReceiptReturns::Quantities sold = ReceiptReturns::Sold_Quantities(db, receipt);
         ReceiptReturns::Quantities returned = ReceiptReturns::Returned_Quantities(db, receipt);
         for (const auto& [key, quantity] : wanted) {

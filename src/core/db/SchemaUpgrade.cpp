@@ -355,7 +355,8 @@ void SchemaUpgrade::run() {
     if (!itemTriggerExists())
         ddl(Item_Change_Trigger, itemTriggerExists);
     // The receipt a returned line was read from (NULL on every other line).
-    addColumn(QStringLiteral("YUAN_LIU_SHUI_HAO"), QStringLiteral("XIAO_SHOU_BIAO"), QStringLiteral("INTEGER"));
+    addColumn(QStringLiteral("YUAN_LIU_SHUI_HAO"), QStringLiteral("XIAO_SHOU_BIAO"),
+              QStringLiteral("INTEGER"));
 
     Ensure_Indexes(m_db);
 }

@@ -7,7 +7,8 @@ using Kind = SaleLineDocument::Kind;
 GridProfile returnWindowGrid(Kind kind) {
     GridProfile p{kind, {}, kind == Kind::Return ? -1 : 1, kind == Kind::Exchange};
     LineCommandProfile& c = p.commands;
-    c.targetName = kind == Kind::Return ? QStringLiteral("memdataset_return") : QStringLiteral("memdataset_exchange");
+    c.targetName =
+        kind == Kind::Return ? QStringLiteral("memdataset_return") : QStringLiteral("memdataset_exchange");
     c.salesmanTargetName = c.targetName;
     c.quantityStep = p.sign;
     c.returnChecksRight = false;  // the window opens only with the right to return goods

@@ -120,8 +120,8 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
         if (read.memberCard.isEmpty())
             read.memberCard = line.HUI_YUAN_KA_HAO.trimmed();
         if (const qint64 item = line.itemId(); item > 0) {
-            const QList<QVariantList> stock =
-                db.rows(QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = ?"), {item}, 1);
+            const QList<QVariantList> stock = db.rows(
+                QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = ?"), {item}, 1);
             if (stock.size() == 1)
                 line.KU_CUN_SHU_LIANG = toMoney(stock.first().value(0)) - Money::fromDouble(line.SHU_LIANG);
         }

@@ -27,8 +27,13 @@ constexpr int Typed_Key_Ms = 35;
 
 EntryBox::EntryBox(AppContext& context, LineGridView& view, ItemCatalog& catalog, ItemSearch& search,
                    KeyTiming& timing, Controls controls)
-    : QObject(controls.box), m_context(context), m_view(view), m_catalog(catalog), m_search(search),
-      m_timing(timing), c(controls) {
+    : QObject(controls.box),
+      m_context(context),
+      m_view(view),
+      m_catalog(catalog),
+      m_search(search),
+      m_timing(timing),
+      c(controls) {
     c.box->installEventFilter(this);
     c.list->hide();
     connect(c.box, &QLineEdit::textChanged, this, &EntryBox::textChanged);
@@ -145,7 +150,8 @@ void EntryBox::textChanged() {
     try {
         entries = m_search.entries(trimmed);
     } catch (const DbError& e) {
-        m_context.prompts().message(QStringLiteral("读取商品列表失败：") + e.message(), QStringLiteral("错误"));
+        m_context.prompts().message(QStringLiteral("读取商品列表失败：") + e.message(),
+                                    QStringLiteral("错误"));
         return;
     }
     if (!entries.isEmpty())
@@ -158,7 +164,8 @@ void EntryBox::showList(const QStringList& entries) {
     QWidget* window = list->parentWidget();
     list->clear();
     list->addItems(entries);
-    const int rowHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+    const int rowHeight =
+        list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
     const QPoint at = c.box->mapTo(window, QPoint(0, c.box->height()));
     const int height = qMin(qRound((list->count() + 0.5) * rowHeight) + 2 * list->frameWidth(),
                             window->height() - at.y() - 4);
@@ -240,7 +247,8 @@ void EntryBox::openPicker(const std::optional<QString>& search) {
         auto* picker = qobject_cast<Tform_select_item*>(w);
         if (!picker)
             return false;
-        picker->setPickTarget(std::make_unique<SaleLinePickTarget>(grid, m_context.db(), m_context.prompts()));
+        picker->setPickTarget(
+            std::make_unique<SaleLinePickTarget>(grid, m_context.db(), m_context.prompts()));
         if (search)
             picker->search(*search);
         return true;

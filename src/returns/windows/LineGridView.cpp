@@ -60,12 +60,9 @@ const MenuEntry Menu_Entries[] = {
 };
 
 const std::pair<const char*, EditFocus> Edit_Items[] = {
-    {"MenuItem_Edit_Quantity", EditFocus::Quantity},
-    {"MenuItem_Edit_Price", EditFocus::Price},
-    {"MenuItem_Edit_Amount", EditFocus::Amount},
-    {"MenuItem_Edit_Discount_Rate", EditFocus::DiscountRate},
-    {"MenuItem_Edit_Discount", EditFocus::Discount},
-    {"MenuItem_Select_Salesman", EditFocus::Salesman},
+    {"MenuItem_Edit_Quantity", EditFocus::Quantity}, {"MenuItem_Edit_Price", EditFocus::Price},
+    {"MenuItem_Edit_Amount", EditFocus::Amount},     {"MenuItem_Edit_Discount_Rate", EditFocus::DiscountRate},
+    {"MenuItem_Edit_Discount", EditFocus::Discount}, {"MenuItem_Select_Salesman", EditFocus::Salesman},
 };
 
 }  // namespace
@@ -193,9 +190,12 @@ void LineGridView::buildMenu() {
         const EditFocus f = focus;
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, f] { editLine(f); });
     }
-    connect(item(QStringLiteral("MenuItem_Delete_Item")), &QAction::triggered, c.deleteButton, &QPushButton::click);
-    connect(item(QStringLiteral("MenuItem_Empty_Items")), &QAction::triggered, c.emptyButton, &QPushButton::click);
-    connect(item(QStringLiteral("MenuItem_Item_Information")), &QAction::triggered, this, &LineGridView::showDetails);
+    connect(item(QStringLiteral("MenuItem_Delete_Item")), &QAction::triggered, c.deleteButton,
+            &QPushButton::click);
+    connect(item(QStringLiteral("MenuItem_Empty_Items")), &QAction::triggered, c.emptyButton,
+            &QPushButton::click);
+    connect(item(QStringLiteral("MenuItem_Item_Information")), &QAction::triggered, this,
+            &LineGridView::showDetails);
 }
 
 void LineGridView::copyVisibility(QWidget* salesWindow) {
@@ -310,7 +310,8 @@ void LineGridView::showDetails() {
 }
 
 void LineGridView::deleteCurrent() {
-    if (m_grid.lines().isEmpty() || !m_context.prompts().question(QStringLiteral("确认删除 ？"), QStringLiteral("确认")))
+    if (m_grid.lines().isEmpty() ||
+        !m_context.prompts().question(QStringLiteral("确认删除 ？"), QStringLiteral("确认")))
         return;
     m_grid.deleteCurrent();
 }

@@ -31,10 +31,10 @@ public:
         QLabel* totals;
         QPushButton* deleteButton;
         QPushButton* emptyButton;
-        QString suffix;                // "" or "1": the names of the menu items
-        QStringList separators;        // the names of the menu's seven separators
-        SaleGridProfile columns;       // what the table shows
-        double nameShare = 0.12;       // the name column's least fraction of the width
+        QString suffix;           // "" or "1": the names of the menu items
+        QStringList separators;   // the names of the menu's seven separators
+        SaleGridProfile columns;  // what the table shows
+        double nameShare = 0.12;  // the name column's least fraction of the width
     };
     LineGridView(QDialog& window, AppContext& context, LineGrid& grid, Controls controls);
 

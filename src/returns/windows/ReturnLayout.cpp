@@ -50,8 +50,8 @@ QListWidget* itemList(QWidget* parent, const char* name) {
 
 void Tform_return_exchange_item::buildLayout() {
     auto* root = new QVBoxLayout(this);
-    const auto block = [&](QLabel* title, QLabel* prompt, QLineEdit* box, QList<QWidget*> row, QTableView* grid,
-                           QPushButton* del, QPushButton* empty, QLabel* info) {
+    const auto block = [&](QLabel* title, QLabel* prompt, QLineEdit* box, QList<QWidget*> row,
+                           QTableView* grid, QPushButton* del, QPushButton* empty, QLabel* info) {
         root->addWidget(title);
         // A whole barcode or receipt number shows in the box.
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("6901234567892")) + 24);
@@ -81,13 +81,14 @@ void Tform_return_exchange_item::buildLayout() {
     Label4->setBuddy(ComboBox_Salesman);
     ComboBox_Salesman->setEditable(true);
     ComboBox_Salesman->lineEdit()->setMaxLength(255);
-    ComboBox_Salesman->setMinimumWidth(ComboBox_Salesman->fontMetrics().horizontalAdvance(QStringLiteral("销售员代码")) + 40);
+    ComboBox_Salesman->setMinimumWidth(
+        ComboBox_Salesman->fontMetrics().horizontalAdvance(QStringLiteral("销售员代码")) + 40);
     DBGrid_Return = named(new QTableView(this), "DBGrid_Return");
     BitBtn_Delete = button("BitBtn_Delete", QStringLiteral("删除选择(F5)"));
     BitBtn_Empty = button("BitBtn_Empty", QStringLiteral("删除所有(F6)"));
     Label_Information_Return = totals(this, "Label_Information_Return");
-    block(Label5, Label1, Edit_Enter, {BitBtn_Read_Barcode, BitBtn_Read_Order_ID, BitBtn_Select_Items, Label4,
-                                       ComboBox_Salesman},
+    block(Label5, Label1, Edit_Enter,
+          {BitBtn_Read_Barcode, BitBtn_Read_Order_ID, BitBtn_Select_Items, Label4, ComboBox_Salesman},
           DBGrid_Return, BitBtn_Delete, BitBtn_Empty, Label_Information_Return);
 
     Label2 = label(this, "Label2", QStringLiteral("换货商品列表(F10)："));

@@ -6,8 +6,8 @@
 #include "returns/windows/Tform_unhold_order.h"
 
 void registerReturnWindows(AppContext& context) {
-    context.windows().registerWindow(QStringLiteral("form_return_exchange_item"), WindowRegistry::Kind::Dialog,
-                                     [](AppContext& ctx) -> QWidget* {
+    context.windows().registerWindow(QStringLiteral("form_return_exchange_item"),
+                                     WindowRegistry::Kind::Dialog, [](AppContext& ctx) -> QWidget* {
                                          SaleDocument* sale = Open_Sale_Document(ctx);
                                          return sale ? new Tform_return_exchange_item(ctx, *sale) : nullptr;
                                      });

@@ -20,7 +20,8 @@
 
 Tform_return_exchange_item::Tform_return_exchange_item(AppContext& context, SaleDocument& sale)
     : SaleDialogBase(context, QStringLiteral("form_return_exchange_item"), QStringLiteral("退货换货")),
-      m_saleDocument(sale), m_catalog(context.db()) {
+      m_saleDocument(sale),
+      m_catalog(context.db()) {
     takeSale(sale);
     m_timing.clock.start();
     buildLayout();
@@ -36,21 +37,24 @@ void Tform_return_exchange_item::bindGrids() {
 
     const auto controls = [](QTableView* grid, QLabel* totals, QPushButton* del, QPushButton* empty,
                              const QString& suffix, QStringList separators) {
-        return LineGridView::Controls{grid, totals, del, empty, suffix, std::move(separators), Return_Grid_Columns()};
+        return LineGridView::Controls{
+            grid, totals, del, empty, suffix, std::move(separators), Return_Grid_Columns()};
     };
-    m_returnView = new LineGridView(*this, m_context, *m_return,
-                                    controls(DBGrid_Return, Label_Information_Return, BitBtn_Delete, BitBtn_Empty,
-                                             QString(),
-                                             {QStringLiteral("MenuItem_Line1"), QStringLiteral("MenuItem_Line2"),
-                                              QStringLiteral("MenuItem_Line3"), QStringLiteral("MenuItem_Line4"),
-                                              QStringLiteral("MenuItem_Line5"), QStringLiteral("MenuItem_Line6"),
-                                              QStringLiteral("MenuItem1")}));
-    m_exchangeView = new LineGridView(
-        *this, m_context, *m_exchange,
-        controls(DBGrid_Exchange, Label_Information_Exchange, BitBtn_Delete1, BitBtn_Empty1, QStringLiteral("1"),
-                 {QStringLiteral("MenuItem_Line7"), QStringLiteral("MenuItem_Line8"), QStringLiteral("MenuItem_Line9"),
-                  QStringLiteral("MenuItem_Line10"), QStringLiteral("MenuItem_Line11"),
-                  QStringLiteral("MenuItem_Line12"), QStringLiteral("MenuItem3")}));
+    m_returnView = new LineGridView(
+        *this, m_context, *m_return,
+        controls(DBGrid_Return, Label_Information_Return, BitBtn_Delete, BitBtn_Empty, QString(),
+                 {QStringLiteral("MenuItem_Line1"), QStringLiteral("MenuItem_Line2"),
+                  QStringLiteral("MenuItem_Line3"), QStringLiteral("MenuItem_Line4"),
+                  QStringLiteral("MenuItem_Line5"), QStringLiteral("MenuItem_Line6"),
+                  QStringLiteral("MenuItem1")}));
+    m_exchangeView =
+        new LineGridView(*this, m_context, *m_exchange,
+                         controls(DBGrid_Exchange, Label_Information_Exchange, BitBtn_Delete1, BitBtn_Empty1,
+                                  QStringLiteral("1"),
+                                  {QStringLiteral("MenuItem_Line7"), QStringLiteral("MenuItem_Line8"),
+                                   QStringLiteral("MenuItem_Line9"), QStringLiteral("MenuItem_Line10"),
+                                   QStringLiteral("MenuItem_Line11"), QStringLiteral("MenuItem_Line12"),
+                                   QStringLiteral("MenuItem3")}));
     m_returnView->menu()->setObjectName(QStringLiteral("PopupMenu_DBGrid_Return"));
     m_exchangeView->menu()->setObjectName(QStringLiteral("PopupMenu_DBGrid_Exchange"));
     m_returnView->copyVisibility(m_saleDocument.saleWindow());
@@ -78,20 +82,22 @@ void Tform_return_exchange_item::bindGrids() {
             codes << ComboBox_Salesman->itemText(i);
         return codes;
     };
-    m_return->setWindow({[this] { return Edit_Enter->text(); }, [this] { m_returnBox->finish(); }, ownSalesmen,
-                         [this] { return ComboBox_Salesman->currentText().trimmed(); },
+    m_return->setWindow({[this] { return Edit_Enter->text(); }, [this] { m_returnBox->finish(); },
+                         ownSalesmen, [this] { return ComboBox_Salesman->currentText().trimmed(); },
                          [this](const QString& code) { ComboBox_Salesman->setEditText(code); }});
-    m_exchange->setWindow({[this] { return Edit_Enter1->text(); }, [this] { m_exchangeBox->finish(); },
-                           ownSalesmen, {}, {}});
+    m_exchange->setWindow(
+        {[this] { return Edit_Enter1->text(); }, [this] { m_exchangeBox->finish(); }, ownSalesmen, {}, {}});
 
     for (LineGrid* grid : {m_return, m_exchange}) {
         connect(&grid->lines(), &SaleLineTable::refused, this,
                 [this](const LineCheck& check) { m_context.prompts().message(check.message); });
     }
-    connect(BitBtn_Select_Items, &QPushButton::clicked, this, [this] { m_returnBox->openPicker(std::nullopt); });
+    connect(BitBtn_Select_Items, &QPushButton::clicked, this,
+            [this] { m_returnBox->openPicker(std::nullopt); });
     connect(BitBtn_Select_Items1, &QPushButton::clicked, this,
             [this] { m_exchangeBox->openPicker(std::nullopt); });
-    connect(BitBtn_Read_Order_ID, &QPushButton::clicked, this, &Tform_return_exchange_item::BitBtn_Read_Order_IDClick);
+    connect(BitBtn_Read_Order_ID, &QPushButton::clicked, this,
+            &Tform_return_exchange_item::BitBtn_Read_Order_IDClick);
     connect(BitBtn_OK, &QPushButton::clicked, this, &Tform_return_exchange_item::BitBtn_OKClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Choosing a salesman in the box gives it to every return line.
@@ -115,12 +121,13 @@ void Tform_return_exchange_item::openSalesmanPicker() {
     if (!ComboBox_Salesman->isEnabled())
         return;
     ComboBox_Salesman->setFocus();
-    const bool shown = Exec_Registered_Dialog(m_context, QStringLiteral("form_select_salesman"), [this](QWidget* w) {
-        auto* picker = qobject_cast<Tform_select_salesman*>(w);
-        if (picker)
-            picker->setDocument(*m_return);
-        return picker != nullptr;
-    });
+    const bool shown =
+        Exec_Registered_Dialog(m_context, QStringLiteral("form_select_salesman"), [this](QWidget* w) {
+            auto* picker = qobject_cast<Tform_select_salesman*>(w);
+            if (picker)
+                picker->setDocument(*m_return);
+            return picker != nullptr;
+        });
     if (shown)
         Edit_Enter->setFocus();
 }
@@ -207,7 +214,8 @@ void Tform_return_exchange_item::BitBtn_Read_Order_IDClick() {
     UserPrompts& prompts = m_context.prompts();
     ReceiptRead read;
     if (!guarded(QStringLiteral("读取小票失败。"), [&] {
-            read = Read_Receipt(m_context.db(), Edit_Enter->text(), m_saleDocument.engine().header().saleDate);
+            read =
+                Read_Receipt(m_context.db(), Edit_Enter->text(), m_saleDocument.engine().header().saleDate);
         }))
         return;
     using Result = ReceiptRead::Result;

@@ -17,20 +17,25 @@
 #include <algorithm>
 
 Tform_unhold_order::Tform_unhold_order(AppContext& context, SaleDocument& sale)
-    : SaleDialogBase(context, QStringLiteral("form_unhold_order"), QStringLiteral("取单")), m_saleDocument(sale) {
+    : SaleDialogBase(context, QStringLiteral("form_unhold_order"), QStringLiteral("取单")),
+      m_saleDocument(sale) {
     takeSale(sale);
     buildLayout();
     m_preview = new LineGrid(SaleLineDocument::Kind::HeldOrder, sale.engine(), this);
     // The line editor's salesman box offers the sales window's salesmen.
     m_preview->setWindow({{}, {}, [&sale] { return sale.salesmen(); }, {}, {}});
-    m_view = new LineGridView(*this, m_context, *m_preview,
-                              {DBGrid_Unhold_Order, Label_Information, BitBtn_Delete_Record, BitBtn_Empty_Records,
-                               QString(),
-                               {QStringLiteral("MenuItem_Line1"), QStringLiteral("MenuItem_Line2"),
-                                QStringLiteral("MenuItem_Line3"), QStringLiteral("MenuItem_Line4"),
-                                QStringLiteral("MenuItem_Line5"), QStringLiteral("MenuItem_Line6"),
-                                QStringLiteral("MenuItem2")},
-                               Held_Order_Columns(), 0.4});
+    m_view = new LineGridView(
+        *this, m_context, *m_preview,
+        {DBGrid_Unhold_Order,
+         Label_Information,
+         BitBtn_Delete_Record,
+         BitBtn_Empty_Records,
+         QString(),
+         {QStringLiteral("MenuItem_Line1"), QStringLiteral("MenuItem_Line2"),
+          QStringLiteral("MenuItem_Line3"), QStringLiteral("MenuItem_Line4"),
+          QStringLiteral("MenuItem_Line5"), QStringLiteral("MenuItem_Line6"), QStringLiteral("MenuItem2")},
+         Held_Order_Columns(),
+         0.4});
     m_view->menu()->setObjectName(QStringLiteral("PopupMenu_DBGrid_Unhold_Order"));
     m_view->copyVisibility(sale.saleWindow());
     connect(&m_preview->lines(), &SaleLineTable::refused, this,
@@ -145,8 +150,9 @@ bool Tform_unhold_order::recall() {
     const bool taken = m_saleDocument.recallHeldLines(lines, card);
     disconnect(watch);
     if (!taken) {
-        m_context.prompts().message(QStringLiteral("以下商品不能转入销售单，本单没有取出，挂单文件仍然保留：\n") +
-                                    refused.join(QStringLiteral("、")));
+        m_context.prompts().message(
+            QStringLiteral("以下商品不能转入销售单，本单没有取出，挂单文件仍然保留：\n") +
+            refused.join(QStringLiteral("、")));
     }
     return taken;
 }

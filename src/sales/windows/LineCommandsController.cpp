@@ -76,8 +76,9 @@ void LineCommandsController::MenuItem_Item_InformationClick() {
     const SaleLineTable& lines = f.engine().lines();
     if (lines.isEmpty() || lines.current() < 0)
         return;
-    f.context().prompts().message(SaleLinesModel::detailsText(lines.at(lines.current()), SaleGridProfile::sales()),
-                                  QStringLiteral("商品详情"));
+    f.context().prompts().message(
+        SaleLinesModel::detailsText(lines.at(lines.current()), SaleGridProfile::sales()),
+        QStringLiteral("商品详情"));
 }
 
 // 扣减次数: uses taken off the count card of the member at the sale, in one guarded update.

@@ -100,8 +100,8 @@ QString SaleLinesModel::detailsText(const SaleLine& line, const SaleGridProfile&
     QStringList text;
     for (const SaleGridProfile::Column& c : profile.columns) {
         const QVariant v = line.value(c.field);
-        const QString value =
-            v.typeId() == QMetaType::Double ? Money::fromDouble(v.toDouble()).toString(2) : fieldText(line, c.field);
+        const QString value = v.typeId() == QMetaType::Double ? Money::fromDouble(v.toDouble()).toString(2)
+                                                              : fieldText(line, c.field);
         text << c.title + QStringLiteral(" : ") + value;
     }
     return text.join(QStringLiteral("\r\n"));
