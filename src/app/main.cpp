@@ -15,6 +15,7 @@
 #include "core/windows/WidgetPrompts.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "merchandise/MerchandiseWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "returns/windows/ReturnWindows.h"
 #include "sales/windows/SalesWindows.h"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[]) {
     registerSaleDialogs(context);
     registerReceiptWindows(context);
     registerCheckoutWindows(context);
+    registerMerchandiseWindows(context);
     registerReturnWindows(context);
 
     Tform_main mainWindow(context);
