@@ -21,6 +21,7 @@ private slots:
     void cleanup();
     void openedFromTheSalesWindow();
     void commandCharactersOfTheEntryBox();
+    void totalsToTheCustomerDisplay();
     void windowKeys();
     void receiptMessages();
     void okHandsLinesOverAndKeepsRefusedOnes();
@@ -107,6 +108,29 @@ void ReturnWindowTest::openedFromTheSalesWindow() {
     QCOMPARE(shown, 1);
     QTRY_VERIFY(!m_f->context.windows().find(u"form_return_exchange_item"_s));
     QCOMPARE(sales->focusWidget(), sales->Edit_Barcode);
+}
+
+// Each change of a grid's lines clears the customer display and shows that grid's total; a
+// grid emptied shows its zero text and the display keeps the last total.
+void ReturnWindowTest::totalsToTheCustomerDisplay() {
+    items();
+    m_f->useDisplay();
+    Tform_return_exchange_item* w = openDirect();
+    QVERIFY(m_f->context.settings().Display_Enabled);
+    m_f->displayPort.read(0);
+    const QByteArray clear("\x1bQA\r");
+    scanInto(w->Edit_Enter, u"6901234567892"_s);
+    scanInto(w->Edit_Enter, u"6901234567892"_s);
+    const QByteArray returned = clear + QByteArray("\x1bs2\x1bQA-20.00\r");
+    QCOMPARE(m_f->displayPort.read(2 * clear.size() + 20),
+             clear + QByteArray("\x1bs2\x1bQA-10.00\r") + returned);
+    scanInto(w->Edit_Enter1, u"6920202888883"_s);
+    QCOMPARE(m_f->displayPort.read(clear.size() + 12), clear + QByteArray("\x1bs2\x1bQA25.00\r"));
+    m_f->prompts.questionAnswers = {true};
+    w->DBGrid_Exchange->setFocus();
+    QTest::keyClick(w->DBGrid_Exchange, Qt::Key_Delete);
+    QCOMPARE(w->Label_Information_Exchange->text(), u"共 0.00 件  合计 0.00 元 "_s);
+    QCOMPARE(m_f->displayPort.read(0), QByteArray());
 }
 
 void ReturnWindowTest::commandCharactersOfTheEntryBox() {

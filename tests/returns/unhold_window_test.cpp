@@ -28,8 +28,8 @@ private slots:
 
 private:
     // A line of `quantity` x `price` (list price `list`), as held.
-    static SaleLine line(const QString& barcode, double quantity, double price, double list = 0, int priceType = 0,
-                         bool takesDiscount = true) {
+    static SaleLine line(const QString& barcode, double quantity, double price, double list = 0,
+                         int priceType = 0, bool takesDiscount = true) {
         SaleLine l;
         l.ID1 = barcode.right(1);
         l.TIAO_MA = barcode;
@@ -111,7 +111,8 @@ void UnholdWindowTest::listedNewestFirstAndPreviewed() {
 void UnholdWindowTest::recallHoldsTheOpenSaleFirst() {
     m_f->addItem(9, u"6901234567892"_s, u"矿泉水"_s, 2);
     m_f->scan(u"6901234567892"_s);
-    const QString recalled = hold(u"20240102_100000"_s, {line(u"1002"_s, 2, 4, 0, 1), line(u"1003"_s, 1, 5, 0, 1)});
+    const QString recalled =
+        hold(u"20240102_100000"_s, {line(u"1002"_s, 2, 4, 0, 1), line(u"1003"_s, 1, 5, 0, 1)});
     m_f->prompts.inputAnswers = {u"open1"_s};
     recallWindow([](Tform_unhold_order* w) {
         w->DBGrid_Unhold_Order->setFocus();
@@ -157,11 +158,13 @@ void UnholdWindowTest::refusedRecallKeepsTheFile() {
 }
 
 void UnholdWindowTest::messagesOfOk_data() {
-    QTest::addColumn<QString>("held");  // "": none; "gone": the file removed after listing
+    // "": none held; "gone": the file removed after listing; "unselected": no entry selected
+    QTest::addColumn<QString>("held");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("closes");
     QTest::newRow("nothing held") << QString() << u"当前没有可取的单。"_s << true;
     QTest::newRow("file gone") << u"gone"_s << u"当前选择的单不存在，请重新选择。"_s << false;
+    QTest::newRow("nothing selected") << u"unselected"_s << u"请用上下方向键选择要取的单。"_s << false;
 }
 
 void UnholdWindowTest::messagesOfOk() {
@@ -171,10 +174,14 @@ void UnholdWindowTest::messagesOfOk() {
     const QString path = held.isEmpty() ? QString() : hold(held, {line(u"1002"_s, 1, 4)});
     bool visible = true;
     recallWindow([&](Tform_unhold_order* w) {
-        if (!path.isEmpty())
+        if (held == u"gone")
             QFile::remove(path);
+        if (held == u"unselected")
+            w->ListBox_Hold_Orders->clearSelection();
         ReturnsFixture::press(w, Qt::Key_Return);
         visible = w->isVisible();
+        if (held == u"unselected")
+            QCOMPARE(QApplication::focusWidget(), w->ListBox_Hold_Orders);
     });
     QCOMPARE(m_f->prompts.messages, QStringList{message});
     QCOMPARE(visible, !closes);
@@ -198,8 +205,7 @@ void UnholdWindowTest::deletingHeldOrders() {
         QCOMPARE(w->ListBox_Hold_Orders->count(), 0);
         QVERIFY(w->preview().lines().isEmpty());
     });
-    QCOMPARE(m_f->prompts.questions,
-             QStringList({u"确认删除 ？"_s, u"确认删除 ？"_s, u"确认全部删除 ？"_s}));
+    QCOMPARE(m_f->prompts.questions, QStringList({u"确认删除 ？"_s, u"确认删除 ？"_s, u"确认全部删除 ？"_s}));
     QVERIFY(!QFile::exists(a));
     QVERIFY(!QFile::exists(b));
 }
