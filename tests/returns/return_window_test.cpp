@@ -22,6 +22,7 @@ private slots:
     void openedFromTheSalesWindow();
     void commandCharactersOfTheEntryBox();
     void totalsToTheCustomerDisplay();
+    void salesmanBoxAndMenus();
     void windowKeys();
     void receiptMessages();
     void okHandsLinesOverAndKeepsRefusedOnes();
@@ -131,6 +132,33 @@ void ReturnWindowTest::totalsToTheCustomerDisplay() {
     QTest::keyClick(w->DBGrid_Exchange, Qt::Key_Delete);
     QCOMPARE(w->Label_Information_Exchange->text(), u"共 0.00 件  合计 0.00 元 "_s);
     QCOMPARE(m_f->displayPort.read(0), QByteArray());
+}
+
+// The salesman box offers the sales window's salesmen; the one chosen goes to every return
+// line and to no exchange line. The grids' commands are shown as the sales grid shows them.
+void ReturnWindowTest::salesmanBoxAndMenus() {
+    items();
+    Tform_sales* sales = m_f->open();
+    sales->ComboBox_Salesman->clear();
+    sales->ComboBox_Salesman->addItems({u"s1"_s, u"s2"_s});
+    sales->findChild<QAction*>(u"MenuItem_Set_Gift"_s)->setVisible(false);
+    Tform_return_exchange_item* w = openDirect();
+    QCOMPARE(w->ComboBox_Salesman->count(), 2);
+    QVERIFY(!w->findChild<QAction*>(u"MenuItem_Set_Gift"_s)->isVisible());
+    QVERIFY(!w->findChild<QAction*>(u"MenuItem_Set_Gift1"_s)->isVisible());
+    QVERIFY(w->findChild<QAction*>(u"MenuItem_Cancel_Gift1"_s)->isVisible());
+    scanInto(w->Edit_Enter, u"6901234567892"_s);
+    scanInto(w->Edit_Enter, u"6920202888883"_s);
+    scanInto(w->Edit_Enter1, u"6920202888883"_s);
+    const QString exchangeSalesman = w->exchange().lines().at(0).XIAO_SHOU_YUAN;
+    w->ComboBox_Salesman->setFocus();
+    QTest::keyClick(w->ComboBox_Salesman, Qt::Key_Down);
+    QTest::keyClick(w->ComboBox_Salesman, Qt::Key_Down);
+    QCOMPARE(w->ComboBox_Salesman->currentText(), u"s2"_s);
+    for (const SaleLine& l : w->returns().lines().lines())
+        QCOMPARE(l.XIAO_SHOU_YUAN, u"s2"_s);
+    QCOMPARE(w->exchange().lines().at(0).XIAO_SHOU_YUAN, exchangeSalesman);
+    QVERIFY(m_f->prompts.messages.isEmpty());
 }
 
 void ReturnWindowTest::commandCharactersOfTheEntryBox() {
