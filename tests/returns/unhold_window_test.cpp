@@ -98,7 +98,12 @@ void UnholdWindowTest::listedNewestFirstAndPreviewed() {
         const QString folder = qEnvironmentVariable("POS_SHOTS_DIR");
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
-            w->grab().save(folder + u"/unhold_window.png"_s);
+            for (const QSize screen : {QSize(1366, 768), QSize(800, 600)}) {
+                w->resize(Held_Order_Window_Size(screen));
+                QApplication::processEvents();
+                w->grab().save(folder +
+                               u"/unhold_window_%1x%2.png"_s.arg(screen.width()).arg(screen.height()));
+            }
         }
         ReturnsFixture::press(w, Qt::Key_Escape);
     });

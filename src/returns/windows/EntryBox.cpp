@@ -6,7 +6,6 @@
 #include "core/base/LegacyCodec.h"
 #include "core/db/DbError.h"
 #include "core/windows/GridHelpers.h"
-#include "core/windows/InputHelpers.h"
 #include "sales/engine/ItemSearch.h"
 
 #include <QAction>
@@ -67,9 +66,6 @@ bool EntryBox::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::FocusIn:
             entered();
-            return false;
-        case QEvent::FocusOut:
-            InputHelpers::Set_Exit_Color(c.box, InputHelpers::Normal_Color());
             return false;
         default:
             return false;
@@ -259,10 +255,8 @@ void EntryBox::openPicker(const std::optional<QString>& search) {
     });
 }
 
-// Entering the box: the focus colour, and its tooltip is the text of key1.txt in the station folder, read
-// afresh.
+// Entering the box: its tooltip is the text of key1.txt in the station folder, read afresh.
 void EntryBox::entered() {
-    InputHelpers::Set_Enter_Color(c.box, InputHelpers::Focus_Color());
     QFile file(m_context.paths().path(QStringLiteral("key1.txt")));
     QString tip;
     if (file.open(QIODevice::ReadOnly)) {

@@ -61,9 +61,14 @@ void Tform_unhold_order::buildLayout() {
     InputHelpers::Install_Input_Colors(this);
 
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    const QSize size = QSize(qMin(screen.width() - 20, 960), qMin(screen.height() - 40, 640))
-                           .expandedTo(QSize(688, 481))
-                           .boundedTo(screen.size());
+    const QSize size = Held_Order_Window_Size(screen.size());
     resize(size);
     move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+QSize Held_Order_Window_Size(const QSize& screen) {
+    // At least the design size; on larger screens room for the preview's names.
+    return QSize(qMin(screen.width() - 20, 960), qMin(screen.height() - 40, 640))
+        .expandedTo(QSize(688, 481))
+        .boundedTo(screen);
 }

@@ -11,6 +11,9 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
+// The size of the held-order window on a screen of the given size.
+QSize Held_Order_Window_Size(const QSize& screen);
+
 // The held-order window (取单): the held sales of this station's orders folder, newest name
 // first; the selected one previewed in a grid where its lines can still be changed, and on OK
 // handed back to the sale (after holding the sale that is open there). A held order's file is
