@@ -1,11 +1,13 @@
 #include "ReturnsFixture.h"
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
 #include "returns/windows/Tform_return_exchange_item.h"
+#include "sales/windows/LineEntryController.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTableView>
 #include <QtTest>
@@ -23,6 +25,7 @@ private slots:
     void commandCharactersOfTheEntryBox();
     void totalsToTheCustomerDisplay();
     void salesmanBoxAndMenus();
+    void incrementalListUnderTheBox();
     void windowKeys();
     void receiptMessages();
     void okHandsLinesOverAndKeepsRefusedOnes();
@@ -159,6 +162,34 @@ void ReturnWindowTest::salesmanBoxAndMenus() {
         QCOMPARE(l.XIAO_SHOU_YUAN, u"s2"_s);
     QCOMPARE(w->exchange().lines().at(0).XIAO_SHOU_YUAN, exchangeSalesman);
     QVERIFY(m_f->prompts.messages.isEmpty());
+}
+
+// Typed by hand, the exchange box lists the matching items right under itself; the entry
+// picked with the arrows and Enter is entered by its id. Scanned text opens no list.
+void ReturnWindowTest::incrementalListUnderTheBox() {
+    items();
+    Tform_sales* sales = m_f->open();
+    sales->lineEntry().itemSearch().waitForIndex();
+    Tform_return_exchange_item* w = openDirect();
+    w->Edit_Enter1->setFocus();
+    SalesFixture::type(w->Edit_Enter1, u"69"_s, true);
+    QListWidget* list = w->ListBox_Barcodes1;
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(1)->text(), u"   2 < 6920202888883  康师傅红烧牛肉面  袋  105g  25.00 >"_s);
+    QCOMPARE(list->y(), w->Edit_Enter1->mapTo(w, QPoint(0, w->Edit_Enter1->height())).y());
+    QVERIFY(list->geometry().bottom() < w->height());
+    QTest::keyClick(w->Edit_Enter1, Qt::Key_Down);
+    QTest::keyClick(w->Edit_Enter1, Qt::Key_Down);
+    QTest::keyClick(w->Edit_Enter1, Qt::Key_Return);
+    QVERIFY(!list->isVisible());
+    QVERIFY(w->Edit_Enter1->text().isEmpty());
+    QCOMPARE(w->exchange().lines().count(), 1);
+    QCOMPARE(w->exchange().lines().at(0).ID1, u"2"_s);
+    QVERIFY(w->returns().lines().isEmpty());
+    SalesFixture::type(w->Edit_Enter1, u"6901234567892"_s, false);
+    QVERIFY(!list->isVisible());
+    QVERIFY(!w->ListBox_Barcodes->isVisible());
 }
 
 void ReturnWindowTest::commandCharactersOfTheEntryBox() {

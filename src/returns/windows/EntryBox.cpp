@@ -7,6 +7,7 @@
 #include "core/db/DbError.h"
 #include "core/windows/GridHelpers.h"
 #include "sales/engine/ItemSearch.h"
+#include "sales/windows/ItemListPopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,23 +159,10 @@ void EntryBox::textChanged() {
         showList(entries);
 }
 
-// The list lies under the box, as wide as the box or as its entries need.
+// The list lies right under the box.
 void EntryBox::showList(const QStringList& entries) {
-    QListWidget* list = c.list;
-    QWidget* window = list->parentWidget();
-    list->clear();
-    list->addItems(entries);
-    const int rowHeight =
-        list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
-    const QPoint at = c.box->mapTo(window, QPoint(0, c.box->height()));
-    const int height = qMin(qRound((list->count() + 0.5) * rowHeight) + 2 * list->frameWidth(),
-                            window->height() - at.y() - 4);
-    const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8;
-    const int width = qMax(c.box->width(), qMin(wanted, window->width() - 8));
-    const int left = qMax(4, qMin(at.x(), window->width() - width - 4));
-    list->setGeometry(left, at.y(), width, height);
-    list->raise();
-    list->show();
+    ItemListPopup::Show(c.list, entries, c.box,
+                        c.box->mapTo(c.list->parentWidget(), QPoint(0, c.box->height())).y());
 }
 
 void EntryBox::hideList() {
@@ -187,18 +175,10 @@ void EntryBox::finish() {
 }
 
 void EntryBox::pickFromList() {
-    QListWidget* list = c.list;
-    if (list->currentRow() < 0)
+    const QString reference = ItemListPopup::Picked_Reference(c.list);
+    if (reference.isEmpty())
         return;
-    if (list->count() == 0) {
-        hideList();
-        return;
-    }
-    const QString entry = list->currentItem()->text();
-    if (entry.isEmpty())
-        return;
-    hideList();
-    c.box->setText(QStringLiteral("@-") + entry.left(entry.indexOf(u'<')).trimmed());
+    c.box->setText(reference);
     c.readButton->click();
 }
 
