@@ -4,7 +4,7 @@
 #include "checkout/posting/FinishChecks.h"
 #include "checkout/posting/SalesOrder.h"
 #include "core/app/AppContext.h"
-#include "core/base/Dataset.h"
+#include "sales/engine/SaleLineDataset.h"
 #include "core/base/Formats.h"
 #include "core/report/Report.h"
 #include "pos_devices/devices/PortTable.h"
@@ -281,8 +281,8 @@ void Tform_payment::Print_Sales_Order(const CheckoutSale& sale, qint64 number) {
         report.setMemo(name, text);
     for (const QString& name : Sales_Order_Value_Memos)
         report.setMemoFormat(name, Sales_Order_Value_Format);
-    const std::unique_ptr<MemDataset> lines = Sale_Lines_Dataset(sale.lines);
-    report.setDataset(lines.get());
+    SaleLineDataset lines(sale.lines);
+    report.setDataset(&lines);
     report.preview(this);
 }
 

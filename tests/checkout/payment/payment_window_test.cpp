@@ -1,6 +1,6 @@
 #include "PaymentFixture.h"
 #include "checkout/posting/SalesOrder.h"
-#include "core/base/Dataset.h"
+#include "sales/engine/SaleLineDataset.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
@@ -565,8 +565,8 @@ void PaymentWindowTest::shippedSalesOrderHoldsEveryMemo() {
     line.SHU_LIANG = 2;
     line.SHOU_JIA = 617.25;
     line.SHI_SHOU_JIN_E = 1234.5;
-    const std::unique_ptr<MemDataset> lines = Sale_Lines_Dataset({line});
-    report.setDataset(lines.get());
+    SaleLineDataset lines({line});
+    report.setDataset(&lines);
     const QStringList texts = report.prepare().texts(0);
     for (const QString& shown :
          {QStringLiteral(" 合计(大写)：壹仟贰佰叁拾肆元伍角"), QStringLiteral(" 合计(小写)：1234.50"),
