@@ -15,6 +15,7 @@
 #include "core/windows/WidgetPrompts.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "merchandise/MerchandiseWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
@@ -86,6 +87,7 @@ int main(int argc, char* argv[]) {
     registerSaleDialogs(context);
     registerReceiptWindows(context);
     registerCheckoutWindows(context);
+    registerMerchandiseWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

@@ -124,6 +124,9 @@ const IndexDef Indexes[] = {
     {"IX_JBB_RI_QI", "JIAO_BAN_BIAO", "RI_QI", false},
     {"IX_XSB_TIAO_MA_U", "XIAO_SHOU_BIAO", "UPPER(TIAO_MA)", true},
     {"IX_JHB_SHI_JIAN", "JIN_HUO_BIAO", "SHI_JIAN", false},
+    {"IX_SPB_GONG_YING_SHANG_U", "SHANG_PIN_BIAO", "UPPER(GONG_YING_SHANG)", true},
+    {"IX_JHB_GONG_YING_SHANG_U", "JIN_HUO_BIAO", "UPPER(GONG_YING_SHANG)", true},
+    {"IX_XSB_GONG_YING_SHANG_U", "XIAO_SHOU_BIAO", "UPPER(GONG_YING_SHANG)", true},
 };
 
 }  // namespace
