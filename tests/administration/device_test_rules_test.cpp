@@ -118,7 +118,7 @@ void DeviceTestRulesTest::scaleLabel_data() {
     QTest::newRow("three letters more") << standard << u"8856789045678xyz"_s << parts << split;
     QTest::newRow("one flag digit, 2 + 3, no random")
         << QStringList{u"2"_s, u"6"_s, u"5"_s, u"2"_s, u"3"_s, u"0"_s} << u"212345612345"_s << parts
-        << QStringList{u"标识码：2"_s,   u"商品条形码：123456"_s, u"金额/重量码：12345"_s,
+        << QStringList{u"标识码：2"_s,  u"商品条形码：123456"_s, u"金额/重量码：12345"_s,
                        u"整数位：12"_s, u"小数位：345"_s,        u"随机位："_s};
     QTest::newRow("negative item digits leave nothing to split")
         << QStringList{u"88"_s, u"-9"_s, u"5"_s, u"3"_s, u"2"_s, u"0"_s} << u"88123"_s << problem

@@ -68,13 +68,13 @@ Answer Read_Label(const Layout& layout, const QString& typed) {
     // Only negative item or random digit counts can leave no label to split.
     if (!parts.isLabel)
         return {Answer::Kind::Problem, QStringLiteral("条码称各部分的位数设置不正确。")};
-    return {Answer::Kind::Parts, QStringList{QStringLiteral("标识码：") + parts.flag,
-                                             QStringLiteral("商品条形码：") + parts.itemCode,
-                                             QStringLiteral("金额/重量码：") + parts.valueCode,
-                                             QStringLiteral("整数位：") + parts.integerPart,
-                                             QStringLiteral("小数位：") + parts.decimalPart,
-                                             QStringLiteral("随机位：") + parts.random}
-                                     .join(QStringLiteral("\r\n"))};
+    return {
+        Answer::Kind::Parts,
+        QStringList{QStringLiteral("标识码：") + parts.flag, QStringLiteral("商品条形码：") + parts.itemCode,
+                    QStringLiteral("金额/重量码：") + parts.valueCode,
+                    QStringLiteral("整数位：") + parts.integerPart,
+                    QStringLiteral("小数位：") + parts.decimalPart, QStringLiteral("随机位：") + parts.random}
+            .join(QStringLiteral("\r\n"))};
 }
 
 }  // namespace ScaleBarcodeTest
