@@ -6,13 +6,13 @@
 // window's first search (today), the shop's busiest day, its busiest month and "所有". It
 // checks the totals against the specified statements and how many rows the lists hold.
 #include "bench/BenchReport.h"
+#include "bench/ShopCopy.h"
 #include "bench/ShopGenerator.h"
 #include "core/app/AppContext.h"
 #include "core/base/IniFile.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/DateRangePresets.h"
-#include "core/maintenance/DatabaseCopy.h"
 #include "statistics/daily/logic/DailySearch.h"
 #include "statistics/daily/windows/Tform_end_of_day.h"
 
@@ -43,21 +43,11 @@ std::pair<double, double> residentMb() {
     return {now, peak};
 }
 
+// The shop's copy, and its folder as a station that opens it.
 bool ensureCopy(const QString& shopFile, const QString& folder, QString* error) {
     const QString copy = QDir(folder).filePath(QStringLiteral("data.db"));
-    if (!QFile::exists(copy)) {
-        BenchReport::out() << "copying the shop to " << copy << " ...\n";
-        BenchReport::out().flush();
-        Database shop(QStringLiteral("bench-shop"));
-        shop.setLocalMode(Database::LocalMode::EmbeddedOnly);
-        ConnectionSettings s;
-        s.file = shopFile;
-        if (!shop.open(s, error))
-            return false;
-        QDir().mkpath(folder);
-        if (!Copy_Database_File(shop, copy, error))
-            return false;
-    }
+    if (!Ensure_Shop_Copy(shopFile, copy, error))
+        return false;
     const StationPaths paths(folder);
     paths.ensureFolder(QStringLiteral("privates"));
     IniFile(paths.path(QStringLiteral("Privates\\connection.ini")))

@@ -2,6 +2,7 @@
 
 #include "core/base/Money.h"
 #include "core/db/Database.h"
+#include "pos_devices/stored/StoredSales.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,17 +27,7 @@ inline QVariant money(double v) {
     return moneyValue(Money::fromDouble(v));
 }
 
-inline void insert(const Database& db, const QString& table, const QVariantMap& row) {
-    QStringList marks;
-    QVariantList values;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        marks << QStringLiteral("?");
-        values << it.value();
-    }
-    db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + row.keys().join(u',') +
-                QStringLiteral(") VALUES (") + marks.join(u',') + u')',
-            values);
-}
+using StoredSales::insert;
 
 struct Line {
     int id;

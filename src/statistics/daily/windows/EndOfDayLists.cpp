@@ -18,6 +18,7 @@
 #include <QTableView>
 
 #include <memory>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +87,34 @@ protected:
         option->palette.setColor(QPalette::Text, QColor(0, 128, 0));
     }
 };
+
+// The list's labels, alignment and shown fields (all of the layout but `hidden`); once it is
+// open, the grid's columns: hidden as the fields, widths as shares of `width`, green amounts.
+void applyLayout(QTableView* grid, TableQuery& list, std::span<const Layout> columns,
+                 const QStringList& hidden, int width) {
+    QStringList shownFields;
+    for (const Layout& c : columns) {
+        const QString field = QString::fromLatin1(c.field);
+        list.setDisplayLabel(field, QString::fromUtf16(c.label));
+        list.setAlignment(field, c.alignment);
+        if (!hidden.contains(field))
+            shownFields << field;
+    }
+    list.setVisibleFields(shownFields);
+    if (!list.isOpen())
+        return;
+    for (int i = 0; i < list.fieldCount(); ++i)
+        grid->setColumnHidden(i, !list.field(i).visible);
+    for (const Layout& c : columns) {
+        const int column = list.fieldIndex(QString::fromLatin1(c.field));
+        if (column < 0)
+            continue;
+        if (c.width > 0)
+            grid->setColumnWidth(column, qRound(width * c.width));
+        if (c.green && !grid->itemDelegateForColumn(column))
+            grid->setItemDelegateForColumn(column, new GreenColumn(grid));
+    }
+}
 
 const DailyPages* pagesOf(const TableQuery& list) {
     return dynamic_cast<const DailyPages*>(list.source());
@@ -243,52 +272,12 @@ void Tform_end_of_day::maskProfit(bool masked) {
 }
 
 void Tform_end_of_day::layoutGroupColumns() {
-    TableQuery& list = *ZQuery_XIAO_SHOU_BIAO_GROUP;
-    QTableView* grid = DBGrid_XIAO_SHOU_BIAO_GROUP;
-    QStringList shownFields;
-    for (const Layout& c : Group_Columns) {
-        shownFields << QString::fromLatin1(c.field);
-        list.setDisplayLabel(QString::fromLatin1(c.field), QString::fromUtf16(c.label));
-        list.setAlignment(QString::fromLatin1(c.field), c.alignment);
-    }
-    list.setVisibleFields(shownFields);
-    if (!list.isOpen())
-        return;
-    const int width = this->width();
-    for (int i = 0; i < list.fieldCount(); ++i)
-        grid->setColumnHidden(i, !list.field(i).visible);
-    for (const Layout& c : Group_Columns) {
-        const int column = list.fieldIndex(QString::fromLatin1(c.field));
-        if (column >= 0)
-            grid->setColumnWidth(column, qRound(width * c.width));
-    }
+    applyLayout(DBGrid_XIAO_SHOU_BIAO_GROUP, *ZQuery_XIAO_SHOU_BIAO_GROUP, Group_Columns, {}, width());
 }
 
 void Tform_end_of_day::layoutDetailColumns(QTableView* grid, TableQuery& list) {
     const bool profit = m_profitShown && &list == ZQUERY_XIAO_SHOU_BIAO_DETIAL1;
-    QStringList shownFields;
-    for (const Layout& c : Detail_Columns) {
-        const QString field = QString::fromLatin1(c.field);
-        list.setDisplayLabel(field, QString::fromUtf16(c.label));
-        list.setAlignment(field, c.alignment);
-        if (profit || !Profit_Fields.contains(field))
-            shownFields << field;
-    }
-    list.setVisibleFields(shownFields);
-    if (!list.isOpen())
-        return;
-    const int width = this->width();
-    for (int i = 0; i < list.fieldCount(); ++i)
-        grid->setColumnHidden(i, !list.field(i).visible);
-    for (const Layout& c : Detail_Columns) {
-        const int column = list.fieldIndex(QString::fromLatin1(c.field));
-        if (column < 0)
-            continue;
-        if (c.width > 0)
-            grid->setColumnWidth(column, qRound(width * c.width));
-        if (c.green && !grid->itemDelegateForColumn(column))
-            grid->setItemDelegateForColumn(column, new GreenColumn(grid));
-    }
+    applyLayout(grid, list, Detail_Columns, profit ? QStringList() : Profit_Fields, width());
 }
 
 // The grid over a list: the current row goes both ways, and while a long list lets go of rows
