@@ -17,13 +17,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -164,7 +164,8 @@ void SetupsTaxPageTest::addAndRenameThroughTheDialog() {
     QCOMPARE(m_f->prompts.messages, QStringList{u"此税率已存在，请重新输入。"_s});
     QCOMPARE(taxCount(), 4);
     QCOMPARE(currentName(), u"PST"_s);
-    QCOMPARE(m_f->context.db().scalar(u"SELECT ZHUANG_TAI FROM SHUI_LV_BIAO WHERE MING_CHENG='PST'"_s).toInt(), 1);
+    QCOMPARE(
+        m_f->context.db().scalar(u"SELECT ZHUANG_TAI FROM SHUI_LV_BIAO WHERE MING_CHENG='PST'"_s).toInt(), 1);
     // Edit from the grid menu on VAT: its own name in another case is allowed.
     QVERIFY(list().locate(u"ID"_s, 1));
     ran = onNextModal([&](QDialog* d) {
@@ -175,7 +176,8 @@ void SetupsTaxPageTest::addAndRenameThroughTheDialog() {
     ShellFixture::control<QAction>(m_window, u"MenuItem_Edit"_s)->trigger();
     QVERIFY(*ran);
     QCOMPARE(m_f->prompts.messages.size(), 1);
-    QCOMPARE(m_f->context.db().scalar(u"SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID=1"_s).toString(), u"vat"_s);
+    QCOMPARE(m_f->context.db().scalar(u"SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID=1"_s).toString(),
+             u"vat"_s);
     QCOMPARE(toMoney(m_f->context.db().scalar(u"SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE ID=1"_s)),
              Money::fromUnits(13));
     QCOMPARE(currentName(), u"vat"_s);
@@ -203,7 +205,7 @@ void SetupsTaxPageTest::deleteAsksFirst() {
 void SetupsTaxPageTest::movingWrapsAfterTheEnd() {
     QVERIFY(open());
     const QList<std::pair<QString, QString>> steps = {
-        {u"SpeedButton_Down"_s, u"GST"_s},   {u"SpeedButton_Down"_s, u"O'Neil"_s},
+        {u"SpeedButton_Down"_s, u"GST"_s},    {u"SpeedButton_Down"_s, u"O'Neil"_s},
         {u"SpeedButton_Down"_s, u"O'Neil"_s}, {u"SpeedButton_Down"_s, u"VAT"_s},
         {u"SpeedButton_Last"_s, u"O'Neil"_s}, {u"SpeedButton_Up"_s, u"GST"_s},
         {u"SpeedButton_First"_s, u"VAT"_s},   {u"SpeedButton_Up"_s, u"VAT"_s},
@@ -257,8 +259,9 @@ void SetupsTaxPageTest::sortMenus() {
     QStringList items;
     for (const QAction* a : ShellFixture::control<QMenu>(m_window, u"PopupMenu_Sort"_s)->actions())
         items << a->objectName();
-    QCOMPARE(items, (QStringList{u"MenuItem_Sort__ID"_s, u"MenuItem_Sort__SHI_JIAN"_s, u"MenuItem_Sort__MING_CHENG"_s,
-                                 u"MenuItem_Sort__SHUI_LV"_s, u"MenuItem_Sort__ZHUANG_TAI"_s}));
+    QCOMPARE(items, (QStringList{u"MenuItem_Sort__ID"_s, u"MenuItem_Sort__SHI_JIAN"_s,
+                                 u"MenuItem_Sort__MING_CHENG"_s, u"MenuItem_Sort__SHUI_LV"_s,
+                                 u"MenuItem_Sort__ZHUANG_TAI"_s}));
     QCOMPARE(ShellFixture::control<QMenu>(m_window, u"MenuItem_Sort"_s)->actions().size(), 5);
     ShellFixture::control<QAction>(m_window, u"MenuItem_Sort1__MING_CHENG"_s)->trigger();
     QStringList names;
@@ -305,13 +308,16 @@ void SetupsTaxPageTest::importGoesThroughTheStore() {
                                 write(u"good.csv"_s, "时间,名称,税率,ZHUANG_TAI\r\n,HST,5,0\r\n,QST,,\r\n")};
     click(u"SpeedButton_Import"_s);
     QCOMPARE(m_f->prompts.messages.size(), 1);
-    QVERIFY2(m_f->prompts.messages.at(0).contains(u"此税率已存在，请重新输入。"_s), qPrintable(m_f->prompts.messages.at(0)));
+    QVERIFY2(m_f->prompts.messages.at(0).contains(u"此税率已存在，请重新输入。"_s),
+             qPrintable(m_f->prompts.messages.at(0)));
     QVERIFY(m_f->prompts.messages.at(0).contains(u"没有导入任何记录。"_s));
     QCOMPARE(taxCount(), 3);
     click(u"SpeedButton_Import"_s);
     QCOMPARE(m_f->prompts.messages.size(), 1);
     QCOMPARE(taxCount(), 5);
-    QCOMPARE(m_f->context.db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO WHERE ZHUANG_TAI=1 AND ID>3"_s).toInt(), 2);
+    QCOMPARE(
+        m_f->context.db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO WHERE ZHUANG_TAI=1 AND ID>3"_s).toInt(),
+        2);
     QVERIFY(m_f->context.db().scalar(u"SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE MING_CHENG='QST'"_s).isNull());
     QCOMPARE(list().rowCount(), 5);
     // Cancel in the file dialog does nothing.
@@ -327,8 +333,8 @@ void SetupsTaxPageTest::printout() {
     QString error;
     QVERIFY2(report.renderPdf(pdf, &error), qPrintable(error));
     const QString text = PdfTools::squeezed(PdfTools::pdfText(pdf));
-    for (const QString& expected : {u"税率表"_s, u"名称"_s, u"税率"_s, u"VAT"_s, u"13.00"_s, u"6.50"_s, u"O'Neil"_s,
-                                    u"2024-05-0109:30:00"_s, u"第1页"_s})
+    for (const QString& expected : {u"税率表"_s, u"名称"_s, u"税率"_s, u"VAT"_s, u"13.00"_s, u"6.50"_s,
+                                    u"O'Neil"_s, u"2024-05-0109:30:00"_s, u"第1页"_s})
         QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
     QVERIFY(!text.contains(u"共1页"_s));
     QFile::remove(m_f->context.paths().path(u"reports\\taxes.lrf"_s));

@@ -32,7 +32,7 @@ struct Column {
 };
 // The hidden note keeps its label for the search dialog and the sort menus' sake.
 constexpr Column Columns[] = {
-    {"ID", u"编号", 0.1}, {"SHI_JIAN", u"时间", 0.2}, {"MING_CHENG", u"名称", 0.3},
+    {"ID", u"编号", 0.1},      {"SHI_JIAN", u"时间", 0.2}, {"MING_CHENG", u"名称", 0.3},
     {"SHUI_LV", u"税率", 0.3}, {"BEI_ZHU", u"备注", 0.2},
 };
 const QString Hidden_Field = QStringLiteral("BEI_ZHU");
@@ -172,7 +172,8 @@ void SetupsTaxPage::ZQuery_SHUI_LV_BIAOAfterOpen() {
         const FieldDef f = q.field(i);
         if (!f.visible)
             continue;
-        for (auto [menu, prefix] : {std::pair{PopupMenu_Sort, "MenuItem_Sort__"}, {MenuItem_Sort, "MenuItem_Sort1__"}}) {
+        for (auto [menu, prefix] :
+             {std::pair{PopupMenu_Sort, "MenuItem_Sort__"}, {MenuItem_Sort, "MenuItem_Sort1__"}}) {
             QAction* a = menu->addAction(f.displayLabel());
             a->setObjectName(QLatin1StringView(prefix) + f.name);
             connect(a, &QAction::triggered, this, [this, a] { SpeedButton_Menu_ItemClick(a->objectName()); });
@@ -195,8 +196,8 @@ void SetupsTaxPage::Set_Tax_Grid_Columns() {
     for (const Column& c : Columns) {
         const int column = q.fieldIndex(QLatin1StringView(c.field));
         if (column >= 0 && q.field(column).visible)
-            DBGrid_SHUI_LV_BIAO->setColumnWidth(column,
-                                                qMax(qRound(width * c.share), header->sectionSizeHint(column)));
+            DBGrid_SHUI_LV_BIAO->setColumnWidth(
+                column, qMax(qRound(width * c.share), header->sectionSizeHint(column)));
     }
 }
 
@@ -211,8 +212,8 @@ void SetupsTaxPage::updateStatus() {
         return index < 0 || !v.isValid() || v.isNull() ? QString() : fieldToText(q.field(index).kind, v);
     };
     m_status0->setText(QStringLiteral("共计：") + QString::number(q.rowCount()) + QStringLiteral(" 项  "));
-    m_status1->setText(QStringLiteral("编号：") + text("ID") + QStringLiteral("    名称：") + text("MING_CHENG") +
-                       QStringLiteral("    时间：") + text("SHI_JIAN"));
+    m_status1->setText(QStringLiteral("编号：") + text("ID") + QStringLiteral("    名称：") +
+                       text("MING_CHENG") + QStringLiteral("    时间：") + text("SHI_JIAN"));
 }
 
 void SetupsTaxPage::showEvent(QShowEvent* event) {

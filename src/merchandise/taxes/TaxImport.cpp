@@ -25,7 +25,8 @@ QString TaxImportRows::appendRow(const QVector<QVariant>& values) {
     return QString();
 }
 
-CsvLoadResult Load_Taxes_CSV(Database& db, TableQuery& list, const QString& fileName, const LegacyCodec& codec) {
+CsvLoadResult Load_Taxes_CSV(Database& db, TableQuery& list, const QString& fileName,
+                             const LegacyCodec& codec) {
     if (!list.isOpen())
         list.open();
     TaxImportRows rows(db, list, db.Server_Now());
