@@ -140,6 +140,11 @@ void SetupsTaxPageTest::listAndStatusLine() {
     QVERIFY2(status(1).startsWith(u"编号：1    名称：VAT    时间：2024"_s), qPrintable(status(1)));
     click(u"SpeedButton_Last"_s);
     QVERIFY2(status(1).startsWith(u"编号：3    名称：O'Neil    时间："_s), qPrintable(status(1)));
+    // Another page shows the hint again; back on the tax page the list's line returns.
+    ShellFixture::control<QPushButton>(m_window, u"SpeedButton_Company_Info"_s)->click();
+    QCOMPARE(status(0), u"信息提示："_s);
+    Openers(m_f->context).Open_Setups_Window(4);
+    QCOMPARE(status(0), u"共计：3 项  "_s);
 }
 
 // The tax-rate dialog adds and edits the page's list: a name another tax has in another case

@@ -190,6 +190,9 @@ QWidget* Tform_setups::addPage(const char* name, const QString& caption, QWidget
 void Tform_setups::pageShown() {
     QWidget* page = PageControl1->currentWidget();
     setWindowTitle(PageControl1->tabText(PageControl1->currentIndex()));
+    // The tax list writes its own status line while its page is shown.
+    if (page != TabSheet_Tax)
+        restoreHint();
     if (page == TabSheet_Company)
         focusControl("Edit_Company_Name");
     else if (page == TabSheet_Receipt)
