@@ -239,18 +239,8 @@ void SetupsTaxPage::SpeedButton_DeleteClick() {
     guarded([this] { ListCommands::Delete_With_Confirm(m_context.prompts(), *ZQuery_SHUI_LV_BIAO); });
 }
 
-// The whole table again, on the row that was current.
 void SetupsTaxPage::SpeedButton_AllClick() {
-    guarded([&q = *ZQuery_SHUI_LV_BIAO] {
-        QVariant id;
-        if (q.isOpen() && !q.isEmpty())
-            id = q.currentValue(QStringLiteral("ID"));
-        q.close();
-        q.setSql(q.defaultSql());
-        q.open();
-        if (id.isValid())
-            q.locate(QStringLiteral("ID"), id);
-    });
+    guarded([this] { ListCommands::Show_All(*ZQuery_SHUI_LV_BIAO); });
 }
 
 void SetupsTaxPage::SpeedButton_SearchClick() {

@@ -105,4 +105,16 @@ void Reopen_Query(TableQuery& list) {
         list.locate(QStringLiteral("ID"), id);
 }
 
+void Show_All(TableQuery& list) {
+    QVariant id;
+    if (list.isOpen() && !list.isEmpty())
+        id = list.currentValue(QStringLiteral("ID"));
+    list.clearFilter();
+    list.close();
+    list.setSql(list.defaultSql());
+    list.open();
+    if (id.isValid())
+        list.locate(QStringLiteral("ID"), id);
+}
+
 }  // namespace ListCommands

@@ -41,4 +41,8 @@ bool Delete_With_Confirm(UserPrompts& prompts, TableQuery& list);
 // opened. A statement that is not a select is left alone.
 void Reopen_Query(TableQuery& list);
 
+// The show-all command: the list goes back to its table's every row, its filter off, on the
+// row that was current (the first row when none was). Throws DbError.
+void Show_All(TableQuery& list);
+
 }  // namespace ListCommands

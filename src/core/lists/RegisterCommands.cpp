@@ -160,16 +160,7 @@ void RegisterWindow::SpeedButton_Print_LabelClick() {
 }
 
 void RegisterWindow::SpeedButton_AllClick() {
-    TableQuery& q = *m_list;
-    QVariant id;
-    if (q.isOpen() && !q.isEmpty())
-        id = q.currentValue(QStringLiteral("ID"));
-    q.clearFilter();
-    q.close();
-    q.setSql(q.defaultSql());
-    q.open();
-    if (id.isValid())
-        q.locate(QStringLiteral("ID"), id);
+    ListCommands::Show_All(*m_list);
 }
 
 void RegisterWindow::MenuItem_Edit_ModeClick() {
