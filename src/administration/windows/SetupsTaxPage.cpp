@@ -30,7 +30,7 @@ struct Column {
     const char16_t* label;
     double share;  // of the grid's width
 };
-// The hidden note keeps its label for the search dialog and the sort menus' sake.
+// Labels and shares of the grid's width; the note is labelled but stays hidden.
 constexpr Column Columns[] = {
     {"ID", u"编号", 0.1},      {"SHI_JIAN", u"时间", 0.2}, {"MING_CHENG", u"名称", 0.3},
     {"SHUI_LV", u"税率", 0.3}, {"BEI_ZHU", u"备注", 0.2},
