@@ -335,6 +335,11 @@ void Tform_setups::BitBtn_DefaultClick() {
 // Leaving the window for another part of the program saves, as closing does; the window's
 // own message boxes and dialogs do not count.
 void Tform_setups::focusChanged(QWidget* old, QWidget* now) {
+    // Coming back to the window from another part of the program activates it: printers
+    // installed meanwhile join the lists.
+    if (!m_closing && now && isAncestorOf(now) && old && old != this && !isAncestorOf(old) &&
+        !QApplication::activeModalWidget() && old->window() == window())
+        fillPrinterLists();
     if (m_closing || !old || !now || !isAncestorOf(old) || isAncestorOf(now) || now == this)
         return;
     if (QApplication::activeModalWidget() || now->window() != window())
