@@ -194,9 +194,7 @@ void SetupsWindowTest::leavingSavesOnlyWhatChanged() {
     QVERIFY(!QFile::exists(m_f->context.paths().path(u"Privates\\showkeylist.ini"_s)));
     QCOMPARE(QFileInfo(m_f->context.paths().path(u"privates"_s)).lastModified(), before);
     // Coming back into the window fills the printer lists again.
-    auto* catalog =
-        const_cast<FixedPrinterCatalog*>(dynamic_cast<const FixedPrinterCatalog*>(&m_f->context.printers()));
-    catalog->printers << u"Added"_s;
+    m_printers->printers << u"Added"_s;
     edit(u"Edit_Company_City"_s)->setFocus();
     for (const QString& combo : {u"ComboBox_Printer_Name"_s, u"ComboBox_Cash_Drawer_Printer_Name"_s})
         QVERIFY(child<QComboBox>(combo)->findText(u"Added"_s) >= 0);
