@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "merchandise/properties/Tform_properties.h"
+#include "merchandise/purchase/Tform_orders.h"
 #include "merchandise/suppliers/Tform_suppliers.h"
 #include "merchandise/taxes/Tform_taxes.h"
 
@@ -13,4 +14,6 @@ void registerMerchandiseWindows(AppContext& context) {
                             [](AppContext& ctx) -> QWidget* { return new Tform_taxes(ctx); });
     registry.registerWindow(QStringLiteral("form_properties"), WindowRegistry::Kind::Dialog,
                             [](AppContext& ctx) -> QWidget* { return new Tform_properties(ctx); });
+    registry.registerWindow(QStringLiteral("form_orders"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_orders(ctx); });
 }

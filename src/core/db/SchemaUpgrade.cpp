@@ -356,6 +356,8 @@ void SchemaUpgrade::run() {
     };
     if (!itemTriggerExists())
         ddl(Item_Change_Trigger, itemTriggerExists);
+    // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
+    addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
 
     Ensure_Indexes(m_db);
 }

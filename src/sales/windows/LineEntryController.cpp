@@ -29,9 +29,6 @@ const std::pair<char16_t, const char*> Command_Characters[] = {
     {u'+', "MenuItem_Quantity_Add"},        {u'=', "MenuItem_Quantity_Add"},
 };
 
-// A box holding only one of these is emptied at once (the command characters and others).
-const QString Single_Characters = QStringLiteral("*/\\~$+-_<>¥()=&^%#@!");
-
 constexpr int Typed_Key_Ms = 35;
 
 }  // namespace
@@ -192,7 +189,7 @@ void LineEntryController::Edit_BarcodeChange() {
         m_keyUp = 36;
         m_keyHold = 36;
     }
-    if (trimmed.size() == 1 && Single_Characters.contains(trimmed.front())) {
+    if (Is_Lone_Command_Character(trimmed)) {
         f.Edit_Barcode->clear();
         return;
     }
