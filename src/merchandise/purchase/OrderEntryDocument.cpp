@@ -57,6 +57,7 @@ void OrderEntryPage::TabSheet_AddShow() {
         f.setWindowTitle(type + QStringLiteral("录入"));
     Layout_Order_Entry_Grid_Columns();
     CheckBox_Update_Ku_Cun->setChecked(true);
+    lineStatus();
 }
 
 void OrderEntryPage::showNextNumber() {

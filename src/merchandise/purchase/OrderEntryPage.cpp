@@ -114,7 +114,7 @@ QWidget* OrderEntryPage::buildHeader() {
         auto* label = new QLabel(caption, panel);
         label->setBuddy(input);
         l->addWidget(label);
-        l->addWidget(input, input == ComboBox_Supplier ? 3 : 1);
+        l->addWidget(input, input == ComboBox_Supplier ? 3 : input == ComboBox_Person ? 1 : 0);
     }
     f.setHint(ComboBox_Mode, QStringLiteral("点击选择定单类型。快速切入键：Alt+T。"));
     f.setHint(Edit_Order_Id, QStringLiteral("此处显示当前的进货/退货单号。"));

@@ -63,6 +63,7 @@ void OrderListPage::TabSheet_ListShow() {
                    c.db().column(QStringLiteral("SELECT DISTINCT TIAO_MA FROM JIN_HUO_BIAO")));
     });
     f.setWindowTitle(QStringLiteral("进货单列表"));
+    groupStatus();
     Layout_Order_List_Grid_Columns();
     Layout_Order_Detail_Grid_Columns();
 }
@@ -94,6 +95,10 @@ void OrderListPage::Datasource_JIN_HUO_BIAO_GROUPDataChange() {
     m_detail->setSql(s.sql, s.values);
     guarded(QStringLiteral("读取进货单明细失败。"), [this] { m_detail->open(); });
     emit currentDocumentChanged();
+    groupStatus();
+}
+
+void OrderListPage::groupStatus() {
     if (m_group->currentRow() < 0) {
         f.restoreHint();
         return;

@@ -183,8 +183,13 @@ QWidget* OrderListPage::buildFilters() {
     BitBtn_Import_Order_Group = button(panel, "BitBtn_Import_Order_Group", QStringLiteral("导入"));
     BitBtn_Import_Order_Group->hide();
 
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
+    // The buttons beside the filters, or under them on a narrow screen (resizeEvent).
+    m_filterLayout = new QBoxLayout(QBoxLayout::LeftToRight, panel);
+    m_filterLayout->setContentsMargins(0, 0, 0, 0);
+    auto* l = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    m_filterLayout->addLayout(l, 1);
+    m_filterLayout->addLayout(buttons);
     const std::pair<const char16_t*, QWidget*> inputs[] = {{u"日期：", ComboBox_Select_Date},
                                                            {u"从", DateEdit_Min},
                                                            {u"到", DateEdit_Max},
@@ -194,9 +199,10 @@ QWidget* OrderListPage::buildFilters() {
         l->addWidget(new QLabel(QString::fromUtf16(caption), panel));
         l->addWidget(input, qobject_cast<QComboBox*>(input) && input != ComboBox_Select_Date ? 1 : 0);
     }
+    buttons->addStretch();
     for (QPushButton* b : {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group, BitBtn_Delete_Order_Group,
                            BitBtn_Export_Order_Group, BitBtn_Import_Order_Group})
-        l->addWidget(b);
+        buttons->addWidget(b);
 
     f.setHint(BitBtn_Search, QStringLiteral("点击此按钮，查询进货/退货单。"));
     f.setHint(BitBtn_Find_Order, QStringLiteral("点击此按钮，以单号查找进货/退货单。"));
@@ -353,6 +359,7 @@ bool OrderListPage::eventFilter(QObject* watched, QEvent* event) {
 
 void OrderListPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    m_filterLayout->setDirection(width() < 1100 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     Layout_Order_List_Grid_Columns();
     Layout_Order_Detail_Grid_Columns();
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -90,6 +91,8 @@ private:
     void detailOpened();
     void Datasource_JIN_HUO_BIAO_GROUPDataChange();
     void Datasource_JIN_HUO_BIAO_DETIALDataChange();
+    // The status bar on the current document.
+    void groupStatus();
     void Layout_Order_List_Grid_Columns();
     void Layout_Order_Detail_Grid_Columns();
     void printGroup();
@@ -99,6 +102,7 @@ private:
     bool guarded(const QString& failed, const std::function<void()>& step);
 
     Tform_orders& f;
+    QBoxLayout* m_filterLayout = nullptr;
     TableQuery* m_group;
     TableQuery* m_detail;
 };

@@ -3,6 +3,10 @@
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 
+#include <QSet>
+
+#include <map>
+
 namespace PurchasePosting {
 
 namespace {
@@ -11,8 +15,9 @@ QVariant money(Money m) {
     return QVariant::fromValue(m);
 }
 
-// The item's stock and the ticked prices; true when the item was there to change.
-bool updateItem(const Database& db, const PurchaseLine& line, const Header& h) {
+// The item's stock by `quantity` and the ticked prices of `line`; true when the item was there
+// to change.
+bool updateItem(const Database& db, qint64 itemId, Money quantity, const PurchaseLine& line, const Header& h) {
     QString sets;
     QVariantList values;
     const auto set = [&](bool on, const char* column, const QString& expression, Money value) {
@@ -22,13 +27,13 @@ bool updateItem(const Database& db, const PurchaseLine& line, const Header& h) {
                 QStringLiteral(" = ") + expression;
         values << money(value);
     };
-    set(h.updateStock, "KU_CUN_SHU_LIANG", QStringLiteral("COALESCE(KU_CUN_SHU_LIANG, 0) + ?"), line.SHU_LIANG);
+    set(h.updateStock, "KU_CUN_SHU_LIANG", QStringLiteral("COALESCE(KU_CUN_SHU_LIANG, 0) + ?"), quantity);
     set(h.updateCost, "JIN_JIA", QStringLiteral("?"), line.JIN_JIA);
     set(h.updateRetail, "LING_SHOU_JIA", QStringLiteral("?"), line.LING_SHOU_JIA);
     set(h.updateMember, "HUI_YUAN_JIA", QStringLiteral("?"), line.HUI_YUAN_JIA);
     if (sets.isEmpty())
         return false;
-    values << line.ID1.toLongLong();
+    values << itemId;
     return db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET ") + sets + QStringLiteral(" WHERE ID = ?"), values)
                .numRowsAffected() > 0;
 }
@@ -44,15 +49,19 @@ void registerSupplier(const Database& db, const QString& name) {
             {db.Next_Generator_Id(QStringLiteral("GONG_YING_SHANG_BIAO")), db.Server_Now(), name});
 }
 
-// Gives back what a stored row added to its item's stock, when its save moved the stock.
-void giveBack(const Database& db, const QVariant& itemId, const QVariant& quantity, const QVariant& moved) {
-    if (!moved.isNull() && moved.toInt() != 1)
-        return;
-    if (itemId.isNull() || quantity.isNull())
-        return;
-    db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ? "
-                           "WHERE ID = ?"),
-            {money(toMoney(quantity)), itemId});
+// Gives back what the stored rows (ID1, SHU_LIANG, KU_CUN_GENG_XIN) added to their items' stock,
+// for the rows whose save moved the stock; each item once, in the order of its id.
+void giveBack(const Database& db, const QList<QVariantList>& rows) {
+    std::map<qint64, Money> items;
+    for (const QVariantList& r : rows) {
+        const bool moved = r[2].isNull() || r[2].toInt() == 1;
+        if (moved && !r[0].isNull() && !r[1].isNull())
+            items[r[0].toLongLong()] += toMoney(r[1]);
+    }
+    for (const auto& [id, quantity] : items)
+        db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ? "
+                               "WHERE ID = ?"),
+                {money(quantity), id});
 }
 
 // "COLUMN = ?" for a value, "COLUMN IS NULL" for none.
@@ -70,10 +79,32 @@ void condition(QString& where, QVariantList& values, const char* column, const Q
 
 qint64 Post_Document(Database& db, const QVector<PurchaseLine>& lines, const Header& h) {
     const qint64 number = db.Next_Generator_Id(QStringLiteral("PI_CI"));
+    // Each item once, in the order of its id: its lines' quantities summed, the prices of its
+    // last line (as writing line by line would leave them). Tills that save at the same time
+    // then wait for one another instead of locking each other in a deadlock.
+    struct ItemChange {
+        Money quantity;
+        const PurchaseLine* last = nullptr;
+    };
+    std::map<qint64, ItemChange> items;
+    for (const PurchaseLine& line : lines) {
+        bool ok = false;
+        const qint64 id = line.ID1.toLongLong(&ok);
+        if (!ok)
+            continue;
+        ItemChange& change = items[id];
+        change.quantity += line.SHU_LIANG;
+        change.last = &line;
+    }
     runPosting(db, [&] {
         const QDateTime now = db.Server_Now();
+        QSet<qint64> present;
+        for (const auto& [id, change] : items) {
+            if (updateItem(db, id, change.quantity, *change.last, h))
+                present.insert(id);
+        }
         for (const PurchaseLine& line : lines) {
-            const bool moved = updateItem(db, line, h) && h.updateStock;
+            const bool moved = h.updateStock && present.contains(line.ID1.toLongLong());
             db.exec(QStringLiteral("INSERT INTO JIN_HUO_BIAO (ID, PI_CI_RI_QI, ID1, TIAO_MA, PIN_MING, HUO_HAO, "
                                    "LEI_BIE, PIN_PAI, DAN_WEI, GUI_GE, YAN_SE, CHI_MA, CHAN_DI, CAI_ZHI, JIN_JIA, "
                                    "SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, BEI_ZHU, "
@@ -153,12 +184,11 @@ int Delete_Document(Database& db, const DocumentKey& key) {
         condition(where, values, "JING_SHOU_REN", key.handler);
         condition(where, values, "RI_QI", key.date);
         // Locked, so that a second till deleting the same document waits and then finds nothing.
-        const auto rows = db.rows(QStringLiteral("SELECT ID, ID1, SHU_LIANG, KU_CUN_GENG_XIN FROM JIN_HUO_BIAO "
-                                                 "WHERE ") +
-                                      where + QStringLiteral(" WITH LOCK"),
-                                  values, 4);
-        for (const QVariantList& r : rows)
-            giveBack(db, r[1], r[2], r[3]);
+        const auto rows = db.rows(
+            QStringLiteral("SELECT ID1, SHU_LIANG, KU_CUN_GENG_XIN FROM JIN_HUO_BIAO WHERE ") + where +
+                QStringLiteral(" WITH LOCK"),
+            values, 3);
+        giveBack(db, rows);
         db.exec(QStringLiteral("DELETE FROM JIN_HUO_BIAO WHERE ") + where, values);
         return int(rows.size());
     });
@@ -171,7 +201,7 @@ bool Delete_Line(Database& db, const QVariant& lineId) {
                                   {lineId}, 3);
         if (rows.isEmpty())
             return false;
-        giveBack(db, rows[0][0], rows[0][1], rows[0][2]);
+        giveBack(db, rows);
         db.exec(QStringLiteral("DELETE FROM JIN_HUO_BIAO WHERE ID = ?"), {lineId});
         return true;
     });

@@ -470,12 +470,15 @@ void OrdersWindowTest::screenshots() {
         main.openers().Open_Orders_Purchase();
         m_w = qobject_cast<Tform_orders*>(m_m->f->context.windows().find(u"form_orders"_s));
         QVERIFY(m_w);
-        p.inputAnswers = {u"12"_s, u"6"_s, u"24"_s};
+        p.inputAnswers = {u"12"_s, u"6"_s, u"24"_s, u"3"_s};
         p.questionAnswers = {true};
+        entry()->ComboBox_Supplier->setCurrentIndex(entry()->ComboBox_Supplier->findText(u"华联供应"_s));
         enter(u"6901"_s);
         enter(u"6902"_s);
         press(entry()->Edit_Enter, Qt::Key_End);
+        m_w->BitBtn_Purchase_OrderClick();
         enter(u"6901"_s);
+        enter(u"6903"_s);
         entry()->Edit_Enter->setFocus();
         typeHeld(entry()->Edit_Enter, u"69"_s, 60);
         QApplication::processEvents();
@@ -492,7 +495,7 @@ void OrdersWindowTest::screenshots() {
         ShellFixture::screenshot(&main, u"orders_list_"_s + QString::number(size.width()));
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
         m_w->close();
-        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

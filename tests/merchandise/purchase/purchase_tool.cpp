@@ -60,7 +60,8 @@ int main(int argc, char* argv[]) {
         const QVector<PurchaseLine> lines = randomLines(rnd, isReturn);
         for (int attempt = 1;; ++attempt) {
             try {
-                out << "saved " << PurchasePosting::Post_Document(db, lines, h) << '\n';
+                const qint64 number = PurchasePosting::Post_Document(db, lines, h);
+                out << "saved " << number << '\n';
                 ++posted;
                 break;
             } catch (const DbError& e) {
