@@ -4,6 +4,7 @@
 #include "core/base/LegacyCodec.h"
 #include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
+#include "sales/engine/ItemEntry.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -62,7 +63,7 @@ void ItemEntryBox::textChanged() {
         m_keyUp = 30;
         m_keyHold = 30;
     }
-    if (m_settings.emptiesCommandCharacters && Is_Lone_Command_Character(trimmed)) {
+    if (m_settings.emptiesCommandCharacters && Is_Entry_Command_Leftover(trimmed)) {
         m_box->clear();
         return;
     }

@@ -17,7 +17,6 @@
 namespace {
 
 const QString Change_Generator = QStringLiteral("S_SHANG_PIN_BIAN_DONG_BIAO_ID");
-const QString Lone_Characters = QStringLiteral("*/\\~$+-_<>¥()=&^%#@!");
 // Missed change-log numbers are looked for again this long (an item import is one long
 // transaction); after that they count as rolled back.
 constexpr int Gap_Seconds = 600;
@@ -42,10 +41,6 @@ QString unitAndSpec(const QString& unit, const QString& spec) {
 }
 
 }  // namespace
-
-bool Is_Lone_Command_Character(const QString& trimmed) {
-    return trimmed.size() == 1 && Lone_Characters.contains(trimmed.front());
-}
 
 QString Item_List_Entry(qint64 id, const QString& barcode, const QString& name, const QString& unit,
                         const QString& spec, Money figure) {

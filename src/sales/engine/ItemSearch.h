@@ -22,10 +22,6 @@ class QThread;
 QString Item_List_Entry(qint64 id, const QString& barcode, const QString& name, const QString& unit,
                         const QString& spec, Money figure);
 
-// True for a box text that is one of the characters that are commands when typed into an empty
-// item box ("*", "~", "+" ...); such a box is emptied at once.
-bool Is_Lone_Command_Character(const QString& trimmed);
-
 // The barcodes and names of every item, folded for CONTAINING (each character upper-cased
 // one to one), in id order. Finding the first ids whose barcode or name contains a text is a
 // scan of memory instead of the table.
