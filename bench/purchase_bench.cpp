@@ -48,16 +48,17 @@ void PurchaseDocuments(Database& db, const ShopSize& size, BenchReport& report) 
     clock.start();
     QRandomGenerator rng(size.seed + 7);
     db.exec(QStringLiteral("DELETE FROM JIN_HUO_BIAO"));
-    QSqlQuery insert = db.query();
-    insert.prepare(QStringLiteral(
-        "INSERT INTO JIN_HUO_BIAO (ID, PI_CI_RI_QI, ID1, TIAO_MA, PIN_MING, LEI_BIE, DAN_WEI, GUI_GE, JIN_JIA, "
-        "SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, BEI_ZHU, SHI_JIAN, KU_CUN_GENG_XIN) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'c01', '', ?, 1)"));
     qint64 line = 0;
     qint64 document = 0;
     const QDate last = QDate::currentDate().addDays(-1);
     for (QDate day = last.addDays(-729); day <= last; day = day.addDays(1)) {
         Transaction tx(db);
+        // Prepared inside the day's transaction, which the driver binds it to.
+        QSqlQuery insert = db.query();
+        insert.prepare(QStringLiteral(
+            "INSERT INTO JIN_HUO_BIAO (ID, PI_CI_RI_QI, ID1, TIAO_MA, PIN_MING, LEI_BIE, DAN_WEI, GUI_GE, JIN_JIA, "
+            "SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, BEI_ZHU, SHI_JIAN, KU_CUN_GENG_XIN) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'c01', '', ?, 1)"));
         const int documents = rng.bounded(1, 5);
         for (int d = 0; d < documents; ++d) {
             ++document;
@@ -91,6 +92,7 @@ void PurchaseDocuments(Database& db, const ShopSize& size, BenchReport& report) 
                     throw DbError(insert.lastError().text(), insert.lastError());
             }
         }
+        insert.clear();
         tx.commit();
     }
     db.exec(QStringLiteral("SET GENERATOR S_JIN_HUO_BIAO_ID TO %1").arg(line));
