@@ -55,10 +55,12 @@ void PurchaseDocuments(Database& db, const ShopSize& size, BenchReport& report) 
         Transaction tx(db);
         // Prepared inside the day's transaction, which the driver binds it to.
         QSqlQuery insert = db.query();
-        insert.prepare(QStringLiteral(
-            "INSERT INTO JIN_HUO_BIAO (ID, PI_CI_RI_QI, ID1, TIAO_MA, PIN_MING, LEI_BIE, DAN_WEI, GUI_GE, JIN_JIA, "
-            "SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, BEI_ZHU, SHI_JIAN, KU_CUN_GENG_XIN) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'c01', '', ?, 1)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO JIN_HUO_BIAO (ID, PI_CI_RI_QI, ID1, TIAO_MA, PIN_MING, LEI_BIE, "
+                           "DAN_WEI, GUI_GE, JIN_JIA, "
+                           "SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, BEI_ZHU, "
+                           "SHI_JIAN, KU_CUN_GENG_XIN) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'c01', '', ?, 1)"));
         const int documents = rng.bounded(1, 5);
         for (int d = 0; d < documents; ++d) {
             ++document;
@@ -217,7 +219,8 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
     for (int i = 0; i < 24; ++i) {
         const QDate first = QDate::currentDate().addMonths(-i - 1);
         const QDate month(first.year(), first.month(), 1);
-        const OrderList::Statement s = OrderList::Group_Statement({month, month.addMonths(1).addDays(-1), {}, {}});
+        const OrderList::Statement s =
+            OrderList::Group_Statement({month, month.addMonths(1).addDays(-1), {}, {}});
         timed(listWall, listCpu, [&] {
             list.setSql(s.sql, s.values);
             list.open();
@@ -241,8 +244,9 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Scans measured."),
                                           QStringLiteral("N"), QStringLiteral("1000"));
-    const QCommandLineOption workOption(QStringLiteral("work"), QStringLiteral("Folder of this benchmark's copy."),
-                                        QStringLiteral("DIR"), ShopGenerator::defaultFolder() + QStringLiteral("-purchase"));
+    const QCommandLineOption workOption(
+        QStringLiteral("work"), QStringLiteral("Folder of this benchmark's copy."), QStringLiteral("DIR"),
+        ShopGenerator::defaultFolder() + QStringLiteral("-purchase"));
     parser.addOptions({roundsOption, workOption});
     ShopSize::addOptions(parser);
     parser.addHelpOption();

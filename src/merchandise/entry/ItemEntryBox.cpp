@@ -12,7 +12,11 @@
 #include <QListWidget>
 
 ItemEntryBox::ItemEntryBox(AppContext& context, QLineEdit* box, QListWidget* list, ItemEntrySettings settings)
-    : QObject(box), m_context(context), m_box(box), m_list(list), m_settings(std::move(settings)),
+    : QObject(box),
+      m_context(context),
+      m_box(box),
+      m_list(list),
+      m_settings(std::move(settings)),
       m_search(context.db()) {
     m_search.setValueColumn(m_settings.valueColumn);
     m_list->hide();
@@ -82,7 +86,8 @@ void ItemEntryBox::textChanged() {
     try {
         entries = m_search.entries(trimmed);
     } catch (const DbError& e) {
-        m_context.prompts().message(QStringLiteral("读取商品列表失败：") + e.message(), QStringLiteral("错误"));
+        m_context.prompts().message(QStringLiteral("读取商品列表失败：") + e.message(),
+                                    QStringLiteral("错误"));
         return;
     }
     if (!entries.isEmpty())
@@ -95,10 +100,12 @@ void ItemEntryBox::showEntries(const QStringList& entries) {
     m_list->clear();
     m_list->addItems(entries);
     QWidget* area = m_list->parentWidget();
-    const int itemHeight = m_list->sizeHintForRow(0) > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
+    const int itemHeight =
+        m_list->sizeHintForRow(0) > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
     const int height = qRound((m_list->count() + 0.5) * itemHeight) + 2 * m_list->frameWidth();
     const QPoint at = m_box->mapTo(area, QPoint(4, m_box->height()));
-    m_list->setGeometry(at.x(), at.y(), m_box->width(), qMax(itemHeight, qMin(height, area->height() - at.y())));
+    m_list->setGeometry(at.x(), at.y(), m_box->width(),
+                        qMax(itemHeight, qMin(height, area->height() - at.y())));
     m_list->raise();
     m_list->show();
 }

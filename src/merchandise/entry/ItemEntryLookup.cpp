@@ -5,7 +5,8 @@
 EntryItems Find_Entry_Items(const ItemCatalog& catalog, const QString& text) {
     EntryItems found;
     found.byId = text.startsWith(u"@-") && Is_Numeric(text.mid(2));
-    found.items = found.byId ? catalog.enabledById(text.mid(2).trimmed()) : catalog.enabledByBarcodeOrName(text);
+    found.items =
+        found.byId ? catalog.enabledById(text.mid(2).trimmed()) : catalog.enabledByBarcodeOrName(text);
     return found;
 }
 

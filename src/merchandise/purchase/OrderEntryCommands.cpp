@@ -71,8 +71,9 @@ void OrderEntryPage::itemNotFound() {
 }
 
 void OrderEntryPage::addItem(const ItemRow& item) {
-    const std::optional<QString> answer = f.context().prompts().input(
-        QStringLiteral("数量"), mode() == 0 ? QStringLiteral("请输入进货数量：") : QStringLiteral("请输入退货数量："));
+    const std::optional<QString> answer =
+        f.context().prompts().input(QStringLiteral("数量"), mode() == 0 ? QStringLiteral("请输入进货数量：")
+                                                                        : QStringLiteral("请输入退货数量："));
     if (!answer) {
         clearEntry();
         return;
@@ -112,8 +113,8 @@ void OrderEntryPage::editLine(EditFocus focus) {
         delete w;
         return;
     }
-    editor->editLine(std::make_unique<PurchaseLineEditTarget>(*MemDataset_Orders, MemDataset_Orders->currentRow()),
-                     focus);
+    editor->editLine(
+        std::make_unique<PurchaseLineEditTarget>(*MemDataset_Orders, MemDataset_Orders->currentRow()), focus);
     editor->exec();
     if (w)
         w->close();
@@ -125,7 +126,8 @@ void OrderEntryPage::editPrice(bool retail) {
         return;
     const PurchaseLine& line = MemDataset_Orders->at(row);
     const QString caption = retail ? QStringLiteral("修改零售价") : QStringLiteral("修改会员价");
-    const QString prompt = retail ? QStringLiteral("请输入商品零售价：") : QStringLiteral("请输入商品会员价：");
+    const QString prompt =
+        retail ? QStringLiteral("请输入商品零售价：") : QStringLiteral("请输入商品会员价：");
     const std::optional<QString> answer = f.context().prompts().input(
         caption, prompt, (retail ? line.LING_SHOU_JIA : line.HUI_YUAN_JIA).toString(2));
     // An answer that is no number keeps the price.
@@ -165,9 +167,10 @@ void OrderEntryPage::lineStatus() {
     }
     const PurchaseLine& l = MemDataset_Orders->at(row);
     f.setStatus(QStringLiteral("共 ") + QString::number(MemDataset_Orders->count()) + QStringLiteral(" 项"),
-                QStringLiteral("  序号：") + QString::number(row + 1) + QStringLiteral("    条码：") + l.TIAO_MA +
-                    QStringLiteral("  品名：") + l.PIN_MING + QStringLiteral("  单位：") + l.DAN_WEI +
-                    QStringLiteral("  规格：") + l.GUI_GE + QStringLiteral("  类别：") + l.LEI_BIE +
-                    QStringLiteral("  进价：") + l.JIN_JIA.toString(2) + QStringLiteral("  数量：") +
-                    l.SHU_LIANG.toString(2) + QStringLiteral("  金额：") + l.JIN_E.toString(2));
+                QStringLiteral("  序号：") + QString::number(row + 1) + QStringLiteral("    条码：") +
+                    l.TIAO_MA + QStringLiteral("  品名：") + l.PIN_MING + QStringLiteral("  单位：") +
+                    l.DAN_WEI + QStringLiteral("  规格：") + l.GUI_GE + QStringLiteral("  类别：") +
+                    l.LEI_BIE + QStringLiteral("  进价：") + l.JIN_JIA.toString(2) +
+                    QStringLiteral("  数量：") + l.SHU_LIANG.toString(2) + QStringLiteral("  金额：") +
+                    l.JIN_E.toString(2));
 }

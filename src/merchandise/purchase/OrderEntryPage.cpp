@@ -162,8 +162,10 @@ QWidget* OrderEntryPage::buildEntryRow() {
     l->addWidget(Edit_Enter, 1);
     for (QPushButton* b : {BitBtn_Read_Barcode, BitBtn_Read_Order_Id, BitBtn_Select_Items, BitBtn_Add_Item})
         l->addWidget(b);
-    f.setHint(Edit_Enter, QStringLiteral("在此输入商品条码或品名。按空格可选择商品。按空格键或用鼠标双击浏览选择所有商品。"
-                                         "快速切入键：Alt+C。"));
+    f.setHint(
+        Edit_Enter,
+        QStringLiteral("在此输入商品条码或品名。按空格可选择商品。按空格键或用鼠标双击浏览选择所有商品。"
+                       "快速切入键：Alt+C。"));
     f.setHint(BitBtn_Read_Barcode,
               QStringLiteral("点击此按钮，读取输入的商品条码，加载商品信息。快捷键：Enter。"));
     f.setHint(BitBtn_Read_Order_Id, QStringLiteral("点击此按钮，读取输入的进货单号。快捷键：F2。"));
@@ -178,27 +180,30 @@ QWidget* OrderEntryPage::buildEntryRow() {
 
 QWidget* OrderEntryPage::buildBottom() {
     auto* panel = new QWidget(this);
-    CheckBox_Update_Jin_Jia = named(new QCheckBox(QStringLiteral("更新商品进价(&J)"), panel), "CheckBox_Update_Jin_Jia");
+    CheckBox_Update_Jin_Jia =
+        named(new QCheckBox(QStringLiteral("更新商品进价(&J)"), panel), "CheckBox_Update_Jin_Jia");
     CheckBox_Update_Ling_Shou_Jia =
         named(new QCheckBox(QStringLiteral("更新商品零售价(&L)"), panel), "CheckBox_Update_Ling_Shou_Jia");
     CheckBox_Update_Hui_Yuan_Jia =
         named(new QCheckBox(QStringLiteral("更新商品会员价(&H)"), panel), "CheckBox_Update_Hui_Yuan_Jia");
-    CheckBox_Update_Ku_Cun = named(new QCheckBox(QStringLiteral("更新库存数量(&K)"), panel), "CheckBox_Update_Ku_Cun");
+    CheckBox_Update_Ku_Cun =
+        named(new QCheckBox(QStringLiteral("更新库存数量(&K)"), panel), "CheckBox_Update_Ku_Cun");
     CheckBox_Update_Ku_Cun->setChecked(true);
     Edit_Quantity = totalBox(panel, "Edit_Quantity");
     Edit_Total = totalBox(panel, "Edit_Total");
     BitBtn_Save = button(panel, "BitBtn_Save", QStringLiteral("保存(End)"));
     BitBtn_Save_Print = button(panel, "BitBtn_Save_Print", QStringLiteral("保存打印(Insert)"));
     BitBtn_Cancel = button(panel, "BitBtn_Cancel", QStringLiteral("取消(Esc)"));
-    Label22 = named(new QLabel(QStringLiteral("* 在列表中点击鼠标右键弹出菜单或双击可修改数量、进价、零售价等"), panel),
-                    "Label22");
+    Label22 = named(
+        new QLabel(QStringLiteral("* 在列表中点击鼠标右键弹出菜单或双击可修改数量、进价、零售价等"), panel),
+        "Label22");
     Label22->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
     auto* boxes = new QHBoxLayout;
-    for (QCheckBox* b :
-         {CheckBox_Update_Jin_Jia, CheckBox_Update_Ling_Shou_Jia, CheckBox_Update_Hui_Yuan_Jia, CheckBox_Update_Ku_Cun})
+    for (QCheckBox* b : {CheckBox_Update_Jin_Jia, CheckBox_Update_Ling_Shou_Jia, CheckBox_Update_Hui_Yuan_Jia,
+                         CheckBox_Update_Ku_Cun})
         boxes->addWidget(b);
     boxes->addStretch();
     boxes->addWidget(new QLabel(QStringLiteral("总进货数量："), panel));
@@ -214,8 +219,10 @@ QWidget* OrderEntryPage::buildBottom() {
 
     const QString tail = QStringLiteral("到商品基本信息；反之，则不更新商品进价。快速切入键：Alt+E。");
     f.setHint(CheckBox_Update_Jin_Jia, QStringLiteral("点击选中此复选框，同步更新当前商品进价") + tail);
-    f.setHint(CheckBox_Update_Ling_Shou_Jia, QStringLiteral("点击选中此复选框，同步更新当前商品零售价") + tail);
-    f.setHint(CheckBox_Update_Hui_Yuan_Jia, QStringLiteral("点击选中此复选框，同步更新当前商品会员价") + tail);
+    f.setHint(CheckBox_Update_Ling_Shou_Jia,
+              QStringLiteral("点击选中此复选框，同步更新当前商品零售价") + tail);
+    f.setHint(CheckBox_Update_Hui_Yuan_Jia,
+              QStringLiteral("点击选中此复选框，同步更新当前商品会员价") + tail);
     f.setHint(CheckBox_Update_Ku_Cun, QStringLiteral("点击选中此复选框，同步更新当前商品库存数量") + tail);
     f.setHint(Edit_Quantity, QStringLiteral("此处显示进货/退货商品总数量。"));
     f.setHint(Edit_Total, QStringLiteral("此处显示进货/退货商品总金额。"));
@@ -228,7 +235,8 @@ QWidget* OrderEntryPage::buildBottom() {
     return panel;
 }
 
-void OrderEntryPage::menuItem(const char* name, const QString& caption, const std::function<void()>& command) {
+void OrderEntryPage::menuItem(const char* name, const QString& caption,
+                              const std::function<void()>& command) {
     auto* a = named(new QAction(caption, PopupMenu_DBGrid_Orders), name);
     PopupMenu_DBGrid_Orders->addAction(a);
     connect(a, &QAction::triggered, this, command);
@@ -236,7 +244,8 @@ void OrderEntryPage::menuItem(const char* name, const QString& caption, const st
 
 void OrderEntryPage::buildMenu() {
     PopupMenu_DBGrid_Orders = named(new QMenu(this), "PopupMenu_DBGrid_Orders");
-    menuItem("MenuItem_Edit_Quantity", QStringLiteral("修改数量 *"), [this] { editLine(EditFocus::Quantity); });
+    menuItem("MenuItem_Edit_Quantity", QStringLiteral("修改数量 *"),
+             [this] { editLine(EditFocus::Quantity); });
     menuItem("MenuItem_Edit_Price", QStringLiteral("修改进价 ~"), [this] { editLine(EditFocus::Price); });
     menuItem("MenuItem_Edit_Amount", QStringLiteral("修改金额 $"), [this] { editLine(EditFocus::Amount); });
     menuItem("MenuItem_Edit_LING_SHOU_JIA", QStringLiteral("修改零售价"), [this] { editPrice(true); });
@@ -254,8 +263,8 @@ void OrderEntryPage::buildMenu() {
 }
 
 void OrderEntryPage::bindKeys() {
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit_Enter, ComboBox_Supplier, DateEdit1, ComboBox_Person,
-                                                       DBGrid_Orders})
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit_Enter, ComboBox_Supplier, DateEdit1,
+                                                      ComboBox_Person, DBGrid_Orders})
         w->installEventFilter(this);
     connect(m_entry, &ItemEntryBox::entryChosen, this, [this](const QString& entry) {
         Edit_Enter->setText(Entry_Id_Text(entry));

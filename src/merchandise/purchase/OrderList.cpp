@@ -23,11 +23,13 @@ Statement Group_Statement(const Filter& f) {
         where += QStringLiteral(" AND TIAO_MA = ?");
         s.values << f.barcode.trimmed();
     }
-    s.sql = QStringLiteral("SELECT PI_CI_RI_QI, GONG_YING_SHANG, SUM(SHU_LIANG) AS SHU_LIANG, SUM(JIN_E) AS JIN_E, "
-                           "LEI_XING, JING_SHOU_REN, RI_QI FROM JIN_HUO_BIAO WHERE (") +
+    s.sql = QStringLiteral(
+                "SELECT PI_CI_RI_QI, GONG_YING_SHANG, SUM(SHU_LIANG) AS SHU_LIANG, SUM(JIN_E) AS JIN_E, "
+                "LEI_XING, JING_SHOU_REN, RI_QI FROM JIN_HUO_BIAO WHERE (") +
             where +
-            QStringLiteral(") GROUP BY PI_CI_RI_QI, GONG_YING_SHANG, LEI_XING, JING_SHOU_REN, RI_QI "
-                           "ORDER BY PI_CI_RI_QI");
+            QStringLiteral(
+                ") GROUP BY PI_CI_RI_QI, GONG_YING_SHANG, LEI_XING, JING_SHOU_REN, RI_QI "
+                "ORDER BY PI_CI_RI_QI");
     return s;
 }
 

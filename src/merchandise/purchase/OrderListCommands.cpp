@@ -69,29 +69,30 @@ void OrderListPage::TabSheet_ListShow() {
 }
 
 void OrderListPage::BitBtn_SearchClick() {
-    const OrderList::Statement s = OrderList::Group_Statement(
-        {DateEdit_Min->date(), DateEdit_Max->date(), ComboBox_Select_Supplier->currentText(),
-         ComboBox_Select_Barcode->currentText()});
+    const OrderList::Statement s = OrderList::Group_Statement({DateEdit_Min->date(), DateEdit_Max->date(),
+                                                               ComboBox_Select_Supplier->currentText(),
+                                                               ComboBox_Select_Barcode->currentText()});
     m_group->setSql(s.sql, s.values);
     guarded(QStringLiteral("查询进货单失败。"), [this] { m_group->open(); });
 }
 
 void OrderListPage::groupOpened() {
-    showTotals(OrderList::Totals_Of(*m_group), Edit_GROUP_Quantity, Edit_GROUP_Total, Edit_GROUP_Avg_Cost_Price,
-               Edit_GROUP_Records_Count);
+    showTotals(OrderList::Totals_Of(*m_group), Edit_GROUP_Quantity, Edit_GROUP_Total,
+               Edit_GROUP_Avg_Cost_Price, Edit_GROUP_Records_Count);
     Layout_Order_List_Grid_Columns();
 }
 
 void OrderListPage::detailOpened() {
-    showTotals(OrderList::Totals_Of(*m_detail), Edit_DETIAL_Quantity, Edit_DETIAL_Total, Edit_DETIAL_Avg_Cost_Price,
-               Edit_DETIAL_Records_Count);
+    showTotals(OrderList::Totals_Of(*m_detail), Edit_DETIAL_Quantity, Edit_DETIAL_Total,
+               Edit_DETIAL_Avg_Cost_Price, Edit_DETIAL_Records_Count);
     Layout_Order_Detail_Grid_Columns();
 }
 
 void OrderListPage::Datasource_JIN_HUO_BIAO_GROUPDataChange() {
     if (!m_group->isOpen())
         return;
-    const OrderList::Statement s = OrderList::Detail_Statement(m_group->currentValue(QStringLiteral("PI_CI_RI_QI")));
+    const OrderList::Statement s =
+        OrderList::Detail_Statement(m_group->currentValue(QStringLiteral("PI_CI_RI_QI")));
     m_detail->setSql(s.sql, s.values);
     guarded(QStringLiteral("读取进货单明细失败。"), [this] { m_detail->open(); });
     emit currentDocumentChanged();
@@ -103,16 +104,19 @@ void OrderListPage::groupStatus() {
         f.restoreHint();
         return;
     }
-    const auto text = [this](const char* field) { return m_group->currentValue(QString::fromLatin1(field)).toString(); };
+    const auto text = [this](const char* field) {
+        return m_group->currentValue(QString::fromLatin1(field)).toString();
+    };
     const auto money = [this](const char* field) {
         return m_group->currentValue(QString::fromLatin1(field)).value<Money>().toString(2);
     };
-    f.setStatus(QStringLiteral("共 ") + QString::number(m_group->rowCount()) + QStringLiteral(" 项"),
-                QStringLiteral("单号：") + text("PI_CI_RI_QI") + QStringLiteral("  供应商：") + text("GONG_YING_SHANG") +
-                    QStringLiteral("  数量：") + money("SHU_LIANG") + QStringLiteral("  金额：") + money("JIN_E") +
-                    QStringLiteral("  类型：") + text("LEI_XING") + QStringLiteral("  经手人：") +
-                    text("JING_SHOU_REN") + QStringLiteral("  日期：") +
-                    m_group->currentValue(QStringLiteral("RI_QI")).toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    f.setStatus(
+        QStringLiteral("共 ") + QString::number(m_group->rowCount()) + QStringLiteral(" 项"),
+        QStringLiteral("单号：") + text("PI_CI_RI_QI") + QStringLiteral("  供应商：") +
+            text("GONG_YING_SHANG") + QStringLiteral("  数量：") + money("SHU_LIANG") +
+            QStringLiteral("  金额：") + money("JIN_E") + QStringLiteral("  类型：") + text("LEI_XING") +
+            QStringLiteral("  经手人：") + text("JING_SHOU_REN") + QStringLiteral("  日期：") +
+            m_group->currentValue(QStringLiteral("RI_QI")).toDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void OrderListPage::Datasource_JIN_HUO_BIAO_DETIALDataChange() {
@@ -121,16 +125,19 @@ void OrderListPage::Datasource_JIN_HUO_BIAO_DETIALDataChange() {
         f.restoreHint();
         return;
     }
-    const auto text = [this](const char* field) { return m_detail->currentValue(QString::fromLatin1(field)).toString(); };
+    const auto text = [this](const char* field) {
+        return m_detail->currentValue(QString::fromLatin1(field)).toString();
+    };
     const auto money = [this](const char* field) {
         return m_detail->currentValue(QString::fromLatin1(field)).value<Money>().toString(2);
     };
     f.setStatus(QStringLiteral("共 ") + QString::number(m_detail->rowCount()) + QStringLiteral(" 项"),
-                QStringLiteral("  序号：") + QString::number(row + 1) + QStringLiteral("    条码：") + text("TIAO_MA") +
-                    QStringLiteral("  品名：") + text("PIN_MING") + QStringLiteral("  单位：") + text("DAN_WEI") +
-                    QStringLiteral("  规格：") + text("GUI_GE") + QStringLiteral("  类别：") + text("LEI_BIE") +
-                    QStringLiteral("  进价：") + money("JIN_JIA") + QStringLiteral("  数量：") + money("SHU_LIANG") +
-                    QStringLiteral("  金额：") + money("JIN_E"));
+                QStringLiteral("  序号：") + QString::number(row + 1) + QStringLiteral("    条码：") +
+                    text("TIAO_MA") + QStringLiteral("  品名：") + text("PIN_MING") +
+                    QStringLiteral("  单位：") + text("DAN_WEI") + QStringLiteral("  规格：") +
+                    text("GUI_GE") + QStringLiteral("  类别：") + text("LEI_BIE") +
+                    QStringLiteral("  进价：") + money("JIN_JIA") + QStringLiteral("  数量：") +
+                    money("SHU_LIANG") + QStringLiteral("  金额：") + money("JIN_E"));
 }
 
 void OrderListPage::BitBtn_Find_OrderClick() {
@@ -151,7 +158,9 @@ void OrderListPage::BitBtn_Delete_Order_GroupClick() {
         return;
     if (!m_group->isOpen() || m_group->rowCount() == 0)
         return;
-    const auto value = [this](const char* field) { return m_group->currentValue(QString::fromLatin1(field)); };
+    const auto value = [this](const char* field) {
+        return m_group->currentValue(QString::fromLatin1(field));
+    };
     const PurchasePosting::DocumentKey key{value("PI_CI_RI_QI"), value("GONG_YING_SHANG"), value("LEI_XING"),
                                            value("JING_SHOU_REN"), value("RI_QI")};
     if (guarded(QStringLiteral("删除进货单失败，没有删除任何数据。"),

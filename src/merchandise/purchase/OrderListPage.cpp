@@ -44,16 +44,21 @@ constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
 const GridColumn Group_Columns[] = {
-    {"PI_CI_RI_QI", u"进货单号", 0.10, Qt::AlignCenter}, {"GONG_YING_SHANG", u"供应商", 0.30, Left},
-    {"SHU_LIANG", u"数量", 0.10, Right},                 {"JIN_E", u"金额", 0.10, Right},
-    {"LEI_XING", u"类型", 0.115, Qt::AlignCenter},       {"JING_SHOU_REN", u"经手人", 0.12, Left},
+    {"PI_CI_RI_QI", u"进货单号", 0.10, Qt::AlignCenter},
+    {"GONG_YING_SHANG", u"供应商", 0.30, Left},
+    {"SHU_LIANG", u"数量", 0.10, Right},
+    {"JIN_E", u"金额", 0.10, Right},
+    {"LEI_XING", u"类型", 0.115, Qt::AlignCenter},
+    {"JING_SHOU_REN", u"经手人", 0.12, Left},
     {"RI_QI", u"创建日期", 0.124, Left},
 };
 
 const GridColumn Detail_Columns[] = {
-    {"ID", u"序号", 0.05, Qt::AlignCenter}, {"TIAO_MA", u"条码", 0.15, Left},    {"PIN_MING", u"品名", 0.202, Left},
-    {"DAN_WEI", u"单位", 0.10, Left},       {"GUI_GE", u"规格", 0.10, Left},     {"LEI_BIE", u"类别", 0.145, Left},
-    {"JIN_JIA", u"进价", 0.07, Right},      {"SHU_LIANG", u"数量", 0.07, Right}, {"JIN_E", u"金额", 0.07, Right},
+    {"ID", u"序号", 0.05, Qt::AlignCenter}, {"TIAO_MA", u"条码", 0.15, Left},
+    {"PIN_MING", u"品名", 0.202, Left},     {"DAN_WEI", u"单位", 0.10, Left},
+    {"GUI_GE", u"规格", 0.10, Left},        {"LEI_BIE", u"类别", 0.145, Left},
+    {"JIN_JIA", u"进价", 0.07, Right},      {"SHU_LIANG", u"数量", 0.07, Right},
+    {"JIN_E", u"金额", 0.07, Right},
 };
 
 template <std::size_t N>
@@ -113,7 +118,8 @@ OrderListPage::OrderListPage(Tform_orders& form)
     setupList(*m_group, Group_Columns);
     setupList(*m_detail, Detail_Columns);
     m_detail->setRowNumberField(QStringLiteral("ID"));
-    DBGrid_JIN_HUO_BIAO_GROUP = GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_GROUP"), m_group);
+    DBGrid_JIN_HUO_BIAO_GROUP =
+        GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_GROUP"), m_group);
     DBGrid_JIN_HUO_BIAO_DETAIL =
         GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_DETAIL"), m_detail);
 
@@ -143,10 +149,13 @@ OrderListPage::OrderListPage(Tform_orders& form)
     buildMenus();
 
     connect(m_group, &TableQuery::opened, this, &OrderListPage::groupOpened);
-    connect(m_group, &TableQuery::currentRowChanged, this, &OrderListPage::Datasource_JIN_HUO_BIAO_GROUPDataChange);
+    connect(m_group, &TableQuery::currentRowChanged, this,
+            &OrderListPage::Datasource_JIN_HUO_BIAO_GROUPDataChange);
     connect(m_detail, &TableQuery::opened, this, &OrderListPage::detailOpened);
-    connect(m_detail, &TableQuery::currentRowChanged, this, &OrderListPage::Datasource_JIN_HUO_BIAO_DETIALDataChange);
-    for (auto [grid, list] : {std::pair{DBGrid_JIN_HUO_BIAO_GROUP, m_group}, {DBGrid_JIN_HUO_BIAO_DETAIL, m_detail}}) {
+    connect(m_detail, &TableQuery::currentRowChanged, this,
+            &OrderListPage::Datasource_JIN_HUO_BIAO_DETIALDataChange);
+    for (auto [grid, list] :
+         {std::pair{DBGrid_JIN_HUO_BIAO_GROUP, m_group}, {DBGrid_JIN_HUO_BIAO_DETAIL, m_detail}}) {
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, list,
                 [list](const QModelIndex& current) { list->setCurrentRow(current.row()); });
         connect(list, &TableQuery::currentRowChanged, grid, [grid](int row) {
@@ -200,8 +209,8 @@ QWidget* OrderListPage::buildFilters() {
         l->addWidget(input, qobject_cast<QComboBox*>(input) && input != ComboBox_Select_Date ? 1 : 0);
     }
     buttons->addStretch();
-    for (QPushButton* b : {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group, BitBtn_Delete_Order_Group,
-                           BitBtn_Export_Order_Group, BitBtn_Import_Order_Group})
+    for (QPushButton* b : {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group,
+                           BitBtn_Delete_Order_Group, BitBtn_Export_Order_Group, BitBtn_Import_Order_Group})
         buttons->addWidget(b);
 
     f.setHint(BitBtn_Search, QStringLiteral("点击此按钮，查询进货/退货单。"));
@@ -211,20 +220,26 @@ QWidget* OrderListPage::buildFilters() {
     f.setHint(BitBtn_Export_Order_Group, QStringLiteral("点击此按钮，导出进货单列表。"));
     f.setHint(BitBtn_Import_Order_Group, QStringLiteral("点击此按钮，导入进货单。"));
     f.setHint(ComboBox_Select_Date, QStringLiteral("在此选择要查询的日期范围。按Tab转到下一个输入框。"));
-    f.setHint(DateEdit_Min, QStringLiteral("在此选择要查询的开始日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。"));
-    f.setHint(DateEdit_Max, QStringLiteral("在此选择要查询的结束日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。"));
+    f.setHint(
+        DateEdit_Min,
+        QStringLiteral("在此选择要查询的开始日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。"));
+    f.setHint(
+        DateEdit_Max,
+        QStringLiteral("在此选择要查询的结束日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。"));
     f.setHint(ComboBox_Select_Supplier,
               QStringLiteral("在此选择要查询的供应商。按Tab转到下一个输入框，按Shift+Tab转到上一个输入框。"));
-    f.setHint(ComboBox_Select_Barcode, QStringLiteral("在此选择要查询的商品条码。按Shift+Tab转到上一个输入框。"));
+    f.setHint(ComboBox_Select_Barcode,
+              QStringLiteral("在此选择要查询的商品条码。按Shift+Tab转到上一个输入框。"));
 
     connect(BitBtn_Search, &QPushButton::clicked, this, &OrderListPage::BitBtn_SearchClick);
     connect(BitBtn_Find_Order, &QPushButton::clicked, this, &OrderListPage::BitBtn_Find_OrderClick);
     connect(BitBtn_Print_Order_Group, &QPushButton::clicked, this, &OrderListPage::printGroup);
-    connect(BitBtn_Delete_Order_Group, &QPushButton::clicked, this, &OrderListPage::BitBtn_Delete_Order_GroupClick);
+    connect(BitBtn_Delete_Order_Group, &QPushButton::clicked, this,
+            &OrderListPage::BitBtn_Delete_Order_GroupClick);
     connect(BitBtn_Export_Order_Group, &QPushButton::clicked, this, [this] { exportList(*m_group); });
     // The filters share the entry page's keys.
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox_Select_Date, DateEdit_Min, DateEdit_Max,
-                                                       ComboBox_Select_Supplier, ComboBox_Select_Barcode})
+                                                      ComboBox_Select_Supplier, ComboBox_Select_Barcode})
         w->installEventFilter(this);
     return panel;
 }
@@ -274,7 +289,8 @@ QWidget* OrderListPage::buildDetailBar() {
     f.setHint(BitBtn_Export_Order_Detial, QStringLiteral("点击此按钮，导出当前商品进货记录。"));
     f.setHint(BitBtn_Edit_Order_Detial, QStringLiteral("点击此按钮，编辑/保存当前进货单记录。"));
     f.setHint(BitBtn_Import_Order_Detial, QStringLiteral("点击此按钮，导入商品进货记录。"));
-    connect(BitBtn_Delete_Order_Detial, &QPushButton::clicked, this, &OrderListPage::BitBtn_Delete_Order_DetialClick);
+    connect(BitBtn_Delete_Order_Detial, &QPushButton::clicked, this,
+            &OrderListPage::BitBtn_Delete_Order_DetialClick);
     connect(BitBtn_Print_Order_Detial, &QPushButton::clicked, this, &OrderListPage::printDetail);
     connect(BitBtn_Export_Order_Detial, &QPushButton::clicked, this, [this] { exportList(*m_detail); });
     return panel;
@@ -305,16 +321,19 @@ QWidget* OrderListPage::buildDetailTotals() {
 }
 
 void OrderListPage::buildMenus() {
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption, const std::function<void()>& run) {
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                             const std::function<void()>& run) {
         auto* a = named(new QAction(caption, menu), name);
         menu->addAction(a);
         connect(a, &QAction::triggered, this, run);
         return a;
     };
-    QMenu* group = PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP = named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP");
+    QMenu* group = PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP =
+        named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP");
     item(group, "MenuItem_Find_Orders", QStringLiteral("查找"), [this] { BitBtn_Find_OrderClick(); });
     item(group, "MenuItem_Print_Order_Group", QStringLiteral("打印"), [this] { printGroup(); });
-    item(group, "MenuItem_Delete_Order_Group", QStringLiteral("删除"), [this] { BitBtn_Delete_Order_GroupClick(); });
+    item(group, "MenuItem_Delete_Order_Group", QStringLiteral("删除"),
+         [this] { BitBtn_Delete_Order_GroupClick(); });
     group->addSeparator();
     item(group, "MenuItem_First_Order_Group", QStringLiteral("最前"),
          [this] { GridHelpers::Dataset_First(DBGrid_JIN_HUO_BIAO_GROUP); });
@@ -324,7 +343,8 @@ void OrderListPage::buildMenus() {
         named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL");
     item(detail, "MenuItem_Edit_Order_Detial", QStringLiteral("编辑"), [] {})->setVisible(false);
     item(detail, "MenuItem_Print_Order_Detial", QStringLiteral("打印"), [this] { printDetail(); });
-    item(detail, "MenuItem_Delete_Order_Detail", QStringLiteral("删除"), [this] { BitBtn_Delete_Order_DetialClick(); });
+    item(detail, "MenuItem_Delete_Order_Detail", QStringLiteral("删除"),
+         [this] { BitBtn_Delete_Order_DetialClick(); });
     detail->addSeparator();
     item(detail, "MenuItem_First_Order_Detial", QStringLiteral("最前"),
          [this] { GridHelpers::Dataset_First(DBGrid_JIN_HUO_BIAO_DETAIL); });

@@ -53,24 +53,26 @@ bool OrderListPage::prepareDetailReport(Report& report, TableQuery& lines) {
         return false;
     const OrderList::Totals t = OrderList::Totals_Of(lines);
     const auto first = [&lines](const char* field) {
-        return lines.rowCount() > 0 ? lines.value(0, lines.fieldIndex(QString::fromLatin1(field))).toString() : QString();
+        return lines.rowCount() > 0 ? lines.value(0, lines.fieldIndex(QString::fromLatin1(field))).toString()
+                                    : QString();
     };
-    setMemos(report, {{"Memo_TIAO_MA", QStringLiteral("条码")},
-                      {"Memo_PIN_MING", QStringLiteral("品名")},
-                      {"Memo_LEI_BIE", QStringLiteral("类别")},
-                      {"Memo_JIN_JIA", QStringLiteral("进价")},
-                      {"Memo_SHU_LIANG", QStringLiteral("数量")},
-                      {"Memo_JIN_E", QStringLiteral("金额")},
-                      {"Memo_RI_QI", QStringLiteral("日期")},
-                      {"Memo_Title", QStringLiteral("进货单详情")},
-                      {"MemoDateTime", QStringLiteral("时间: [Date] [Time]")},
-                      {"Memo_Record_Count", QStringLiteral("共有条数：") + Money::fromUnits(t.count).toString(2)},
-                      {"Memo_Avg_Price", QStringLiteral("平均进价：") + t.average.toString(2)},
-                      {"Memo_Quantity", QStringLiteral("总 数 量：") + t.quantity.toString(2)},
-                      {"Memo_Total", QStringLiteral("总 金 额：") + t.amount.toString(2)},
-                      {"Memo_Order_Id", QStringLiteral("订货单号：") + first("PI_CI_RI_QI")},
-                      {"Memo_Supplier", QStringLiteral("供 应 商：") + first("GONG_YING_SHANG")},
-                      {"Memo_Type", QStringLiteral("订单类型：") + first("LEI_XING")}});
+    setMemos(report,
+             {{"Memo_TIAO_MA", QStringLiteral("条码")},
+              {"Memo_PIN_MING", QStringLiteral("品名")},
+              {"Memo_LEI_BIE", QStringLiteral("类别")},
+              {"Memo_JIN_JIA", QStringLiteral("进价")},
+              {"Memo_SHU_LIANG", QStringLiteral("数量")},
+              {"Memo_JIN_E", QStringLiteral("金额")},
+              {"Memo_RI_QI", QStringLiteral("日期")},
+              {"Memo_Title", QStringLiteral("进货单详情")},
+              {"MemoDateTime", QStringLiteral("时间: [Date] [Time]")},
+              {"Memo_Record_Count", QStringLiteral("共有条数：") + Money::fromUnits(t.count).toString(2)},
+              {"Memo_Avg_Price", QStringLiteral("平均进价：") + t.average.toString(2)},
+              {"Memo_Quantity", QStringLiteral("总 数 量：") + t.quantity.toString(2)},
+              {"Memo_Total", QStringLiteral("总 金 额：") + t.amount.toString(2)},
+              {"Memo_Order_Id", QStringLiteral("订货单号：") + first("PI_CI_RI_QI")},
+              {"Memo_Supplier", QStringLiteral("供 应 商：") + first("GONG_YING_SHANG")},
+              {"Memo_Type", QStringLiteral("订单类型：") + first("LEI_XING")}});
     for (const char* memo : {"Memo_JIN_JIA_VALUE", "Memo_SHU_LIANG_VALUE", "Memo_JIN_E_VALUE"})
         report.setMemoFormat(QString::fromLatin1(memo), Money_Format);
     report.setDataset(static_cast<const Dataset*>(&lines));
@@ -94,6 +96,7 @@ void OrderListPage::printDocument(qint64 number) {
     const OrderList::Statement s = OrderList::Detail_Statement(number);
     lines.setSql(s.sql, s.values);
     Report report;
-    if (guarded(QStringLiteral("读取进货单明细失败。"), [&] { lines.open(); }) && prepareDetailReport(report, lines))
+    if (guarded(QStringLiteral("读取进货单明细失败。"), [&] { lines.open(); }) &&
+        prepareDetailReport(report, lines))
         report.preview(this);
 }

@@ -6,7 +6,7 @@ Money product(Money price, Money quantity) {
     return price.times(quantity.toDouble());
 }
 
-const char16_t* const Titles[] = {u"序号", u"条码", u"品名", u"单位", u"规格",    u"类别",
+const char16_t* const Titles[] = {u"序号",   u"条码",   u"品名", u"单位",     u"规格",    u"类别",
                                   u"零售价", u"会员价", u"进价", u"进货数量", u"进货金额"};
 
 // The row number centred, the prices and figures right-aligned (cells and titles).

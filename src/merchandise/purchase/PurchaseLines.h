@@ -28,7 +28,20 @@ class PurchaseLines : public QAbstractTableModel {
 public:
     enum class Mode { Purchase = 0, Return = 1 };
     // The grid's columns, in order.
-    enum Column { No, Barcode, Name, Unit, Spec, Category, Retail, Member, Cost, Quantity, Amount, ColumnCount };
+    enum Column {
+        No,
+        Barcode,
+        Name,
+        Unit,
+        Spec,
+        Category,
+        Retail,
+        Member,
+        Cost,
+        Quantity,
+        Amount,
+        ColumnCount
+    };
 
     explicit PurchaseLines(QObject* parent = nullptr);
 

@@ -17,7 +17,8 @@ QVariant money(Money m) {
 
 // The item's stock by `quantity` and the ticked prices of `line`; true when the item was there
 // to change.
-bool updateItem(const Database& db, qint64 itemId, Money quantity, const PurchaseLine& line, const Header& h) {
+bool updateItem(const Database& db, qint64 itemId, Money quantity, const PurchaseLine& line,
+                const Header& h) {
     QString sets;
     QVariantList values;
     const auto set = [&](bool on, const char* column, const QString& expression, Money value) {
@@ -34,7 +35,8 @@ bool updateItem(const Database& db, qint64 itemId, Money quantity, const Purchas
     if (sets.isEmpty())
         return false;
     values << itemId;
-    return db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET ") + sets + QStringLiteral(" WHERE ID = ?"), values)
+    return db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET ") + sets + QStringLiteral(" WHERE ID = ?"),
+                   values)
                .numRowsAffected() > 0;
 }
 
@@ -59,9 +61,10 @@ void giveBack(const Database& db, const QList<QVariantList>& rows) {
             items[r[0].toLongLong()] += toMoney(r[1]);
     }
     for (const auto& [id, quantity] : items)
-        db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ? "
-                               "WHERE ID = ?"),
-                {money(quantity), id});
+        db.exec(
+            QStringLiteral("UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ? "
+                           "WHERE ID = ?"),
+            {money(quantity), id});
 }
 
 // "COLUMN = ?" for a value, "COLUMN IS NULL" for none.
@@ -105,11 +108,12 @@ qint64 Post_Document(Database& db, const QVector<PurchaseLine>& lines, const Hea
         }
         for (const PurchaseLine& line : lines) {
             const bool moved = h.updateStock && present.contains(line.ID1.toLongLong());
-            db.exec(QStringLiteral("INSERT INTO JIN_HUO_BIAO (ID, PI_CI_RI_QI, ID1, TIAO_MA, PIN_MING, HUO_HAO, "
-                                   "LEI_BIE, PIN_PAI, DAN_WEI, GUI_GE, YAN_SE, CHI_MA, CHAN_DI, CAI_ZHI, JIN_JIA, "
-                                   "SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, BEI_ZHU, "
-                                   "SHI_JIAN, KU_CUN_GENG_XIN) VALUES (GEN_ID(S_JIN_HUO_BIAO_ID, 1), ?, ?, ?, "
-                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            db.exec(QStringLiteral(
+                        "INSERT INTO JIN_HUO_BIAO (ID, PI_CI_RI_QI, ID1, TIAO_MA, PIN_MING, HUO_HAO, "
+                        "LEI_BIE, PIN_PAI, DAN_WEI, GUI_GE, YAN_SE, CHI_MA, CHAN_DI, CAI_ZHI, JIN_JIA, "
+                        "SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, BEI_ZHU, "
+                        "SHI_JIAN, KU_CUN_GENG_XIN) VALUES (GEN_ID(S_JIN_HUO_BIAO_ID, 1), ?, ?, ?, "
+                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {number,
                      line.ID1.isEmpty() ? QVariant() : QVariant(line.ID1.toLongLong()),
                      line.TIAO_MA,
@@ -145,21 +149,22 @@ StoredDocument Read_Document(const Database& db, const QString& number) {
     const qint64 n = number.trimmed().toLongLong(&ok);
     if (!ok)
         return doc;
-    const auto rows = db.rows(
-        QStringLiteral("SELECT J.ID1, J.TIAO_MA, J.PIN_MING, J.HUO_HAO, J.LEI_BIE, J.PIN_PAI, J.DAN_WEI, "
-                       "J.GUI_GE, J.YAN_SE, J.CHI_MA, J.CHAN_DI, J.CAI_ZHI, J.JIN_JIA, J.SHU_LIANG, J.BEI_ZHU, "
-                       "J.GONG_YING_SHANG, J.JING_SHOU_REN, J.RI_QI, S.LING_SHOU_JIA, S.HUI_YUAN_JIA "
-                       "FROM JIN_HUO_BIAO J LEFT JOIN SHANG_PIN_BIAO S ON S.ID = J.ID1 "
-                       "WHERE J.PI_CI_RI_QI = ? ORDER BY J.ID"),
-        {n}, 20);
+    const auto rows =
+        db.rows(QStringLiteral(
+                    "SELECT J.ID1, J.TIAO_MA, J.PIN_MING, J.HUO_HAO, J.LEI_BIE, J.PIN_PAI, J.DAN_WEI, "
+                    "J.GUI_GE, J.YAN_SE, J.CHI_MA, J.CHAN_DI, J.CAI_ZHI, J.JIN_JIA, J.SHU_LIANG, J.BEI_ZHU, "
+                    "J.GONG_YING_SHANG, J.JING_SHOU_REN, J.RI_QI, S.LING_SHOU_JIA, S.HUI_YUAN_JIA "
+                    "FROM JIN_HUO_BIAO J LEFT JOIN SHANG_PIN_BIAO S ON S.ID = J.ID1 "
+                    "WHERE J.PI_CI_RI_QI = ? ORDER BY J.ID"),
+                {n}, 20);
     for (const QVariantList& r : rows) {
         StoredDocument::Line l;
         int c = 0;
         l.line.ID1 = r[c].isNull() ? QString() : r[c].toString();
         ++c;
-        for (QString* text : {&l.line.TIAO_MA, &l.line.PIN_MING, &l.line.HUO_HAO, &l.line.LEI_BIE, &l.line.PIN_PAI,
-                              &l.line.DAN_WEI, &l.line.GUI_GE, &l.line.YAN_SE, &l.line.CHI_MA, &l.line.CHAN_DI,
-                              &l.line.CAI_ZHI})
+        for (QString* text : {&l.line.TIAO_MA, &l.line.PIN_MING, &l.line.HUO_HAO, &l.line.LEI_BIE,
+                              &l.line.PIN_PAI, &l.line.DAN_WEI, &l.line.GUI_GE, &l.line.YAN_SE,
+                              &l.line.CHI_MA, &l.line.CHAN_DI, &l.line.CAI_ZHI})
             *text = r[c++].toString();
         l.line.JIN_JIA = toMoney(r[c++]);
         l.line.SHU_LIANG = toMoney(r[c++]);
@@ -184,10 +189,10 @@ int Delete_Document(Database& db, const DocumentKey& key) {
         condition(where, values, "JING_SHOU_REN", key.handler);
         condition(where, values, "RI_QI", key.date);
         // Locked, so that a second till deleting the same document waits and then finds nothing.
-        const auto rows = db.rows(
-            QStringLiteral("SELECT ID1, SHU_LIANG, KU_CUN_GENG_XIN FROM JIN_HUO_BIAO WHERE ") + where +
-                QStringLiteral(" WITH LOCK"),
-            values, 3);
+        const auto rows =
+            db.rows(QStringLiteral("SELECT ID1, SHU_LIANG, KU_CUN_GENG_XIN FROM JIN_HUO_BIAO WHERE ") +
+                        where + QStringLiteral(" WITH LOCK"),
+                    values, 3);
         giveBack(db, rows);
         db.exec(QStringLiteral("DELETE FROM JIN_HUO_BIAO WHERE ") + where, values);
         return int(rows.size());
@@ -196,9 +201,10 @@ int Delete_Document(Database& db, const DocumentKey& key) {
 
 bool Delete_Line(Database& db, const QVariant& lineId) {
     return runPosting(db, [&] {
-        const auto rows = db.rows(QStringLiteral("SELECT ID1, SHU_LIANG, KU_CUN_GENG_XIN FROM JIN_HUO_BIAO WHERE "
-                                                 "ID = ? WITH LOCK"),
-                                  {lineId}, 3);
+        const auto rows =
+            db.rows(QStringLiteral("SELECT ID1, SHU_LIANG, KU_CUN_GENG_XIN FROM JIN_HUO_BIAO WHERE "
+                                   "ID = ? WITH LOCK"),
+                    {lineId}, 3);
         if (rows.isEmpty())
             return false;
         giveBack(db, rows);

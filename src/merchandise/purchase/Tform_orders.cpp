@@ -80,7 +80,8 @@ Tform_orders::Tform_orders(AppContext& context, QWidget* parent) : QWidget(paren
         else
             TabSheet_List->TabSheet_ListShow();
     });
-    connect(TabSheet_List, &OrderListPage::currentDocumentChanged, TabSheet_Add, &OrderEntryPage::showNextNumber);
+    connect(TabSheet_List, &OrderListPage::currentDocumentChanged, TabSheet_Add,
+            &OrderEntryPage::showNextNumber);
 
     // The list's first search, and the display at rest.
     TabSheet_List->firstSearch();

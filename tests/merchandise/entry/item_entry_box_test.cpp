@@ -64,8 +64,9 @@ void ItemEntryBoxTest::init() {
     m_f = std::make_unique<ShellFixture>();
     QString error;
     QVERIFY2(m_f->context.openMainConnection(&error), qPrintable(error));
-    m_f->context.db().exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, GUI_GE, JIN_JIA, LING_SHOU_JIA, "
-                           "KU_CUN_SHU_LIANG, ZHUANG_TAI) VALUES (12, 'A-12', '毛巾', '大号', 3.5, 9.9, -2, 1)"_s);
+    m_f->context.db().exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, GUI_GE, JIN_JIA, LING_SHOU_JIA, "
+        "KU_CUN_SHU_LIANG, ZHUANG_TAI) VALUES (12, 'A-12', '毛巾', '大号', 3.5, 9.9, -2, 1)"_s);
 }
 
 void ItemEntryBoxTest::figures_data() {

@@ -28,7 +28,8 @@ namespace {
 void typeHeld(QWidget* box, const QString& text, int holdMs) {
     static ulong clock = 100000;
     for (const QChar c : text) {
-        const int key = c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        const int key =
+            c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         press.setTimestamp(clock);
         QApplication::sendEvent(box, &press);
@@ -105,12 +106,14 @@ void OrdersWindowTest::init() {
                               {"4", "6904", "矿泉水", "0.9", "2", "0"},
                               {"5", "6905", "停售饮料", "1", "2", "0"}};
     for (const auto& i : items)
-        m_m->exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, JIN_JIA, LING_SHOU_JIA, HUI_YUAN_JIA, "
-                  "KU_CUN_SHU_LIANG, ZHUANG_TAI, DAN_WEI) VALUES (?, ?, ?, ?, ?, ?, 10, ?, '瓶')"_s,
-                  {QString::fromLatin1(i[0]), QString::fromLatin1(i[1]), QString::fromUtf8(i[2]),
-                   QString::fromLatin1(i[3]), QString::fromLatin1(i[4]), QString::fromLatin1(i[5]),
-                   QString::fromLatin1(i[0]) == u"5" ? 0 : 1});
-    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (GEN_ID(S_GONG_YING_SHANG_BIAO_ID, 1), '华联供应')"_s);
+        m_m->exec(
+            u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, JIN_JIA, LING_SHOU_JIA, HUI_YUAN_JIA, "
+            "KU_CUN_SHU_LIANG, ZHUANG_TAI, DAN_WEI) VALUES (?, ?, ?, ?, ?, ?, 10, ?, '瓶')"_s,
+            {QString::fromLatin1(i[0]), QString::fromLatin1(i[1]), QString::fromUtf8(i[2]),
+             QString::fromLatin1(i[3]), QString::fromLatin1(i[4]), QString::fromLatin1(i[5]),
+             QString::fromLatin1(i[0]) == u"5" ? 0 : 1});
+    m_m->exec(
+        u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (GEN_ID(S_GONG_YING_SHANG_BIAO_ID, 1), '华联供应')"_s);
     m_w = nullptr;
 }
 
@@ -124,7 +127,8 @@ void OrdersWindowTest::openersPagesAndRights() {
     QVERIFY(main.openAndShow());
     m_m->f->context.session().Current_User_Code = u"clerk"_s;
     main.openers().Open_Orders_Window();
-    QCOMPARE(m_m->prompts().messages, QStringList{u"对不起，当前用户无权限，请以管理员admin身份登陆操作。"_s});
+    QCOMPARE(m_m->prompts().messages,
+             QStringList{u"对不起，当前用户无权限，请以管理员admin身份登陆操作。"_s});
     QVERIFY(!m_m->f->context.windows().find(u"form_orders"_s));
     m_m->f->context.session().Current_User_Code = u"admin"_s;
 
@@ -342,8 +346,9 @@ void OrdersWindowTest::typeAheadOnlyForHeldKeys() {
 
 void OrdersWindowTest::refusedSaveKeepsTheLines() {
     m_m->exec(u"CREATE EXCEPTION E_LINE_REFUSED 'line refused'"_s);
-    m_m->exec(u"CREATE TRIGGER T_LINE_REFUSED FOR JIN_HUO_BIAO BEFORE INSERT AS BEGIN "
-              "IF (NEW.ID1 = 2) THEN EXCEPTION E_LINE_REFUSED; END"_s);
+    m_m->exec(
+        u"CREATE TRIGGER T_LINE_REFUSED FOR JIN_HUO_BIAO BEFORE INSERT AS BEGIN "
+        "IF (NEW.ID1 = 2) THEN EXCEPTION E_LINE_REFUSED; END"_s);
     QVERIFY(m_w = openPurchase());
     ScriptedPrompts& p = m_m->prompts();
     p.inputAnswers = {u"1"_s, u"1"_s};
@@ -445,8 +450,8 @@ void OrdersWindowTest::listFindDeleteAndPrint() {
 void OrdersWindowTest::customerDisplay() {
     QStringList shown;
     m_m->f->context.settings().Display_Enabled = true;
-    m_m->f->context.devices().Send_To_Customer_Display = [&shown](const QString&, const QString& text, int mode,
-                                                                  int) {
+    m_m->f->context.devices().Send_To_Customer_Display = [&shown](const QString&, const QString& text,
+                                                                  int mode, int) {
         shown << text + u'/' + QString::number(mode);
         return true;
     };

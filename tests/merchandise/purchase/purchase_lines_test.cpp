@@ -58,13 +58,16 @@ private slots:
 void PurchaseLinesTest::merging_data() {
     QTest::addColumn<bool>("accumulate");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QList<int>>("reads");  // item ids read one after another, 2 units each
+    QTest::addColumn<QList<int>>("reads");       // item ids read one after another, 2 units each
     QTest::addColumn<int>("currentBeforeLast");  // the line made current before the last read, -1 none
     QTest::addColumn<QString>("expected");
     QTest::newRow("same item twice accumulates") << true << 0 << QList<int>{1, 1} << -1 << u"1:4"_s;
-    QTest::newRow("same item twice without accumulation") << false << 0 << QList<int>{1, 1} << -1 << u"1:2 1:2"_s;
-    QTest::newRow("a match further up is found") << true << 0 << QList<int>{1, 2, 3, 1} << -1 << u"1:4 2:2 3:2"_s;
-    QTest::newRow("no match after a scan appends") << true << 0 << QList<int>{1, 2, 3} << 0 << u"1:2 2:2 3:2"_s;
+    QTest::newRow("same item twice without accumulation")
+        << false << 0 << QList<int>{1, 1} << -1 << u"1:2 1:2"_s;
+    QTest::newRow("a match further up is found")
+        << true << 0 << QList<int>{1, 2, 3, 1} << -1 << u"1:4 2:2 3:2"_s;
+    QTest::newRow("no match after a scan appends")
+        << true << 0 << QList<int>{1, 2, 3} << 0 << u"1:2 2:2 3:2"_s;
     QTest::newRow("a return counts down") << true << 1 << QList<int>{1, 2, 1} << -1 << u"1:-4 2:-2"_s;
 }
 
@@ -180,13 +183,10 @@ void PurchaseLinesTest::pickedRowsByTheOrderRules() {
     PurchaseLines lines;
     bool accumulate = true;
     int finished = 0;
-    PurchasePickTarget target(lines, [&] { return accumulate; }, [&] { ++finished; });
-    const QVariantMap row{{u"ID"_s, 5},
-                          {u"TIAO_MA"_s, u"6905"_s},
-                          {u"PIN_MING"_s, u"可乐"_s},
-                          {u"JIN_JIA"_s, 1.2},
-                          {u"LING_SHOU_JIA"_s, 2.5},
-                          {u"HUI_YUAN_JIA"_s, 0.0}};
+    PurchasePickTarget target(
+        lines, [&] { return accumulate; }, [&] { ++finished; });
+    const QVariantMap row{{u"ID"_s, 5},        {u"TIAO_MA"_s, u"6905"_s}, {u"PIN_MING"_s, u"可乐"_s},
+                          {u"JIN_JIA"_s, 1.2}, {u"LING_SHOU_JIA"_s, 2.5}, {u"HUI_YUAN_JIA"_s, 0.0}};
     QVERIFY(target.addPickedItem(row));
     QVERIFY(target.addPickedItem(row));
     QCOMPARE(shape(lines), u"5:2"_s);
@@ -206,7 +206,8 @@ void PurchaseLinesTest::totals_data() {
     QTest::addColumn<QString>("average");
     QTest::newRow("none") << QStringList{} << QStringList{} << u"0.00"_s;
     QTest::newRow("purchase") << QStringList{u"3"_s, u"1"_s} << QStringList{u"10"_s, u"2.5"_s} << u"3.13"_s;
-    QTest::newRow("quantities cancel out") << QStringList{u"2"_s, u"-2"_s} << QStringList{u"4"_s, u"-3"_s} << u"0.00"_s;
+    QTest::newRow("quantities cancel out")
+        << QStringList{u"2"_s, u"-2"_s} << QStringList{u"4"_s, u"-3"_s} << u"0.00"_s;
     QTest::newRow("return") << QStringList{u"-3"_s} << QStringList{u"-10"_s} << u"3.33"_s;
 }
 
@@ -242,7 +243,8 @@ void PurchaseLinesTest::groupStatementFilters() {
     QFETCH(int, values);
     QFETCH(bool, bySupplier);
     QFETCH(bool, byBarcode);
-    const OrderList::Statement s = OrderList::Group_Statement({QDate(), QDate(2026, 5, 31), supplier, barcode});
+    const OrderList::Statement s =
+        OrderList::Group_Statement({QDate(), QDate(2026, 5, 31), supplier, barcode});
     QCOMPARE(s.values.size(), values);
     QCOMPARE(s.values.at(0).toDate(), QDate(1999, 1, 1));  // an invalid date: no limit
     QCOMPARE(s.values.at(1).toDate(), QDate(2026, 5, 31));

@@ -66,8 +66,8 @@ private:
         return toMoney(db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = ?"_s, {item}));
     }
     Money price(int item, const char* column) {
-        return toMoney(db().scalar(u"SELECT %1 FROM SHANG_PIN_BIAO WHERE ID = ?"_s.arg(QLatin1StringView(column)),
-                                   {item}));
+        return toMoney(db().scalar(
+            u"SELECT %1 FROM SHANG_PIN_BIAO WHERE ID = ?"_s.arg(QLatin1StringView(column)), {item}));
     }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
 
@@ -77,9 +77,10 @@ private:
 void PurchasePostingTest::init() {
     m_t = std::make_unique<TestDb>();
     for (int id = 1; id <= 3; ++id)
-        db().exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, JIN_JIA, LING_SHOU_JIA, HUI_YUAN_JIA, "
-                  "KU_CUN_SHU_LIANG, ZHUANG_TAI) VALUES (?, ?, ?, 1, 3, 2, ?, 1)"_s,
-                  {id, u"69%1"_s.arg(id), u"商品%1"_s.arg(id), id == 3 ? QVariant() : QVariant(10)});
+        db().exec(
+            u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, JIN_JIA, LING_SHOU_JIA, HUI_YUAN_JIA, "
+            "KU_CUN_SHU_LIANG, ZHUANG_TAI) VALUES (?, ?, ?, 1, 3, 2, ?, 1)"_s,
+            {id, u"69%1"_s.arg(id), u"商品%1"_s.arg(id), id == 3 ? QVariant() : QVariant(10)});
 }
 
 void PurchasePostingTest::saveMovesStockAndTickedPrices_data() {
@@ -122,8 +123,9 @@ void PurchasePostingTest::saveStoresTheDocument() {
     QCOMPARE(count(u"SELECT COUNT(*) FROM JIN_HUO_BIAO WHERE PI_CI_RI_QI = %1"_s.arg(number)), 3);
     // A NULL stock counts as 0.
     QCOMPARE(stock(3), m("5"));
-    const auto rows = db().rows(u"SELECT ID1, SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, "
-                                "KU_CUN_GENG_XIN FROM JIN_HUO_BIAO ORDER BY ID"_s);
+    const auto rows = db().rows(
+        u"SELECT ID1, SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, "
+        "KU_CUN_GENG_XIN FROM JIN_HUO_BIAO ORDER BY ID"_s);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(toMoney(rows[0][1]), m("2"));
     QCOMPARE(toMoney(rows[0][2]), m("4"));
@@ -146,13 +148,15 @@ void PurchasePostingTest::supplierRegisteredOnce_data() {
 void PurchasePostingTest::supplierRegisteredOnce() {
     QFETCH(QString, typed);
     QFETCH(int, suppliers);
-    db().exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (GEN_ID(S_GONG_YING_SHANG_BIAO_ID, 1), "
-              "' ACME ')"_s);
+    db().exec(
+        u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (GEN_ID(S_GONG_YING_SHANG_BIAO_ID, 1), "
+        "' ACME ')"_s);
     Post_Document(db(), {line(1, "1")}, header(typed.trimmed()));
     QCOMPARE(count(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s), suppliers);
     if (suppliers == 2) {
-        const auto added = db().rows(u"SELECT MING_CHENG, ZHUANG_TAI FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG <> "
-                                     "' ACME '"_s);
+        const auto added = db().rows(
+            u"SELECT MING_CHENG, ZHUANG_TAI FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG <> "
+            "' ACME '"_s);
         QCOMPARE(added.size(), 1);
         QCOMPARE(added[0][0].toString(), typed.trimmed());
         QCOMPARE(added[0][1].toInt(), 1);
@@ -161,10 +165,11 @@ void PurchasePostingTest::supplierRegisteredOnce() {
 
 void PurchasePostingTest::refusedSaveWritesNothing() {
     db().exec(u"CREATE EXCEPTION E_LINE_REFUSED 'line refused'"_s);
-    db().exec(u"CREATE TRIGGER T_LINE_REFUSED FOR JIN_HUO_BIAO BEFORE INSERT AS BEGIN "
-              "IF (NEW.ID1 = 2) THEN EXCEPTION E_LINE_REFUSED; END"_s);
-    QVERIFY_THROWS_EXCEPTION(DbError, Post_Document(db(), {line(1, "4"), line(2, "1"), line(3, "1")},
-                                                    header(u"新供应商"_s)));
+    db().exec(
+        u"CREATE TRIGGER T_LINE_REFUSED FOR JIN_HUO_BIAO BEFORE INSERT AS BEGIN "
+        "IF (NEW.ID1 = 2) THEN EXCEPTION E_LINE_REFUSED; END"_s);
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, Post_Document(db(), {line(1, "4"), line(2, "1"), line(3, "1")}, header(u"新供应商"_s)));
     QCOMPARE(count(u"SELECT COUNT(*) FROM JIN_HUO_BIAO"_s), 0);
     QCOMPARE(stock(1), m("10"));
     QCOMPARE(count(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s), 0);
@@ -238,14 +243,16 @@ void PurchasePostingTest::groupedSearch_data() {
     QTest::addColumn<QString>("supplier");
     QTest::addColumn<QString>("barcode");
     QTest::addColumn<QString>("expected");  // number:quantity per document
-    QTest::newRow("everything of May") << QDate(2026, 5, 1) << QDate(2026, 5, 31) << u"所有供应商"_s << u"所有商品"_s
-                                       << u"1:5 2:-2"_s;
-    QTest::newRow("one day") << QDate(2026, 5, 10) << QDate(2026, 5, 10) << QString() << QString() << u"1:5"_s;
+    QTest::newRow("everything of May")
+        << QDate(2026, 5, 1) << QDate(2026, 5, 31) << u"所有供应商"_s << u"所有商品"_s << u"1:5 2:-2"_s;
+    QTest::newRow("one day") << QDate(2026, 5, 10) << QDate(2026, 5, 10) << QString() << QString()
+                             << u"1:5"_s;
     QTest::newRow("a supplier, exactly") << QDate() << QDate() << u"乙公司"_s << QString() << u"2:-2 3:1"_s;
-    QTest::newRow("a barcode sums its lines only") << QDate() << QDate() << QString() << u"691"_s << u"1:2 3:1"_s;
+    QTest::newRow("a barcode sums its lines only")
+        << QDate() << QDate() << QString() << u"691"_s << u"1:2 3:1"_s;
     QTest::newRow("supplier and barcode") << QDate() << QDate() << u"甲公司"_s << u"692"_s << u"1:3"_s;
-    QTest::newRow("nothing in range") << QDate(2020, 1, 1) << QDate(2020, 12, 31) << QString() << QString()
-                                      << QString();
+    QTest::newRow("nothing in range")
+        << QDate(2020, 1, 1) << QDate(2020, 12, 31) << QString() << QString() << QString();
 }
 
 void PurchasePostingTest::groupedSearch() {
