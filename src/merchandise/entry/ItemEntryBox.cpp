@@ -5,6 +5,7 @@
 #include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
 #include "sales/engine/ItemEntry.h"
+#include "sales/windows/ItemListPopup.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -94,20 +95,9 @@ void ItemEntryBox::textChanged() {
         showEntries(entries);
 }
 
-// Under the box, 4 pixels in from its left edge and as wide as it, one line and a half
-// taller than its entries (within the window).
 void ItemEntryBox::showEntries(const QStringList& entries) {
-    m_list->clear();
-    m_list->addItems(entries);
-    QWidget* area = m_list->parentWidget();
-    const int itemHeight =
-        m_list->sizeHintForRow(0) > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
-    const int height = qRound((m_list->count() + 0.5) * itemHeight) + 2 * m_list->frameWidth();
-    const QPoint at = m_box->mapTo(area, QPoint(4, m_box->height()));
-    m_list->setGeometry(at.x(), at.y(), m_box->width(),
-                        qMax(itemHeight, qMin(height, area->height() - at.y())));
-    m_list->raise();
-    m_list->show();
+    ItemListPopup::Show(m_list, entries, m_box,
+                        m_box->mapTo(m_list->parentWidget(), QPoint(0, m_box->height())).y());
 }
 
 void ItemEntryBox::hideList() {
@@ -138,13 +128,7 @@ bool ItemEntryBox::listKey(int key) {
 }
 
 void ItemEntryBox::chooseEntry() {
-    if (m_list->currentRow() < 0)
-        return;
-    if (m_list->count() == 0) {
-        hideList();
-        return;
-    }
-    const QString entry = m_list->currentItem()->text();
-    hideList();
-    emit entryChosen(entry);
+    const QString reference = ItemListPopup::Picked_Reference(m_list);
+    if (!reference.isEmpty())
+        emit entryChosen(reference);
 }

@@ -50,8 +50,8 @@ public:
     void chooseEntry();
 
 signals:
-    // An entry was chosen: its text ("   7 < 6901  可乐  瓶  2.50 >").
-    void entryChosen(const QString& entry);
+    // An entry was chosen: its item as a reference, "@-" and the item's id ("@-7").
+    void entryChosen(const QString& reference);
     void doubleClicked();
 
 protected:

@@ -9,7 +9,3 @@ EntryItems Find_Entry_Items(const ItemCatalog& catalog, const QString& text) {
         found.byId ? catalog.enabledById(text.mid(2).trimmed()) : catalog.enabledByBarcodeOrName(text);
     return found;
 }
-
-QString Entry_Id_Text(const QString& entry) {
-    return QStringLiteral("@-") + entry.left(entry.indexOf(u'<')).trimmed();
-}

@@ -15,6 +15,3 @@ struct EntryItems {
 // id; any other text the items with that barcode (at most 100), else those with that whole
 // name, letter case ignored.
 EntryItems Find_Entry_Items(const ItemCatalog& catalog, const QString& text);
-
-// The text a chosen type-ahead entry puts into the box: "@-" and the id at the entry's start.
-QString Entry_Id_Text(const QString& entry);

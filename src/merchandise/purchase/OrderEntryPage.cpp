@@ -7,7 +7,6 @@
 #include "core/windows/LookupCombos.h"
 #include "core/windows/Openers.h"
 #include "merchandise/entry/ItemEntryBox.h"
-#include "merchandise/entry/ItemEntryLookup.h"
 #include "merchandise/purchase/PurchaseLines.h"
 #include "merchandise/purchase/Tform_orders.h"
 
@@ -266,8 +265,8 @@ void OrderEntryPage::bindKeys() {
     for (QWidget* w : std::initializer_list<QWidget*>{Edit_Enter, ComboBox_Supplier, DateEdit1,
                                                       ComboBox_Person, DBGrid_Orders})
         w->installEventFilter(this);
-    connect(m_entry, &ItemEntryBox::entryChosen, this, [this](const QString& entry) {
-        Edit_Enter->setText(Entry_Id_Text(entry));
+    connect(m_entry, &ItemEntryBox::entryChosen, this, [this](const QString& reference) {
+        Edit_Enter->setText(reference);
         BitBtn_Read_BarcodeClick();
     });
     connect(m_entry, &ItemEntryBox::doubleClicked, this, [this] { openItemPicker({}, false); });

@@ -1,4 +1,5 @@
 #include "core/windows/ShellFixture.h"
+#include "merchandise/HeldKeys.h"
 #include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/entry/ItemEntryLookup.h"
 
@@ -9,24 +10,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void typeHeld(QWidget* box, const QString& text, int holdMs) {
-    static ulong clock = 5000;
-    for (const QChar c : text) {
-        const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        press.setTimestamp(clock);
-        QApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        release.setTimestamp(clock + ulong(holdMs));
-        QApplication::sendEvent(box, &release);
-        clock += 200;
-    }
-}
-
-}  // namespace
 
 // The item entry box with the settings of its three windows: the figure each list shows,
 // Smart_Hints, the command characters and the key1.txt tooltip.
@@ -92,7 +75,7 @@ void ItemEntryBoxTest::figures() {
     QVERIFY(b->listKey(Qt::Key_Down));
     QVERIFY(b->listKey(Qt::Key_Return));
     QCOMPARE(chosen.count(), 1);
-    QCOMPARE(Entry_Id_Text(chosen.first().first().toString()), u"@-12"_s);
+    QCOMPARE(chosen.first().first().toString(), u"@-12"_s);
     QVERIFY(!b->list()->isVisible());
 }
 

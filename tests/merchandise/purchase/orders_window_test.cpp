@@ -3,6 +3,7 @@
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/Tform_main.h"
+#include "merchandise/HeldKeys.h"
 #include "merchandise/WindowFixture.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/OrderListPage.h"
@@ -21,26 +22,6 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Types text into a box with every key held `holdMs` (the timestamps of the key events).
-void typeHeld(QWidget* box, const QString& text, int holdMs) {
-    static ulong clock = 100000;
-    for (const QChar c : text) {
-        const int key =
-            c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        press.setTimestamp(clock);
-        QApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        release.setTimestamp(clock + ulong(holdMs));
-        QApplication::sendEvent(box, &release);
-        clock += 200;
-    }
-}
-
-}  // namespace
 
 // The purchase window driven through its controls: openers, item entry with its type-ahead
 // list and command characters, the picker and the line editor, save, reload, the document
