@@ -169,9 +169,11 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
     PurchaseLines lines;
     Timings scanWall, scanCpu;
     for (int i = 0; i < rounds; ++i) {
-        const int item = int((qint64(i) * 2654435761LL) % size.items);
+        // Barcoded items (the weighed ones come first), the disabled ones left out.
+        const int item =
+            size.weighedItems + int((qint64(i) * 2654435761LL) % (size.items - size.weighedItems));
         if (item % 97 == 96)
-            continue;  // disabled
+            continue;
         const QString code = ShopData::ean13(item);
         if (lines.count() >= 200)
             lines.clear();

@@ -9,7 +9,8 @@
 inline void typeHeld(QWidget* control, const QString& text, int holdMs) {
     static ulong clock = 100000;
     for (const QChar c : text) {
-        const int key = c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        const int key =
+            c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         press.setTimestamp(clock);
         QApplication::sendEvent(control, &press);

@@ -1,11 +1,13 @@
 #include "merchandise/purchase/PurchasePosting.h"
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/db/Transaction.h"
 
 #include <QSet>
 
 #include <map>
+#include <optional>
 
 namespace PurchasePosting {
 
@@ -15,30 +17,46 @@ QVariant money(Money m) {
     return QVariant::fromValue(m);
 }
 
-// The item's stock by `quantity` and the ticked prices of `line`; true when the item was there
-// to change.
-bool updateItem(const Database& db, qint64 itemId, Money quantity, const PurchaseLine& line,
-                const Header& h) {
-    QString sets;
-    QVariantList values;
-    const auto set = [&](bool on, const char* column, const QString& expression, Money value) {
-        if (!on)
-            return;
-        sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(column) +
-                QStringLiteral(" = ") + expression;
-        values << money(value);
-    };
-    set(h.updateStock, "KU_CUN_SHU_LIANG", QStringLiteral("COALESCE(KU_CUN_SHU_LIANG, 0) + ?"), quantity);
-    set(h.updateCost, "JIN_JIA", QStringLiteral("?"), line.JIN_JIA);
-    set(h.updateRetail, "LING_SHOU_JIA", QStringLiteral("?"), line.LING_SHOU_JIA);
-    set(h.updateMember, "HUI_YUAN_JIA", QStringLiteral("?"), line.HUI_YUAN_JIA);
-    if (sets.isEmpty())
-        return false;
-    values << itemId;
-    return db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET ") + sets + QStringLiteral(" WHERE ID = ?"),
-                   values)
-               .numRowsAffected() > 0;
-}
+// The item update of a save: the stock moved and the ticked prices written, by one statement
+// prepared once (nothing when nothing is ticked).
+class ItemUpdate {
+public:
+    ItemUpdate(const Database& db, const Header& h) : m_h(h) {
+        QStringList sets;
+        if (h.updateStock)
+            sets << QStringLiteral("KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) + ?");
+        if (h.updateCost)
+            sets << QStringLiteral("JIN_JIA = ?");
+        if (h.updateRetail)
+            sets << QStringLiteral("LING_SHOU_JIA = ?");
+        if (h.updateMember)
+            sets << QStringLiteral("HUI_YUAN_JIA = ?");
+        if (!sets.isEmpty())
+            m_statement.emplace(db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET ") +
+                                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID = ?"));
+    }
+    // The item's stock by `quantity` and the ticked prices of `line`; true when the item was
+    // there to change.
+    bool run(qint64 itemId, Money quantity, const PurchaseLine& line) {
+        if (!m_statement)
+            return false;
+        QVariantList values;
+        if (m_h.updateStock)
+            values << money(quantity);
+        if (m_h.updateCost)
+            values << money(line.JIN_JIA);
+        if (m_h.updateRetail)
+            values << money(line.LING_SHOU_JIA);
+        if (m_h.updateMember)
+            values << money(line.HUI_YUAN_JIA);
+        values << itemId;
+        return m_statement->run(values) > 0;
+    }
+
+private:
+    const Header& m_h;
+    std::optional<Statement> m_statement;
+};
 
 void registerSupplier(const Database& db, const QString& name) {
     if (name.isEmpty() ||
@@ -60,11 +78,13 @@ void giveBack(const Database& db, const QList<QVariantList>& rows) {
         if (moved && !r[0].isNull() && !r[1].isNull())
             items[r[0].toLongLong()] += toMoney(r[1]);
     }
+    if (items.empty())
+        return;
+    Statement update(
+        db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) "
+                           "- ? WHERE ID = ?"));
     for (const auto& [id, quantity] : items)
-        db.exec(
-            QStringLiteral("UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ? "
-                           "WHERE ID = ?"),
-            {money(quantity), id});
+        update.run({money(quantity), id});
 }
 
 // "COLUMN = ?" for a value, "COLUMN IS NULL" for none.
@@ -102,41 +122,43 @@ qint64 Post_Document(Database& db, const QVector<PurchaseLine>& lines, const Hea
     runPosting(db, [&] {
         const QDateTime now = db.Server_Now();
         QSet<qint64> present;
+        ItemUpdate update(db, h);
         for (const auto& [id, change] : items) {
-            if (updateItem(db, id, change.quantity, *change.last, h))
+            if (update.run(id, change.quantity, *change.last))
                 present.insert(id);
         }
+        Statement insert(
+            db,
+            QStringLiteral("INSERT INTO JIN_HUO_BIAO (ID, PI_CI_RI_QI, ID1, TIAO_MA, PIN_MING, HUO_HAO, "
+                           "LEI_BIE, PIN_PAI, DAN_WEI, GUI_GE, YAN_SE, CHI_MA, CHAN_DI, CAI_ZHI, JIN_JIA, "
+                           "SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, BEI_ZHU, "
+                           "SHI_JIAN, KU_CUN_GENG_XIN) VALUES (GEN_ID(S_JIN_HUO_BIAO_ID, 1), ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const PurchaseLine& line : lines) {
             const bool moved = h.updateStock && present.contains(line.ID1.toLongLong());
-            db.exec(QStringLiteral(
-                        "INSERT INTO JIN_HUO_BIAO (ID, PI_CI_RI_QI, ID1, TIAO_MA, PIN_MING, HUO_HAO, "
-                        "LEI_BIE, PIN_PAI, DAN_WEI, GUI_GE, YAN_SE, CHI_MA, CHAN_DI, CAI_ZHI, JIN_JIA, "
-                        "SHU_LIANG, JIN_E, GONG_YING_SHANG, LEI_XING, RI_QI, JING_SHOU_REN, BEI_ZHU, "
-                        "SHI_JIAN, KU_CUN_GENG_XIN) VALUES (GEN_ID(S_JIN_HUO_BIAO_ID, 1), ?, ?, ?, "
-                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {number,
-                     line.ID1.isEmpty() ? QVariant() : QVariant(line.ID1.toLongLong()),
-                     line.TIAO_MA,
-                     line.PIN_MING,
-                     line.HUO_HAO,
-                     line.LEI_BIE,
-                     line.PIN_PAI,
-                     line.DAN_WEI,
-                     line.GUI_GE,
-                     line.YAN_SE,
-                     line.CHI_MA,
-                     line.CHAN_DI,
-                     line.CAI_ZHI,
-                     money(line.JIN_JIA),
-                     money(line.SHU_LIANG),
-                     money(line.JIN_E),
-                     h.supplier,
-                     h.type,
-                     h.date,
-                     h.handler,
-                     line.BEI_ZHU,
-                     now,
-                     moved ? 1 : 0});
+            insert.run({number,
+                        line.ID1.isEmpty() ? QVariant() : QVariant(line.ID1.toLongLong()),
+                        line.TIAO_MA,
+                        line.PIN_MING,
+                        line.HUO_HAO,
+                        line.LEI_BIE,
+                        line.PIN_PAI,
+                        line.DAN_WEI,
+                        line.GUI_GE,
+                        line.YAN_SE,
+                        line.CHI_MA,
+                        line.CHAN_DI,
+                        line.CAI_ZHI,
+                        money(line.JIN_JIA),
+                        money(line.SHU_LIANG),
+                        money(line.JIN_E),
+                        h.supplier,
+                        h.type,
+                        h.date,
+                        h.handler,
+                        line.BEI_ZHU,
+                        now,
+                        moved ? 1 : 0});
         }
         registerSupplier(db, h.supplier);
     });
