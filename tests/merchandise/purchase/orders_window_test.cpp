@@ -219,6 +219,9 @@ void OrdersWindowTest::entryMessages() {
     press(entry()->Edit_Enter, Qt::Key_End);
     QCOMPARE(p.messages.last(), u"请输入或选择经手人。"_s);
     QVERIFY(p.questions.isEmpty());
+    // F1 goes back to the entry box.
+    press(entry()->ComboBox_Person, Qt::Key_F1);
+    QCOMPARE(m_w->focusWidget(), entry()->Edit_Enter);
     // Esc empties a filled box first, then cancels the document.
     entry()->Edit_Enter->setText(u"69"_s);
     press(entry()->Edit_Enter, Qt::Key_Escape);
@@ -277,6 +280,11 @@ void OrdersWindowTest::commandCharactersAndDialogs() {
     QVERIFY(*picked);
     QVERIFY(box->text().isEmpty());
     QCOMPARE(shape(), u"2:1 1:1 3:1"_s);
+    // Up and Down in the entry box walk the lines while no list is shown.
+    press(box, Qt::Key_Up);
+    QCOMPARE(lines().currentRow(), 1);
+    press(box, Qt::Key_Down);
+    QCOMPARE(lines().currentRow(), 2);
     // Delete in the grid asks first.
     p.questionAnswers = {false, true};
     press(entry()->DBGrid_Orders, Qt::Key_Delete);
