@@ -38,7 +38,6 @@ public:
 
     QLineEdit* box() const { return m_box; }
     QListWidget* list() const { return m_list; }
-    ItemSearch& search() { return m_search; }
     // Loads the in-memory item index in the background (the window's show).
     void startLoading() { m_search.startLoading(); }
 

@@ -356,6 +356,12 @@ void OrderEntryPage::resizeEvent(QResizeEvent* event) {
     hideItemList();
 }
 
+// The type-ahead list's item index loads in the background (again after half an hour).
+void OrderEntryPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_entry->startLoading();
+}
+
 void OrderEntryPage::Layout_Order_Entry_Grid_Columns() {
     const int width = DBGrid_Orders->viewport()->width();
     QHeaderView* header = DBGrid_Orders->horizontalHeader();
