@@ -41,6 +41,7 @@ void ShopAdditions::ensure(IniFile& marker) {
         void (ShopAdditions::*make)();
     } additions[] = {
         {"Salesmen", QStringLiteral("salesmen=%1 v1").arg(m_size.salesmen), &ShopAdditions::salesmen},
+        {"Returns", QStringLiteral("every=%1 v1").arg(m_size.returnEvery), &ShopAdditions::returns},
         {"Purchases", QStringLiteral("lines=%1 v1").arg(m_size.purchaseLines), &ShopAdditions::purchases},
         {"Debts", QStringLiteral("debtors=%1 rows=%2 v1").arg(m_size.debtors).arg(m_size.debtRows),
          &ShopAdditions::debts},
@@ -91,6 +92,19 @@ void ShopAdditions::salesmen() {
     tx.commit();
     // Reading the lines once removes the old versions, as a shop's sweep would.
     m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE XIAO_SHOU_YUAN>''"));
+}
+
+void ShopAdditions::returns() {
+    // Amounts change sign in place: every line keeps its size and its place in the table.
+    const QString negate = QStringLiteral(
+        "UPDATE XIAO_SHOU_BIAO SET SHU_LIANG=-SHU_LIANG, ZONG_JIN_E=-ZONG_JIN_E, SHI_SHOU_JIN_E=-SHI_SHOU_JIN_E, "
+        "CHENG_BEN_JIN_E=-CHENG_BEN_JIN_E, LI_RUN_JIN_E=-LI_RUN_JIN_E, JI_FEN=-JI_FEN WHERE ");
+    Transaction tx(m_db);
+    m_db.exec(negate + QStringLiteral("SHU_LIANG<0"));
+    if (m_size.returnEvery > 0)
+        m_db.exec(negate + QStringLiteral("MOD(ID,?)=0"), {m_size.returnEvery});
+    tx.commit();
+    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE SHU_LIANG<0"));
 }
 
 void ShopAdditions::purchases() {

@@ -20,6 +20,8 @@ public:
 private:
     // Salesmen s01...: the sale lines that have a salesman are shared out among them.
     void salesmen();
+    // Returns: every returnEvery-th sold line turned into the return of its item.
+    void returns();
     // Purchase and return documents from the items' suppliers, day by day.
     void purchases();
     // Credit sales and repayments of the debtors (QIAN_ZHANG_BIAO), day by day.

@@ -191,9 +191,10 @@ int main(int argc, char* argv[]) {
     HistoryBench bench(station, report, parser.value(warmOption).toInt());
     try {
         report.note("schema upgrade (new indexes)", station.upgrade());
-        // Item 0 is the shop's most sold item (a weighed one); item 104729 the most sold
-        // packaged one.
+        // Item 0 is the shop's most sold item (a weighed one, whose lines carry the unit and
+        // specification of its catalogue text); item 104729 the most sold packaged one.
         const QString popular = ShopData::weighedCode(0);
+        const ShopData::ItemText popularItem = ShopData::item(0, size.items);
         const QString packaged = ShopData::ean13(104729 % size.items);
         const ShopData::ItemText packagedItem = ShopData::item(104729 % size.items, size.items);
         const auto itemRecords = [&](const QString& barcode, const QString& spec, const QString& unit) {
@@ -205,7 +206,7 @@ int main(int argc, char* argv[]) {
             return [what](QWidget* w) { BenchReport::out() << what << ": " << listRows(w) << " rows\n"; };
         };
         bench.window(u"item history, much sold item (本月)"_s, u"form_item_records"_s, Window_Budget_Ms,
-                     itemRecords(popular, QString(), u"千克"_s), listOpen, [&](QWidget* w) {
+                     itemRecords(popular, popularItem.spec, popularItem.unit), listOpen, [&](QWidget* w) {
                          showRows("item history, much sold item (本月)")(w);
                          // Then "所有" on the same window.
                          auto* frame = qobject_cast<HistoryListFrame*>(w);
@@ -234,7 +235,14 @@ int main(int argc, char* argv[]) {
             const QString what = u"employee history, "_s + employee + u" (本月)"_s;
             bench.window(what, u"form_employee_records"_s, Window_Budget_Ms,
                          [&] { Openers(station.context()).Open_Employee_Records(QString(), employee); }, listOpen,
-                         [what](QWidget* w) { BenchReport::out() << what << ": " << listRows(w) << " rows\n"; });
+                         [&report, what](QWidget* w) {
+                             BenchReport::out() << what << ": " << listRows(w) << " rows\n";
+                             // The catalogue list, read in the background meanwhile.
+                             QElapsedTimer t;
+                             t.start();
+                             Process_Events_Until([w] { return !qobject_cast<HistoryListFrame*>(w)->listsLoading(); });
+                             report.note("  then the item list loaded after", double(t.nsecsElapsed()) / 1e6);
+                         });
         }
         bench.window(u"hand-over records (本月)"_s, u"form_handovers"_s, Window_Budget_Ms,
                      [&] { Openers(station.context()).Open_Handovers_Window(); }, listOpen,

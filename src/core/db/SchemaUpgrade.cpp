@@ -124,6 +124,8 @@ const IndexDef Indexes[] = {
     {"IX_JBB_RI_QI", "JIAO_BAN_BIAO", "RI_QI", false},
     {"IX_XSB_TIAO_MA_U", "XIAO_SHOU_BIAO", "UPPER(TIAO_MA)", true},
     {"IX_JHB_SHI_JIAN", "JIN_HUO_BIAO", "SHI_JIAN", false},
+    {"IX_XSB_SHOU_YIN_TAI", "XIAO_SHOU_BIAO", "SHOU_YIN_TAI", false},
+    {"IX_XSB_GONG_SI_MING_CHENG", "XIAO_SHOU_BIAO", "GONG_SI_MING_CHENG", false},
 };
 
 }  // namespace
