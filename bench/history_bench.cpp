@@ -87,8 +87,13 @@ void HistoryBench::window(const QString& what, const QString& name, double budge
                           const std::function<void(QWidget*)>& after) {
     QPointer<QWidget> w;
     bool ok = true;
-    const auto openOnce = [&] {
+    // The window before is closed outside the timing, once its background lists are read.
+    const auto closeWindow = [&] {
+        if (auto* frame = qobject_cast<HistoryListFrame*>(w.data()))
+            Process_Events_Until([frame] { return !frame->listsLoading(); });
         delete w;
+    };
+    const auto openOnce = [&] {
         open();
         w = m_station.context().windows().find(name);
         if (!w) {
@@ -105,17 +110,19 @@ void HistoryBench::window(const QString& what, const QString& name, double budge
     QVector<Sample> warm;
     // A tight budget is checked on its 95th percentile: more runs.
     const int runs = budget < 500 ? qMax(m_warm, 20) : m_warm;
-    for (int i = 0; i < runs && ok; ++i)
+    for (int i = 0; i < runs && ok; ++i) {
+        closeWindow();
         warm << Time_Run(openOnce);
+    }
     if (!ok) {
         m_report.fail(what + u": the window did not show its first search"_s);
-        delete w;
+        closeWindow();
         return;
     }
     record(what, budget, cold, warm);
     if (after)
         after(w);
-    delete w;
+    closeWindow();
 }
 
 void HistoryBench::expectedAmount() {
@@ -228,8 +235,11 @@ int main(int argc, char* argv[]) {
         bench.window(u"item history, packaged item (本月)"_s, u"form_item_records"_s, Window_Budget_Ms,
                      itemRecords(packaged, packagedItem.spec, packagedItem.unit), listOpen,
                      showRows("item history, packaged item (本月)"));
+        // The supplier of the latest purchase, as the supplier list opens it.
+        const QString supplier =
+            station.db().scalar(u"SELECT FIRST 1 GONG_YING_SHANG FROM JIN_HUO_BIAO ORDER BY ID DESC"_s).toString();
         bench.window(u"supplier history (本月)"_s, u"form_supplier_records"_s, Window_Budget_Ms,
-                     [&] { Openers(station.context()).Open_Supplier_Records(QString(), packagedItem.supplier); },
+                     [&] { Openers(station.context()).Open_Supplier_Records(QString(), supplier); },
                      listOpen, showRows("supplier history (本月)"));
         for (const QString& employee : {u"c01"_s, u"s03"_s}) {
             const QString what = u"employee history, "_s + employee + u" (本月)"_s;

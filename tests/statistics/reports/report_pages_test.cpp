@@ -3,7 +3,6 @@
 #include "core/db/Transaction.h"
 #include "statistics/reports/ReportFixture.h"
 #include "statistics/reports/logic/ReportPages.h"
-#include "statistics/reports/logic/TopItems.h"
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -85,6 +84,9 @@ void addManyLines(Database& db) {
     const QStringList names{u"可乐"_s, u"可乐 "_s, u"薯片"_s, QString::fromUtf16(ReportFixture::Long_Name),
                             u""_s};
     const QStringList shops{u"一号店"_s, u"二号店"_s};
+    // Salesmen as the engine compares them: a trailing blank, another case, none, empty, long.
+    const QVariantList salesmen{u"s01"_s, u"s01 "_s, u"S01"_s, QVariant(QMetaType(QMetaType::QString)), u""_s,
+                                QString(u"导购"_s.repeated(20))};
     quint32 seed = 7;
     auto next = [&seed](quint32 n) {
         seed = seed * 1103515245u + 12345u;
@@ -99,16 +101,26 @@ void addManyLines(Database& db) {
                                                : QVariant(QString(u"规格"_s + QString::number(next(3))));
             db.exec(
                 u"INSERT INTO XIAO_SHOU_BIAO (ID, ID1, TIAO_MA, PIN_MING, GUI_GE, LEI_BIE, SHU_LIANG, "
-                u"SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, YUN_FEI, GONG_SI_MING_CHENG, RI_QI) "
-                u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                u"SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, YUN_FEI, GONG_SI_MING_CHENG, RI_QI, "
+                u"XIAO_SHOU_YUAN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                 {1000 + i, int(next(6)), QString(u"69"_s + QString::number(next(4))), name, size,
                  next(2) ? u"零食"_s : u"饮料"_s, amount < 0 ? -1 - int(next(3)) : 1 + int(next(3)),
                  moneyValue(Money::fromRaw(amount * 100 + int(next(100)))),
                  moneyValue(Money::fromRaw(int(next(500000)))),
                  moneyValue(Money::fromRaw(int(next(900000)) - 300000)),
                  next(3) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(moneyValue(Money::fromUnits(1))),
-                 shops.at(next(2)), QDate(2024, next(2) ? 6 : 5, 1 + int(next(28)))});
+                 shops.at(next(2)), QDate(2024, next(2) ? 6 : 5, 1 + int(next(28))), salesmen.at(next(6))});
         }
+        // Members whose card, name, sex and level repeat, differ by a trailing blank or are long.
+        const QVariantList members{u"张三"_s, u"张三 "_s, QString(u"欧阳"_s.repeated(10)),
+                                 QVariant(QMetaType(QMetaType::QString))};
+        for (int i = 0; i < 60; ++i)
+            db.exec(u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, XING_BIE, LEI_XING, XIAO_FEI_CI_SHU, "
+                    u"XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, JI_FEN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                    {100 + i, QString(u"V"_s + QString::number(next(5))), members.at(next(4)),
+                     next(2) ? u"男"_s : u"女"_s, u"金卡"_s, int(next(9)),
+                     moneyValue(Money::fromRaw(int(next(90000)))), moneyValue(Money::fromRaw(int(next(900000)))),
+                     int(next(500))});
     });
 }
 
@@ -271,8 +283,7 @@ void ReportPagesTest::statements() {
     QCOMPARE(s.sql, sql);
     QCOMPARE(s.names, names);
     // Every statement runs on the database as built.
-    if (!Pages().at(page).topItems)
-        TableQuery::Read_Rows(m_t->db(), s.sql, s.values);
+    TableQuery::Read_Rows(m_t->db(), s.sql, s.values);
 }
 
 void ReportPagesTest::countThatIsNoNumberNeverReachesTheStatement() {
@@ -399,13 +410,14 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows_data() {
     QTest::addColumn<FilterValues>("values");
     QTest::addColumn<bool>("ordered");  // the sort key has no ties: the order must match too
 
-    QTest::newRow("sales by quantity") << int(Top_Sale_Items) << defaults(Top_Sale_Items) << false;
-    QTest::newRow("sales, all dates, by amount") << int(Top_Sale_Items) << [] {
-        FilterValues v = defaults(Top_Sale_Items, {}, {{u"ComboBox_Order_By"_s, 1}});
+    const auto allDates = [](FilterValues v) {
         v.min = QDate();
         v.max = QDate();
         return v;
-    }() << true;
+    };
+    QTest::newRow("sales by quantity") << int(Top_Sale_Items) << defaults(Top_Sale_Items) << false;
+    QTest::newRow("sales, all dates, by amount")
+        << int(Top_Sale_Items) << allDates(defaults(Top_Sale_Items, {}, {{u"ComboBox_Order_By"_s, 1}})) << true;
     QTest::newRow("sales of a category, 15 rows by profit")
         << int(Top_Sale_Items)
         << defaults(Top_Sale_Items,
@@ -417,9 +429,23 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows_data() {
         << defaults(Top_Return_Items, {{u"ComboBox_Company_Name1"_s, u"二号店"_s}},
                     {{u"ComboBox_Order_By1"_s, 2}})
         << false;
+    QTest::newRow("returns, all dates") << int(Top_Return_Items) << allDates(defaults(Top_Return_Items)) << false;
+    QTest::newRow("members by amount") << int(Top_Members) << defaults(Top_Members) << false;
+    QTest::newRow("members of a sex, 3 rows by points")
+        << int(Top_Members)
+        << defaults(Top_Members, {{u"ComboBox_Sex"_s, u"女"_s}, {u"ComboBox_Record_Count2"_s, u"3"_s}},
+                    {{u"ComboBox_Order_By2"_s, 3}})
+        << true;
+    QTest::newRow("salesmen of June") << int(Top_Employees) << defaults(Top_Employees) << false;
+    QTest::newRow("salesmen, all dates, by profit")
+        << int(Top_Employees) << allDates(defaults(Top_Employees, {}, {{u"ComboBox_Order_By3"_s, 3}})) << true;
+    QTest::newRow("profit by day, all dates") << int(Profits) << allDates(defaults(Profits)) << true;
+    QTest::newRow("profit by day of a shop")
+        << int(Profits) << allDates(defaults(Profits, {{u"ComboBox_Company_Name2"_s, u"一号店"_s}})) << true;
 }
 
-// The statement as written and the narrow grouping give the same rows.
+// The statement as written and the page's reader (narrow grouping, days read in parts) give
+// the same rows.
 void ReportPagesTest::narrowGroupingGivesTheStatementsRows() {
     QFETCH(int, page);
     QFETCH(FilterValues, values);
@@ -430,14 +456,19 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows() {
         addManyLines(m_many->db());
     }
     const Page& p = Pages().at(page);
+    QVERIFY(p.grouping || p.dayParts);
     const SearchClauses::Statement s = Page_Statement(p, values);
     const Rows direct(TableQuery::Read_Rows(m_many->db(), s.sql, s.values));
-    const Rows narrow(Page_Rows(m_many->db(), p, s, Sort_Key(p, values)));
+    const Rows read(Page_Rows(m_many->db(), p, s, Sort_Key(p, values)));
+    QStringList fields;
+    for (int f = 0; f < direct.fieldCount(); ++f)
+        fields << direct.field(f).name;
+    QStringList readFields;
+    for (int f = 0; f < read.fieldCount(); ++f)
+        readFields << read.field(f).name;
+    QCOMPARE(readFields, fields);
     // Texts as the engine compares them: trailing blanks do not count.
-    auto normal = [](const Rows& rows) {
-        QStringList fields = TopItems::Attribute_Fields();
-        fields << u"SHU_LIANG"_s << u"JIN_E"_s << u"CHENG_BEN"_s << u"LI_RUN"_s << u"YUN_FEI"_s
-               << u"TAX_VALUE1"_s;
+    auto normal = [&fields](const Rows& rows) {
         QStringList out;
         for (const QString& row : table(rows, fields)) {
             QStringList cells = row.split(u'|');
@@ -450,8 +481,8 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows() {
         return out;
     };
     QStringList a = normal(direct);
-    QStringList b = normal(narrow);
-    QVERIFY(a.size() > 5);
+    QStringList b = normal(read);
+    QVERIFY(a.size() > 2);
     if (!ordered) {
         a.sort();
         b.sort();

@@ -20,10 +20,13 @@ QVariantList Distinct_Values(const Database& db, const QString& table, const QSt
                   QStringLiteral(" IS NULL"))
             .isValid())
         values << QVariant();
-    const QString next =
-        QStringLiteral("SELECT MIN(") + column + u')' + from + QStringLiteral(" WHERE ") + column + QStringLiteral(">?");
-    // The engine's comparison decides what is "next", as it decides what DISTINCT keeps.
-    QVariant v = db.scalar(QStringLiteral("SELECT MIN(") + column + u')' + from);
+    // The first value after the one before, walking the index; the engine's comparison decides
+    // what comes next, as it decides what DISTINCT keeps.
+    const QString order = QStringLiteral(" ORDER BY ") + column;
+    const QString next = QStringLiteral("SELECT FIRST 1 ") + column + from + QStringLiteral(" WHERE ") + column +
+                         QStringLiteral(">?") + order;
+    QVariant v = db.scalar(QStringLiteral("SELECT FIRST 1 ") + column + from + QStringLiteral(" WHERE ") + column +
+                           QStringLiteral(" IS NOT NULL") + order);
     while (v.isValid() && !v.isNull()) {
         values << v;
         if (values.size() >= Step_Limit) {

@@ -3,7 +3,7 @@
 #include "core/base/Dataset.h"
 #include "core/db/Database.h"
 #include "statistics/history/logic/HistoryList.h"
-#include "statistics/reports/logic/TopItems.h"
+#include "statistics/reports/logic/ParallelRead.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,21 +39,47 @@ QString Sort_Key(const Page& page, const FilterValues& values) {
                                     : page.sortKeys.value(values.indexes.value(page.sortInput, -1));
 }
 
+namespace {
+
+TableQuery::ReadRows readRows(const Database& db, const Page& page, const SearchClauses::Statement& statement,
+                              const QString& sortKey) {
+    if (page.grouping)
+        return NarrowGrouping::Read(db, *page.grouping, {statement.where, statement.names, statement.values},
+                                    sortKey, statement.first);
+    const qsizetype minAt = statement.names.indexOf(u"MIN_RI_QI"_s);
+    const qsizetype maxAt = statement.names.indexOf(u"MAX_RI_QI"_s);
+    if (!page.dayParts || statement.first || minAt < 0 || maxAt < 0)
+        return TableQuery::Read_Rows(db, statement.sql, statement.values);
+    // Whole days in each part, the parts in date order: their rows one after the other are
+    // the statement's rows in its order.
+    const QVector<QVariantList> values = ParallelRead::Part_Values(
+        statement.names, statement.values,
+        ParallelRead::Date_Parts(db, page.table, statement.values.value(minAt).toDate(),
+                                 statement.values.value(maxAt).toDate()));
+    QVector<TableQuery::ReadRows> parts(values.size());
+    ParallelRead::Run(db, int(values.size()), [&](const Database& partDb, int part) {
+        parts[part] = TableQuery::Read_Rows(partDb, statement.sql, values.at(part));
+    });
+    TableQuery::ReadRows rows = std::move(parts.first());
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        rows.rows += std::move(parts[i].rows);
+    return rows;
+}
+
+}  // namespace
+
 TableQuery::RowReader Row_Reader(const Page& page, const SearchClauses::Statement& statement,
                                  const QString& sortKey) {
-    if (!page.topItems)
+    if (!page.grouping && !page.dayParts)
         return {};
-    return [where = statement.where, first = statement.first, sortKey](Database& db, const QString&,
-                                                                       const QVariantList& values) {
-        return TopItems::Read(db, where, values, sortKey, first);
+    return [&page, statement, sortKey](Database& db, const QString&, const QVariantList&) {
+        return readRows(db, page, statement, sortKey);
     };
 }
 
 TableQuery::ReadRows Page_Rows(const Database& db, const Page& page,
                                const SearchClauses::Statement& statement, const QString& sortKey) {
-    if (page.topItems)
-        return TopItems::Read(db, statement.where, statement.values, sortKey, statement.first);
-    return TableQuery::Read_Rows(db, statement.sql, statement.values);
+    return readRows(db, page, statement, sortKey);
 }
 
 QVector<Money> Page_Totals(const Page& page, const Dataset& rows) {
