@@ -6,6 +6,15 @@ namespace {
 
 // Past this many values the rest comes from one statement: stepping pays for few values only.
 constexpr int Step_Limit = 200;
+// The columns listed are VARCHAR(255).
+constexpr int Max_Length = 255;
+
+QString trimmed(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return text.first(end);
+}
 
 }  // namespace
 
@@ -20,22 +29,31 @@ QVariantList Distinct_Values(const Database& db, const QString& table, const QSt
                   QStringLiteral(" IS NULL"))
             .isValid())
         values << QVariant();
-    // The first value after the one before, walking the index; the engine's comparison decides
-    // what comes next, as it decides what DISTINCT keeps.
+    // Each value starts the index walk at the smallest key above the last one (the text
+    // followed by U+0001): "> last" would walk, record by record, past every row holding the
+    // last value.
     const QString order = QStringLiteral(" ORDER BY ") + column;
+    const QString rest = QStringLiteral("SELECT DISTINCT ") + column + from + QStringLiteral(" WHERE ") + column +
+                         QStringLiteral(">?");
     const QString next = QStringLiteral("SELECT FIRST 1 ") + column + from + QStringLiteral(" WHERE ") + column +
-                         QStringLiteral(">?") + order;
-    QVariant v = db.scalar(QStringLiteral("SELECT FIRST 1 ") + column + from + QStringLiteral(" WHERE ") + column +
-                           QStringLiteral(" IS NOT NULL") + order);
+                         QStringLiteral(">=?") + order;
+    // The first: the empty text is the smallest key after the NULLs.
+    QVariant v = db.scalar(next, {QStringLiteral("")});
     while (v.isValid() && !v.isNull()) {
         values << v;
-        if (values.size() >= Step_Limit) {
-            values += db.column(QStringLiteral("SELECT DISTINCT ") + column + from + QStringLiteral(" WHERE ") +
-                                    column + QStringLiteral(">?"),
-                                {v});
+        const QString last = v.toString();
+        // A long list, or a value at the column's full length, is finished by one statement.
+        if (values.size() >= Step_Limit || last.size() >= Max_Length) {
+            values += db.column(rest, {v});
             break;
         }
-        v = db.scalar(next, {v});
+        v = db.scalar(next, {QString(last + QChar(1))});
+        // The engine compares with trailing blanks ignored: a value equal to the last one
+        // would come back again and again.
+        if (v.isValid() && !v.isNull() && trimmed(v.toString()) == trimmed(last)) {
+            values += db.column(rest, {last});
+            break;
+        }
     }
     return values;
 }
