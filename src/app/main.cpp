@@ -1,6 +1,8 @@
 #include "administration/maintenance/windows/MaintenanceWindows.h"
 #include "administration/windows/SetupsWindows.h"
 #include "app/StationDevices.h"
+#include "checkout/dialogs/windows/SaleDialogWindows.h"
+#include "checkout/payment/PaymentWindows.h"
 #include "core/app/AppContext.h"
 #include "core/app/SignalCloser.h"
 #include "core/base/StationPaths.h"
@@ -13,6 +15,8 @@
 #include "core/windows/WidgetPrompts.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "merchandise/MerchandiseWindows.h"
+#include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
@@ -80,6 +84,10 @@ int main(int argc, char* argv[]) {
     });
     registerCardWindows(context);
     registerSalesWindows(context);
+    registerSaleDialogs(context);
+    registerReceiptWindows(context);
+    registerCheckoutWindows(context);
+    registerMerchandiseWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

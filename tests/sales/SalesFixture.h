@@ -7,9 +7,11 @@
 #include "sales/windows/Tform_sales.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 // A station with a fresh database, the logged-in administrator and the sales window registered;
 // items and gift cards are added as a test needs them.
@@ -69,4 +71,30 @@ struct SalesFixture : ShellFixture {
     }
 
     QPointer<Tform_sales> window;
+};
+
+// Answers the real modal dialogs a command shows (the lock and drawer password with the
+// administrator's password, any other with Esc) and records their component names.
+struct ModalAnswerer : QObject {
+    QStringList shown;
+
+    ModalAnswerer() { qApp->installEventFilter(this); }
+    ~ModalAnswerer() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() != QEvent::Show || !dialog || !dialog->isModal())
+            return false;
+        shown << dialog->objectName();
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("Edit_Password"));
+                password && dialog->objectName() == u"form_lock_system") {
+                password->setText(QStringLiteral("946"));
+                QTest::keyClick(password, Qt::Key_Return);
+            } else {
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+            }
+        });
+        return false;
+    }
 };

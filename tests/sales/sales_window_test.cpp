@@ -272,6 +272,7 @@ void SalesWindowTest::functionKeysClickVisibleButtonsOnce() {
     auto* b = w->findChild<QPushButton*>(button);
     QVERIFY(b);
     QSignalSpy clicked(b, &QPushButton::clicked);
+    const ModalAnswerer answerer;  // the lock, drawer and login dialogs of F10 to F12
     QTest::keyClick(w->Edit_Barcode, Qt::Key(key));
     QCOMPARE(clicked.count(), 1);
     b->setEnabled(false);  // a visible but disabled button is clicked all the same

@@ -1,6 +1,5 @@
 #include "core/employees/EmployeeEditorPage.h"
 
-#include "core/logic/ProductTexts.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QBuffer>
@@ -346,14 +345,4 @@ void EmployeeEditorPage::setPhoto(const QImage& photo) {
     else
         Image1->setPixmap(
             QPixmap::fromImage(photo.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
-
-void EmployeeEditorPage::setReferenceItems(QComboBox* combo, const QStringList& entries, bool keepText) {
-    const QString text = combo->currentText();
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItems(entries);
-    combo->addItem(ProductTexts::Add_Entry_Text);
-    combo->setCurrentIndex(-1);
-    combo->setCurrentText(keepText ? text : QString());
 }

@@ -34,8 +34,6 @@ public:
     void setPhoto(const QImage& photo);
     const QImage& photo() const { return m_photo; }
     QCheckBox* rightBox(const QString& column) const { return m_rightBoxes.value(column); }
-    // The reference lists of the sex and position combos, with the add entry last.
-    void setReferenceItems(QComboBox* combo, const QStringList& entries, bool keepText);
 
     QWidget* Panel_Center;
     QRadioButton* RadioButton_Tian_Jia;

@@ -1,5 +1,7 @@
 #include "core/employees/EmployeeRecord.h"
 
+#include "core/logic/BirthdayText.h"
+
 namespace {
 
 QString boxHelp(const QString& right) {
@@ -60,23 +62,13 @@ const QVector<EmployeeRight>& Employee_Rights() {
 }
 
 std::optional<QString> EmployeeRecord::birthdayText() const {
-    if (birthMonth.trimmed().isEmpty() || birthDay.trimmed().isEmpty())
-        return std::nullopt;
-    const QString monthDay = birthMonth.trimmed() + u'-' + birthDay.trimmed();
-    return lunarBirthday ? QStringLiteral("农历 ") + monthDay : monthDay;
+    return BirthdayText::Compose_Birthday(birthMonth, birthDay, lunarBirthday);
 }
 
 void EmployeeRecord::setBirthdayFrom(const QString& stored) {
-    if (stored.trimmed().isEmpty()) {
-        birthMonth.clear();
-        birthDay.clear();
-        return;
-    }
-    lunarBirthday = stored.contains(QStringLiteral("农历"), Qt::CaseInsensitive);
-    QString rest = stored;
-    rest.remove(QStringLiteral("农历"), Qt::CaseInsensitive);
-    rest = rest.trimmed();
-    const qsizetype dash = rest.indexOf(u'-');
-    birthMonth = dash < 0 ? rest : rest.left(dash);
-    birthDay = dash < 0 ? QString() : rest.mid(dash + 1);
+    const BirthdayText::Birthday b = BirthdayText::Parse_Birthday(stored);
+    birthMonth = b.month;
+    birthDay = b.day;
+    if (!stored.trimmed().isEmpty())
+        lunarBirthday = b.lunar;
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
+#include "core/logic/ReferenceLists.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,10 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QStringList Reference_Columns = {QStringLiteral("XING_BIE"), QStringLiteral("ZHI_WU"),
-                                       QStringLiteral("SHENG_FEN"), QStringLiteral("CHENG_SHI"),
-                                       QStringLiteral("GUO_JIA")};
 
 bool isTrue(const QVariant& v) {
     return v.toInt() == 1;
@@ -26,15 +23,6 @@ QStringList writableRights(const Database& db) {
             columns << r.column;
     }
     return columns;
-}
-
-void saveReferenceLists(Database& db, const QString& sexList, const QString& jobList) {
-    const QVariant rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHU_XING_BIAO"));
-    if (rows.toInt() == 0)
-        db.exec(QStringLiteral("INSERT INTO SHU_XING_BIAO (XING_BIE, ZHI_WU) VALUES (?, ?)"),
-                {sexList, jobList});
-    else
-        db.exec(QStringLiteral("UPDATE SHU_XING_BIAO SET XING_BIE=?, ZHI_WU=?"), {sexList, jobList});
 }
 
 // Carries a renamed code into the sales lines and payments (letter case ignored).
@@ -118,8 +106,7 @@ QString Check_Employee(const Database& db, const EmployeeRecord& record, bool ed
     return Check_Employee_Code(db, record.DAI_MA, editMode ? QVariant(record.id) : QVariant());
 }
 
-SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMode, const QDateTime& now,
-                         const QString& sexList, const QString& jobList) {
+SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMode, const QDateTime& now) {
     const QStringList rightColumns = writableRights(db);
     return runPosting(db, [&] {
         const QString refused = Check_Employee(db, record, editMode);
@@ -195,7 +182,8 @@ SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMo
                         QStringLiteral("?,").repeated(columns.size()).chopped(1) + u')',
                     values);
         }
-        saveReferenceLists(db, sexList, jobList);
+        ReferenceLists::Extend_List(db, QStringLiteral("XING_BIE"), {record.XING_BIE});
+        ReferenceLists::Extend_List(db, QStringLiteral("ZHI_WU"), {record.ZHI_WU});
         return result;
     });
 }
@@ -205,21 +193,6 @@ QString Delete_Employee(Database& db, qint64 id) {
         return Admin_Not_Deletable;
     db.exec(QStringLiteral("DELETE FROM YUAN_GONG_BIAO WHERE ID=?"), {id});
     return QString();
-}
-
-QStringList Reference_List(const Database& db, const QString& column) {
-    if (!Reference_Columns.contains(column))
-        return {};
-    const QString text =
-        db.scalar(QStringLiteral("SELECT FIRST 1 ") + column + QStringLiteral(" FROM SHU_XING_BIAO"))
-            .toString();
-    QStringList entries;
-    const QStringList lines = text.split(u'\n');
-    for (const QString& line : lines) {
-        if (!line.trimmed().isEmpty())
-            entries << line.trimmed();
-    }
-    return entries;
 }
 
 }  // namespace EmployeeStore

@@ -42,15 +42,12 @@ struct SaveResult {
 // Saves the record as one transaction: in edit mode a changed code is carried into the
 // sales lines (salesman, cashier) and the payments, then the row is updated; in add mode a
 // new row is inserted with a new id and `now` as its creation time. Rights are written
-// except for the administrator. The sex and position lists are stored back. Throws DbError
-// (nothing is then written) or std::invalid_argument with the refusing message.
-SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMode, const QDateTime& now,
-                         const QString& sexList, const QString& jobList);
+// except for the administrator. A sex or position the lists lack joins them (the lists are
+// read again, so entries other tills added stay). Throws DbError (nothing is then written) or
+// std::invalid_argument with the refusing message.
+SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMode, const QDateTime& now);
 
 // Deletes one employee; refuses the administrator with Admin_Not_Deletable (returned).
 QString Delete_Employee(Database& db, qint64 id);
-
-// A reference list of SHU_XING_BIAO ("XING_BIE", "ZHI_WU", ...), one trimmed entry per line.
-QStringList Reference_List(const Database& db, const QString& column);
 
 }  // namespace EmployeeStore

@@ -10,6 +10,7 @@
 #include "core/lists/TableQuery.h"
 #include "core/logic/TextLists.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/LookupCombos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,9 +84,7 @@ void Tform_employees::BitBtn_SaveClick(QAbstractButton* button) {
     }
     EmployeeStore::SaveResult saved;
     try {
-        saved = EmployeeStore::Save_Employee(db, record, editMode, db.Server_Now(),
-                                             InputHelpers::Combo_List_Text(e.ComboBox_XING_BIE),
-                                             InputHelpers::Combo_List_Text(e.ComboBox_ZHI_WU));
+        saved = EmployeeStore::Save_Employee(db, record, editMode, db.Server_Now());
     } catch (const DbError& error) {
         context().prompts().message(error.message(), QStringLiteral("错误"));
         return;
@@ -142,13 +141,10 @@ void Tform_employees::BitBtn_CancelClick() {
 }
 
 void Tform_employees::refreshReferenceLists() {
-    Database& db = context().db();
-    if (!db.isOpen())
+    if (!context().db().isOpen())
         return;
-    EmployeeEditorPage& e = *TabSheet_Add;
-    e.setReferenceItems(e.ComboBox_XING_BIE, EmployeeStore::Reference_List(db, QStringLiteral("XING_BIE")),
-                        true);
-    e.setReferenceItems(e.ComboBox_ZHI_WU, EmployeeStore::Reference_List(db, QStringLiteral("ZHI_WU")), true);
+    LookupCombos::Refill(TabSheet_Add->ComboBox_XING_BIE);
+    LookupCombos::Refill(TabSheet_Add->ComboBox_ZHI_WU);
 }
 
 void Tform_employees::loadPhoto() {

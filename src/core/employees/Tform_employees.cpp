@@ -5,6 +5,7 @@
 #include "core/employees/EmployeeStore.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
+#include "core/windows/LookupCombos.h"
 #include "core/windows/Openers.h"
 
 #include <QAction>
@@ -108,18 +109,8 @@ Tform_employees::Tform_employees(AppContext& ctx, QWidget* parent)
                         : EmployeeStore::Check_Employee_Code(*db, row.value(code).toString(), row.value(0));
     });
     connect(TabSheet_Add->Button_Load_Photo, &QPushButton::clicked, this, &Tform_employees::loadPhoto);
-    connect(TabSheet_Add->ComboBox_XING_BIE, &QComboBox::activated, this, [this](int index) {
-        if (index == TabSheet_Add->ComboBox_XING_BIE->count() - 1) {
-            TabSheet_Add->ComboBox_XING_BIE->setCurrentText(QString());
-            Openers(context()).Open_Properties_Window(QStringLiteral("XING_BIE"));
-        }
-    });
-    connect(TabSheet_Add->ComboBox_ZHI_WU, &QComboBox::activated, this, [this](int index) {
-        if (index == TabSheet_Add->ComboBox_ZHI_WU->count() - 1) {
-            TabSheet_Add->ComboBox_ZHI_WU->setCurrentText(QString());
-            Openers(context()).Open_Properties_Window(QStringLiteral("ZHI_WU"));
-        }
-    });
+    LookupCombos::Install_Reference_List(TabSheet_Add->ComboBox_XING_BIE, ctx, QStringLiteral("XING_BIE"));
+    LookupCombos::Install_Reference_List(TabSheet_Add->ComboBox_ZHI_WU, ctx, QStringLiteral("ZHI_WU"));
     connect(menuItem(QStringLiteral("MenuItem_Employee_Records")), &QAction::triggered, this,
             &Tform_employees::MenuItem_Employee_RecordsClick);
 }

@@ -82,8 +82,7 @@ void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
         case RegisterStore::Outcome::Saved:
             break;
     }
-    ListCommands::Reopen_Query(*m_list);
-    m_list->locate(QStringLiteral("ID"), result.id);
+    listsAfterSave(result.id);
 
     const bool copy = pressed->objectName().contains(QStringLiteral("Copy"));
     if (!copy)
@@ -115,6 +114,11 @@ QVector<std::pair<QString, QVariant>> RegisterWindow::rowValues() const {
 }
 
 void RegisterWindow::saveStep(Database&, const RegisterRow&) {}
+
+void RegisterWindow::listsAfterSave(qint64 id) {
+    ListCommands::Reopen_Query(*m_list);
+    m_list->locate(QStringLiteral("ID"), id);
+}
 
 void RegisterWindow::addPicture() {
     const auto file = m_context.prompts().openFileName(QStringLiteral("选择图片"),

@@ -94,6 +94,9 @@ protected:
     virtual QVector<std::pair<QString, QVariant>> rowValues() const;
     // Runs inside the save's transaction before the row is written.
     virtual void saveStep(Database& db, const RegisterRow& row);
+    // After a save: the list is reopened on the saved row. A window whose save changes what
+    // other windows show refreshes them too.
+    virtual void listsAfterSave(qint64 id);
 
     // Helpers for the commands.
     AppContext& context() const { return m_context; }

@@ -187,13 +187,6 @@ void Enable_Controls(QWidget* container, bool enabled) {
         w->setEnabled(enabled);
 }
 
-QString Combo_List_Text(const QComboBox* combo) {
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return TextLists::Combo_List_Text(items, combo->currentText());
-}
-
 void Hide_Tab_Sheets(QWidget* window, const QString& pageControl) {
     if (auto* tabs = window->findChild<QTabWidget*>(pageControl))
         tabs->tabBar()->hide();

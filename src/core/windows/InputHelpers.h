@@ -47,8 +47,6 @@ void Install_Numeric_Key_Filter(QLineEdit* edit);
 void Clear_Inputs(QWidget* container);
 // Enables or disables the controls placed directly on the container.
 void Enable_Controls(QWidget* container, bool enabled);
-// A lookup combo's items (without the last, the add entry) and its own text, one per line.
-QString Combo_List_Text(const QComboBox* combo);
 // Hides the tab headers of the window's tab widget `PageControl1`, so only code switches pages.
 void Hide_Tab_Sheets(QWidget* window, const QString& pageControl = QStringLiteral("PageControl1"));
 // Centres the control in its parent; at the top-left when it is larger.

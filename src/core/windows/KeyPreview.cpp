@@ -44,3 +44,15 @@ bool KeyPreview::filterWindow(QWidget* window, QObject* watched, QEvent* event,
         },
         window);
 }
+
+bool KeyPreview::filterDialog(QWidget* dialog, QObject* watched, QEvent* event, const Handler& handle) {
+    return filter(
+        watched, event,
+        [&](QKeyEvent* key, QWidget* control) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if ((control != dialog && !dialog->isAncestorOf(control)) || (modal && modal != dialog))
+                return false;
+            return handle(key, control);
+        },
+        dialog);
+}

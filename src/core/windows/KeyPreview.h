@@ -26,6 +26,9 @@ public:
     // its controls while no modal dialog is open; `handle` gets the key.
     bool filterWindow(QWidget* window, QObject* watched, QEvent* event,
                       const std::function<bool(int key)>& handle);
+    // The preview of a dialog: keys typed into `dialog` or its controls while no other modal
+    // dialog is open.
+    bool filterDialog(QWidget* dialog, QObject* watched, QEvent* event, const Handler& handle);
 
 private:
     bool seen(const QEvent* event) const;

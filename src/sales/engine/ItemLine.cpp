@@ -15,6 +15,22 @@ double Entry_Quantity(const ScaleLabel& label, Money retailPrice) {
     return 1;
 }
 
+int Item_Line_Row(const SaleLineTable& table, const QString& itemId, bool accumulate) {
+    const int current = table.current();
+    if (!accumulate || current < 0 || table.at(current).ID1.trimmed().isEmpty())
+        return -1;
+    return table.at(current).ID1 == itemId ? current : table.findItem(itemId);
+}
+
+double Quantity_On_Sale(const SaleLineTable& table, const QString& itemId, double quantity) {
+    Money onSale = Money::fromDouble(quantity);
+    for (const SaleLine& l : table.lines()) {
+        if (l.ID1 == itemId)
+            onSale += Money::fromDouble(l.SHU_LIANG);
+    }
+    return onSale.toDouble();
+}
+
 void Look_Up_Tax_Rates(SaleLine& line, ItemFacts& facts, bool enabledOnly, bool keepMissing) {
     const std::pair<const QString*, Money*> taxes[] = {{&line.Tax_Name1, &line.Tax_Rate1},
                                                        {&line.Tax_Name2, &line.Tax_Rate2},

@@ -4,12 +4,18 @@
 #include "sales/engine/LineRecompute.h"
 #include "sales/engine/SaleHeader.h"
 #include "sales/engine/SaleLine.h"
+#include "sales/engine/SaleLineTable.h"
 #include "sales/engine/ScaleLabel.h"
 
 // The quantity one scan enters: the label's weight, else 1; with a label amount, amount /
 // retail price as Money cut (not rounded) to the Money_Format decimals (0 when the price is 0).
 double Entry_Quantity(const ScaleLabel& label, Money retailPrice);
 
+// The line an entered item goes to: with accumulation, the current line when it holds the item
+// (a current line without item id takes none), else the first line that does; -1 for a new line.
+int Item_Line_Row(const SaleLineTable& table, const QString& itemId, bool accumulate);
+// This entry's quantity plus the quantities of the item's lines already on the document.
+double Quantity_On_Sale(const SaleLineTable& table, const QString& itemId, double quantity);
 // The facts of an item read with its row (commission, points), so the line's recompute reads
 // no more; other items' facts come from `next`.
 class ItemRowFacts : public ItemFacts {

@@ -100,16 +100,7 @@ void SaleEngine::saveDiscountBoxes() {
 bool SaleEngine::enterItem(const ItemRow& item, const ScaleLabel& label) {
     const QString id = QString::number(item.ID);
     const double q = Entry_Quantity(label, item.LING_SHOU_JIA);
-    Money onSale = Money::fromDouble(q);
-    for (const SaleLine& l : m_lines.lines()) {
-        if (l.ID1 == id)
-            onSale += Money::fromDouble(l.SHU_LIANG);
-    }
-    int row = -1;
-    const int current = m_lines.current();
-    if (m_settings.Accumulate_Quantity && current >= 0 && !m_lines.at(current).ID1.trimmed().isEmpty())
-        row = m_lines.at(current).ID1 == id ? current : m_lines.findItem(id);
-
+    const int row = Item_Line_Row(m_lines, id, m_settings.Accumulate_Quantity);
     m_rules = rules();
     ItemRowFacts facts(item, m_facts);
     const LineRecompute rc(m_rules, facts, memberPoints());
@@ -119,7 +110,7 @@ bool SaleEngine::enterItem(const ItemRow& item, const ScaleLabel& label) {
                             m_settings.Accumulate_Quantity,
                             label.amount,
                             q,
-                            onSale.toDouble()};
+                            Quantity_On_Sale(m_lines, id, q)};
     if (row < 0) {
         SaleLine line;
         Fill_Item_Line(line, true, item, in, rc);
@@ -135,6 +126,19 @@ bool SaleEngine::enterGiftCard(const GiftCardRow& card) {
     SaleLine line;
     Fill_Gift_Card_Line(line, card, m_header, recompute());
     return m_lines.append(line);
+}
+
+bool SaleEngine::appendLines(const QVector<SaleLine>& lines) {
+    const int before = m_lines.count();
+    const SaleLineTable::Batch batch(m_lines);
+    for (const SaleLine& line : lines) {
+        if (!m_lines.append(line)) {
+            while (m_lines.count() > before)
+                m_lines.remove(m_lines.count() - 1);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SaleEngine::updateLine(int row, const std::function<void(SaleLine&, const LineRecompute&)>& change) {

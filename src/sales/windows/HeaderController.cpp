@@ -25,6 +25,11 @@ HeaderController::HeaderController(Tform_sales& form) : QObject(&form), f(form) 
     });
     connect(f.ComboBox_Salesman, &QComboBox::currentTextChanged, this,
             [&h](const QString& text) { h.salesman = text; });
+    // ComboBox_SalesmanSelect: the salesman chosen goes into every line (before the picker opens).
+    connect(f.ComboBox_Salesman, &QComboBox::activated, this, [this] {
+        f.engine().rewriteField(SaleLineFields::indexOf(QStringLiteral("XIAO_SHOU_YUAN")),
+                                f.ComboBox_Salesman->currentText().trimmed());
+    });
     connect(f.ComboBox_Price_Type, &QComboBox::currentIndexChanged, this,
             [&h](int index) { h.priceType = index; });
     connect(f.Edit_Card_Id, &QLineEdit::textChanged, this,

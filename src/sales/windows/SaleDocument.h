@@ -1,9 +1,12 @@
 #pragma once
 
 #include "sales/engine/LineCommands.h"
+#include "sales/engine/SaleLine.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+#include <QVector>
 #include <QtPlugin>
 
 class QWidget;
@@ -24,6 +27,27 @@ public:
     // the payment window's card do: the card number into Edit_Card_Id, then the member
     // look-up (BitBtn_Find_Member) with its password and questions.
     virtual void findMember(const QString& cardNumber) = 0;
+
+    // The barcode box (Edit_Barcode): its text (a scale label read by a picked item), and
+    // emptied with the focus back in it when a dialog is done.
+    virtual QString entryText() const = 0;
+    virtual void clearEntry() = 0;
+    // The salesman box (ComboBox_Salesman): its entries, and the code shown after the whole
+    // sale's salesman was chosen.
+    virtual QStringList salesmen() const = 0;
+    virtual void showSalesman(const QString& code) = 0;
+    // The delivery summary (Label_Shipping_Information); a summary that is not blank shows the
+    // shipping popup button in place of the shipping button.
+    virtual void setShippingSummary(const QString& summary) = 0;
+
+    // Held orders (the held-order window). The open sale held under a name the cashier gives
+    // (BitBtn_Hold_Order): true when its file was written and a new sale has started.
+    virtual bool holdOpenSale() = 0;
+    // A held order's lines into the sale: a paid sale kept on screen is cleared first, the
+    // lines are appended as they are, all or none, then `cardNumber`, when not blank, is looked
+    // up as the sale's member. False when the checks refused a line: nothing was appended, so
+    // the held order must stay.
+    virtual bool recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) = 0;
 };
 
 // A dialog registered in the WindowRegistry that works on a sale (the item picker
@@ -75,3 +99,22 @@ public:
     virtual void startEdit(const QVariantMap& memberRow) = 0;
 };
 Q_DECLARE_INTERFACE(MemberEditor, "shoppos.MemberEditor")
+
+// The shipping dialog (form_shipping_information).
+class ShippingDialog : public SaleDialog {
+public:
+    // A new delivery: the address of the member at the sale, today, the sale's shipping charge.
+    virtual void startNew() = 0;
+    // The delivery recorded in the station's shipping file (the shipping menu's edit command).
+    virtual void startFromFile() = 0;
+};
+Q_DECLARE_INTERFACE(ShippingDialog, "shoppos.ShippingDialog")
+
+// The held-order window (form_unhold_order, caption 取单): the sales window's recall command
+// (取单, F8) gives it the names of the held orders in the station's orders/ folder (files
+// <name>.ord, read with Read_Held_Order) before showing it modally.
+class HeldOrderPicker : public SaleDialog {
+public:
+    virtual void setOrderNames(const QStringList& names) = 0;
+};
+Q_DECLARE_INTERFACE(HeldOrderPicker, "shoppos.HeldOrderPicker")

@@ -26,6 +26,30 @@ SaleGridProfile SaleGridProfile::sales() {
     return p;
 }
 
+QVector<int> SaleGridProfile::fitWidths(int width, const QVector<int>& needs) const {
+    QVector<int> w(columns.size());
+    int total = 0;
+    int flexible = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+        w[c] = qMax(qRound(width * columns[c].width), needs.value(c));
+        total += w[c];
+        if (SaleLineFields::name(columns[c].field) == u"PIN_MING")
+            flexible = c;
+    }
+    if (total > width && flexible >= 0) {
+        const int take = qMin(total - width, w[flexible] - needs.value(flexible));
+        if (take > 0) {
+            w[flexible] -= take;
+            total -= take;
+        }
+    }
+    if (total > width && total > 0) {
+        for (int& column : w)
+            column = column * width / total;
+    }
+    return w;
+}
+
 SaleLinesModel::SaleLinesModel(const SaleLineTable& table, SaleGridProfile profile, QObject* parent)
     : QAbstractTableModel(parent), m_table(table), m_profile(std::move(profile)) {
     // Rows below an inserted or removed line change their numbers: the whole model resets.

@@ -24,6 +24,12 @@ struct SaleGridProfile {
 
     // The sales grid: the 11 columns from 序号 to 库存.
     static SaleGridProfile sales();
+
+    // Pixel widths of the columns in a grid `width` wide: each column its fraction, but never
+    // less than it `needs` to show its title and texts whole; the column of the name (PIN_MING)
+    // gives up what the others take beyond their fraction, down to what it needs. When even
+    // that does not fit, every column shrinks in proportion.
+    QVector<int> fitWidths(int width, const QVector<int>& needs) const;
 };
 
 // A read-only grid model over a line table. Money-format fields show "0.00"; the cells of

@@ -8,12 +8,17 @@
 #include "core/windows/Openers.h"
 #include "sales/engine/SalesStation.h"
 #include "sales/windows/HeaderController.h"
+#include "sales/windows/HeldOrdersController.h"
 #include "sales/windows/LineCommandsController.h"
 #include "sales/windows/LineEntryController.h"
 #include "sales/windows/MemberBoxController.h"
+#include "sales/windows/PaymentController.h"
 #include "sales/windows/PricingController.h"
+#include "sales/windows/SaleDialogCommands.h"
 #include "sales/windows/SaleLinesModel.h"
+#include "sales/windows/SalesHelpLines.h"
 #include "sales/windows/SalesLooks.h"
+#include "sales/windows/ShippingCommands.h"
 #include "sales/windows/TotalsController.h"
 
 #include <QAction>
@@ -34,6 +39,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -76,8 +82,13 @@ Tform_sales::Tform_sales(AppContext& context, QWidget* parent)
     m_pricing = std::make_unique<PricingController>(*this);
     m_memberBox = std::make_unique<MemberBoxController>(*this);
     m_lineCommands = std::make_unique<LineCommandsController>(*this);
+    m_payment = std::make_unique<PaymentController>(*this);
+    m_heldOrders = std::make_unique<HeldOrdersController>(*this);
+    m_shipping = std::make_unique<ShippingCommands>(*this);
     m_looks = std::make_unique<SalesLooks>(*this);
     bindCommands();
+    Bind_Sale_Dialog_Commands(*this);
+    Install_Sales_Help_Lines(*this);
     FormCreate();
     qApp->installEventFilter(this);
 }
@@ -161,6 +172,12 @@ void Tform_sales::applyRights() {
 void Tform_sales::bindCommands() {
     connect(BitBtn_Empty_Items, &QPushButton::clicked, this, &Tform_sales::BitBtn_Empty_ItemsClick);
     connect(BitBtn_Delete_Item, &QPushButton::clicked, this, &Tform_sales::BitBtn_Delete_ItemClick);
+    connect(BitBtn_Show_Receipt, &QPushButton::clicked, this,
+            [this] { Openers(m_context).Open_Print_Receipt_Window(Edit_Receipt_Id->text()); });
+    connect(BitBtn_Lock_System, &QPushButton::clicked, this, [this] { Openers(m_context).Lock_System(); });
+    connect(BitBtn_Open_Cash_Drawer, &QPushButton::clicked, this,
+            [this] { Openers(m_context).Open_Drawer_With_Password(); });
+    connect(BitBtn_Relogin, &QPushButton::clicked, this, [this] { Openers(m_context).Relogin(); });
     connect(menuItem(QStringLiteral("MenuItem_Delete_Item")), &QAction::triggered, BitBtn_Delete_Item,
             &QPushButton::click);
     connect(menuItem(QStringLiteral("MenuItem_Empty_Items")), &QAction::triggered, BitBtn_Empty_Items,
@@ -221,14 +238,50 @@ void Tform_sales::bindCommands() {
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         if (m_engine->lines().current() >= 0)
             DBGrid_Sales->selectRow(m_engine->lines().current());
+        Layout_Sales_Grid_Columns();
     });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &Tform_sales::Layout_Sales_Grid_Columns);
     connect(m_engine, &SaleEngine::changed, this, &Tform_sales::Datasource_SalesDataChange);
+    connect(&m_engine->lines(), &SaleLineTable::currentChanged, this,
+            &Tform_sales::Datasource_SalesDataChange);
 }
 
-// The grid's data change: the grid follows the lock; the boxes follow the engine.
+// The grid's data change: the grid follows the lock, the boxes follow the engine, and the
+// status bar counts the lines and describes the current one.
 void Tform_sales::Datasource_SalesDataChange() {
     DBGrid_Sales->setEnabled(!m_engine->locked());
     Sale_Has_Lines = m_engine->hasOpenLines();
+    const SaleLineTable& lines = m_engine->lines();
+    StatusPanel[0]->setText(QStringLiteral("共计：%1 项  ").arg(lines.count()));
+    if (lines.current() < 0) {
+        // An empty sale shows the home panel's footer.
+        QString footer = ProductTexts::Default_Hint_Text();
+        if (QWidget* home = m_context.windows().find(QStringLiteral("form_home"))) {
+            if (const auto* bar = home->findChild<QLabel*>(QStringLiteral("Panel_Bottom")))
+                footer = bar->text();
+        }
+        StatusPanel[1]->setText(footer);
+        m_lineDetails.clear();
+        return;
+    }
+    const SaleLine& l = lines.at(lines.current());
+    const auto money = [](double v) { return Money::fromDouble(v).toString(2); };
+    m_lineDetails = QStringLiteral("条码：") + l.TIAO_MA + QStringLiteral("   品名：") + l.PIN_MING +
+                    QStringLiteral("   原价：") + money(l.YUAN_JIA) + QStringLiteral("   折扣：") +
+                    money(l.ZHE_KOU_LV) + QStringLiteral("   售价：") + money(l.SHOU_JIA) +
+                    QStringLiteral("   数量：") + money(l.SHU_LIANG) + QStringLiteral("   金额：") +
+                    money(l.SHI_SHOU_JIN_E);
+    showLineDetails();
+}
+
+// The current line's details; on a narrow screen with single blanks between the values, so
+// that the amount at the end stays readable.
+void Tform_sales::showLineDetails() {
+    QLabel* panel = StatusPanel[1];
+    QString text = m_lineDetails;
+    if (panel->fontMetrics().horizontalAdvance(text) > panel->contentsRect().width() - 4)
+        text.replace(QStringLiteral("   "), QStringLiteral(" "));
+    panel->setText(text);
 }
 
 void Tform_sales::toggleLock(const char* item, QWidget* box) {
@@ -267,6 +320,9 @@ void Tform_sales::FormShow() {
 void Tform_sales::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Layout_Sales_Grid_Columns();
+    if (!m_lineDetails.isEmpty() &&
+        StatusPanel[1]->text().remove(u' ') == QString(m_lineDetails).remove(u' '))
+        showLineDetails();
     // The command buttons take two rows when one row is too narrow for their captions.
     auto* grid = static_cast<QGridLayout*>(Panel_Bottom->layout());
     QList<QPushButton*> buttons = {BitBtn_Edit_Items,   BitBtn_Delete_Item,           BitBtn_Empty_Items,
@@ -281,13 +337,32 @@ void Tform_sales::resizeEvent(QResizeEvent* event) {
         grid->addWidget(buttons[i], i / perRow, i % perRow);
 }
 
+// The specified fractions of the grid's width, widened where the grid's font needs more room
+// for a column's title or texts (a whole EAN-13 barcode at least); the name column gives way.
 void Tform_sales::Layout_Sales_Grid_Columns() {
     if (!DBGrid_Sales || !m_model)
         return;
-    const int width = DBGrid_Sales->viewport()->width();
+    const QFontMetrics cells(DBGrid_Sales->font());
+    const QFontMetrics titles(DBGrid_Sales->horizontalHeader()->font());
+    const int margin = 2 * DBGrid_Sales->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 10;
     const auto& columns = m_model->profile().columns;
-    for (int c = 0; c < columns.size(); ++c)
-        DBGrid_Sales->setColumnWidth(c, qRound(width * columns[c].width));
+    QVector<int> needs(columns.size());
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString field = SaleLineFields::name(columns[c].field);
+        int need = titles.horizontalAdvance(columns[c].title) + margin;
+        if (field == u"PIN_MING") {
+            need = qMax(need, cells.horizontalAdvance(QStringLiteral("品名品名")) + margin);
+        } else {
+            if (field == u"TIAO_MA")
+                need = qMax(need, cells.horizontalAdvance(QStringLiteral("6901234567892")) + margin);
+            for (int row = 0; row < m_model->rowCount(); ++row)
+                need = qMax(need, cells.horizontalAdvance(m_model->index(row, c).data().toString()) + margin);
+        }
+        needs[c] = need;
+    }
+    const QVector<int> widths = m_model->profile().fitWidths(DBGrid_Sales->viewport()->width(), needs);
+    for (int c = 0; c < widths.size(); ++c)
+        DBGrid_Sales->setColumnWidth(c, widths[c]);
 }
 
 void Tform_sales::showHelp(const QString& text) {
@@ -315,6 +390,10 @@ bool Tform_sales::openSaleDialog(const QString& name, const std::function<void(Q
         dialog->setTarget(*this);
     if (prepare)
         prepare(w);
+    // A dialog that finished its work while being prepared (a picker choosing at once) has
+    // closed itself: it lost its delete-on-close mark and waits for deletion.
+    if (!w || !w->testAttribute(Qt::WA_DeleteOnClose))
+        return true;
     if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
         dialog->exec();
         if (w)
@@ -325,9 +404,46 @@ bool Tform_sales::openSaleDialog(const QString& name, const std::function<void(Q
     return true;
 }
 
+bool Tform_sales::holdOpenSale() {
+    return m_heldOrders->BitBtn_Hold_OrderClick();
+}
+
+bool Tform_sales::recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) {
+    return m_heldOrders->recallHeldLines(lines, cardNumber);
+}
+
 void Tform_sales::startNewSaleIfPaid() {
     if (m_engine->locked())
         BitBtn_Empty_ItemsClick();
+}
+
+QString Tform_sales::entryText() const {
+    return Edit_Barcode->text();
+}
+
+void Tform_sales::clearEntry() {
+    Edit_Barcode->clear();
+    if (Edit_Barcode->isVisible() && Edit_Barcode->isEnabled())
+        Edit_Barcode->setFocus();
+}
+
+QStringList Tform_sales::salesmen() const {
+    QStringList codes;
+    for (int i = 0; i < ComboBox_Salesman->count(); ++i)
+        codes << ComboBox_Salesman->itemText(i);
+    return codes;
+}
+
+void Tform_sales::showSalesman(const QString& code) {
+    ComboBox_Salesman->setCurrentIndex(ComboBox_Salesman->findText(code));
+    ComboBox_Salesman->setEditText(code);
+}
+
+void Tform_sales::setShippingSummary(const QString& summary) {
+    Label_Shipping_Information->setText(summary);
+    const bool recorded = !summary.trimmed().isEmpty();
+    BitBtn_Shipping_Items->setVisible(!recorded);
+    BitBtn_Shipping_PopupMenu->setVisible(recorded);
 }
 
 // The new sale: the grid and the sale's boxes enabled again, the lines, member, barcode, card,
@@ -367,6 +483,8 @@ void Tform_sales::BitBtn_Empty_ItemsClick() {
     }
     Edit_Discount_Rate->setEnabled(!lockRate);
     m_totals->showOrder();
+    // The delivery data belonged to the sale cleared.
+    m_shipping->MenuItem_Delete_Shipping_InformationClick();
     Edit_Barcode->setFocus();
 }
 
@@ -399,13 +517,18 @@ void Tform_sales::closeEvent(QCloseEvent* event) {
     SalesStation station(m_context.db(), m_context.paths());
     station.storeKeyList(!Memo_Keys->isHidden(), Memo_Keys->isHidden() ? m_keyListWidth : Memo_Keys->width());
     station.setTillId(Edit_Cashier_ID->text().trimmed());
-    GridHelpers::Save_Grid_Layout(DBGrid_Sales, m_context.paths());
+    QFile::remove(m_context.paths().path(QStringLiteral("receipts\\shipping_information.ini")));
     const StationSettings& s = m_context.settings();
-    if (s.Display_Enabled && m_engine->lines().isEmpty() && m_context.devices().Send_To_Customer_Display) {
-        m_context.devices().Send_To_Customer_Display(s.Display_Port, QStringLiteral("fff"), -1,
-                                                     s.Display_Bit_Rate.toInt());
-        m_context.devices().Send_To_Customer_Display(s.Display_Port, QStringLiteral("0.00"), 2,
-                                                     s.Display_Bit_Rate.toInt());
+    const auto display = [this, &s](const QString& text, int mode) {
+        if (s.Display_Enabled && m_context.devices().Send_To_Customer_Display)
+            m_context.devices().Send_To_Customer_Display(s.Display_Port, text, mode,
+                                                         s.Display_Bit_Rate.toInt());
+    };
+    display(QStringLiteral("0.00"), 2);
+    GridHelpers::Save_Grid_Layout(DBGrid_Sales, m_context.paths());
+    if (m_engine->lines().isEmpty()) {
+        display(QStringLiteral("fff"), -1);
+        display(QStringLiteral("0.00"), 2);
     }
     event->accept();
 }

@@ -13,12 +13,15 @@
 
 class AppContext;
 class HeaderController;
+class HeldOrdersController;
 class LineCommandsController;
 class LineEntryController;
 class MemberBoxController;
+class PaymentController;
 class PricingController;
 class SaleLinesModel;
 class SalesLooks;
+class ShippingCommands;
 class TotalsController;
 class QAction;
 class QComboBox;
@@ -51,7 +54,14 @@ public:
     SaleEngine& engine() override { return *m_engine; }
     void startNewSaleIfPaid() override;
     QWidget* saleWindow() override { return this; }
+    QString entryText() const override;
+    void clearEntry() override;
+    QStringList salesmen() const override;
+    void showSalesman(const QString& code) override;
+    void setShippingSummary(const QString& summary) override;
     void findMember(const QString& cardNumber) override;
+    bool holdOpenSale() override;
+    bool recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) override;
 
     // Opens a sale dialog registered under `name` (at most one at a time) on this sale,
     // `prepare` run before it is shown modally; false when none is registered or one is open.
@@ -154,6 +164,7 @@ public:
 
     LineEntryController& lineEntry() { return *m_lineEntry; }
     PricingController& pricing() { return *m_pricing; }
+    ShippingCommands& shipping() { return *m_shipping; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -181,6 +192,7 @@ private:
     void toggleLock(const char* item, QWidget* box);
     void applyRights();
     void Datasource_SalesDataChange();
+    void showLineDetails();
 
     AppContext& m_context;
     ItemCatalog m_catalog;
@@ -193,7 +205,11 @@ private:
     std::unique_ptr<MemberBoxController> m_memberBox;
     std::unique_ptr<PricingController> m_pricing;
     std::unique_ptr<LineCommandsController> m_lineCommands;
+    std::unique_ptr<PaymentController> m_payment;
+    std::unique_ptr<HeldOrdersController> m_heldOrders;
+    std::unique_ptr<ShippingCommands> m_shipping;
     std::unique_ptr<SalesLooks> m_looks;
     int m_keyListWidth = 0;
+    QString m_lineDetails;  // the current line as the status bar describes it
     KeyPreview m_keys;
 };

@@ -233,24 +233,18 @@ void Tform_hand_over::showEvent(QShowEvent* event) {
 // between the inputs. Leaving an input of the shift window works the expected amount out.
 bool Tform_hand_over::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        return m_keyPreview.filter(
-            watched, event,
-            [this](QKeyEvent* press, QWidget* w) {
-                QWidget* modal = QApplication::activeModalWidget();
-                if ((w != this && !isAncestorOf(w)) || (modal && modal != this))
-                    return false;
-                const int key = press->key();
-                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                    (w == BitBtn_Cancel ? BitBtn_Cancel : BitBtn_OK)->click();
-                    return true;
-                }
-                if (key == Qt::Key_Escape) {
-                    BitBtn_Cancel->click();
-                    return true;
-                }
-                return InputHelpers::Move_Focus_By_Key(this, key, false);
-            },
-            this);
+        return m_keyPreview.filterDialog(this, watched, event, [this](QKeyEvent* press, QWidget* w) {
+            const int key = press->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                (w == BitBtn_Cancel ? BitBtn_Cancel : BitBtn_OK)->click();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                BitBtn_Cancel->click();
+                return true;
+            }
+            return InputHelpers::Move_Focus_By_Key(this, key, false);
+        });
     }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)))

@@ -1,0 +1,210 @@
+// Posting a paid sale on the shared benchmark shop.
+//   pos_checkout_bench [--shop DIR] [--copy DIR] [--rounds N] [--items N --members N --days N --lines N]
+// Each figure is one checkout as the payment window stores it: the receipt number drawn and the
+// one transaction of a 20-line sale with a member (payment row, member, stock and sold lines),
+// on the embedded engine and through the Firebird server on loopback. The postings go to a copy
+// of the shop (made once, under the backup lock, in --copy DIR, default
+// /var/tmp/pos-checkout-bench, a folder the server's user can reach), so the shop itself stays
+// as generated.
+#include "bench/BenchReport.h"
+#include "bench/ShopGenerator.h"
+#include "checkout/posting/CheckoutPosting.h"
+#include "checkout/posting/CheckoutReceipt.h"
+#include "core/base/PrinterCatalog.h"
+#include "core/logic/StationSettingsLoader.h"
+#include "core/maintenance/DatabaseCopy.h"
+#include "sales/engine/ItemEntry.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const int Lines_Per_Sale = 20;
+
+// The copy the postings go to; made from the shop when it is missing.
+bool ensureCopy(const QString& shopFile, const QString& copy, QString* error) {
+    if (QFile::exists(copy))
+        return true;
+    BenchReport::out() << "copying the shop to " << copy << " ...\n";
+    BenchReport::out().flush();
+    Database shop(QStringLiteral("bench-shop"));
+    shop.setLocalMode(Database::LocalMode::EmbeddedOnly);
+    ConnectionSettings s;
+    s.file = shopFile;
+    if (!shop.open(s, error))
+        return false;
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    return Copy_Database_File(shop, copy, error);
+}
+
+// The Firebird server runs as its own user: the copy and its folder become its.
+void giveToServer(const QString& file) {
+    if (const passwd* pw = getpwnam("firebird")) {
+        for (const QString& path : {file, QFileInfo(file).absolutePath()}) {
+            if (chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid) != 0)
+                BenchReport::out() << "cannot give " << path << " to the server\n";
+        }
+    }
+}
+
+struct Shop {
+    ShopSize size;
+    QString folder;
+};
+
+// Sales of 20 lines rung up through the sale engine, each with a member; paid in cash and
+// one unit from the member's stored value.
+void measure(BenchReport& report, const char* what, Database& db, const Shop& shop, int rounds,
+             double budget) {
+    const StationPaths paths(shop.folder);
+    FixedPrinterCatalog printers;
+    StationSettings settings;
+    StationSettingsLoader(db, paths, printers).load(settings, QStringLiteral("c01"), true);
+    ItemCatalog catalog(db);
+    SaleEngine engine(settings, catalog);
+    engine.header().cashier = QStringLiteral("c01");
+    engine.header().till = QStringLiteral("01");
+    engine.header().companyName = settings.Company_Name;
+    Timings wall, cpu, receipt;
+    int item = 0;
+    const auto pageWrites = [&db] {
+        return db
+            .scalar(QStringLiteral("SELECT i.MON$PAGE_WRITES FROM MON$IO_STATS i JOIN MON$ATTACHMENTS a "
+                                   "ON i.MON$STAT_ID = a.MON$STAT_ID "
+                                   "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+            .toLongLong();
+    };
+    qint64 writes = 0;
+    for (int round = 0; round < rounds + 10; ++round) {
+        engine.clear();
+        const int member = 1 + int((qint64(round) * 7919) % shop.size.members);
+        const QList<QVariantList> rows =
+            db.rows(QStringLiteral("SELECT ID, KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU FROM HUI_YUAN_BIAO "
+                                   "WHERE ID = ?"),
+                    {member});
+        SaleMember m;
+        m.cardNumber = rows.value(0).value(1).toString();
+        m.row = {{QStringLiteral("ID"), rows.value(0).value(0)},
+                 {QStringLiteral("KA_HAO"), m.cardNumber},
+                 {QStringLiteral("XING_MING"), rows.value(0).value(2)},
+                 {QStringLiteral("JIN_E"), rows.value(0).value(3)},
+                 {QStringLiteral("JI_FEN"), rows.value(0).value(4)},
+                 {QStringLiteral("CI_SHU"), rows.value(0).value(5)}};
+        engine.header().cardNumber = m.cardNumber;
+        engine.setMember(m);
+        while (engine.lines().count() < Lines_Per_Sale) {
+            const int index = shop.size.weighedItems + int((qint64(item++) * 2654435761LL) %
+                                                           (shop.size.items - shop.size.weighedItems));
+            if (index % 97 != 96)
+                Enter_Item_Text(engine, catalog, ShopData::ean13(index));
+        }
+        CheckoutSale sale;
+        sale.lines = engine.lines().lines();
+        sale.header = engine.header();
+        sale.order = engine.order();
+        sale.member = engine.member();
+        CheckoutPayment pay;
+        pay.amounts.due = sale.order.total;
+        const bool stored = toMoney(rows.value(0).value(3)) >= Money::fromUnits(1);
+        pay.amounts[Tender::StoredValue] = stored ? Money::fromUnits(1) : Money();
+        pay.amounts[Tender::Cash] = sale.order.total - pay.amounts[Tender::StoredValue];
+        pay.memberCardId = m.cardNumber;
+        pay.numbers.CHU_ZHI_KA_HAO = m.cardNumber;
+        pay.tillId = QStringLiteral("01");
+        pay.userCode = QStringLiteral("c01");
+        pay.companyName = settings.Company_Name;
+        pay.salesman = QString();
+        pay.paymentTime = QDateTime::currentDateTime();
+
+        const qint64 writesBefore = pageWrites();
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 cpuStart = Timings::processCpuNs();
+        const qint64 number = CheckoutPosting::Draw_Receipt_Number(db);
+        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, number);
+        const qint64 took = clock.nsecsElapsed();
+        const qint64 cpuTook = Timings::processCpuNs() - cpuStart;
+        if (round >= 10)
+            writes += pageWrites() - writesBefore;
+        clock.restart();
+        QString error;
+        CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, number), paths, settings,
+                                            &error);
+        if (round >= 10) {  // the first ones warm the connection's caches
+            wall.add(took);
+            cpu.add(cpuTook);
+            receipt.add(clock.nsecsElapsed());
+        }
+    }
+    report.check(what, wall, budget, &cpu);
+    report.note("  receipt files after it, p95", receipt.percentile(95));
+    BenchReport::out()
+        << QStringLiteral("  database pages written per sale: %1\n").arg(double(writes) / rounds, 0, 'f', 1);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Sales per measurement."),
+                                          QStringLiteral("N"), QStringLiteral("300"));
+    parser.addOption(roundsOption);
+    const QCommandLineOption copyOption(QStringLiteral("copy"),
+                                        QStringLiteral("Folder of the copy posted to."),
+                                        QStringLiteral("DIR"), QStringLiteral("/var/tmp/pos-checkout-bench"));
+    parser.addOption(copyOption);
+    ShopSize::addOptions(parser);
+    parser.addHelpOption();
+    parser.process(app);
+    const int rounds = parser.value(roundsOption).toInt();
+    Shop shop{ShopSize::fromOptions(parser), ShopSize::folderFromOptions(parser)};
+
+    QString file;
+    QString error;
+    if (!ShopGenerator::ensure(shop.folder, shop.size, &file, &error)) {
+        BenchReport::out() << error << '\n';
+        return 1;
+    }
+    const QString copy = QDir(parser.value(copyOption)).filePath(QStringLiteral("data.db"));
+    if (!ensureCopy(file, copy, &error)) {
+        BenchReport::out() << error << '\n';
+        return 1;
+    }
+    BenchReport report;
+    ConnectionSettings connection;
+    connection.file = copy;
+    try {
+        Database db(QStringLiteral("bench-embedded"));
+        db.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        if (!db.open(connection, &error)) {
+            BenchReport::out() << error << '\n';
+            return 1;
+        }
+        measure(report, "20-line sale with member, embedded", db, shop, rounds, 30);
+    } catch (const DbError& e) {
+        report.fail(e.message());
+    }
+    giveToServer(copy);
+    try {
+        Database db(QStringLiteral("bench-server"));
+        connection.ip = QStringLiteral("127.0.0.1");
+        if (!db.open(connection, &error)) {
+            BenchReport::out() << "the Firebird server on 127.0.0.1 is not reachable (scripts/"
+                                  "firebird-test-server.sh starts it): "
+                               << error << '\n';
+        } else {
+            measure(report, "20-line sale with member, server", db, shop, rounds, 100);
+        }
+    } catch (const DbError& e) {
+        report.fail(e.message());
+    }
+    return report.finish();
+}

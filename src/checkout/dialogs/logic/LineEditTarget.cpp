@@ -1,0 +1,51 @@
+#include "checkout/dialogs/logic/LineEditTarget.h"
+
+void Apply_Line_Edit(SaleLine& line, const LineEditValues& values, const LineRecompute& rc) {
+    line.KU_CUN_SHU_LIANG = line.KU_CUN_SHU_LIANG + Money::fromDouble(line.SHU_LIANG) - values.quantity;
+    line.SHU_LIANG = values.quantity.toDouble();
+    line.SHOU_JIA = values.price.toDouble();
+    line.SHI_SHOU_JIN_E = values.amount.toDouble();
+    line.ZHE_KOU_LV = values.rate.toDouble();
+    line.ZHE_KOU_JIN_E = values.discount;
+    line.ZONG_JIN_E = values.discount + values.amount;
+    rc.cost(line);
+    rc.commission(line);
+    rc.profit(line);
+    rc.taxes(line);
+    rc.points(line);
+    line.XIAO_SHOU_YUAN = values.salesman;
+}
+
+void Take_Request(LineEditStart& start, const LineEditRequest& request) {
+    start.quantity = request.quantity;
+    start.price = request.price;
+    start.amount = request.amount;
+    start.rate = request.discountRate;
+    start.discount = request.discount;
+    start.listPrice = request.listPrice;
+    start.salesmen = request.salesmen;
+    start.salesman = request.salesman;
+}
+
+std::optional<LineEditStart> SaleLineEditTarget::start() {
+    const SaleLineTable& table = m_document.lines();
+    if (m_row < 0 || m_row >= table.count())
+        return std::nullopt;
+    const SaleLine& line = table.at(m_row);
+    LineEditStart s;
+    Take_Request(s, Line_Edit_Request(line, m_row, EditFocus::Quantity, LineCommandProfile::sales(),
+                                      m_document.salesmen()));
+    s.itemId = line.ID1;
+    return s;
+}
+
+bool SaleLineEditTarget::apply(const LineEditValues& values) {
+    SaleLineTable& table = m_document.lines();
+    if (m_row < 0 || m_row >= table.count())
+        return false;
+    const PricingRules rules = m_document.rules();
+    const LineRecompute rc(rules, m_document.facts());
+    SaleLine line = table.at(m_row);
+    Apply_Line_Edit(line, values, rc);
+    return table.replace(m_row, line);
+}

@@ -1,0 +1,158 @@
+#include "checkout/dialogs/logic/QuickMember.h"
+
+#include "core/db/Database.h"
+#include "core/db/Transaction.h"
+#include "core/logic/BirthdayText.h"
+#include "core/logic/ReferenceLists.h"
+
+namespace {
+
+bool cardTaken(const Database& db, const QString& card, qint64 exceptId) {
+    return db.scalar(
+                 QStringLiteral("SELECT COUNT(*) FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?) AND ID<>?"),
+                 {card, exceptId})
+               .toInt() > 0;
+}
+
+void extendLists(Database& db, const QuickMemberRecord& r) {
+    ReferenceLists::Extend_List(db, QStringLiteral("XING_BIE"), {r.XING_BIE});
+    ReferenceLists::Extend_List(db, QStringLiteral("LEI_XING"), {r.LEI_XING});
+}
+
+bool openingDateColumn(const Database& db) {
+    return db.Field_Exists(QStringLiteral("KAI_KA_RI_QI"), QStringLiteral("HUI_YUAN_BIAO"));
+}
+
+}  // namespace
+
+QuickMemberRecord QuickMemberRecord::fromRow(const QVariantMap& row) {
+    QuickMemberRecord r;
+    r.id = row.value(QStringLiteral("ID")).toLongLong();
+    r.KA_HAO = row.value(QStringLiteral("KA_HAO")).toString();
+    r.MI_MA = row.value(QStringLiteral("MI_MA")).toString();
+    r.XING_MING = row.value(QStringLiteral("XING_MING")).toString();
+    r.XING_BIE = row.value(QStringLiteral("XING_BIE")).toString();
+    r.LEI_XING = row.value(QStringLiteral("LEI_XING")).toString();
+    const BirthdayText::Birthday b =
+        BirthdayText::Parse_Birthday(row.value(QStringLiteral("SHENG_RI")).toString());
+    r.birthMonth = b.month;
+    r.birthDay = b.day;
+    r.lunarBirthday = b.lunar;
+    r.ZHE_KOU_LV = toMoney(row.value(QStringLiteral("ZHE_KOU_LV")));
+    r.JI_FEN = toMoney(row.value(QStringLiteral("JI_FEN")));
+    r.YOU_XIANG = row.value(QStringLiteral("YOU_XIANG")).toString();
+    r.DIAN_HUA = row.value(QStringLiteral("DIAN_HUA")).toString();
+    r.DI_ZHI = row.value(QStringLiteral("DI_ZHI")).toString();
+    r.BEI_ZHU = row.value(QStringLiteral("BEI_ZHU")).toString();
+    const QVariant opened = row.value(QStringLiteral("KAI_KA_RI_QI"));
+    if (!opened.isNull() && opened.toDate().isValid())
+        r.KAI_KA_RI_QI = opened.toDate();
+    return r;
+}
+
+namespace QuickMember {
+
+std::optional<QuickMemberRecord> Read_Member(const Database& db, qint64 id) {
+    static const QStringList columns = {
+        QStringLiteral("ID"),        QStringLiteral("KA_HAO"),     QStringLiteral("MI_MA"),
+        QStringLiteral("XING_MING"), QStringLiteral("XING_BIE"),   QStringLiteral("LEI_XING"),
+        QStringLiteral("SHENG_RI"),  QStringLiteral("ZHE_KOU_LV"), QStringLiteral("JI_FEN"),
+        QStringLiteral("YOU_XIANG"), QStringLiteral("DIAN_HUA"),   QStringLiteral("DI_ZHI"),
+        QStringLiteral("BEI_ZHU")};
+    QStringList read = columns;
+    if (openingDateColumn(db))
+        read << QStringLiteral("KAI_KA_RI_QI");
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT ") + read.join(u',') + QStringLiteral(" FROM HUI_YUAN_BIAO WHERE ID=?"), {id});
+    if (rows.size() != 1)
+        return std::nullopt;
+    QVariantMap row;
+    for (int c = 0; c < read.size(); ++c)
+        row.insert(read.at(c), rows.first().value(c));
+    return QuickMemberRecord::fromRow(row);
+}
+
+QString Add_Member(Database& db, const QuickMemberRecord& r, const QDateTime& now) {
+    const QString card = r.KA_HAO.trimmed();
+    if (card.isEmpty())
+        return Card_Blank;
+    const bool withDate = openingDateColumn(db);
+    return runPosting(db, [&]() -> QString {
+        if (cardTaken(db, card, -1))
+            return Card_Taken;
+        const qint64 id = db.Next_Generator_Id(QStringLiteral("HUI_YUAN_BIAO"));
+        const std::optional<QString> birthday =
+            BirthdayText::Compose_Birthday(r.birthMonth, r.birthDay, r.lunarBirthday);
+        QString columns = QStringLiteral(
+            "ID, SHI_JIAN, KA_HAO, MI_MA, XING_MING, XING_BIE, LEI_XING, SHENG_RI, ZHE_KOU_LV, JI_FEN, "
+            "JIN_E, "
+            "CI_SHU, YOU_XIANG, DIAN_HUA, DI_ZHI, BEI_ZHU, MIAN_SHUI, ZHUANG_TAI");
+        QString marks = QStringLiteral("?,?,?,?,?,?,?,?,?,?,0,0,?,?,?,?,0,1");
+        QVariantList values{id,
+                            now,
+                            card,
+                            r.MI_MA.trimmed(),
+                            r.XING_MING.trimmed(),
+                            r.XING_BIE.trimmed(),
+                            r.LEI_XING.trimmed(),
+                            birthday ? QVariant(*birthday) : QVariant(),
+                            moneyValue(r.ZHE_KOU_LV),
+                            moneyValue(r.JI_FEN),
+                            r.YOU_XIANG.trimmed(),
+                            r.DIAN_HUA.trimmed(),
+                            r.DI_ZHI.trimmed(),
+                            r.BEI_ZHU.trimmed()};
+        if (withDate) {
+            columns += QStringLiteral(", KAI_KA_RI_QI");
+            marks += QStringLiteral(",?");
+            values << r.KAI_KA_RI_QI.value_or(now.date());
+        }
+        db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (") + columns + QStringLiteral(") VALUES (") +
+                    marks + u')',
+                values);
+        extendLists(db, r);
+        return QString();
+    });
+}
+
+QString Edit_Member(Database& db, const QuickMemberRecord& r, Money pointsShown) {
+    const QString card = r.KA_HAO.trimmed();
+    if (card.isEmpty())
+        return Card_Blank;
+    const bool withDate = openingDateColumn(db);
+    return runPosting(db, [&]() -> QString {
+        if (cardTaken(db, card, r.id))
+            return Card_Taken;
+        QString sets = QStringLiteral(
+            "KA_HAO=?, MI_MA=?, XING_MING=?, XING_BIE=?, LEI_XING=?, ZHE_KOU_LV=?, YOU_XIANG=?, DIAN_HUA=?, "
+            "DI_ZHI=?, BEI_ZHU=?");
+        QVariantList values{card,
+                            r.MI_MA.trimmed(),
+                            r.XING_MING.trimmed(),
+                            r.XING_BIE.trimmed(),
+                            r.LEI_XING.trimmed(),
+                            moneyValue(r.ZHE_KOU_LV),
+                            r.YOU_XIANG.trimmed(),
+                            r.DIAN_HUA.trimmed(),
+                            r.DI_ZHI.trimmed(),
+                            r.BEI_ZHU.trimmed()};
+        if (const auto birthday = BirthdayText::Compose_Birthday(r.birthMonth, r.birthDay, r.lunarBirthday)) {
+            sets += QStringLiteral(", SHENG_RI=?");
+            values << *birthday;
+        }
+        if (r.JI_FEN != pointsShown) {
+            sets += QStringLiteral(", JI_FEN=COALESCE(JI_FEN,0)+?");
+            values << moneyValue(r.JI_FEN - pointsShown);
+        }
+        if (withDate && r.KAI_KA_RI_QI) {
+            sets += QStringLiteral(", KAI_KA_RI_QI=?");
+            values << *r.KAI_KA_RI_QI;
+        }
+        values << r.id;
+        db.exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET ") + sets + QStringLiteral(" WHERE ID=?"), values);
+        extendLists(db, r);
+        return QString();
+    });
+}
+
+}  // namespace QuickMember

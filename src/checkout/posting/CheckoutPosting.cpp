@@ -1,0 +1,354 @@
+#include "checkout/posting/CheckoutPosting.h"
+
+#include "core/base/Formats.h"
+#include "core/base/IniFile.h"
+#include "core/base/StationPaths.h"
+#include "core/base/TextHelpers.h"
+#include "core/db/Database.h"
+#include "core/db/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <map>
+
+namespace {
+
+// A statement prepared once and run with positional values; failures throw DbError.
+class Statement {
+public:
+    Statement(const Database& db, const QString& sql) : m_q(db.query()) {
+        if (!m_q.prepare(sql))
+            throw DbError(m_q.lastError().text(), m_q.lastError());
+    }
+    // Runs with the values; the number of rows changed.
+    int run(const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values.at(i);
+            m_q.bindValue(i, v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v);
+        }
+        if (!m_q.exec() || m_q.lastError().isValid())
+            throw DbError(m_q.lastError().text(), m_q.lastError());
+        return m_q.numRowsAffected();
+    }
+
+private:
+    QSqlQuery m_q;
+};
+
+QVariant money(Money m) {
+    return QVariant::fromValue(m);
+}
+
+QVariant money(double d) {
+    return QVariant::fromValue(Money::fromDouble(d));
+}
+
+// User text stored in a VARCHAR(255) column: cut at a whole character.
+QVariant text255(const QString& s) {
+    return Cut_To_Utf8_Bytes(s, 255);
+}
+
+QVariant nullableText(const std::optional<QString>& s) {
+    return s ? QVariant(*s) : QVariant(QMetaType::fromType<QString>());
+}
+
+void insertDebt(const Database& db, const CheckoutPayment& p, qint64 receiptNumber) {
+    if (!p.debt || p.debt->isZero() || !db.Table_Exists(QStringLiteral("QIAN_ZHANG_BIAO")))
+        return;
+    db.exec(
+        QStringLiteral("INSERT INTO QIAN_ZHANG_BIAO (ID, YE_WU_LEI_XING, YE_WU_HAO_MA, KE_HU_XING_MING, "
+                       "LIAN_XI_DIAN_HUA, LIAN_XI_DI_ZHI, CAO_ZUO_YUAN, ZONG_JIN_E, SHI_JIAN) "
+                       "VALUES (GEN_ID(S_QIAN_ZHANG_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)"),
+        {QString::number(int(p.type)), QString::number(receiptNumber), text255(p.debtor.name),
+         text255(p.debtor.phone), text255(p.debtor.address), p.userCode, money(*p.debt)});
+}
+
+void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptNumber, const QDate& date) {
+    const PaymentAmounts& a = p.amounts;
+    const PaymentTexts& n = p.numbers;
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO ZHI_FU_BIAO (ID, YE_WU_LEI_XING, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, XIAN_JIN_JIN_E, "
+            "XIN_YONG_KA_JIN_E, XIN_YONG_KA_HAO, JIE_JI_KA_JIN_E, JIE_JI_KA_HAO, ZHI_PIAO_JIN_E, "
+            "ZHI_PIAO_HAO, "
+            "LI_PIN_KA_JIN_E, LI_PIN_KA_KA_HAO, CHU_ZHI_KA_JIN_E, CHU_ZHI_KA_HAO, DIAN_ZI_ZHANG_HU_JIN_E, "
+            "DIAN_ZI_ZHANG_HU_HAO, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, ZHAO_LING_JIN_E, SHOU_YIN_YUAN, "
+            "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU) "
+            "VALUES (GEN_ID(S_ZHI_FU_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, "
+            "?, ?, ?, ?, ?, '')"),
+        {int(p.type),
+         receiptNumber,
+         text255(p.memberCardId),
+         money(a[Tender::Cash]),
+         money(a[Tender::CreditCard]),
+         text255(n.XIN_YONG_KA_HAO),
+         money(a[Tender::DebitCard]),
+         text255(n.JIE_JI_KA_HAO),
+         money(a[Tender::Cheque]),
+         text255(n.ZHI_PIAO_HAO),
+         money(a[Tender::GiftCard]),
+         text255(n.LI_PIN_KA_HAO),
+         money(a[Tender::StoredValue]),
+         text255(n.CHU_ZHI_KA_HAO),
+         money(a[Tender::ElectronicAccount]),
+         text255(n.DIAN_ZI_ZHANG_HU_HAO),
+         money(a.due),
+         money(a.received()),
+         money(a.change()),
+         p.userCode,
+         nullableText(p.salesman),
+         p.tillId,
+         p.companyName,
+         date,
+         p.paymentTime});
+}
+
+void chargeGiftCard(const Database& db, const CheckoutPayment& p) {
+    const Money amount = p.amounts[Tender::GiftCard];
+    if (!p.giftCardId || amount.isZero())
+        return;
+    const int changed = Statement(db, QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E - ? "
+                                                     "WHERE ID = ? AND JIN_E >= ?"))
+                            .run({money(amount), *p.giftCardId, money(amount)});
+    if (changed != 1)
+        throw PostingRefused(CheckoutPosting::Gift_Card_Short_Text);
+}
+
+void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p) {
+    const qint64 id = sale.memberId();
+    if (id == 0)
+        return;
+    const Money storedValue = p.amounts[Tender::StoredValue];
+    const bool guarded = !p.overdraft && storedValue > Money();
+    QString sql = QStringLiteral(
+        "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) + ?, "
+        "XIAO_FEI_SHU_LIANG = COALESCE(XIAO_FEI_SHU_LIANG, 0) + ?, "
+        "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) + ?, XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) + "
+        "1, "
+        "XIAO_FEI_RI_QI = ? WHERE ID = ?");
+    QVariantList values = {money(storedValue),   money(sale.order.points), money(sale.order.quantity),
+                           money(p.amounts.due), p.paymentTime.date(),     id};
+    if (guarded) {
+        sql += QStringLiteral(" AND COALESCE(JIN_E, 0) >= ?");
+        values << money(storedValue);
+    }
+    if (Statement(db, sql).run(values) == 1)
+        return;
+    const bool exists =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM HUI_YUAN_BIAO WHERE ID = ?"), {id}).toInt() > 0;
+    throw PostingRefused(exists ? CheckoutPosting::Member_Balance_Short_Text
+                                : CheckoutPosting::Member_Gone_Text);
+}
+
+void insertDelivery(const Database& db, const CheckoutSale& sale, const DeliveryData& d, qint64 receiptNumber,
+                    const QDateTime& time) {
+    db.exec(
+        QStringLiteral("INSERT INTO SONG_HUO_BIAO (ID, LIU_SHUI_HAO, ZONG_JIN_E, ZONG_JIAN_SHU, XING_MING, "
+                       "DI_ZHI, GUO_JIA, SHENG_FEN, CHENG_SHI, YOU_BIAN, DIAN_HUA, YOU_XIANG, IM_HAO, "
+                       "WU_LIU_GONG_SI, WU_LIU_DAN_HAO, YUN_SONG_RI_QI, YUN_FEI, BEI_ZHU, SHI_JIAN) "
+                       "VALUES (GEN_ID(S_SONG_HUO_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, '', ?)"),
+        {receiptNumber, money(sale.order.total), money(sale.order.quantity), text255(d.Name),
+         text255(d.Address), text255(d.Country), text255(d.State), text255(d.City), text255(d.Zip),
+         text255(d.Phone), text255(d.Email), text255(d.IM), text255(d.SendCompany), text255(d.SendPO),
+         text255(d.SendDate), money(sale.order.shipping), time});
+}
+
+QVariant itemIdValue(const SaleLine& line) {
+    bool ok = false;
+    const qint64 id = line.ID1.trimmed().toLongLong(&ok);
+    return ok ? QVariant(id) : QVariant(QMetaType::fromType<qint64>());
+}
+
+void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p, qint64 receiptNumber) {
+    Statement stock(
+        db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET "
+                           "KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ?, "
+                           "XIAO_SHOU_SHU_LIANG = COALESCE(XIAO_SHOU_SHU_LIANG, 0) + ? WHERE ID = ?"));
+    Statement sold(
+        db,
+        QStringLiteral(
+            "INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, ID1, TIAO_MA, PIN_MING, HUO_HAO, "
+            "LEI_BIE, PIN_PAI, DAN_WEI, GUI_GE, YAN_SE, CHI_MA, CAI_ZHI, CHAN_DI, CAN_YU_DA_ZHE, "
+            "CAN_YU_JI_FEN, CAN_YU_TI_CHENG, YUAN_JIA, SHU_LIANG, ZHE_KOU_LV, SHOU_JIA, CHENG_BEN_JIA, "
+            "ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, TI_CHENG_JIN_E, "
+            "JI_FEN, YUN_FEI, TAX_NAME1, TAX_RATE1, TAX_VALUE1, TAX_NAME2, TAX_RATE2, TAX_VALUE2, TAX_NAME3, "
+            "TAX_RATE3, TAX_VALUE3, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, GONG_YING_SHANG, "
+            "GONG_SI_MING_CHENG, YOU_HUI_MA, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?)"));
+    const QString card = sale.header.cardNumber.trimmed();
+    const QString cashier = sale.header.cashier.trimmed();
+    const QString till = sale.header.till.trimmed();
+    // The ids of all the lines drawn at once: each draw is a write of its own.
+    const qint64 count = sale.lines.size();
+    // (The engine takes no parameter for the step; the count is a number of ours.)
+    qint64 id = 0;
+    if (count > 0) {
+        bool ok = false;
+        id = db.scalar(QStringLiteral("SELECT GEN_ID(S_XIAO_SHOU_BIAO_ID, %1) FROM RDB$DATABASE").arg(count))
+                 .toLongLong(&ok) -
+             count;
+        if (!ok)
+            throw DbError(QStringLiteral("生成子加1错误"));
+    }
+    // Stock and sold quantity once per item, in the order of the item ids: tills that lock the
+    // same items always lock them in the same order, so two sales never wait on each other in
+    // a circle (which the engine would end only after its deadlock timeout).
+    std::map<qint64, Money> quantities;
+    for (const SaleLine& l : sale.lines) {
+        const QVariant itemId = itemIdValue(l);
+        if (!itemId.isNull() && itemId.toLongLong() > 0)
+            quantities[itemId.toLongLong()] += Money::fromDouble(l.SHU_LIANG);
+    }
+    for (const auto& [item, quantity] : quantities)
+        stock.run({money(quantity), money(quantity), item});
+    for (const SaleLine& l : sale.lines) {
+        const QVariant itemId = itemIdValue(l);
+        sold.run({++id,
+                  receiptNumber,
+                  card,
+                  itemId,
+                  l.TIAO_MA,
+                  l.PIN_MING,
+                  l.HUO_HAO,
+                  l.LEI_BIE,
+                  l.PIN_PAI,
+                  l.DAN_WEI,
+                  l.GUI_GE,
+                  l.YAN_SE,
+                  l.CHI_MA,
+                  l.CAI_ZHI,
+                  l.CHAN_DI,
+                  int(l.CAN_YU_DA_ZHE),
+                  int(l.CAN_YU_JI_FEN),
+                  int(l.CAN_YU_TI_CHENG),
+                  money(l.YUAN_JIA),
+                  money(l.SHU_LIANG),
+                  money(l.ZHE_KOU_LV),
+                  money(l.SHOU_JIA),
+                  money(l.CHENG_BEN_JIA),
+                  money(l.ZONG_JIN_E),
+                  money(l.ZHE_KOU_JIN_E),
+                  money(l.SHI_SHOU_JIN_E),
+                  money(l.CHENG_BEN_JIN_E),
+                  money(l.LI_RUN_JIN_E),
+                  money(l.TI_CHENG_JIN_E),
+                  money(l.JI_FEN),
+                  money(sale.order.shipping),
+                  l.Tax_Name1,
+                  money(l.Tax_Rate1),
+                  money(l.Tax_Value1),
+                  l.Tax_Name2,
+                  money(l.Tax_Rate2),
+                  money(l.Tax_Value2),
+                  l.Tax_Name3,
+                  money(l.Tax_Rate3),
+                  money(l.Tax_Value3),
+                  l.XIAO_SHOU_YUAN,
+                  cashier,
+                  till,
+                  l.GONG_YING_SHANG,
+                  p.companyName,
+                  l.YOU_HUI_MA,
+                  int(BusinessType::Sale),
+                  l.JIA_GE_LEI_XING,
+                  l.BEI_ZHU,
+                  l.SHI_JIAN.isValid() ? QVariant(l.SHI_JIAN.date()) : QVariant(QMetaType::fromType<QDate>()),
+                  p.paymentTime});
+    }
+}
+
+}  // namespace
+
+namespace CheckoutPosting {
+
+qint64 Draw_Receipt_Number(Database& db) {
+    return db.Next_Generator_Id(QStringLiteral("LIU_SHUI_HAO"));
+}
+
+DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paymentTime) {
+    const IniFile ini(paths.path(QStringLiteral("receipts\\shipping_information.ini")));
+    const QString s = QStringLiteral("Shipping");
+    auto key = [&](const char* name) { return ini.readString(s, QString::fromLatin1(name)); };
+    DeliveryData d;
+    d.Name = key("Name");
+    d.Address = key("Address");
+    d.Country = key("Country");
+    d.State = key("State");
+    d.City = key("City");
+    d.Zip = key("Zip");
+    d.Phone = key("Phone");
+    d.Email = key("Email");
+    d.IM = key("IM");
+    d.SendCompany = key("SendCompany");
+    d.SendPO = key("SendPO");
+    d.SendDate =
+        ini.readString(s, QStringLiteral("SendDate"), paymentTime.date().toString(Formats::Short_Date));
+    return d;
+}
+
+void Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
+               const CheckoutPayment& payment, qint64 receiptNumber) {
+    // The payment row carries the sale date of the sales window.
+    const QDate date =
+        sale.header.saleDate.isValid() ? sale.header.saleDate.date() : payment.paymentTime.date();
+    runPosting(db, [&] {
+        insertDebt(db, payment, receiptNumber);
+        insertPayment(db, payment, receiptNumber, date);
+        chargeGiftCard(db, payment);
+        chargeMember(db, sale, payment);
+        if (sale.hasShipping && delivery)
+            insertDelivery(db, sale, *delivery, receiptNumber, payment.paymentTime);
+        postLines(db, sale, payment, receiptNumber);
+    });
+}
+
+RechargeResult Post_Recharge(Database& db, const RechargeRequest& request, const CheckoutPayment& payment) {
+    return runPosting(db, [&] {
+        insertDebt(db, payment, 0);
+        insertPayment(db, payment, 0, payment.paymentTime.date());
+        chargeGiftCard(db, payment);
+        const bool countCard = request.kind == RechargeRequest::Kind::CountCard;
+        const QString sql =
+            countCard ? QStringLiteral(
+                            "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) + ?, "
+                            "CI_SHU = COALESCE(CI_SHU, 0) + ? WHERE ID = ? AND LOWER(KA_HAO) = LOWER(?)")
+                      : QStringLiteral(
+                            "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) + ? "
+                            "WHERE ID = ? AND LOWER(KA_HAO) = LOWER(?)");
+        const QString card = request.card.trimmed();
+        const QVariantList values =
+            countCard ? QVariantList{money(request.amountPaid), money(request.uses), request.memberId, card}
+                      : QVariantList{money(request.amountPaid + request.bonus), request.memberId, card};
+        if (Statement(db, sql).run(values) != 1)
+            throw PostingRefused(Recharge_Member_Gone_Text);
+        const QList<QVariantList> rows =
+            db.rows(QStringLiteral("SELECT KA_HAO, JIN_E, CI_SHU, JI_FEN FROM HUI_YUAN_BIAO WHERE ID = ?"),
+                    {request.memberId});
+        RechargeResult r;
+        r.posted = true;
+        r.card = rows.value(0).value(0).toString();
+        r.balance = toMoney(rows.value(0).value(1));
+        r.uses = toMoney(rows.value(0).value(2));
+        r.points = toMoney(rows.value(0).value(3));
+        return r;
+    });
+}
+
+}  // namespace CheckoutPosting
+
+QString Recharge_Receipt_Text(const RechargeResult& member, const QString& dueText,
+                              const QDateTime& paymentTime) {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString rule = QStringLiteral("---------------------------");
+    return QStringLiteral("会员充值") + crlf + rule + crlf + QStringLiteral("会员卡号：") + member.card +
+           crlf + QStringLiteral("本次充值：") + dueText + crlf + rule + crlf +
+           QStringLiteral("当前卡金额：") + member.balance.toString(2) + crlf +
+           QStringLiteral("当前卡次数：") + member.uses.toString(2) + crlf + QStringLiteral("当前卡积分：") +
+           member.points.toString(2) + crlf + rule + crlf + paymentTime.date().toString(Formats::Short_Date) +
+           u' ' + paymentTime.time().toString(Formats::Long_Time) + crlf + crlf + crlf;
+}

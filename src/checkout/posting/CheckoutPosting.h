@@ -1,0 +1,55 @@
+#pragma once
+
+#include "checkout/posting/CheckoutSale.h"
+#include "checkout/posting/RechargeRequest.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+class Database;
+class StationPaths;
+
+// A posting refused by a guard (a gift card or a member balance that another till used up
+// meanwhile, a member gone): the transaction is rolled back and the message shown.
+class PostingRefused : public std::runtime_error {
+public:
+    explicit PostingRefused(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+namespace CheckoutPosting {
+
+inline const QString Gift_Card_Short_Text = QStringLiteral("礼品卡余额不足。");
+inline const QString Member_Balance_Short_Text = QStringLiteral("会员储值卡余额不足。");
+inline const QString Member_Gone_Text = QStringLiteral("会员不存在，不能结账。");
+inline const QString Recharge_Member_Gone_Text = QStringLiteral("会员不存在，不能充值。");
+
+// The receipt number of a sale, drawn once before anything is printed or stored
+// (Next_Generator_Id("LIU_SHUI_HAO")); a failed read throws DbError.
+qint64 Draw_Receipt_Number(Database& db);
+
+// The delivery data file of the station; missing keys read as empty text, the ship date as the
+// payment's date.
+DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paymentTime);
+
+// Stores a paid sale in one transaction, in this order: the debt row (on credit), the payment
+// row, the gift card, the member, the delivery row, and per line the item's stock and sold
+// quantity and the sold line. Stock, balances, points and card values change relative to what
+// is stored; the gift card and (without overdraft) the member's balance are guarded. An update
+// conflict with another till runs the whole posting again. Throws PostingRefused when a guard
+// holds it back and DbError on any other failure; nothing is stored then.
+void Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
+               const CheckoutPayment& payment, qint64 receiptNumber);
+
+// Stores a member recharge in one transaction: the debt row (on credit), the payment row
+// (business type 1, receipt number 0), the gift card, and the member credited by id while its
+// card still matches the request. Returns the member's values after the credit. Throws
+// PostingRefused ("会员不存在，不能充值。") when the member is gone or its card changed.
+RechargeResult Post_Recharge(Database& db, const RechargeRequest& request, const CheckoutPayment& payment);
+
+}  // namespace CheckoutPosting

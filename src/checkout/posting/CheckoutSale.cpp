@@ -1,0 +1,13 @@
+#include "checkout/posting/CheckoutSale.h"
+
+const SaleMember* CheckoutSale::memberAtSale() const {
+    const QString card = header.cardNumber.trimmed();
+    if (card.isEmpty() || !member)
+        return nullptr;
+    return member->row.value(QStringLiteral("KA_HAO")).toString() == card ? &*member : nullptr;
+}
+
+qint64 CheckoutSale::memberId() const {
+    const SaleMember* m = memberAtSale();
+    return m ? m->row.value(QStringLiteral("ID")).toLongLong() : 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/base/Money.h"
+
+#include <QString>
+
+class SaleEngine;
+
+// The sale side of the payment command: whether the open sale may be paid, and the sale lines
+// made to agree with the total shown before the payment window takes it.
+namespace Payment_Messages {
+inline const QString Empty = QStringLiteral("销售栏商品为空，不能结账。");
+inline const QString Paid = QStringLiteral("此单已结账，不能重复结账。要开始新的销售，请重新扫描。");
+// An empty or unreadable total box never opens the payment window.
+inline const QString Unreadable_Total = QStringLiteral("合计金额不是有效的数字，不能结账。");
+}  // namespace Payment_Messages
+
+// Why the sale cannot be paid, empty when it can: a paid sale kept on screen; a sale without
+// lines, or one whose order discount was refused by the limit since its lines last changed.
+QString Payment_Refusal(const SaleEngine& engine);
+
+struct TotalReconciliation {
+    Money difference;      // total shown - shipping - taxes - net amounts of the lines
+    int row = -1;          // the line that took the difference; -1 when none did
+    bool refused = false;  // the line's check refused the change (reported by the engine)
+};
+
+// Moves the difference between the total shown and the lines onto one line: the first line,
+// from the current one towards the first, that is an item (item id above 0) with a net amount
+// and a quantity. Its net amount takes the whole difference; price, discount amount, cost,
+// commission, profit and points follow; its rate and taxes stay. Lines after the current one
+// are not visited. Nothing changes when the difference is 0 or no line qualifies.
+TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, Money shipping);

@@ -1,0 +1,78 @@
+#include "sales/windows/HeldOrdersController.h"
+
+#include "core/app/AppContext.h"
+#include "core/maintenance/FileCopy.h"
+#include "sales/engine/HeldOrder.h"
+#include "sales/windows/Tform_sales.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+HeldOrdersController::HeldOrdersController(Tform_sales& form) : QObject(&form), f(form) {
+    connect(f.BitBtn_Hold_Order, &QPushButton::clicked, this, &HeldOrdersController::BitBtn_Hold_OrderClick);
+    connect(f.BitBtn_Unhold_Order, &QPushButton::clicked, this,
+            &HeldOrdersController::BitBtn_Unhold_OrderClick);
+}
+
+// The name asked until it names a file of the orders folder: an empty name takes the default,
+// a refused name says why, an existing one is replaced only when the cashier agrees.
+QString HeldOrdersController::askFile() {
+    UserPrompts& prompts = f.context().prompts();
+    QString name = Default_Held_Order_Name(QDateTime::currentDateTime());
+    for (;;) {
+        const std::optional<QString> typed =
+            prompts.input(QStringLiteral("单据名称"), QStringLiteral("请输入要挂起的单据名称："), name);
+        if (!typed)
+            return QString();
+        name = typed->trimmed();
+        if (name.isEmpty())
+            name = Default_Held_Order_Name(QDateTime::currentDateTime());
+        if (const QString problem = Held_Order_Name_Problem(name); !problem.isEmpty()) {
+            prompts.message(problem);
+            continue;
+        }
+        const QString path = Held_Order_Path(f.context().paths(), name);
+        if (QFileInfo::exists(path) &&
+            !prompts.question(QStringLiteral("挂起的单据“%1”已经存在，要替换它吗？")
+                                  .arg(QFileInfo(path).completeBaseName())))
+            continue;
+        return path;
+    }
+}
+
+bool HeldOrdersController::BitBtn_Hold_OrderClick() {
+    SaleEngine& engine = f.engine();
+    if (!f.DBGrid_Sales->isEnabled() || engine.locked() || engine.lines().isEmpty())
+        return false;
+    f.context().paths().ensureFolder(HeldOrders::Folder);
+    const QString path = askFile();
+    if (path.isEmpty())
+        return false;
+    if (const QString error = Write_Held_Order(path, engine.lines().lines()); !error.isEmpty()) {
+        f.context().prompts().message(QStringLiteral("挂单没有成功，本单商品仍在销售栏中。\n") + error);
+        f.Edit_Barcode->setFocus();
+        return false;
+    }
+    f.BitBtn_Empty_Items->click();
+    return true;
+}
+
+void HeldOrdersController::BitBtn_Unhold_OrderClick() {
+    const QString folder = f.context().paths().path(HeldOrders::Folder);
+    f.openSaleDialog(QStringLiteral("form_unhold_order"), [folder](QWidget* dialog) {
+        dialog->setWindowTitle(QStringLiteral("取单"));
+        if (auto* picker = qobject_cast<HeldOrderPicker*>(dialog))
+            picker->setOrderNames(List_Files_By_Extension(folder, HeldOrders::Extension));
+    });
+}
+
+bool HeldOrdersController::recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) {
+    f.startNewSaleIfPaid();
+    if (!f.engine().appendLines(lines))
+        return false;
+    if (!cardNumber.trimmed().isEmpty())
+        f.findMember(cardNumber.trimmed());
+    return true;
+}

@@ -1,0 +1,461 @@
+#include "checkout/posting/CheckoutLookups.h"
+#include "checkout/posting/CheckoutPosting.h"
+#include "checkout/posting/CheckoutReceipt.h"
+#include "core/base/IniFile.h"
+#include "core/base/StationSettings.h"
+#include "pos_devices/receipt/ReceiptFiles.h"
+#include "support/TestDb.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+
+Money m(const char* text) {
+    return Money::parseOrZero(QString::fromLatin1(text));
+}
+
+const QDateTime Paid_At(QDate(2026, 6, 18), QTime(10, 20, 30));
+const QDateTime Sale_Date(QDate(2026, 6, 17), QTime(0, 0));
+
+// One row of a select as column -> value.
+QVariantMap row(Database& db, const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery q = db.exec(sql, values);
+    QVariantMap r;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            r.insert(q.record().fieldName(i), q.value(i));
+    }
+    return r;
+}
+
+int count(Database& db, const QString& table) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+SaleLine line(const QString& id, const QString& barcode, const QString& name, double qty, double price,
+              double listPrice) {
+    SaleLine l;
+    l.ID1 = id;
+    l.TIAO_MA = barcode;
+    l.PIN_MING = name;
+    l.DAN_WEI = QStringLiteral("个");
+    l.GUI_GE = QStringLiteral("500g");
+    l.SHU_LIANG = qty;
+    l.YUAN_JIA = listPrice;
+    l.SHOU_JIA = price;
+    l.ZHE_KOU_LV = 0;
+    l.SHI_SHOU_JIN_E = qty * price;
+    l.ZONG_JIN_E = Money::fromDouble(qty * listPrice);
+    l.ZHE_KOU_JIN_E = Money::fromDouble(qty * (listPrice - price));
+    l.CHENG_BEN_JIA = m("6");
+    l.CHENG_BEN_JIN_E = Money::fromDouble(qty * 6);
+    l.LI_RUN_JIN_E = Money::fromDouble(qty * (price - 6));
+    l.JI_FEN = Money::fromDouble(qty * price);
+    l.CAN_YU_DA_ZHE = true;
+    l.CAN_YU_JI_FEN = true;
+    l.XIAO_SHOU_YUAN = QStringLiteral("S01");
+    l.GONG_YING_SHANG = QStringLiteral("供货商甲");
+    l.JIA_GE_LEI_XING = 1;
+    l.SHI_JIAN = Sale_Date;
+    return l;
+}
+
+}  // namespace
+
+class CheckoutPostingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { m_t.reset(); }
+    void saleWithReturnLineAndMember();
+    void saleOnCreditStoresTheDebt();
+    void guardsRollEverythingBack_data();
+    void guardsRollEverythingBack();
+    void overdraftChargesBeyondTheBalance();
+    void deliveryRowOnlyWithDeliveryData();
+    void recharge_data();
+    void recharge();
+    void rechargeOfAChangedCardStoresNothing();
+    void shopAndTillAreAddedOnce();
+    void receiptFilesOfAStoredSale();
+
+private:
+    Database& db() { return m_t->db(); }
+    CheckoutSale twoLineSale(bool withMember) const;
+    CheckoutPayment payment(const char* due, const char* cash, const char* stored = "0") const;
+
+    std::unique_ptr<TestDb> m_t;
+};
+
+void CheckoutPostingTest::init() {
+    m_t = std::make_unique<TestDb>();
+    db().exec(
+        QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, "
+                       "XIAO_SHOU_SHU_LIANG) VALUES (1, '6901', '可乐', 100, 5)"));
+    db().exec(
+        QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, "
+                       "XIAO_SHOU_SHU_LIANG) VALUES (2, '6902', '雪碧', 10, 3)"));
+    db().exec(
+        QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, DIAN_HUA, DI_ZHI, JIN_E, JI_FEN, "
+                       "CI_SHU, XIAO_FEI_CI_SHU, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E) "
+                       "VALUES (7, 'V007', '张三', '13800000000', '解放路1号', 200, 10, 2, 4, 9, 300)"));
+    db().exec(QStringLiteral("INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (3, 'G003', 20)"));
+}
+
+CheckoutSale CheckoutPostingTest::twoLineSale(bool withMember) const {
+    CheckoutSale s;
+    s.lines << line(QStringLiteral("1"), QStringLiteral("6901"), QStringLiteral("可乐"), 2, 12.5, 13)
+            << line(QStringLiteral("2"), QStringLiteral("6902"), QStringLiteral("雪碧"), -1, 8, 8);
+    s.lines[1].BEI_ZHU = QStringLiteral("退货");
+    s.lines[1].CAN_YU_JI_FEN = false;
+    s.lines[1].Tax_Name1 = QStringLiteral("增值税");
+    s.lines[1].Tax_Rate1 = m("13");
+    s.lines[1].Tax_Value1 = m("-0.92");
+    s.header.cashier = QStringLiteral(" admin ");
+    s.header.till = QStringLiteral(" 01 ");
+    s.header.salesman = QStringLiteral("S01");
+    s.header.companyName = QStringLiteral("测试超市");
+    s.header.saleDate = Sale_Date;
+    s.order.quantity = m("1");
+    s.order.total = m("17");
+    s.order.points = m("25");
+    s.order.shipping = m("3");
+    if (withMember) {
+        s.header.cardNumber = QStringLiteral(" V007 ");
+        SaleMember member;
+        member.cardNumber = QStringLiteral("V007");
+        member.row = {{QStringLiteral("ID"), 7},
+                      {QStringLiteral("KA_HAO"), QStringLiteral("V007")},
+                      {QStringLiteral("XING_MING"), QStringLiteral("张三")},
+                      {QStringLiteral("JIN_E"), 200.0},
+                      {QStringLiteral("JI_FEN"), 10.0},
+                      {QStringLiteral("CI_SHU"), 2.0}};
+        s.member = member;
+    }
+    return s;
+}
+
+CheckoutPayment CheckoutPostingTest::payment(const char* due, const char* cash, const char* stored) const {
+    CheckoutPayment p;
+    p.amounts.due = m(due);
+    p.amounts[Tender::Cash] = m(cash);
+    p.amounts[Tender::StoredValue] = m(stored);
+    p.numbers.CHU_ZHI_KA_HAO = QStringLiteral("V007");
+    p.memberCardId = QStringLiteral("V007");
+    p.tillId = QStringLiteral("01");
+    p.userCode = QStringLiteral("admin");
+    p.companyName = QStringLiteral("测试超市");
+    p.salesman = QStringLiteral("S01");
+    p.paymentTime = Paid_At;
+    return p;
+}
+
+void CheckoutPostingTest::saleWithReturnLineAndMember() {
+    const CheckoutSale sale = twoLineSale(true);
+    const qint64 number = CheckoutPosting::Draw_Receipt_Number(db());
+    CheckoutPosting::Post_Sale(db(), sale, std::nullopt, payment("17", "7", "10"), number);
+
+    const QVariantMap pay = row(db(), QStringLiteral("SELECT * FROM ZHI_FU_BIAO"));
+    QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 1);
+    QVERIFY(pay.value(QStringLiteral("ID")).toLongLong() > 0);
+    QCOMPARE(pay.value(QStringLiteral("YE_WU_LEI_XING")).toInt(), 0);
+    QCOMPARE(pay.value(QStringLiteral("LIU_SHUI_HAO")).toLongLong(), number);
+    QCOMPARE(pay.value(QStringLiteral("HUI_YUAN_KA_HAO")).toString(), QStringLiteral("V007"));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("XIAN_JIN_JIN_E"))), m("7"));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("CHU_ZHI_KA_JIN_E"))), m("10"));
+    QCOMPARE(pay.value(QStringLiteral("CHU_ZHI_KA_HAO")).toString(), QStringLiteral("V007"));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("XIN_YONG_KA_JIN_E"))), Money());
+    QCOMPARE(toMoney(pay.value(QStringLiteral("YING_SHOU_JIN_E"))), m("17"));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("SHI_SHOU_JIN_E"))), m("17"));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("ZHAO_LING_JIN_E"))), Money());
+    QCOMPARE(pay.value(QStringLiteral("SHOU_YIN_YUAN")).toString(), QStringLiteral("admin"));
+    QCOMPARE(pay.value(QStringLiteral("XIAO_SHOU_YUAN")).toString(), QStringLiteral("S01"));
+    QCOMPARE(pay.value(QStringLiteral("SHOU_YIN_TAI")).toString(), QStringLiteral("01"));
+    QCOMPARE(pay.value(QStringLiteral("GONG_SI_MING_CHENG")).toString(), QStringLiteral("测试超市"));
+    QCOMPARE(pay.value(QStringLiteral("RI_QI")).toDate(), Sale_Date.date());
+    QCOMPARE(pay.value(QStringLiteral("SHI_JIAN")).toDateTime(), Paid_At);
+    QCOMPARE(pay.value(QStringLiteral("BEI_ZHU")).toString(), QString());
+
+    const QList<QVariantList> sold = db().rows(QStringLiteral(
+        "SELECT LIU_SHUI_HAO, HUI_YUAN_KA_HAO, ID1, TIAO_MA, PIN_MING, DAN_WEI, GUI_GE, CAN_YU_DA_ZHE, "
+        "CAN_YU_JI_FEN, "
+        "YUAN_JIA, SHU_LIANG, SHOU_JIA, ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, "
+        "LI_RUN_JIN_E, "
+        "JI_FEN, YUN_FEI, TAX_NAME1, TAX_RATE1, TAX_VALUE1, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, "
+        "GONG_YING_SHANG, GONG_SI_MING_CHENG, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN "
+        "FROM XIAO_SHOU_BIAO ORDER BY ID"));
+    QCOMPARE(sold.size(), 2);
+    const QVariantList& ret = sold.at(1);
+    QCOMPARE(ret.at(0).toLongLong(), number);
+    QCOMPARE(ret.at(1).toString(), QStringLiteral("V007"));
+    QCOMPARE(ret.at(2).toInt(), 2);
+    QCOMPARE(ret.at(3).toString(), QStringLiteral("6902"));
+    QCOMPARE(ret.at(4).toString(), QStringLiteral("雪碧"));
+    QCOMPARE(ret.at(5).toString(), QStringLiteral("个"));
+    QCOMPARE(ret.at(6).toString(), QStringLiteral("500g"));
+    QCOMPARE(ret.at(7).toInt(), 1);
+    QCOMPARE(ret.at(8).toInt(), 0);
+    QCOMPARE(toMoney(ret.at(9)), m("8"));
+    QCOMPARE(toMoney(ret.at(10)), m("-1"));
+    QCOMPARE(toMoney(ret.at(11)), m("8"));
+    QCOMPARE(toMoney(ret.at(12)), m("-8"));
+    QCOMPARE(toMoney(ret.at(13)), Money());
+    QCOMPARE(toMoney(ret.at(14)), m("-8"));
+    QCOMPARE(toMoney(ret.at(15)), m("-6"));
+    QCOMPARE(toMoney(ret.at(16)), m("-2"));
+    QCOMPARE(toMoney(ret.at(17)), m("-8"));
+    QCOMPARE(toMoney(ret.at(18)), m("3"));
+    QCOMPARE(ret.at(19).toString(), QStringLiteral("增值税"));
+    QCOMPARE(toMoney(ret.at(20)), m("13"));
+    QCOMPARE(toMoney(ret.at(21)), m("-0.92"));
+    QCOMPARE(ret.at(22).toString(), QStringLiteral("S01"));
+    QCOMPARE(ret.at(23).toString(), QStringLiteral("admin"));
+    QCOMPARE(ret.at(24).toString(), QStringLiteral("01"));
+    QCOMPARE(ret.at(25).toString(), QStringLiteral("供货商甲"));
+    QCOMPARE(ret.at(26).toString(), QStringLiteral("测试超市"));
+    QCOMPARE(ret.at(27).toInt(), 0);
+    QCOMPARE(ret.at(28).toInt(), 1);
+    QCOMPARE(ret.at(29).toString(), QStringLiteral("退货"));
+    QCOMPARE(ret.at(30).toDate(), Sale_Date.date());
+    QCOMPARE(ret.at(31).toDateTime(), Paid_At);
+    QCOMPARE(toMoney(sold.at(0).at(12)), m("26"));
+    QCOMPARE(toMoney(sold.at(0).at(13)), m("1"));
+    QCOMPARE(toMoney(sold.at(0).at(17)), m("25"));
+
+    // The sold line lowers the stock, the returned one raises it.
+    QCOMPARE(db().rows(QStringLiteral(
+                 "SELECT KU_CUN_SHU_LIANG, XIAO_SHOU_SHU_LIANG FROM SHANG_PIN_BIAO ORDER BY ID")),
+             (QList<QVariantList>{{98.0, 7.0}, {11.0, 2.0}}));
+    const QVariantMap member = row(db(), QStringLiteral("SELECT * FROM HUI_YUAN_BIAO WHERE ID = 7"));
+    QCOMPARE(toMoney(member.value(QStringLiteral("JIN_E"))), m("190"));
+    QCOMPARE(toMoney(member.value(QStringLiteral("JI_FEN"))), m("35"));
+    QCOMPARE(toMoney(member.value(QStringLiteral("XIAO_FEI_SHU_LIANG"))), m("10"));
+    QCOMPARE(toMoney(member.value(QStringLiteral("XIAO_FEI_JIN_E"))), m("317"));
+    QCOMPARE(toMoney(member.value(QStringLiteral("XIAO_FEI_CI_SHU"))), m("5"));
+    QCOMPARE(member.value(QStringLiteral("XIAO_FEI_RI_QI")).toDate(), Paid_At.date());
+    QCOMPARE(count(db(), QStringLiteral("SONG_HUO_BIAO")), 0);
+    QCOMPARE(count(db(), QStringLiteral("QIAN_ZHANG_BIAO")), 0);
+}
+
+void CheckoutPostingTest::saleOnCreditStoresTheDebt() {
+    CheckoutSale sale = twoLineSale(true);
+    sale.order.total = m("100");
+    CheckoutPayment p = payment("100", "100");
+    p.debt = m("-40");
+    p.debtor = Debtor{QStringLiteral("李四"), QStringLiteral("13900000000"), QStringLiteral("中山路2号")};
+    CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, 77);
+    const QVariantMap debt = row(db(), QStringLiteral("SELECT * FROM QIAN_ZHANG_BIAO"));
+    QCOMPARE(count(db(), QStringLiteral("QIAN_ZHANG_BIAO")), 1);
+    QCOMPARE(toMoney(debt.value(QStringLiteral("ZONG_JIN_E"))), m("-40"));
+    QCOMPARE(debt.value(QStringLiteral("YE_WU_LEI_XING")).toString(), QStringLiteral("0"));
+    QCOMPARE(debt.value(QStringLiteral("YE_WU_HAO_MA")).toString(), QStringLiteral("77"));
+    QCOMPARE(debt.value(QStringLiteral("KE_HU_XING_MING")).toString(), QStringLiteral("李四"));
+    QCOMPARE(debt.value(QStringLiteral("LIAN_XI_DIAN_HUA")).toString(), QStringLiteral("13900000000"));
+    QCOMPARE(debt.value(QStringLiteral("LIAN_XI_DI_ZHI")).toString(), QStringLiteral("中山路2号"));
+    QCOMPARE(debt.value(QStringLiteral("CAO_ZUO_YUAN")).toString(), QStringLiteral("admin"));
+    QVERIFY(debt.value(QStringLiteral("SHI_JIAN")).toDateTime().isValid());
+    const QVariantMap pay = row(db(), QStringLiteral("SELECT * FROM ZHI_FU_BIAO"));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("XIAN_JIN_JIN_E"))), m("100"));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("SHI_SHOU_JIN_E"))), m("100"));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("ZHAO_LING_JIN_E"))), Money());
+    // The earlier debt gives the debtor's phone and address next time.
+    const auto earlier = CheckoutLookups::Earlier_Debt(db(), QStringLiteral("李四"));
+    QVERIFY(earlier);
+    QCOMPARE(earlier->address, QStringLiteral("中山路2号"));
+}
+
+void CheckoutPostingTest::guardsRollEverythingBack_data() {
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("gift");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("gift card used up meanwhile") << "UPDATE LI_PIN_KA_BIAO SET JIN_E = 5"
+                                                 << "10"
+                                                 << "0" << CheckoutPosting::Gift_Card_Short_Text;
+    QTest::newRow("member balance spent meanwhile") << "UPDATE HUI_YUAN_BIAO SET JIN_E = 5"
+                                                    << "0"
+                                                    << "10" << CheckoutPosting::Member_Balance_Short_Text;
+    QTest::newRow("member deleted meanwhile") << "DELETE FROM HUI_YUAN_BIAO"
+                                              << "0"
+                                              << "10" << CheckoutPosting::Member_Gone_Text;
+}
+
+void CheckoutPostingTest::guardsRollEverythingBack() {
+    QFETCH(QString, setUp);
+    QFETCH(QString, gift);
+    QFETCH(QString, stored);
+    db().exec(setUp);
+    CheckoutSale sale = twoLineSale(true);
+    CheckoutPayment p = payment("17", "0", stored.toLatin1().constData());
+    p.amounts[Tender::GiftCard] = Money::parseOrZero(gift);
+    p.amounts[Tender::Cash] = p.amounts.due - p.amounts[Tender::GiftCard] - p.amounts[Tender::StoredValue];
+    p.giftCardId = 3;
+    p.debt = m("-1");
+    QString message;
+    try {
+        CheckoutPosting::Post_Sale(db(), sale, DeliveryData{}, p, 5);
+    } catch (const PostingRefused& e) {
+        message = e.message();
+    }
+    QTEST(message, "message");
+    for (const char* table : {"ZHI_FU_BIAO", "XIAO_SHOU_BIAO", "SONG_HUO_BIAO", "QIAN_ZHANG_BIAO"})
+        QCOMPARE(count(db(), QString::fromLatin1(table)), 0);
+    QCOMPARE(db().rows(QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO ORDER BY ID")),
+             (QList<QVariantList>{{100.0}, {10.0}}));
+}
+
+void CheckoutPostingTest::overdraftChargesBeyondTheBalance() {
+    db().exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JIN_E = 5"));
+    CheckoutPayment p = payment("17", "0", "17");
+    p.overdraft = true;
+    CheckoutPosting::Post_Sale(db(), twoLineSale(true), std::nullopt, p, 5);
+    QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO"))), m("-12"));
+}
+
+void CheckoutPostingTest::deliveryRowOnlyWithDeliveryData() {
+    IniFile ini(m_t->paths().path(QStringLiteral("receipts\\shipping_information.ini")));
+    QDir().mkpath(m_t->paths().path(QStringLiteral("receipts")));
+    ini.writeString(QStringLiteral("Shipping"), QStringLiteral("Name"), QStringLiteral("王五"));
+    ini.writeString(QStringLiteral("Shipping"), QStringLiteral("SendPo"), QStringLiteral("SF123"));
+    ini.writeString(QStringLiteral("Shipping"), QStringLiteral("City"), QStringLiteral("杭州"));
+    const DeliveryData d = CheckoutPosting::Read_Delivery_Data(m_t->paths(), Paid_At);
+    QCOMPARE(d.SendPO, QStringLiteral("SF123"));
+    QCOMPARE(d.SendDate, QStringLiteral("2026-06-18"));
+
+    CheckoutSale sale = twoLineSale(false);
+    CheckoutPosting::Post_Sale(db(), sale, d, payment("17", "17"), 8);
+    QCOMPARE(count(db(), QStringLiteral("SONG_HUO_BIAO")), 0);
+    sale.hasShipping = true;
+    CheckoutPosting::Post_Sale(db(), sale, d, payment("17", "17"), 9);
+    const QVariantMap r = row(db(), QStringLiteral("SELECT * FROM SONG_HUO_BIAO"));
+    QCOMPARE(count(db(), QStringLiteral("SONG_HUO_BIAO")), 1);
+    QCOMPARE(r.value(QStringLiteral("LIU_SHUI_HAO")).toInt(), 9);
+    QCOMPARE(r.value(QStringLiteral("XING_MING")).toString(), QStringLiteral("王五"));
+    QCOMPARE(r.value(QStringLiteral("CHENG_SHI")).toString(), QStringLiteral("杭州"));
+    QCOMPARE(r.value(QStringLiteral("WU_LIU_DAN_HAO")).toString(), QStringLiteral("SF123"));
+    QCOMPARE(r.value(QStringLiteral("YUN_SONG_RI_QI")).toString(), QStringLiteral("2026-06-18"));
+    QCOMPARE(toMoney(r.value(QStringLiteral("ZONG_JIN_E"))), m("17"));
+    QCOMPARE(toMoney(r.value(QStringLiteral("ZONG_JIAN_SHU"))), m("1"));
+    QCOMPARE(toMoney(r.value(QStringLiteral("YUN_FEI"))), m("3"));
+    QCOMPARE(r.value(QStringLiteral("SHI_JIAN")).toDateTime(), Paid_At);
+}
+
+void CheckoutPostingTest::recharge_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("bonus");
+    QTest::addColumn<QString>("uses");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("usesLeft");
+    QTest::newRow("stored value with bonus") << int(RechargeRequest::Kind::StoredValue) << "100"
+                                             << "20"
+                                             << "0"
+                                             << "320.00"
+                                             << "2.00";
+    QTest::newRow("count card") << int(RechargeRequest::Kind::CountCard) << "50"
+                                << "20"
+                                << "10"
+                                << "250.00"
+                                << "12.00";
+}
+
+void CheckoutPostingTest::recharge() {
+    QFETCH(int, kind);
+    QFETCH(QString, paid);
+    RechargeRequest r;
+    r.memberId = 7;
+    r.card = QStringLiteral("v007 ");
+    r.kind = RechargeRequest::Kind(kind);
+    r.amountPaid = Money::parseOrZero(paid);
+    QFETCH(QString, bonus);
+    QFETCH(QString, uses);
+    r.bonus = Money::parseOrZero(bonus);
+    r.uses = Money::parseOrZero(uses);
+    CheckoutPayment p = payment(paid.toLatin1().constData(), paid.toLatin1().constData());
+    p.type = BusinessType::Recharge;
+    p.salesman.reset();
+    const RechargeResult result = CheckoutPosting::Post_Recharge(db(), r, p);
+    QVERIFY(result.posted);
+    QTEST(result.balance.toString(2), "balance");
+    QTEST(result.uses.toString(2), "usesLeft");
+    QCOMPARE(result.points, m("10"));
+    QCOMPARE(result.card, QStringLiteral("V007"));
+    const QVariantMap pay = row(db(), QStringLiteral("SELECT * FROM ZHI_FU_BIAO"));
+    QCOMPARE(pay.value(QStringLiteral("YE_WU_LEI_XING")).toInt(), 1);
+    QCOMPARE(pay.value(QStringLiteral("LIU_SHUI_HAO")).toInt(), 0);
+    QCOMPARE(toMoney(pay.value(QStringLiteral("YING_SHOU_JIN_E"))), Money::parseOrZero(paid));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("CHU_ZHI_KA_JIN_E"))), Money());
+    QCOMPARE(pay.value(QStringLiteral("CHU_ZHI_KA_HAO")).toString(), QStringLiteral("V007"));
+    QCOMPARE(pay.value(QStringLiteral("RI_QI")).toDate(), Paid_At.date());
+    QVERIFY(pay.value(QStringLiteral("XIAO_SHOU_YUAN")).isNull());
+    QCOMPARE(count(db(), QStringLiteral("XIAO_SHOU_BIAO")), 0);
+}
+
+void CheckoutPostingTest::rechargeOfAChangedCardStoresNothing() {
+    db().exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET KA_HAO = 'V008'"));
+    RechargeRequest r;
+    r.memberId = 7;
+    r.card = QStringLiteral("V007");
+    r.amountPaid = m("100");
+    CheckoutPayment p = payment("100", "100");
+    p.type = BusinessType::Recharge;
+    QString message;
+    try {
+        CheckoutPosting::Post_Recharge(db(), r, p);
+    } catch (const PostingRefused& e) {
+        message = e.message();
+    }
+    QCOMPARE(message, QStringLiteral("会员不存在，不能充值。"));
+    QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 0);
+    QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO"))), m("200"));
+}
+
+void CheckoutPostingTest::shopAndTillAreAddedOnce() {
+    db().exec(QStringLiteral("UPDATE SHU_XING_BIAO SET GONG_SI_MING_CHENG = '总店', SHOU_YIN_TAI = NULL"));
+    for (int i = 0; i < 2; ++i) {
+        CheckoutLookups::Register_Shop_And_Till(db(), QStringLiteral(" 分店 "), QStringLiteral("02"));
+        CheckoutLookups::Register_Shop_And_Till(db(), QStringLiteral("总店"), QString());
+    }
+    QCOMPARE(CheckoutLookups::Shop_Name_List(db()), QStringLiteral("总店\r\n分店"));
+    const QVariant tills = db().scalar(QStringLiteral("SELECT SHOU_YIN_TAI FROM SHU_XING_BIAO"));
+    QCOMPARE(QString::fromUtf8(tills.toByteArray()), QStringLiteral("02"));
+}
+
+void CheckoutPostingTest::receiptFilesOfAStoredSale() {
+    StationSettings settings;
+    settings.Receipt_Template = QStringLiteral("NO:{Numberic}\r\n{Member Name}\r\n");
+    CheckoutSale sale = twoLineSale(true);
+    CheckoutPayment p = payment("17", "20");
+    const ReceiptData data = CheckoutReceipt::Receipt_Data(sale, p, 123);
+    QCOMPARE(data.change, m("3"));
+    QCOMPARE(data.memberRows.size(), 1);
+    QCOMPARE(data.lines.size(), 2);
+    QString error;
+    const QString text = CheckoutReceipt::Write_Sale_Receipt(data, m_t->paths(), settings, &error);
+    QCOMPARE(error, QString());
+    const ReceiptFiles files(m_t->paths());
+    const IniFile values(files.textPath());
+    QCOMPARE(values.readString(QStringLiteral("Text"), QStringLiteral("Numberic")), QStringLiteral("123"));
+    QCOMPARE(values.readString(QStringLiteral("Text"), QStringLiteral("Member Name")),
+             QStringLiteral("张三"));
+
+    QVERIFY(CheckoutReceipt::Write_Receipt_Note(m_t->paths(), QStringLiteral("送货上门")));
+    QVERIFY(CheckoutReceipt::Keep_Last_Receipt(m_t->paths(), text, 123, &error));
+    QFile last(files.lastReceiptPath());
+    QVERIFY(last.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(last.readAll()), text + QStringLiteral("\r\n"));
+    QCOMPARE(IniFile(files.lastReceiptIdPath()).readString(QStringLiteral("receipt"), QStringLiteral("id")),
+             QStringLiteral("123"));
+    // The note belonged to this checkout.
+    QCOMPARE(IniFile(files.textPath()).readString(QStringLiteral("Text"), QStringLiteral("ReceiptNote")),
+             QString());
+
+    // A member card typed without the member looked up prints no member.
+    sale.header.cardNumber = QStringLiteral("V008");
+    QCOMPARE(CheckoutReceipt::Receipt_Data(sale, p, 124).memberRows.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(CheckoutPostingTest)
+#include "checkout_posting_test.moc"

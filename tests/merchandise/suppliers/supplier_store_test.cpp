@@ -1,0 +1,135 @@
+#include "core/db/Database.h"
+#include "core/logic/ReferenceLists.h"
+#include "merchandise/suppliers/SupplierStore.h"
+#include "support/TestDb.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using Outcome = RegisterStore::Outcome;
+
+// The supplier save without a window: uniqueness, the rename carried into items, purchase
+// lines and sold lines, the sex list, and one transaction for all of it.
+class SupplierStoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void renameReachesEveryTable_data();
+    void renameReachesEveryTable();
+    void unchangedNameRewritesNothing();
+    void refusedRowRollsBackTheRename();
+    void namesUniqueInAnyLetterCase();
+    void sexJoinsTheListOnce();
+
+private:
+    RegisterRow supplier(qint64 id, const QString& name) { return {id, name, {}}; }
+    QStringList names(const QString& table) {
+        QStringList out;
+        for (const QVariant& v : db().column(u"SELECT GONG_YING_SHANG FROM "_s + table + u" ORDER BY ID"_s))
+            out << (v.isNull() ? u"<null>"_s : v.toString());
+        return out;
+    }
+    Database& db() { return m_t->db(); }
+
+    std::unique_ptr<TestDb> m_t;
+    QDateTime m_now = QDateTime(QDate(2024, 5, 1), QTime(9, 0));
+    qint64 m_acme = 0;
+};
+
+void SupplierStoreTest::init() {
+    m_t = std::make_unique<TestDb>();
+    m_acme = SupplierStore::Save_Supplier(db(), supplier(0, u"Acme"_s), m_now, QString()).id;
+    const char* values[] = {"'Acme'", "'ACME'", "'Other'", "NULL", "''", "'acme foods'"};
+    for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"}) {
+        for (int i = 0; i < 6; ++i)
+            db().exec(u"INSERT INTO %1 (ID, GONG_YING_SHANG) VALUES (%2, %3)"_s.arg(
+                QLatin1StringView(table), QString::number(i + 1), QLatin1StringView(values[i])));
+    }
+}
+
+void SupplierStoreTest::cleanup() {
+    m_t.reset();
+}
+
+void SupplierStoreTest::renameReachesEveryTable_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("items") << u"SHANG_PIN_BIAO"_s;
+    QTest::newRow("purchase lines") << u"JIN_HUO_BIAO"_s;
+    QTest::newRow("sold lines") << u"XIAO_SHOU_BIAO"_s;
+}
+
+// Every value equal to the stored name in any letter case takes the new name; other
+// suppliers, blanks and NULL stay.
+void SupplierStoreTest::renameReachesEveryTable() {
+    QFETCH(QString, table);
+    const auto saved =
+        SupplierStore::Save_Supplier(db(), supplier(m_acme, u" Acme Foods "_s), m_now, QString());
+    QCOMPARE(saved.outcome, Outcome::Saved);
+    QCOMPARE(names(table), (QStringList{u"Acme Foods"_s, u"Acme Foods"_s, u"Other"_s, u"<null>"_s, QString(),
+                                        u"acme foods"_s}));
+    QCOMPARE(db().scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"_s, {m_acme}).toString(),
+             u"Acme Foods"_s);
+    // Renaming to its own name in capitals passes and reaches every letter case.
+    SupplierStore::Save_Supplier(db(), supplier(m_acme, u"ACME FOODS"_s), m_now, QString());
+    QCOMPARE(names(table), (QStringList{u"ACME FOODS"_s, u"ACME FOODS"_s, u"Other"_s, u"<null>"_s, QString(),
+                                        u"ACME FOODS"_s}));
+}
+
+// An edit that keeps the name touches no sold line that already holds it: a trigger that
+// refuses every change of a sold line lets it through, and refuses the rename.
+void SupplierStoreTest::unchangedNameRewritesNothing() {
+    db().exec(u"CREATE EXCEPTION E_SOLD_LINES_LOCKED 'sold lines are locked'"_s);
+    db().exec(
+        u"CREATE TRIGGER T_LOCK_SOLD FOR XIAO_SHOU_BIAO BEFORE UPDATE AS BEGIN EXCEPTION E_SOLD_LINES_LOCKED; END"_s);
+    db().exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID=2"_s);  // the one in another letter case
+    RegisterRow edit = supplier(m_acme, u"Acme"_s);
+    edit.values = {{u"DIAN_HUA"_s, u"123"_s}};
+    QCOMPARE(SupplierStore::Save_Supplier(db(), edit, m_now, QString()).outcome, Outcome::Saved);
+    QCOMPARE(db().scalar(u"SELECT DIAN_HUA FROM GONG_YING_SHANG_BIAO WHERE ID=?"_s, {m_acme}).toString(),
+             u"123"_s);
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, SupplierStore::Save_Supplier(db(), supplier(m_acme, u"Acme Foods"_s), m_now, QString()));
+    QCOMPARE(names(u"SHANG_PIN_BIAO"_s).first(), u"Acme"_s);
+}
+
+// A trigger refuses the supplier row: the rename of items, purchases and sales and the sex
+// list are rolled back with it.
+void SupplierStoreTest::refusedRowRollsBackTheRename() {
+    db().exec(u"CREATE EXCEPTION E_SUPPLIER_REFUSED 'refused'"_s);
+    db().exec(
+        u"CREATE TRIGGER T_REFUSE_SUPPLIER FOR GONG_YING_SHANG_BIAO BEFORE UPDATE AS BEGIN EXCEPTION E_SUPPLIER_REFUSED; END"_s);
+    const QString sexes = ReferenceLists::Read_Text(db(), u"XING_BIE"_s);
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, SupplierStore::Save_Supplier(db(), supplier(m_acme, u"Acme Foods"_s), m_now, u"未知"_s));
+    for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
+        QCOMPARE(names(QLatin1StringView(table)).mid(0, 2), (QStringList{u"Acme"_s, u"ACME"_s}));
+    QCOMPARE(ReferenceLists::Read_Text(db(), u"XING_BIE"_s), sexes);
+    QCOMPARE(db().transactionDepth(), 0);
+}
+
+void SupplierStoreTest::namesUniqueInAnyLetterCase() {
+    const qint64 other = SupplierStore::Save_Supplier(db(), supplier(0, u"Other"_s), m_now, QString()).id;
+    QCOMPARE(SupplierStore::Save_Supplier(db(), supplier(0, u" aCME "_s), m_now, QString()).outcome,
+             Outcome::Duplicate);
+    QCOMPARE(SupplierStore::Save_Supplier(db(), supplier(other, u"acme"_s), m_now, QString()).outcome,
+             Outcome::Duplicate);
+    QCOMPARE(SupplierStore::Save_Supplier(db(), supplier(0, u"  "_s), m_now, QString()).outcome,
+             Outcome::EmptyKey);
+    QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s).toInt(), 2);
+    QCOMPARE(names(u"XIAO_SHOU_BIAO"_s).mid(2, 1),
+             QStringList{u"Other"_s});  // the refused edit carried nothing
+}
+
+// A sex typed into the combo joins the list once, in the letter case first stored; a blank
+// one adds nothing.
+void SupplierStoreTest::sexJoinsTheListOnce() {
+    db().exec(u"UPDATE SHU_XING_BIAO SET XING_BIE=?"_s, {u"男\r\n女"_s});
+    SupplierStore::Save_Supplier(db(), supplier(0, u"s1"_s), m_now, u"Unknown"_s);
+    SupplierStore::Save_Supplier(db(), supplier(0, u"s2"_s), m_now, u" unknown "_s);
+    SupplierStore::Save_Supplier(db(), supplier(0, u"s3"_s), m_now, u"  "_s);
+    QCOMPARE(ReferenceLists::Read_Text(db(), u"XING_BIE"_s), u"男\r\n女\r\nUnknown"_s);
+}
+
+QTEST_GUILESS_MAIN(SupplierStoreTest)
+#include "supplier_store_test.moc"

@@ -1,0 +1,274 @@
+#include "core/lists/RegisterEditorPage.h"
+#include "core/lists/TableQuery.h"
+#include "core/logic/ReferenceLists.h"
+#include "core/windows/Tform_main.h"
+#include "merchandise/WindowFixture.h"
+#include "merchandise/suppliers/Tform_suppliers.h"
+#include "statistics/history/windows/HistoryWindows.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+// The supplier register driven through its controls.
+class SuppliersWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void openersAndRights();
+    void addByKeysCopyAndSaveNew();
+    void renameReachesItemsAndIsWholeOrNothing();
+    void locateWithAQuote();
+    void sexListAddEntryOpensTheEditor();
+    void supplierRecords();
+    void printout();
+    void screenshots();
+
+private:
+    Tform_suppliers* open() {
+        m_m->openers().Open_Suppliers_Window();
+        return m_m->found<Tform_suppliers>(u"form_suppliers"_s);
+    }
+    QComboBox* sex() { return m_m->child<QComboBox>(u"ComboBox_XING_BIE"_s); }
+
+    std::unique_ptr<MerchandiseFixture> m_m;
+};
+
+void SuppliersWindowTest::init() {
+    m_m = std::make_unique<MerchandiseFixture>();
+}
+
+void SuppliersWindowTest::cleanup() {
+    m_m.reset();
+}
+
+void SuppliersWindowTest::openersAndRights() {
+    m_m->exec(
+        u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_GONG_YING_SHANG_GUAN_LI) VALUES (30, 'clerk', 0)"_s);
+    Tform_main main(m_m->f->context);
+    m_m->f->context.session().Current_User_Code = u"clerk"_s;
+    QVERIFY(main.openAndShow());
+    main.openers().Open_Suppliers_Add();
+    QCOMPARE(m_m->prompts().messages,
+             QStringList{u"对不起，当前用户无权限，请以管理员admin身份登陆操作。"_s});
+    QVERIFY(!m_m->f->context.windows().find(u"form_suppliers"_s));
+    m_m->f->context.session().Current_User_Code = u"admin"_s;
+    main.openers().Open_Suppliers_Add();
+    auto* w = m_m->found<Tform_suppliers>(u"form_suppliers"_s);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), u"添加供应商"_s);
+    QCOMPARE(w->focusWidget(), w->findChild<QWidget*>(u"Edit_MING_CHENG"_s));
+    QCOMPARE(main.menuItem(u"MenuItem_Supplier_Window"_s)->text(), u"添加供应商"_s);
+    // The picture and the other hidden inputs stay hidden; the visible inputs are the eight.
+    QVERIFY(!m_m->child<QWidget>(u"GroupBox1"_s)->isVisible());
+    QVERIFY(!m_m->child<QWidget>(u"Edit_WANG_ZHI"_s)->isVisible());
+    QVERIFY(m_m->child<QWidget>(u"Edit_ZHANG_HU"_s)->isVisible());
+    main.openers().Open_Suppliers_Window();
+    QCOMPARE(main.menuItem(u"MenuItem_Supplier_Window"_s)->text(), u"供应商列表"_s);
+}
+
+// 复制新增 (Home) saves and keeps every input with the name selected; 保存新增 (Insert) saves
+// and empties; each key saves once. Refusals keep what was typed.
+void SuppliersWindowTest::addByKeysCopyAndSaveNew() {
+    m_m->exec(u"UPDATE SHU_XING_BIAO SET XING_BIE=?"_s, {u"男\r\n女"_s});
+    QVERIFY(open());
+    m_m->click(u"SpeedButton_Add"_s);
+    m_m->type(u"Edit_MING_CHENG"_s, u"O'Brien Foods"_s);
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_Return);
+    QCOMPARE(m_m->window->focusWidget(), m_m->edit(u"Edit_XING_MING"_s));
+    m_m->type(u"Edit_XING_MING"_s, u"张三"_s);
+    sex()->setCurrentText(u"Unknown"_s);
+    m_m->type(u"Edit_DIAN_HUA"_s, u"010-1234"_s);
+    m_m->type(u"Edit_ZHANG_HU"_s, u"6222"_s);
+    m_m->key(u"Edit_ZHANG_HU"_s, Qt::Key_Home);
+    QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s).toInt(), 1);
+    QCOMPARE(m_m->window->windowTitle(), u"添加供应商 - 1"_s);
+    QCOMPARE(m_m->edit(u"Edit_XING_MING"_s)->text(), u"张三"_s);
+    QCOMPARE(sex()->currentText(), u"Unknown"_s);
+    QCOMPARE(m_m->edit(u"Edit_ZHANG_HU"_s)->text(), u"6222"_s);
+    QCOMPARE(m_m->window->focusWidget(), m_m->edit(u"Edit_MING_CHENG"_s));
+    QCOMPARE(m_m->edit(u"Edit_MING_CHENG"_s)->selectedText(), u"O'Brien Foods"_s);
+    QCOMPARE(ReferenceLists::Read_List(m_m->db(), u"XING_BIE"_s),
+             (QStringList{u"男"_s, u"女"_s, u"Unknown"_s}));
+    // The same name in other letters is refused and stays, selected.
+    m_m->type(u"Edit_MING_CHENG"_s, u"o'brien foods"_s);
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_Insert);
+    QCOMPARE(m_m->prompts().messages, QStringList{u"供应商已存在，请重新输入。"_s});
+    QCOMPARE(m_m->edit(u"Edit_MING_CHENG"_s)->selectedText(), u"o'brien foods"_s);
+    m_m->type(u"Edit_MING_CHENG"_s, u"Second"_s);
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_Insert);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s).toInt(), 2);
+    QCOMPARE(m_m->edit(u"Edit_XING_MING"_s)->text(), QString());
+    QCOMPARE(
+        m_m->scalar(u"SELECT XING_MING FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG='Second'"_s).toString(),
+        u"张三"_s);
+    QCOMPARE(m_m->scalar(u"SELECT ZHUANG_TAI FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG='Second'"_s).toInt(),
+             1);
+    // The sex list got the new entry once, in its first letter case.
+    QCOMPARE(ReferenceLists::Read_List(m_m->db(), u"XING_BIE"_s),
+             (QStringList{u"男"_s, u"女"_s, u"Unknown"_s}));
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_End);
+    QCOMPARE(m_m->prompts().messages.last(), u"供应商名称不能为空。"_s);
+    QCOMPARE(m_m->window->focusWidget(), m_m->edit(u"Edit_MING_CHENG"_s));
+
+    // Editing: the save-and-add and copy buttons are gone, Insert and Home do nothing.
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_Escape);
+    QCOMPARE(m_m->window->windowTitle(), u"供应商列表"_s);
+    QVERIFY(qobject_cast<Tform_suppliers*>(m_m->window.data())->list().locate(u"MING_CHENG"_s, u"Second"_s));
+    m_m->click(u"SpeedButton_Edit"_s);
+    QCOMPARE(m_m->window->windowTitle(), u"编辑供应商"_s);
+    QVERIFY(!m_m->child<QPushButton>(u"BitBtn_Copy_One"_s)->isVisible());
+    QVERIFY(!m_m->child<QPushButton>(u"BitBtn_Save_New"_s)->isVisible());
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_Home);
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_Insert);
+    QCOMPARE(m_m->window->windowTitle(), u"编辑供应商"_s);
+    m_m->type(u"Edit_DIAN_HUA"_s, u"020-5678"_s);
+    m_m->key(u"Edit_DIAN_HUA"_s, Qt::Key_End);
+    QCOMPARE(m_m->window->windowTitle(), u"供应商列表"_s);
+    QCOMPARE(m_m->scalar(u"SELECT DIAN_HUA FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG='Second'"_s).toString(),
+             u"020-5678"_s);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s).toInt(), 2);
+    // Adding again starts from the design state, the buttons back.
+    m_m->click(u"SpeedButton_Add"_s);
+    QVERIFY(m_m->child<QPushButton>(u"BitBtn_Copy_One"_s)->isVisible());
+    QCOMPARE(m_m->edit(u"Edit_MING_CHENG"_s)->text(), QString());
+}
+
+void SuppliersWindowTest::renameReachesItemsAndIsWholeOrNothing() {
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, DIAN_HUA) VALUES (1, 'Acme', '1')"_s);
+    m_m->exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, GONG_YING_SHANG) VALUES (1, '1', 'ACME')"_s);
+    m_m->exec(u"INSERT INTO JIN_HUO_BIAO (ID, GONG_YING_SHANG) VALUES (1, 'acme')"_s);
+    m_m->exec(u"INSERT INTO XIAO_SHOU_BIAO (ID, GONG_YING_SHANG) VALUES (1, 'Acme')"_s);
+    QVERIFY(open());
+    m_m->click(u"SpeedButton_Edit"_s);
+    m_m->type(u"Edit_MING_CHENG"_s, u"Acme Foods"_s);
+    // A trigger refuses the row: nothing is renamed, the inputs stay.
+    m_m->exec(u"CREATE EXCEPTION E_NO_SUPPLIER_EDIT 'locked'"_s);
+    m_m->exec(
+        u"CREATE TRIGGER T_NO_SUPPLIER_EDIT FOR GONG_YING_SHANG_BIAO BEFORE UPDATE AS BEGIN "
+        "EXCEPTION E_NO_SUPPLIER_EDIT; END"_s);
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_End);
+    QCOMPARE(m_m->prompts().messages.size(), 1);
+    QCOMPARE(m_m->window->windowTitle(), u"编辑供应商"_s);
+    QCOMPARE(m_m->edit(u"Edit_MING_CHENG"_s)->text(), u"Acme Foods"_s);
+    QCOMPARE(m_m->scalar(u"SELECT GONG_YING_SHANG FROM SHANG_PIN_BIAO"_s).toString(), u"ACME"_s);
+    QCOMPARE(m_m->scalar(u"SELECT GONG_YING_SHANG FROM XIAO_SHOU_BIAO"_s).toString(), u"Acme"_s);
+    m_m->exec(u"DROP TRIGGER T_NO_SUPPLIER_EDIT"_s);
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_End);
+    QCOMPARE(m_m->window->windowTitle(), u"供应商列表"_s);
+    for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
+        QCOMPARE(m_m->scalar(u"SELECT GONG_YING_SHANG FROM "_s + QLatin1StringView(table)).toString(),
+                 u"Acme Foods"_s);
+    auto* w = qobject_cast<Tform_suppliers*>(m_m->window.data());
+    QCOMPARE(w->list().currentValue(u"MING_CHENG"_s).toString(), u"Acme Foods"_s);
+    QCOMPARE(
+        m_m->child<QLabel>(u"StatusBar1_Panel1"_s)->text(),
+        u"  序号：1    名称：Acme Foods    联系人：    电话：1    传真：    邮箱：    银行账户：    地址："_s);
+}
+
+// The locate answer is compared as typed with the name, the contact and the phone; a quote
+// is plain text.
+void SuppliersWindowTest::locateWithAQuote() {
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING) VALUES (1, 'O''Brien', 'x')"_s);
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, DIAN_HUA) VALUES (2, 'Smith', 'o''k')"_s);
+    m_m->exec(
+        u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING) VALUES (3, 'Third', 'O''Brien')"_s);
+    auto* w = open();
+    QVERIFY(w);
+    m_m->prompts().inputAnswers << u"O'Brien"_s << u"o'k"_s << u" o'k"_s << u"  "_s;
+    m_m->click(u"SpeedButton_Locate"_s);
+    QCOMPARE(w->list().rowCount(), 2);
+    m_m->click(u"SpeedButton_Locate"_s);
+    QCOMPARE(w->list().rowCount(), 1);
+    QCOMPARE(w->list().currentValue(u"MING_CHENG"_s).toString(), u"Smith"_s);
+    m_m->click(u"SpeedButton_Locate"_s);
+    QCOMPARE(w->list().rowCount(), 0);
+    m_m->click(u"SpeedButton_Locate"_s);
+    QCOMPARE(m_m->prompts().inputs.first(), u"请输入查找的供应商名称、联系人或电话："_s);
+    QCOMPARE(m_m->prompts().messages, QStringList{u"输入不能为空。"_s});
+    m_m->click(u"SpeedButton_All"_s);
+    QCOMPARE(w->list().rowCount(), 3);
+}
+
+// Choosing "[ 添加 ]" by keys opens the list editor on the sex list; what it saves shows in the
+// combo at once, and the combo's text stays empty.
+void SuppliersWindowTest::sexListAddEntryOpensTheEditor() {
+    m_m->exec(u"UPDATE SHU_XING_BIAO SET XING_BIE=?"_s, {u"男\r\n女"_s});
+    QVERIFY(open());
+    m_m->click(u"SpeedButton_Add"_s);
+    QCOMPARE(sex()->count(), 3);
+    QCOMPARE(sex()->itemText(2), u"[ 添加 ]"_s);
+    QString caption;
+    const auto ran = onNextModal([&](QDialog* editor) {
+        caption = editor->windowTitle();
+        m_m->prompts().inputAnswers << u"未知"_s;
+        editor->findChild<QAbstractButton*>(u"BitBtn_Add"_s)->click();
+        auto* list = editor->findChild<QListWidget*>(u"ListBox1"_s);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+    });
+    sex()->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(sex(), Qt::Key_Down);
+    QVERIFY(*ran);
+    QCOMPARE(caption, u"性别管理"_s);
+    QCOMPARE(m_m->prompts().inputs, QStringList{u"请输入性别名称："_s});
+    QCOMPARE(m_m->scalar(u"SELECT XING_BIE FROM SHU_XING_BIAO"_s).toString(), u"男\r\n女\r\n未知\r\n"_s);
+    QCOMPARE(sex()->currentText(), QString());
+    QCOMPARE(sex()->count(), 4);
+    QCOMPARE(sex()->itemText(2), u"未知"_s);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void SuppliersWindowTest::supplierRecords() {
+    registerHistoryWindows(m_m->f->context);
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (1, 'Acme')"_s);
+    QVERIFY(open());
+    m_m->window->findChild<QAction*>(u"MenuItem_Supplier_Records"_s)->trigger();
+    QWidget* records = m_m->f->context.windows().find(u"form_supplier_records"_s);
+    QVERIFY(records);
+    QCOMPARE(ShellFixture::control<QComboBox>(records, u"ComboBox_Supplier"_s)->currentText(), u"Acme"_s);
+    delete records;
+}
+
+void SuppliersWindowTest::printout() {
+    m_m->exec(
+        u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING, DIAN_HUA, YOU_XIANG, ZHANG_HU) "
+        "VALUES (1, '华联供应', '李四', '021-888', 'a@b.cn', '6228')"_s);
+    auto* w = open();
+    QVERIFY(w);
+    const QString text = m_m->printedList(w);
+    for (const QString& expected :
+         {u"供应商资料表"_s, u"公司名称"_s, u"联系人"_s, u"电子邮箱"_s, u"银行账户"_s, u"华联供应"_s,
+          u"李四"_s, u"021-888"_s, u"a@b.cn"_s, u"6228"_s, u"第1页共1页"_s})
+        QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
+    QFile::remove(m_m->f->context.paths().path(u"reports\\supplier.lrf"_s));
+    m_m->click(u"SpeedButton_Print"_s);
+    QCOMPARE(m_m->prompts().messages, QStringList{u"找不到报表文件supplier.lrf。"_s});
+}
+
+// The list and editor pages inside the main window at 1366 x 768 and 800 x 600: every button
+// shown lies inside the window.
+void SuppliersWindowTest::screenshots() {
+    for (int i = 1; i <= 3; ++i)
+        m_m->exec(
+            u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, XING_MING, XING_BIE, DIAN_HUA, CHUAN_ZHEN, "
+            "YOU_XIANG, DI_ZHI, ZHANG_HU, SHI_JIAN) VALUES (%1, '华联供应%1', '李四', '男', '021-888%1', "
+            "'021-889', 'hl%1@example.cn', '上海市浦东新区', '6228480012', CURRENT_TIMESTAMP)"_s.arg(i));
+    Tform_main main(m_m->f->context);
+    QVERIFY(main.openAndShow());
+    const QStringList outside = shootPages(
+        main, m_m->f->context, u"form_suppliers"_s, [&main] { main.openers().Open_Suppliers_Window(); },
+        u"SpeedButton_Add"_s, u"BitBtn_Cancel"_s, u"suppliers"_s);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
+}
+
+QTEST_MAIN(SuppliersWindowTest)
+#include "suppliers_window_test.moc"

@@ -1,0 +1,136 @@
+#include "core/db/Database.h"
+#include "merchandise/taxes/TaxStore.h"
+#include "support/TestDb.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using Outcome = TaxStore::Outcome;
+
+// The one tax store: saves with their refusals, the rename carried into the items, the tax
+// mode.
+class TaxStoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void renameReachesTheItems();
+    void refusals_data();
+    void refusals();
+    void rateAsTyped_data();
+    void rateAsTyped();
+    void taxMode();
+
+private:
+    Database& db() { return m_t->db(); }
+    QVariant taxValue(qint64 id, const QString& column) {
+        return db().scalar(u"SELECT "_s + column + u" FROM SHUI_LV_BIAO WHERE ID=?"_s, {id});
+    }
+
+    std::unique_ptr<TestDb> m_t;
+    QDateTime m_now = QDateTime(QDate(2024, 5, 1), QTime(9, 0));
+    qint64 m_vat = 0;
+};
+
+void TaxStoreTest::init() {
+    m_t = std::make_unique<TestDb>();
+    const TaxStore::Result saved = TaxStore::Save_Tax(db(), {0, u" VAT "_s, u"13"_s, u"增值税"_s}, m_now);
+    QCOMPARE(saved.outcome, Outcome::Saved);
+    m_vat = saved.id;
+}
+
+void TaxStoreTest::cleanup() {
+    m_t.reset();
+}
+
+// VAT renamed to vat: every item holding VAT, Vat or vat in any of its three tax columns holds
+// vat there; another tax and the sold lines stay.
+void TaxStoreTest::renameReachesTheItems() {
+    db().exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, SHUI_LV1, SHUI_LV2, SHUI_LV3) VALUES (1, 'VAT', 'Vat', 'GST')"_s);
+    db().exec(u"INSERT INTO SHANG_PIN_BIAO (ID, SHUI_LV1, SHUI_LV2, SHUI_LV3) VALUES (2, NULL, '', 'vat')"_s);
+    db().exec(u"INSERT INTO XIAO_SHOU_BIAO (ID, TAX_NAME1) VALUES (1, 'VAT')"_s);
+    QCOMPARE(TaxStore::Save_Tax(db(), {m_vat, u"vat"_s, QString(), QString()}, m_now).outcome,
+             Outcome::Saved);
+    const QList<QVariantList> items =
+        db().rows(u"SELECT SHUI_LV1, SHUI_LV2, SHUI_LV3 FROM SHANG_PIN_BIAO ORDER BY ID"_s);
+    QCOMPARE(items.at(0), (QVariantList{u"vat"_s, u"vat"_s, u"GST"_s}));
+    QVERIFY(items.at(1).at(0).isNull());
+    QCOMPARE(items.at(1).mid(1), (QVariantList{QString(), u"vat"_s}));
+    QCOMPARE(db().scalar(u"SELECT TAX_NAME1 FROM XIAO_SHOU_BIAO"_s).toString(), u"VAT"_s);
+    // The blank rate kept the stored one; the name is stored trimmed.
+    QCOMPARE(toMoney(taxValue(m_vat, u"SHUI_LV"_s)), Money::fromUnits(13));
+    QCOMPARE(taxValue(m_vat, u"MING_CHENG"_s).toString(), u"vat"_s);
+}
+
+void TaxStoreTest::refusals_data() {
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty name") << false << u"  "_s << u"5"_s << int(Outcome::EmptyName)
+                                << u"请输入税率名称。"_s;
+    QTest::newRow("another letter case")
+        << false << u"Vat"_s << u"5"_s << int(Outcome::Duplicate) << u"此税率已存在，请重新输入。"_s;
+    QTest::newRow("renamed onto another")
+        << true << u"gst"_s << u"5"_s << int(Outcome::Duplicate) << u"此税率已存在，请重新输入。"_s;
+    QTest::newRow("plus alone") << false << u"New"_s << u"+"_s << int(Outcome::BadRate)
+                                << u"请输入正确的税率。"_s;
+    QTest::newRow("two points") << true << u"VAT2"_s << u"1.2.3"_s << int(Outcome::BadRate)
+                                << u"请输入正确的税率。"_s;
+    QTest::newRow("letters") << false << u"New"_s << u"12%"_s << int(Outcome::BadRate)
+                             << u"请输入正确的税率。"_s;
+}
+
+// A refused save writes nothing: no row, no rename of the items.
+void TaxStoreTest::refusals() {
+    QFETCH(bool, edit);
+    QFETCH(QString, name);
+    QFETCH(QString, rate);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    TaxStore::Save_Tax(db(), {0, u"GST"_s, u"6"_s, QString()}, m_now);
+    db().exec(u"INSERT INTO SHANG_PIN_BIAO (ID, SHUI_LV1) VALUES (1, 'VAT')"_s);
+    const TaxStore::Result r = TaxStore::Save_Tax(db(), {edit ? m_vat : 0, name, rate, QString()}, m_now);
+    QCOMPARE(int(r.outcome), outcome);
+    QCOMPARE(TaxStore::Message(r.outcome), message);
+    QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 2);
+    QCOMPARE(taxValue(m_vat, u"MING_CHENG"_s).toString(), u"VAT"_s);
+    QCOMPARE(db().scalar(u"SELECT SHUI_LV1 FROM SHANG_PIN_BIAO"_s).toString(), u"VAT"_s);
+}
+
+void TaxStoreTest::rateAsTyped_data() {
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("stored");  // empty for NULL
+    QTest::newRow("whole") << u"17"_s << u"17"_s;
+    QTest::newRow("decimals") << u" 6.5 "_s << u"6.5"_s;
+    QTest::newRow("leading plus") << u"+5"_s << u"5"_s;
+    QTest::newRow("blank stores none") << u""_s << QString();
+}
+
+// A new tax stores the rate typed (none when blank) and is enabled for the till.
+void TaxStoreTest::rateAsTyped() {
+    QFETCH(QString, rate);
+    QFETCH(QString, stored);
+    const TaxStore::Result r = TaxStore::Save_Tax(db(), {0, u"New"_s, rate, QString()}, m_now);
+    QCOMPARE(r.outcome, Outcome::Saved);
+    const QVariant value = taxValue(r.id, u"SHUI_LV"_s);
+    QCOMPARE(value.isNull() ? QString() : toMoney(value).toPlainString(), stored);
+    QCOMPARE(taxValue(r.id, u"ZHUANG_TAI"_s).toInt(), 1);
+    QCOMPARE(taxValue(r.id, u"SHI_JIAN"_s).toDateTime(), m_now);
+}
+
+void TaxStoreTest::taxMode() {
+    QCOMPARE(TaxStore::Read_Tax_Mode(db()), std::optional<int>(0));
+    TaxStore::Write_Tax_Mode(db(), 1);
+    QCOMPARE(TaxStore::Read_Tax_Mode(db()), std::optional<int>(1));
+    db().exec(u"DELETE FROM SHUI_LV_SHE_ZHI_BIAO"_s);
+    QCOMPARE(TaxStore::Read_Tax_Mode(db()), std::nullopt);
+    TaxStore::Write_Tax_Mode(db(), 1);
+    QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_SHE_ZHI_BIAO"_s).toInt(), 1);
+    QCOMPARE(TaxStore::Read_Tax_Mode(db()), std::optional<int>(1));
+}
+
+QTEST_GUILESS_MAIN(TaxStoreTest)
+#include "tax_store_test.moc"

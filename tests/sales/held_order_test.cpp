@@ -1,0 +1,198 @@
+// Held-order files: names, the file written whole in the dataset CSV format, read back.
+#include "core/base/CsvExchange.h"
+#include "core/base/LegacyCodec.h"
+#include "core/base/StationPaths.h"
+#include "sales/engine/HeldOrder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVector<SaleLine> sampleLines() {
+    SaleLine a;
+    a.TIAO_MA = u"6901234567892"_s;
+    a.PIN_MING = u"农夫山泉, \"天然\" 水"_s;  // a comma and quotes in a text
+    a.DAN_WEI = u"瓶"_s;
+    a.GUI_GE = u"550ml"_s;
+    a.SHU_LIANG = 2;
+    a.YUAN_JIA = 2;
+    a.ZHE_KOU_LV = 10;
+    a.SHOU_JIA = 1.8;
+    a.SHI_SHOU_JIN_E = 3.6;
+    a.KU_CUN_SHU_LIANG = Money::fromUnits(118);
+    a.ID1 = u"7"_s;
+    a.ZONG_JIN_E = Money::parseOrZero(u"4.00");
+    a.ZHE_KOU_JIN_E = Money::parseOrZero(u"0.40");
+    a.CHENG_BEN_JIA = Money::parseOrZero(u"1.2345");
+    a.JI_FEN = Money::parseOrZero(u"3.6");
+    a.Tax_Name1 = u"增值税"_s;
+    a.Tax_Rate1 = Money::fromUnits(13);
+    a.Tax_Value1 = Money::parseOrZero(u"0.468");
+    a.CAN_YU_DA_ZHE = true;
+    a.CAN_YU_JI_FEN = true;
+    a.XIAO_SHOU_YUAN = u"s01"_s;
+    a.SHOU_YIN_YUAN = u"admin"_s;
+    a.SHOU_YIN_TAI = u"01"_s;
+    a.JIA_GE_LEI_XING = 1;
+    a.YE_WU_LEI_XING = u"0"_s;
+    a.HUI_YUAN_KA_HAO = u"1001"_s;
+    a.SHI_JIAN = QDateTime(QDate(2024, 1, 5), QTime(0, 0));
+    a.BEI_ZHU = u"免税"_s;
+    a.JIN_JIA = Money::parseOrZero(u"1.2345");
+    SaleLine gift;
+    gift.TIAO_MA = u"0001"_s;
+    gift.PIN_MING = u"赠品牙刷\r\n第二行"_s;
+    gift.SHU_LIANG = -1;
+    gift.YUAN_JIA = 3.5;
+    gift.ID1 = u"-1"_s;
+    gift.BEI_ZHU = u"赠品"_s;
+    gift.CAN_YU_TI_CHENG = true;
+    return {a, gift};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class HeldOrderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultName();
+    void names_data();
+    void names();
+    void writtenAndReadBack();
+    void pathFindsTheNameInAnyCase();
+    void unreadableFilesGiveNoLines_data();
+    void unreadableFilesGiveNoLines();
+};
+
+void HeldOrderTest::defaultName() {
+    QCOMPARE(Default_Held_Order_Name(QDateTime(QDate(2024, 1, 5), QTime(14, 30, 0))), u"20240105_143000");
+    QCOMPARE(Default_Held_Order_Name(QDateTime(QDate(2024, 12, 31), QTime(9, 5, 7))), u"20241231_090507");
+}
+
+void HeldOrderTest::names_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem");
+    const QString refused = HeldOrders::Name_Refused;
+    QTest::newRow("default name") << u"20240105_143000"_s << QString();
+    QTest::newRow("Chinese with a blank and a dot") << u"张三 3.5号"_s << QString();
+    QTest::newRow("slash") << u"a/b"_s << refused;
+    QTest::newRow("backslash") << u"a\\b"_s << refused;
+    QTest::newRow("parent folder") << u".."_s << refused;
+    QTest::newRow("up and out") << u"../privates/connection"_s << refused;
+    QTest::newRow("two dots inside") << u"a..b"_s << refused;
+    QTest::newRow("hidden file") << u".a"_s << refused;
+    QTest::newRow("colon") << u"c:x"_s << refused;
+    QTest::newRow("star") << u"a*"_s << refused;
+    QTest::newRow("question mark") << u"a?"_s << refused;
+    QTest::newRow("quote") << u"a\"b"_s << refused;
+    QTest::newRow("angle brackets") << u"<a>"_s << refused;
+    QTest::newRow("bar") << u"a|b"_s << refused;
+    QTest::newRow("tab") << u"a\tb"_s << refused;
+    QTest::newRow("81 Chinese characters fit") << QString(81, QChar(0x5F20)) << QString();
+    QTest::newRow("82 do not") << QString(82, QChar(0x5F20)) << HeldOrders::Name_Too_Long;
+}
+
+void HeldOrderTest::names() {
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    QCOMPARE(Held_Order_Name_Problem(name), problem);
+    if (!problem.isEmpty())
+        return;
+    // A name that passes is a file inside the orders folder that can be written.
+    QTemporaryDir home;
+    const StationPaths paths(home.path());
+    QVERIFY(paths.ensureFolder(HeldOrders::Folder));
+    const QString path = Held_Order_Path(paths, name);
+    QCOMPARE(QFileInfo(path).absolutePath(), QDir(home.filePath(u"orders"_s)).absolutePath());
+    QCOMPARE(Write_Held_Order(path, sampleLines()), QString());
+    QVERIFY(QFileInfo::exists(home.filePath(u"orders/"_s + name + u".ord"_s)));
+}
+
+// The lines from TIAO_MA on, in the legacy code page, and read back field for field.
+void HeldOrderTest::writtenAndReadBack() {
+    QTemporaryDir home;
+    const StationPaths paths(home.path());
+    QVERIFY(paths.ensureFolder(HeldOrders::Folder));
+    const QString path = Held_Order_Path(paths, u"张三"_s);
+    const QVector<SaleLine> lines = sampleLines();
+    QCOMPARE(Write_Held_Order(path, lines), QString());
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(!bytes.isEmpty());
+    const QString text = LegacyCodec().decode(bytes);
+    QVERIFY(QString::fromUtf8(bytes).contains(QChar(0xFFFD)));  // not UTF-8: the legacy code page
+    QVERIFY(text.startsWith(u"TIAO_MA,PIN_MING,DAN_WEI,"_s));
+    QVERIFY(text.section(u"\r\n"_s, 0, 0).endsWith(u",BEI_ZHU,JIN_JIA"_s));
+    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 48);  // 49 fields: the record id is not written
+    QVERIFY(text.contains(u"\"\t农夫山泉, \"\"天然\"\" 水\""_s));
+    const HeldOrder read = Read_Held_Order(path);
+    QCOMPARE(read.message, QString());
+    QCOMPARE(read.lines.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        for (int field = 1; field < SaleLineFields::Count; ++field)
+            QVERIFY2(read.lines[i].value(field) == lines[i].value(field),
+                     qPrintable(SaleLineFields::name(field) + u" of line "_s + QString::number(i) + u": "_s +
+                                read.lines[i].value(field).toString()));
+    }
+    // Holding again under the same name replaces the file whole.
+    QCOMPARE(Write_Held_Order(path, {lines[1]}), QString());
+    QCOMPARE(Read_Held_Order(path).lines.size(), 1);
+    QCOMPARE(QDir(home.filePath(u"orders"_s)).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"张三.ord"_s});
+}
+
+void HeldOrderTest::pathFindsTheNameInAnyCase() {
+    QTemporaryDir home;
+    const StationPaths paths(home.path());
+    QVERIFY(paths.ensureFolder(HeldOrders::Folder));
+    QCOMPARE(Write_Held_Order(home.filePath(u"orders/Table5.ORD"_s), sampleLines()), QString());
+    QCOMPARE(Held_Order_Path(paths, u"table5"_s), home.filePath(u"orders/Table5.ORD"_s));
+    QCOMPARE(Held_Order_Path(paths, u"Table6"_s), home.filePath(u"orders/Table6.ord"_s));
+}
+
+void HeldOrderTest::unreadableFilesGiveNoLines_data() {
+    QTest::addColumn<QByteArray>("content");  // nothing: the file is missing
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("missing") << QByteArray() << Csv_Messages::Import_Missing << 0;
+    QTest::newRow("only a header") << QByteArray("TIAO_MA,PIN_MING\r\n") << Csv_Messages::Import_Empty << 0;
+    QTest::newRow("a quantity that is no number")
+        << QByteArray(
+               "TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG\r\n\t1,\ta,\t,\t,1.00\r\n\t2,\tb,\t,\t,two\r\n")
+        << u"第3行“SHU_LIANG”的值“two”无效，导入停止。"_s << 0;
+    QTest::newRow("UTF-8 written by hand") << QByteArray(
+                                                  "TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG\r\n"
+                                                  "\t1,\t牙刷,\t支,\t,3.00\r\n")
+                                           << QString() << 1;
+}
+
+void HeldOrderTest::unreadableFilesGiveNoLines() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QFETCH(int, lines);
+    QTemporaryDir home;
+    const QString path = home.filePath(u"x.ord"_s);
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const HeldOrder read = Read_Held_Order(path);
+    QCOMPARE(read.message, message);
+    QCOMPARE(read.lines.size(), lines);
+    if (lines == 1) {
+        QCOMPARE(read.lines[0].PIN_MING, u"牙刷");
+        QCOMPARE(read.lines[0].SHU_LIANG, 3.0);
+    }
+}
+
+QTEST_GUILESS_MAIN(HeldOrderTest)
+#include "held_order_test.moc"
