@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace {
 // Below this many days a part's connection costs more than it saves.
 constexpr qint64 Days_Per_Part = 20;
 constexpr int Max_Parts = 4;
+// Below this many ids a part's connection costs more than it saves.
+constexpr qint64 Ids_Per_Part = 25000;
+
+int partCount(qint64 span, qint64 perPart) {
+    const qint64 most = qMin(Max_Parts, QThread::idealThreadCount());
+    return int(qBound(qint64(1), span / perPart, most));
+}
 
 }  // namespace
 
@@ -33,14 +41,36 @@ QVector<DateRange> Date_Parts(const Database& db, const QString& table, const QD
     if (!first.isValid() || first >= last || first > max)
         return {{min, max}};
     const qint64 days = first.daysTo(last) + 1;
-    const qint64 most = qMin(Max_Parts, QThread::idealThreadCount());
-    const int parts = int(qBound(qint64(1), days / Days_Per_Part, most));
+    const int parts = partCount(days, Days_Per_Part);
     QVector<DateRange> ranges;
     QDate from = min;
     for (int i = 0; i < parts; ++i) {
         const QDate to = i == parts - 1 ? max : first.addDays(days * (i + 1) / parts - 1);
         ranges.append({from, to});
         from = to.addDays(1);
+    }
+    return ranges;
+}
+
+QVector<IdRange> Id_Parts(const Database& db, const QString& table) {
+    // ID is an INTEGER column: the bounds must fit it.
+    constexpr qint64 Lowest = std::numeric_limits<qint32>::min();
+    constexpr qint64 Highest = std::numeric_limits<qint32>::max();
+    // The lowest id comes from the primary key's index; the engine finds the highest one only
+    // by reading every row, the generator's value stands in for it.
+    const QVariant lowest =
+        db.scalar(QStringLiteral("SELECT FIRST 1 ID FROM ") + table + QStringLiteral(" ORDER BY ID"));
+    if (lowest.isNull())
+        return {{Lowest, Highest}};
+    const qint64 first = lowest.toLongLong();
+    const qint64 last = db.Current_Generator_Id(table);
+    const int parts = last > first ? partCount(last - first + 1, Ids_Per_Part) : 1;
+    QVector<IdRange> ranges;
+    qint64 from = Lowest;
+    for (int i = 0; i < parts; ++i) {
+        const qint64 to = i == parts - 1 ? Highest : first + (last - first + 1) * (i + 1) / parts - 1;
+        ranges.append({from, to});
+        from = to + 1;
     }
     return ranges;
 }
