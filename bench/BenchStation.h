@@ -9,9 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <fcntl.h>
-
 #include <memory>
+
+#include <fcntl.h>
 
 // The benchmark shop opened as the program opens it: a station context on the embedded engine
 // over the shop's folder, its schema brought up to date (the indexes included).
@@ -75,6 +75,21 @@ Sample Time_Run(F&& run) {
     const qint64 cpu = Timings::processCpuNs();
     run();
     return {clock.nsecsElapsed(), Timings::processCpuNs() - cpu};
+}
+
+// A measurement's first, cold run and its warm runs (when any), each against the budget.
+inline void Check_Cold_Warm(BenchReport& report, const QString& what, double budgetMs, const Sample& cold,
+                            const QVector<Sample>& warm) {
+    Timings coldWall, coldCpu, warmWall, warmCpu;
+    coldWall.add(cold.wallNs);
+    coldCpu.add(cold.cpuNs);
+    for (const Sample& s : warm) {
+        warmWall.add(s.wallNs);
+        warmCpu.add(s.cpuNs);
+    }
+    report.check(qPrintable(what + QStringLiteral(", cold")), coldWall, budgetMs, &coldCpu);
+    if (!warm.isEmpty())
+        report.check(qPrintable(what + QStringLiteral(", warm")), warmWall, budgetMs, &warmCpu);
 }
 
 // Runs the event loop until `done` holds or `ms` have passed.

@@ -64,7 +64,8 @@ QDate ShopAdditions::firstDay() const {
 }
 
 void ShopAdditions::setGenerator(const QString& name, qint64 value) {
-    if (m_db.scalar(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME=?"), {name}).isValid())
+    if (m_db.scalar(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME=?"), {name})
+            .isValid())
         m_db.exec(QStringLiteral("SET GENERATOR %1 TO %2").arg(name).arg(value));
 }
 
@@ -86,9 +87,10 @@ void ShopAdditions::salesmen() {
     setGenerator(QStringLiteral("S_YUAN_GONG_BIAO_ID"), first + qMax(2, count) - 1);
     // The same code length keeps every line the size it had.
     Transaction tx(m_db);
-    m_db.exec(QStringLiteral("UPDATE XIAO_SHOU_BIAO SET XIAO_SHOU_YUAN='s'||LPAD(1+MOD(LIU_SHUI_HAO,?),2,'0') "
-                             "WHERE XIAO_SHOU_YUAN>''"),
-              {count});
+    m_db.exec(
+        QStringLiteral("UPDATE XIAO_SHOU_BIAO SET XIAO_SHOU_YUAN='s'||LPAD(1+MOD(LIU_SHUI_HAO,?),2,'0') "
+                       "WHERE XIAO_SHOU_YUAN>''"),
+        {count});
     tx.commit();
     // Reading the lines once removes the old versions, as a shop's sweep would.
     m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE XIAO_SHOU_YUAN>''"));
@@ -97,7 +99,8 @@ void ShopAdditions::salesmen() {
 void ShopAdditions::returns() {
     // Amounts change sign in place: every line keeps its size and its place in the table.
     const QString negate = QStringLiteral(
-        "UPDATE XIAO_SHOU_BIAO SET SHU_LIANG=-SHU_LIANG, ZONG_JIN_E=-ZONG_JIN_E, SHI_SHOU_JIN_E=-SHI_SHOU_JIN_E, "
+        "UPDATE XIAO_SHOU_BIAO SET SHU_LIANG=-SHU_LIANG, ZONG_JIN_E=-ZONG_JIN_E, "
+        "SHI_SHOU_JIN_E=-SHI_SHOU_JIN_E, "
         "CHENG_BEN_JIN_E=-CHENG_BEN_JIN_E, LI_RUN_JIN_E=-LI_RUN_JIN_E, JI_FEN=-JI_FEN WHERE ");
     Transaction tx(m_db);
     m_db.exec(negate + QStringLiteral("SHU_LIANG<0"));
@@ -128,7 +131,9 @@ void ShopAdditions::purchases() {
         for (int d = 0; lineId < dayEnd; ++d) {
             ++document;
             // One supplier per document: the brand of its first item.
-            const auto pick = [&] { return m_size.weighedItems + int(m_rng.bounded(items - m_size.weighedItems)); };
+            const auto pick = [&] {
+                return m_size.weighedItems + int(m_rng.bounded(items - m_size.weighedItems));
+            };
             const QString brand = ShopData::item(pick(), items).brand;
             const bool isReturn = m_rng.bounded(20) == 0;
             const int lines = 10 + int(m_rng.bounded(31));
@@ -223,27 +228,28 @@ void ShopAdditions::handovers() {
         "SELECT RI_QI, SHOU_YIN_TAI, MIN(SHOU_YIN_YUAN), MIN(GONG_SI_MING_CHENG), "
         "SUM(CASE WHEN XIAN_JIN_JIN_E>YING_SHOU_JIN_E THEN YING_SHOU_JIN_E ELSE XIAN_JIN_JIN_E END) "
         "FROM ZHI_FU_BIAO GROUP BY RI_QI, SHOU_YIN_TAI"));
-    inBatches(m_db,
-              QStringLiteral("INSERT INTO JIAO_BAN_BIAO (ID, GONG_SI_MING_CHENG, SHOU_YIN_YUAN, SHOU_YIN_TAI, "
-                             "YING_JIAO_JIN_E, SHI_JIAO_JIN_E, CHANG_DUAN_KUAN_JIN_E, RI_QI, KAI_SHI_SHI_JIAN, "
-                             "JIE_SHU_SHI_JIAN, CAO_ZUO_YUAN, SHI_JIAN) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-              days.size(), [&](QSqlQuery& q, qint64 i) {
-                  const QVariantList& d = days.at(int(i));
-                  const double expected = cents(d.at(4).toDouble());
-                  // Most shifts hand in exactly; some are a little over or short.
-                  const double overShort = m_rng.bounded(5) == 0 ? cents(m_rng.bounded(2001) / 100.0 - 10) : 0;
-                  q.addBindValue(i + 1);
-                  q.addBindValue(d.at(3));
-                  q.addBindValue(d.at(2));
-                  q.addBindValue(d.at(1));
-                  q.addBindValue(expected);
-                  q.addBindValue(cents(expected + overShort));
-                  q.addBindValue(overShort);
-                  q.addBindValue(d.at(0));
-                  q.addBindValue(QTime(8, 0));
-                  q.addBindValue(QTime(22, 0));
-                  q.addBindValue(d.at(2));
-                  q.addBindValue(QDateTime(d.at(0).toDate(), QTime(22, 5)));
-              });
+    inBatches(
+        m_db,
+        QStringLiteral("INSERT INTO JIAO_BAN_BIAO (ID, GONG_SI_MING_CHENG, SHOU_YIN_YUAN, SHOU_YIN_TAI, "
+                       "YING_JIAO_JIN_E, SHI_JIAO_JIN_E, CHANG_DUAN_KUAN_JIN_E, RI_QI, KAI_SHI_SHI_JIAN, "
+                       "JIE_SHU_SHI_JIAN, CAO_ZUO_YUAN, SHI_JIAN) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+        days.size(), [&](QSqlQuery& q, qint64 i) {
+            const QVariantList& d = days.at(int(i));
+            const double expected = cents(d.at(4).toDouble());
+            // Most shifts hand in exactly; some are a little over or short.
+            const double overShort = m_rng.bounded(5) == 0 ? cents(m_rng.bounded(2001) / 100.0 - 10) : 0;
+            q.addBindValue(i + 1);
+            q.addBindValue(d.at(3));
+            q.addBindValue(d.at(2));
+            q.addBindValue(d.at(1));
+            q.addBindValue(expected);
+            q.addBindValue(cents(expected + overShort));
+            q.addBindValue(overShort);
+            q.addBindValue(d.at(0));
+            q.addBindValue(QTime(8, 0));
+            q.addBindValue(QTime(22, 0));
+            q.addBindValue(d.at(2));
+            q.addBindValue(QDateTime(d.at(0).toDate(), QTime(22, 5)));
+        });
     setGenerator(QStringLiteral("S_JIAO_BAN_BIAO_ID"), days.size());
 }

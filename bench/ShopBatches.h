@@ -16,7 +16,7 @@ namespace ShopBatches {
 // Runs `rows` inserts (or updates) of one prepared statement in transactions of 5,000.
 template <class Bind>
 inline void inBatches(Database& db, const QString& sql, qint64 rows, Bind&& bind,
-               const std::function<void(qint64)>& progress = {}) {
+                      const std::function<void(qint64)>& progress = {}) {
     constexpr qint64 Batch = 5000;
     for (qint64 start = 0; start < rows; start += Batch) {
         Transaction tx(db);

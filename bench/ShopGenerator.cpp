@@ -2,7 +2,6 @@
 
 #include "bench/ShopAdditions.h"
 #include "bench/ShopBatches.h"
-
 #include "core/base/IniFile.h"
 #include "core/db/DatabaseCreator.h"
 #include "core/db/Transaction.h"

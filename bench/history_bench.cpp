@@ -52,7 +52,6 @@ public:
 
 private:
     bool reopen(bool cold);
-    void record(const QString& what, double budget, const Sample& cold, const QVector<Sample>& warm);
 
     BenchStation& m_station;
     BenchReport& m_report;
@@ -68,18 +67,6 @@ bool HistoryBench::reopen(bool cold) {
     registerHistoryWindows(m_station.context());
     registerDebtWindows(m_station.context());
     return true;
-}
-
-void HistoryBench::record(const QString& what, double budget, const Sample& cold, const QVector<Sample>& warm) {
-    Timings coldWall, coldCpu, warmWall, warmCpu;
-    coldWall.add(cold.wallNs);
-    coldCpu.add(cold.cpuNs);
-    for (const Sample& s : warm) {
-        warmWall.add(s.wallNs);
-        warmCpu.add(s.cpuNs);
-    }
-    m_report.check(qPrintable(what + u", cold"_s), coldWall, budget, &coldCpu);
-    m_report.check(qPrintable(what + u", warm"_s), warmWall, budget, &warmCpu);
 }
 
 void HistoryBench::window(const QString& what, const QString& name, double budget,
@@ -119,7 +106,7 @@ void HistoryBench::window(const QString& what, const QString& name, double budge
         closeWindow();
         return;
     }
-    record(what, budget, cold, warm);
+    Check_Cold_Warm(m_report, what, budget, cold, warm);
     if (after)
         after(w);
     closeWindow();
@@ -129,19 +116,21 @@ void HistoryBench::expectedAmount() {
     if (!reopen(true))
         return;
     // The busiest day's shift, as the dialog works it out on opening and on leaving an input.
-    const QDate day = m_station.db()
-                          .scalar(u"SELECT FIRST 1 RI_QI FROM ZHI_FU_BIAO GROUP BY RI_QI ORDER BY COUNT(*) DESC"_s)
-                          .toDate();
+    const QDate day =
+        m_station.db()
+            .scalar(u"SELECT FIRST 1 RI_QI FROM ZHI_FU_BIAO GROUP BY RI_QI ORDER BY COUNT(*) DESC"_s)
+            .toDate();
     const HandOver handOver(m_station.db());
     BenchStation::Drop_File_Cache(m_station.db().file());
     Money expected;
-    const Sample cold = Time_Run([&] { expected = handOver.Expected_Hand_In(day, u"08:00:00"_s, u"22:00:00"_s); });
+    const Sample cold =
+        Time_Run([&] { expected = handOver.Expected_Hand_In(day, u"08:00:00"_s, u"22:00:00"_s); });
     QVector<Sample> warm;
     for (int i = 0; i < qMax(m_warm, 20); ++i)
         warm << Time_Run([&] { handOver.Expected_Hand_In(day, u"08:00:00"_s, u"22:00:00"_s); });
     BenchReport::out() << "expected hand-in of " << day.toString(Qt::ISODate) << ": " << expected.toString(2)
                        << '\n';
-    record(u"hand-over expected amount (a busy day)"_s, Expected_Budget_Ms, cold, warm);
+    Check_Cold_Warm(m_report, u"hand-over expected amount (a busy day)"_s, Expected_Budget_Ms, cold, warm);
 }
 
 void HistoryBench::handOverDialog() {
@@ -156,7 +145,7 @@ void HistoryBench::handOverDialog() {
     QVector<Sample> warm;
     for (int i = 0; i < m_warm; ++i)
         warm << Time_Run(openOnce);
-    record(u"hand-over dialog (lists, expected amount)"_s, Window_Budget_Ms, cold, warm);
+    Check_Cold_Warm(m_report, u"hand-over dialog (lists, expected amount)"_s, Window_Budget_Ms, cold, warm);
 }
 
 bool listOpen(QWidget* w) {
@@ -212,51 +201,57 @@ int main(int argc, char* argv[]) {
         const auto showRows = [](const char* what) {
             return [what](QWidget* w) { BenchReport::out() << what << ": " << listRows(w) << " rows\n"; };
         };
-        bench.window(u"item history, much sold item (本月)"_s, u"form_item_records"_s, Window_Budget_Ms,
-                     itemRecords(popular, popularItem.spec, popularItem.unit), listOpen, [&](QWidget* w) {
-                         showRows("item history, much sold item (本月)")(w);
-                         // Then "所有" on the same window.
-                         auto* frame = qobject_cast<HistoryListFrame*>(w);
-                         auto* combo = w->findChild<QComboBox*>(u"ComboBox_Date"_s);
-                         combo->setCurrentIndex(DateRangePresets::All);
-                         DatePresetInputs::Apply(DateRangePresets::All, w->findChild<QDateEdit*>(u"DateEdit_Min"_s),
-                                                 w->findChild<QDateEdit*>(u"DateEdit_Max"_s));
-                         BenchStation::Drop_File_Cache(station.db().file());
-                         Timings cold, coldCpu, warm, warmCpu;
-                         for (int i = 0; i < 6; ++i) {
-                             const Sample s = Time_Run([&] { frame->BitBtn_SearchClick(); });
-                             (i ? warm : cold).add(s.wallNs);
-                             (i ? warmCpu : coldCpu).add(s.cpuNs);
-                         }
-                         BenchReport::out() << "item history, 所有: " << frame->list().rowCount() << " rows\n";
-                         report.check("item history 所有, much sold, cold", cold, Window_Budget_Ms, &coldCpu);
-                         report.check("item history 所有, much sold, warm", warm, Window_Budget_Ms, &warmCpu);
-                     });
+        bench.window(
+            u"item history, much sold item (本月)"_s, u"form_item_records"_s, Window_Budget_Ms,
+            itemRecords(popular, popularItem.spec, popularItem.unit), listOpen, [&](QWidget* w) {
+                showRows("item history, much sold item (本月)")(w);
+                // Then "所有" on the same window.
+                auto* frame = qobject_cast<HistoryListFrame*>(w);
+                auto* combo = w->findChild<QComboBox*>(u"ComboBox_Date"_s);
+                combo->setCurrentIndex(DateRangePresets::All);
+                DatePresetInputs::Apply(DateRangePresets::All, w->findChild<QDateEdit*>(u"DateEdit_Min"_s),
+                                        w->findChild<QDateEdit*>(u"DateEdit_Max"_s));
+                BenchStation::Drop_File_Cache(station.db().file());
+                Timings cold, coldCpu, warm, warmCpu;
+                for (int i = 0; i < 6; ++i) {
+                    const Sample s = Time_Run([&] { frame->BitBtn_SearchClick(); });
+                    (i ? warm : cold).add(s.wallNs);
+                    (i ? warmCpu : coldCpu).add(s.cpuNs);
+                }
+                BenchReport::out() << "item history, 所有: " << frame->list().rowCount() << " rows\n";
+                report.check("item history 所有, much sold, cold", cold, Window_Budget_Ms, &coldCpu);
+                report.check("item history 所有, much sold, warm", warm, Window_Budget_Ms, &warmCpu);
+            });
         bench.window(u"item history, packaged item (本月)"_s, u"form_item_records"_s, Window_Budget_Ms,
                      itemRecords(packaged, packagedItem.spec, packagedItem.unit), listOpen,
                      showRows("item history, packaged item (本月)"));
         // The supplier of the latest purchase, as the supplier list opens it.
         const QString supplier =
-            station.db().scalar(u"SELECT FIRST 1 GONG_YING_SHANG FROM JIN_HUO_BIAO ORDER BY ID DESC"_s).toString();
-        bench.window(u"supplier history (本月)"_s, u"form_supplier_records"_s, Window_Budget_Ms,
-                     [&] { Openers(station.context()).Open_Supplier_Records(QString(), supplier); },
-                     listOpen, showRows("supplier history (本月)"));
+            station.db()
+                .scalar(u"SELECT FIRST 1 GONG_YING_SHANG FROM JIN_HUO_BIAO ORDER BY ID DESC"_s)
+                .toString();
+        bench.window(
+            u"supplier history (本月)"_s, u"form_supplier_records"_s, Window_Budget_Ms,
+            [&] { Openers(station.context()).Open_Supplier_Records(QString(), supplier); }, listOpen,
+            showRows("supplier history (本月)"));
         for (const QString& employee : {u"c01"_s, u"s03"_s}) {
             const QString what = u"employee history, "_s + employee + u" (本月)"_s;
-            bench.window(what, u"form_employee_records"_s, Window_Budget_Ms,
-                         [&] { Openers(station.context()).Open_Employee_Records(QString(), employee); }, listOpen,
-                         [&report, what](QWidget* w) {
-                             BenchReport::out() << what << ": " << listRows(w) << " rows\n";
-                             // The catalogue list, read in the background meanwhile.
-                             QElapsedTimer t;
-                             t.start();
-                             Process_Events_Until([w] { return !qobject_cast<HistoryListFrame*>(w)->listsLoading(); });
-                             report.note("  then the item list loaded after", double(t.nsecsElapsed()) / 1e6);
-                         });
+            bench.window(
+                what, u"form_employee_records"_s, Window_Budget_Ms,
+                [&] { Openers(station.context()).Open_Employee_Records(QString(), employee); }, listOpen,
+                [&report, what](QWidget* w) {
+                    BenchReport::out() << what << ": " << listRows(w) << " rows\n";
+                    // The catalogue list, read in the background meanwhile.
+                    QElapsedTimer t;
+                    t.start();
+                    Process_Events_Until([w] { return !qobject_cast<HistoryListFrame*>(w)->listsLoading(); });
+                    report.note("  then the item list loaded after", double(t.nsecsElapsed()) / 1e6);
+                });
         }
-        bench.window(u"hand-over records (本月)"_s, u"form_handovers"_s, Window_Budget_Ms,
-                     [&] { Openers(station.context()).Open_Handovers_Window(); }, listOpen,
-                     showRows("hand-over records (本月)"));
+        bench.window(
+            u"hand-over records (本月)"_s, u"form_handovers"_s, Window_Budget_Ms,
+            [&] { Openers(station.context()).Open_Handovers_Window(); }, listOpen,
+            showRows("hand-over records (本月)"));
         bench.expectedAmount();
         bench.handOverDialog();
         bench.window(
@@ -269,9 +264,10 @@ int main(int argc, char* argv[]) {
             },
             [](QWidget* w) {
                 auto& accounts = qobject_cast<TForm_debts*>(w)->accounts();
-                BenchReport::out() << "receivables: " << accounts.ZQuery_Debt_Group().rowCount() << " debtors, "
-                                   << accounts.ZQuery_Debt_Detail().rowCount() << " debts and "
-                                   << accounts.ZQuery_Pay_Detail().rowCount() << " repayments of the first\n";
+                BenchReport::out() << "receivables: " << accounts.ZQuery_Debt_Group().rowCount()
+                                   << " debtors, " << accounts.ZQuery_Debt_Detail().rowCount()
+                                   << " debts and " << accounts.ZQuery_Pay_Detail().rowCount()
+                                   << " repayments of the first\n";
             });
     } catch (const DbError& e) {
         report.fail(e.message());

@@ -37,14 +37,14 @@ QString cellText(const QVariant& c) {
     if (!c.isValid() || c.isNull())
         return u"<null>"_s;
     switch (c.metaType().id()) {
-    case QMetaType::QString:
-        return c.toString();
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(c.toByteArray());
-    case QMetaType::QDate:
-        return c.toDate().toString(Qt::ISODate);
-    default:
-        return toMoney(c).toString(4);
+        case QMetaType::QString:
+            return c.toString();
+        case QMetaType::QByteArray:
+            return QString::fromUtf8(c.toByteArray());
+        case QMetaType::QDate:
+            return c.toDate().toString(Qt::ISODate);
+        default:
+            return toMoney(c).toString(4);
     }
 }
 
@@ -65,7 +65,6 @@ private:
     // The page's search over a range, from the click to the totals shown.
     Sample searchRange(int index, const Range& range, int preset);
     QDateEdit* dateEdit(int index, const QString& name);
-    void record(const QString& what, double budget, const Sample& cold, const QVector<Sample>& warm);
     // The page's rows over the range through the page's reader and through its statement.
     void verifyRows(int index, const Range& range);
     bool reopen(bool cold);
@@ -122,19 +121,6 @@ Sample ReportsBench::searchRange(int index, const Range& range, int preset) {
     });
 }
 
-void ReportsBench::record(const QString& what, double budget, const Sample& cold, const QVector<Sample>& warm) {
-    Timings coldWall, coldCpu, warmWall, warmCpu;
-    coldWall.add(cold.wallNs);
-    coldCpu.add(cold.cpuNs);
-    for (const Sample& s : warm) {
-        warmWall.add(s.wallNs);
-        warmCpu.add(s.cpuNs);
-    }
-    m_report.check(qPrintable(what + u", cold"_s), coldWall, budget, &coldCpu);
-    if (!warm.isEmpty())
-        m_report.check(qPrintable(what + u", warm"_s), warmWall, budget, &warmCpu);
-}
-
 void ReportsBench::verifyRows(int index, const Range& range) {
     const Page& p = Pages().at(index);
     FilterValues v;
@@ -172,7 +158,8 @@ void ReportsBench::verifyRows(int index, const Range& range) {
                           .arg(a.size()));
         return;
     }
-    BenchReport::out() << p.windowCaption() << ": " << a.size() << " rows of the busy month as the statement gives\n";
+    BenchReport::out() << p.windowCaption() << ": " << a.size()
+                       << " rows of the busy month as the statement gives\n";
 }
 
 bool ReportsBench::run(const QList<int>& pages, bool verify, const Range& busy) {
@@ -193,7 +180,8 @@ bool ReportsBench::run(const QList<int>& pages, bool verify, const Range& busy) 
         for (int i = 0; i < m_warm; ++i)
             warm << Time_Run([&] { openOn(index); });
         BenchReport::out() << name << ": " << m_window->page(index)->list().rowCount() << " rows at first\n";
-        record(name + (dated ? u", first search (本月)"_s : u", first search"_s), First_Budget_Ms, cold, warm);
+        Check_Cold_Warm(m_report, name + (dated ? u", first search (本月)"_s : u", first search"_s),
+                        First_Budget_Ms, cold, warm);
         if (!dated)
             continue;
 
@@ -212,7 +200,7 @@ bool ReportsBench::run(const QList<int>& pages, bool verify, const Range& busy) 
                 w << searchRange(index, s.range, s.preset);
             BenchReport::out() << name << ", " << QString::fromUtf16(s.what) << ": "
                                << m_window->page(index)->list().rowCount() << " rows\n";
-            record(name + u", "_s + QString::fromUtf16(s.what), s.budget, c, w);
+            Check_Cold_Warm(m_report, name + u", "_s + QString::fromUtf16(s.what), s.budget, c, w);
         }
         if (verify)
             verifyRows(index, busy);
@@ -273,7 +261,8 @@ int main(int argc, char* argv[]) {
         const Range busy = busiestMonth(station.db());
         BenchReport::out() << "busy month: " << busy.min.toString(Qt::ISODate) << " to "
                            << busy.max.toString(Qt::ISODate) << '\n';
-        ReportsBench(station, report, parser.value(warmOption).toInt()).run(pages, !parser.isSet(noVerify), busy);
+        ReportsBench(station, report, parser.value(warmOption).toInt())
+            .run(pages, !parser.isSet(noVerify), busy);
     } catch (const DbError& e) {
         report.fail(e.message());
     }

@@ -38,7 +38,8 @@ QStringList texts(const QVariantList& values) {
 
 void DistinctValuesTest::sameAsDistinct_data() {
     QTest::addColumn<QVariantList>("values");
-    QTest::newRow("tills, many lines each") << QVariantList{u"02"_s, u"01"_s, u"01"_s, u"03"_s, u"02"_s, u"01"_s};
+    QTest::newRow("tills, many lines each")
+        << QVariantList{u"02"_s, u"01"_s, u"01"_s, u"03"_s, u"02"_s, u"01"_s};
     QTest::newRow("NULL, empty and blanks")
         << QVariantList{null(), u""_s, u"a"_s, u"a "_s, null(), u"b"_s, u"a"_s, u" "_s};
     QTest::newRow("a value at the full length") << QVariantList{u"x"_s.repeated(255), u"y"_s, u"x"_s};
@@ -55,7 +56,8 @@ void DistinctValuesTest::sameAsDistinct() {
     TestDb t;
     runPosting(t.db(), [&] {
         for (int i = 0; i < values.size(); ++i)
-            t.db().exec(u"INSERT INTO XIAO_SHOU_BIAO (ID, SHOU_YIN_TAI) VALUES (?, ?)"_s, {i + 1, values.at(i)});
+            t.db().exec(u"INSERT INTO XIAO_SHOU_BIAO (ID, SHOU_YIN_TAI) VALUES (?, ?)"_s,
+                        {i + 1, values.at(i)});
     });
     const QVariantList expected = t.db().column(u"SELECT DISTINCT SHOU_YIN_TAI FROM XIAO_SHOU_BIAO"_s);
     const QVariantList found =

@@ -33,10 +33,10 @@ QVariantList Distinct_Values(const Database& db, const QString& table, const QSt
     // followed by U+0001): "> last" would walk, record by record, past every row holding the
     // last value.
     const QString order = QStringLiteral(" ORDER BY ") + column;
-    const QString rest = QStringLiteral("SELECT DISTINCT ") + column + from + QStringLiteral(" WHERE ") + column +
-                         QStringLiteral(">?");
-    const QString next = QStringLiteral("SELECT FIRST 1 ") + column + from + QStringLiteral(" WHERE ") + column +
-                         QStringLiteral(">=?") + order;
+    const QString rest = QStringLiteral("SELECT DISTINCT ") + column + from + QStringLiteral(" WHERE ") +
+                         column + QStringLiteral(">?");
+    const QString next = QStringLiteral("SELECT FIRST 1 ") + column + from + QStringLiteral(" WHERE ") +
+                         column + QStringLiteral(">=?") + order;
     // The first: the empty text is the smallest key after the NULLs.
     QVariant v = db.scalar(next, {QStringLiteral("")});
     while (v.isValid() && !v.isNull()) {

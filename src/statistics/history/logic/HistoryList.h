@@ -30,8 +30,8 @@ struct Filter {
     QString name{};   // component name: Edit_Barcode, ComboBox_Supplier
     QString label{};  // caption before it ("供应商：")
     Kind kind = Kind::Combo;
-    QString allEntry{};        // entry 0 of a combo, the entry meaning no filter ("所有供应商")
-    QString listSql{};         // the combo's further entries: one per row
+    QString allEntry{};  // entry 0 of a combo, the entry meaning no filter ("所有供应商")
+    QString listSql{};   // the combo's further entries: one per row
     // Reads those rows instead of running listSql, giving the same rows in the same order.
     std::function<QList<QVariantList>(const Database&)> listRows{};
     // Rows are (id, barcode, name), shown as item entries; such a list (a whole catalogue) is

@@ -30,8 +30,9 @@ Statement supplierStatement(const FilterState& state) {
 // The suppliers of the purchase lines, stepping through the supplier index.
 QList<QVariantList> suppliers(const Database& db) {
     QList<QVariantList> rows;
-    for (const QVariant& v : Distinct_Values(db, QStringLiteral("JIN_HUO_BIAO"), QStringLiteral("GONG_YING_SHANG"),
-                                             QStringLiteral("IX_JHB_GONG_YING_SHANG")))
+    for (const QVariant& v :
+         Distinct_Values(db, QStringLiteral("JIN_HUO_BIAO"), QStringLiteral("GONG_YING_SHANG"),
+                         QStringLiteral("IX_JHB_GONG_YING_SHANG")))
         rows << QVariantList{v};
     return rows;
 }

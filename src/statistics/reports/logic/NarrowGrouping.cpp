@@ -110,7 +110,8 @@ QHash<qint64, QVector<QVariant>> longKeys(const Database& db, const Grouping& g,
             values << id;
         const QString marks = u"?,"_s.repeated(int(some.size())).chopped(1);
         QSqlQuery q =
-            db.exec(u"SELECT ID,"_s + keyList(g) + u" FROM "_s + g.table + u" WHERE ID IN ("_s + marks + u')', values);
+            db.exec(u"SELECT ID,"_s + keyList(g) + u" FROM "_s + g.table + u" WHERE ID IN ("_s + marks + u')',
+                    values);
         while (q.next()) {
             QVector<QVariant> k;
             for (int i = 0; i < g.keys.size(); ++i)
