@@ -15,6 +15,7 @@
 #include "core/windows/WidgetPrompts.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "members/window/MemberWindows.h"
 #include "merchandise/MerchandiseWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/windows/SalesWindows.h"
@@ -83,6 +84,7 @@ int main(int argc, char* argv[]) {
             item->setText(caption);
     });
     registerCardWindows(context);
+    registerMemberWindows(context);
     registerSalesWindows(context);
     registerSaleDialogs(context);
     registerReceiptWindows(context);

@@ -252,7 +252,10 @@ QVariant TableQuery::value(int row, int field) const {
     return m_rows.at(m_view.at(row)).at(field);
 }
 
-QString TableQuery::appendRow(const QVector<QVariant>& values) {
+QString TableQuery::appendRow(const QVector<QVariant>& given) {
+    QVector<QVariant> values = given;
+    if (m_rowFill)
+        m_rowFill(values);
     if (m_rowCheck) {
         if (const QString refused = m_rowCheck(values); !refused.isEmpty())
             return refused;

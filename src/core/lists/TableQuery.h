@@ -79,6 +79,10 @@ public:
     // set their table's rules here, so that every way into the table keeps them.
     using RowCheck = std::function<QString(const QVector<QVariant>& row)>;
     void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
+    // Completes a row before appendRow checks and writes it (a value the table's default
+    // would get wrong); the list windows set it for their imports.
+    using RowFill = std::function<void(QVector<QVariant>& row)>;
+    void setRowFill(RowFill fill) { m_rowFill = std::move(fill); }
     bool editable() const { return m_editable; }
 
     // Dataset: the rows shown, in the order shown. appendRow inserts into the table; a
@@ -124,6 +128,7 @@ private:
     bool m_ascending = true;
     RowFilter m_filter;
     RowCheck m_rowCheck;
+    RowFill m_rowFill;
     RowReader m_reader;
     int m_current = -1;
 };
