@@ -18,6 +18,7 @@
 #include "members/window/MemberWindows.h"
 #include "merchandise/MerchandiseWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
+#include "returns/windows/ReturnWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
@@ -90,6 +91,7 @@ int main(int argc, char* argv[]) {
     registerReceiptWindows(context);
     registerCheckoutWindows(context);
     registerMerchandiseWindows(context);
+    registerReturnWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;
