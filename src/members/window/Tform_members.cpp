@@ -15,9 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -143,8 +145,9 @@ Tform_members::Tform_members(AppContext& ctx, QWidget* parent)
     LookupCombos::Install_Reference_List(e.ComboBox_SHENG_FEN, ctx, QStringLiteral("SHENG_FEN"));
     LookupCombos::Install_Reference_List(e.ComboBox_GUO_JIA, ctx, QStringLiteral("GUO_JIA"));
     connectCommands();
+    grid()->installEventFilter(this);
     // The window's activation: focus coming into it from elsewhere.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_activation = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now && isAncestorOf(now) && (!old || !isAncestorOf(old)))
             FormActivate();
     });
@@ -152,6 +155,8 @@ Tform_members::Tform_members(AppContext& ctx, QWidget* parent)
 }
 
 Tform_members::~Tform_members() {
+    // The pages are deleted after this destructor, moving the focus on the way.
+    disconnect(m_activation);
     sendDisplayZero();
 }
 
@@ -205,8 +210,26 @@ void Tform_members::connectCommands() {
 }
 
 void Tform_members::showEvent(QShowEvent* event) {
+    if (context().db().isOpen())
+        context().Load_Station_Settings();
     RegisterWindow::showEvent(event);
     FormActivate();
+}
+
+// On the grid, Delete deletes the current member and Enter moves on to the next control.
+bool Tform_members::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            toolButton(QStringLiteral("SpeedButton_Delete"))->click();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return RegisterWindow::eventFilter(watched, event);
 }
 
 // Every activation: the employee's discount limit and the sex and level lists are read again.

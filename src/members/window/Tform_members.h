@@ -22,6 +22,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SpeedButton_ListClick() override;
     void SpeedButton_AddClick() override;
     void SpeedButton_EditClick() override;
@@ -49,6 +50,7 @@ private:
     void reopenOn(qint64 id);
 
     MemberEditorPage* TabSheet_TIAN_JIA_HUI_YUAN;
-    Money m_pointsShown;  // the points the editor showed when it was opened on a member
+    Money m_pointsShown;
+    QMetaObject::Connection m_activation;  // the points the editor showed when it was opened on a member
     MemberCardPage* TabSheet_HUI_YUAN_HUAN_KA;
 };

@@ -11,6 +11,8 @@
 #include "members/window/MemberWindows.h"
 #include "members/window/Tform_member_photo.h"
 #include "members/window/Tform_members.h"
+#include "sales/windows/SalesWindows.h"
+#include "sales/windows/Tform_sales.h"
 #include "support/PdfTools.h"
 
 #include <QAction>
@@ -54,6 +56,7 @@ private slots:
     void batchImport();
     void photoViewerCloses_data();
     void photoViewerCloses();
+    void photoFromTheSale();
     void screenshots();
 
 private:
@@ -107,10 +110,7 @@ void MembersWindowTest::init() {
 
 void MembersWindowTest::cleanup() {
     delete m_window;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == u"form_import_member")
-            delete w;
-    }
+    delete m_f->context.windows().find(u"form_import_member"_s);
     m_f.reset();
 }
 
@@ -387,6 +387,14 @@ void MembersWindowTest::listAndStatusLine() {
     QCOMPARE(q.rowCount(), 0);
     click(u"SpeedButton_All"_s);
     QCOMPARE(q.rowCount(), 2);
+    // Delete on the grid asks before deleting the current member; Enter moves on.
+    m_f->prompts.questionAnswers = {true};
+    key(u"DBGrid_HUI_YUAN_BIAO"_s, Qt::Key_Delete);
+    QCOMPARE(m_f->prompts.questions, QStringList{u"删除记录 ？"_s});
+    QCOMPARE(q.rowCount(), 1);
+    QCOMPARE(scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt(), 1);
+    key(u"DBGrid_HUI_YUAN_BIAO"_s, Qt::Key_Return);
+    QVERIFY(m_window->focusWidget() != grid);
 }
 
 void MembersWindowTest::listAndLabelsPrint() {
@@ -507,6 +515,40 @@ void MembersWindowTest::photoViewerCloses() {
     viewer->showPhoto(jpeg(Qt::green));
     QTRY_VERIFY(!w);
     QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+// The sales window's photo command hands the sale's member photo to the viewer.
+void MembersWindowTest::photoFromTheSale() {
+    exec(u"UPDATE HUI_YUAN_BIAO SET TU_PIAN=? WHERE ID=1"_s, {jpeg(Qt::red)});
+    registerSalesWindows(m_f->context);
+    m_f->context.Load_Station_Settings();
+    Openers(m_f->context).Open_Sales_Window();
+    QPointer<Tform_sales> sales = qobject_cast<Tform_sales*>(m_f->context.windows().find(u"form_sales"_s));
+    QVERIFY(sales);
+    m_f->prompts.questionAnswers = {false, false, false};
+    for (const QString& card : {u"A02"_s, u"A01"_s}) {
+        sales->Edit_Card_Id->setText(card);
+        sales->BitBtn_Find_Member->click();
+        QImage shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* viewer = qobject_cast<Tform_member_photo*>(QApplication::activeModalWidget())) {
+                shown = viewer->Image1->pixmap().toImage();
+                QTest::keyClick(viewer, Qt::Key_Escape);
+            }
+        });
+        sales->menuItem(u"MenuItem_Member_Photo"_s)->trigger();
+        if (card == u"A02") {
+            QCOMPARE(m_f->prompts.messages.last(), u"会员照片为空，不能查看。"_s);
+            QVERIFY(shown.isNull());
+            QTimer::singleShot(0, [] {});  // the pending check above runs with no viewer
+            QApplication::processEvents();
+        } else {
+            QVERIFY(!shown.isNull());
+            const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 2);
+            QVERIFY2(qRed(middle) > 200 && qGreen(middle) < 60, qPrintable(QString::number(middle, 16)));
+        }
+    }
+    delete sales;
 }
 
 void MembersWindowTest::screenshots() {
