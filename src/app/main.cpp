@@ -13,6 +13,7 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
+#include "members/birthday/BirthdayWindows.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
 #include "members/window/MemberWindows.h"
@@ -79,6 +80,7 @@ int main(int argc, char* argv[]) {
 
     registerHistoryWindows(context);
     registerDebtWindows(context);
+    registerBirthdayWindows(context);
     registerMaintenanceWindows(context);
     registerReportWindows(context, [&shell](const QString& caption) {
         if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Report_Window")) : nullptr)

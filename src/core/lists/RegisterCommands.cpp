@@ -172,6 +172,14 @@ void RegisterWindow::SpeedButton_AllClick() {
         q.locate(QStringLiteral("ID"), id);
 }
 
+void RegisterWindow::narrowList(const QString& where, const QVariantList& values) {
+    TableQuery& q = *m_list;
+    q.clearFilter();
+    q.close();
+    q.setSql(q.defaultSql() + QStringLiteral(" where ") + where, values);
+    q.open();
+}
+
 void RegisterWindow::MenuItem_Edit_ModeClick() {
     if (!m_list->isOpen() || m_list->isEmpty()) {
         MenuItem_Edit_Mode->setChecked(!MenuItem_Edit_Mode->isChecked());
