@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
+#include "core/lists/RegisterStore.h"
 #include "core/logic/ReferenceLists.h"
 
 #include <QSqlQuery>
@@ -21,13 +22,6 @@ std::optional<MemberRecord> Load_Member(const Database& db, qint64 id) {
     return MemberRecord::fromRow(row);
 }
 
-bool Card_Taken_By_Other(const Database& db, const QString& card, qint64 exceptId) {
-    return db.scalar(
-                 QStringLiteral("SELECT COUNT(*) FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?) AND ID<>?"),
-                 {card.trimmed(), exceptId})
-               .toInt() > 0;
-}
-
 bool Has_Opening_Date(const Database& db) {
     return db.Field_Exists(QStringLiteral("KAI_KA_RI_QI"), QStringLiteral("HUI_YUAN_BIAO"));
 }
@@ -43,91 +37,69 @@ void Carry_Card_Number(Database& db, const QString& oldCard, const QString& newC
                 {newCard, oldCard});
 }
 
-namespace {
-
-QVariant nullBlob() {
-    return QVariant(QMetaType::fromType<QByteArray>());
-}
-
-}  // namespace
-
 SaveResult Save_Member(Database& db, const MemberRecord& r, const SaveContext& c) {
-    SaveResult result;
-    const QString card = r.KA_HAO.trimmed();
-    if (card.isEmpty()) {
-        result.refused = Card_Blank;
-        return result;
-    }
     const bool withDates = c.openingDateShown && Has_Opening_Date(db);
     const Money rate = r.ZHE_KOU_LV.value_or(c.neutralRate);
+    RegisterRow row{c.editMode ? r.id : 0, r.KA_HAO, {}};
+    auto set = [&row](const char* column, const QVariant& value) {
+        row.values.push_back({QString::fromLatin1(column), value});
+    };
+    if (!c.editMode) {
+        set("JIN_E", moneyValue(Money()));
+        set("CI_SHU", moneyValue(Money()));
+    }
+    set("MI_MA", r.MI_MA.trimmed());
+    set("XING_MING", r.XING_MING.trimmed());
+    set("XING_BIE", r.XING_BIE.trimmed());
+    set("LEI_XING", r.LEI_XING.trimmed());
+    if (const auto birthday = r.birthdayText())
+        set("SHENG_RI", *birthday);
+    set("ZHE_KOU_LV", moneyValue(rate));
+    set("JI_FEN_BI", moneyValue(r.JI_FEN_BI));
+    if (!c.editMode || r.JI_FEN != c.pointsShown)
+        set("JI_FEN", moneyValue(r.JI_FEN));
+    set("DIAN_HUA", r.DIAN_HUA.trimmed());
+    set("DI_ZHI", r.DI_ZHI.trimmed());
+    set("IM_HAO", r.IM_HAO.trimmed());
+    set("YOU_XIANG", r.YOU_XIANG.trimmed());
+    set("YOU_BIAN", r.YOU_BIAN.trimmed());
+    set("CHENG_SHI", r.CHENG_SHI.trimmed());
+    set("SHENG_FEN", r.SHENG_FEN.trimmed());
+    set("GUO_JIA", r.GUO_JIA.trimmed());
+    set("MIAN_SHUI", r.MIAN_SHUI ? 1 : 0);
+    set("BEI_ZHU", r.BEI_ZHU.trimmed());
+    if (withDates)
+        set("KAI_KA_RI_QI", r.KAI_KA_RI_QI.value_or(c.now.date()));
+    set("ZHUANG_TAI", r.ZHUANG_TAI ? 1 : 0);
+    if (!c.editMode || c.photoChanged)
+        set("TU_PIAN", r.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(r.photo));
+
+    // A changed card is carried into the history before the member row is written.
+    const auto carry = [](Database& d, const RegisterRow& saving) {
+        const QVariant stored =
+            d.scalar(QStringLiteral("SELECT KA_HAO FROM HUI_YUAN_BIAO WHERE ID=?"), {saving.id});
+        // Rewriting every sale line of an unchanged card would only hold locks.
+        if (stored.isValid() && stored.toString() != saving.key)
+            Carry_Card_Number(d, stored.toString(), saving.key);
+    };
     return runPosting(db, [&] {
         SaveResult saved;
-        if (Card_Taken_By_Other(db, card, c.editMode ? r.id : 0)) {
-            saved.refused = Card_Taken;
-            return saved;
-        }
-        QStringList columns;
-        QVariantList values;
-        auto set = [&](const QString& column, const QVariant& value) {
-            columns << column;
-            values << value;
-        };
-        if (c.editMode) {
-            saved.id = r.id;
-            const QVariant stored =
-                db.scalar(QStringLiteral("SELECT KA_HAO FROM HUI_YUAN_BIAO WHERE ID=?"), {r.id});
-            if (!stored.isValid())
+        const RegisterStore::Result written = RegisterStore::Save_Row(
+            db, QStringLiteral("HUI_YUAN_BIAO"), QStringLiteral("KA_HAO"), row, c.now,
+            c.editMode ? carry : std::function<void(Database&, const RegisterRow&)>());
+        switch (written.outcome) {
+            case RegisterStore::Outcome::EmptyKey:
+                saved.refused = Card_Blank;
+                return saved;
+            case RegisterStore::Outcome::Duplicate:
+                saved.refused = Card_Taken;
+                return saved;
+            case RegisterStore::Outcome::Gone:
                 throw DbError(Member_Gone);
-            // Rewriting every sale line of an unchanged card would only hold locks.
-            if (stored.toString() != card)
-                Carry_Card_Number(db, stored.toString(), card);
-        } else {
-            saved.id = db.Next_Generator_Id(QStringLiteral("HUI_YUAN_BIAO"));
-            set(QStringLiteral("ID"), saved.id);
-            set(QStringLiteral("SHI_JIAN"), c.now);
-            set(QStringLiteral("JIN_E"), moneyValue(Money()));
-            set(QStringLiteral("CI_SHU"), moneyValue(Money()));
+            case RegisterStore::Outcome::Saved:
+                break;
         }
-        set(QStringLiteral("KA_HAO"), card);
-        set(QStringLiteral("MI_MA"), r.MI_MA.trimmed());
-        set(QStringLiteral("XING_MING"), r.XING_MING.trimmed());
-        set(QStringLiteral("XING_BIE"), r.XING_BIE.trimmed());
-        set(QStringLiteral("LEI_XING"), r.LEI_XING.trimmed());
-        if (const auto birthday = r.birthdayText())
-            set(QStringLiteral("SHENG_RI"), *birthday);
-        set(QStringLiteral("ZHE_KOU_LV"), moneyValue(rate));
-        set(QStringLiteral("JI_FEN_BI"), moneyValue(r.JI_FEN_BI));
-        if (!c.editMode || r.JI_FEN != c.pointsShown)
-            set(QStringLiteral("JI_FEN"), moneyValue(r.JI_FEN));
-        set(QStringLiteral("DIAN_HUA"), r.DIAN_HUA.trimmed());
-        set(QStringLiteral("DI_ZHI"), r.DI_ZHI.trimmed());
-        set(QStringLiteral("IM_HAO"), r.IM_HAO.trimmed());
-        set(QStringLiteral("YOU_XIANG"), r.YOU_XIANG.trimmed());
-        set(QStringLiteral("YOU_BIAN"), r.YOU_BIAN.trimmed());
-        set(QStringLiteral("CHENG_SHI"), r.CHENG_SHI.trimmed());
-        set(QStringLiteral("SHENG_FEN"), r.SHENG_FEN.trimmed());
-        set(QStringLiteral("GUO_JIA"), r.GUO_JIA.trimmed());
-        set(QStringLiteral("MIAN_SHUI"), r.MIAN_SHUI ? 1 : 0);
-        set(QStringLiteral("BEI_ZHU"), r.BEI_ZHU.trimmed());
-        if (withDates)
-            set(QStringLiteral("KAI_KA_RI_QI"), r.KAI_KA_RI_QI.value_or(c.now.date()));
-        set(QStringLiteral("ZHUANG_TAI"), r.ZHUANG_TAI ? 1 : 0);
-        if (!c.editMode || c.photoChanged)
-            set(QStringLiteral("TU_PIAN"), r.photo.isEmpty() ? nullBlob() : QVariant(r.photo));
-        if (c.editMode) {
-            QStringList assignments;
-            for (const QString& column : std::as_const(columns))
-                assignments << column + QStringLiteral("=?");
-            values << r.id;
-            db.exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET ") + assignments.join(u',') +
-                        QStringLiteral(" WHERE ID=?"),
-                    values);
-        } else {
-            db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (") + columns.join(u',') +
-                        QStringLiteral(") VALUES (") +
-                        QStringLiteral("?,").repeated(columns.size()).chopped(1) + u')',
-                    values);
-        }
+        saved.id = written.id;
         ReferenceLists::Extend_List(db, QStringLiteral("XING_BIE"), {r.XING_BIE});
         ReferenceLists::Extend_List(db, QStringLiteral("LEI_XING"), {r.LEI_XING});
         // A member with a discount rate makes the till price members by retail price times

@@ -20,9 +20,6 @@ inline const QString Member_Gone = QStringLiteral("此会员已被删除，不�
 // The member with this id, photo included; nothing when there is none.
 std::optional<MemberRecord> Load_Member(const Database& db, qint64 id);
 
-// True when a member other than `exceptId` holds the card (trimmed, letter case ignored).
-bool Card_Taken_By_Other(const Database& db, const QString& card, qint64 exceptId = 0);
-
 // Whether the table has the optional opening and end date columns.
 bool Has_Opening_Date(const Database& db);
 

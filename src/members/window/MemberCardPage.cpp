@@ -2,14 +2,12 @@
 
 #include "core/windows/InputHelpers.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 MemberCardPage::MemberCardPage(QWidget* parent) : QWidget(parent) {
@@ -28,7 +26,7 @@ MemberCardPage::MemberCardPage(QWidget* parent) : QWidget(parent) {
     Edit_XIN_KA_HAO = new QLineEdit(GroupBox_HUI_YUAN_HUAN_KA);
     Edit_XIN_KA_HAO->setObjectName(QStringLiteral("Edit_XIN_KA_HAO"));
     for (QLineEdit* e : {Edit_YUAN_KA_HAO, Edit_XIN_KA_HAO})
-        e->installEventFilter(this);
+        InputHelpers::Select_All_On_Click(e);
     auto* grid = new QGridLayout(GroupBox_HUI_YUAN_HUAN_KA);
     grid->addWidget(new QLabel(QStringLiteral("原 卡 号："), GroupBox_HUI_YUAN_HUAN_KA), 0, 0,
                     Qt::AlignRight);
@@ -65,15 +63,6 @@ MemberCardPage::MemberCardPage(QWidget* parent) : QWidget(parent) {
 
 void MemberCardPage::clearInputs() {
     InputHelpers::Clear_Inputs(GroupBox_HUI_YUAN_HUAN_KA);
-}
-
-// A click into either card input selects its text.
-bool MemberCardPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, e, &QLineEdit::selectAll);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MemberCardPage::resizeEvent(QResizeEvent* event) {

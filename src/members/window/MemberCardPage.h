@@ -28,6 +28,5 @@ public:
     QPushButton* BitBtn_Cancel_Change_Card;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 };

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace {
 
@@ -219,7 +217,7 @@ void MemberEditorPage::addBirthday(int row) {
 void MemberEditorPage::addAmount(QLineEdit* edit) {
     edit->setAlignment(Qt::AlignRight);
     InputHelpers::Install_Numeric_Key_Filter(edit);
-    edit->installEventFilter(this);
+    InputHelpers::Select_All_On_Click(edit);
     connect(edit, &QLineEdit::editingFinished, this,
             [edit] { edit->setText(Money::parseOrZero(edit->text().trimmed()).toString(2)); });
 }
@@ -281,14 +279,6 @@ QList<QWidget*> MemberEditorPage::inputOrder() const {
 
 QSize MemberEditorPage::photoSize() const {
     return Image1->size();
-}
-
-bool MemberEditorPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, e, &QLineEdit::selectAll);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MemberEditorPage::resizeEvent(QResizeEvent* event) {

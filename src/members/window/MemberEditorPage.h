@@ -77,7 +77,6 @@ public:
     QPushButton* BitBtn_Copy_One;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
