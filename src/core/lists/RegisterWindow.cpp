@@ -90,6 +90,8 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
     connect(m_list, &TableQuery::opened, this, &RegisterWindow::listOpened);
     connect(m_list, &TableQuery::editRefused, this,
             [this](const QString& message) { m_context.prompts().message(message); });
+    connect(m_list, &TableQuery::readFailed, this,
+            [this](const QString& message) { m_context.prompts().message(message, QStringLiteral("错误")); });
     // Cell edits and imports keep the editor's rule on the key (a window may set its own).
     m_list->setRowCheck([list = m_list, db = &context.db(), spec = m_spec](const QVector<QVariant>& row) {
         const int key = list->fieldIndex(spec.keyColumn);
@@ -301,7 +303,7 @@ void RegisterWindow::updateStatus() {
         return;
     }
     if (m_spec.showCount)
-        m_statusCount->setText(RegisterRules::Count_Text(m_spec.countPrefix, q.rowCount()));
+        m_statusCount->setText(RegisterRules::Count_Text(m_spec.countPrefix, q.count()));
     else if (m_statusCount->text().trimmed().isEmpty())
         m_statusCount->setText(ProductTexts::Hint_Caption);
     m_statusText->setText(RegisterRules::Row_Text(q, m_spec.statusFields));
