@@ -60,6 +60,9 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
     m_list = new TableQuery(context.db(), m_spec.table, this);
     m_list->setObjectName(QStringLiteral("ZQuery_") + m_spec.table);
     RegisterRules::Setup_List_Query(*m_list, m_spec.columns);
+    m_list->leaveOutColumns(m_spec.listLeavesOut);
+    if (m_spec.firstPortion > 0)
+        m_list->setPortions(m_spec.firstPortion, m_spec.portion);
 
     buildToolBar();
     PageControl1 = new QTabWidget(this);
