@@ -23,6 +23,7 @@ struct RegisterColumn {
     QString title;
     double widthShare = 0.1;  // of the grid's width
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString sample{};  // a value the column is at least wide enough to show whole
 };
 
 // One value of the status line of the current row: four blanks, the label, the value.

@@ -234,8 +234,7 @@ void Tform_items::BitBtn_RepeatClick() {
         return;
     Tform_select_item picker(context());
     picker.setPickTarget(std::make_unique<ItemPagePickTarget>(*p));
-    if (picker.Panel_Left)
-        picker.Panel_Left->hide();
+    picker.hidePanel();
     picker.Edit_Search_Text->setText(barcode);
     picker.BitBtn_SearchClick();
     picker.exec();

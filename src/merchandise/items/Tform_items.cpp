@@ -25,6 +25,7 @@
 
 namespace {
 
+const Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 const Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
 // With the red box ticked, every cell of an item whose stock is 0 or below is written red.
@@ -64,24 +65,26 @@ RegisterSpec Tform_items::Spec() {
     s.listCaption = QStringLiteral("商品列表");
     s.addCaption = QStringLiteral("添加商品");
     s.editCaption = QStringLiteral("编辑商品");
+    const QString amount = QStringLiteral("00000.00");
     s.columns = {
-        {QStringLiteral("ID"), QStringLiteral("序号"), 0.04, Qt::AlignCenter},
-        {QStringLiteral("LEI_BIE"), QStringLiteral("类别"), 0.06},
-        {QStringLiteral("TIAO_MA"), QStringLiteral("条码"), 0.1},
-        {QStringLiteral("PIN_MING"), QStringLiteral("品名"), 0.14},
-        {QStringLiteral("DAN_WEI"), QStringLiteral("单位"), 0.04},
-        {QStringLiteral("GUI_GE"), QStringLiteral("规格"), 0.05},
-        {QStringLiteral("GONG_YING_SHANG"), QStringLiteral("供应商"), 0.08},
-        {QStringLiteral("JIN_JIA"), QStringLiteral("进价"), 0.045, Right},
-        {QStringLiteral("LING_SHOU_JIA"), QStringLiteral("零售价"), 0.045, Right},
-        {QStringLiteral("PI_FA_JIA"), QStringLiteral("批发价"), 0.045, Right},
-        {QStringLiteral("HUI_YUAN_JIA"), QStringLiteral("会员价"), 0.045, Right},
-        {QStringLiteral("XIAO_SHOU_SHU_LIANG"), QStringLiteral("已售数量"), 0.045, Right},
-        {QStringLiteral("KU_CUN_SHU_LIANG"), QStringLiteral("库存数量"), 0.045, Right},
-        {QStringLiteral("KU_CUN_XIA_XIAN"), QStringLiteral("库存下限"), 0.045, Right},
-        {QStringLiteral("TI_CHENG"), QStringLiteral("销售提成"), 0.045, Right},
-        {QStringLiteral("JI_FEN"), QStringLiteral("积分比"), 0.045, Right},
-        {QStringLiteral("SHI_JIAN"), QStringLiteral("创建时间"), 0.1},
+        {QStringLiteral("ID"), QStringLiteral("序号"), 0.04, Qt::AlignCenter, QStringLiteral("00000")},
+        {QStringLiteral("LEI_BIE"), QStringLiteral("类别"), 0.05},
+        {QStringLiteral("TIAO_MA"), QStringLiteral("条码"), 0.085, Left, QStringLiteral("6901234567890")},
+        {QStringLiteral("PIN_MING"), QStringLiteral("品名"), 0.12, Left, QStringLiteral("可口可乐 500ml")},
+        {QStringLiteral("DAN_WEI"), QStringLiteral("单位"), 0.035},
+        {QStringLiteral("GUI_GE"), QStringLiteral("规格"), 0.04, Left, QStringLiteral("500ml")},
+        {QStringLiteral("GONG_YING_SHANG"), QStringLiteral("供应商"), 0.06},
+        {QStringLiteral("JIN_JIA"), QStringLiteral("进价"), 0.04, Right, amount},
+        {QStringLiteral("LING_SHOU_JIA"), QStringLiteral("零售价"), 0.04, Right, amount},
+        {QStringLiteral("PI_FA_JIA"), QStringLiteral("批发价"), 0.04, Right, amount},
+        {QStringLiteral("HUI_YUAN_JIA"), QStringLiteral("会员价"), 0.04, Right, amount},
+        {QStringLiteral("XIAO_SHOU_SHU_LIANG"), QStringLiteral("已售数量"), 0.04, Right, amount},
+        {QStringLiteral("KU_CUN_SHU_LIANG"), QStringLiteral("库存数量"), 0.04, Right, amount},
+        {QStringLiteral("KU_CUN_XIA_XIAN"), QStringLiteral("库存下限"), 0.04, Right, amount},
+        {QStringLiteral("TI_CHENG"), QStringLiteral("销售提成"), 0.04, Right, amount},
+        {QStringLiteral("JI_FEN"), QStringLiteral("积分比"), 0.04, Right, amount},
+        {QStringLiteral("SHI_JIAN"), QStringLiteral("创建时间"), 0.1, Left,
+         QStringLiteral("2024-03-01 08:00:00")},
     };
     s.listLeavesOut = {QStringLiteral("TU_PIAN")};
     s.firstPortion = 200;
@@ -146,7 +149,8 @@ RegisterSpec Tform_items::Spec() {
                   {QStringLiteral("-")},
                   {QStringLiteral("MenuItem_Show_All")}};
     s.cancelButton = QStringLiteral("BitBtn_Close1");
-    s.keys = {{QStringLiteral("TabSheet_Add"), Qt::Key_F12, QStringLiteral("BitBtn_Repeat")}};
+    s.keys = {{QStringLiteral("TabSheet_Add"), Qt::Key_F12, QStringLiteral("BitBtn_Repeat")},
+              {QStringLiteral("TabSheet_List"), Qt::Key_Delete, QStringLiteral("SpeedButton_Delete")}};
     return s;
 }
 
@@ -249,6 +253,12 @@ void Tform_items::SpeedButton_ListClick() {
     if (pages()->currentWidget() == listPage())
         SpeedButton_AllClick();
     showListPage();
+}
+
+void Tform_items::showEvent(QShowEvent* event) {
+    RegisterWindow::showEvent(event);
+    if (pages()->currentWidget() == listPage())
+        QTimer::singleShot(0, this, &Tform_items::fillFilterLists);
 }
 
 void Tform_items::TabSheet_ListShow() {

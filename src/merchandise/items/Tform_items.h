@@ -41,6 +41,7 @@ protected:
     void TabSheet_ListShow() override;
     bool editorKey(int key) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildListBottom();
