@@ -10,7 +10,9 @@ fi
 
 if ! pgrep -x fbguard >/dev/null && ! pgrep -x firebird >/dev/null; then
   mkdir -p /var/run/firebird3.0 && chown firebird:firebird /var/run/firebird3.0
-  start-stop-daemon --start --quiet --chuid firebird --exec /usr/sbin/fbguard -- \
+  # The server keeps its locks in the system's folder: a lock folder meant for the tests'
+  # embedded engine (FIREBIRD_LOCK, set by CTest) is not the firebird user's to write.
+  env -u FIREBIRD_LOCK start-stop-daemon --start --quiet --chuid firebird --exec /usr/sbin/fbguard -- \
     -daemon -forever -pidfile /var/run/firebird3.0/firebird.pid
 fi
 

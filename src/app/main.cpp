@@ -13,10 +13,12 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
+#include "members/birthday/BirthdayWindows.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
 #include "merchandise/MerchandiseWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
+#include "returns/windows/ReturnWindows.h"
 #include "sales/windows/SalesWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
@@ -77,6 +79,7 @@ int main(int argc, char* argv[]) {
 
     registerHistoryWindows(context);
     registerDebtWindows(context);
+    registerBirthdayWindows(context);
     registerMaintenanceWindows(context);
     registerReportWindows(context, [&shell](const QString& caption) {
         if (QAction* item = shell ? shell->menuItem(QStringLiteral("MenuItem_Report_Window")) : nullptr)
@@ -88,6 +91,7 @@ int main(int argc, char* argv[]) {
     registerReceiptWindows(context);
     registerCheckoutWindows(context);
     registerMerchandiseWindows(context);
+    registerReturnWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

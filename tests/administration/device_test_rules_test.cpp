@@ -95,33 +95,46 @@ void DeviceTestRulesTest::scaleLayout() {
 }
 
 void DeviceTestRulesTest::scaleLabel_data() {
-    QTest::addColumn<QString>("identification");
+    QTest::addColumn<QStringList>("texts");  // identification, item, value, integer, decimal, random
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("message");  // the lines of the message
 
     const int nothing = int(Answer::Kind::Nothing);
     const int problem = int(Answer::Kind::Problem);
-    // Until the sale's weighed-barcode layout is built in, a label that passes the checks is
-    // answered with this notice.
-    const QString pending = u"电子条码称测试暂不可用：销售开单的条码称拆分尚未安装。"_s;
-    QTest::newRow("cancelled or blank") << u"88"_s << u"   "_s << nothing << QString();
-    QTest::newRow("12 characters") << u"88"_s << u"885678904567"_s << problem << u"条码位数至少为：13位。"_s;
-    QTest::newRow("begins with 78") << u"88"_s << u"7856789045678"_s << problem << u"条码必须以88开头。"_s;
-    QTest::newRow("case counts") << u"ab"_s << u"AB56789045678"_s << problem << u"条码必须以ab开头。"_s;
-    QTest::newRow("spaces between the parts") << u"88"_s << u"88 56789 04567 8"_s << problem << pending;
-    QTest::newRow("three letters more") << u"88"_s << u"8856789045678xyz"_s << problem << pending;
+    const int parts = int(Answer::Kind::Parts);
+    const QStringList standard{u"88"_s, u"5"_s, u"5"_s, u"3"_s, u"2"_s, u"1"_s};
+    const QStringList split{u"标识码：88"_s,  u"商品条形码：56789"_s, u"金额/重量码：04567"_s,
+                            u"整数位：045"_s, u"小数位：67"_s,        u"随机位：8"_s};
+    QTest::newRow("cancelled or blank") << standard << u"   "_s << nothing << QStringList{QString()};
+    QTest::newRow("12 characters") << standard << u"885678904567"_s << problem
+                                   << QStringList{u"条码位数至少为：13位。"_s};
+    QTest::newRow("begins with 78") << standard << u"7856789045678"_s << problem
+                                    << QStringList{u"条码必须以88开头。"_s};
+    QTest::newRow("case counts") << QStringList{u"ab"_s, u"5"_s, u"5"_s, u"3"_s, u"2"_s, u"1"_s}
+                                 << u"AB56789045678"_s << problem << QStringList{u"条码必须以ab开头。"_s};
+    QTest::newRow("default layout") << standard << u"8856789045678"_s << parts << split;
+    QTest::newRow("spaces between the parts") << standard << u" 88 56789  04567 8 "_s << parts << split;
+    QTest::newRow("three letters more") << standard << u"8856789045678xyz"_s << parts << split;
+    QTest::newRow("one flag digit, 2 + 3, no random")
+        << QStringList{u"2"_s, u"6"_s, u"5"_s, u"2"_s, u"3"_s, u"0"_s} << u"212345612345"_s << parts
+        << QStringList{u"标识码：2"_s,  u"商品条形码：123456"_s, u"金额/重量码：12345"_s,
+                       u"整数位：12"_s, u"小数位：345"_s,        u"随机位："_s};
+    QTest::newRow("negative item digits leave nothing to split")
+        << QStringList{u"88"_s, u"-9"_s, u"5"_s, u"3"_s, u"2"_s, u"0"_s} << u"88123"_s << problem
+        << QStringList{u"条码称各部分的位数设置不正确。"_s};
 }
 
 void DeviceTestRulesTest::scaleLabel() {
-    QFETCH(QString, identification);
+    QFETCH(QStringList, texts);
     QFETCH(QString, typed);
     QFETCH(int, kind);
-    QFETCH(QString, message);
-    const Layout layout = Layout::fromTexts(identification, u"5"_s, u"5"_s, u"3"_s, u"2"_s, u"1"_s);
+    QFETCH(QStringList, message);
+    const Layout layout = Layout::fromTexts(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]);
+    QCOMPARE(ScaleBarcodeTest::Layout_Problem(layout), QString());
     const Answer answer = ScaleBarcodeTest::Read_Label(layout, typed);
     QCOMPARE(int(answer.kind), kind);
-    QCOMPARE(answer.message, message);
+    QCOMPARE(answer.message.split(u"\r\n"_s), message);
 }
 
 QTEST_GUILESS_MAIN(DeviceTestRulesTest)

@@ -1,5 +1,7 @@
 #include "administration/settings/ScaleBarcodeTest.h"
 
+#include <QStringList>
+
 namespace ScaleBarcodeTest {
 
 namespace {
@@ -19,7 +21,19 @@ Layout Layout::fromTexts(const QString& identification, const QString& item, con
 }
 
 int Layout::labelLength() const {
-    return int(identification.size()) + itemDigits + valueDigits + randomDigits;
+    return scaleLayout().labelLength();
+}
+
+ScaleLayout Layout::scaleLayout() const {
+    ScaleLayout l;
+    l.enabled = true;
+    l.flag = identification;
+    l.codeDigits = itemDigits;
+    l.valueDigits = valueDigits;
+    l.integerDigits = integerDigits;
+    l.decimalDigits = decimalDigits;
+    l.randomDigits = randomDigits;
+    return l;
 }
 
 QString Layout_Problem(const Layout& layout) {
@@ -50,24 +64,17 @@ Answer Read_Label(const Layout& layout, const QString& typed) {
     if (!label.startsWith(layout.identification, Qt::CaseSensitive))
         return {Answer::Kind::Problem,
                 QStringLiteral("条码必须以") + layout.identification + QStringLiteral("开头。")};
-    const std::optional<LabelParts> parts = Split_Label(layout, label.left(length));
-    if (!parts)
-        return {Answer::Kind::Problem,
-                QStringLiteral("电子条码称测试暂不可用：销售开单的条码称拆分尚未安装。")};
-    return {Answer::Kind::Parts, QStringList{QStringLiteral("标识码：") + parts->identification,
-                                             QStringLiteral("商品条形码：") + parts->itemCode,
-                                             QStringLiteral("金额/重量码：") + parts->value,
-                                             QStringLiteral("整数位：") + parts->integerPart,
-                                             QStringLiteral("小数位：") + parts->decimalPart,
-                                             QStringLiteral("随机位：") + parts->random}
-                                     .join(QStringLiteral("\r\n"))};
-}
-
-// SEAM: the split belongs to the sale engine's weighed-barcode layout (src/sales/engine), so
-// that the test shows exactly what a scan at the till reads. Until that layout is built into
-// the program there is nothing to split with, and the test says so.
-std::optional<LabelParts> Split_Label(const Layout&, const QString&) {
-    return std::nullopt;
+    const ScaleLabel parts = Split_Scale_Label(layout.scaleLayout(), label.left(length));
+    // Only negative item or random digit counts can leave no label to split.
+    if (!parts.isLabel)
+        return {Answer::Kind::Problem, QStringLiteral("条码称各部分的位数设置不正确。")};
+    return {
+        Answer::Kind::Parts,
+        QStringList{QStringLiteral("标识码：") + parts.flag, QStringLiteral("商品条形码：") + parts.itemCode,
+                    QStringLiteral("金额/重量码：") + parts.valueCode,
+                    QStringLiteral("整数位：") + parts.integerPart,
+                    QStringLiteral("小数位：") + parts.decimalPart, QStringLiteral("随机位：") + parts.random}
+            .join(QStringLiteral("\r\n"))};
 }
 
 }  // namespace ScaleBarcodeTest

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "sales/engine/ScaleLabel.h"
 
-#include <optional>
+#include <QString>
 
 // The barcode-scale test of the settings window: checks the layout on screen, asks for a
 // label and shows how the layout splits it.
@@ -21,16 +20,8 @@ struct Layout {
     static Layout fromTexts(const QString& identification, const QString& item, const QString& value,
                             const QString& integer, const QString& decimal, const QString& random);
     int labelLength() const;
-};
-
-// The six parts of a label, in the order the test shows them.
-struct LabelParts {
-    QString identification;
-    QString itemCode;
-    QString value;
-    QString integerPart;
-    QString decimalPart;
-    QString random;
+    // The sale's weighed-barcode layout with these counts, switched on.
+    ScaleLayout scaleLayout() const;
 };
 
 // What is wrong with the layout before a label is asked for; empty when it can be tested.
@@ -42,11 +33,8 @@ struct Answer {
     enum class Kind { Nothing, Problem, Parts } kind = Kind::Nothing;
     QString message;  // the problem, or the six lines of the parts
 };
-// The typed label checked and split: spaces are dropped; a longer label is read from its start.
+// The typed label checked and split by the sale's weighed-barcode split, so the test shows
+// what a scan at the till reads: spaces are dropped; a longer label is read from its start.
 Answer Read_Label(const Layout& layout, const QString& typed);
-
-// The split of a label by the sale's weighed-barcode layout; nothing until that layout is
-// available to this subsystem (see ScaleBarcodeTest.cpp).
-std::optional<LabelParts> Split_Label(const Layout& layout, const QString& label);
 
 }  // namespace ScaleBarcodeTest

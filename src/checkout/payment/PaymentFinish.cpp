@@ -4,12 +4,12 @@
 #include "checkout/posting/FinishChecks.h"
 #include "checkout/posting/SalesOrder.h"
 #include "core/app/AppContext.h"
-#include "core/base/Dataset.h"
 #include "core/base/Formats.h"
 #include "core/report/Report.h"
 #include "pos_devices/devices/PortTable.h"
 #include "pos_devices/devices/ReceiptPrinter.h"
 #include "sales/engine/SaleEngine.h"
+#include "sales/engine/SaleLineDataset.h"
 #include "sales/windows/SaleDocument.h"
 
 #include <QApplication>
@@ -137,10 +137,7 @@ void Tform_payment::finish(Finish button) {
         // Asked before anything changes; cancelling leaves the inputs as they were.
         if (!askDebtor(&pay.debtor))
             return;
-        pay.debt = a.change();
-        // The unpaid rest is booked as cash, so the payment row balances; the debt row says who
-        // owes it.
-        pay.amounts[Tender::Cash] = a[Tender::Cash] + a.change().abs();
+        Book_Debt(pay);
         Edit_XIAN_JIN_JIN_E->setText(pay.amounts[Tender::Cash].toPlainString());
     }
     enableFinishButtons(false);
@@ -281,8 +278,8 @@ void Tform_payment::Print_Sales_Order(const CheckoutSale& sale, qint64 number) {
         report.setMemo(name, text);
     for (const QString& name : Sales_Order_Value_Memos)
         report.setMemoFormat(name, Sales_Order_Value_Format);
-    const std::unique_ptr<MemDataset> lines = Sale_Lines_Dataset(sale.lines);
-    report.setDataset(lines.get());
+    SaleLineDataset lines(sale.lines);
+    report.setDataset(&lines);
     report.preview(this);
 }
 

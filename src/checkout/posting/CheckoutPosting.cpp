@@ -1,5 +1,6 @@
 #include "checkout/posting/CheckoutPosting.h"
 
+#include "checkout/posting/ReceiptReturns.h"
 #include "core/base/Formats.h"
 #include "core/base/IniFile.h"
 #include "core/base/StationPaths.h"
@@ -162,6 +163,34 @@ QVariant itemIdValue(const SaleLine& line) {
     return ok ? QVariant(id) : QVariant(QMetaType::fromType<qint64>());
 }
 
+// The receipt a returned line was read from; NULL for every other line.
+QVariant returnedFrom(const SaleLine& line) {
+    return line.originReceipt > 0 && line.SHU_LIANG < 0 ? QVariant(line.originReceipt)
+                                                        : QVariant(QMetaType::fromType<qint64>());
+}
+
+// Lines returned against a receipt never take back more than the receipt sold. The receipt's
+// sold lines are locked first: a till returning from the same receipt at the same moment
+// meets an update conflict, and its posting runs again and sees this return.
+void guardReturns(const Database& db, const CheckoutSale& sale) {
+    std::map<qint64, ReceiptReturns::Quantities> returning;
+    for (const SaleLine& l : sale.lines) {
+        if (!returnedFrom(l).isNull())
+            returning[l.originReceipt][ReceiptReturns::Line_Key(l)] += Money::fromDouble(-l.SHU_LIANG);
+    }
+    for (const auto& [receipt, wanted] : returning) {
+        db.exec(
+            QStringLiteral("UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO = LIU_SHUI_HAO WHERE LIU_SHUI_HAO = ?"),
+            {receipt});
+        ReceiptReturns::Quantities sold = ReceiptReturns::Sold_Quantities(db, receipt);
+        ReceiptReturns::Quantities returned = ReceiptReturns::Returned_Quantities(db, receipt);
+        for (const auto& [key, quantity] : wanted) {
+            if (returned[key] + quantity > sold[key])
+                throw PostingRefused(CheckoutPosting::Receipt_Returned_Text.arg(receipt));
+        }
+    }
+}
+
 void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p, qint64 receiptNumber) {
     Statement stock(
         db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET "
@@ -176,10 +205,11 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
             "ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, TI_CHENG_JIN_E, "
             "JI_FEN, YUN_FEI, TAX_NAME1, TAX_RATE1, TAX_VALUE1, TAX_NAME2, TAX_RATE2, TAX_VALUE2, TAX_NAME3, "
             "TAX_RATE3, TAX_VALUE3, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, GONG_YING_SHANG, "
-            "GONG_SI_MING_CHENG, YOU_HUI_MA, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN) "
+            "GONG_SI_MING_CHENG, YOU_HUI_MA, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN, "
+            "YUAN_LIU_SHUI_HAO) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?)"));
+            "?, ?, ?, ?)"));
     const QString card = sale.header.cardNumber.trimmed();
     const QString cashier = sale.header.cashier.trimmed();
     const QString till = sale.header.till.trimmed();
@@ -258,7 +288,8 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
                   l.JIA_GE_LEI_XING,
                   l.BEI_ZHU,
                   l.SHI_JIAN.isValid() ? QVariant(l.SHI_JIAN.date()) : QVariant(QMetaType::fromType<QDate>()),
-                  p.paymentTime});
+                  p.paymentTime,
+                  returnedFrom(l)});
     }
 }
 
@@ -303,6 +334,7 @@ void Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<Deliv
         chargeMember(db, sale, payment);
         if (sale.hasShipping && delivery)
             insertDelivery(db, sale, *delivery, receiptNumber, payment.paymentTime);
+        guardReturns(db, sale);
         postLines(db, sale, payment, receiptNumber);
     });
 }

@@ -48,7 +48,9 @@ ReceiptData Receipt_Data(const CheckoutSale& sale, const CheckoutPayment& paymen
     d.points = sale.order.points;
     const PaymentAmounts& a = payment.amounts;
     d.payable = a.due;
-    d.cash = a[Tender::Cash];
+    // On credit the unpaid rest was booked as cash: the receipt shows the cash handed over and
+    // the debt.
+    d.cash = payment.debt ? a[Tender::Cash] - payment.debt->abs() : a[Tender::Cash];
     d.creditCard = a[Tender::CreditCard];
     d.debitCard = a[Tender::DebitCard];
     d.check = a[Tender::Cheque];

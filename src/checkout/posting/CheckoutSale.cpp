@@ -11,3 +11,9 @@ qint64 CheckoutSale::memberId() const {
     const SaleMember* m = memberAtSale();
     return m ? m->row.value(QStringLiteral("ID")).toLongLong() : 0;
 }
+
+void Book_Debt(CheckoutPayment& payment) {
+    PaymentAmounts& a = payment.amounts;
+    payment.debt = a.change();
+    a[Tender::Cash] = a[Tender::Cash] + a.change().abs();
+}

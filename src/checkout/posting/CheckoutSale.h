@@ -65,3 +65,7 @@ struct CheckoutPayment {
     std::optional<Money> debt;
     Debtor debtor;
 };
+
+// A sale on credit: the unpaid rest (the change, negative) becomes the debt and is booked as
+// cash, so the payment row balances.
+void Book_Debt(CheckoutPayment& payment);

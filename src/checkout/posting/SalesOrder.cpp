@@ -1,7 +1,6 @@
 #include "checkout/posting/SalesOrder.h"
 
 #include "core/base/AmountInCapitals.h"
-#include "core/base/Dataset.h"
 
 QList<QPair<QString, QString>> Sales_Order_Memos(const SalesOrderValues& v) {
     QString customer = QStringLiteral(" 客户名称：");
@@ -38,19 +37,4 @@ QList<QPair<QString, QString>> Sales_Order_Memos(const SalesOrderValues& v) {
         m("Memo_XIN_XI", v.receiptMessage),
         m("Memo_Title", v.companyName + QStringLiteral("销售单")),
     };
-}
-
-std::unique_ptr<MemDataset> Sale_Lines_Dataset(const QVector<SaleLine>& lines) {
-    QVector<FieldDef> fields;
-    for (int i = 0; i < SaleLineFields::Count; ++i)
-        fields << FieldDef{SaleLineFields::name(i), QString(), SaleLineFields::kind(i), true};
-    auto data = std::make_unique<MemDataset>(fields);
-    for (const SaleLine& line : lines) {
-        QVector<QVariant> row;
-        row.reserve(SaleLineFields::Count);
-        for (int i = 0; i < SaleLineFields::Count; ++i)
-            row << line.value(i);
-        data->appendRow(row);
-    }
-    return data;
 }

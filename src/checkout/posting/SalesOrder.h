@@ -1,16 +1,10 @@
 #pragma once
 
-#include "sales/engine/SaleLine.h"
-
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QVector>
 
-#include <memory>
 #include <optional>
-
-class MemDataset;
 
 // The sales order (销售单) of a sale, printed through reports\sales.lrf: the texts of the
 // template's named memos.
@@ -35,6 +29,3 @@ inline const QStringList Sales_Order_Value_Memos = {QStringLiteral("Memo_SHOU_JI
                                                     QStringLiteral("Memo_SHU_LIANG_VALUE"),
                                                     QStringLiteral("Memo_JIN_E_VALUE")};
 inline const QString Sales_Order_Value_Format = QStringLiteral("0.00");
-
-// The sale lines as a dataset of the 50 line fields, for the order's data band.
-std::unique_ptr<MemDataset> Sale_Lines_Dataset(const QVector<SaleLine>& lines);

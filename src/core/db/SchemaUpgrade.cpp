@@ -127,6 +127,7 @@ const IndexDef Indexes[] = {
     {"IX_SPB_GONG_YING_SHANG_U", "SHANG_PIN_BIAO", "UPPER(GONG_YING_SHANG)", true},
     {"IX_JHB_GONG_YING_SHANG_U", "JIN_HUO_BIAO", "UPPER(GONG_YING_SHANG)", true},
     {"IX_XSB_GONG_YING_SHANG_U", "XIAO_SHOU_BIAO", "UPPER(GONG_YING_SHANG)", true},
+    {"IX_XSB_YUAN_LIU_SHUI_HAO", "XIAO_SHOU_BIAO", "YUAN_LIU_SHUI_HAO", false},
 };
 
 }  // namespace
@@ -356,6 +357,9 @@ void SchemaUpgrade::run() {
     };
     if (!itemTriggerExists())
         ddl(Item_Change_Trigger, itemTriggerExists);
+    // The receipt a returned line was read from (NULL on every other line).
+    addColumn(QStringLiteral("YUAN_LIU_SHUI_HAO"), QStringLiteral("XIAO_SHOU_BIAO"),
+              QStringLiteral("INTEGER"));
 
     Ensure_Indexes(m_db);
 }

@@ -182,6 +182,14 @@ void RegisterWindow::setExactFilter(const QString& column, const QString& value)
         m_list->setExactFilter(column, value);
 }
 
+void RegisterWindow::narrowList(const QString& where, const QVariantList& values) {
+    TableQuery& q = *m_list;
+    q.close();
+    q.clearFilter();
+    q.setSql(q.defaultSql() + QStringLiteral(" where ") + where, values);
+    q.open();
+}
+
 void RegisterWindow::MenuItem_Edit_ModeClick() {
     if (!m_list->isOpen() || m_list->isEmpty()) {
         MenuItem_Edit_Mode->setChecked(!MenuItem_Edit_Mode->isChecked());

@@ -65,6 +65,10 @@ public:
     // Loads the label template over `rows`; false when it is missing (message shown).
     bool prepareLabels(Report& report, const MemDataset& rows);
 
+    // Shows only the rows of the table that meet `where` (bound `values`), read with the
+    // list's own columns, until the list is reloaded (a birthday reminder narrows it so).
+    void narrowList(const QString& where, const QVariantList& values);
+
     // The editor's mode: edit (true) or add.
     virtual bool editMode() const;
 

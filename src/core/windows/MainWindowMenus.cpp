@@ -2,6 +2,7 @@
 #include "core/app/AppContext.h"
 #include "core/logic/LoginSettings.h"
 #include "core/logic/ProductTexts.h"
+#include "core/logic/ReferenceLists.h"
 #include "core/logic/Shortcuts.h"
 #include "core/logic/StationOptions.h"
 #include "core/windows/Tform_main.h"
@@ -195,37 +196,26 @@ void Tform_main::buildMenus() {
         [&o] { o.Open_Taxes_Window(); }, QStringLiteral("form_taxes"));
 
     QMenu* props = menu(QStringLiteral("MenuItem_Properties"), QStringLiteral("属性管理"));
+    // The reference lists in menu order (nullptr: a separator), each shown or kept hidden; the
+    // captions are the list editor's own.
     const struct {
-        const char16_t* caption;
         const char* column;
         bool shown;
-    } lists[] = {{u"类别管理", "LEI_BIE", true},
-                 {u"品牌管理", "PIN_PAI", false},
-                 {u"单位管理", "DAN_WEI", true},
-                 {u"规格管理", "GUI_GE", true},
-                 {u"颜色管理", "YAN_SE", false},
-                 {u"尺码管理", "CHI_MA", false},
-                 {u"产地管理", "CHAN_DI", false},
-                 {u"材质管理", "CAI_ZHI", false},
-                 {nullptr, nullptr, true},
-                 {u"级别管理", "LEI_XING", true},
-                 {u"职务管理", "ZHI_WU", true},
-                 {u"性别管理", "XING_BIE", true},
-                 {nullptr, nullptr, true},
-                 {u"国家管理", "GUO_JIA", false},
-                 {u"省份管理", "SHENG_FEN", false},
-                 {u"城市管理", "CHENG_SHI", false},
-                 {nullptr, nullptr, false},
-                 {u"店铺名称管理", "GONG_SI_MING_CHENG", true},
-                 {u"收银台管理", "SHOU_YIN_TAI", true}};
+    } lists[] = {{"LEI_BIE", true},     {"PIN_PAI", false}, {"DAN_WEI", true},
+                 {"GUI_GE", true},      {"YAN_SE", false},  {"CHI_MA", false},
+                 {"CHAN_DI", false},    {"CAI_ZHI", false}, {nullptr, true},
+                 {"LEI_XING", true},    {"ZHI_WU", true},   {"XING_BIE", true},
+                 {nullptr, true},       {"GUO_JIA", false}, {"SHENG_FEN", false},
+                 {"CHENG_SHI", false},  {nullptr, false},   {"GONG_SI_MING_CHENG", true},
+                 {"SHOU_YIN_TAI", true}};
     for (const auto& l : lists) {
-        if (!l.caption) {
+        if (!l.column) {
             props->addSeparator()->setVisible(l.shown);
             continue;
         }
         const QString column = QString::fromLatin1(l.column);
         addItem(
-            props, QStringLiteral("MenuItem_") + column, QString::fromUtf16(l.caption),
+            props, QStringLiteral("MenuItem_") + column, ReferenceLists::List_Caption(column),
             [&o, column] { o.Open_Properties_Window(column); }, QStringLiteral("form_properties"))
             ->setVisible(l.shown);
     }

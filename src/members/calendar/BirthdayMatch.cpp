@@ -25,26 +25,26 @@ bool Birthday_Matches(BirthdayRule rule, const QString& stored, const BirthdayPa
     return matches(parameters.solar) || matches(parameters.lunar);
 }
 
-BirthdayQuery Birthday_Query(BirthdayRule rule, const QString& table, const BirthdayParameters& parameters) {
+BirthdayCondition Birthday_Condition(BirthdayRule rule, const BirthdayParameters& parameters) {
     const QString test = rule == BirthdayRule::Containing ? QStringLiteral("(SHENG_RI containing ?)")
                                                           : QStringLiteral("(SHENG_RI=?)");
-    BirthdayQuery q;
-    q.sql = QStringLiteral("select * from ") + table + QStringLiteral(" where ") + test;
-    q.values << parameters.solar;
+    BirthdayCondition c{test, {parameters.solar}};
     // "containing" an empty text would match every birthday.
     if (!parameters.lunar.isEmpty()) {
-        q.sql += QStringLiteral("or") + test;
-        q.values << parameters.lunar;
+        c.where += QStringLiteral("or") + test;
+        c.values << parameters.lunar;
     }
-    return q;
+    return c;
 }
 
 std::optional<BirthdayTarget> Birthday_Target(const QString& name) {
     const QString key = name.toLower();
     if (key == QStringLiteral("zquery_hui_yuan_biao"))
-        return BirthdayTarget{QStringLiteral("HUI_YUAN_BIAO"), BirthdayRule::Containing};
+        return BirthdayTarget{QStringLiteral("HUI_YUAN_BIAO"), QStringLiteral("form_members"),
+                              BirthdayRule::Containing};
     if (key == QStringLiteral("zquery_yuan_gong_biao"))
-        return BirthdayTarget{QStringLiteral("YUAN_GONG_BIAO"), BirthdayRule::Exact};
+        return BirthdayTarget{QStringLiteral("YUAN_GONG_BIAO"), QStringLiteral("form_employees"),
+                              BirthdayRule::Exact};
     return std::nullopt;
 }
 

@@ -24,19 +24,21 @@ enum class BirthdayRule { Containing, Exact };
 
 bool Birthday_Matches(BirthdayRule rule, const QString& stored, const BirthdayParameters& parameters);
 
-// The list statement that narrows a table's rows to the day's birthdays, with its bound
-// values. Without a lunar date only the solar text is asked for.
-struct BirthdayQuery {
-    QString sql;
+// The condition that narrows a list's rows to the day's birthdays, with its bound values;
+// each list puts it after its own select. Without a lunar date only the solar text is asked
+// for.
+struct BirthdayCondition {
+    QString where;
     QVariantList values;
 };
-BirthdayQuery Birthday_Query(BirthdayRule rule, const QString& table, const BirthdayParameters& parameters);
+BirthdayCondition Birthday_Condition(BirthdayRule rule, const BirthdayParameters& parameters);
 
 // The list a target name stands for, compared in lower case: "ZQuery_HUI_YUAN_BIAO" (the
-// members, containing) and "ZQuery_YUAN_GONG_BIAO" (the employees, exact). Nothing for any
-// other name.
+// members window's list, containing) and "ZQuery_YUAN_GONG_BIAO" (the employees window's,
+// exact). Nothing for any other name.
 struct BirthdayTarget {
     QString table;
+    QString window;
     BirthdayRule rule;
 };
 std::optional<BirthdayTarget> Birthday_Target(const QString& name);

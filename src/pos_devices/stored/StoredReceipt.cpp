@@ -138,7 +138,14 @@ Money StoredReceipt::points() const {
     return sum;
 }
 
-StoredReceipt Read_Stored_Receipt(const Database& db, qint32 number, StoredReceiptVariant variant) {
+Money StoredReceipt::debtBookedAsCash() const {
+    if (!payment || !debts.isNegative() || payment->ZHAO_LING_JIN_E.isNegative() ||
+        payment->XIAN_JIN_JIN_E < debts.abs())
+        return Money();
+    return debts;
+}
+
+StoredReceipt Read_Stored_Receipt(const Database& db, qint32 number) {
     StoredReceipt r;
     for (const QVariantList& row : db.rows(Lines_Sql, {number}, 19))
         r.lines << saleLine(row);
@@ -146,8 +153,7 @@ StoredReceipt Read_Stored_Receipt(const Database& db, qint32 number, StoredRecei
         return r;
     r.totals = totals(db, number);
     r.payment = payment(db, number);
-    if (variant == StoredReceiptVariant::Reprint)
-        r.debts = debts(db, number);
+    r.debts = debts(db, number);
     const QString card = r.firstLine().HUI_YUAN_KA_HAO;
     // A receipt without a card has no member, whatever a member row with an empty card says.
     if (!card.isEmpty()) {

@@ -93,7 +93,7 @@ struct StoredReceipt {
     std::optional<StoredPayment> payment;  // only when the receipt has exactly one
     std::optional<StoredMember> member;    // only when the card names exactly one member
     QString memberName;
-    Money debts;  // the receipt's debts (negative), read for the reprint window only
+    Money debts;  // the receipt's debts (negative)
     std::optional<StoredDelivery> delivery;
 
     // The line whose cashier, time, note, salesman and rate the receipt prints.
@@ -102,8 +102,11 @@ struct StoredReceipt {
     const StoredSaleLine& firstLine() const { return lines.first(); }
     // Points of this receipt: its lines that take part in points.
     Money points() const;
+    // The debt of a sale on credit that the payment row holds as cash (negative; 0 for none):
+    // checkout books the unpaid rest as cash, with no change, so that the row balances.
+    Money debtBookedAsCash() const;
 };
 
 // Reads a stored receipt by its number with bound values. A receipt without lines reads as
 // no lines and nothing else. Database errors throw DbError.
-StoredReceipt Read_Stored_Receipt(const Database& db, qint32 number, StoredReceiptVariant variant);
+StoredReceipt Read_Stored_Receipt(const Database& db, qint32 number);

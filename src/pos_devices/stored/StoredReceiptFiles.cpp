@@ -43,7 +43,9 @@ public:
         put(u"Salesman", m_head.XIAO_SHOU_YUAN);
         put(u"Member Card Id", m_r.firstLine().HUI_YUAN_KA_HAO);
         put(u"Member Name", m_r.memberName);
-        put(u"Current Points", Receipt_Money_Text(m_r.points()));
+        // Points are earned by a member only: a sale without a card prints none, as at checkout.
+        put(u"Current Points",
+            m_r.firstLine().HUI_YUAN_KA_HAO.isEmpty() ? QString() : Receipt_Money_Text(m_r.points()));
         if (m_v == Variant::Reprint)
             put(u"ReceiptNote", m_head.item.BEI_ZHU);
         member();
@@ -88,27 +90,40 @@ private:
     }
 
     void payment(const StoredPayment& p) {
-        money(u"Cash", p.XIAN_JIN_JIN_E);
+        // A sale on credit prints the cash handed over and the debt, as its receipt did at
+        // checkout, not the cash the row was raised to.
+        const Money bookedDebt = m_r.debtBookedAsCash();
+        money(u"Cash", p.XIAN_JIN_JIN_E + bookedDebt);
         money(u"Credit Card", p.XIN_YONG_KA_JIN_E);
         money(u"Debit Card", p.JIE_JI_KA_JIN_E);
         money(u"Gift Card", p.LI_PIN_KA_JIN_E);
         money(u"Check", p.ZHI_PIAO_JIN_E);
         money(u"Balance", p.CHU_ZHI_KA_JIN_E);
         money(u"Paypal", p.DIAN_ZI_ZHANG_HU_JIN_E);
-        // The reprint window shows a sale on credit by its debts: the amount paid and the debt.
-        const bool debts = m_v == Variant::Reprint && !m_r.debts.isZero();
-        money(u"PayAmount", debts ? p.SHI_SHOU_JIN_E + m_r.debts : p.SHI_SHOU_JIN_E);
-        money(u"Total", p.YING_SHOU_JIN_E);
-        money(u"Payable", p.YING_SHOU_JIN_E);
-        const QString zero = Money().toString(2);
         if (m_v == Variant::Reprint) {
+            // The reprint window shows a sale on credit by its debts: the amount paid and the debt.
+            const bool debts = !m_r.debts.isZero();
+            money(u"PayAmount", debts ? p.SHI_SHOU_JIN_E + m_r.debts : p.SHI_SHOU_JIN_E);
+            dueKeys(p);
+            const QString zero = Money().toString(2);
             put(u"Change", debts ? zero : Receipt_Money_Text(p.ZHAO_LING_JIN_E));
             put(u"Debt", debts ? Receipt_Money_Text(m_r.debts) : zero);
-        } else if (p.ZHAO_LING_JIN_E.isNegative()) {
-            money(u"Debt", p.ZHAO_LING_JIN_E);
-        } else {
-            money(u"Change", p.ZHAO_LING_JIN_E);
+            return;
         }
+        money(u"PayAmount", p.SHI_SHOU_JIN_E + bookedDebt);
+        dueKeys(p);
+        // One of change and debt.
+        if (!bookedDebt.isZero())
+            money(u"Debt", bookedDebt);
+        else if (p.ZHAO_LING_JIN_E.isNegative())
+            money(u"Debt", p.ZHAO_LING_JIN_E);
+        else
+            money(u"Change", p.ZHAO_LING_JIN_E);
+    }
+
+    void dueKeys(const StoredPayment& p) {
+        money(u"Total", p.YING_SHOU_JIN_E);
+        money(u"Payable", p.YING_SHOU_JIN_E);
     }
 
     void member() {
@@ -201,7 +216,7 @@ std::optional<QString> Build_Stored_Receipt(const Database& db, const ReceiptSta
                                             StoredReceiptVariant variant, QString* error) {
     if (variant == StoredReceiptVariant::DailyDetail)
         ReceiptFiles(station.paths).removeTransferFiles();
-    const StoredReceipt receipt = Read_Stored_Receipt(db, number, variant);
+    const StoredReceipt receipt = Read_Stored_Receipt(db, number);
     if (receipt.lines.isEmpty())
         return std::nullopt;
     return Write_Stored_Receipt_Files(receipt, variant, station, error);

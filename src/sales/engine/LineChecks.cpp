@@ -3,7 +3,9 @@
 #include <cmath>
 
 LineCheck Check_Sale_Line(const SaleLine& line, const LineCheckRules& rules) {
-    if (!rules.allowNegativeStock && !rules.stockCheckSkipped && line.KU_CUN_SHU_LIANG.isNegative())
+    // A returned line brings goods back: it never makes the stock negative.
+    if (!rules.allowNegativeStock && !rules.stockCheckSkipped && line.SHU_LIANG >= 0 &&
+        line.KU_CUN_SHU_LIANG.isNegative())
         return {LineCheck::Result::NegativeStock, QStringLiteral("当前商品库存为负数，不能销售!")};
     // The selling price is compared as the money value a price box would hold.
     const Money price = Money::fromDouble(line.SHOU_JIA);

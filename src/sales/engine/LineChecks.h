@@ -22,6 +22,6 @@ struct LineCheck {
 
 Q_DECLARE_METATYPE(LineCheck)
 
-// In order: negative stock, a selling price below the purchase price (a price of 0, a gift,
-// passes), a discount on a line that takes no part in discounts (retail price type only).
+// In order: negative stock (not on a returned line), a selling price below the purchase price (a price of 0,
+// a gift, passes), a discount on a line that takes no part in discounts (retail price type only).
 LineCheck Check_Sale_Line(const SaleLine& line, const LineCheckRules& rules);

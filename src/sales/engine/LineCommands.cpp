@@ -39,13 +39,6 @@ void quantitySteps(SaleLine& line, const LineRecompute& rc) {
     rc.costToTaxes(line);
 }
 
-// Steps 1 by participation, 3 from the gross and 4 to 8: what a changed flag runs.
-void participationSteps(SaleLine& line, const LineRecompute& rc) {
-    rc.priceByParticipation(line);
-    rc.netFromGross(line);
-    rc.costToTaxes(line);
-}
-
 void changeQuantity(SaleLine& line, const LineRecompute& rc, int by) {
     line.SHU_LIANG += by;
     rc.cost(line);
@@ -53,22 +46,60 @@ void changeQuantity(SaleLine& line, const LineRecompute& rc, int by) {
     quantitySteps(line, rc);
 }
 
+// A selling price rebuilt from the line's rate, rounded where the grid asks for it.
+void priceByRate(SaleLine& line, const LineRecompute& rc, const LineCommandProfile& profile) {
+    rc.priceByRate(line);
+    const int type = rc.rules().discountType;
+    if (profile.roundRatePrice && (type == 0 || type == 1))
+        line.SHOU_JIA = rc.roundedPrice(line.SHOU_JIA).toDouble();
+}
+
+// 参与打折 and 取消打折: the price by participation, the discount and net from the gross as
+// stored, the cost, the commission where the grid takes it again, profit, points and taxes.
+void participation(SaleLine& line, const LineRecompute& rc, const LineCommandProfile& profile, bool on) {
+    line.CAN_YU_DA_ZHE = on;
+    if (on)
+        priceByRate(line, rc, profile);
+    else
+        rc.priceByParticipation(line);
+    rc.netFromGross(line);
+    rc.cost(line);
+    if (on ? profile.discountOnCommission : profile.discountOffCommission)
+        rc.commission(line);
+    rc.profit(line);
+    rc.points(line);
+    rc.taxes(line);
+}
+
 }  // namespace
 
+QString Line_Command_Right(LineCommand command, const LineCommandProfile& profile) {
+    if (command == LineCommand::CancelGift)
+        command = LineCommand::SalesItem;
+    if (command == LineCommand::ReturnItem && !profile.returnChecksRight)
+        return QString();
+    const char* right = Line_Command_Info(command).right;
+    return right ? QString::fromLatin1(right) : QString();
+}
+
 void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute& rc) {
+    Apply_Line_Command(command, line, rc, LineCommandProfile::sales());
+}
+
+void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute& rc,
+                        const LineCommandProfile& profile) {
     // The magnitude of the quantity: returning or selling a weighed line keeps it exact.
     const double m = std::fabs(line.SHU_LIANG);
     switch (command) {
         case LineCommand::QuantityAdd:
-            changeQuantity(line, rc, 1);
+            changeQuantity(line, rc, profile.quantityStep);
             break;
         case LineCommand::QuantityReduce:
-            changeQuantity(line, rc, -1);
+            changeQuantity(line, rc, -profile.quantityStep);
             break;
         case LineCommand::DoDiscount:
         case LineCommand::NoDiscount:
-            line.CAN_YU_DA_ZHE = command == LineCommand::DoDiscount;
-            participationSteps(line, rc);
+            participation(line, rc, profile, command == LineCommand::DoDiscount);
             break;
         case LineCommand::DoPoint:
         case LineCommand::NoPoint:
@@ -77,6 +108,13 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
         case LineCommand::DoCommission:
         case LineCommand::NoCommission:
             line.CAN_YU_TI_CHENG = command == LineCommand::DoCommission;
+            if (profile.commissionRecomputed) {
+                if (line.CAN_YU_TI_CHENG)
+                    rc.commission(line);
+                else
+                    line.TI_CHENG_JIN_E = Money();
+                rc.profit(line);
+            }
             break;
         case LineCommand::NoTax:
             line.BEI_ZHU = Tax_Free_Note;
@@ -93,7 +131,8 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
             rc.gross(line);
             rc.netFromPrice(line);
             rc.cost(line);
-            line.TI_CHENG_JIN_E = Money();
+            if (!profile.giftKeepsCommission)
+                line.TI_CHENG_JIN_E = Money();
             rc.profit(line);
             rc.points(line);
             rc.taxes(line);
@@ -108,7 +147,7 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
             break;
         case LineCommand::CancelGift:
         case LineCommand::SalesItem:
-            rc.priceByRate(line);
+            priceByRate(line, rc, profile);
             if (line.SHU_LIANG < 0)
                 line.KU_CUN_SHU_LIANG -= Money::fromDouble(m);
             line.SHU_LIANG = m;

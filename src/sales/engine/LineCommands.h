@@ -38,24 +38,49 @@ struct LineCommandInfo {
 const QVector<LineCommandInfo>& Line_Commands();
 const LineCommandInfo& Line_Command_Info(LineCommand command);
 
-// Changes a line as the command does: the change and the recompute steps it names. No checks
-// and no post. A line noted "免税" keeps its taxes at 0 unless the command empties the note
-// first (取消免税, 商品销售); returning or selling keeps a weighed quantity exact.
-void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute& rc);
-
 // Which input of the sale-line editor takes the focus.
 enum class EditFocus { Quantity, Price, Amount, DiscountRate, Discount, Salesman };
 
-// How one grid opens the sale-line editor: the names of its line table for the editor and
-// whether the edit commands set the caption.
+// How the line commands of one grid differ from those of another (the sales grid, the return
+// and exchange grids, the held-order preview): the names of its line table for the editor,
+// whether the edit commands set the caption, and what some commands do on its lines.
 struct LineCommandProfile {
     QString targetName;          // Target_Name of the edit commands
     QString salesmanTargetName;  // Target_Name of the salesman command
     bool editCaption = true;     // the edit commands caption the editor "编辑商品"
 
+    // What 数量　+ adds to the quantity (数量　- the opposite): -1 on the return grid, whose
+    // lines count returned goods negatively.
+    int quantityStep = 1;
+    // 商品退货 checks Q_TUI_HUO_HUAN_HUO (on the grids of the return window, which only that
+    // right opens, it checks nothing).
+    bool returnChecksRight = true;
+    // A selling price rebuilt from the rate (参与打折, 商品销售) is rounded by
+    // Discount_Rounding_Mode.
+    bool roundRatePrice = false;
+    // 设为赠品 keeps the line's commission (else it becomes 0).
+    bool giftKeepsCommission = false;
+    // 参与提成 and 取消提成 also set the commission (the item's, or 0) and the profit; otherwise
+    // they only switch the flag.
+    bool commissionRecomputed = false;
+    // Whether 参与打折 and 取消打折 take the commission from the item again (else it is kept).
+    bool discountOnCommission = true;
+    bool discountOffCommission = true;
+
     // The sales grid: "memdataset_sales" for both, caption set.
     static LineCommandProfile sales();
 };
+
+// The right a command checks first on a grid; empty: none.
+QString Line_Command_Right(LineCommand command, const LineCommandProfile& profile);
+
+// Changes a line as the command does on a grid: the change and the recompute steps it names.
+// No checks and no post. A line noted "免税" keeps its taxes at 0 unless the command empties
+// the note first (取消免税, 商品销售); returning or selling keeps a weighed quantity exact.
+void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute& rc,
+                        const LineCommandProfile& profile);
+// The same on the sales grid.
+void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute& rc);
 
 // What the sale-line editor is opened with (Tform_edit_sales_item's public fields and
 // inputs): the five inputs as fixed-point values shown with Money_Format, the focus flag, the

@@ -114,6 +114,8 @@ public:
     void setStockCheckSkipped(std::function<bool()> skipped) { m_stockCheckSkipped = std::move(skipped); }
 
     PricingRules rules() const { return PricingRules::fromSettings(m_settings); }
+    // The member at the sale as its lines' points see it (a member, and a card in the box).
+    MemberPoints memberPoints() const;
     // The recompute with this sale's rules, facts and member; valid until the next command.
     LineRecompute recompute();
     ItemFacts& facts() { return m_facts; }
@@ -172,7 +174,6 @@ private:
     LineCheck check(const SaleLine& line) const;
     void onRefused(const LineCheck& check, const SaleLine& line);
     void onPosted();
-    MemberPoints memberPoints() const;
     // Runs a command's changes: one totals recompute and one `changed` at the end.
     void runCommand(const std::function<void()>& body);
     void stampMemberCard(const QString& card);

@@ -24,12 +24,18 @@ ScaleLabel Split_Scale_Label(const ScaleLayout& layout, const QString& text) {
         return label;
     label.isLabel = true;
     const qsizetype f = layout.flag.size();
+    label.flag = text.left(f);
     label.itemCode = text.mid(f, qMax(0, layout.codeDigits));
     // The value is read from integer + decimal digits after the code, whatever the value
     // length says; digits beyond the label's end are simply missing.
     const qsizetype start = f + qMax(0, layout.codeDigits);
-    label.valueText = text.mid(start, qMax(0, layout.integerDigits)) + u'.' +
-                      text.mid(start + qMax(0, layout.integerDigits), qMax(0, layout.decimalDigits));
+    const qsizetype integers = qMax(0, layout.integerDigits);
+    const qsizetype decimals = qMax(0, layout.decimalDigits);
+    label.valueCode = text.mid(start, qMax(0, layout.valueDigits));
+    label.integerPart = text.mid(start, integers);
+    label.decimalPart = text.mid(start + integers, decimals);
+    label.random = text.mid(start + integers + decimals, qMax(0, layout.randomDigits));
+    label.valueText = label.integerPart + u'.' + label.decimalPart;
     const auto value = Money::parse(label.valueText);
     label.valueOk = value.has_value();
     if (!value)

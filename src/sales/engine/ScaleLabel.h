@@ -27,7 +27,12 @@ struct ScaleLayout {
 // wrong flag) gives isLabel false and is used unchanged as a barcode, name or id.
 struct ScaleLabel {
     bool isLabel = false;
+    QString flag;
     QString itemCode;
+    QString valueCode;    // the value digits as printed: "01250"
+    QString integerPart;  // "012"
+    QString decimalPart;  // "50"
+    QString random;       // the trailing digits after the integer and decimal digits
     QString valueText;    // "012.50": the integer digits, ".", the decimal digits
     bool valueOk = true;  // false when the value text is not a number
     Money amount;         // money mode, else 0

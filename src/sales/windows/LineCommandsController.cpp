@@ -76,15 +76,9 @@ void LineCommandsController::MenuItem_Item_InformationClick() {
     const SaleLineTable& lines = f.engine().lines();
     if (lines.isEmpty() || lines.current() < 0)
         return;
-    const SaleLine& line = lines.at(lines.current());
-    QStringList text;
-    for (const SaleGridProfile::Column& c : SaleGridProfile::sales().columns) {
-        const QVariant v = line.value(c.field);
-        const QString value = v.typeId() == QMetaType::Double ? Money::fromDouble(v.toDouble()).toString(2)
-                                                              : SaleLinesModel::fieldText(line, c.field);
-        text << c.title + QStringLiteral(" : ") + value;
-    }
-    f.context().prompts().message(text.join(QStringLiteral("\r\n")), QStringLiteral("商品详情"));
+    f.context().prompts().message(
+        SaleLinesModel::detailsText(lines.at(lines.current()), SaleGridProfile::sales()),
+        QStringLiteral("商品详情"));
 }
 
 // 扣减次数: uses taken off the count card of the member at the sale, in one guarded update.

@@ -4,6 +4,7 @@
 #include "core/db/DbError.h"
 #include "core/windows/GridHelpers.h"
 #include "sales/engine/SalesStation.h"
+#include "sales/windows/ItemListPopup.h"
 #include "sales/windows/SaleDocument.h"
 #include "sales/windows/Tform_sales.h"
 
@@ -19,18 +20,6 @@
 #include <QTableView>
 
 namespace {
-
-// Characters that are commands when typed into the empty box, and the line command each runs.
-const std::pair<char16_t, const char*> Command_Characters[] = {
-    {u'~', "MenuItem_Edit_Price"},          {u'/', "MenuItem_Edit_Discount_Rate"},
-    {u'\\', "MenuItem_Edit_Discount_Rate"}, {u'$', "MenuItem_Edit_Amount"},
-    {u'<', "MenuItem_Edit_Discount"},       {u'>', "MenuItem_Edit_Discount"},
-    {u'*', "MenuItem_Edit_Quantity"},       {u'-', "MenuItem_Quantity_Reduce"},
-    {u'+', "MenuItem_Quantity_Add"},        {u'=', "MenuItem_Quantity_Add"},
-};
-
-// A box holding only one of these is emptied at once (the command characters and others).
-const QString Single_Characters = QStringLiteral("*/\\~$+-_<>¥()=&^%#@!");
 
 constexpr int Typed_Key_Ms = 35;
 
@@ -170,9 +159,9 @@ bool LineEntryController::Edit_BarcodeKeyPress(QKeyEvent* event) {
         f.Edit_Barcode->setFocus();
         return true;
     }
-    for (const auto& [character, item] : Command_Characters) {
-        if (c == character) {
-            if (QAction* a = f.menuItem(QString::fromLatin1(item)))
+    for (const EntryCommandCharacter& command : Entry_Command_Characters()) {
+        if (c == command.character) {
+            if (QAction* a = f.menuItem(QString::fromLatin1(command.menuItem)))
                 a->trigger();
             break;
         }
@@ -192,7 +181,7 @@ void LineEntryController::Edit_BarcodeChange() {
         m_keyUp = 36;
         m_keyHold = 36;
     }
-    if (trimmed.size() == 1 && Single_Characters.contains(trimmed.front())) {
+    if (Is_Entry_Command_Leftover(trimmed)) {
         f.Edit_Barcode->clear();
         return;
     }
@@ -219,21 +208,8 @@ void LineEntryController::Edit_BarcodeChange() {
 }
 
 void LineEntryController::showList(const QStringList& entries) {
-    QListWidget* list = f.ListBox_Barcodes;
-    list->clear();
-    list->addItems(entries);
-    const int itemHeight =
-        list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
-    const int height = qRound((list->count() + 0.5) * itemHeight) + 2 * list->frameWidth();
-    // Under the box and as wide as it; on a narrow screen wider, so that entries read whole.
-    const QPoint boxAt = f.Edit_Barcode->mapTo(&f, QPoint(0, 0));
-    const int top = f.Panel_Barcode->geometry().top() + f.Panel_Barcode->height() - 9;
-    const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8;
-    const int width = qMax(f.Edit_Barcode->width(), qMin(wanted, f.width() - 8));
-    const int left = qMax(4, qMin(boxAt.x(), f.width() - width - 4));
-    list->setGeometry(left, top, width, qMin(height, f.height() - top));
-    list->raise();
-    list->show();
+    ItemListPopup::Show(f.ListBox_Barcodes, entries, f.Edit_Barcode,
+                        f.Panel_Barcode->geometry().top() + f.Panel_Barcode->height() - 9);
 }
 
 void LineEntryController::hideList() {
@@ -241,18 +217,10 @@ void LineEntryController::hideList() {
 }
 
 void LineEntryController::ListBox_BarcodesClick() {
-    QListWidget* list = f.ListBox_Barcodes;
-    if (list->currentRow() < 0)
+    const QString reference = ItemListPopup::Picked_Reference(f.ListBox_Barcodes);
+    if (reference.isEmpty())
         return;
-    if (list->count() == 0) {
-        hideList();
-        return;
-    }
-    const QString entry = list->currentItem()->text();
-    if (entry.isEmpty())
-        return;
-    hideList();
-    f.Edit_Barcode->setText(QStringLiteral("@-") + entry.left(entry.indexOf(u'<')).trimmed());
+    f.Edit_Barcode->setText(reference);
     BitBtn_Read_BarcodeClick();
 }
 

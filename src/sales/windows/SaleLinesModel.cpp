@@ -96,6 +96,17 @@ QString SaleLinesModel::fieldText(const SaleLine& line, int field) {
     }
 }
 
+QString SaleLinesModel::detailsText(const SaleLine& line, const SaleGridProfile& profile) {
+    QStringList text;
+    for (const SaleGridProfile::Column& c : profile.columns) {
+        const QVariant v = line.value(c.field);
+        const QString value = v.typeId() == QMetaType::Double ? Money::fromDouble(v.toDouble()).toString(2)
+                                                              : fieldText(line, c.field);
+        text << c.title + QStringLiteral(" : ") + value;
+    }
+    return text.join(QStringLiteral("\r\n"));
+}
+
 QVariant SaleLinesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_table.count() || index.column() >= columnCount())
         return {};

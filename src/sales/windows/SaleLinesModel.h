@@ -48,6 +48,8 @@ public:
 
     // The text a field of a line shows.
     static QString fieldText(const SaleLine& line, int field);
+    // The line's details (商品详情): one "title : value" line per column of the profile.
+    static QString detailsText(const SaleLine& line, const SaleGridProfile& profile);
 
 private:
     const SaleLineTable& m_table;

@@ -256,7 +256,8 @@ void DataInitialiserTest::questions() {
 // its numbers taken as soon as it exists.
 void DataInitialiserTest::laterReceiptColumnsCount() {
     fillEveryKind();
-    m_f->db().exec(u"ALTER TABLE XIAO_SHOU_BIAO ADD YUAN_LIU_SHUI_HAO INTEGER"_s);
+    if (!m_f->db().Field_Exists(u"YUAN_LIU_SHUI_HAO"_s, u"XIAO_SHOU_BIAO"_s))
+        m_f->db().exec(u"ALTER TABLE XIAO_SHOU_BIAO ADD YUAN_LIU_SHUI_HAO INTEGER"_s);
     m_f->insert(u"XIAO_SHOU_BIAO"_s, {{u"ID"_s, 6}, {u"LIU_SHUI_HAO"_s, 75}, {u"YUAN_LIU_SHUI_HAO"_s, 500}});
     DataInitialiser(m_f->db()).Clear({Kind::Sales}, {});
     QCOMPARE(m_f->count(u"XIAO_SHOU_BIAO"_s), 1);

@@ -110,7 +110,7 @@ void SaleDialogsTest::pickedItemsAccumulate_data() {
     QTest::newRow("sale, accumulated") << int(Kind::Sale) << true << QList<double>{2} << "0";
     QTest::newRow("sale, line by line") << int(Kind::Sale) << false << QList<double>{1, 1} << "0";
     QTest::newRow("return, accumulated") << int(Kind::Return) << true << QList<double>{-2} << "-1";
-    QTest::newRow("exchange, accumulated") << int(Kind::Exchange) << true << QList<double>{2} << "-1";
+    QTest::newRow("exchange, accumulated") << int(Kind::Exchange) << true << QList<double>{2} << "-2";
 }
 
 void SaleDialogsTest::pickedItemsAccumulate() {

@@ -7,6 +7,7 @@
 #include "checkout/dialogs/windows/Tform_select_member.h"
 #include "checkout/dialogs/windows/Tform_select_salesman.h"
 #include "checkout/dialogs/windows/Tform_shipping_information.h"
+#include "core/logic/ReferenceLists.h"
 #include "sales/SalesFixture.h"
 
 #include <QCheckBox>
@@ -76,6 +77,7 @@ private slots:
     void quickMemberEditsTheMemberAtTheSale();
     void shippingSetsTheTotal_data();
     void shippingSetsTheTotal();
+    void pickListsRefillWhenEntered();
     void screenshots();
 
 private:
@@ -475,6 +477,49 @@ void SaleDialogsWindowTest::shippingSetsTheTotal() {
     });
     w->menuItem(QStringLiteral("MenuItem_Edit_Shipping_Information"))->trigger();
     QCOMPARE(w->Edit_Shipping->text(), u"15.00");
+}
+
+// The pick lists show their reference list and the add entry last, and read the list again
+// when entered (the province list also when left), keeping the text typed.
+void SaleDialogsWindowTest::pickListsRefillWhenEntered() {
+    Database& db = m_f->t.db();
+    ReferenceLists::Extend_List(db, QStringLiteral("SHENG_FEN"),
+                                {QStringLiteral("浙江"), QStringLiteral("江苏")});
+    auto items = [](QComboBox* c) {
+        QStringList texts;
+        for (int i = 0; i < c->count(); ++i)
+            texts << c->itemText(i);
+        return texts;
+    };
+    const QString add = QStringLiteral("[ 添加 ]");
+    Tform_sales* w = openSale();
+    onModal<Tform_shipping_information>([&](Tform_shipping_information* d) {
+        QCOMPARE(items(d->ComboBox_State),
+                 (QStringList{QStringLiteral("浙江"), QStringLiteral("江苏"), add}));
+        ReferenceLists::Extend_List(db, QStringLiteral("SHENG_FEN"), {QStringLiteral("广东")});
+        d->ComboBox_State->setFocus();
+        QCOMPARE(items(d->ComboBox_State).size(), 4);
+        d->ComboBox_State->setEditText(QStringLiteral("福建"));
+        ReferenceLists::Extend_List(db, QStringLiteral("SHENG_FEN"), {QStringLiteral("湖南")});
+        d->ComboBox_City->setFocus();
+        QCOMPARE(items(d->ComboBox_State).size(), 5);
+        QCOMPARE(items(d->ComboBox_State).last(), add);
+        QCOMPARE(d->ComboBox_State->currentText(), u"福建");
+    });
+    w->Edit_Barcode->setFocus();
+    press(Qt::Key_F3);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    onModal<Tform_add_member>([&](Tform_add_member* d) {
+        QCOMPARE(items(d->ComboBox_LEI_XING), ReferenceLists::Read_List(db, QStringLiteral("LEI_XING"))
+                                                  << add);
+        ReferenceLists::Extend_List(db, QStringLiteral("LEI_XING"), {QStringLiteral("黄金会员")});
+        d->ComboBox_LEI_XING->setFocus();
+        QVERIFY(items(d->ComboBox_LEI_XING).contains(QStringLiteral("黄金会员")));
+        QCOMPARE(items(d->ComboBox_LEI_XING).last(), add);
+    });
+    w->Edit_Barcode->setFocus();
+    press(Qt::Key_F5);
 }
 
 void SaleDialogsWindowTest::screenshots() {

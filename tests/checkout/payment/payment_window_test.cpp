@@ -1,9 +1,9 @@
 #include "PaymentFixture.h"
 #include "checkout/posting/SalesOrder.h"
-#include "core/base/Dataset.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
+#include "sales/engine/SaleLineDataset.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -423,10 +423,12 @@ void PaymentWindowTest::saleOnCredit() {
              Money::fromUnits(100));
     QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT ZHAO_LING_JIN_E FROM ZHI_FU_BIAO"))), Money());
     QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO"))), Money());
-    // The receipt values show the debt.
-    QCOMPARE(IniFile(ReceiptFiles(m_f->t.paths()).textPath())
-                 .readString(QStringLiteral("Text"), QStringLiteral("Debt")),
-             QStringLiteral("-40.00"));
+    // The receipt values show the cash handed over and the debt, not the cash booked.
+    const IniFile receipt(ReceiptFiles(m_f->t.paths()).textPath());
+    const QString text = QStringLiteral("Text");
+    QCOMPARE(receipt.readString(text, QStringLiteral("Debt")), QStringLiteral("-40.00"));
+    QCOMPARE(receipt.readString(text, QStringLiteral("Cash")), QStringLiteral("60.00"));
+    QCOMPARE(receipt.readString(text, QStringLiteral("PayAmount")), QStringLiteral("60.00"));
 }
 
 void PaymentWindowTest::cancelledDebtorChangesNothing() {
@@ -565,8 +567,8 @@ void PaymentWindowTest::shippedSalesOrderHoldsEveryMemo() {
     line.SHU_LIANG = 2;
     line.SHOU_JIA = 617.25;
     line.SHI_SHOU_JIN_E = 1234.5;
-    const std::unique_ptr<MemDataset> lines = Sale_Lines_Dataset({line});
-    report.setDataset(lines.get());
+    SaleLineDataset lines({line});
+    report.setDataset(&lines);
     const QStringList texts = report.prepare().texts(0);
     for (const QString& shown :
          {QStringLiteral(" 合计(大写)：壹仟贰佰叁拾肆元伍角"), QStringLiteral(" 合计(小写)：1234.50"),

@@ -100,6 +100,13 @@ void MainWindowTest::missingSubsystemKeepsEntriesDisabled() {
     // Opening the help page through the key H shows the quick-start page.
     main.findChild<QToolButton*>(QStringLiteral("SpeedButton_Helps"))->click();
     QCOMPARE(main.menuItem(QStringLiteral("MenuItem_Home_Window"))->text(), QStringLiteral("快速入门"));
+    // The reference-list entries carry the list editor's captions.
+    for (const auto& [column, caption] : {std::pair{"LEI_BIE", u"类别管理"},
+                                          {"XING_BIE", u"性别管理"},
+                                          {"CHENG_SHI", u"城市管理"},
+                                          {"SHOU_YIN_TAI", u"收银台管理"}})
+        QCOMPARE(main.menuItem(QStringLiteral("MenuItem_") + QString::fromLatin1(column))->text(),
+                 QString::fromUtf16(caption));
 }
 
 void MainWindowTest::escAsksBeforeExit() {

@@ -85,10 +85,11 @@ void BirthdayMatchTest::matches() {
          {std::pair{u"ZQuery_HUI_YUAN_BIAO"_s, members}, {u"zquery_yuan_gong_biao"_s, employees}}) {
         const auto list = Birthday_Target(target);
         QVERIFY(list);
-        const BirthdayQuery q = Birthday_Query(list->rule, list->table, p);
+        const BirthdayCondition c = Birthday_Condition(list->rule, p);
         QStringList found;
-        for (const QVariantList& row :
-             t.db().rows(u"SELECT XING_MING FROM ("_s + q.sql + u") ORDER BY ID"_s, q.values))
+        for (const QVariantList& row : t.db().rows(
+                 u"SELECT XING_MING FROM "_s + list->table + u" WHERE "_s + c.where + u" ORDER BY ID"_s,
+                 c.values))
             found << row.at(0).toString();
         QCOMPARE(found, expected);
         QStringList byFunction;
@@ -102,13 +103,17 @@ void BirthdayMatchTest::matches() {
 
 void BirthdayMatchTest::targets() {
     QVERIFY(!Birthday_Target(u"ZQuery_SHANG_PIN_BIAO"_s));
-    QCOMPARE(
-        Birthday_Query(BirthdayRule::Containing, u"HUI_YUAN_BIAO"_s, Birthday_Parameters(QDate(2020, 1, 25)))
-            .sql,
-        u"select * from HUI_YUAN_BIAO where (SHENG_RI containing ?)or(SHENG_RI containing ?)"_s);
-    QCOMPARE(
-        Birthday_Query(BirthdayRule::Exact, u"YUAN_GONG_BIAO"_s, Birthday_Parameters(QDate(2020, 1, 25))).sql,
-        u"select * from YUAN_GONG_BIAO where (SHENG_RI=?)or(SHENG_RI=?)"_s);
+    QCOMPARE(Birthday_Target(u"ZQuery_HUI_YUAN_BIAO"_s)->window, u"form_members"_s);
+    QCOMPARE(Birthday_Target(u"ZQUERY_YUAN_GONG_BIAO"_s)->window, u"form_employees"_s);
+    const BirthdayParameters p = Birthday_Parameters(QDate(2020, 1, 25));
+    QCOMPARE(Birthday_Condition(BirthdayRule::Containing, p).where,
+             u"(SHENG_RI containing ?)or(SHENG_RI containing ?)"_s);
+    QCOMPARE(Birthday_Condition(BirthdayRule::Exact, p).where, u"(SHENG_RI=?)or(SHENG_RI=?)"_s);
+    QCOMPARE(Birthday_Condition(BirthdayRule::Exact, p).values, (QVariantList{u"01-25"_s, u"农历 01-01"_s}));
+    // Outside the lunar table only the solar text is asked for.
+    const BirthdayParameters far = Birthday_Parameters(QDate(2060, 3, 4));
+    QVERIFY(far.lunar.isEmpty());
+    QCOMPARE(Birthday_Condition(BirthdayRule::Containing, far).where, u"(SHENG_RI containing ?)"_s);
 }
 
 QTEST_GUILESS_MAIN(BirthdayMatchTest)

@@ -245,8 +245,8 @@ void StoredReceiptTest::dailyDetailReceiptText() {
                  "会员:M001 张三 本次积分:5.70 总积分:120.00\r\n收货人:李四 北京路1号\r\n谢谢惠顾\r\n"));
 }
 
-// A sale on credit: the daily detail prints the negative change as the debt; the reprint
-// window prints the receipt's debts and the amount paid without them.
+// A sale on credit stored with a negative change: the daily detail prints that change as the debt; the
+// reprint window prints the receipt's debts and the amount paid without them.
 void StoredReceiptTest::creditSale() {
     using namespace StoredSales;
     soldLine(m_db->db(), 102, Sale_Day, {{QStringLiteral("SHI_SHOU_JIN_E"), 17.70}});
@@ -261,7 +261,10 @@ void StoredReceiptTest::creditSale() {
     QCOMPARE(key(QStringLiteral("Debt")), u"-12.50");
     QCOMPARE(key(QStringLiteral("Change")), Absent);
     QCOMPARE(key(QStringLiteral("PayAmount")), u"5.20");
+    // The unpaid rest stayed out of the cash here: the cash prints as stored.
+    QCOMPARE(key(QStringLiteral("Cash")), u"5.20");
     build(102, Variant::Reprint);
+    QCOMPARE(key(QStringLiteral("Cash")), u"5.20");
     QCOMPARE(key(QStringLiteral("Debt")), u"-12.50");
     QCOMPARE(key(QStringLiteral("Change")), u"0.00");
     QCOMPARE(key(QStringLiteral("PayAmount")), u"-7.30");
@@ -323,7 +326,8 @@ void StoredReceiptTest::earlierReceiptLeavesNothing() {
     QCOMPARE(key(QStringLiteral("Member Card Id")), QString());
     QCOMPARE(key(QStringLiteral("Member Name")), QString());
     QCOMPARE(key(QStringLiteral("Salesman")), u"S01");
-    QCOMPARE(key(QStringLiteral("Current Points")), u"2.00");
+    // No card, no points.
+    QCOMPARE(key(QStringLiteral("Current Points")), QString());
     QCOMPARE(readText(files().itemsPath()),
              QStringLiteral("矿泉水!2.00!1.00!2.00!2.00!100!0.00!瓶!550ml!!6901! 1\r\n"));
 }

@@ -4,17 +4,25 @@
 #include "sales/engine/ItemLine.h"
 
 bool Add_Picked_Item(SaleLineDocument& document, const ItemRow& item, QString* badLabel) {
-    using Kind = SaleLineDocument::Kind;
-    const Kind kind = document.kind();
-    if (kind == Kind::Sale)
+    // A paid sale kept on screen goes first, and with it the box's text.
+    if (document.kind() == SaleLineDocument::Kind::Sale)
         document.startNewSaleIfPaid();
-    const StationSettings& settings = document.settings();
-    ScaleLabel label = Split_Scale_Label(ScaleLayout::fromSettings(settings), document.entryText().trimmed());
+    const ScaleLabel label =
+        Split_Scale_Label(ScaleLayout::fromSettings(document.settings()), document.entryText().trimmed());
     if (label.isLabel && !label.valueOk) {
         if (badLabel)
             *badLabel = label.valueText;
         return false;
     }
+    return Add_Item_Line(document, item, label);
+}
+
+bool Add_Item_Line(SaleLineDocument& document, const ItemRow& item, ScaleLabel label) {
+    using Kind = SaleLineDocument::Kind;
+    const Kind kind = document.kind();
+    if (kind == Kind::Sale)
+        document.startNewSaleIfPaid();
+    const StationSettings& settings = document.settings();
     if (kind == Kind::Return) {
         label.amount = -label.amount.abs();
         label.weight = -label.weight.abs();
@@ -29,7 +37,9 @@ bool Add_Picked_Item(SaleLineDocument& document, const ItemRow& item, QString* b
     const int row = Item_Line_Row(table, id, settings.Accumulate_Quantity);
     const PricingRules rules = document.rules();
     ItemRowFacts facts(item, document.facts());
-    const LineRecompute rc(rules, facts);
+    // The sale's picked lines earn points by the till and the item; the lines of the return
+    // and exchange grids by the member's factor too, as the items entered there.
+    const LineRecompute rc(rules, facts, kind == Kind::Sale ? MemberPoints{} : document.memberPoints());
     const SaleHeader header = document.header();
     const ItemLineInputs in{header,
                             document.orderRate(),
@@ -41,7 +51,7 @@ bool Add_Picked_Item(SaleLineDocument& document, const ItemRow& item, QString* b
     SaleLine line = row < 0 ? SaleLine{} : table.at(row);
     Fill_Item_Line(line, row < 0, item, in, rc);
     if (kind != Kind::Sale)
-        line.YE_WU_LEI_XING = QStringLiteral("-1");
+        line.YE_WU_LEI_XING = kind == Kind::Exchange ? QStringLiteral("-2") : QStringLiteral("-1");
     if (row < 0)
         return table.append(line);
     table.setCurrent(row);

@@ -2,10 +2,8 @@
 
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
-#include "core/logic/ProductTexts.h"
-#include "core/logic/ReferenceLists.h"
 #include "core/windows/InputHelpers.h"
-#include "core/windows/Openers.h"
+#include "core/windows/LookupCombos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -89,25 +87,8 @@ QComboBox* SaleDialogBase::pickList(const char* name, const QString& column) {
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->lineEdit()->setMaxLength(255);
-    c->setProperty("listColumn", column);
-    connect(c, &QComboBox::activated, this, [this, c, column](int index) {
-        if (index != c->count() - 1)
-            return;
-        c->setEditText(QString());
-        Openers(m_context).Open_Properties_Window(column);
-    });
+    LookupCombos::Install_Reference_List(c, m_context, column);
     return c;
-}
-
-void SaleDialogBase::fillPickList(QComboBox* combo) {
-    const QString text = combo->currentText();
-    combo->clear();
-    guarded(QStringLiteral("读取列表失败。"), [&] {
-        combo->addItems(ReferenceLists::Read_List(m_context.db(), combo->property("listColumn").toString()));
-    });
-    combo->addItem(ProductTexts::Add_Entry_Text);
-    combo->setCurrentIndex(-1);
-    combo->setEditText(text);
 }
 
 bool SaleDialogBase::moveFocusKeys(QKeyEvent* event) {

@@ -38,12 +38,11 @@ protected:
 
     // Controls of the dialog by their component names: a button that Enter does not press by
     // itself, a one-line input limited to its column's length, and an editable pick list of a
-    // SHU_XING_BIAO column whose last entry "[ 添加 ]" opens the reference-list window.
+    // SHU_XING_BIAO column whose last entry "[ 添加 ]" opens the reference-list window (a
+    // lookup combo: it refills whenever it is entered).
     QPushButton* button(const char* name, const QString& caption);
     QLineEdit* lineEdit(const char* name, int maxLength = 255);
     QComboBox* pickList(const char* name, const QString& column);
-    // Refills a pick list from its column, keeping the text typed.
-    void fillPickList(QComboBox* combo);
     // Each input holds a number; the first that does not is named in a message and takes the
     // focus with its text selected.
     bool numbersValid(std::initializer_list<std::pair<QLineEdit*, const char16_t*>> inputs);

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -127,8 +126,6 @@ void Tform_add_member::buildLayout() {
     connect(BitBtn_Save_New, &QPushButton::clicked, this, [this] { save(true); });
     connect(BitBtn_Close, &QPushButton::clicked, this, &QDialog::reject);
     connect(DateEdit_KAI_KA_RI_QI, &QDateEdit::dateChanged, this, [this] { m_dateTouched = true; });
-    fillPickList(ComboBox_XING_BIE);
-    fillPickList(ComboBox_LEI_XING);
 }
 
 void Tform_add_member::startAdd() {
@@ -220,19 +217,6 @@ void Tform_add_member::clearForNext() {
     m_dateTouched = false;
     if (Edit_KA_HAO->isVisible() && Edit_KA_HAO->isEnabled())
         Edit_KA_HAO->setFocus();
-}
-
-bool Tform_add_member::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            for (QComboBox* c : {ComboBox_XING_BIE, ComboBox_LEI_XING}) {
-                if (watched == c || watched == c->lineEdit())
-                    fillPickList(c);
-            }
-        }
-    }
-    return SaleDialogBase::eventFilter(watched, event);
 }
 
 bool Tform_add_member::previewKey(QKeyEvent* event) {

@@ -47,7 +47,6 @@ public:
     QPushButton* BitBtn_Close = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool previewKey(QKeyEvent* event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "core/db/DbError.h"
 #include "core/logic/ReferenceLists.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/LookupCombos.h"
 #include "sales/engine/SaleEngine.h"
 
 #include <QComboBox>
@@ -151,7 +152,7 @@ ShippingInfo Tform_shipping_information::info() const {
 void Tform_shipping_information::showEvent(QShowEvent* event) {
     SaleDialogBase::showEvent(event);
     for (QComboBox* c : {ComboBox_Country, ComboBox_State, ComboBox_City})
-        fillPickList(c);
+        LookupCombos::Refill(c);
     BitBtn_Save->setVisible(m_sale && m_sale->memberAtSale());
     Edit_Name->setFocus();
 }
@@ -167,11 +168,10 @@ bool Tform_shipping_information::eventFilter(QObject* watched, QEvent* event) {
     if (focusIn || event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool moved = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-        for (QComboBox* c : {ComboBox_Country, ComboBox_State, ComboBox_City}) {
-            const bool own = watched == c || watched == c->lineEdit();
-            if (own && moved && (focusIn || c == ComboBox_State))
-                fillPickList(c);
-        }
+        // The lists refill on entering by themselves; the province list also on leaving it.
+        const bool province = watched == ComboBox_State || watched == ComboBox_State->lineEdit();
+        if (!focusIn && province && moved)
+            LookupCombos::Refill(ComboBox_State);
         if (focusIn && watched == Edit_Send_Amount && moved)
             Edit_Send_Amount->selectAll();
     }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "checkout/dialogs/logic/SaleLineDocument.h"
+#include "sales/engine/LineCommands.h"
+
+// What sets the three line grids of the return window and the held-order window apart: the
+// sign of the quantities item entry writes, whether the negative-stock check applies, and the
+// data of their line commands.
+struct GridProfile {
+    SaleLineDocument::Kind kind;
+    LineCommandProfile commands;
+    int sign = 1;              // item entry: -1 on the return grid (returned goods count negatively)
+    bool stockChecked = true;  // the negative-stock check (only the exchange grid sells goods)
+};
+
+// The return grid ("memdataset_return"), the exchange grid ("memdataset_exchange") and the
+// held-order preview ("memdataset_unhold_order").
+const GridProfile& Grid_Profile(SaleLineDocument::Kind kind);

@@ -1,0 +1,132 @@
+#include "returns/logic/ReceiptReader.h"
+
+#include "checkout/posting/ReceiptReturns.h"
+#include "core/db/Database.h"
+
+#include <limits>
+
+QString ReceiptRead::message() const {
+    switch (result) {
+        case Result::Read:
+            return QString();
+        case Result::NoNumber:
+            return QStringLiteral("请输入小票单号。");
+        case Result::NotFound:
+            return QStringLiteral("小票不存在。");
+        case Result::NothingLeft:
+            return ReceiptReturns::Nothing_Left_Text;
+    }
+    return QString();
+}
+
+namespace {
+
+const QString Sold_Lines = QStringLiteral(
+    "SELECT ID1, TIAO_MA, PIN_MING, HUO_HAO, LEI_BIE, PIN_PAI, DAN_WEI, GUI_GE, YAN_SE, CHI_MA, CAI_ZHI, "
+    "CHAN_DI, YUAN_JIA, SHOU_JIA, SHU_LIANG, ZHE_KOU_LV, ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, "
+    "CHENG_BEN_JIA, CHENG_BEN_JIN_E, TI_CHENG_JIN_E, LI_RUN_JIN_E, TAX_NAME1, TAX_RATE1, TAX_VALUE1, "
+    "TAX_NAME2, TAX_RATE2, TAX_VALUE2, TAX_NAME3, TAX_RATE3, TAX_VALUE3, CAN_YU_DA_ZHE, CAN_YU_JI_FEN, "
+    "CAN_YU_TI_CHENG, XIAO_SHOU_YUAN, GONG_YING_SHANG, BEI_ZHU, SHOU_YIN_YUAN, SHOU_YIN_TAI, "
+    "GONG_SI_MING_CHENG, JIA_GE_LEI_XING, HUI_YUAN_KA_HAO, JI_FEN "
+    "FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID");
+constexpr int Sold_Columns = 44;
+
+// One sold line as a return line of `share` of its quantity (1: all of it).
+SaleLine returnLine(const QVariantList& r, double share) {
+    int c = 0;
+    const auto next = [&]() -> const QVariant& { return r.at(c++); };
+    const auto text = [&] { return next().toString(); };
+    const auto money = [&] { return toMoney(next()); };
+    // An amount taken back: negated, and in proportion to the share returned.
+    const auto back = [&] {
+        const Money m = money();
+        return share == 1 ? -m : Money::fromDouble(-m.toDouble() * share);
+    };
+    SaleLine l;
+    const QVariant id = next();
+    l.ID1 = id.isNull() ? QString() : QString::number(id.toLongLong());
+    for (QString* field : {&l.TIAO_MA, &l.PIN_MING, &l.HUO_HAO, &l.LEI_BIE, &l.PIN_PAI, &l.DAN_WEI, &l.GUI_GE,
+                           &l.YAN_SE, &l.CHI_MA, &l.CAI_ZHI, &l.CHAN_DI})
+        *field = text();
+    l.YUAN_JIA = money().toDouble();
+    l.SHOU_JIA = money().toDouble();
+    l.SHU_LIANG = back().toDouble();
+    l.ZHE_KOU_LV = money().toDouble();
+    l.ZONG_JIN_E = back();
+    l.ZHE_KOU_JIN_E = back();
+    l.SHI_SHOU_JIN_E = back().toDouble();
+    l.CHENG_BEN_JIA = money();
+    l.CHENG_BEN_JIN_E = back();
+    l.TI_CHENG_JIN_E = back();
+    l.LI_RUN_JIN_E = back();
+    const std::pair<QString*, Money*> taxes[] = {
+        {&l.Tax_Name1, &l.Tax_Rate1}, {&l.Tax_Name2, &l.Tax_Rate2}, {&l.Tax_Name3, &l.Tax_Rate3}};
+    Money* values[] = {&l.Tax_Value1, &l.Tax_Value2, &l.Tax_Value3};
+    for (int i = 0; i < 3; ++i) {
+        *taxes[i].first = text();
+        *taxes[i].second = money();
+        *values[i] = back();
+    }
+    l.CAN_YU_DA_ZHE = next().toInt() == 1;
+    l.CAN_YU_JI_FEN = next().toInt() == 1;
+    l.CAN_YU_TI_CHENG = next().toInt() == 1;
+    l.XIAO_SHOU_YUAN = text();
+    l.GONG_YING_SHANG = text();
+    l.BEI_ZHU = text();
+    l.SHOU_YIN_YUAN = text();
+    l.SHOU_YIN_TAI = text();
+    l.GONG_SI_MING_CHENG = text();
+    l.JIA_GE_LEI_XING = next().toInt();
+    l.HUI_YUAN_KA_HAO = text();
+    l.JI_FEN = back();
+    l.YE_WU_LEI_XING = QStringLiteral("0");
+    return l;
+}
+
+}  // namespace
+
+ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTime& saleDate) {
+    using Result = ReceiptRead::Result;
+    ReceiptRead read;
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) {
+        read.result = Result::NoNumber;
+        return read;
+    }
+    bool ok = false;
+    read.receipt = text.toLongLong(&ok);
+    // Receipt numbers are stored as INTEGER: anything else names no receipt.
+    if (!ok || read.receipt <= 0 || read.receipt > std::numeric_limits<qint32>::max())
+        return read;
+    const QList<QVariantList> rows = db.rows(Sold_Lines, {read.receipt}, Sold_Columns);
+    if (rows.isEmpty())
+        return read;
+
+    ReceiptReturns::Quantities returned = ReceiptReturns::Returned_Quantities(db, read.receipt);
+    for (const QVariantList& r : rows) {
+        const Money sold = toMoney(r.value(14));
+        if (sold <= Money() || toMoney(r.value(18)) <= Money())
+            continue;
+        // What was returned before is taken off the receipt's lines in their order.
+        Money& before = returned[ReceiptReturns::Line_Key(r.value(0), r.value(1).toString())];
+        const Money taken = qMin(before, sold);
+        before -= taken;
+        const Money left = sold - taken;
+        if (left <= Money())
+            continue;
+        SaleLine line = returnLine(r, left == sold ? 1.0 : left.toDouble() / sold.toDouble());
+        line.SHI_JIAN = saleDate;
+        line.originReceipt = read.receipt;
+        if (read.memberCard.isEmpty())
+            read.memberCard = line.HUI_YUAN_KA_HAO.trimmed();
+        if (const qint64 item = line.itemId(); item > 0) {
+            const QList<QVariantList> stock = db.rows(
+                QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = ?"), {item}, 1);
+            if (stock.size() == 1)
+                line.KU_CUN_SHU_LIANG = toMoney(stock.first().value(0)) - Money::fromDouble(line.SHU_LIANG);
+        }
+        read.lines << line;
+    }
+    read.result = read.lines.isEmpty() ? Result::NothingLeft : Result::Read;
+    return read;
+}

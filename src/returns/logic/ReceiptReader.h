@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sales/engine/SaleLine.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+class Database;
+
+// A past receipt read for the return grid.
+struct ReceiptRead {
+    enum class Result {
+        Read,         // lines are offered
+        NoNumber,     // nothing typed: "请输入小票单号。"
+        NotFound,     // no sold line has the number: "小票不存在。"
+        NothingLeft,  // nothing sold on it is left to return: "此小票为已退货单，不可再退货。"
+    };
+    Result result = Result::NotFound;
+    qint64 receipt = 0;
+    // The return lines offered, in the receipt's order; their points are still those sold.
+    QVector<SaleLine> lines;
+    // The member card of the sale on the receipt (the first line that carries one).
+    QString memberCard;
+
+    // The message of a reading that offers nothing; empty after Read.
+    QString message() const;
+};
+
+// Reads the sold lines of a receipt by its number (the typed text, trimmed) as return lines:
+// quantities and amounts negated, prices as sold, the item's stock after the return, the
+// business type "0", the sale date of the till and the receipt as the lines' origin. Lines of
+// returned goods and gifts (net amount not above 0) are skipped, and so is what was already
+// returned against the receipt: a line partly returned before is offered with the rest of its
+// quantity and its amounts in proportion. Database errors reach the caller as DbError.
+ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTime& saleDate);

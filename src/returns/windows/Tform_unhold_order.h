@@ -1,0 +1,71 @@
+#pragma once
+
+#include "checkout/dialogs/windows/SaleDialogBase.h"
+#include "returns/logic/LineGrid.h"
+#include "returns/windows/LineGridView.h"
+#include "sales/windows/SaleDocument.h"
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+// The size of the held-order window on a screen of the given size.
+QSize Held_Order_Window_Size(const QSize& screen);
+
+// The held-order window (取单): the held sales of this station's orders folder, newest name
+// first; the selected one previewed in a grid where its lines can still be changed, and on OK
+// handed back to the sale (after holding the sale that is open there). A held order's file is
+// deleted only when all of its lines reached the sale.
+class Tform_unhold_order : public SaleDialogBase, public HeldOrderPicker {
+    Q_OBJECT
+    Q_INTERFACES(SaleDialog HeldOrderPicker)
+public:
+    Tform_unhold_order(AppContext& context, SaleDocument& sale);
+
+    // SaleDialog: the sale is the one the window was made for.
+    void setTarget(SaleDocument&) override {}
+    // HeldOrderPicker: the names, sorted newest first; the first one selected and previewed.
+    void setOrderNames(const QStringList& names) override;
+
+    LineGrid& preview() { return *m_preview; }
+    LineGridView& previewView() { return *m_view; }
+
+    // ListBox_Hold_OrdersClick: the selected held order into the preview.
+    void loadSelected();
+    void BitBtn_Delete_OrderClick();
+    void BitBtn_Empty_OrderClick();
+    void BitBtn_OKClick();
+
+    QLabel* Label1 = nullptr;
+    QListWidget* ListBox_Hold_Orders = nullptr;
+    QPushButton* BitBtn_Delete_Order = nullptr;
+    QPushButton* BitBtn_Empty_Order = nullptr;
+    QLabel* Label2 = nullptr;
+    QTableView* DBGrid_Unhold_Order = nullptr;
+    QPushButton* BitBtn_Delete_Record = nullptr;
+    QPushButton* BitBtn_Empty_Records = nullptr;
+    QLabel* Label_Information = nullptr;
+    QPushButton* BitBtn_OK = nullptr;
+    QPushButton* BitBtn_Cancel = nullptr;
+    QMenu* PopupMenu_Delete = nullptr;
+
+protected:
+    bool previewKey(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildLayout();
+    QString selectedPath() const;
+    // Hands the preview to the sale; false when the sale refused a line (it then took none).
+    bool recall();
+
+    SaleDocument& m_saleDocument;
+    LineGrid* m_preview = nullptr;
+    LineGridView* m_view = nullptr;
+    // The selected order did not come into the preview whole (unreadable, or lines refused by
+    // the preview's checks): its file is kept after a recall.
+    bool m_loadedWhole = true;
+};

@@ -1,0 +1,295 @@
+#include "checkout/posting/CheckoutPosting.h"
+#include "checkout/posting/ReceiptReturns.h"
+#include "returns/logic/LineGrid.h"
+#include "returns/logic/ReceiptReader.h"
+#include "sales/engine/ItemCatalog.h"
+#include "support/TestDb.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Kind = SaleLineDocument::Kind;
+
+// Item entry into the return and exchange grids, and past receipts read for return against
+// the real database: what is offered, what was returned before, and the posting's guard.
+class ReturnEntryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void entry_data();
+    void entry();
+    void giftCards();
+    void accumulateAndStock();
+    void lookUpsThatAddNothing();
+    void readReceipt_data();
+    void readReceipt();
+    void receiptReturnedOnce();
+    void postingRefusesSecondReturn();
+
+private:
+    struct Station {
+        TestDb t;
+        StationSettings settings;
+        ItemCatalog catalog{t.db()};
+        SaleEngine sale{settings, catalog};
+        LineGrid returns{Kind::Return, sale};
+        LineGrid exchange{Kind::Exchange, sale};
+        Station() {
+            settings.Points_Ratio = 0;
+            sale.header().salesman = u" s9 "_s;
+            sale.header().saleDate = QDateTime(QDate(2026, 7, 1), QTime());
+            returns.setWindow({{}, {}, {}, [] { return u"s1"_s; }, {}});
+        }
+        LineGrid& grid(Kind kind) { return kind == Kind::Return ? returns : exchange; }
+    };
+
+    void addItem(qint64 id, const QString& barcode, double retail, double stock = 5, double member = 0,
+                 bool takesDiscount = true, int enabled = 1) {
+        s->t.db().exec(
+            u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, HUI_YUAN_JIA, JIN_JIA, "
+            "KU_CUN_SHU_LIANG, CAN_YU_DA_ZHE, CAN_YU_JI_FEN, CAN_YU_TI_CHENG, ZHUANG_TAI) "
+            "VALUES (?,?,?,?,?,0,?,?,1,1,?)"_s,
+            {id, barcode, QString(u"商品"_s + barcode), retail, member, stock, takesDiscount ? 1 : 0,
+             enabled});
+    }
+    // A sold line of receipt `receipt` (a negative quantity: a returned line); its id is
+    // `id` + 1000, clear of the ids the postings draw.
+    void sold(qint64 id, qint64 receipt, qint64 item, const QString& barcode, double qty, double price,
+              const QString& card = {}) {
+        s->t.db().exec(
+            u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, ID1, TIAO_MA, PIN_MING, YUAN_JIA, SHOU_JIA, "
+            u"SHU_LIANG, "
+            "ZHE_KOU_LV, ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIA, CHENG_BEN_JIN_E, "
+            "TI_CHENG_JIN_E, LI_RUN_JIN_E, JI_FEN, TAX_NAME1, TAX_RATE1, TAX_VALUE1, CAN_YU_DA_ZHE, "
+            "CAN_YU_JI_FEN, CAN_YU_TI_CHENG, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, HUI_YUAN_KA_HAO, "
+            "JIA_GE_LEI_XING) "
+            "VALUES (?,?,?,?,?,?,?,?,0,?,0,?,4,?,0,?,?,'VAT',10,?,1,1,1,'s2','c1','02',?,0)"_s,
+            {id + 1000, receipt, item, barcode, QString(u"商品"_s + barcode), price, price, qty, qty * price,
+             qty * price, qty * 4, qty * (price - 4), qty * price, qty * price / 10, card});
+    }
+
+    std::unique_ptr<Station> s;
+};
+
+void ReturnEntryTest::init() {
+    s = std::make_unique<Station>();
+}
+
+void ReturnEntryTest::cleanup() {
+    s.reset();
+}
+
+void ReturnEntryTest::entry_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("retail");
+    QTest::addColumn<double>("member");
+    QTest::addColumn<int>("priceType");
+    // expected: SHU_LIANG, SHOU_JIA, ZHE_KOU_LV, ZONG_JIN_E, SHI_SHOU_JIN_E, YE_WU_LEI_XING, XIAO_SHOU_YUAN
+    QTest::addColumn<QStringList>("expected");
+    const int r = int(Kind::Return), x = int(Kind::Exchange);
+    QTest::newRow("return by barcode")
+        << r << u"06901"_s << 5.0 << 0.0 << 0
+        << QStringList{u"-1"_s, u"5"_s, u"0"_s, u"-5"_s, u"-5"_s, u"-1"_s, u"s1"_s};
+    QTest::newRow("exchange by name")
+        << x << u"商品06901"_s << 5.0 << 0.0 << 0
+        << QStringList{u"1"_s, u"5"_s, u"0"_s, u"5"_s, u"5"_s, u"-2"_s, u" s9 "_s};
+    QTest::newRow("amount label, return")
+        << r << u"8806901012503"_s << 5.0 << 0.0 << 0
+        << QStringList{u"-2.5"_s, u"5"_s, u"0"_s, u"-12.5"_s, u"-12.5"_s, u"-1"_s, u"s1"_s};
+    QTest::newRow("amount label, exchange")
+        << x << u"8806901012503"_s << 5.0 << 0.0 << 0
+        << QStringList{u"2.5"_s, u"5"_s, u"0"_s, u"12.5"_s, u"12.5"_s, u"-2"_s, u" s9 "_s};
+    QTest::newRow("amount cut, not rounded")
+        << x << u"8806901010003"_s << 3.0 << 0.0 << 0
+        << QStringList{u"3.33"_s, u"3"_s, u"0"_s, u"10"_s, u"10"_s, u"-2"_s, u" s9 "_s};
+    QTest::newRow("price taken as it is")
+        << r << u"06901"_s << 9.99 << 0.0 << 0
+        << QStringList{u"-1"_s, u"9.99"_s, u"0"_s, u"-9.99"_s, u"-9.99"_s, u"-1"_s, u"s1"_s};
+    QTest::newRow("member price") << x << u"06901"_s << 10.0 << 8.5 << 1
+                                  << QStringList{u"1"_s,   u"8.5"_s, u"15"_s,  u"10"_s,
+                                                 u"8.5"_s, u"-2"_s,  u" s9 "_s};
+    QTest::newRow("member price 0 is retail")
+        << x << u"06901"_s << 10.0 << 0.0 << 1
+        << QStringList{u"1"_s, u"10"_s, u"0"_s, u"10"_s, u"10"_s, u"-2"_s, u" s9 "_s};
+}
+
+void ReturnEntryTest::entry() {
+    QFETCH(int, kind);
+    QFETCH(QString, code);
+    QFETCH(double, retail);
+    QFETCH(double, member);
+    QFETCH(int, priceType);
+    QFETCH(QStringList, expected);
+    s->settings.Scale_Enabled = true;
+    s->sale.header().priceType = priceType;
+    addItem(1, u"06901"_s, retail, 5, member);
+    LineGrid& grid = s->grid(Kind(kind));
+    QCOMPARE(grid.enterText(s->catalog, code).kind, EntryOutcome::Kind::Added);
+    QCOMPARE(grid.lines().count(), 1);
+    const SaleLine& l = grid.lines().at(0);
+    QCOMPARE(Money::fromDouble(l.SHU_LIANG), Money::parseOrZero(expected[0]));
+    QCOMPARE(Money::fromDouble(l.SHOU_JIA), Money::parseOrZero(expected[1]));
+    QCOMPARE(Money::fromDouble(l.ZHE_KOU_LV), Money::parseOrZero(expected[2]));
+    QCOMPARE(l.ZONG_JIN_E, Money::parseOrZero(expected[3]));
+    QCOMPARE(Money::fromDouble(l.SHI_SHOU_JIN_E), Money::parseOrZero(expected[4]));
+    QCOMPARE(l.YE_WU_LEI_XING, expected[5]);
+    QCOMPARE(l.XIAO_SHOU_YUAN, expected[6]);
+    QCOMPARE(l.SHI_JIAN, s->sale.header().saleDate);
+}
+
+void ReturnEntryTest::giftCards() {
+    s->t.db().exec(u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (1, 'G100', 50)"_s);
+    s->settings.Accumulate_Quantity = true;
+    for (Kind kind : {Kind::Return, Kind::Exchange}) {
+        LineGrid& grid = s->grid(kind);
+        QCOMPARE(grid.enterText(s->catalog, u"g100"_s).kind, EntryOutcome::Kind::Added);
+        QCOMPARE(grid.enterText(s->catalog, u"G100"_s).kind, EntryOutcome::Kind::Added);
+        QCOMPARE(grid.lines().count(), 2);  // gift cards never merge
+        const SaleLine& l = grid.lines().at(0);
+        const double sign = kind == Kind::Return ? -1 : 1;
+        QCOMPARE(l.ID1, u"-1"_s);
+        QCOMPARE(l.SHU_LIANG, sign);
+        QCOMPARE(l.ZONG_JIN_E, Money::fromDouble(50 * sign));
+        QCOMPARE(l.SHI_SHOU_JIN_E, 50 * sign);
+        QCOMPARE(l.KU_CUN_SHU_LIANG, Money());
+        QCOMPARE(l.YE_WU_LEI_XING, u"0"_s);
+    }
+}
+
+void ReturnEntryTest::accumulateAndStock() {
+    addItem(1, u"6901"_s, 4, 5);
+    addItem(2, u"6902"_s, 3, 8);
+    s->settings.Accumulate_Quantity = true;
+    for (const QString& code : {u"6901"_s, u"6902"_s, u"6901"_s})
+        QCOMPARE(s->returns.enterText(s->catalog, code).kind, EntryOutcome::Kind::Added);
+    // The earlier line of the item grows and becomes current; the stock counts it back in.
+    QCOMPARE(s->returns.lines().count(), 2);
+    QCOMPARE(s->returns.lines().current(), 0);
+    QCOMPARE(s->returns.lines().at(0).SHU_LIANG, -2.0);
+    QCOMPARE(s->returns.lines().at(0).KU_CUN_SHU_LIANG, Money::fromUnits(7));
+    s->settings.Accumulate_Quantity = false;
+    QCOMPARE(s->exchange.enterText(s->catalog, u"6902"_s).kind, EntryOutcome::Kind::Added);
+    QCOMPARE(s->exchange.enterText(s->catalog, u"6902"_s).kind, EntryOutcome::Kind::Added);
+    QCOMPARE(s->exchange.lines().count(), 2);
+    QCOMPARE(s->exchange.lines().at(1).KU_CUN_SHU_LIANG, Money::fromUnits(6));
+}
+
+void ReturnEntryTest::lookUpsThatAddNothing() {
+    addItem(3, u"6903"_s, 4, 5, 0, true, 0);
+    addItem(4, QString(), 4);
+    addItem(5, QString(), 4);
+    s->t.db().exec(u"UPDATE SHANG_PIN_BIAO SET PIN_MING='同名' WHERE ID IN (4, 5)"_s);
+    using K = EntryOutcome::Kind;
+    QCOMPARE(s->returns.enterText(s->catalog, u"@-3"_s).kind, K::NoSingleItem);
+    QCOMPARE(s->returns.enterText(s->catalog, u"6903"_s).kind, K::NotFound);
+    QCOMPARE(s->returns.enterText(s->catalog, u"同名"_s).kind, K::SeveralItems);
+    QVERIFY(s->returns.lines().isEmpty());
+}
+
+void ReturnEntryTest::readReceipt_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<double>>("quantities");
+    using R = ReceiptRead::Result;
+    QTest::newRow("two sold lines, returned and gift skipped")
+        << u"  21 "_s << int(R::Read) << QList<double>{-2, -1};
+    QTest::newRow("nothing typed") << u"  "_s << int(R::NoNumber) << QList<double>{};
+    QTest::newRow("no such receipt") << u"99"_s << int(R::NotFound) << QList<double>{};
+    QTest::newRow("not a number") << u"abc"_s << int(R::NotFound) << QList<double>{};
+    QTest::newRow("only returned and gift lines") << u"22"_s << int(R::NothingLeft) << QList<double>{};
+}
+
+void ReturnEntryTest::readReceipt() {
+    QFETCH(QString, typed);
+    QFETCH(int, result);
+    QFETCH(QList<double>, quantities);
+    addItem(1, u"6901"_s, 9.99, 5);
+    addItem(2, u"6902"_s, 3, 8);
+    sold(1, 21, 1, u"6901"_s, 2, 9.99, u"M01"_s);
+    sold(2, 21, 2, u"6902"_s, 1, 3);
+    sold(3, 21, 2, u"6902"_s, -1, 3);
+    sold(4, 22, 2, u"6902"_s, -1, 3);
+    sold(5, 22, 2, u"6902"_s, 1, 0);
+    const ReceiptRead read = Read_Receipt(s->t.db(), typed, s->sale.header().saleDate);
+    QCOMPARE(int(read.result), result);
+    QList<double> got;
+    for (const SaleLine& l : read.lines)
+        got << l.SHU_LIANG;
+    QCOMPARE(got, quantities);
+    if (read.lines.isEmpty())
+        return;
+    const SaleLine& l = read.lines.first();
+    // Prices as sold (not rounded), amounts and taxes negated, the stock after the return.
+    QCOMPARE(l.SHOU_JIA, 9.99);
+    QCOMPARE(l.SHI_SHOU_JIN_E, -19.98);
+    QCOMPARE(l.Tax_Value1, Money::fromDouble(-1.998));
+    QCOMPARE(l.Tax_Rate1, Money::fromUnits(10));
+    QCOMPARE(l.KU_CUN_SHU_LIANG, Money::fromUnits(7));
+    QCOMPARE(l.YE_WU_LEI_XING, u"0"_s);
+    QCOMPARE(l.SHOU_YIN_TAI, u"02"_s);
+    QCOMPARE(l.originReceipt, 21);
+    QCOMPARE(read.memberCard, u"M01"_s);
+    // Points follow the till's ratio and the member at the sale when the lines are taken.
+    s->settings.Points_Ratio = 10;
+    QCOMPARE(s->returns.replaceLines(read.lines, true), 2);
+    QCOMPARE(s->returns.lines().at(0).JI_FEN, Money::fromDouble(-1.998));
+}
+
+// What was returned against a receipt before is not offered again; a line returned in part
+// is offered with the rest, its amounts in proportion.
+void ReturnEntryTest::receiptReturnedOnce() {
+    addItem(1, u"6901"_s, 10, 5);
+    sold(1, 30, 1, u"6901"_s, 3, 10);
+    sold(2, 31, 1, u"6901"_s, -1, 10);
+    s->t.db().exec(u"UPDATE XIAO_SHOU_BIAO SET YUAN_LIU_SHUI_HAO = 30 WHERE ID = 1002"_s);
+    ReceiptRead read = Read_Receipt(s->t.db(), u"30"_s, {});
+    QCOMPARE(read.lines.size(), 1);
+    QCOMPARE(read.lines.first().SHU_LIANG, -2.0);
+    QCOMPARE(read.lines.first().SHI_SHOU_JIN_E, -20.0);
+    QCOMPARE(read.lines.first().CHENG_BEN_JIN_E, Money::fromUnits(-8));
+    sold(3, 32, 1, u"6901"_s, -2, 10);
+    s->t.db().exec(u"UPDATE XIAO_SHOU_BIAO SET YUAN_LIU_SHUI_HAO = 30 WHERE ID = 1003"_s);
+    read = Read_Receipt(s->t.db(), u"30"_s, {});
+    QCOMPARE(int(read.result), int(ReceiptRead::Result::NothingLeft));
+    QCOMPARE(read.message(), u"此小票为已退货单，不可再退货。"_s);
+}
+
+void ReturnEntryTest::postingRefusesSecondReturn() {
+    addItem(1, u"6901"_s, 10, 5);
+    sold(1, 40, 1, u"6901"_s, 2, 10);
+    const ReceiptRead read = Read_Receipt(s->t.db(), u"40"_s, s->sale.header().saleDate);
+    QCOMPARE(read.lines.size(), 1);
+    CheckoutSale sale;
+    sale.lines = read.lines;
+    sale.header.saleDate = s->sale.header().saleDate;
+    CheckoutPayment pay;
+    pay.amounts.due = Money::fromUnits(-20);
+    pay.amounts[Tender::Cash] = Money::fromUnits(-20);
+    pay.paymentTime = QDateTime::currentDateTime();
+    CheckoutPosting::Post_Sale(s->t.db(), sale, std::nullopt, pay, 41);
+    QCOMPARE(
+        s->t.db().scalar(u"SELECT YUAN_LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 41"_s).toInt(),
+        40);
+    QCOMPARE(s->t.db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s).toDouble(), 7.0);
+    // The same lines again (read before the first return was stored): refused, nothing stored.
+    try {
+        CheckoutPosting::Post_Sale(s->t.db(), sale, std::nullopt, pay, 42);
+        QFAIL("a second return of the receipt was stored");
+    } catch (const PostingRefused& e) {
+        QCOMPARE(e.message(), CheckoutPosting::Receipt_Returned_Text.arg(40));
+    }
+    QCOMPARE(s->t.db().scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = 42"_s).toInt(), 0);
+    QCOMPARE(s->t.db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s).toDouble(), 7.0);
+    // A line sold again from the return grid is a sale line: no origin is stored with it.
+    SaleLine resold = read.lines.first();
+    resold.SHU_LIANG = 1;
+    sale.lines = {resold};
+    CheckoutPosting::Post_Sale(s->t.db(), sale, std::nullopt, pay, 43);
+    QVERIFY(
+        s->t.db().scalar(u"SELECT YUAN_LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 43"_s).isNull());
+}
+
+QTEST_MAIN(ReturnEntryTest)
+#include "return_entry_test.moc"

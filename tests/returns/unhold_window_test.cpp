@@ -1,0 +1,219 @@
+#include "ReturnsFixture.h"
+#include "returns/windows/Tform_unhold_order.h"
+#include "sales/engine/HeldOrder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The held-order window (取单) over the sales window's held orders: the list newest first,
+// the preview, recall through the sale's hand-back, and the files kept or deleted.
+class UnholdWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listedNewestFirstAndPreviewed();
+    void recallHoldsTheOpenSaleFirst();
+    void refusedRecallKeepsTheFile();
+    void messagesOfOk_data();
+    void messagesOfOk();
+    void deletingHeldOrders();
+
+private:
+    // A line of `quantity` x `price` (list price `list`), as held.
+    static SaleLine line(const QString& barcode, double quantity, double price, double list = 0,
+                         int priceType = 0, bool takesDiscount = true) {
+        SaleLine l;
+        l.ID1 = barcode.right(1);
+        l.TIAO_MA = barcode;
+        l.PIN_MING = u"商品"_s + barcode;
+        l.SHU_LIANG = quantity;
+        l.YUAN_JIA = list > 0 ? list : price;
+        l.SHOU_JIA = price;
+        l.SHI_SHOU_JIN_E = quantity * price;
+        l.ZONG_JIN_E = Money::fromDouble(quantity * l.YUAN_JIA);
+        l.ZHE_KOU_JIN_E = Money::fromDouble(quantity * (l.YUAN_JIA - price));
+        l.CAN_YU_DA_ZHE = takesDiscount;
+        l.JIA_GE_LEI_XING = priceType;
+        l.KU_CUN_SHU_LIANG = Money::fromUnits(50);
+        l.SHI_JIAN = QDateTime(QDate(2024, 1, 1), QTime());
+        return l;
+    }
+    QString hold(const QString& name, const QVector<SaleLine>& lines) {
+        m_f->t.paths().ensureFolder(HeldOrders::Folder);
+        const QString path = Held_Order_Path(m_f->t.paths(), name);
+        if (!Write_Held_Order(path, lines).isEmpty())
+            qFatal("held order not written");
+        return path;
+    }
+    // F8 in the sales window; `step` runs in the held-order window.
+    void recallWindow(const std::function<void(Tform_unhold_order*)>& step) {
+        int shown = 0;
+        m_f->onModal<Tform_unhold_order>(step, &shown);
+        QTest::keyClick(m_f->window->Edit_Barcode, Qt::Key_F8);
+        QCOMPARE(shown, 1);
+    }
+
+    std::unique_ptr<ReturnsFixture> m_f;
+};
+
+void UnholdWindowTest::init() {
+    m_f = std::make_unique<ReturnsFixture>();
+    m_f->setUpStation();
+    m_f->open();
+}
+
+void UnholdWindowTest::cleanup() {
+    delete m_f->window;
+    m_f.reset();
+}
+
+void UnholdWindowTest::listedNewestFirstAndPreviewed() {
+    hold(u"20240101_090000"_s, {line(u"1001"_s, 1, 3)});
+    hold(u"20240102_100000"_s, {line(u"1002"_s, 2, 4), line(u"1003"_s, 0.5, 4)});
+    hold(u"20240102_093000"_s, {line(u"1004"_s, 1, 5)});
+    recallWindow([](Tform_unhold_order* w) {
+        QCOMPARE(w->windowTitle(), u"取单"_s);
+        QListWidget* list = w->ListBox_Hold_Orders;
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(0)->text(), u"20240102_100000"_s);
+        QCOMPARE(list->item(2)->text(), u"20240101_090000"_s);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(w->preview().lines().count(), 2);
+        QCOMPARE(w->Label_Information->text(), u"共 2.50 件  合计 10.00 元 "_s);
+        QCOMPARE(w->DBGrid_Unhold_Order->model()->columnCount(), 5);
+        // Each order becomes the preview as the arrows reach it.
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(w->preview().lines().count(), 1);
+        QCOMPARE(w->preview().lines().at(0).TIAO_MA, u"1004"_s);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(w->preview().lines().at(0).TIAO_MA, u"1001"_s);
+        const QString folder = qEnvironmentVariable("POS_SHOTS_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            for (const QSize screen : {QSize(1366, 768), QSize(800, 600)}) {
+                w->resize(Held_Order_Window_Size(screen));
+                QApplication::processEvents();
+                w->grab().save(folder +
+                               u"/unhold_window_%1x%2.png"_s.arg(screen.width()).arg(screen.height()));
+            }
+        }
+        ReturnsFixture::press(w, Qt::Key_Escape);
+    });
+    QCOMPARE(QDir(m_f->t.paths().path(HeldOrders::Folder)).entryList(QDir::Files).size(), 3);
+    QVERIFY(m_f->window->engine().lines().isEmpty());
+}
+
+// The sale on screen is held under the name the cashier gives before the order comes back;
+// the preview's changes travel with the recalled lines, and the recalled file is gone.
+void UnholdWindowTest::recallHoldsTheOpenSaleFirst() {
+    m_f->addItem(9, u"6901234567892"_s, u"矿泉水"_s, 2);
+    m_f->scan(u"6901234567892"_s);
+    const QString recalled =
+        hold(u"20240102_100000"_s, {line(u"1002"_s, 2, 4, 0, 1), line(u"1003"_s, 1, 5, 0, 1)});
+    m_f->prompts.inputAnswers = {u"open1"_s};
+    recallWindow([](Tform_unhold_order* w) {
+        w->DBGrid_Unhold_Order->setFocus();
+        w->preview().lines().setCurrent(0);
+        QTest::keyClick(w->DBGrid_Unhold_Order, Qt::Key_Plus, Qt::ShiftModifier);
+        QCOMPARE(w->preview().lines().at(0).SHU_LIANG, 3.0);
+        ReturnsFixture::press(w, Qt::Key_Return);
+    });
+    QCOMPARE(m_f->prompts.inputs, QStringList{u"请输入要挂起的单据名称："_s});
+    QVERIFY(QFile::exists(Held_Order_Path(m_f->t.paths(), u"open1"_s)));
+    QVERIFY(!QFile::exists(recalled));
+    const SaleEngine& sale = m_f->window->engine();
+    QCOMPARE(sale.lines().count(), 2);
+    QCOMPARE(sale.lines().at(0).SHU_LIANG, 3.0);
+    QCOMPARE(sale.lines().at(0).SHI_JIAN, sale.header().saleDate);
+    QCOMPARE(m_f->window->ComboBox_Price_Type->currentIndex(), 1);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+// A line the sale refuses keeps the whole order in its file and the window open; once the
+// cashier has taken that line out of the preview, the rest is recalled and the file deleted.
+void UnholdWindowTest::refusedRecallKeepsTheFile() {
+    m_f->window->ComboBox_Price_Type->setCurrentIndex(1);
+    const QString path =
+        hold(u"20240103_080000"_s, {line(u"1002"_s, 1, 4, 0, 0), line(u"1003"_s, 1, 8.5, 10, 1, false)});
+    m_f->prompts.questionAnswers = {true};
+    recallWindow([](Tform_unhold_order* w) {
+        QCOMPARE(w->preview().lines().count(), 2);
+        w->preview().lines().setCurrent(0);
+        ReturnsFixture::press(w, Qt::Key_Return);
+        QVERIFY(w->isVisible());
+        w->preview().lines().setCurrent(1);
+        ReturnsFixture::press(w, Qt::Key_F7);
+        ReturnsFixture::press(w, Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+    });
+    QCOMPARE(m_f->prompts.messages.size(), 2);
+    QCOMPARE(m_f->prompts.messages[0], u"此商品未参与打折，不能打折!"_s);
+    QVERIFY(m_f->prompts.messages[1].contains(u"商品1003"_s));
+    QCOMPARE(m_f->window->engine().lines().count(), 1);
+    QCOMPARE(m_f->window->engine().lines().at(0).TIAO_MA, u"1002"_s);
+    QVERIFY(!QFile::exists(path));
+}
+
+void UnholdWindowTest::messagesOfOk_data() {
+    // "": none held; "gone": the file removed after listing; "unselected": no entry selected
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("nothing held") << QString() << u"当前没有可取的单。"_s << true;
+    QTest::newRow("file gone") << u"gone"_s << u"当前选择的单不存在，请重新选择。"_s << false;
+    QTest::newRow("nothing selected") << u"unselected"_s << u"请用上下方向键选择要取的单。"_s << false;
+}
+
+void UnholdWindowTest::messagesOfOk() {
+    QFETCH(QString, held);
+    QFETCH(QString, message);
+    QFETCH(bool, closes);
+    const QString path = held.isEmpty() ? QString() : hold(held, {line(u"1002"_s, 1, 4)});
+    bool visible = true;
+    recallWindow([&](Tform_unhold_order* w) {
+        if (held == u"gone")
+            QFile::remove(path);
+        if (held == u"unselected")
+            w->ListBox_Hold_Orders->clearSelection();
+        ReturnsFixture::press(w, Qt::Key_Return);
+        visible = w->isVisible();
+        if (held == u"unselected")
+            QCOMPARE(QApplication::focusWidget(), w->ListBox_Hold_Orders);
+    });
+    QCOMPARE(m_f->prompts.messages, QStringList{message});
+    QCOMPARE(visible, !closes);
+    QVERIFY(m_f->window->engine().lines().isEmpty());
+}
+
+void UnholdWindowTest::deletingHeldOrders() {
+    const QString a = hold(u"a"_s, {line(u"1001"_s, 1, 3)});
+    const QString b = hold(u"b"_s, {line(u"1002"_s, 1, 3)});
+    const QString c = hold(u"c"_s, {line(u"1003"_s, 1, 3)});
+    m_f->prompts.questionAnswers = {false, true, true};
+    recallWindow([&](Tform_unhold_order* w) {
+        ReturnsFixture::press(w, Qt::Key_F5);
+        QVERIFY(QFile::exists(c));
+        // Delete in the list deletes the held order; the next one is previewed.
+        QTest::keyClick(w->ListBox_Hold_Orders, Qt::Key_Delete);
+        QVERIFY(!QFile::exists(c));
+        QCOMPARE(w->ListBox_Hold_Orders->count(), 2);
+        QCOMPARE(w->preview().lines().at(0).TIAO_MA, u"1002"_s);
+        ReturnsFixture::press(w, Qt::Key_F6);
+        QCOMPARE(w->ListBox_Hold_Orders->count(), 0);
+        QVERIFY(w->preview().lines().isEmpty());
+    });
+    QCOMPARE(m_f->prompts.questions, QStringList({u"确认删除 ？"_s, u"确认删除 ？"_s, u"确认全部删除 ？"_s}));
+    QVERIFY(!QFile::exists(a));
+    QVERIFY(!QFile::exists(b));
+}
+
+QTEST_MAIN(UnholdWindowTest)
+#include "unhold_window_test.moc"
