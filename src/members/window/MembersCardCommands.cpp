@@ -69,8 +69,12 @@ void Tform_members::BitBtn_Change_CardClick() {
         focusIfPossible(input);
         return;
     }
-    Refresh_Open_Lists(context());
-    reopenOn(result.id);
+    Refresh_Open_Lists(context(), objectName());
+    try {
+        list().refreshRow(result.id);
+    } catch (const DbError& error) {
+        context().prompts().message(error.message(), QStringLiteral("错误"));
+    }
     showListPage();
 }
 
@@ -133,17 +137,17 @@ void Tform_members::resetColumn(const QString& column, const QString& question) 
             return;
     }
     QVector<qint64> ids;
-    const int idField = q.fieldIndex(QStringLiteral("ID"));
-    for (int row = 0; row < q.rowCount(); ++row)
-        ids << q.value(row, idField).toLongLong();
-    const qint64 current = q.currentValue(QStringLiteral("ID")).toLongLong();
     try {
+        q.completeRead();
+        const int idField = q.fieldIndex(QStringLiteral("ID"));
+        for (int row = 0; row < q.rowCount(); ++row)
+            ids << q.value(row, idField).toLongLong();
         MemberReset::Reset_Column(context().db(), column, ids);
     } catch (const DbError& error) {
         prompts.message(QStringLiteral("批量置零失败：") + error.message(), QStringLiteral("错误"));
         return;
     }
-    reopenOn(current);
+    q.assignListed(column, QVariant::fromValue(Money()));
     prompts.message(MemberReset::Done);
 }
 

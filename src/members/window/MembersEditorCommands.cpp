@@ -128,8 +128,16 @@ void Tform_members::BitBtn_SaveClick(QAbstractButton* pressed) {
         context().settings().Use_Member_Price = false;
         context().settings().Use_Sales_Price_And_Discount = true;
     }
-    Refresh_Open_Lists(context());
-    list().locate(QStringLiteral("ID"), saved.id);
+    // The other lists are read again; this one reads the saved member again, a new member
+    // with the list's filter off.
+    Refresh_Open_Lists(context(), objectName());
+    try {
+        if (!editing && list().filtered())
+            list().clearFilter();
+        list().refreshRow(saved.id);
+    } catch (const DbError& error) {
+        context().prompts().message(error.message(), QStringLiteral("错误"));
+    }
     LookupCombos::Refill(e.ComboBox_XING_BIE);
     LookupCombos::Refill(e.ComboBox_LEI_XING);
 

@@ -44,6 +44,10 @@ RegisterSpec Tform_members::Spec(bool withOpeningDate) {
     s.emptyKeyMessage = MemberStore::Card_Blank;
     s.duplicateMessage = MemberStore::Card_Taken;
     s.columns = MemberList::Member_Columns(withOpeningDate);
+    // Photos are read one member at a time (editor); the list comes in portions of 100.
+    s.listLeavesOut = {QStringLiteral("TU_PIAN")};
+    s.firstPortion = 100;
+    s.portion = 100;
     s.showCount = false;
     s.statusFields = MemberList::Status_Fields();
     s.locatePrompt = QStringLiteral("请输入查找的会员卡号、姓名或电话：");
@@ -268,15 +272,4 @@ void Tform_members::openRecords(const QString& window) {
         Openers(context()).Open_Member_Records(card);
     else
         Openers(context()).Open_Member_Payment(card);
-}
-
-// Reopens the list (its filter kept) on the member with this id.
-void Tform_members::reopenOn(qint64 id) {
-    try {
-        list().open();
-    } catch (const DbError& e) {
-        context().prompts().message(e.message(), QStringLiteral("错误"));
-        return;
-    }
-    list().locate(QStringLiteral("ID"), id);
 }

@@ -47,7 +47,6 @@ private:
     void BitBtn_ImportClick();
     void openRecords(const QString& window);
     void sendDisplayZero();
-    void reopenOn(qint64 id);
 
     MemberEditorPage* TabSheet_TIAN_JIA_HUI_YUAN;
     Money m_pointsShown;

@@ -1,6 +1,7 @@
 #include "core/lists/BatchImportWindow.h"
 #include "core/lists/TableQuery.h"
 #include "core/lists/Tform_import_mode.h"
+#include "core/logic/ReferenceLists.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
 #include "core/windows/Openers.h"
@@ -11,6 +12,7 @@
 #include "members/window/MemberWindows.h"
 #include "members/window/Tform_member_photo.h"
 #include "members/window/Tform_members.h"
+#include "merchandise/items/Tform_filter.h"
 #include "sales/windows/SalesWindows.h"
 #include "sales/windows/Tform_sales.h"
 #include "support/PdfTools.h"
@@ -24,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -57,6 +60,8 @@ private slots:
     void photoViewerCloses_data();
     void photoViewerCloses();
     void photoFromTheSale();
+    void levelBrowseThroughTheFilterPicker();
+    void longListInPortions();
     void screenshots();
 
 private:
@@ -549,6 +554,60 @@ void MembersWindowTest::photoFromTheSale() {
         }
     }
     delete sales;
+}
+
+// 类型浏览 opens the filter picker on the member levels; a level narrows the list, OK keeps
+// it, 显示全部 shows every member again.
+void MembersWindowTest::levelBrowseThroughTheFilterPicker() {
+    ReferenceLists::Save_List(m_f->context.db(), u"LEI_XING"_s, {u"金卡"_s, u"银卡"_s});
+    m_f->context.windows().registerWindow(u"form_filter"_s, WindowRegistry::Kind::Dialog,
+                                          [](AppContext& ctx) -> QWidget* { return new Tform_filter(ctx); });
+    QVERIFY(open());
+    QAction* byLevel = m_window->menuItem(u"MenuItem_LEIXING_List"_s);
+    QVERIFY(byLevel->isEnabled());
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* picker = qobject_cast<Tform_filter*>(QApplication::activeModalWidget());
+        QVERIFY(picker);
+        for (int i = 0; i < picker->ListBox1->count(); ++i)
+            entries << picker->ListBox1->item(i)->text();
+        picker->ListBox1->setCurrentRow(2);
+        picker->BitBtn_OK->click();
+    });
+    byLevel->trigger();
+    QCOMPARE(entries, (QStringList{u"所有类型"_s, u"金卡"_s, u"银卡"_s, QString()}));
+    QCOMPARE(m_window->list().rowCount(), 1);
+    QCOMPARE(m_window->list().currentValue(u"KA_HAO"_s).toString(), u"A02"_s);
+    click(u"SpeedButton_All"_s);
+    QCOMPARE(m_window->list().rowCount(), 2);
+}
+
+// A long list shows its first 100 members at once and reads on as needed; a reset completes
+// the read and zeroes every listed member; an edit reads the member again in place.
+void MembersWindowTest::longListInPortions() {
+    exec(
+        u"EXECUTE BLOCK AS DECLARE I INTEGER = 3; BEGIN WHILE (I <= 252) DO BEGIN "
+        "INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, JI_FEN, TU_PIAN) VALUES (:I, 'L' || :I, 4, 'x'); I = I + 1; "
+        "END END"_s);
+    exec(u"ALTER SEQUENCE S_HUI_YUAN_BIAO_ID RESTART WITH 252"_s);
+    QVERIFY(open());
+    TableQuery& q = m_window->list();
+    QCOMPARE(q.rowCount(), 100);
+    QVERIFY(!q.complete());
+    QCOMPARE(q.fieldIndex(u"TU_PIAN"_s), -1);
+    QVERIFY(q.locate(u"ID"_s, 200));
+    click(u"SpeedButton_Edit"_s);
+    type(u"Edit_XING_MING"_s, u"Zhou"_s);
+    key(u"Edit_XING_MING"_s, Qt::Key_End);
+    QCOMPARE(q.currentValue(u"XING_MING"_s).toString(), u"Zhou"_s);
+    QCOMPARE(scalar(u"SELECT TU_PIAN FROM HUI_YUAN_BIAO WHERE ID=200"_s).toByteArray(), QByteArray("x"));
+    m_f->prompts.inputAnswers = {u"946"_s};
+    m_f->prompts.questionAnswers = {true, true, true};
+    m_window->findChild<QAction*>(u"MenuItem_modify_dangqianjifen"_s)->trigger();
+    QVERIFY(q.complete());
+    QCOMPARE(scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO WHERE JI_FEN<>0"_s).toInt(), 0);
+    QCOMPARE(toMoney(q.currentValue(u"JI_FEN"_s)), Money());
+    QCOMPARE(q.currentValue(u"ID"_s).toLongLong(), 200);
 }
 
 void MembersWindowTest::screenshots() {
