@@ -214,8 +214,13 @@ void Tform_members::connectCommands() {
 }
 
 void Tform_members::showEvent(QShowEvent* event) {
-    if (context().db().isOpen())
-        context().Load_Station_Settings();
+    try {
+        if (context().db().isOpen())
+            context().Load_Station_Settings();
+    } catch (const DbError& error) {
+        context().prompts().message(QStringLiteral("读取站点设置失败：") + error.message(),
+                                    QStringLiteral("错误"));
+    }
     RegisterWindow::showEvent(event);
     FormActivate();
 }
