@@ -165,16 +165,7 @@ void RegisterWindow::SpeedButton_Print_LabelClick() {
 }
 
 void RegisterWindow::SpeedButton_AllClick() {
-    TableQuery& q = *m_list;
-    QVariant id;
-    if (q.isOpen() && !q.isEmpty())
-        id = q.currentValue(QStringLiteral("ID"));
-    q.close();
-    q.clearFilter();
-    q.setSql(q.defaultSql());
-    q.open();
-    if (id.isValid())
-        q.locate(QStringLiteral("ID"), id);
+    ListCommands::Show_All(*m_list);
 }
 
 void RegisterWindow::narrowList(const QString& where, const QVariantList& values) {
