@@ -16,6 +16,7 @@
 #include "members/birthday/BirthdayWindows.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "members/window/MemberWindows.h"
 #include "merchandise/MerchandiseWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "returns/windows/ReturnWindows.h"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[]) {
             item->setText(caption);
     });
     registerCardWindows(context);
+    registerMemberWindows(context);
     registerSalesWindows(context);
     registerSaleDialogs(context);
     registerReceiptWindows(context);

@@ -131,6 +131,9 @@ const IndexDef Indexes[] = {
     {"IX_XSB_SHOU_YIN_TAI", "XIAO_SHOU_BIAO", "SHOU_YIN_TAI", false},
     {"IX_XSB_GONG_SI_MING_CHENG", "XIAO_SHOU_BIAO", "GONG_SI_MING_CHENG", false},
     {"IX_XSB_SHU_LIANG", "XIAO_SHOU_BIAO", "SHU_LIANG", false},
+    {"IX_XSB_HUI_YUAN_KA_HAO_U", "XIAO_SHOU_BIAO", "UPPER(HUI_YUAN_KA_HAO)", true},
+    {"IX_ZFB_HUI_YUAN_KA_HAO_U", "ZHI_FU_BIAO", "UPPER(HUI_YUAN_KA_HAO)", true},
+    {"IX_JFD_KA_HAO_U", "JI_FEN_DUI_HUAN_BIAO", "UPPER(KA_HAO)", true},
 };
 
 }  // namespace

@@ -38,6 +38,9 @@ public:
     // The columns a statement that selects every column ("select * from <table> ...") reads
     // instead, such as all but a picture; empty reads every column.
     void setColumns(const QStringList& columns) { m_columns = columns; }
+    // Every column of the table but these, in the table's order (read when the list first
+    // opens).
+    void leaveOutColumns(const QStringList& columns) { m_leftOut = columns; }
     // Reads a statement "select * from <table> [where ...]" in portions: `first` rows at once,
     // then `portion` rows at a time. 0 reads every statement whole (the default). A list with a
     // filter, or sorted by anything but ID ascending, is read whole when it opens.
@@ -114,6 +117,9 @@ public:
 
     // Deletes the current row from the table (by its ID); throws DbError.
     void deleteCurrent();
+    // Gives the field of every listed row the value, after the caller wrote exactly that to
+    // those rows of the table (a batch change); the list keeps its rows, order and current row.
+    void assignListed(const QString& field, const QVariant& value);
 
     // A windowed list holds at most `capacity` rows of its source, read `portion` rows at a
     // time: further rows as the grid scrolls down (fetchMore), earlier ones on fetchBefore;
@@ -144,6 +150,10 @@ public:
     // set their table's rules here, so that every way into the table keeps them.
     using RowCheck = std::function<QString(const QVector<QVariant>& row)>;
     void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
+    // Completes a row before appendRow checks and writes it (a value the table's default
+    // would get wrong); the list windows set it for their imports.
+    using RowFill = std::function<void(QVector<QVariant>& row)>;
+    void setRowFill(RowFill fill) { m_rowFill = std::move(fill); }
     bool editable() const { return m_editable; }
 
     // Dataset: the rows shown, in the order shown. appendRow inserts into the table; a
@@ -214,11 +224,13 @@ private:
     bool m_ascending = true;
     RowFilter m_filter;
     RowCheck m_rowCheck;
+    RowFill m_rowFill;
     RowReader m_reader;
     int m_current = -1;
     Condition m_filterCondition;
     bool m_readUnderFilter = false;  // the rows were read under m_filterCondition
     QStringList m_columns;
+    QStringList m_leftOut;
     int m_firstPortion = 0;
     int m_portion = 0;
     bool m_complete = true;

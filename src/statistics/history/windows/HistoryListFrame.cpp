@@ -9,9 +9,9 @@
 #include "core/logic/ProductTexts.h"
 #include "core/report/Report.h"
 #include "core/windows/DatePresetInputs.h"
+#include "core/windows/FlowStrip.h"
 #include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
-#include "statistics/history/windows/FlowStrip.h"
 #include "statistics/history/windows/ListLoader.h"
 
 #include <QApplication>
