@@ -201,6 +201,8 @@ bool Tform_items::editorKey(int key) {
 bool Tform_items::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TabSheet_Add->Edit_Tiao_Ma && event->type() == QEvent::FocusOut)
         Edit_Tiao_MaExit();
+    else if (watched == ComboBox_Categorys_List && event->type() == QEvent::Show)
+        fillFilterLists();
     return RegisterWindow::eventFilter(watched, event);
 }
 

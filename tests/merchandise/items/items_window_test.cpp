@@ -249,8 +249,10 @@ void ItemsWindowTest::categoryFilterWithAQuote() {
 
 void ItemsWindowTest::hiddenFilterLists() {
     Tform_items* w = open();
-    QTRY_COMPARE(w->ComboBox_Suppliers_List->count(), 3);
     QVERIFY(!w->ComboBox_Suppliers_List->isVisible());
+    QCOMPARE(w->ComboBox_Suppliers_List->count(), 0);
+    w->ComboBox_Categorys_List->show();
+    QCOMPARE(w->ComboBox_Suppliers_List->count(), 3);
     QCOMPARE(w->ComboBox_Categorys_List->itemText(0), u"所有类别"_s);
     const int quote = w->ComboBox_Categorys_List->findText(u"O'Neil's"_s);
     QVERIFY(quote > 0);
