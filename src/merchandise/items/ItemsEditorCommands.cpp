@@ -144,8 +144,11 @@ void Tform_items::showSavedRow(qint64 id, bool adding) {
         if (!q.isOpen()) {
             q.open();
         } else if (adding && q.filtered()) {
+            // A long list is not read to its end for it: the new item comes with the last
+            // portion.
             q.clearFilter();
-            q.locate(QStringLiteral("ID"), id);
+            if (q.complete())
+                q.locate(QStringLiteral("ID"), id);
         } else {
             q.refreshRow(id);
         }

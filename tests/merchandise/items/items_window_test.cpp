@@ -555,6 +555,15 @@ void ItemsWindowTest::screenshots() {
         main, m_m->f->context, u"form_items"_s, [&main] { main.openers().Open_Items_Window(); },
         u"SpeedButton_Edit"_s, u"BitBtn_Close1"_s, u"items"_s);
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
+    // The filter picker over the list.
+    main.openers().Open_Items_Window();
+    auto* w = qobject_cast<Tform_items*>(m_m->f->context.windows().find(u"form_items"_s));
+    const auto shot = onNextModal([](QDialog* d) {
+        ShellFixture::screenshot(d, u"items_filter_picker"_s);
+        d->reject();
+    });
+    w->menuItem(u"MenuItem_Categorys_filter"_s)->trigger();
+    QVERIFY(*shot);
 }
 
 QTEST_MAIN(ItemsWindowTest)
