@@ -162,6 +162,9 @@ void ItemsWindowTest::listPage() {
     // The picture is not read; the profit rate is read but not shown.
     QCOMPARE(w->list().fieldIndex(u"TU_PIAN"_s), -1);
     QVERIFY(grid()->isColumnHidden(w->list().fieldIndex(u"LI_RUN_LV"_s)));
+    // Enter in the list goes on to the next control.
+    m_m->key(u"DBGrid_SHANG_PIN_BIAO"_s, Qt::Key_Return);
+    QVERIFY(w->focusWidget() != grid());
     // The list button on the list page shows all, keeping the sort.
     w->toolButton(u"SpeedButton_List"_s)->click();
     QCOMPARE(barcodes(w).first(), u"6920000000001"_s);
