@@ -165,21 +165,7 @@ void RegisterWindow::SpeedButton_Print_LabelClick() {
 }
 
 void RegisterWindow::SpeedButton_AllClick() {
-    TableQuery& q = *m_list;
-    QVariant id;
-    if (q.isOpen() && !q.isEmpty())
-        id = q.currentValue(QStringLiteral("ID"));
-    q.close();
-    q.clearFilter();
-    q.setSql(q.defaultSql());
-    q.open();
-    if (id.isValid())
-        q.locate(QStringLiteral("ID"), id);
-}
-
-void RegisterWindow::setExactFilter(const QString& column, const QString& value) {
-    if (m_list->isOpen())
-        m_list->setExactFilter(column, value);
+    ListCommands::Show_All(*m_list);
 }
 
 void RegisterWindow::narrowList(const QString& where, const QVariantList& values) {
@@ -188,6 +174,11 @@ void RegisterWindow::narrowList(const QString& where, const QVariantList& values
     q.clearFilter();
     q.setSql(q.defaultSql() + QStringLiteral(" where ") + where, values);
     q.open();
+}
+
+void RegisterWindow::setExactFilter(const QString& column, const QString& value) {
+    if (m_list->isOpen())
+        m_list->setExactFilter(column, value);
 }
 
 void RegisterWindow::MenuItem_Edit_ModeClick() {

@@ -118,6 +118,10 @@ void TableQuery::open() {
     beginResetModel();
     m_fields = std::move(read.fields);
     m_rows = std::move(read.rows);
+    m_source = std::move(read.source);
+    m_base = 0;
+    m_before = false;
+    m_after = m_source && m_rows.size() < m_source->total();
     m_open = true;
     m_complete = !portions || m_rows.size() < m_firstPortion;
     m_total = total;
