@@ -1,6 +1,7 @@
 #include "merchandise/MerchandiseWindows.h"
 
 #include "core/app/AppContext.h"
+#include "merchandise/items/Tform_filter.h"
 #include "merchandise/properties/Tform_properties.h"
 #include "merchandise/suppliers/Tform_suppliers.h"
 #include "merchandise/taxes/Tform_taxes.h"
@@ -13,4 +14,6 @@ void registerMerchandiseWindows(AppContext& context) {
                             [](AppContext& ctx) -> QWidget* { return new Tform_taxes(ctx); });
     registry.registerWindow(QStringLiteral("form_properties"), WindowRegistry::Kind::Dialog,
                             [](AppContext& ctx) -> QWidget* { return new Tform_properties(ctx); });
+    registry.registerWindow(QStringLiteral("form_filter"), WindowRegistry::Kind::Dialog,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_filter(ctx); });
 }

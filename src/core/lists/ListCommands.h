@@ -23,6 +23,12 @@ bool Export_CSV(UserPrompts& prompts, const TableQuery& list, int firstField);
 CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& fileName, const QString& table,
                              const LegacyCodec& codec = LegacyCodec());
 
+// As Load_Table_CSV, but the rows go to `target`: a dataset with the list's fields that writes
+// each row through its table's own store (its rules, its ids). One transaction; the list is
+// reopened when rows were added.
+CsvLoadResult Load_CSV_Through(Database& db, TableQuery& list, Dataset& target, const QString& fileName,
+                               const LegacyCodec& codec = LegacyCodec());
+
 // Asks for a file ("导入") and runs Load_Table_CSV; the message, if any, is shown. Only for an
 // open list. False when cancelled or nothing was imported.
 bool Import_CSV(UserPrompts& prompts, Database& db, TableQuery& list, const QString& table);
@@ -34,5 +40,9 @@ bool Delete_With_Confirm(UserPrompts& prompts, TableQuery& list);
 // Reopens the list on the row it was on (by ID), its filter switched off; a closed list is
 // opened. A statement that is not a select is left alone.
 void Reopen_Query(TableQuery& list);
+
+// The show-all command: the list goes back to its table's every row, its filter off, on the
+// row that was current (the first row when none was). Throws DbError.
+void Show_All(TableQuery& list);
 
 }  // namespace ListCommands

@@ -89,6 +89,8 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
     connect(m_list, &TableQuery::opened, this, &RegisterWindow::listOpened);
     connect(m_list, &TableQuery::editRefused, this,
             [this](const QString& message) { m_context.prompts().message(message); });
+    connect(m_list, &TableQuery::readFailed, this,
+            [this](const QString& message) { m_context.prompts().message(message, QStringLiteral("错误")); });
     // Cell edits and imports keep the editor's rule on the key (a window may set its own).
     m_list->setRowCheck([list = m_list, db = &context.db(), spec = m_spec](const QVector<QVariant>& row) {
         const int key = list->fieldIndex(spec.keyColumn);
@@ -300,7 +302,7 @@ void RegisterWindow::updateStatus() {
         restoreHint();
         return;
     }
-    m_statusCount->setText(RegisterRules::Count_Text(m_spec.countPrefix, q.rowCount()));
+    m_statusCount->setText(RegisterRules::Count_Text(m_spec.countPrefix, q.count()));
     m_statusText->setText(RegisterRules::Row_Text(q, m_spec.statusFields));
 }
 

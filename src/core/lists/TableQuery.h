@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class Database;
 
@@ -17,6 +18,11 @@ class Database;
 // bound values whose rows are read whole and the query released, a client-side sort, a filter
 // that compares in code, and a current row. It is the grid's model and, through Dataset, what
 // CSV export, import and reports read. Its first field is the table's ID.
+//
+// A long list may be read in portions (setPortions): the first portion in ID order is shown at
+// once and the rest follows, portion by portion, whenever the event loop is free. Whatever needs
+// every row (a sort, a filter, going to the last row, export, printout) completes the read
+// first; count() is the statement's number of rows meanwhile.
 class TableQuery : public QAbstractTableModel, public Dataset {
     Q_OBJECT
 public:
@@ -27,6 +33,13 @@ public:
     QString defaultSql() const;
     void setSql(const QString& sql, const QVariantList& values = {});
     const QString& sql() const { return m_sql; }
+    // The columns a statement that selects every column ("select * from <table> ...") reads
+    // instead, such as all but a picture; empty reads every column.
+    void setColumns(const QStringList& columns) { m_columns = columns; }
+    // Reads a statement "select * from <table> [where ...]" in portions: `first` rows at once,
+    // then `portion` rows at a time. 0 reads every statement whole (the default). A list with a
+    // filter, or sorted by anything but ID ascending, is read whole when it opens.
+    void setPortions(int first, int portion);
 
     // Runs the statement and reads every row; throws DbError (the query then stays closed).
     void open();
@@ -44,6 +57,17 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     bool isEmpty() const { return m_view.isEmpty(); }
+    // Whether every row of the statement has been read.
+    bool complete() const { return m_complete; }
+    // Reads the rows not read yet; throws DbError (the rows read so far stay).
+    void completeRead();
+    // The number of rows the list holds: those shown, or while the read is not complete, the
+    // rows the statement gives (counted when it opened, less rows deleted since).
+    int count() const;
+    // Reads one row again by its ID after a save: the stored row replaces the listed one, a new
+    // row joins the list in its sorted place, and a row the statement no longer gives leaves
+    // it; the row becomes the current one when listed. Throws DbError.
+    void refreshRow(qint64 id);
 
     // Presentation kept across reopens: labels, which fields the grid shows, alignment.
     void setDisplayLabel(const QString& field, const QString& label);
@@ -55,17 +79,32 @@ public:
     // Client-side sort by one field, kept across reopens.
     void setSortField(const QString& field, bool ascending);
     const QString& sortField() const { return m_sortField; }
-    // A filter evaluated in code on each row's values; switched off by clearFilter and reopen.
+    // A filter evaluated in code on each row's values; switched off by clearFilter. It needs
+    // every row, so the read is completed first, unless the filter comes with a condition on
+    // the table that gives at least its rows: then the list is read again, in portions, under
+    // the statement's condition and that one. Column names in a condition come from code.
     using RowFilter = std::function<bool(const QVector<QVariant>& row)>;
-    void setFilter(RowFilter filter);
+    struct Condition {
+        QString where;
+        QVariantList values;
+        bool isEmpty() const { return where.isEmpty(); }
+    };
+    void setFilter(RowFilter filter, Condition condition = {});
     void clearFilter();
     bool filtered() const { return bool(m_filter); }
+    // The filter that lists the rows whose column holds exactly the text (letter case and
+    // blanks count); an empty text also takes NULL.
+    void setExactFilter(const QString& column, const QString& text);
+    // The condition on the table that a text column equals the text exactly (trailing blanks
+    // count, which the engine's "=" ignores); an empty text also takes NULL.
+    static Condition Exact_Text_Condition(const QString& column, const QString& text);
 
     // The current row (position in the list shown), -1 when empty.
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
     QVariant currentValue(const QString& field) const;
-    // Moves to the row whose field equals the value; false when none does.
+    // Moves to the row whose field equals the value, reading on while the read is not complete;
+    // false when none does.
     bool locate(const QString& field, const QVariant& value);
 
     // Deletes the current row from the table (by its ID); throws DbError.
@@ -99,12 +138,30 @@ public:
 
 signals:
     void opened();
+    // Rows of a later portion joined the list.
+    void portionRead();
+    // A later portion could not be read; the message for the user.
+    void readFailed(const QString& message);
     void currentRowChanged(int row);
     // A cell edit that was not written, with the message for the user.
     void editRefused(const QString& message);
 
 private:
+    // A statement "select * from <table> [where ...]": its condition, empty for none.
+    std::optional<QString> simpleCondition() const;
+    // The statement's condition and the filter's that the rows are read under.
+    Condition readCondition() const;
+    ReadRows readWhole() const;
+    ReadRows readPortion(int size, const QVariant& after) const;
+    QString columnList() const;
+    void appendPortion(ReadRows read);
+    bool readNextPortion();
+    void scheduleNextPortion();
     void rebuildView();
+    void removeStored(int stored);
+    void placeInView(int stored);
+    bool lessInView(int a, int b) const;
+    bool inIdOrder() const;
     QString displayText(int row, int field) const;
 
     Database& m_db;
@@ -126,4 +183,13 @@ private:
     RowCheck m_rowCheck;
     RowReader m_reader;
     int m_current = -1;
+    Condition m_filterCondition;
+    bool m_readUnderFilter = false;  // the rows were read under m_filterCondition
+    QStringList m_columns;
+    int m_firstPortion = 0;
+    int m_portion = 0;
+    bool m_complete = true;
+    int m_total = 0;           // rows the statement gives, while the read is not complete
+    QVariant m_lastReadId;     // the highest ID read, where the next portion starts
+    quint64 m_generation = 0;  // a reopen drops the portions scheduled before it
 };
