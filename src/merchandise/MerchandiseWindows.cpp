@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "merchandise/items/Tform_filter.h"
 #include "merchandise/properties/Tform_properties.h"
+#include "merchandise/purchase/Tform_orders.h"
 #include "merchandise/suppliers/Tform_suppliers.h"
 #include "merchandise/taxes/Tform_taxes.h"
 
@@ -16,4 +17,6 @@ void registerMerchandiseWindows(AppContext& context) {
                             [](AppContext& ctx) -> QWidget* { return new Tform_properties(ctx); });
     registry.registerWindow(QStringLiteral("form_filter"), WindowRegistry::Kind::Dialog,
                             [](AppContext& ctx) -> QWidget* { return new Tform_filter(ctx); });
+    registry.registerWindow(QStringLiteral("form_orders"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_orders(ctx); });
 }

@@ -3,5 +3,5 @@
 class AppContext;
 
 // Registers the merchandise windows with the window registry: the supplier register, the
-// tax rates window, the reference list editor and the filter picker.
+// tax rates window, the reference list editor, the filter picker and the purchase window.
 void registerMerchandiseWindows(AppContext& context);

@@ -362,6 +362,8 @@ void SchemaUpgrade::run() {
     // The receipt a returned line was read from (NULL on every other line).
     addColumn(QStringLiteral("YUAN_LIU_SHUI_HAO"), QStringLiteral("XIAO_SHOU_BIAO"),
               QStringLiteral("INTEGER"));
+    // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
+    addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
 
     Ensure_Indexes(m_db);
 }
