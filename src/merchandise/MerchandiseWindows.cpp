@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "merchandise/items/Tform_filter.h"
+#include "merchandise/items/Tform_items.h"
 #include "merchandise/properties/Tform_properties.h"
 #include "merchandise/purchase/Tform_orders.h"
 #include "merchandise/suppliers/Tform_suppliers.h"
@@ -9,6 +10,8 @@
 
 void registerMerchandiseWindows(AppContext& context) {
     WindowRegistry& registry = context.windows();
+    registry.registerWindow(QStringLiteral("form_items"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_items(ctx); });
     registry.registerWindow(QStringLiteral("form_suppliers"), WindowRegistry::Kind::Embedded,
                             [](AppContext& ctx) -> QWidget* { return new Tform_suppliers(ctx); });
     registry.registerWindow(QStringLiteral("form_taxes"), WindowRegistry::Kind::Embedded,

@@ -23,6 +23,7 @@ struct RegisterColumn {
     QString title;
     double widthShare = 0.1;  // of the grid's width
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString sample{};  // a value the column is at least wide enough to show whole
 };
 
 // One value of the status line of the current row: four blanks, the label, the value.
@@ -94,6 +95,8 @@ struct RegisterSpec {
 
     // List page.
     QVector<RegisterColumn> columns;
+    QStringList listLeavesOut;          // columns the list does not read (a picture)
+    int firstPortion = 0, portion = 0;  // a long list is read in portions (TableQuery::setPortions)
     QString countPrefix = QStringLiteral("共计：");
     QVector<RegisterStatusField> statusFields;
     QString locatePrompt;

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The frame's own tool-bar commands with their captions.
@@ -60,6 +62,9 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
     m_list = new TableQuery(context.db(), m_spec.table, this);
     m_list->setObjectName(QStringLiteral("ZQuery_") + m_spec.table);
     RegisterRules::Setup_List_Query(*m_list, m_spec.columns);
+    m_list->leaveOutColumns(m_spec.listLeavesOut);
+    if (m_spec.firstPortion > 0)
+        m_list->setPortions(m_spec.firstPortion, m_spec.portion);
 
     buildToolBar();
     PageControl1 = new QTabWidget(this);
@@ -262,7 +267,7 @@ void RegisterWindow::Set_Grid_Columns() {
     for (int i = 0; i < q.fieldCount(); ++i)
         m_grid->setColumnHidden(i, !q.field(i).visible);
     // The columns in the spec's order, each its share of the width but never narrower than
-    // its title, so a small screen still shows every caption whole.
+    // its title or its sample value, so a small screen still shows captions and values whole.
     QHeaderView* header = m_grid->horizontalHeader();
     int position = 0;
     for (const RegisterColumn& c : m_spec.columns) {
@@ -270,7 +275,9 @@ void RegisterWindow::Set_Grid_Columns() {
         if (column < 0)
             continue;
         header->moveSection(header->visualIndex(column), position++);
-        m_grid->setColumnWidth(column, qMax(qRound(width * c.widthShare), header->sectionSizeHint(column)));
+        const int sample = c.sample.isEmpty() ? 0 : m_grid->fontMetrics().horizontalAdvance(c.sample) + 12;
+        m_grid->setColumnWidth(
+            column, std::max({qRound(width * c.widthShare), header->sectionSizeHint(column), sample}));
     }
 }
 

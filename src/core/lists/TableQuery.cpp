@@ -335,6 +335,17 @@ void TableQuery::deleteCurrent() {
     setCurrentRow(m_view.isEmpty() ? -1 : std::min(row, int(m_view.size()) - 1));
 }
 
+void TableQuery::assignListed(const QString& field, const QVariant& value) {
+    const int f = fieldIndex(field);
+    if (f < 0 || m_view.isEmpty())
+        return;
+    for (int stored : std::as_const(m_view))
+        m_rows[stored][f] = m_fields.at(f).kind == FieldKind::Currency && value.isValid()
+                                ? QVariant::fromValue(toMoney(value))
+                                : value;
+    emit dataChanged(index(0, f), index(int(m_view.size()) - 1, f));
+}
+
 // Takes a row out of the rows read and out of the view; the current row is left to the caller.
 void TableQuery::removeStored(int stored) {
     const int row = int(m_view.indexOf(stored));

@@ -36,6 +36,9 @@ public:
     // The columns a statement that selects every column ("select * from <table> ...") reads
     // instead, such as all but a picture; empty reads every column.
     void setColumns(const QStringList& columns) { m_columns = columns; }
+    // Every column of the table but these, in the table's order (read when the list first
+    // opens).
+    void leaveOutColumns(const QStringList& columns) { m_leftOut = columns; }
     // Reads a statement "select * from <table> [where ...]" in portions: `first` rows at once,
     // then `portion` rows at a time. 0 reads every statement whole (the default). A list with a
     // filter, or sorted by anything but ID ascending, is read whole when it opens.
@@ -109,6 +112,9 @@ public:
 
     // Deletes the current row from the table (by its ID); throws DbError.
     void deleteCurrent();
+    // Gives the field of every listed row the value, after the caller wrote exactly that to
+    // those rows of the table (a batch change); the list keeps its rows, order and current row.
+    void assignListed(const QString& field, const QVariant& value);
 
     // In-place editing of the grid's cells (the ID column excepted), posted to the table.
     // A refused edit leaves the cell as it was and is told through editRefused.
@@ -186,6 +192,7 @@ private:
     Condition m_filterCondition;
     bool m_readUnderFilter = false;  // the rows were read under m_filterCondition
     QStringList m_columns;
+    QStringList m_leftOut;
     int m_firstPortion = 0;
     int m_portion = 0;
     bool m_complete = true;

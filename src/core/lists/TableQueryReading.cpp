@@ -84,6 +84,15 @@ bool TableQuery::inIdOrder() const {
 void TableQuery::open() {
     close();
     ++m_generation;
+    if (m_columns.isEmpty() && !m_leftOut.isEmpty()) {
+        for (const QVariant& c :
+             m_db.column(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                        "WHERE RDB$RELATION_NAME=? ORDER BY RDB$FIELD_POSITION"),
+                         {m_table.toUpper()})) {
+            if (!m_leftOut.contains(c.toString(), Qt::CaseInsensitive))
+                m_columns << c.toString();
+        }
+    }
     const bool simple = simpleCondition().has_value();
     m_readUnderFilter = simple && m_filter && !m_filterCondition.isEmpty();
     const bool portions = simple && m_firstPortion > 0 && inIdOrder() && (!m_filter || m_readUnderFilter);
