@@ -1,10 +1,10 @@
 #pragma once
 
+#include "checkout/dialogs/logic/PickedDocuments.h"
 #include "core/base/Dataset.h"
 #include "core/base/Money.h"
 
 #include <QAbstractTableModel>
-#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -13,19 +13,10 @@
 
 struct ItemRow;
 
-// One counted item: the item's texts and retail price, its book stock when it was last read,
-// the counted quantity, their difference and the counted amount.
-struct StockCountLine {
-    QString ID1;  // the item's SHANG_PIN_BIAO.ID
-    QString TIAO_MA, PIN_MING, DAN_WEI, GUI_GE, LEI_BIE, HUO_HAO, PIN_PAI, YAN_SE, CHI_MA, CHAN_DI, CAI_ZHI;
-    Money PAN_DIAN_SHU_LIANG;  // counted
-    Money KU_CUN_SHU_LIANG;    // book stock
-    Money KU_CUN_CHA_E;        // counted - book
-    Money LING_SHOU_JIA;
-    Money JIN_E;
-    QString BEI_ZHU;
-    QDateTime SHI_JIAN;  // when the line was first read; empty for imported lines
-};
+// One counted item (the line the item picker writes, too): the item's texts and retail price,
+// its book stock when it was last read, the counted quantity, their difference (counted - book)
+// and the counted amount, the note and the time the line was first read (empty when imported).
+using StockCountLine = StockLine;
 
 // The count list of the stock-taking window (MemDataset_Stocks): the grid's model and, through
 // Dataset, what the CSV export writes and the import appends to (the table's twenty fields in
