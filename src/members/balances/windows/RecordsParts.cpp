@@ -85,12 +85,31 @@ QLabel* plainLabel(QWidget* parent, const char* name, const QString& caption) {
 
 // A date input as the dated lists have it, that may also be emptied: an empty input shows
 // nothing and holds the input's null date (the lowest it takes).
-void setUpDateInput(QDateEdit* edit, const QString& name, const QString& help) {
+class BlankableDateEdit : public QDateEdit {
+public:
+    explicit BlankableDateEdit(QWidget* parent) : QDateEdit(parent) {}
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override {
+        if (input.trimmed().isEmpty())
+            return QValidator::Acceptable;
+        return QDateEdit::validate(input, pos);
+    }
+    QDateTime dateTimeFromText(const QString& text) const override {
+        if (text.trimmed().isEmpty())
+            return minimumDateTime();
+        return QDateEdit::dateTimeFromText(text);
+    }
+};
+
+QDateEdit* dateInput(QWidget* parent, const QString& name, const QString& help) {
+    auto* edit = new BlankableDateEdit(parent);
     edit->setObjectName(name);
     edit->setProperty("help", help);
     DatePresetInputs::Setup_Date_Edit(edit);
     edit->setMinimumDate(MemberCardRows::Search_Date(QDate()));
     edit->setSpecialValueText(QStringLiteral(" "));
+    return edit;
 }
 
 }  // namespace
@@ -102,13 +121,11 @@ DateStrip Make_Date_Strip(QWidget* window, const QString& panelName) {
     s.ComboBox_Date = new QComboBox(s.panel);
     s.ComboBox_Date->setObjectName(QStringLiteral("ComboBox_Date"));
     s.ComboBox_Date->setProperty("help", QStringLiteral("在此选择要查询的日期范围。按Tab转到下一个输入框。"));
-    s.DateEdit_Min = new QDateEdit(s.panel);
-    setUpDateInput(
-        s.DateEdit_Min, QStringLiteral("DateEdit_Min"),
+    s.DateEdit_Min = dateInput(
+        s.panel, QStringLiteral("DateEdit_Min"),
         QStringLiteral("在此选择要查询的开始日期。按Shift+Tab转到上一个输入框，按Tab转到下一个输入框。"));
-    s.DateEdit_Max = new QDateEdit(s.panel);
-    setUpDateInput(
-        s.DateEdit_Max, QStringLiteral("DateEdit_Max"),
+    s.DateEdit_Max = dateInput(
+        s.panel, QStringLiteral("DateEdit_Max"),
         QStringLiteral("在此选择要查询的结束日期。按Shift+Tab转到上一个输入框，按Tab转到下一个输入框。"));
     DatePresetInputs::Connect(s.ComboBox_Date, s.DateEdit_Min, s.DateEdit_Max);
     s.Edit_Card_Id = new QLineEdit(s.panel);

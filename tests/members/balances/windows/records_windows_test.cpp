@@ -36,6 +36,7 @@ private slots:
     void withoutTheExchangeTable();
     void anotherCardWaitsForTheSearch();
     void exportsLeaveTheIdOut();
+    void anEmptiedEndDateFindsNothing();
     void paymentsOpenOnThisMonth();
     void printouts_data();
     void printouts();
@@ -290,6 +291,23 @@ void RecordsWindowsTest::exportsLeaveTheIdOut() {
     // The columns shown, by their captions: no ID, no cost or profit.
     QCOMPARE(head(exchanges), u"兑换日期,会员卡号,兑换积分,兑换商品,店铺名称,操作员,操作时间"_s);
     QCOMPARE(head(sales), u"条码,品名,单位,规格,数量,金额,积分,销售日期"_s);
+}
+
+// The end date emptied by hand stands for 30 December 1899: nothing is found.
+void RecordsWindowsTest::anEmptiedEndDateFindsNothing() {
+    seed();
+    Tform_member_records* w = openRecords();
+    QVERIFY(w);
+    auto* max = child<QDateEdit>(w, "DateEdit_Max");
+    max->setFocus();
+    QTest::keyClick(max, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(max, Qt::Key_Backspace);
+    child<QLineEdit>(w, "Edit_Card_Id")->setFocus();
+    QCOMPARE(max->date(), QDate(1899, 12, 30));
+    QCOMPARE(max->text().trimmed(), QString());
+    BalanceFixture::press(Qt::Key_F1);
+    QCOMPARE(text(w, "Edit_Sales_Quantity"), u"0.00"_s);
+    QCOMPARE(text(w, "Edit_Dui_Huan_Ci_Shu"), u"0.00"_s);
 }
 
 void RecordsWindowsTest::paymentsOpenOnThisMonth() {
