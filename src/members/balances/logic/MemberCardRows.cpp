@@ -2,6 +2,7 @@
 
 #include "core/base/Formats.h"
 #include "core/db/Database.h"
+#include "core/db/DbError.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,6 +32,15 @@ QString Recharge_Line(const Member& m) {
 QString Points_Line(const Member& m) {
     return QStringLiteral("会员姓名：") + m.name + QStringLiteral("  ") + QStringLiteral("   可用积分：") +
            m.points.toString(2);
+}
+
+QString Holder_Line(const Database& db, const QString& card, QString (*line)(const Member&)) {
+    try {
+        const QList<Member> holders = Holders(db, card);
+        return holders.isEmpty() ? QString() : line(holders.first());
+    } catch (const DbError&) {
+        return QString();
+    }
 }
 
 namespace {

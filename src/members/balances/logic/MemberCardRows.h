@@ -31,6 +31,11 @@ QString Recharge_Line(const Member& m);
 // The line under the points exchange card: "会员姓名：" name and "可用积分：".
 QString Points_Line(const Member& m);
 
+// The line of the first member holding the card, made by `line`; empty for a blank card, for
+// a card no member holds, and when the member cannot be read (the line only informs: the
+// posting reads the member again).
+QString Holder_Line(const Database& db, const QString& card, QString (*line)(const Member&));
+
 // The member summary line of the records windows from the member's whole row (column names
 // upper case): card, name, sex, birthday, level, the six figures with two decimals and the
 // opening date, each after its caption, two spaces apart.

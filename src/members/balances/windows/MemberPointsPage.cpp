@@ -5,7 +5,7 @@
 #include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
 #include "members/balances/logic/MemberCardRows.h"
-#include "members/balances/logic/PointsExchange.h"
+#include "members/balances/windows/PointsCommand.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -170,46 +170,27 @@ void MemberPointsPage::resizeEvent(QResizeEvent* event) {
 }
 
 void MemberPointsPage::Edit_Dui_Huan_Ka_HaoChange() {
-    QString line;
-    if (!Edit_Dui_Huan_Ka_Hao->text().trimmed().isEmpty()) {
-        try {
-            const QList<MemberCardRows::Member> holders =
-                MemberCardRows::Holders(m_context.db(), Edit_Dui_Huan_Ka_Hao->text());
-            if (!holders.isEmpty())
-                line = MemberCardRows::Points_Line(holders.first());
-        } catch (const DbError&) {
-            // No line; the exchange reads the member again.
-        }
-    }
-    LabelInformation1->setText(line);
+    LabelInformation1->setText(MemberCardRows::Holder_Line(m_context.db(), Edit_Dui_Huan_Ka_Hao->text(),
+                                                           MemberCardRows::Points_Line));
 }
 
 void MemberPointsPage::BitBtn_Point_ChangeClick() {
     if (!closeDetailWindows())
         return;
-    PointsExchange::Input input;
-    input.card = Edit_Dui_Huan_Ka_Hao->text();
-    input.points = Edit_Dui_Huan_Ji_Fen->text();
-    input.goods = Edit_Dui_Huan_Nei_Rong->text();
-    input.date = DateEdit1->date();
-    input.shop = m_context.settings().Company_Name;
-    input.operatorCode = m_context.session().Current_User_Code;
-    PointsExchange::Checked result;
-    try {
-        result = PointsExchange::Exchange(m_context.db(), PointsExchange::Page_Rules(), input);
-    } catch (const DbError& e) {
-        m_context.prompts().message(QStringLiteral("积分兑换失败：") + e.message(), QStringLiteral("错误"));
+    const std::optional<PointsExchange::Checked> result =
+        Exchange_Points(m_context, PointsExchange::Page_Rules(), Edit_Dui_Huan_Ka_Hao, Edit_Dui_Huan_Ji_Fen,
+                        Edit_Dui_Huan_Nei_Rong, DateEdit1);
+    if (!result)
         return;
-    }
-    if (!result.refusal.isEmpty()) {
-        const bool card = result.field == PointsExchange::Field::Card;
-        if (result.refusal == PointsExchange::Card_Unknown)
+    if (!result->refusal.isEmpty()) {
+        if (result->refusal == PointsExchange::Card_Unknown)
             Edit_Dui_Huan_Ka_Hao->clear();
-        m_context.prompts().message(result.refusal);
-        focusIfPossible(card ? Edit_Dui_Huan_Ka_Hao : Edit_Dui_Huan_Ji_Fen);
+        m_context.prompts().message(result->refusal);
+        focusIfPossible(result->field == PointsExchange::Field::Card ? Edit_Dui_Huan_Ka_Hao
+                                                                     : Edit_Dui_Huan_Ji_Fen);
         return;
     }
-    m_links.reopenOn(result.memberId);
+    m_links.reopenOn(result->memberId);
     DateEdit1->setDate(QDate::currentDate());
     m_links.showList(false);
 }

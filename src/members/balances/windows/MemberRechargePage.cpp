@@ -195,16 +195,8 @@ void MemberRechargePage::resizeEvent(QResizeEvent* event) {
 void MemberRechargePage::Edit_Chong_Zhi_Ka_HaoChange() {
     if (Edit_Chong_Zhi_Ka_Hao->text().trimmed().isEmpty())
         return;
-    QString line;
-    try {
-        const QList<MemberCardRows::Member> holders =
-            MemberCardRows::Holders(m_context.db(), Edit_Chong_Zhi_Ka_Hao->text());
-        if (!holders.isEmpty())
-            line = MemberCardRows::Recharge_Line(holders.first());
-    } catch (const DbError&) {
-        // No line; the recharge reads the member again.
-    }
-    LabelInformation->setText(line);
+    LabelInformation->setText(MemberCardRows::Holder_Line(m_context.db(), Edit_Chong_Zhi_Ka_Hao->text(),
+                                                          MemberCardRows::Recharge_Line));
 }
 
 void MemberRechargePage::kindClicked(QRadioButton* radio) {

@@ -5,13 +5,9 @@
 #include "core/db/DbError.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
-#include "core/logic/ProductTexts.h"
 #include "core/report/Report.h"
-#include "core/windows/InputHelpers.h"
 #include "members/balances/logic/MemberPayments.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +48,8 @@ constexpr int Without_Member_Line = 42;
 }  // namespace
 
 Tform_member_payment::Tform_member_payment(AppContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_payments(new MemberPayments(context.db(), this)) {
+    : RecordsFrame(context, QStringLiteral("Panel_Date"), QStringLiteral("BitBtn2"), parent),
+      m_payments(new MemberPayments(context.db(), this)) {
     setObjectName(QStringLiteral("form_member_payment"));
     setWindowTitle(QStringLiteral("会员充值记录及储值卡消费记录"));
     for (auto [list, columns] : {std::pair{&m_payments->ZQuery_CHONG_ZHI_JI_LU(), Charge_Columns},
@@ -63,16 +60,6 @@ Tform_member_payment::Tform_member_payment(AppContext& context, QWidget* parent)
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    m_strip = RecordsParts::Make_Date_Strip(Panel1, QStringLiteral("Panel_Date"));
-    BitBtn_Search =
-        RecordsParts::Make_Button(m_strip.panel, QStringLiteral("BitBtn_Search"), QStringLiteral("查询(F1)"),
-                                  QStringLiteral("点击此按钮开始查询。快捷键：F1。"));
-    BitBtn2 = RecordsParts::Make_Button(m_strip.panel, QStringLiteral("BitBtn2"), QStringLiteral("关闭(Esc)"),
-                                        QStringLiteral("点击此按钮关闭本窗口。快捷键：ESC。"));
-    m_strip.buttons->addWidget(BitBtn_Search);
-    m_strip.buttons->addWidget(BitBtn2);
-    connect(BitBtn_Search, &QPushButton::clicked, this, &Tform_member_payment::BitBtn_SearchClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     connect(m_strip.Edit_Card_Id, &QLineEdit::textChanged, this, &Tform_member_payment::Edit_Card_IdChange);
     Panel_Member_Information = RecordsParts::Member_Panel(Panel1);
     auto* top = new QVBoxLayout(Panel1);
@@ -88,22 +75,7 @@ Tform_member_payment::Tform_member_payment(AppContext& context, QWidget* parent)
     splitter->addWidget(buildList(List::Charges));
     splitter->addWidget(buildList(List::Payments));
 
-    const InputHelpers::Status_Bar status = InputHelpers::Make_Status_Bar(this);
-    m_statusCount = status.panel0;
-    m_statusText = status.panel1;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 0);
-    layout->setSpacing(2);
-    layout->addWidget(Panel1);
-    layout->addWidget(splitter, 1);
-    layout->addWidget(status.bar);
-    InputHelpers::Install_Input_Colors(this);
-    restoreHint();
-    qApp->installEventFilter(this);
-}
-
-Tform_member_payment::~Tform_member_payment() {
-    qApp->removeEventFilter(this);
+    setUpLayout(Panel1, splitter);
 }
 
 QWidget* Tform_member_payment::buildList(List list) {
@@ -207,55 +179,6 @@ void Tform_member_payment::Edit_Card_IdChange() {
         return;
     Panel_Member_Information->hide();
     Panel1->setFixedHeight(Without_Member_Line);
-}
-
-void Tform_member_payment::restoreHint() {
-    m_statusCount->setText(ProductTexts::Hint_Caption);
-    m_statusText->setText(ProductTexts::Default_Hint_Text());
-}
-
-bool Tform_member_payment::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || (w != this && !isAncestorOf(w)))
-        return false;
-    switch (event->type()) {
-        case QEvent::Enter:
-            if (w->property("help").isValid())
-                m_statusText->setText(w->property("help").toString());
-            break;
-        case QEvent::Leave:
-            if (w->property("help").isValid())
-                restoreHint();
-            break;
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            if (w == m_strip.DateEdit_Min || w == m_strip.DateEdit_Max)
-                InputHelpers::Set_Enter_Color(w, event->type() == QEvent::FocusIn
-                                                     ? InputHelpers::Focus_Color()
-                                                     : InputHelpers::Normal_Color());
-            break;
-        default:
-            break;
-    }
-    return false;
-}
-
-bool Tform_member_payment::FormKeyDown(int key) {
-    QPushButton* button = key == Qt::Key_F1 ? BitBtn_Search : key == Qt::Key_Escape ? BitBtn2 : nullptr;
-    if (button) {
-        if (!button->isVisible() || !button->isEnabled())
-            return false;
-        button->click();
-        return true;
-    }
-    QWidget* focus = focusWidget();
-    const bool input =
-        focus && (focus == m_strip.ComboBox_Date || focus == m_strip.Edit_Card_Id ||
-                  focus == m_strip.DateEdit_Min || focus == m_strip.DateEdit_Max ||
-                  m_strip.DateEdit_Min->isAncestorOf(focus) || m_strip.DateEdit_Max->isAncestorOf(focus));
-    return input && InputHelpers::Move_Focus_By_Key(this, key, true);
 }
 
 void Tform_member_payment::exportList(List list) {

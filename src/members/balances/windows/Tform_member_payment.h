@@ -1,15 +1,10 @@
 #pragma once
 
-#include "core/windows/KeyPreview.h"
-#include "members/balances/windows/RecordsParts.h"
+#include "members/balances/windows/RecordsFrame.h"
 
-#include <QWidget>
-
-class AppContext;
 class MemberPayments;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTableView;
 class Report;
 
@@ -17,11 +12,10 @@ class Report;
 // stored-value top-ups and the sales paid from the stored value of one card in a date range,
 // each with count, sum and balance, and the member's line; F1 searches, Esc closes, as the
 // buttons say; each list exports and prints from its menu. The lists are MemberPayments'.
-class Tform_member_payment : public QWidget {
+class Tform_member_payment : public RecordsFrame {
     Q_OBJECT
 public:
     explicit Tform_member_payment(AppContext& context, QWidget* parent = nullptr);
-    ~Tform_member_payment() override;
 
     MemberPayments& payments() { return *m_payments; }
 
@@ -31,16 +25,13 @@ public:
     bool prepareReport(List list, Report& report);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void BitBtn_SearchClick() override;
 
 private:
     QWidget* buildList(List list);
-    void BitBtn_SearchClick();
     void Edit_Card_IdChange();
-    bool FormKeyDown(int key);
-    void restoreHint();
     void layoutGrids();
     void exportList(List list);
     void printList(List list);
@@ -56,17 +47,10 @@ private:
     };
     ListWidgets& widgets(List list) { return list == List::Charges ? m_charges : m_paid; }
 
-    AppContext& m_context;
     MemberPayments* m_payments;
     bool m_shown = false;
     QWidget* Panel1;
-    RecordsParts::DateStrip m_strip;
     QLabel* Panel_Member_Information;
-    QPushButton* BitBtn_Search;
-    QPushButton* BitBtn2;
     ListWidgets m_charges;
     ListWidgets m_paid;
-    QLabel* m_statusCount;
-    QLabel* m_statusText;
-    KeyPreview m_keyPreview;
 };

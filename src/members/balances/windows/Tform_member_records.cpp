@@ -5,17 +5,12 @@
 #include "core/db/DbError.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
-#include "core/logic/ProductTexts.h"
 #include "core/report/Report.h"
-#include "core/windows/InputHelpers.h"
 #include "members/balances/logic/MemberRecords.h"
 #include "members/balances/windows/Tform_point_change.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,8 +49,7 @@ QString money(Money m) {
 }  // namespace
 
 Tform_member_records::Tform_member_records(AppContext& context, QWidget* parent)
-    : QWidget(parent),
-      m_context(context),
+    : RecordsFrame(context, QStringLiteral("Panel_Top"), QStringLiteral("BitBtn_Close"), parent),
       m_records(new MemberRecords(context.db(),
                                   context.db().Table_Exists(QStringLiteral("JI_FEN_DUI_HUAN_BIAO")), this)) {
     setObjectName(QStringLiteral("form_member_records"));
@@ -64,30 +58,13 @@ Tform_member_records::Tform_member_records(AppContext& context, QWidget* parent)
     RecordsParts::Setup_List(m_records->ZQuery_JI_FEN_DUI_HUAN(), Exchange_Columns);
     m_records->ZQuery_JI_FEN_DUI_HUAN().setRowNumberField(QStringLiteral("ID"));
 
-    m_strip = RecordsParts::Make_Date_Strip(this, QStringLiteral("Panel_Top"));
-    BitBtn_Search =
-        RecordsParts::Make_Button(m_strip.panel, QStringLiteral("BitBtn_Search"), QStringLiteral("查询(F1)"),
-                                  QStringLiteral("点击此按钮开始查询。快捷键：F1。"));
-    BitBtn_Change_Point = RecordsParts::Make_Button(m_strip.panel, QStringLiteral("BitBtn_Change_Point"),
-                                                    QStringLiteral("兑换积分(F2)"),
-                                                    QStringLiteral("点击此按钮开始积分兑换。快捷键：F2。"));
-    BitBtn_Close =
-        RecordsParts::Make_Button(m_strip.panel, QStringLiteral("BitBtn_Close"), QStringLiteral("关闭(Esc)"),
-                                  QStringLiteral("点击此按钮关闭本窗口。快捷键：ESC。"));
-    m_strip.buttons->addWidget(BitBtn_Search);
-    m_strip.buttons->addWidget(BitBtn_Change_Point);
-    m_strip.buttons->addWidget(BitBtn_Close);
-    // Present without commands of their own: the lists' menus print and export.
-    for (const char* name : {"BitBtn_Print", "BitBtn_Export"}) {
-        QPushButton* b = RecordsParts::Make_Button(
-            m_strip.panel, QString::fromLatin1(name),
-            name[7] == 'P' ? QStringLiteral("打印") : QStringLiteral("导出"), QString());
-        b->hide();
-    }
-    connect(BitBtn_Search, &QPushButton::clicked, this, &Tform_member_records::BitBtn_SearchClick);
+    BitBtn_Change_Point = addButton(QStringLiteral("BitBtn_Change_Point"), QStringLiteral("兑换积分(F2)"),
+                                    QStringLiteral("点击此按钮开始积分兑换。快捷键：F2。"));
     connect(BitBtn_Change_Point, &QPushButton::clicked, this,
             &Tform_member_records::BitBtn_Change_PointClick);
-    connect(BitBtn_Close, &QPushButton::clicked, this, &QWidget::close);
+    // Present without commands of their own: the lists' menus print and export.
+    addButton(QStringLiteral("BitBtn_Print"), QStringLiteral("打印"), QString())->hide();
+    addButton(QStringLiteral("BitBtn_Export"), QStringLiteral("导出"), QString())->hide();
 
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -99,25 +76,9 @@ Tform_member_records::Tform_member_records(AppContext& context, QWidget* parent)
     // Without the exchange table the sales lines fill the window.
     Panel3->setVisible(m_records->withExchanges());
 
-    const InputHelpers::Status_Bar status = InputHelpers::Make_Status_Bar(this);
-    m_statusCount = status.panel0;
-    m_statusText = status.panel1;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 0);
-    layout->setSpacing(2);
-    layout->addWidget(m_strip.panel);
-    layout->addWidget(Splitter1, 1);
-    layout->addWidget(status.bar);
-
+    setUpLayout(m_strip.panel, Splitter1);
     connect(&m_records->ZQuery_Member_Records(), &TableQuery::currentRowChanged, this,
             &Tform_member_records::Datasource_Member_RecordsDataChange);
-    InputHelpers::Install_Input_Colors(this);
-    restoreHint();
-    qApp->installEventFilter(this);
-}
-
-Tform_member_records::~Tform_member_records() {
-    qApp->removeEventFilter(this);
 }
 
 QWidget* Tform_member_records::buildSalesPanel() {
@@ -304,11 +265,6 @@ void Tform_member_records::Datasource_Member_RecordsDataChange() {
             .join(QStringLiteral("  ")));
 }
 
-void Tform_member_records::restoreHint() {
-    m_statusCount->setText(ProductTexts::Hint_Caption);
-    m_statusText->setText(ProductTexts::Default_Hint_Text());
-}
-
 // The dialog for the card shown; both lists, the totals and the member line are read again
 // when it closes, whatever was done in it.
 void Tform_member_records::BitBtn_Change_PointClick() {
@@ -320,52 +276,11 @@ void Tform_member_records::BitBtn_Change_PointClick() {
     BitBtn_SearchClick();
 }
 
-bool Tform_member_records::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || (w != this && !isAncestorOf(w)))
+bool Tform_member_records::extraKey(int key) {
+    if (key != Qt::Key_F2 || !BitBtn_Change_Point->isVisible() || !BitBtn_Change_Point->isEnabled())
         return false;
-    switch (event->type()) {
-        case QEvent::Enter:
-            if (w->property("help").isValid())
-                m_statusText->setText(w->property("help").toString());
-            break;
-        case QEvent::Leave:
-            if (w->property("help").isValid())
-                restoreHint();
-            break;
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            // Date inputs are no text inputs to the shared colour filter.
-            if (w == m_strip.DateEdit_Min || w == m_strip.DateEdit_Max)
-                InputHelpers::Set_Enter_Color(w, event->type() == QEvent::FocusIn
-                                                     ? InputHelpers::Focus_Color()
-                                                     : InputHelpers::Normal_Color());
-            break;
-        default:
-            break;
-    }
-    return false;
-}
-
-bool Tform_member_records::FormKeyDown(int key) {
-    QPushButton* button = key == Qt::Key_F1       ? BitBtn_Search
-                          : key == Qt::Key_F2     ? BitBtn_Change_Point
-                          : key == Qt::Key_Escape ? BitBtn_Close
-                                                  : nullptr;
-    if (button) {
-        if (!button->isVisible() || !button->isEnabled())
-            return false;
-        button->click();
-        return true;
-    }
-    QWidget* focus = focusWidget();
-    const bool input =
-        focus == m_strip.ComboBox_Date || focus == m_strip.DateEdit_Min || focus == m_strip.DateEdit_Max ||
-        focus == m_strip.Edit_Card_Id ||
-        (focus && (m_strip.DateEdit_Min->isAncestorOf(focus) || m_strip.DateEdit_Max->isAncestorOf(focus)));
-    return input && InputHelpers::Move_Focus_By_Key(this, key, true);
+    BitBtn_Change_Point->click();
+    return true;
 }
 
 void Tform_member_records::exportList(List list) {

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "core/windows/KeyPreview.h"
-#include "members/balances/windows/RecordsParts.h"
+#include "members/balances/windows/RecordsFrame.h"
 
-#include <QWidget>
-
-class AppContext;
 class MemberRecords;
 class QLabel;
 class QLineEdit;
@@ -18,11 +14,10 @@ class Report;
 // the points exchanges of one card in a date range with their totals and the member's line;
 // F1 searches, F2 opens the points exchange dialog, Esc closes; each list exports and prints
 // from its menu. The lists are MemberRecords'.
-class Tform_member_records : public QWidget {
+class Tform_member_records : public RecordsFrame {
     Q_OBJECT
 public:
     explicit Tform_member_records(AppContext& context, QWidget* parent = nullptr);
-    ~Tform_member_records() override;
 
     MemberRecords& records() { return *m_records; }
 
@@ -32,31 +27,25 @@ public:
     bool prepareReport(List list, Report& report);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void BitBtn_SearchClick() override;
+    bool extraKey(int key) override;
 
 private:
     QWidget* buildSalesPanel();
     QWidget* buildExchangePanel();
     void FormShow();
-    bool FormKeyDown(int key);
-    void BitBtn_SearchClick();
     void BitBtn_Change_PointClick();
     void showTotals();
     void Datasource_Member_RecordsDataChange();
-    void restoreHint();
     void layoutGrids();
     void exportList(List list);
     void printList(List list);
 
-    AppContext& m_context;
     MemberRecords* m_records;
     bool m_shown = false;
-    RecordsParts::DateStrip m_strip;
-    QPushButton* BitBtn_Search;
     QPushButton* BitBtn_Change_Point;
-    QPushButton* BitBtn_Close;
     QSplitter* Splitter1;
     QWidget* Panel1;
     QWidget* Panel3;
@@ -77,7 +66,4 @@ private:
     QLineEdit* Edit_Dui_Huan_Ci_Shu = nullptr;
     QLineEdit* Edit_Dui_Huan_Ji_Fen = nullptr;
     QLineEdit* Edit_Ke_Yong_Ji_Fen = nullptr;
-    QLabel* m_statusCount;
-    QLabel* m_statusText;
-    KeyPreview m_keyPreview;
 };

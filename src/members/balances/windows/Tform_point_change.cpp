@@ -2,10 +2,9 @@
 
 #include "core/app/AppContext.h"
 #include "core/base/Formats.h"
-#include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
 #include "members/balances/logic/MemberCardRows.h"
-#include "members/balances/logic/PointsExchange.h"
+#include "members/balances/windows/PointsCommand.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -114,39 +113,23 @@ void Tform_point_change::showEvent(QShowEvent* event) {
 
 // The member's name and points, as read when the card text last changed.
 void Tform_point_change::Edit_Dui_Huan_Ka_HaoChange() {
-    QString line;
-    try {
-        const QList<MemberCardRows::Member> holders =
-            MemberCardRows::Holders(m_context.db(), Edit_Dui_Huan_Ka_Hao->text());
-        if (!holders.isEmpty())
-            line = MemberCardRows::Points_Line(holders.first());
-    } catch (const DbError&) {
-        // The line stays empty; the exchange reads the member again.
-    }
-    LabelInformation1->setText(line);
+    LabelInformation1->setText(MemberCardRows::Holder_Line(m_context.db(), Edit_Dui_Huan_Ka_Hao->text(),
+                                                           MemberCardRows::Points_Line));
 }
 
 void Tform_point_change::BitBtn_Point_ChangeClick() {
-    PointsExchange::Input input;
-    input.card = Edit_Dui_Huan_Ka_Hao->text();
-    input.points = Edit_Dui_Huan_Ji_Fen->text();
-    input.goods = Edit_Dui_Huan_Nei_Rong->text();
-    input.date = DateEdit1->date();
-    input.shop = m_context.settings().Company_Name;
-    input.operatorCode = m_context.session().Current_User_Code;
-    PointsExchange::Checked result;
-    try {
-        result = PointsExchange::Exchange(m_context.db(), PointsExchange::Dialog_Rules(), input);
-    } catch (const DbError& e) {
-        m_context.prompts().message(QStringLiteral("积分兑换失败：") + e.message(), QStringLiteral("错误"));
+    const std::optional<PointsExchange::Checked> result =
+        Exchange_Points(m_context, PointsExchange::Dialog_Rules(), Edit_Dui_Huan_Ka_Hao, Edit_Dui_Huan_Ji_Fen,
+                        Edit_Dui_Huan_Nei_Rong, DateEdit1);
+    if (!result)
         return;
-    }
-    if (result.refusal.isEmpty()) {
+    if (result->refusal.isEmpty()) {
         accept();
         return;
     }
-    m_context.prompts().message(result.refusal);
-    focusAndSelect(result.field == PointsExchange::Field::Card ? Edit_Dui_Huan_Ka_Hao : Edit_Dui_Huan_Ji_Fen);
+    m_context.prompts().message(result->refusal);
+    focusAndSelect(result->field == PointsExchange::Field::Card ? Edit_Dui_Huan_Ka_Hao
+                                                                : Edit_Dui_Huan_Ji_Fen);
 }
 
 bool Tform_point_change::eventFilter(QObject* watched, QEvent* event) {
