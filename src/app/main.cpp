@@ -17,10 +17,12 @@
 #include "members/birthday/BirthdayWindows.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "members/window/MemberWindows.h"
 #include "merchandise/MerchandiseWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "returns/windows/ReturnWindows.h"
 #include "sales/windows/SalesWindows.h"
+#include "statistics/daily/windows/DailyWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
 
@@ -87,10 +89,12 @@ int main(int argc, char* argv[]) {
             item->setText(caption);
     });
     registerCardWindows(context);
+    registerMemberWindows(context);
     registerSalesWindows(context);
     registerSaleDialogs(context);
     registerReceiptWindows(context);
     registerCheckoutWindows(context);
+    registerDailyWindows(context);
     registerMerchandiseWindows(context);
     registerReturnWindows(context);
     registerBalanceWindows(context);

@@ -1,16 +1,25 @@
 #include "merchandise/MerchandiseWindows.h"
 
 #include "core/app/AppContext.h"
+#include "merchandise/items/Tform_filter.h"
+#include "merchandise/items/Tform_items.h"
 #include "merchandise/properties/Tform_properties.h"
+#include "merchandise/purchase/Tform_orders.h"
 #include "merchandise/suppliers/Tform_suppliers.h"
 #include "merchandise/taxes/Tform_taxes.h"
 
 void registerMerchandiseWindows(AppContext& context) {
     WindowRegistry& registry = context.windows();
+    registry.registerWindow(QStringLiteral("form_items"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_items(ctx); });
     registry.registerWindow(QStringLiteral("form_suppliers"), WindowRegistry::Kind::Embedded,
                             [](AppContext& ctx) -> QWidget* { return new Tform_suppliers(ctx); });
     registry.registerWindow(QStringLiteral("form_taxes"), WindowRegistry::Kind::Embedded,
                             [](AppContext& ctx) -> QWidget* { return new Tform_taxes(ctx); });
     registry.registerWindow(QStringLiteral("form_properties"), WindowRegistry::Kind::Dialog,
                             [](AppContext& ctx) -> QWidget* { return new Tform_properties(ctx); });
+    registry.registerWindow(QStringLiteral("form_filter"), WindowRegistry::Kind::Dialog,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_filter(ctx); });
+    registry.registerWindow(QStringLiteral("form_orders"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_orders(ctx); });
 }

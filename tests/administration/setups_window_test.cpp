@@ -61,6 +61,7 @@ private:
     }
 
     std::unique_ptr<ShellFixture> m_f;
+    FixedPrinterCatalog* m_printers = nullptr;
     QPointer<Tform_setups> m_window;
     QStringList m_captions;
 };
@@ -70,9 +71,9 @@ void SetupsWindowTest::init() {
     QString error;
     QVERIFY2(m_f->context.openMainConnection(&error), qPrintable(error));
     m_f->context.session().Current_User_Code = u"admin"_s;
-    FixedPrinterCatalog* printers = new FixedPrinterCatalog;
-    printers->printers = {u"Receipt80"_s, u"Office"_s, u"Kitchen"_s};
-    m_f->context.setPrinterCatalog(printers);
+    m_printers = new FixedPrinterCatalog;
+    m_printers->printers = {u"Receipt80"_s, u"Office"_s, u"Kitchen"_s};
+    m_f->context.setPrinterCatalog(m_printers);
     m_captions.clear();
     registerSetupWindows(m_f->context, [this](const QString& caption) { m_captions << caption; });
 }
@@ -192,6 +193,12 @@ void SetupsWindowTest::leavingSavesOnlyWhatChanged() {
     QVERIFY(!QFile::exists(m_f->context.paths().path(u"Privates\\cashier_id.ini"_s)));
     QVERIFY(!QFile::exists(m_f->context.paths().path(u"Privates\\showkeylist.ini"_s)));
     QCOMPARE(QFileInfo(m_f->context.paths().path(u"privates"_s)).lastModified(), before);
+    // Coming back into the window fills the printer lists again.
+    m_printers->printers << u"Added"_s;
+    edit(u"Edit_Company_City"_s)->setFocus();
+    for (const QString& combo : {u"ComboBox_Printer_Name"_s, u"ComboBox_Cash_Drawer_Printer_Name"_s})
+        QVERIFY(child<QComboBox>(combo)->findText(u"Added"_s) >= 0);
+    elsewhere->setFocus();
     // A changed value is written when the window loses the focus, without a message.
     edit(u"Edit_Company_City"_s)->setFocus();
     edit(u"Edit_Company_City"_s)->setText(u"Ningbo"_s);

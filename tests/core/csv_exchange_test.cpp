@@ -198,8 +198,7 @@ private slots:
         ds.appendRow({1, QStringLiteral("增值税"), 13.0});
         const QString path = dir.filePath(QStringLiteral("t.txt"));
         QCOMPARE(Save_Dataset_Tab_Text(ds, path, 1, false), QString());
-        QCOMPARE(LegacyCodec().decode(readAll(path)),
-                 QStringLiteral("ID\t名称\t税率\t\r'增值税\t'13.00\t\r\n"));
+        QCOMPARE(LegacyCodec().decode(readAll(path)), QStringLiteral("名称\t税率\t\r'增值税\t'13.00\t\r\n"));
     }
 };
 

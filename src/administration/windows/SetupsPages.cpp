@@ -1,3 +1,4 @@
+#include "administration/windows/SetupsTaxPage.h"
 #include "administration/windows/Tform_setups.h"
 #include "core/app/AppContext.h"
 #include "core/windows/InputHelpers.h"
@@ -487,18 +488,17 @@ QWidget* Tform_setups::buildCashierPage() {
 
 // The tax page: the tax mode with its own save and close buttons. The tax list above it
 // comes with the tax store.
+// The tax list, and under it the tax mode with the page's own save and close buttons.
 QWidget* Tform_setups::buildTaxPage() {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addStretch(1);
-    auto* Panel4 = named(new QWidget(page), "Panel4");
+    m_taxPage = new SetupsTaxPage(m_context);
+    auto* Panel4 = named(new QWidget(m_taxPage), "Panel4");
     auto* p = new QHBoxLayout(Panel4);
+    p->setContentsMargins(4, 2, 4, 2);
     p->addWidget(radio(Panel4, "RadioButton_Tax_mode0", QStringLiteral("accumulation mode"), QString()));
     p->addWidget(radio(Panel4, "RadioButton_Tax_Mode1", QStringLiteral("accumulate mode"), QString()));
     p->addStretch(1);
     p->addWidget(button(Panel4, "BitBtn_OK1", u(u"保存")));
     p->addWidget(button(Panel4, "BitBtn_Cancel1", u(u"取消")));
-    layout->addWidget(Panel4);
-    return page;
+    m_taxPage->layout()->addWidget(Panel4);
+    return m_taxPage;
 }

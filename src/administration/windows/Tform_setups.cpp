@@ -1,6 +1,7 @@
 #include "administration/windows/Tform_setups.h"
 
 #include "administration/settings/SetupGroups.h"
+#include "administration/windows/SetupsTaxPage.h"
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 #include "core/logic/ProductTexts.h"
@@ -94,7 +95,6 @@ void Tform_setups::buildFrame() {
     TabSheet_Receipt = addPage("TabSheet_Receipt", QStringLiteral("小票设置"), buildReceiptPage(), true);
     TabSheet_Cashier = addPage("TabSheet_Cashier", QStringLiteral("收银台设置"), buildCashierPage());
     TabSheet_Tax = buildTaxPage();
-    TabSheet_Tax->setObjectName(QStringLiteral("TabSheet_Tax"));
     PageControl1->addTab(TabSheet_Tax, QStringLiteral("税率设置"));
     InputHelpers::Hide_Tab_Sheets(this);
     connect(PageControl1, &QTabWidget::currentChanged, this, &Tform_setups::pageShown);
@@ -155,6 +155,7 @@ void Tform_setups::buildFrame() {
     const InputHelpers::Status_Bar status = InputHelpers::Make_Status_Bar(this);
     m_statusCaption = status.panel0;
     m_statusText = status.panel1;
+    m_taxPage->setStatusPanels(m_statusCaption, m_statusText);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -189,6 +190,9 @@ QWidget* Tform_setups::addPage(const char* name, const QString& caption, QWidget
 void Tform_setups::pageShown() {
     QWidget* page = PageControl1->currentWidget();
     setWindowTitle(PageControl1->tabText(PageControl1->currentIndex()));
+    // The tax list writes its own status line while its page is shown.
+    if (page != TabSheet_Tax)
+        restoreHint();
     if (page == TabSheet_Company)
         focusControl("Edit_Company_Name");
     else if (page == TabSheet_Receipt)
@@ -331,6 +335,11 @@ void Tform_setups::BitBtn_DefaultClick() {
 // Leaving the window for another part of the program saves, as closing does; the window's
 // own message boxes and dialogs do not count.
 void Tform_setups::focusChanged(QWidget* old, QWidget* now) {
+    // Coming back to the window from another part of the program activates it: printers
+    // installed meanwhile join the lists.
+    if (!m_closing && now && isAncestorOf(now) && old && old != this && !isAncestorOf(old) &&
+        !QApplication::activeModalWidget() && old->window() == window())
+        fillPrinterLists();
     if (m_closing || !old || !now || !isAncestorOf(old) || isAncestorOf(now) || now == this)
         return;
     if (QApplication::activeModalWidget() || now->window() != window())

@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class ReceiptPrinter;
+class SetupsTaxPage;
 
 // The settings window form_setups: company data, receipt printer, cash drawer, customer
 // display and barcode scale with their tests, receipt template and texts, till options and
@@ -90,6 +91,7 @@ private:
     QWidget* TabSheet_Receipt;
     QWidget* TabSheet_Cashier;
     QWidget* TabSheet_Tax;
+    SetupsTaxPage* m_taxPage = nullptr;
     QPushButton* BitBtn_OK;
     QPushButton* BitBtn_Cancel;
     QPushButton* BitBtn_Default;

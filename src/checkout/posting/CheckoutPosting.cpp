@@ -6,36 +6,12 @@
 #include "core/base/StationPaths.h"
 #include "core/base/TextHelpers.h"
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/db/Transaction.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <map>
 
 namespace {
-
-// A statement prepared once and run with positional values; failures throw DbError.
-class Statement {
-public:
-    Statement(const Database& db, const QString& sql) : m_q(db.query()) {
-        if (!m_q.prepare(sql))
-            throw DbError(m_q.lastError().text(), m_q.lastError());
-    }
-    // Runs with the values; the number of rows changed.
-    int run(const QVariantList& values) {
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant& v = values.at(i);
-            m_q.bindValue(i, v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v);
-        }
-        if (!m_q.exec() || m_q.lastError().isValid())
-            throw DbError(m_q.lastError().text(), m_q.lastError());
-        return m_q.numRowsAffected();
-    }
-
-private:
-    QSqlQuery m_q;
-};
 
 QVariant money(Money m) {
     return QVariant::fromValue(m);

@@ -73,12 +73,11 @@ QString Save_Dataset_CSV(const Dataset& dataset, const QString& fileName, int fi
 
 QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, int firstField,
                               bool visibleOnly, const LegacyCodec& codec) {
-    QString text;
-    for (int i = 0; i < dataset.fieldCount(); ++i) {
-        if (dataset.field(i).visible)
-            text += dataset.field(i).displayLabel() + u'\t';
-    }
+    // The header names the fields the rows hold, so every title stands over its values.
     const QVector<int> fields = writtenFields(dataset, firstField, visibleOnly);
+    QString text;
+    for (int f : fields)
+        text += dataset.field(f).displayLabel() + u'\t';
     for (int r = 0; r < dataset.rowCount(); ++r) {
         text += u'\r';
         for (int f : fields) {

@@ -128,6 +128,12 @@ const IndexDef Indexes[] = {
     {"IX_JHB_GONG_YING_SHANG_U", "JIN_HUO_BIAO", "UPPER(GONG_YING_SHANG)", true},
     {"IX_XSB_GONG_YING_SHANG_U", "XIAO_SHOU_BIAO", "UPPER(GONG_YING_SHANG)", true},
     {"IX_XSB_YUAN_LIU_SHUI_HAO", "XIAO_SHOU_BIAO", "YUAN_LIU_SHUI_HAO", false},
+    {"IX_XSB_SHOU_YIN_TAI", "XIAO_SHOU_BIAO", "SHOU_YIN_TAI", false},
+    {"IX_XSB_GONG_SI_MING_CHENG", "XIAO_SHOU_BIAO", "GONG_SI_MING_CHENG", false},
+    {"IX_XSB_SHU_LIANG", "XIAO_SHOU_BIAO", "SHU_LIANG", false},
+    {"IX_XSB_HUI_YUAN_KA_HAO_U", "XIAO_SHOU_BIAO", "UPPER(HUI_YUAN_KA_HAO)", true},
+    {"IX_ZFB_HUI_YUAN_KA_HAO_U", "ZHI_FU_BIAO", "UPPER(HUI_YUAN_KA_HAO)", true},
+    {"IX_JFD_KA_HAO_U", "JI_FEN_DUI_HUAN_BIAO", "UPPER(KA_HAO)", true},
 };
 
 }  // namespace
@@ -360,6 +366,8 @@ void SchemaUpgrade::run() {
     // The receipt a returned line was read from (NULL on every other line).
     addColumn(QStringLiteral("YUAN_LIU_SHUI_HAO"), QStringLiteral("XIAO_SHOU_BIAO"),
               QStringLiteral("INTEGER"));
+    // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
+    addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
 
     Ensure_Indexes(m_db);
 }

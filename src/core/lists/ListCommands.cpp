@@ -11,6 +11,32 @@ struct ImportStopped {
     CsvLoadResult result;
 };
 
+// Reads the file into `target` as one transaction, so a bad line leaves the table as it was.
+CsvLoadResult loadInOnePosting(Database& db, TableQuery& list, Dataset& target, const QString& fileName,
+                               const std::function<qint64()>& nextId, const LegacyCodec& codec) {
+    if (!list.isOpen())
+        list.open();
+    CsvLoadResult result;
+    try {
+        result = runPosting(db, [&] {
+            const CsvLoadResult r = Load_Dataset_CSV(target, fileName, nextId, true, codec);
+            if (r.line > 0)
+                throw ImportStopped{r};
+            return r;
+        });
+    } catch (const ImportStopped& stopped) {
+        result = stopped.result;
+        result.message += QStringLiteral("没有导入任何记录。");
+        result.rowsAdded = 0;
+    } catch (const DbError& e) {
+        result.message = e.message() + QStringLiteral("\n没有导入任何记录。");
+        result.rowsAdded = 0;
+    }
+    if (result.rowsAdded > 0)
+        ListCommands::Reopen_Query(list);
+    return result;
+}
+
 }  // namespace
 
 namespace ListCommands {
@@ -18,6 +44,10 @@ namespace ListCommands {
 bool Export_CSV(UserPrompts& prompts, const TableQuery& list, int firstField) {
     if (!list.isOpen())
         return false;
+    return Export_CSV(prompts, static_cast<const Dataset&>(list), firstField);
+}
+
+bool Export_CSV(UserPrompts& prompts, const Dataset& list, int firstField) {
     const auto file =
         prompts.saveFileName(QStringLiteral("导出"), QStringLiteral("CSV文件(*.csv)"), QStringLiteral("csv"));
     if (!file)
@@ -32,28 +62,13 @@ bool Export_CSV(UserPrompts& prompts, const TableQuery& list, int firstField) {
 
 CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& fileName, const QString& table,
                              const LegacyCodec& codec) {
-    if (!list.isOpen())
-        list.open();
-    CsvLoadResult result;
-    try {
-        result = runPosting(db, [&] {
-            const CsvLoadResult r = Load_Dataset_CSV(
-                list, fileName, [&] { return db.Next_Generator_Id(table); }, true, codec);
-            if (r.line > 0)
-                throw ImportStopped{r};
-            return r;
-        });
-    } catch (const ImportStopped& stopped) {
-        result = stopped.result;
-        result.message += QStringLiteral("没有导入任何记录。");
-        result.rowsAdded = 0;
-    } catch (const DbError& e) {
-        result.message = e.message() + QStringLiteral("\n没有导入任何记录。");
-        result.rowsAdded = 0;
-    }
-    if (result.rowsAdded > 0)
-        Reopen_Query(list);
-    return result;
+    return loadInOnePosting(
+        db, list, list, fileName, [&] { return db.Next_Generator_Id(table); }, codec);
+}
+
+CsvLoadResult Load_CSV_Through(Database& db, TableQuery& list, Dataset& target, const QString& fileName,
+                               const LegacyCodec& codec) {
+    return loadInOnePosting(db, list, target, fileName, {}, codec);
 }
 
 bool Import_CSV(UserPrompts& prompts, Database& db, TableQuery& list, const QString& table) {
@@ -89,6 +104,19 @@ void Reopen_Query(TableQuery& list) {
     }
     const QVariant id = list.currentValue(QStringLiteral("ID"));
     list.clearFilter();
+    list.open();
+    if (id.isValid())
+        list.locate(QStringLiteral("ID"), id);
+}
+
+void Show_All(TableQuery& list) {
+    QVariant id;
+    if (list.isOpen() && !list.isEmpty())
+        id = list.currentValue(QStringLiteral("ID"));
+    // Closed first: clearing the filter of an open list read under it would read it again.
+    list.close();
+    list.clearFilter();
+    list.setSql(list.defaultSql());
     list.open();
     if (id.isValid())
         list.locate(QStringLiteral("ID"), id);

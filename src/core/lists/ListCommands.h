@@ -16,12 +16,20 @@ namespace ListCommands {
 // Asks for a file ("导出") and writes the visible fields from `firstField` on. Only for an
 // open list. False when cancelled or the file could not be written (the message is shown).
 bool Export_CSV(UserPrompts& prompts, const TableQuery& list, int firstField);
+// The same for rows that stand for an open list (all rows of a list read in portions).
+bool Export_CSV(UserPrompts& prompts, const Dataset& rows, int firstField);
 
 // Reads a CSV file into the list's table: every row gets a new id from the table's
 // generator, and the rows go in as one transaction, so a bad line leaves the table as it
 // was. The list is reopened afterwards. Returns the message to show, empty on success.
 CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& fileName, const QString& table,
                              const LegacyCodec& codec = LegacyCodec());
+
+// As Load_Table_CSV, but the rows go to `target`: a dataset with the list's fields that writes
+// each row through its table's own store (its rules, its ids). One transaction; the list is
+// reopened when rows were added.
+CsvLoadResult Load_CSV_Through(Database& db, TableQuery& list, Dataset& target, const QString& fileName,
+                               const LegacyCodec& codec = LegacyCodec());
 
 // Asks for a file ("导入") and runs Load_Table_CSV; the message, if any, is shown. Only for an
 // open list. False when cancelled or nothing was imported.
@@ -34,5 +42,9 @@ bool Delete_With_Confirm(UserPrompts& prompts, TableQuery& list);
 // Reopens the list on the row it was on (by ID), its filter switched off; a closed list is
 // opened. A statement that is not a select is left alone.
 void Reopen_Query(TableQuery& list);
+
+// The show-all command: the list goes back to its table's every row, its filter off, on the
+// row that was current (the first row when none was). Throws DbError.
+void Show_All(TableQuery& list);
 
 }  // namespace ListCommands

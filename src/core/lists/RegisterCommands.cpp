@@ -111,17 +111,22 @@ void RegisterWindow::sortBy(const QString& entryName) {
 }
 
 void RegisterWindow::goTo(bool last) {
-    if (m_list->isOpen() && !m_list->isEmpty())
-        m_list->setCurrentRow(last ? m_list->rowCount() - 1 : 0);
+    if (!m_list->isOpen() || m_list->isEmpty())
+        return;
+    if (last)
+        m_list->completeRead();
+    m_list->setCurrentRow(last ? m_list->rowCount() - 1 : 0);
 }
 
 void RegisterWindow::SpeedButton_ExportClick() {
+    m_list->completeRead();
     ListCommands::Export_CSV(m_context.prompts(), *m_list, m_spec.exportFirstField);
 }
 
 bool RegisterWindow::prepareReport(Report& report) {
     if (!report.load(m_context.paths(), m_spec.report.file, m_context.prompts()))
         return false;
+    m_list->completeRead();
     for (const auto& [name, text] : m_spec.report.memos)
         report.setMemo(name, text);
     for (const QString& memo : m_spec.report.amountMemos)
@@ -160,24 +165,20 @@ void RegisterWindow::SpeedButton_Print_LabelClick() {
 }
 
 void RegisterWindow::SpeedButton_AllClick() {
-    TableQuery& q = *m_list;
-    QVariant id;
-    if (q.isOpen() && !q.isEmpty())
-        id = q.currentValue(QStringLiteral("ID"));
-    q.clearFilter();
-    q.close();
-    q.setSql(q.defaultSql());
-    q.open();
-    if (id.isValid())
-        q.locate(QStringLiteral("ID"), id);
+    ListCommands::Show_All(*m_list);
 }
 
 void RegisterWindow::narrowList(const QString& where, const QVariantList& values) {
     TableQuery& q = *m_list;
-    q.clearFilter();
     q.close();
+    q.clearFilter();
     q.setSql(q.defaultSql() + QStringLiteral(" where ") + where, values);
     q.open();
+}
+
+void RegisterWindow::setExactFilter(const QString& column, const QString& value) {
+    if (m_list->isOpen())
+        m_list->setExactFilter(column, value);
 }
 
 void RegisterWindow::MenuItem_Edit_ModeClick() {

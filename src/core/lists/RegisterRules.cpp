@@ -57,18 +57,47 @@ bool Locate_Matches(FieldKind kind, const QVariant& value, const QString& answer
 
 void Locate(TableQuery& query, const QStringList& columns, const QString& answer) {
     QVector<std::pair<int, FieldKind>> fields;
+    // The same rows as a condition on the table, so that a long list need not be read whole.
+    TableQuery::Condition condition;
+    bool exact = true;
+    const std::optional<Money> number = Money::parse(answer);
     for (const QString& name : columns) {
         const int index = query.fieldIndex(name);
-        if (index >= 0)
-            fields.push_back({index, query.field(index).kind});
-    }
-    query.setFilter([fields, answer](const QVector<QVariant>& row) {
-        for (const auto& [index, kind] : fields) {
-            if (Locate_Matches(kind, row.at(index), answer))
-                return true;
+        if (index < 0)
+            continue;
+        const FieldDef f = query.field(index);
+        fields.push_back({index, f.kind});
+        TableQuery::Condition term;
+        if (f.kind == FieldKind::Text) {
+            // A text longer than the column cannot match it (nor may it be bound to it).
+            if (answer.isEmpty() || (f.length > 0 && answer.size() > f.length))
+                continue;
+            term = TableQuery::Exact_Text_Condition(f.name, answer);
+        } else if (f.kind == FieldKind::Currency || f.kind == FieldKind::Float ||
+                   f.kind == FieldKind::Integer) {
+            if (!number)
+                continue;
+            term.where = f.name + QStringLiteral(" = ?");
+            term.values << moneyValue(*number);
+        } else {
+            exact = false;
+            continue;
         }
-        return false;
-    });
+        condition.where += (condition.where.isEmpty() ? QString() : QStringLiteral(" OR ")) + term.where;
+        condition.values << term.values;
+    }
+    if (condition.where.isEmpty())
+        condition.where = QStringLiteral("1=0");
+    query.setFilter(
+        [fields, answer](const QVector<QVariant>& row) {
+            for (const auto& [index, kind] : fields) {
+                if (Locate_Matches(kind, row.at(index), answer))
+                    return true;
+            }
+            return false;
+        },
+        exact ? TableQuery::Condition{u'(' + condition.where + u')', condition.values}
+              : TableQuery::Condition());
 }
 
 QString Caption_With_Count(const QString& caption, qint64 count) {

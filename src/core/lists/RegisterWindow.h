@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lists/ExactFilterTarget.h"
 #include "core/lists/RegisterSpec.h"
 #include "core/lists/RegisterStore.h"
 #include "core/windows/KeyPreview.h"
@@ -29,8 +30,9 @@ class TableQuery;
 // sort, go to, in-grid editing, show all, export, list printout, labels). A window gives its
 // fill-ins as a RegisterSpec and adds what is its own: further tool buttons, menu items and
 // pages, inputs on the editor page, widgets under the grid (listBottom), a whole editor page
-// of its own, and overrides of the commands below.
-class RegisterWindow : public QWidget {
+// of its own, and overrides of the commands below. The filter picker narrows its list
+// (ExactFilterTarget).
+class RegisterWindow : public QWidget, public ExactFilterTarget {
     Q_OBJECT
 public:
     // `editorPage` replaces the frame's editor page built from the spec's inputs; it holds the
@@ -70,6 +72,10 @@ public:
     // The editor's mode: edit (true) or add.
     virtual bool editMode() const;
 
+    // ExactFilterTarget: show-all, then the list's filter on one value.
+    void showAll() override { SpeedButton_AllClick(); }
+    void setExactFilter(const QString& column, const QString& value) override;
+
     // Said when an edited row was deleted meanwhile (by another till); nothing is saved.
     static const QString Row_Gone_Text;
 
@@ -94,6 +100,8 @@ protected:
     virtual void pageShown(QWidget* page);
     // Enter, Up and Down on the editor page; true when the key was used.
     virtual bool editorKey(int key);
+    // A key on a page the window added (a service page); true when it was used.
+    virtual bool pageKey(QWidget* page, int key);
     // The columns the frame's save writes besides the key, from the editor's inputs.
     virtual QVector<std::pair<QString, QVariant>> rowValues() const;
     // Runs inside the save's transaction before the row is written.

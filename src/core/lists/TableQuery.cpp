@@ -57,6 +57,58 @@ int compareValues(const QVariant& a, const QVariant& b) {
     return 0;
 }
 
+// A value as the sort compares it, in the order compareValues gives: NULL first, then
+// numbers and dates by value, texts by code-unit order.
+struct SortKey {
+    bool null = true;
+    bool isText = false;
+    qint64 number = 0;
+    double real = 0;
+    QString text;
+};
+
+SortKey sortKey(FieldKind kind, const QVariant& v) {
+    SortKey k;
+    if (!v.isValid() || v.isNull())
+        return k;
+    k.null = false;
+    switch (kind) {
+        case FieldKind::Currency:
+            k.number = v.value<Money>().raw();
+            break;
+        case FieldKind::Integer:
+        case FieldKind::Boolean:
+            k.number = v.toLongLong();
+            break;
+        case FieldKind::Float:
+            k.real = v.toDouble();
+            break;
+        case FieldKind::DateTime:
+            k.number = v.toDateTime().toMSecsSinceEpoch();
+            break;
+        case FieldKind::Date:
+            k.number = v.toDate().toJulianDay();
+            break;
+        case FieldKind::Time:
+            k.number = v.toTime().msecsSinceStartOfDay();
+            break;
+        default:
+            k.isText = true;
+            k.text = v.toString();
+    }
+    return k;
+}
+
+int compareKeys(const SortKey& a, const SortKey& b) {
+    if (a.null || b.null)
+        return a.null == b.null ? 0 : (a.null ? -1 : 1);
+    if (a.isText)
+        return a.text.compare(b.text);
+    if (a.number != b.number)
+        return a.number < b.number ? -1 : 1;
+    return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
+}
+
 }  // namespace
 
 TableQuery::TableQuery(Database& db, QString table, QObject* parent)
@@ -104,33 +156,17 @@ TableQuery::ReadRows TableQuery::Read_Rows(const Database& db, const QString& sq
     return read;
 }
 
-void TableQuery::open() {
-    close();
-    ReadRows read = m_reader ? m_reader(m_db, m_sql, m_values) : Read_Rows(m_db, m_sql, m_values);
-    const QHash<QString, int> lengths = m_db.Column_Lengths(m_table);
-    beginResetModel();
-    m_fields = std::move(read.fields);
-    m_rows = std::move(read.rows);
-    m_open = true;
-    for (FieldDef& f : m_fields) {
-        f.length = lengths.value(f.name.toUpper());
-        f.label = m_labels.value(f.name.toUpper());
-        f.visible = m_visible.isEmpty() || m_visible.contains(f.name.toUpper());
-    }
-    rebuildView();
-    m_current = m_view.isEmpty() ? -1 : 0;
-    endResetModel();
-    emit opened();
-    emit currentRowChanged(m_current);
-}
-
 void TableQuery::close() {
     if (!m_open)
         return;
     beginResetModel();
     m_open = false;
+    m_complete = true;
     m_rows.clear();
     m_view.clear();
+    m_source.reset();
+    m_base = 0;
+    m_before = m_after = false;
     m_current = -1;
     endResetModel();
 }
@@ -157,6 +193,8 @@ void TableQuery::setAlignment(const QString& field, Qt::Alignment alignment) {
 }
 
 void TableQuery::setSortField(const QString& field, bool ascending) {
+    if (field.compare(QStringLiteral("ID"), Qt::CaseInsensitive) != 0 || !ascending)
+        completeRead();
     const QVariant id = currentValue(QStringLiteral("ID"));
     m_sortField = field;
     m_ascending = ascending;
@@ -168,8 +206,18 @@ void TableQuery::setSortField(const QString& field, bool ascending) {
         setCurrentRow(m_view.isEmpty() ? -1 : 0);
 }
 
-void TableQuery::setFilter(RowFilter filter) {
+void TableQuery::setFilter(RowFilter filter, Condition condition) {
+    // Rows read under a condition are not the whole list: another filter reads them again.
+    if (m_open && (m_readUnderFilter || (!condition.isEmpty() && !m_complete)) && simpleCondition()) {
+        m_filter = std::move(filter);
+        m_filterCondition = std::move(condition);
+        open();
+        return;
+    }
+    if (filter)
+        completeRead();
     m_filter = std::move(filter);
+    m_filterCondition = std::move(condition);
     beginResetModel();
     rebuildView();
     m_current = -1;
@@ -181,6 +229,32 @@ void TableQuery::clearFilter() {
     setFilter({});
 }
 
+TableQuery::Condition TableQuery::Exact_Text_Condition(const QString& column, const QString& text) {
+    Condition c;
+    if (text.isEmpty()) {
+        c.where = u'(' + column + QStringLiteral(" IS NULL OR ") + column + QStringLiteral(" || '.' = '.')");
+    } else {
+        c.where = u'(' + column + QStringLiteral(" = ? AND ") + column + QStringLiteral(" || '.' = ?)");
+        c.values = {text, QString(text + u'.')};
+    }
+    return c;
+}
+
+void TableQuery::setExactFilter(const QString& column, const QString& text) {
+    const int field = fieldIndex(column);
+    if (field < 0)
+        return;
+    const FieldKind kind = m_fields.at(field).kind;
+    setFilter(
+        [field, kind, text](const QVector<QVariant>& row) {
+            const QVariant& v = row.at(field);
+            if (!v.isValid() || v.isNull())
+                return text.isEmpty();
+            return fieldToText(kind, v) == text;
+        },
+        kind == FieldKind::Text ? Exact_Text_Condition(m_fields.at(field).name, text) : Condition());
+}
+
 void TableQuery::rebuildView() {
     m_view.clear();
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -190,10 +264,31 @@ void TableQuery::rebuildView() {
     const int sortIndex = m_sortField.isEmpty() ? -1 : fieldIndex(m_sortField);
     if (sortIndex < 0)
         return;
-    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+    // The sort field's values taken out once, so that a long list sorts in a moment.
+    const FieldKind kind = m_fields.at(sortIndex).kind;
+    QVector<SortKey> keys(m_rows.size());
+    for (int i : std::as_const(m_view))
+        keys[i] = sortKey(kind, m_rows.at(i).at(sortIndex));
+    const auto less = [&keys, this](int a, int b) {
+        const int c = compareKeys(keys.at(a), keys.at(b));
+        if (c != 0)
+            return m_ascending ? c < 0 : c > 0;
+        return a < b;
+    };
+    // Rows read in portions come in ID order already.
+    if (!std::is_sorted(m_view.begin(), m_view.end(), less))
+        std::sort(m_view.begin(), m_view.end(), less);
+}
+
+// The order of the view: by the sort field, rows of equal value in the order read.
+bool TableQuery::lessInView(int a, int b) const {
+    const int sortIndex = m_sortField.isEmpty() ? -1 : fieldIndex(m_sortField);
+    if (sortIndex >= 0) {
         const int c = compareValues(m_rows.at(a).at(sortIndex), m_rows.at(b).at(sortIndex));
-        return m_ascending ? c < 0 : c > 0;
-    });
+        if (c != 0)
+            return m_ascending ? c < 0 : c > 0;
+    }
+    return a < b;
 }
 
 void TableQuery::setCurrentRow(int row) {
@@ -216,13 +311,20 @@ bool TableQuery::locate(const QString& field, const QVariant& wanted) {
     const int f = fieldIndex(field);
     if (f < 0)
         return false;
-    for (int r = 0; r < m_view.size(); ++r) {
-        if (compareValues(value(r, f), wanted) == 0) {
-            setCurrentRow(r);
-            return true;
+    const bool byId = f == 0;
+    for (int from = 0;;) {
+        for (int r = from; r < m_view.size(); ++r) {
+            if (compareValues(value(r, f), wanted) == 0) {
+                setCurrentRow(r);
+                return true;
+            }
         }
+        // Portions come in ID order: a later one cannot hold an ID below the last read.
+        if (m_complete || (byId && compareValues(m_lastReadId, wanted) >= 0))
+            return false;
+        from = int(m_view.size());
+        readNextPortion();
     }
-    return false;
 }
 
 void TableQuery::deleteCurrent() {
@@ -231,17 +333,65 @@ void TableQuery::deleteCurrent() {
         return;
     m_db.exec(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ID=?"), {id});
     const int row = m_current;
-    const int stored = m_view.at(row);
-    beginRemoveRows(QModelIndex(), row, row);
+    removeStored(m_view.at(row));
+    m_current = -1;
+    setCurrentRow(m_view.isEmpty() ? -1 : std::min(row, int(m_view.size()) - 1));
+}
+
+void TableQuery::assignListed(const QString& field, const QVariant& value) {
+    const int f = fieldIndex(field);
+    if (f < 0 || m_view.isEmpty())
+        return;
+    for (int stored : std::as_const(m_view))
+        m_rows[stored][f] = m_fields.at(f).kind == FieldKind::Currency && value.isValid()
+                                ? QVariant::fromValue(toMoney(value))
+                                : value;
+    emit dataChanged(index(0, f), index(int(m_view.size()) - 1, f));
+}
+
+// Takes a row out of the rows read and out of the view; the current row is left to the caller.
+void TableQuery::removeStored(int stored) {
+    const int row = int(m_view.indexOf(stored));
+    if (row >= 0)
+        beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(stored);
-    m_view.removeAt(row);
+    if (row >= 0)
+        m_view.removeAt(row);
     for (int& v : m_view) {
         if (v > stored)
             --v;
     }
-    endRemoveRows();
+    if (row >= 0)
+        endRemoveRows();
+    if (!m_complete)
+        --m_total;
+}
+
+// Puts a stored row (changed or new) where the filter and the sort want it in the view.
+void TableQuery::placeInView(int stored) {
+    const int row = int(m_view.indexOf(stored));
+    const bool listed = !m_filter || m_filter(m_rows.at(stored));
+    if (row >= 0 && listed && (row == 0 || !lessInView(stored, m_view.at(row - 1))) &&
+        (row + 1 == m_view.size() || !lessInView(m_view.at(row + 1), stored))) {
+        emit dataChanged(index(row, 0), index(row, columnCount(QModelIndex()) - 1));
+        return;
+    }
+    const int currentStored = m_current >= 0 ? m_view.at(m_current) : -1;
+    if (row >= 0) {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_view.removeAt(row);
+        endRemoveRows();
+    }
+    if (listed) {
+        const auto at = std::upper_bound(m_view.begin(), m_view.end(), stored,
+                                         [this](int a, int b) { return lessInView(a, b); });
+        const int position = int(at - m_view.begin());
+        beginInsertRows(QModelIndex(), position, position);
+        m_view.insert(position, stored);
+        endInsertRows();
+    }
     m_current = -1;
-    setCurrentRow(m_view.isEmpty() ? -1 : std::min(row, int(m_view.size()) - 1));
+    setCurrentRow(currentStored >= 0 ? int(m_view.indexOf(currentStored)) : -1);
 }
 
 void TableQuery::setEditable(bool on) {
@@ -252,7 +402,10 @@ QVariant TableQuery::value(int row, int field) const {
     return m_rows.at(m_view.at(row)).at(field);
 }
 
-QString TableQuery::appendRow(const QVector<QVariant>& values) {
+QString TableQuery::appendRow(const QVector<QVariant>& given) {
+    QVector<QVariant> values = given;
+    if (m_rowFill)
+        m_rowFill(values);
     if (m_rowCheck) {
         if (const QString refused = m_rowCheck(values); !refused.isEmpty())
             return refused;
@@ -293,7 +446,7 @@ int TableQuery::columnCount(const QModelIndex& parent) const {
 QString TableQuery::displayText(int row, int field) const {
     const FieldDef& def = m_fields.at(field);
     if (!m_rowNumberField.isEmpty() && def.name.compare(m_rowNumberField, Qt::CaseInsensitive) == 0)
-        return QString::number(row + 1);
+        return QString::number(qMax<qint64>(0, m_base) + row + 1);
     const QVariant v = value(row, field);
     if (!v.isValid() || v.isNull())
         return QString();

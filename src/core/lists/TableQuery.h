@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Dataset.h"
+#include "core/lists/RowSource.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class Database;
 
@@ -17,6 +20,11 @@ class Database;
 // bound values whose rows are read whole and the query released, a client-side sort, a filter
 // that compares in code, and a current row. It is the grid's model and, through Dataset, what
 // CSV export, import and reports read. Its first field is the table's ID.
+//
+// A long list may be read in portions (setPortions): the first portion in ID order is shown at
+// once and the rest follows, portion by portion, whenever the event loop is free. Whatever needs
+// every row (a sort, a filter, going to the last row, export, printout) completes the read
+// first; count() is the statement's number of rows meanwhile.
 class TableQuery : public QAbstractTableModel, public Dataset {
     Q_OBJECT
 public:
@@ -27,15 +35,28 @@ public:
     QString defaultSql() const;
     void setSql(const QString& sql, const QVariantList& values = {});
     const QString& sql() const { return m_sql; }
+    // The columns a statement that selects every column ("select * from <table> ...") reads
+    // instead, such as all but a picture; empty reads every column.
+    void setColumns(const QStringList& columns) { m_columns = columns; }
+    // Every column of the table but these, in the table's order (read when the list first
+    // opens).
+    void leaveOutColumns(const QStringList& columns) { m_leftOut = columns; }
+    // Reads a statement "select * from <table> [where ...]" in portions: `first` rows at once,
+    // then `portion` rows at a time. 0 reads every statement whole (the default). A list with a
+    // filter, or sorted by anything but ID ascending, is read whole when it opens.
+    void setPortions(int first, int portion);
 
     // Runs the statement and reads every row; throws DbError (the query then stays closed).
     void open();
     // Rows that code reads instead of the statement, for a list whose statement is too slow
     // as it stands: the statement stays the list's own (reopened, shown), and the reader gives
     // the same rows by another way. It gets the statement and its values; throws DbError.
+    // A reader that hands over a source gets a windowed list: `rows` are its first rows, and
+    // the list reads further portions from the source as the grid scrolls (see below).
     struct ReadRows {
         QVector<FieldDef> fields;
         QVector<QVector<QVariant>> rows;
+        std::shared_ptr<RowSource> source{};
     };
     using RowReader = std::function<ReadRows(Database& db, const QString& sql, const QVariantList& values)>;
     void setRowReader(RowReader reader) { m_reader = std::move(reader); }
@@ -44,6 +65,17 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     bool isEmpty() const { return m_view.isEmpty(); }
+    // Whether every row of the statement has been read.
+    bool complete() const { return m_complete; }
+    // Reads the rows not read yet; throws DbError (the rows read so far stay).
+    void completeRead();
+    // The number of rows the list holds: those shown, or while the read is not complete, the
+    // rows the statement gives (counted when it opened, less rows deleted since).
+    int count() const;
+    // Reads one row again by its ID after a save: the stored row replaces the listed one, a new
+    // row joins the list in its sorted place, and a row the statement no longer gives leaves
+    // it; the row becomes the current one when listed. Throws DbError.
+    void refreshRow(qint64 id);
 
     // Presentation kept across reopens: labels, which fields the grid shows, alignment.
     void setDisplayLabel(const QString& field, const QString& label);
@@ -55,21 +87,60 @@ public:
     // Client-side sort by one field, kept across reopens.
     void setSortField(const QString& field, bool ascending);
     const QString& sortField() const { return m_sortField; }
-    // A filter evaluated in code on each row's values; switched off by clearFilter and reopen.
+    // A filter evaluated in code on each row's values; switched off by clearFilter. It needs
+    // every row, so the read is completed first, unless the filter comes with a condition on
+    // the table that gives at least its rows: then the list is read again, in portions, under
+    // the statement's condition and that one. Column names in a condition come from code.
     using RowFilter = std::function<bool(const QVector<QVariant>& row)>;
-    void setFilter(RowFilter filter);
+    struct Condition {
+        QString where;
+        QVariantList values;
+        bool isEmpty() const { return where.isEmpty(); }
+    };
+    void setFilter(RowFilter filter, Condition condition = {});
     void clearFilter();
     bool filtered() const { return bool(m_filter); }
+    // The filter that lists the rows whose column holds exactly the text (letter case and
+    // blanks count); an empty text also takes NULL.
+    void setExactFilter(const QString& column, const QString& text);
+    // The condition on the table that a text column equals the text exactly (trailing blanks
+    // count, which the engine's "=" ignores); an empty text also takes NULL.
+    static Condition Exact_Text_Condition(const QString& column, const QString& text);
 
     // The current row (position in the list shown), -1 when empty.
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
     QVariant currentValue(const QString& field) const;
-    // Moves to the row whose field equals the value; false when none does.
+    // Moves to the row whose field equals the value, reading on while the read is not complete;
+    // false when none does.
     bool locate(const QString& field, const QVariant& value);
 
     // Deletes the current row from the table (by its ID); throws DbError.
     void deleteCurrent();
+    // Gives the field of every listed row the value, after the caller wrote exactly that to
+    // those rows of the table (a batch change); the list keeps its rows, order and current row.
+    void assignListed(const QString& field, const QVariant& value);
+
+    // A windowed list holds at most `capacity` rows of its source, read `portion` rows at a
+    // time: further rows as the grid scrolls down (fetchMore), earlier ones on fetchBefore;
+    // rows far from those read last are let go. Row positions (the row-number column, base)
+    // count from the list's start. A failed read is told through readFailed.
+    void setWindowSize(int portion, int capacity);
+    bool windowed() const { return bool(m_source); }
+    RowSource* source() const { return m_source.get(); }
+    // The rows of the whole list: the source's count, else the rows held.
+    qint64 total() const;
+    // The list position of the first row held; -1 when not known (a window opened at a key).
+    qint64 base() const { return m_base; }
+    bool hasRowsBefore() const { return m_before; }
+    bool hasRowsAfter() const { return m_after; }
+    // Reads the portion before the rows held; false when there is none.
+    bool fetchBefore();
+    // Holds the list's first or last rows (the current row becomes the first or last).
+    void showFirstRows();
+    void showLastRows();
+    // Holds rows the caller read from the source, at list position `base` (-1: unknown).
+    void showRows(QVector<QVector<QVariant>> rows, qint64 base);
 
     // In-place editing of the grid's cells (the ID column excepted), posted to the table.
     // A refused edit leaves the cell as it was and is told through editRefused.
@@ -79,6 +150,10 @@ public:
     // set their table's rules here, so that every way into the table keeps them.
     using RowCheck = std::function<QString(const QVector<QVariant>& row)>;
     void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
+    // Completes a row before appendRow checks and writes it (a value the table's default
+    // would get wrong); the list windows set it for their imports.
+    using RowFill = std::function<void(QVector<QVariant>& row)>;
+    void setRowFill(RowFill fill) { m_rowFill = std::move(fill); }
     bool editable() const { return m_editable; }
 
     // Dataset: the rows shown, in the order shown. appendRow inserts into the table; a
@@ -94,17 +169,42 @@ public:
     int columnCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 signals:
     void opened();
+    // Rows of a later portion joined the list.
+    void portionRead();
+    // A later portion (or a windowed list's portion) could not be read; the message for the user.
+    void readFailed(const QString& message);
     void currentRowChanged(int row);
     // A cell edit that was not written, with the message for the user.
     void editRefused(const QString& message);
 
 private:
+    // A statement "select * from <table> [where ...]": its condition, empty for none.
+    std::optional<QString> simpleCondition() const;
+    // The statement's condition and the filter's that the rows are read under.
+    Condition readCondition() const;
+    ReadRows readWhole() const;
+    ReadRows readPortion(int size, const QVariant& after) const;
+    QString columnList() const;
+    void appendPortion(ReadRows read);
+    bool readNextPortion();
+    void scheduleNextPortion();
     void rebuildView();
+    void removeStored(int stored);
+    void placeInView(int stored);
+    bool lessInView(int a, int b) const;
+    bool inIdOrder() const;
+    // The window over a row source.
+    int shownOf(const QVector<QVector<QVariant>>& rows) const;
+    void insertHeld(QVector<QVector<QVariant>> rows, bool atFront);
+    void trimHeld(bool fromFront);
+    void resetHeld(QVector<QVector<QVariant>> rows, qint64 base, bool before, bool after, bool currentLast);
     QString displayText(int row, int field) const;
 
     Database& m_db;
@@ -124,6 +224,25 @@ private:
     bool m_ascending = true;
     RowFilter m_filter;
     RowCheck m_rowCheck;
+    RowFill m_rowFill;
     RowReader m_reader;
     int m_current = -1;
+    Condition m_filterCondition;
+    bool m_readUnderFilter = false;  // the rows were read under m_filterCondition
+    QStringList m_columns;
+    QStringList m_leftOut;
+    int m_firstPortion = 0;
+    int m_portion = 0;
+    bool m_complete = true;
+    int m_total = 0;           // rows the statement gives, while the read is not complete
+    QVariant m_lastReadId;     // the highest ID read, where the next portion starts
+    quint64 m_generation = 0;  // a reopen drops the portions scheduled before it
+    // The window over a row source: the list position of the first row held, whether rows
+    // lie before or after those held, and the portion and most rows held.
+    std::shared_ptr<RowSource> m_source;
+    qint64 m_base = 0;
+    bool m_before = false;
+    bool m_after = false;
+    int m_windowPortion = 500;
+    int m_windowCapacity = 5000;
 };

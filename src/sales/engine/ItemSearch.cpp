@@ -17,7 +17,6 @@
 namespace {
 
 const QString Change_Generator = QStringLiteral("S_SHANG_PIN_BIAN_DONG_BIAO_ID");
-const QString List_Columns = QStringLiteral("ID,TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,LING_SHOU_JIA");
 // Missed change-log numbers are looked for again this long (an item import is one long
 // transaction); after that they count as rolled back.
 constexpr int Gap_Seconds = 600;
@@ -44,9 +43,9 @@ QString unitAndSpec(const QString& unit, const QString& spec) {
 }  // namespace
 
 QString Item_List_Entry(qint64 id, const QString& barcode, const QString& name, const QString& unit,
-                        const QString& spec, Money retailPrice) {
+                        const QString& spec, Money figure) {
     return Pad_Left(QString::number(id), 4) + QStringLiteral(" < ") + barcode + QStringLiteral("  ") + name +
-           unitAndSpec(unit, spec) + retailPrice.toString(2) + QStringLiteral(" >");
+           unitAndSpec(unit, spec) + figure.toString(2) + QStringLiteral(" >");
 }
 
 // ---- the index ----
@@ -239,6 +238,10 @@ void ItemSearch::applyChanges() {
     }
 }
 
+QString ItemSearch::listColumns() const {
+    return QStringLiteral("ID,TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,") + m_valueColumn;
+}
+
 QStringList ItemSearch::entriesForIds(const QVector<qint64>& ids) const {
     if (ids.isEmpty())
         return {};
@@ -249,7 +252,7 @@ QStringList ItemSearch::entriesForIds(const QVector<qint64>& ids) const {
         values << id;
     }
     QStringList entries;
-    const auto rows = m_db.rows(QStringLiteral("SELECT ") + List_Columns +
+    const auto rows = m_db.rows(QStringLiteral("SELECT ") + listColumns() +
                                     QStringLiteral(" FROM SHANG_PIN_BIAO WHERE ID IN (") + marks +
                                     QStringLiteral(") ORDER BY ID"),
                                 values, 6);
@@ -273,7 +276,7 @@ QStringList ItemSearch::entries(const QString& text) {
 
 QStringList ItemSearch::entriesByQuery(const QString& text) const {
     QStringList entries;
-    const auto rows = m_db.rows(QStringLiteral("SELECT FIRST 50 ") + List_Columns +
+    const auto rows = m_db.rows(QStringLiteral("SELECT FIRST 50 ") + listColumns() +
                                     QStringLiteral(" FROM SHANG_PIN_BIAO WHERE (TIAO_MA CONTAINING ?) OR "
                                                    "(PIN_MING CONTAINING ?) ORDER BY ID"),
                                 {text, text}, 6);

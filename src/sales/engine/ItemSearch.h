@@ -17,9 +17,10 @@
 class QThread;
 
 // One entry of the incremental item list: the id padded to 4, " < ", barcode, two spaces,
-// name, the unit-and-specification part, the retail price in Money_Format, " >".
+// name, the unit-and-specification part, the figure (the retail price in the sales window) in
+// Money_Format, " >".
 QString Item_List_Entry(qint64 id, const QString& barcode, const QString& name, const QString& unit,
-                        const QString& spec, Money retailPrice);
+                        const QString& spec, Money figure);
 
 // The barcodes and names of every item, folded for CONTAINING (each character upper-cased
 // one to one), in id order. Finding the first ids whose barcode or name contains a text is a
@@ -64,6 +65,10 @@ public:
     explicit ItemSearch(const Database& db, QObject* parent = nullptr);
     ~ItemSearch() override;
 
+    // The figure that closes each entry: the retail price (LING_SHOU_JIA) unless another
+    // money column of the item is named (the purchase price, the stock).
+    void setValueColumn(const QString& column) { m_valueColumn = column; }
+
     // Loads the index in the background (the window's show); again only when the last load is
     // older than half an hour (the change log keeps it current meanwhile).
     void startLoading();
@@ -82,7 +87,10 @@ private:
     void applyChanges();
     QStringList entriesForIds(const QVector<qint64>& ids) const;
 
+    QString listColumns() const;
+
     const Database& m_db;
+    QString m_valueColumn = QStringLiteral("LING_SHOU_JIA");
     bool m_logAvailable = false;
     ItemSearchIndex m_index;
     bool m_ready = false;

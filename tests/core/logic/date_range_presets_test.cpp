@@ -43,6 +43,29 @@ void DateRangePresetsTest::ranges_data() {
     QTest::newRow("last year") << 14 << d << QDate(2025, 1, 1) << QDate(2025, 12, 31);
     QTest::newRow("the year before last") << 15 << d << QDate(2024, 1, 1) << QDate(2024, 12, 31);
     QTest::newRow("all") << 16 << d << QDate(1999, 1, 1) << QDate(9999, 12, 31);
+    // Month, quarter and year edges.
+    QTest::newRow("this month on its last day")
+        << 4 << QDate(2026, 12, 31) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+    QTest::newRow("last month on the 31st after a 30-day month")
+        << 5 << QDate(2026, 5, 31) << QDate(2026, 4, 1) << QDate(2026, 4, 30);
+    QTest::newRow("this quarter on its last day")
+        << 6 << QDate(2026, 3, 31) << QDate(2026, 1, 1) << QDate(2026, 3, 31);
+    QTest::newRow("this quarter on its first day")
+        << 6 << QDate(2026, 4, 1) << QDate(2026, 4, 1) << QDate(2026, 6, 30);
+    QTest::newRow("last quarter on the first day of a quarter")
+        << 7 << QDate(2026, 7, 1) << QDate(2026, 4, 1) << QDate(2026, 6, 30);
+    QTest::newRow("last quarter on the last day of a quarter")
+        << 7 << QDate(2026, 9, 30) << QDate(2026, 4, 1) << QDate(2026, 6, 30);
+    QTest::newRow("this year on 31 December")
+        << 13 << QDate(2026, 12, 31) << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+    QTest::newRow("last year on 1 January")
+        << 14 << QDate(2026, 1, 1) << QDate(2025, 1, 1) << QDate(2025, 12, 31);
+    QTest::newRow("the year before last on 31 December")
+        << 15 << QDate(2026, 12, 31) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("last week across the year end")
+        << 3 << QDate(2027, 1, 5) << QDate(2026, 12, 28) << QDate(2027, 1, 3);
+    QTest::newRow("past 3 days across a month end")
+        << 8 << QDate(2026, 3, 2) << QDate(2026, 2, 27) << QDate(2026, 3, 2);
 }
 
 void DateRangePresetsTest::ranges() {

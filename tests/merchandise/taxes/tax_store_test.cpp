@@ -1,4 +1,6 @@
 #include "core/db/Database.h"
+#include "core/lists/TableQuery.h"
+#include "merchandise/taxes/TaxImport.h"
 #include "merchandise/taxes/TaxStore.h"
 #include "support/TestDb.h"
 
@@ -20,6 +22,8 @@ private slots:
     void rateAsTyped_data();
     void rateAsTyped();
     void taxMode();
+    void importThroughTheStore_data();
+    void importThroughTheStore();
 
 private:
     Database& db() { return m_t->db(); }
@@ -130,6 +134,45 @@ void TaxStoreTest::taxMode() {
     TaxStore::Write_Tax_Mode(db(), 1);
     QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_SHE_ZHI_BIAO"_s).toInt(), 1);
     QCOMPARE(TaxStore::Read_Tax_Mode(db()), std::optional<int>(1));
+}
+
+void TaxStoreTest::importThroughTheStore_data() {
+    QTest::addColumn<QByteArray>("lines");  // after the header
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("message");  // a part of it; empty for none
+    QTest::newRow("new taxes, enabled, without rate")
+        << QByteArray(",GST,6,0\r\n,PST,,\r\n") << 2 << QString();
+    QTest::newRow("name exists in another case")
+        << QByteArray(",GST,6,\r\n,vat,5,\r\n") << 0 << u"第3行导入失败：此税率已存在，请重新输入。"_s;
+    QTest::newRow("one name twice in the file")
+        << QByteArray(",GST,6,\r\n,gst,7,\r\n") << 0 << u"第3行导入失败：此税率已存在，请重新输入。"_s;
+    QTest::newRow("no name") << QByteArray(", ,6,\r\n") << 0 << u"第2行导入失败：请输入税率名称。"_s;
+    QTest::newRow("rate not a number") << QByteArray(",GST,6%,\r\n") << 0 << u"第2行“税率”的值“6%”无效"_s;
+}
+
+// A tax file goes in as the dialog saves taxes, all lines or none: the name trimmed and unique
+// without regard to letter case, the tax enabled whatever the file says.
+void TaxStoreTest::importThroughTheStore() {
+    QFETCH(QByteArray, lines);
+    QFETCH(int, added);
+    QFETCH(QString, message);
+    const QString path = m_t->folder() + u"/taxes.csv"_s;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("时间,名称,税率,ZHUANG_TAI\r\n" + lines);
+    file.close();
+    TableQuery list(db(), TaxStore::Table);
+    list.setDisplayLabel(u"SHUI_LV"_s, u"税率"_s);
+    list.setVisibleFields({u"ID"_s, u"SHI_JIAN"_s, u"MING_CHENG"_s, u"SHUI_LV"_s, u"ZHUANG_TAI"_s});
+    const CsvLoadResult result = Load_Taxes_CSV(db(), list, path);
+    QVERIFY2(message.isEmpty() ? result.message.isEmpty() : result.message.contains(message),
+             qPrintable(result.message));
+    QCOMPARE(result.rowsAdded, added);
+    QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 1 + added);
+    QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO WHERE ZHUANG_TAI=1"_s).toInt(), 1 + added);
+    QCOMPARE(list.rowCount(), 1 + added);
+    if (added > 0)
+        QVERIFY(db().scalar(u"SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE MING_CHENG='PST'"_s).isNull());
 }
 
 QTEST_GUILESS_MAIN(TaxStoreTest)

@@ -139,10 +139,17 @@ void ListPicker::togglePanel() {
     layoutColumns();
 }
 
+void ListPicker::hidePanel() {
+    m_panelHidden = true;
+    Panel_Left->hide();
+    layoutColumns();
+}
+
 void ListPicker::showEvent(QShowEvent* event) {
     SaleDialogBase::showEvent(event);
     const IniFile ini(m_context.paths().path(m_setup.panelIni));
-    Panel_Left->setVisible(ini.readBool(QStringLiteral("set"), QStringLiteral("Panel_Left"), true));
+    Panel_Left->setVisible(!m_panelHidden &&
+                           ini.readBool(QStringLiteral("set"), QStringLiteral("Panel_Left"), true));
     layoutColumns();
 }
 

@@ -35,6 +35,8 @@ public:
     void BitBtn_Show_AllClick();
     // Hides or shows the side panel and keeps the choice for the station.
     void togglePanel();
+    // Hides the side panel while this picker is open, whatever the station chose.
+    void hidePanel();
 
     QLineEdit* Edit_Search_Text = nullptr;
     QPushButton* BitBtn_Search = nullptr;
@@ -71,5 +73,6 @@ private:
     void layoutColumns();
 
     Setup m_setup;
+    bool m_panelHidden = false;
     PagedRows* m_list = nullptr;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/db/Database.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// A statement prepared once and run many times with positional values (Money values bound as
+// the driver expects them); failures throw DbError. Prepare it inside the transaction it runs
+// in: the driver binds a statement to the transaction open when it is prepared.
+class Statement {
+public:
+    Statement(const Database& db, const QString& sql);
+    // Runs with the values; the number of rows changed.
+    int run(const QVariantList& values);
+
+private:
+    QSqlQuery m_q;
+};

@@ -1,0 +1,134 @@
+#include "merchandise/entry/ItemEntryBox.h"
+
+#include "core/app/AppContext.h"
+#include "core/base/LegacyCodec.h"
+#include "core/db/DbError.h"
+#include "core/windows/InputHelpers.h"
+#include "sales/engine/ItemEntry.h"
+#include "sales/windows/ItemListPopup.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+ItemEntryBox::ItemEntryBox(AppContext& context, QLineEdit* box, QListWidget* list, ItemEntrySettings settings)
+    : QObject(box),
+      m_context(context),
+      m_box(box),
+      m_list(list),
+      m_settings(std::move(settings)),
+      m_search(context.db()) {
+    m_search.setValueColumn(m_settings.valueColumn);
+    m_list->hide();
+    m_list->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = m_list->palette();
+    palette.setColor(QPalette::Base, InputHelpers::Focus_Color());
+    m_list->setPalette(palette);
+    m_box->installEventFilter(this);
+    connect(m_box, &QLineEdit::textChanged, this, &ItemEntryBox::textChanged);
+    connect(m_list, &QListWidget::itemClicked, this, &ItemEntryBox::chooseEntry);
+}
+
+bool ItemEntryBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_box)
+        return false;
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            m_keyDown = qint64(static_cast<QKeyEvent*>(event)->timestamp());
+            return false;
+        case QEvent::KeyRelease:
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+                m_keyUp = qint64(static_cast<QKeyEvent*>(event)->timestamp());
+                m_keyHold = m_keyUp - m_keyDown;
+            }
+            return false;
+        case QEvent::MouseButtonDblClick:
+            emit doubleClicked();
+            return true;
+        case QEvent::FocusIn:
+            if (m_settings.keyFileTooltip) {
+                QFile file(m_context.paths().path(QStringLiteral("key1.txt")));
+                if (file.open(QIODevice::ReadOnly))
+                    m_box->setToolTip(LegacyCodec().decodeUserText(file.readAll()));
+            }
+            return false;
+        case QEvent::FocusOut:
+            hideList();
+            return false;
+        default:
+            return false;
+    }
+}
+
+void ItemEntryBox::textChanged() {
+    const QString trimmed = m_box->text().trimmed();
+    if (trimmed.isEmpty()) {
+        m_keyDown = 0;
+        m_keyUp = 30;
+        m_keyHold = 30;
+    }
+    if (m_settings.emptiesCommandCharacters && Is_Entry_Command_Leftover(trimmed)) {
+        m_box->clear();
+        return;
+    }
+    if (m_settings.followsSmartHints && !m_context.settings().Smart_Hints)
+        return;
+    if (m_keyHold < Typed_Key_Ms) {
+        hideList();
+        return;
+    }
+    hideList();
+    if (trimmed.isEmpty()) {
+        m_list->clear();
+        return;
+    }
+    QStringList entries;
+    try {
+        entries = m_search.entries(trimmed);
+    } catch (const DbError& e) {
+        m_context.prompts().message(QStringLiteral("读取商品列表失败：") + e.message(),
+                                    QStringLiteral("错误"));
+        return;
+    }
+    if (!entries.isEmpty())
+        showEntries(entries);
+}
+
+void ItemEntryBox::showEntries(const QStringList& entries) {
+    ItemListPopup::Show(m_list, entries, m_box,
+                        m_box->mapTo(m_list->parentWidget(), QPoint(0, m_box->height())).y());
+}
+
+void ItemEntryBox::hideList() {
+    m_list->hide();
+}
+
+bool ItemEntryBox::listKey(int key) {
+    if (!m_list->isVisible())
+        return false;
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m_list->currentRow() < 0)
+                return false;
+            chooseEntry();
+            return true;
+        case Qt::Key_Up:
+            if (m_list->currentRow() > 0)
+                m_list->setCurrentRow(m_list->currentRow() - 1);
+            return true;
+        case Qt::Key_Down:
+            if (m_list->currentRow() < m_list->count() - 1)
+                m_list->setCurrentRow(m_list->currentRow() + 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ItemEntryBox::chooseEntry() {
+    const QString reference = ItemListPopup::Picked_Reference(m_list);
+    if (!reference.isEmpty())
+        emit entryChosen(reference);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "sales/engine/ItemSearch.h"
+
+#include <QObject>
+#include <QString>
+
+class AppContext;
+class QLineEdit;
+class QListWidget;
+
+// What differs between the merchandise windows' item entry boxes.
+struct ItemEntrySettings {
+    // The figure at the end of each type-ahead entry: the purchase price (purchase documents),
+    // the book stock (stock count) or the retail price (label list).
+    QString valueColumn = QStringLiteral("JIN_JIA");
+    // The list opens only while the till option Smart_Hints is on (the label list ignores it).
+    bool followsSmartHints = true;
+    // A box that holds nothing but one command character is emptied (the line commands typed
+    // into the empty box never stay in it).
+    bool emptiesCommandCharacters = true;
+    // The text of key1.txt in the station folder is the box's tooltip.
+    bool keyFileTooltip = true;
+};
+
+// The item entry box of the merchandise windows (Edit_Enter, the label list's Edit_Tiao_Ma)
+// with its type-ahead list (ListBox_Barcodes): up to 50 items whose barcode or name contains
+// the typed text, found the way the sales window's list finds them. The list opens only when
+// the previous key was held at least 35 ms (key events' timestamps), so a scanner's fast keys
+// never open it. Choosing an entry (a click, or Enter on a selected entry) hands its text to
+// the window, which reads the item.
+class ItemEntryBox : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int Typed_Key_Ms = 35;
+
+    ItemEntryBox(AppContext& context, QLineEdit* box, QListWidget* list, ItemEntrySettings settings);
+
+    QLineEdit* box() const { return m_box; }
+    QListWidget* list() const { return m_list; }
+    // Loads the in-memory item index in the background (the window's show).
+    void startLoading() { m_search.startLoading(); }
+
+    // Enter, Up and Down while the list is shown: Enter chooses the selected entry, Up and Down
+    // move the selection within the list. True when the key was used.
+    bool listKey(int key);
+    void hideList();
+    // ListBox_BarcodesClick: nothing without a selection; an empty list is hidden.
+    void chooseEntry();
+
+signals:
+    // An entry was chosen: its item as a reference, "@-" and the item's id ("@-7").
+    void entryChosen(const QString& reference);
+    void doubleClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void textChanged();
+    void showEntries(const QStringList& entries);
+
+    AppContext& m_context;
+    QLineEdit* m_box;
+    QListWidget* m_list;
+    ItemEntrySettings m_settings;
+    ItemSearch m_search;
+    qint64 m_keyDown = 0;
+    qint64 m_keyUp = 36;
+    qint64 m_keyHold = 36;
+};

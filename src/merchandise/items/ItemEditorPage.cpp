@@ -1,0 +1,313 @@
+#include "merchandise/items/ItemEditorPage.h"
+
+#include "core/app/AppContext.h"
+#include "core/windows/InputHelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+const QString Next = QStringLiteral("按Tab或Enter转到下一个输入框,按Shift+Tab转到上一个输入框。");
+
+void setHelp(QWidget* w, const QString& help) {
+    w->setProperty("help", help);
+}
+
+void setTextColour(QWidget* w, bool red) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, red ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text));
+    w->setPalette(p);
+}
+
+}  // namespace
+
+ItemEditorPage::ItemEditorPage(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("TabSheet_Add"));
+    m_form = new QWidget(this);
+    m_form->setObjectName(QStringLiteral("Panel_Form"));
+    Panel_Center = new QWidget(m_form);
+    Panel_Center->setObjectName(QStringLiteral("Panel_Center"));
+    auto* grid = new QGridLayout(Panel_Center);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    RadioButton_Tian_Jia = new QRadioButton(QStringLiteral("添加"), m_form);
+    RadioButton_Tian_Jia->setObjectName(QStringLiteral("RadioButton_Tian_Jia"));
+    RadioButton_Tian_Jia->setChecked(true);
+    RadioButton_Tian_Jia->hide();
+    RadioButton_Bian_Ji = new QRadioButton(QStringLiteral("编辑"), m_form);
+    RadioButton_Bian_Ji->setObjectName(QStringLiteral("RadioButton_Bian_Ji"));
+    RadioButton_Bian_Ji->hide();
+
+    // Created in entry order, which is the tab order.
+    Edit_Tiao_Ma = addEdit("Edit_Tiao_Ma", QStringLiteral("*  条码/货号："), 0, 0, false);
+    BitBtn_Repeat = new QPushButton(QStringLiteral(">>"), Panel_Center);
+    BitBtn_Repeat->setObjectName(QStringLiteral("BitBtn_Repeat"));
+    BitBtn_Repeat->setToolTip(QStringLiteral("快捷键：F12"));
+    BitBtn_Repeat->setAutoDefault(false);
+    BitBtn_Repeat->setFixedWidth(40);
+    BitBtn_Repeat->setFocusPolicy(Qt::NoFocus);
+    BitBtn_Repeat->hide();
+    grid->addWidget(BitBtn_Repeat, 0, 2);
+    Edit_Pin_Ming = addEdit("Edit_Pin_Ming", QStringLiteral("*  品名："), 1, 0, false);
+    Edit_Ling_Shou_Jia = addEdit("Edit_Ling_Shou_Jia", QStringLiteral("零售价："), 2, 0, true);
+    Edit_Hui_Yuan_Jia = addEdit("Edit_Hui_Yuan_Jia", QStringLiteral("会员价："), 3, 0, true);
+    Edit_Pi_Fa_Jia = addEdit("Edit_Pi_Fa_Jia", QStringLiteral("批发价："), 4, 0, true);
+    Edit_Jin_Jia = addEdit("Edit_Jin_Jia", QStringLiteral("进价："), 5, 0, true);
+    Edit_Ti_Cheng = addEdit("Edit_Ti_Cheng", QStringLiteral("销售提成："), 6, 0, true);
+    Edit_Ji_Fen = addEdit("Edit_Ji_Fen", QStringLiteral("消费1元积："), 7, 0, true);
+    grid->addWidget(new QLabel(QStringLiteral("分"), Panel_Center), 7, 2);
+    Edit_Shu_Liang = addEdit("Edit_Shu_Liang", QStringLiteral("库存数量："), 0, 1, true);
+    Edit_Ku_Cun_Xia_Xian = addEdit("Edit_Ku_Cun_Xia_Xian", QStringLiteral("库存下限："), 1, 1, true);
+    ComboBox_Gong_Ying_Shang = addCombo("ComboBox_Gong_Ying_Shang", QStringLiteral("供应商："), 2, 1);
+    ComboBox_Dan_Wei = addCombo("ComboBox_Dan_Wei", QStringLiteral("单位/颜色："), 3, 1);
+    Combobox_Gui_Ge = addCombo("Combobox_Gui_Ge", QStringLiteral("规格/尺码："), 4, 1);
+    ComboBox_Lei_Bie = addCombo("ComboBox_Lei_Bie", QStringLiteral("类别："), 5, 1);
+    CheckBox_Can_Yu_Da_Zhe = new QCheckBox(QStringLiteral("参与打折"), Panel_Center);
+    CheckBox_Can_Yu_Da_Zhe->setObjectName(QStringLiteral("CheckBox_Can_Yu_Da_Zhe"));
+    CheckBox_Can_Yu_Da_Zhe->setChecked(true);
+    grid->addWidget(CheckBox_Can_Yu_Da_Zhe, 6, 4);
+    CheckBox_Chong_Fu_Tiao_Ma = new QCheckBox(QStringLiteral("允许条码重复(一品多款)"), Panel_Center);
+    CheckBox_Chong_Fu_Tiao_Ma->setObjectName(QStringLiteral("CheckBox_Chong_Fu_Tiao_Ma"));
+    grid->addWidget(CheckBox_Chong_Fu_Tiao_Ma, 7, 4);
+
+    Edit_Li_Run_Lv = hiddenEdit("Edit_Li_Run_Lv", true);
+    ComboBox_SHUI_LV1 = hiddenCombo("ComboBox_SHUI_LV1", false);
+    Edit_Yuan_Gong_Jia = hiddenEdit("Edit_Yuan_Gong_Jia", true);
+    ComboBox_CHAN_DI = hiddenCombo("ComboBox_CHAN_DI", true);
+    ComboBox_CHI_MA = hiddenCombo("ComboBox_CHI_MA", true);
+    Edit_HUO_HAO = hiddenEdit("Edit_HUO_HAO", false);
+    ComboBox_Yan_Se = hiddenCombo("ComboBox_Yan_Se", true);
+    ComboBox_Pin_Pai = hiddenCombo("ComboBox_Pin_Pai", true);
+    ComboBox_SHUI_LV2 = hiddenCombo("ComboBox_SHUI_LV2", true);
+    ComboBox_CAI_ZHI = hiddenCombo("ComboBox_CAI_ZHI", true);
+    const auto hiddenBox = [this](const char* name, const QString& caption) {
+        auto* box = new QCheckBox(caption, Panel_Center);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setChecked(true);
+        box->hide();
+        return box;
+    };
+    CheckBox_Zhuang_Tai = hiddenBox("CheckBox_Zhuang_Tai", QStringLiteral("启用商品"));
+    CheckBox_Can_Yu_Ti_Cheng = hiddenBox("CheckBox_Can_Yu_Ti_Cheng", QStringLiteral("参与提成"));
+    CheckBox_Can_Yu_Ji_Fen = hiddenBox("CheckBox_Can_Yu_Ji_Fen", QStringLiteral("参与积分"));
+    Edit_Bei_Zhu = hiddenEdit("Edit_Bei_Zhu", false);
+    ComboBox_SHUI_LV3 = hiddenCombo("ComboBox_SHUI_LV3", false);
+    for (QComboBox* c : {Combobox_Gui_Ge, ComboBox_SHUI_LV1, ComboBox_SHUI_LV3})
+        c->lineEdit()->setMaxLength(255);
+
+    setHelp(Edit_Tiao_Ma,
+            QStringLiteral(
+                "在此输入或扫描商品条码，没有条码的商品，可以输入一个自己编写的数字做为条码。然后用条码"
+                "打印机或条码打印功能将条码打印出来，贴在商品上。以方便销售时输入或扫描。按Tab或Enter转到"
+                "下一个输入框。"));
+    setHelp(Edit_Pin_Ming,
+            QStringLiteral("在此输入商品名称,品名末尾可加入商品颜色、规格、型号、尺码等信息，以实现同种"
+                           "商品不同款的区分。") +
+                Next);
+    setHelp(Edit_Ling_Shou_Jia, QStringLiteral("在此输入商品的零售价，") + Next);
+    setHelp(Edit_Hui_Yuan_Jia,
+            QStringLiteral("在此输入商品的会员价，若没有会员价，可以不填写或填写为0。") + Next);
+    setHelp(Edit_Jin_Jia, QStringLiteral("在此输入商品的进货价，以方便统计销售成本利润。") + Next);
+    setHelp(Edit_Ti_Cheng, QStringLiteral("在此输入商品的销售提成金额。") + Next);
+    setHelp(Edit_Ji_Fen, QStringLiteral("在此输入商品的消费积分值，为0则默认按系统积分比。") + Next);
+    setHelp(Edit_Shu_Liang, QStringLiteral("在此输入商品当前的库存数量，以方便统计库存和成本。") + Next);
+    setHelp(Edit_Ku_Cun_Xia_Xian, QStringLiteral("在此输入商品的最低库存数字。") + Next);
+    setHelp(Edit_Li_Run_Lv, QStringLiteral("在此输入或显示商品的利润率。") + Next);
+    setHelp(ComboBox_Gong_Ying_Shang, QStringLiteral("在此输入商品供应商，") + Next);
+    setHelp(ComboBox_Dan_Wei, QStringLiteral("在此选择添加商品的单位(如个、只、包、箱)，") + Next);
+    setHelp(Combobox_Gui_Ge, QStringLiteral("在此选择添加商品的单位规格(如100ml、200g)，") + Next);
+    setHelp(ComboBox_Lei_Bie,
+            QStringLiteral("在此选择添加商品的分类类别(如食品、服装)，按Shift+Tab转到上一个输入框。"));
+    setHelp(ComboBox_SHUI_LV1, QStringLiteral("在此选择添加商品税率1。"));
+    setHelp(ComboBox_SHUI_LV2, QStringLiteral("在此选择添加商品税率2。"));
+
+    buildPicture();
+    buildButtons();
+    auto* body = new QHBoxLayout;
+    body->addWidget(Panel_Center, 0, Qt::AlignTop);
+    body->addSpacing(12);
+    body->addWidget(GroupBox1, 0, Qt::AlignTop);
+    auto* formLayout = new QVBoxLayout(m_form);
+    formLayout->addLayout(body);
+    formLayout->addSpacing(8);
+    formLayout->addWidget(findChild<QWidget*>(QStringLiteral("Panel3")));
+    for (QLineEdit* e : {Edit_Jin_Jia, Edit_Ling_Shou_Jia, Edit_Hui_Yuan_Jia, Edit_Pi_Fa_Jia,
+                         Edit_Yuan_Gong_Jia, Edit_Ti_Cheng})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { numberLeft(e, true); });
+    connect(Edit_Li_Run_Lv, &QLineEdit::editingFinished, this, [this] { numberLeft(Edit_Li_Run_Lv, false); });
+    setNumbersToZero();
+    installPickLists();
+    InputHelpers::Install_Input_Colors(this);
+}
+
+QLineEdit* ItemEditorPage::addEdit(const char* name, const QString& label, int row, int side, bool number) {
+    auto* edit = hiddenEdit(name, number);
+    edit->setMinimumWidth(side == 0 ? 190 : 150);
+    auto* grid = static_cast<QGridLayout*>(Panel_Center->layout());
+    grid->addWidget(new QLabel(label, Panel_Center), row, side * 3, Qt::AlignRight);
+    grid->addWidget(edit, row, side * 3 + 1);
+    edit->show();
+    return edit;
+}
+
+QComboBox* ItemEditorPage::addCombo(const char* name, const QString& label, int row, int side) {
+    auto* combo = hiddenCombo(name, false);
+    combo->setMinimumWidth(150);
+    auto* grid = static_cast<QGridLayout*>(Panel_Center->layout());
+    grid->addWidget(new QLabel(label, Panel_Center), row, side * 3, Qt::AlignRight);
+    grid->addWidget(combo, row, side * 3 + 1);
+    combo->show();
+    return combo;
+}
+
+QLineEdit* ItemEditorPage::hiddenEdit(const char* name, bool number) {
+    auto* edit = new QLineEdit(Panel_Center);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->hide();
+    if (number) {
+        // Fourteen characters stay well inside NUMERIC(18,4).
+        edit->setMaxLength(14);
+        edit->setAlignment(Qt::AlignRight);
+        InputHelpers::Install_Numeric_Key_Filter(edit);
+        edit->installEventFilter(this);
+    }
+    return edit;
+}
+
+QComboBox* ItemEditorPage::hiddenCombo(const char* name, bool pickOnly) {
+    auto* combo = new QComboBox(Panel_Center);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(!pickOnly);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->hide();
+    return combo;
+}
+
+void ItemEditorPage::buildPicture() {
+    GroupBox1 = new QGroupBox(QStringLiteral("商品图片"), m_form);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    Image1 = new QLabel(GroupBox1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(150, 150);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setFrameShape(QFrame::StyledPanel);
+    SpeedButton_Tian_Jia_Tu_Pian = new QPushButton(QStringLiteral("添加图片..."), GroupBox1);
+    SpeedButton_Tian_Jia_Tu_Pian->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian"));
+    SpeedButton_Tian_Jia_Tu_Pian1 = new QPushButton(QStringLiteral("删除图片"), GroupBox1);
+    SpeedButton_Tian_Jia_Tu_Pian1->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian1"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {SpeedButton_Tian_Jia_Tu_Pian, SpeedButton_Tian_Jia_Tu_Pian1}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(b);
+    }
+    auto* layout = new QVBoxLayout(GroupBox1);
+    layout->addWidget(Image1, 0, Qt::AlignHCenter);
+    layout->addLayout(buttons);
+}
+
+void ItemEditorPage::buildButtons() {
+    auto* panel = new QWidget(m_form);
+    panel->setObjectName(QStringLiteral("Panel3"));
+    auto button = [panel](const char* name, const QString& caption, const QString& help) {
+        auto* b = new QPushButton(caption, panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setMinimumHeight(30);
+        if (!help.isEmpty())
+            setHelp(b, help);
+        return b;
+    };
+    BitBtn_Save = button("BitBtn_Save", QStringLiteral("保存(End)"),
+                         QStringLiteral("点击此按钮，保存当前商品资料，返回商品资料列表。快捷键：End。"));
+    BitBtn_Save_New =
+        button("BitBtn_Save_New", QStringLiteral("保存新增(Insert)"),
+               QStringLiteral("点击此按钮，保存当前商品资料,并新增下一个商品资料。快捷键：Insert。"));
+    BitBtn_Copy_One = button(
+        "BitBtn_Copy_One", QStringLiteral("复制新增(Home)"),
+        QStringLiteral("点击此按钮，保存当前商品资料，并以它为样本新增下一个商品资料。快捷键：Home。"));
+    BitBtn_Close1 = button("BitBtn_Close1", QStringLiteral("取消(Esc)"),
+                           QStringLiteral("点击此按钮，取消保存当前商品资料，返回商品列表。快捷键：Esc。"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    for (QPushButton* b : {BitBtn_Save, BitBtn_Save_New, BitBtn_Copy_One, BitBtn_Close1})
+        layout->addWidget(b);
+    layout->addStretch();
+}
+
+QList<QLineEdit*> ItemEditorPage::numberInputs() const {
+    return {Edit_Ling_Shou_Jia, Edit_Jin_Jia,   Edit_Shu_Liang,       Edit_Hui_Yuan_Jia, Edit_Yuan_Gong_Jia,
+            Edit_Pi_Fa_Jia,     Edit_Li_Run_Lv, Edit_Ku_Cun_Xia_Xian, Edit_Ti_Cheng,     Edit_Ji_Fen};
+}
+
+void ItemEditorPage::setNumbersToZero() {
+    for (QLineEdit* e : numberInputs())
+        e->setText(Money().toString(2));
+}
+
+void ItemEditorPage::clearInputs() {
+    setPicture(QImage());
+    InputHelpers::Clear_Inputs(Panel_Center);
+    // Pick-only lists show no entry.
+    for (QComboBox* c : Panel_Center->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
+        if (!c->isEditable())
+            c->setCurrentIndex(-1);
+    }
+    m_loadedId = 0;
+    m_loadedStock.reset();
+}
+
+void ItemEditorPage::resetPriceColours() {
+    for (QLineEdit* e : {Edit_Ling_Shou_Jia, Edit_Hui_Yuan_Jia, Edit_Yuan_Gong_Jia, Edit_Pi_Fa_Jia})
+        setTextColour(e, false);
+}
+
+void ItemEditorPage::setPriceColours() {
+    const Money purchase = Money::parseOrZero(Edit_Jin_Jia->text().trimmed());
+    for (QLineEdit* e : {Edit_Ling_Shou_Jia, Edit_Yuan_Gong_Jia, Edit_Hui_Yuan_Jia, Edit_Pi_Fa_Jia})
+        setTextColour(e, ItemRecords::Price_Is_Red(Money::parseOrZero(e->text().trimmed()), purchase));
+}
+
+// Leaving a price, the purchase price or the commission: the text in the money format (a
+// text that is no number becomes "0.00") and the price colours; the profit rate only
+// reformats.
+void ItemEditorPage::numberLeft(QLineEdit* edit, bool prices) {
+    edit->setText(Money::parseOrZero(edit->text().trimmed()).toString(2));
+    if (prices)
+        setPriceColours();
+}
+
+// A click into a number input selects its whole text.
+bool ItemEditorPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, e, &QLineEdit::selectAll);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ItemEditorPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_form->adjustSize();
+    InputHelpers::Center_In_Parent(m_form);
+}
+
+void ItemEditorPage::setPicture(const QImage& picture) {
+    m_picture = picture;
+    if (picture.isNull())
+        Image1->clear();
+    else
+        Image1->setPixmap(QPixmap::fromImage(
+            picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}

@@ -1,0 +1,176 @@
+#include "checkout/dialogs/windows/Tform_edit_sales_item.h"
+#include "checkout/dialogs/windows/Tform_select_item.h"
+#include "core/app/AppContext.h"
+#include "core/db/DbError.h"
+#include "core/logic/ProductTexts.h"
+#include "core/windows/Openers.h"
+#include "merchandise/entry/ItemEntryBox.h"
+#include "merchandise/entry/ItemEntryLookup.h"
+#include "merchandise/purchase/OrderEntryPage.h"
+#include "merchandise/purchase/PurchaseTargets.h"
+#include "merchandise/purchase/Tform_orders.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+
+// Item entry, the item picker and the line commands of the entry page.
+
+void OrderEntryPage::clearEntry() {
+    Edit_Enter->clear();
+    if (Edit_Enter->isVisible() && Edit_Enter->isEnabled())
+        Edit_Enter->setFocus();
+}
+
+void OrderEntryPage::BitBtn_Read_BarcodeClick() {
+    hideItemList();
+    const QString text = Edit_Enter->text().trimmed();
+    UserPrompts& prompts = f.context().prompts();
+    if (text.isEmpty()) {
+        prompts.message(QStringLiteral("请输入商品条码。"));
+        clearEntry();
+        return;
+    }
+    EntryItems found;
+    try {
+        found = Find_Entry_Items(m_catalog, text);
+    } catch (const DbError& e) {
+        prompts.message(QStringLiteral("读取商品失败：") + Engine_Error_Text(e), QStringLiteral("错误"));
+        return;
+    }
+    readItems(found.items, found.byId, text);
+}
+
+void OrderEntryPage::readItems(const QVector<ItemRow>& items, bool byId, const QString& text) {
+    if (items.size() == 1) {
+        addItem(items.first());
+        return;
+    }
+    if (byId || (items.size() > 1 && f.context().windows().find(QStringLiteral("form_select_item")))) {
+        clearEntry();
+        return;
+    }
+    if (items.size() > 1)
+        openItemPicker(text, true);
+    else
+        itemNotFound();
+}
+
+void OrderEntryPage::itemNotFound() {
+    QApplication::beep();
+    clearEntry();
+    AppContext& c = f.context();
+    // Without the item catalogue built in there is no item page to offer.
+    if (!c.windows().has(QStringLiteral("form_items"))) {
+        c.prompts().message(QStringLiteral("找不到此商品。"), QStringLiteral("提示"));
+        return;
+    }
+    if (c.prompts().question(QStringLiteral("找不到此商品，是否添加 ？"), QStringLiteral("提示")))
+        Openers(c).Open_Items_Add();
+}
+
+void OrderEntryPage::addItem(const ItemRow& item) {
+    const std::optional<QString> answer =
+        f.context().prompts().input(QStringLiteral("数量"), mode() == 0 ? QStringLiteral("请输入进货数量：")
+                                                                        : QStringLiteral("请输入退货数量："));
+    if (!answer) {
+        clearEntry();
+        return;
+    }
+    const Money quantity = Money::parse(*answer).value_or(Money::fromUnits(1));
+    MemDataset_Orders->addItem(item, quantity, f.context().settings().Accumulate_Quantity);
+    clearEntry();
+}
+
+void OrderEntryPage::openItemPicker(const QString& search, bool runSearch) {
+    WindowRegistry& registry = f.context().windows();
+    if (registry.find(QStringLiteral("form_select_item")))
+        return;
+    QPointer<QWidget> w = registry.create(QStringLiteral("form_select_item"), f.context());
+    auto* picker = qobject_cast<Tform_select_item*>(w.data());
+    if (!picker) {
+        delete w;
+        return;
+    }
+    AppContext* ctx = &f.context();
+    picker->setPickTarget(std::make_unique<PurchasePickTarget>(
+        *MemDataset_Orders, [ctx] { return ctx->settings().Accumulate_Quantity; }, [this] { clearEntry(); }));
+    if (runSearch)
+        picker->search(search);
+    picker->exec();
+    if (w)
+        w->close();
+}
+
+void OrderEntryPage::editLine(EditFocus focus) {
+    WindowRegistry& registry = f.context().windows();
+    if (MemDataset_Orders->isEmpty() || registry.find(QStringLiteral("form_edit_sales_item")))
+        return;
+    QPointer<QWidget> w = registry.create(QStringLiteral("form_edit_sales_item"), f.context());
+    auto* editor = qobject_cast<Tform_edit_sales_item*>(w.data());
+    if (!editor) {
+        delete w;
+        return;
+    }
+    editor->editLine(
+        std::make_unique<PurchaseLineEditTarget>(*MemDataset_Orders, MemDataset_Orders->currentRow()), focus);
+    editor->exec();
+    if (w)
+        w->close();
+}
+
+void OrderEntryPage::editPrice(bool retail) {
+    const int row = MemDataset_Orders->currentRow();
+    if (row < 0)
+        return;
+    const PurchaseLine& line = MemDataset_Orders->at(row);
+    const QString caption = retail ? QStringLiteral("修改零售价") : QStringLiteral("修改会员价");
+    const QString prompt =
+        retail ? QStringLiteral("请输入商品零售价：") : QStringLiteral("请输入商品会员价：");
+    const std::optional<QString> answer = f.context().prompts().input(
+        caption, prompt, (retail ? line.LING_SHOU_JIA : line.HUI_YUAN_JIA).toString(2));
+    // An answer that is no number keeps the price.
+    const std::optional<Money> price = answer ? Money::parse(*answer) : std::nullopt;
+    if (!price)
+        return;
+    if (retail)
+        MemDataset_Orders->setRetailPrice(row, *price);
+    else
+        MemDataset_Orders->setMemberPrice(row, *price);
+}
+
+void OrderEntryPage::stepQuantity(int delta) {
+    const std::optional<Money> quantity = MemDataset_Orders->step(MemDataset_Orders->currentRow(), delta);
+    if (quantity && quantity->isZero())
+        f.context().prompts().message(QStringLiteral("提示：当前商品数量为0，请检查。"));
+}
+
+void OrderEntryPage::deleteLine() {
+    if (MemDataset_Orders->isEmpty())
+        return;
+    if (f.context().prompts().question(QStringLiteral("删除记录 ？"), QStringLiteral("确认")))
+        MemDataset_Orders->remove(MemDataset_Orders->currentRow());
+}
+
+void OrderEntryPage::linesChanged() {
+    Edit_Quantity->setText(MemDataset_Orders->totalQuantity().toString(2));
+    Edit_Total->setText(MemDataset_Orders->totalAmount().toString(2));
+    lineStatus();
+}
+
+void OrderEntryPage::lineStatus() {
+    const int row = MemDataset_Orders->currentRow();
+    if (MemDataset_Orders->isEmpty() || row < 0) {
+        f.restoreHint();
+        return;
+    }
+    const PurchaseLine& l = MemDataset_Orders->at(row);
+    f.setStatus(QStringLiteral("共 ") + QString::number(MemDataset_Orders->count()) + QStringLiteral(" 项"),
+                QStringLiteral("  序号：") + QString::number(row + 1) + QStringLiteral("    条码：") +
+                    l.TIAO_MA + QStringLiteral("  品名：") + l.PIN_MING + QStringLiteral("  单位：") +
+                    l.DAN_WEI + QStringLiteral("  规格：") + l.GUI_GE + QStringLiteral("  类别：") +
+                    l.LEI_BIE + QStringLiteral("  进价：") + l.JIN_JIA.toString(2) +
+                    QStringLiteral("  数量：") + l.SHU_LIANG.toString(2) + QStringLiteral("  金额：") +
+                    l.JIN_E.toString(2));
+}

@@ -1,0 +1,403 @@
+#include "merchandise/purchase/OrderListPage.h"
+
+#include "core/app/AppContext.h"
+#include "core/db/DbError.h"
+#include "core/lists/TableQuery.h"
+#include "core/logic/DateRangePresets.h"
+#include "core/windows/DatePresetInputs.h"
+#include "core/windows/GridHelpers.h"
+#include "merchandise/purchase/OrderEntryPage.h"
+#include "merchandise/purchase/Tform_orders.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace {
+
+template <class T>
+T* named(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+struct GridColumn {
+    const char* field;
+    const char16_t* title;
+    double share;  // of the grid's width
+    Qt::Alignment alignment;
+};
+
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+
+const GridColumn Group_Columns[] = {
+    {"PI_CI_RI_QI", u"进货单号", 0.10, Qt::AlignCenter},
+    {"GONG_YING_SHANG", u"供应商", 0.30, Left},
+    {"SHU_LIANG", u"数量", 0.10, Right},
+    {"JIN_E", u"金额", 0.10, Right},
+    {"LEI_XING", u"类型", 0.115, Qt::AlignCenter},
+    {"JING_SHOU_REN", u"经手人", 0.12, Left},
+    {"RI_QI", u"创建日期", 0.124, Left},
+};
+
+const GridColumn Detail_Columns[] = {
+    {"ID", u"序号", 0.05, Qt::AlignCenter}, {"TIAO_MA", u"条码", 0.15, Left},
+    {"PIN_MING", u"品名", 0.202, Left},     {"DAN_WEI", u"单位", 0.10, Left},
+    {"GUI_GE", u"规格", 0.10, Left},        {"LEI_BIE", u"类别", 0.145, Left},
+    {"JIN_JIA", u"进价", 0.07, Right},      {"SHU_LIANG", u"数量", 0.07, Right},
+    {"JIN_E", u"金额", 0.07, Right},
+};
+
+template <std::size_t N>
+void setupList(TableQuery& list, const GridColumn (&columns)[N]) {
+    QStringList fields;
+    for (const GridColumn& c : columns) {
+        fields << QString::fromLatin1(c.field);
+        list.setDisplayLabel(fields.last(), QString::fromUtf16(c.title));
+        list.setAlignment(fields.last(), c.alignment);
+    }
+    list.setVisibleFields(fields);
+}
+
+// Every field hidden but the listed ones, shown in the listed order with their shares of the
+// grid's width (never narrower than the title).
+template <std::size_t N>
+void layoutGrid(QTableView* grid, const TableQuery& list, const GridColumn (&columns)[N]) {
+    if (!list.isOpen() || list.fieldCount() == 0)
+        return;
+    const int width = grid->viewport()->width();
+    for (int i = 0; i < list.fieldCount(); ++i)
+        grid->setColumnHidden(i, !list.field(i).visible);
+    QHeaderView* header = grid->horizontalHeader();
+    int position = 0;
+    for (const GridColumn& c : columns) {
+        const int column = list.fieldIndex(QString::fromLatin1(c.field));
+        if (column < 0)
+            continue;
+        header->moveSection(header->visualIndex(column), position++);
+        grid->setColumnWidth(column, qMax(qRound(width * c.share), header->sectionSizeHint(column)));
+    }
+}
+
+QLineEdit* totalBox(QWidget* parent, const char* name) {
+    auto* e = named(new QLineEdit(QStringLiteral("0.00"), parent), name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(110);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+OrderListPage::OrderListPage(Tform_orders& form)
+    : f(form),
+      m_group(new TableQuery(form.context().db(), QStringLiteral("JIN_HUO_BIAO"), this)),
+      m_detail(new TableQuery(form.context().db(), QStringLiteral("JIN_HUO_BIAO"), this)) {
+    setObjectName(QStringLiteral("TabSheet_List"));
+    m_group->setObjectName(QStringLiteral("ZQuery_JIN_HUO_BIAO_GROUP"));
+    m_detail->setObjectName(QStringLiteral("ZQuery_JIN_HUO_BIAO_DETIAL"));
+    setupList(*m_group, Group_Columns);
+    setupList(*m_detail, Detail_Columns);
+    m_detail->setRowNumberField(QStringLiteral("ID"));
+    DBGrid_JIN_HUO_BIAO_GROUP =
+        GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_GROUP"), m_group);
+    DBGrid_JIN_HUO_BIAO_DETAIL =
+        GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_DETAIL"), m_detail);
+
+    auto* groupPanel = new QWidget(this);
+    auto* groupLayout = new QVBoxLayout(groupPanel);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->setSpacing(2);
+    groupLayout->addWidget(DBGrid_JIN_HUO_BIAO_GROUP, 1);
+    groupLayout->addWidget(buildGroupTotals());
+    auto* detailPanel = new QWidget(this);
+    auto* detailLayout = new QVBoxLayout(detailPanel);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(2);
+    detailLayout->addWidget(buildDetailBar());
+    detailLayout->addWidget(DBGrid_JIN_HUO_BIAO_DETAIL, 1);
+    detailLayout->addWidget(buildDetailTotals());
+    auto* splitter = named(new QSplitter(Qt::Vertical, this), "Splitter1");
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(groupPanel);
+    splitter->addWidget(detailPanel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(3);
+    layout->addWidget(buildFilters());
+    layout->addWidget(splitter, 1);
+    buildMenus();
+
+    connect(m_group, &TableQuery::opened, this, &OrderListPage::groupOpened);
+    connect(m_group, &TableQuery::currentRowChanged, this,
+            &OrderListPage::Datasource_JIN_HUO_BIAO_GROUPDataChange);
+    connect(m_detail, &TableQuery::opened, this, &OrderListPage::detailOpened);
+    connect(m_detail, &TableQuery::currentRowChanged, this,
+            &OrderListPage::Datasource_JIN_HUO_BIAO_DETIALDataChange);
+    for (auto [grid, list] :
+         {std::pair{DBGrid_JIN_HUO_BIAO_GROUP, m_group}, {DBGrid_JIN_HUO_BIAO_DETAIL, m_detail}}) {
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, list,
+                [list](const QModelIndex& current) { list->setCurrentRow(current.row()); });
+        connect(list, &TableQuery::currentRowChanged, grid, [grid](int row) {
+            if (row >= 0)
+                grid->selectRow(row);
+        });
+        grid->installEventFilter(this);
+    }
+}
+
+QWidget* OrderListPage::buildFilters() {
+    auto* panel = named(new QWidget(this), "Panel6");
+    ComboBox_Select_Date = named(new QComboBox(panel), "ComboBox_Select_Date");
+    DateEdit_Min = named(new QDateEdit(panel), "DateEdit_Min");
+    DateEdit_Max = named(new QDateEdit(panel), "DateEdit_Max");
+    for (QDateEdit* e : {DateEdit_Min, DateEdit_Max})
+        DatePresetInputs::Setup_Date_Edit(e);
+    DatePresetInputs::Fill(ComboBox_Select_Date, DateRangePresets::ThisMonth);
+    DatePresetInputs::Apply(DateRangePresets::ThisMonth, DateEdit_Min, DateEdit_Max);
+    DatePresetInputs::Connect(ComboBox_Select_Date, DateEdit_Min, DateEdit_Max);
+    ComboBox_Select_Supplier = named(new QComboBox(panel), "ComboBox_Select_Supplier");
+    ComboBox_Select_Barcode = named(new QComboBox(panel), "ComboBox_Select_Barcode");
+    for (QComboBox* c : {ComboBox_Select_Supplier, ComboBox_Select_Barcode}) {
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumContentsLength(8);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+    BitBtn_Search = button(panel, "BitBtn_Search", QStringLiteral("查询"));
+    BitBtn_Find_Order = button(panel, "BitBtn_Find_Order", QStringLiteral("查找"));
+    BitBtn_Print_Order_Group = button(panel, "BitBtn_Print_Order_Group", QStringLiteral("打印"));
+    BitBtn_Delete_Order_Group = button(panel, "BitBtn_Delete_Order_Group", QStringLiteral("删除"));
+    BitBtn_Export_Order_Group = button(panel, "BitBtn_Export_Order_Group", QStringLiteral("导出"));
+    BitBtn_Import_Order_Group = button(panel, "BitBtn_Import_Order_Group", QStringLiteral("导入"));
+    BitBtn_Import_Order_Group->hide();
+
+    // The buttons beside the filters, or under them on a narrow screen (resizeEvent).
+    m_filterLayout = new QBoxLayout(QBoxLayout::LeftToRight, panel);
+    m_filterLayout->setContentsMargins(0, 0, 0, 0);
+    auto* l = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    m_filterLayout->addLayout(l, 1);
+    m_filterLayout->addLayout(buttons);
+    const std::pair<const char16_t*, QWidget*> inputs[] = {{u"日期：", ComboBox_Select_Date},
+                                                           {u"从", DateEdit_Min},
+                                                           {u"到", DateEdit_Max},
+                                                           {u"供应商：", ComboBox_Select_Supplier},
+                                                           {u"条码：", ComboBox_Select_Barcode}};
+    for (const auto& [caption, input] : inputs) {
+        l->addWidget(new QLabel(QString::fromUtf16(caption), panel));
+        l->addWidget(input, qobject_cast<QComboBox*>(input) && input != ComboBox_Select_Date ? 1 : 0);
+    }
+    buttons->addStretch();
+    for (QPushButton* b : {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group,
+                           BitBtn_Delete_Order_Group, BitBtn_Export_Order_Group, BitBtn_Import_Order_Group})
+        buttons->addWidget(b);
+
+    f.setHint(BitBtn_Search, QStringLiteral("点击此按钮，查询进货/退货单。"));
+    f.setHint(BitBtn_Find_Order, QStringLiteral("点击此按钮，以单号查找进货/退货单。"));
+    f.setHint(BitBtn_Delete_Order_Group, QStringLiteral("点击此按钮，删除选中的进货单。"));
+    f.setHint(BitBtn_Print_Order_Group, QStringLiteral("点击此按钮，打印进货单列表。"));
+    f.setHint(BitBtn_Export_Order_Group, QStringLiteral("点击此按钮，导出进货单列表。"));
+    f.setHint(BitBtn_Import_Order_Group, QStringLiteral("点击此按钮，导入进货单。"));
+    f.setHint(ComboBox_Select_Date, QStringLiteral("在此选择要查询的日期范围。按Tab转到下一个输入框。"));
+    f.setHint(
+        DateEdit_Min,
+        QStringLiteral("在此选择要查询的开始日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。"));
+    f.setHint(
+        DateEdit_Max,
+        QStringLiteral("在此选择要查询的结束日期。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。"));
+    f.setHint(ComboBox_Select_Supplier,
+              QStringLiteral("在此选择要查询的供应商。按Tab转到下一个输入框，按Shift+Tab转到上一个输入框。"));
+    f.setHint(ComboBox_Select_Barcode,
+              QStringLiteral("在此选择要查询的商品条码。按Shift+Tab转到上一个输入框。"));
+
+    connect(BitBtn_Search, &QPushButton::clicked, this, &OrderListPage::BitBtn_SearchClick);
+    connect(BitBtn_Find_Order, &QPushButton::clicked, this, &OrderListPage::BitBtn_Find_OrderClick);
+    connect(BitBtn_Print_Order_Group, &QPushButton::clicked, this, &OrderListPage::printGroup);
+    connect(BitBtn_Delete_Order_Group, &QPushButton::clicked, this,
+            &OrderListPage::BitBtn_Delete_Order_GroupClick);
+    connect(BitBtn_Export_Order_Group, &QPushButton::clicked, this, [this] { exportList(*m_group); });
+    // The filters share the entry page's keys.
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox_Select_Date, DateEdit_Min, DateEdit_Max,
+                                                      ComboBox_Select_Supplier, ComboBox_Select_Barcode})
+        w->installEventFilter(this);
+    return panel;
+}
+
+QWidget* OrderListPage::buildGroupTotals() {
+    auto* panel = named(new QWidget(this), "Panel7");
+    Edit_GROUP_Quantity = totalBox(panel, "Edit_GROUP_Quantity");
+    Edit_GROUP_Total = totalBox(panel, "Edit_GROUP_Total");
+    Edit_GROUP_Avg_Cost_Price = totalBox(panel, "Edit_GROUP_Avg_Cost_Price");
+    Edit_GROUP_Records_Count = totalBox(panel, "Edit_GROUP_Records_Count");
+    auto* l = new QHBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addStretch();
+    const std::pair<const char16_t*, QLineEdit*> boxes[] = {{u"总数量：", Edit_GROUP_Quantity},
+                                                            {u"总金额：", Edit_GROUP_Total},
+                                                            {u"平均进价：", Edit_GROUP_Avg_Cost_Price},
+                                                            {u"总记录数：", Edit_GROUP_Records_Count}};
+    for (const auto& [caption, box] : boxes) {
+        l->addWidget(new QLabel(QString::fromUtf16(caption), panel));
+        l->addWidget(box);
+    }
+    f.setHint(Edit_GROUP_Quantity, QStringLiteral("此处显示当前进货商品总数量。"));
+    f.setHint(Edit_GROUP_Total, QStringLiteral("此处显示当前进货商品总金额。"));
+    f.setHint(Edit_GROUP_Avg_Cost_Price, QStringLiteral("此处显示当前进货商品平均进价。"));
+    f.setHint(Edit_GROUP_Records_Count, QStringLiteral("此处显示进货单总记录数。"));
+    return panel;
+}
+
+QWidget* OrderListPage::buildDetailBar() {
+    auto* panel = named(new QWidget(this), "Panel5");
+    BitBtn_Delete_Order_Detial = button(panel, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
+    BitBtn_Print_Order_Detial = button(panel, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
+    BitBtn_Export_Order_Detial = button(panel, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
+    BitBtn_Edit_Order_Detial = button(panel, "BitBtn_Edit_Order_Detial", QStringLiteral("编辑"));
+    BitBtn_Import_Order_Detial = button(panel, "BitBtn_Import_Order_Detial", QStringLiteral("导入"));
+    BitBtn_Edit_Order_Detial->hide();
+    BitBtn_Import_Order_Detial->hide();
+    auto* l = new QHBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(QStringLiteral(" 进货单详情："), panel));
+    l->addStretch();
+    for (QPushButton* b : {BitBtn_Edit_Order_Detial, BitBtn_Import_Order_Detial, BitBtn_Delete_Order_Detial,
+                           BitBtn_Print_Order_Detial, BitBtn_Export_Order_Detial})
+        l->addWidget(b);
+    f.setHint(BitBtn_Delete_Order_Detial, QStringLiteral("点击此按钮，删除当前选择进货商品记录。"));
+    f.setHint(BitBtn_Print_Order_Detial, QStringLiteral("点击此按钮，打印当前商品进货记录。"));
+    f.setHint(BitBtn_Export_Order_Detial, QStringLiteral("点击此按钮，导出当前商品进货记录。"));
+    f.setHint(BitBtn_Edit_Order_Detial, QStringLiteral("点击此按钮，编辑/保存当前进货单记录。"));
+    f.setHint(BitBtn_Import_Order_Detial, QStringLiteral("点击此按钮，导入商品进货记录。"));
+    connect(BitBtn_Delete_Order_Detial, &QPushButton::clicked, this,
+            &OrderListPage::BitBtn_Delete_Order_DetialClick);
+    connect(BitBtn_Print_Order_Detial, &QPushButton::clicked, this, &OrderListPage::printDetail);
+    connect(BitBtn_Export_Order_Detial, &QPushButton::clicked, this, [this] { exportList(*m_detail); });
+    return panel;
+}
+
+QWidget* OrderListPage::buildDetailTotals() {
+    auto* panel = named(new QWidget(this), "Panel8");
+    Edit_DETIAL_Quantity = totalBox(panel, "Edit_DETIAL_Quantity");
+    Edit_DETIAL_Total = totalBox(panel, "Edit_DETIAL_Total");
+    Edit_DETIAL_Avg_Cost_Price = totalBox(panel, "Edit_DETIAL_Avg_Cost_Price");
+    Edit_DETIAL_Records_Count = totalBox(panel, "Edit_DETIAL_Records_Count");
+    auto* l = new QHBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addStretch();
+    const std::pair<const char16_t*, QLineEdit*> boxes[] = {{u"总数量：", Edit_DETIAL_Quantity},
+                                                            {u"总金额：", Edit_DETIAL_Total},
+                                                            {u"平均进价：", Edit_DETIAL_Avg_Cost_Price},
+                                                            {u"总记录数：", Edit_DETIAL_Records_Count}};
+    for (const auto& [caption, box] : boxes) {
+        l->addWidget(new QLabel(QString::fromUtf16(caption), panel));
+        l->addWidget(box);
+    }
+    f.setHint(Edit_DETIAL_Quantity, QStringLiteral("此处显示当前选择进货单中的进货商品总数量。"));
+    f.setHint(Edit_DETIAL_Total, QStringLiteral("此处显示当前选择进货单中的进货商品总金额。"));
+    f.setHint(Edit_DETIAL_Avg_Cost_Price, QStringLiteral("此处显示当前选择进货单中的进货商品平均进价。"));
+    f.setHint(Edit_DETIAL_Records_Count, QStringLiteral("此处显示当前选择进货单中的进货商品总记录数。"));
+    return panel;
+}
+
+void OrderListPage::buildMenus() {
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                             const std::function<void()>& run) {
+        auto* a = named(new QAction(caption, menu), name);
+        menu->addAction(a);
+        connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+    QMenu* group = PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP =
+        named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP");
+    item(group, "MenuItem_Find_Orders", QStringLiteral("查找"), [this] { BitBtn_Find_OrderClick(); });
+    item(group, "MenuItem_Print_Order_Group", QStringLiteral("打印"), [this] { printGroup(); });
+    item(group, "MenuItem_Delete_Order_Group", QStringLiteral("删除"),
+         [this] { BitBtn_Delete_Order_GroupClick(); });
+    group->addSeparator();
+    item(group, "MenuItem_First_Order_Group", QStringLiteral("最前"),
+         [this] { GridHelpers::Dataset_First(DBGrid_JIN_HUO_BIAO_GROUP); });
+    item(group, "MenuItem_Last_Order_Group", QStringLiteral("最后"),
+         [this] { GridHelpers::Dataset_Last(DBGrid_JIN_HUO_BIAO_GROUP); });
+    QMenu* detail = PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL =
+        named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL");
+    item(detail, "MenuItem_Edit_Order_Detial", QStringLiteral("编辑"), [] {})->setVisible(false);
+    item(detail, "MenuItem_Print_Order_Detial", QStringLiteral("打印"), [this] { printDetail(); });
+    item(detail, "MenuItem_Delete_Order_Detail", QStringLiteral("删除"),
+         [this] { BitBtn_Delete_Order_DetialClick(); });
+    detail->addSeparator();
+    item(detail, "MenuItem_First_Order_Detial", QStringLiteral("最前"),
+         [this] { GridHelpers::Dataset_First(DBGrid_JIN_HUO_BIAO_DETAIL); });
+    item(detail, "MenuItem_Last_Order_Detial", QStringLiteral("最后"),
+         [this] { GridHelpers::Dataset_Last(DBGrid_JIN_HUO_BIAO_DETAIL); });
+    for (auto [grid, menu, list] : {std::tuple{DBGrid_JIN_HUO_BIAO_GROUP, group, m_group},
+                                    std::tuple{DBGrid_JIN_HUO_BIAO_DETAIL, detail, m_detail}}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        // A grid has its menu only while it has rows.
+        connect(grid, &QWidget::customContextMenuRequested, this, [grid, menu, list](const QPoint& at) {
+            if (list->rowCount() > 0)
+                menu->popup(grid->viewport()->mapToGlobal(at));
+        });
+    }
+}
+
+bool OrderListPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == DBGrid_JIN_HUO_BIAO_GROUP || watched == DBGrid_JIN_HUO_BIAO_DETAIL) {
+        if (key->key() != Qt::Key_Delete)
+            return false;
+        if (watched == DBGrid_JIN_HUO_BIAO_GROUP)
+            BitBtn_Delete_Order_GroupClick();
+        else
+            BitBtn_Delete_Order_DetialClick();
+        return true;
+    }
+    return f.TabSheet_Add->inputKey(key, static_cast<QWidget*>(watched));
+}
+
+void OrderListPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_filterLayout->setDirection(width() < 1100 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    Layout_Order_List_Grid_Columns();
+    Layout_Order_Detail_Grid_Columns();
+}
+
+void OrderListPage::Layout_Order_List_Grid_Columns() {
+    layoutGrid(DBGrid_JIN_HUO_BIAO_GROUP, *m_group, Group_Columns);
+}
+
+void OrderListPage::Layout_Order_Detail_Grid_Columns() {
+    layoutGrid(DBGrid_JIN_HUO_BIAO_DETAIL, *m_detail, Detail_Columns);
+}
+
+bool OrderListPage::guarded(const QString& failed, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const DbError& e) {
+        f.context().prompts().message(failed + u'\n' + Engine_Error_Text(e), QStringLiteral("错误"));
+        return false;
+    }
+}

@@ -1,0 +1,280 @@
+#include "core/base/Money.h"
+#include "core/lists/ListCommands.h"
+#include "core/lists/TableQuery.h"
+#include "support/TestDb.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// A long list read in portions over SHANG_PIN_BIAO: 23 items, a first portion of 5 and further
+// portions of 4, the picture left out.
+class TableQueryPortionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstPortionAtOnceRestWhenIdle();
+    void columnListLeavesThePictureOut();
+    void wholeListCommandsCompleteTheRead_data();
+    void wholeListCommandsCompleteTheRead();
+    void locateReadsOnUntilFound();
+    void locateStopsAtAnIdNotThere();
+    void reopenDropsThePortionsOfTheOldRead();
+    void statementOfAnotherFormIsReadWhole();
+    void conditionHoldsInEveryPortion();
+    void deleteWhileReadingKeepsTheCount();
+    void exactFilterReadsAgainUnderItsCondition();
+    void exactFilterComparesValues_data();
+    void exactFilterComparesValues();
+    void refreshRowReplacesTheListedRow();
+    void refreshRowKeepsTheSortOrder();
+    void refreshRowDropsARowTheStatementNoLongerGives();
+    void refreshRowAddsANewRow();
+
+private:
+    QList<int> ids() const;
+    void addItem(int id, const QVariant& category, double stock, double minimum = 0, double price = 1);
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<TableQuery> m_list;
+};
+
+void TableQueryPortionsTest::addItem(int id, const QVariant& category, double stock, double minimum,
+                                     double price) {
+    m_t->db().exec(
+        QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LEI_BIE, KU_CUN_SHU_LIANG, "
+                       "KU_CUN_XIA_XIAN, LING_SHOU_JIA, TU_PIAN) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, QStringLiteral("69%1").arg(id), QStringLiteral("商品%1").arg(id), category, stock, minimum,
+         price, QByteArray("picture")});
+}
+
+void TableQueryPortionsTest::init() {
+    m_t = std::make_unique<TestDb>();
+    // Ids out of insertion order, so that ID order is not the order stored.
+    for (int i = 23; i >= 1; --i)
+        addItem(i * 10, i % 3 == 0 ? QVariant(u"饮料"_s) : QVariant(u"食品"_s), i, 5, 100 - i);
+    m_list = std::make_unique<TableQuery>(m_t->db(), QStringLiteral("SHANG_PIN_BIAO"));
+    QStringList columns;
+    for (const QVariant& c : m_t->db().column(QStringLiteral(
+             "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='SHANG_PIN_BIAO' "
+             "AND RDB$FIELD_NAME<>'TU_PIAN' ORDER BY RDB$FIELD_POSITION")))
+        columns << c.toString();
+    m_list->setColumns(columns);
+    m_list->setPortions(5, 4);
+    m_list->setSortField(QStringLiteral("ID"), true);
+    m_list->open();
+}
+
+void TableQueryPortionsTest::cleanup() {
+    m_list.reset();
+    m_t.reset();
+}
+
+QList<int> TableQueryPortionsTest::ids() const {
+    QList<int> list;
+    for (int r = 0; r < m_list->rowCount(); ++r)
+        list << m_list->value(r, 0).toInt();
+    return list;
+}
+
+void TableQueryPortionsTest::firstPortionAtOnceRestWhenIdle() {
+    QCOMPARE(ids(), (QList<int>{10, 20, 30, 40, 50}));
+    QVERIFY(!m_list->complete());
+    QCOMPARE(m_list->count(), 23);
+    QSignalSpy portions(m_list.get(), &TableQuery::portionRead);
+    QTRY_VERIFY(m_list->complete());
+    QCOMPARE(portions.size(), 5);  // 4 + 4 + 4 + 4 + 2
+    QCOMPARE(m_list->rowCount(), 23);
+    QCOMPARE(m_list->count(), 23);
+    QCOMPARE(ids().last(), 230);
+    QCOMPARE(m_list->currentRow(), 0);
+}
+
+void TableQueryPortionsTest::columnListLeavesThePictureOut() {
+    QCOMPARE(m_list->fieldIndex(QStringLiteral("TU_PIAN")), -1);
+    QCOMPARE(m_list->field(0).name, QStringLiteral("ID"));
+    QCOMPARE(toMoney(m_list->value(1, m_list->fieldIndex(QStringLiteral("LING_SHOU_JIA")))),
+             Money::fromUnits(98));
+}
+
+void TableQueryPortionsTest::wholeListCommandsCompleteTheRead_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("firstIds");
+    QTest::newRow("sort by price") << u"sort"_s << QList<int>{230, 220, 210};
+    QTest::newRow("sort by ID descending") << u"descending"_s << QList<int>{230, 220, 210};
+    QTest::newRow("complete read") << u"complete"_s << QList<int>{10, 20, 30};
+}
+
+void TableQueryPortionsTest::wholeListCommandsCompleteTheRead() {
+    QFETCH(QString, command);
+    QFETCH(QList<int>, firstIds);
+    if (command == u"sort")
+        m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
+    else if (command == u"descending")
+        m_list->setSortField(QStringLiteral("ID"), false);
+    else
+        m_list->completeRead();
+    QVERIFY(m_list->complete());
+    QCOMPARE(ids().mid(0, 3), firstIds);
+    QCOMPARE(m_list->count(), 23);
+    // Nothing left to come: no row twice.
+    QTest::qWait(20);
+    QCOMPARE(m_list->rowCount(), 23);
+}
+
+void TableQueryPortionsTest::locateReadsOnUntilFound() {
+    QVERIFY(m_list->locate(QStringLiteral("TIAO_MA"), u"69170"_s));
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 170);
+    QVERIFY(!m_list->complete());
+    QCOMPARE(m_list->rowCount(), 17);  // 5 + 4 + 4 + 4
+}
+
+void TableQueryPortionsTest::locateStopsAtAnIdNotThere() {
+    QVERIFY(!m_list->locate(QStringLiteral("ID"), 15));
+    QCOMPARE(m_list->rowCount(), 5);
+    QVERIFY(!m_list->locate(QStringLiteral("ID"), 999));
+    QVERIFY(m_list->complete());
+}
+
+void TableQueryPortionsTest::reopenDropsThePortionsOfTheOldRead() {
+    m_list->open();
+    m_list->open();
+    QTRY_VERIFY(m_list->complete());
+    QTest::qWait(20);
+    const QList<int> read = ids();
+    QCOMPARE(read.size(), 23);
+    QCOMPARE(QSet<int>(read.cbegin(), read.cend()).size(), 23);
+}
+
+void TableQueryPortionsTest::statementOfAnotherFormIsReadWhole() {
+    m_list->setSql(QStringLiteral("select * from SHANG_PIN_BIAO where ID > ? order by LING_SHOU_JIA"), {100});
+    m_list->open();
+    QVERIFY(m_list->complete());
+    QCOMPARE(m_list->rowCount(), 13);
+    QCOMPARE(m_list->fieldIndex(QStringLiteral("TU_PIAN")), -1);
+}
+
+void TableQueryPortionsTest::conditionHoldsInEveryPortion() {
+    m_list->setSql(QStringLiteral("select * from SHANG_PIN_BIAO Where KU_CUN_SHU_LIANG<=KU_CUN_XIA_XIAN"));
+    m_list->setPortions(2, 2);
+    m_list->open();
+    QCOMPARE(m_list->count(), 5);
+    QCOMPARE(m_list->rowCount(), 2);
+    QTRY_VERIFY(m_list->complete());
+    QCOMPARE(ids(), (QList<int>{10, 20, 30, 40, 50}));
+}
+
+void TableQueryPortionsTest::deleteWhileReadingKeepsTheCount() {
+    m_list->setCurrentRow(2);
+    m_list->deleteCurrent();
+    QCOMPARE(m_list->count(), 22);
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 40);
+    QTRY_VERIFY(m_list->complete());
+    QCOMPARE(m_list->rowCount(), 22);
+    QCOMPARE(m_list->count(), 22);
+}
+
+// A filter with a condition on an incomplete list reads the list again under it, in portions;
+// clearing it reads the whole list again.
+void TableQueryPortionsTest::exactFilterReadsAgainUnderItsCondition() {
+    m_list->setPortions(3, 2);
+    m_list->open();
+    m_list->setExactFilter(QStringLiteral("LEI_BIE"), u"饮料"_s);
+    QCOMPARE(m_list->count(), 7);
+    QCOMPARE(ids(), (QList<int>{30, 60, 90}));
+    QTRY_VERIFY(m_list->complete());
+    QCOMPARE(ids(), (QList<int>{30, 60, 90, 120, 150, 180, 210}));
+    m_list->clearFilter();
+    QCOMPARE(m_list->count(), 23);
+    QCOMPARE(m_list->rowCount(), 3);
+    QTRY_VERIFY(m_list->complete());
+    QCOMPARE(m_list->rowCount(), 23);
+}
+
+void TableQueryPortionsTest::exactFilterComparesValues_data() {
+    QTest::addColumn<bool>("readWhole");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QList<int>>("found");
+    const std::tuple<const char*, QVariant, QString, QList<int>> cases[] = {
+        {"a quote in the value", QVariant(u"O'Brien's"_s), u"O'Brien's"_s, QList<int>{500}},
+        {"letter case counts", QVariant(u"Tea"_s), u"tea"_s, QList<int>{}},
+        {"a trailing blank counts", QVariant(u"茶 "_s), u"茶"_s, QList<int>{}},
+        {"a leading blank counts", QVariant(u" 茶"_s), u"茶"_s, QList<int>{}},
+        {"empty takes NULL and empty", QVariant(), QString(), QList<int>{500, 510}},
+        {"a statement stays a value", QVariant(u"x"_s), u"x' or '1'='1"_s, QList<int>{}},
+    };
+    for (const bool whole : {false, true}) {
+        for (const auto& [name, stored, picked, found] : cases)
+            QTest::addRow("%s, %s", name, whole ? "in memory" : "by the engine")
+                << whole << stored << picked << found;
+    }
+}
+
+void TableQueryPortionsTest::exactFilterComparesValues() {
+    QFETCH(bool, readWhole);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, picked);
+    QFETCH(QList<int>, found);
+    addItem(500, stored, 1);
+    addItem(510, QString(), 1);
+    m_list->open();
+    if (readWhole)
+        m_list->completeRead();
+    m_list->setExactFilter(QStringLiteral("LEI_BIE"), picked);
+    m_list->completeRead();
+    QCOMPARE(ids(), found);
+}
+
+void TableQueryPortionsTest::refreshRowReplacesTheListedRow() {
+    m_list->setCurrentRow(3);
+    m_t->db().exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET PIN_MING='改名' WHERE ID=20"));
+    QSignalSpy changed(m_list.get(), &QAbstractItemModel::dataChanged);
+    m_list->refreshRow(20);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_list->currentRow(), 1);
+    QCOMPARE(m_list->currentValue(QStringLiteral("PIN_MING")).toString(), u"改名"_s);
+    QVERIFY(!m_list->complete());
+    QCOMPARE(m_list->rowCount(), 5);
+}
+
+void TableQueryPortionsTest::refreshRowKeepsTheSortOrder() {
+    m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
+    m_t->db().exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET LING_SHOU_JIA=1000 WHERE ID=230"));
+    m_list->refreshRow(230);
+    QCOMPARE(ids().last(), 230);
+    QCOMPARE(ids().first(), 220);
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 230);
+    QCOMPARE(m_list->rowCount(), 23);
+}
+
+void TableQueryPortionsTest::refreshRowDropsARowTheStatementNoLongerGives() {
+    m_list->setSql(QStringLiteral("select * from SHANG_PIN_BIAO Where KU_CUN_SHU_LIANG<=KU_CUN_XIA_XIAN"));
+    m_list->open();
+    m_list->setCurrentRow(4);
+    m_t->db().exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG=50 WHERE ID=20"));
+    m_list->refreshRow(20);
+    QCOMPARE(ids(), (QList<int>{10, 30, 40, 50}));
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 50);
+    QCOMPARE(m_list->count(), 4);
+}
+
+void TableQueryPortionsTest::refreshRowAddsANewRow() {
+    addItem(15, u"食品"_s, 1);
+    m_list->refreshRow(15);
+    QCOMPARE(ids(), (QList<int>{10, 15, 20, 30, 40, 50}));
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 15);
+    QCOMPARE(m_list->count(), 24);
+    // One beyond the rows read comes with its portion, once.
+    addItem(900, u"食品"_s, 1);
+    m_list->refreshRow(900);
+    QCOMPARE(m_list->count(), 25);
+    QTRY_VERIFY(m_list->complete());
+    QCOMPARE(m_list->rowCount(), 25);
+    QCOMPARE(ids().last(), 900);
+}
+
+QTEST_GUILESS_MAIN(TableQueryPortionsTest)
+#include "table_query_portions_test.moc"

@@ -1,0 +1,559 @@
+#include "checkout/dialogs/windows/SaleDialogWindows.h"
+#include "checkout/dialogs/windows/Tform_select_item.h"
+#include "core/lists/TableQuery.h"
+#include "core/logic/ReferenceLists.h"
+#include "core/windows/Tform_main.h"
+#include "merchandise/WindowFixture.h"
+#include "merchandise/items/ItemEditorPage.h"
+#include "merchandise/items/Tform_filter.h"
+#include "merchandise/items/Tform_items.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+// The item catalogue window driven through its controls and keys.
+class ItemsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void openersAndRights();
+    void listPage();
+    void stockColours();
+    void findFiltersExactly();
+    void lowStock_data();
+    void lowStock();
+    void categoryFilterWithAQuote();
+    void hiddenFilterLists();
+    void addEditCopyByKeys();
+    void refusalsKeepThePage();
+    void editAfterTheListMovedWritesTheLoadedItem();
+    void editWhileAnotherTillSells();
+    void repeatButtonAndPicker();
+    void pickListsAndTaxes();
+    void priceColours();
+    void batchResetOnAFoundList();
+    void batchResetRefused();
+    void deleteAsks();
+    void longListCountsAtOnce();
+    void screenshots();
+
+private:
+    QTableView* grid() { return m_m->child<QTableView>(u"DBGrid_SHANG_PIN_BIAO"_s); }
+    QStringList barcodes(Tform_items* w) {
+        QStringList out;
+        const TableQuery& q = w->list();
+        for (int r = 0; r < q.rowCount(); ++r)
+            out << q.value(r, q.fieldIndex(u"TIAO_MA"_s)).toString();
+        return out;
+    }
+    QVariant stored(int id, const char* column) {
+        return m_m->scalar(u"SELECT "_s + QLatin1StringView(column) + u" FROM SHANG_PIN_BIAO WHERE ID="_s +
+                           QString::number(id));
+    }
+    QString status0() { return m_m->window->findChild<QLabel*>(u"StatusBar1_Panel0"_s)->text(); }
+    // Red pixels in the grid's row.
+    bool rowIsRed(int row) {
+        QTableView* g = grid();
+        const QRect r = g->visualRect(g->model()->index(row, 3));
+        const QImage shot = g->viewport()->grab(r).toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                    return true;
+            }
+        return false;
+    }
+    void selectRow(Tform_items* w, int id) { QVERIFY(w->list().locate(u"ID"_s, id)); }
+    // The window open on its list, active, so that focus moves as typed.
+    Tform_items* open() {
+        m_m->openers().Open_Items_Window();
+        auto* w = m_m->found<Tform_items>(u"form_items"_s);
+        if (w) {
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w))
+                qWarning("the items window is not active");
+        }
+        return w;
+    }
+    void addItem(int id, const QString& barcode, const QString& name, const QString& category, double stock,
+                 double minimum = 0, double price = 10, double purchase = 6) {
+        m_m->exec(
+            u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LEI_BIE, DAN_WEI, GUI_GE, GONG_YING_SHANG, "
+            u"KU_CUN_SHU_LIANG, KU_CUN_XIA_XIAN, LING_SHOU_JIA, JIN_JIA, HUI_YUAN_JIA, PI_FA_JIA, "
+            u"XIAO_SHOU_SHU_LIANG, SHI_JIAN) VALUES (?, ?, ?, ?, '瓶', '500ml', '华联供应', ?, ?, ?, ?, 0, "
+            u"?, 3, '2024-03-01 08:00:00')"_s,
+            {id, barcode, name, category, stock, minimum, price, purchase, price});
+    }
+
+    std::unique_ptr<MerchandiseFixture> m_m;
+};
+
+void ItemsWindowTest::init() {
+    m_m = std::make_unique<MerchandiseFixture>();
+    registerSaleDialogs(m_m->f->context);
+    m_m->exec(u"UPDATE SHU_XING_BIAO SET LEI_BIE=?"_s, {u"饮料\r\n零食\r\nO'Neil's\r\n"_s});
+    m_m->exec(u"SET GENERATOR S_SHANG_PIN_BIAO_ID TO 4"_s);
+    addItem(1, u"6901234567890"_s, u"可口可乐 500ml"_s, u"饮料"_s, 24);
+    addItem(2, u"6901234567891"_s, u"百事可乐 500ml"_s, u"饮料"_s, 0, 5);
+    addItem(3, u"6920000000001"_s, u"乐事薯片 原味"_s, u"零食"_s, -2, 0, 7.5, 7.5);
+    addItem(4, u"6920000000002"_s, u"O'Neil's 饼干"_s, u"O'Neil's"_s, 12, 5, 12.8, 8);
+}
+
+void ItemsWindowTest::cleanup() {
+    m_m.reset();
+}
+
+void ItemsWindowTest::openersAndRights() {
+    m_m->exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_SHANG_PIN_GUAN_LI) VALUES (30, 'clerk', 0)"_s);
+    Tform_main main(m_m->f->context);
+    m_m->f->context.session().Current_User_Code = u"clerk"_s;
+    QVERIFY(main.openAndShow());
+    main.openers().Open_Items_Window();
+    QCOMPARE(m_m->prompts().messages,
+             QStringList{u"对不起，当前用户无权限，请以管理员admin身份登陆操作。"_s});
+    QVERIFY(!m_m->f->context.windows().find(u"form_items"_s));
+    m_m->f->context.session().Current_User_Code = u"admin"_s;
+    main.openers().Open_Items_Add();
+    auto* w = m_m->found<Tform_items>(u"form_items"_s);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), u"添加商品"_s);
+    QCOMPARE(w->focusWidget(), w->page().Edit_Tiao_Ma);
+    QCOMPARE(main.menuItem(u"MenuItem_Item_Window"_s)->text(), u"添加商品"_s);
+    // The hidden inputs stay hidden; the launchers of windows not built in are not shown.
+    QVERIFY(!w->page().ComboBox_SHUI_LV1->isVisible());
+    QVERIFY(!w->page().Edit_Yuan_Gong_Jia->isVisible());
+    QVERIFY(!w->toolButton(u"SpeedButton_Import"_s)->isVisible());
+    main.openers().Open_Items_Window();
+    QCOMPARE(main.menuItem(u"MenuItem_Item_Window"_s)->text(), u"商品列表"_s);
+    // Esc on the list page closes the window.
+    m_m->key(u"DBGrid_SHANG_PIN_BIAO"_s, Qt::Key_Escape);
+    QTRY_VERIFY(!m_m->f->context.windows().find(u"form_items"_s));
+}
+
+void ItemsWindowTest::listPage() {
+    Tform_items* w = open();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), u"商品列表"_s);
+    QAbstractItemModel* model = grid()->model();
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"序号"_s);
+    // The ID column shows row numbers, also after a sort.
+    m_m->key(u"DBGrid_SHANG_PIN_BIAO"_s, Qt::Key_End);
+    w->findChild<QMenu*>(u"PopupMenu_Sort"_s)
+        ->findChild<QAction*>(u"MenuItem_Sort__LING_SHOU_JIA"_s)
+        ->trigger();
+    QCOMPARE(barcodes(w).first(), u"6920000000001"_s);
+    QCOMPARE(model->data(model->index(0, 0)).toString(), u"1"_s);
+    const int price = w->list().fieldIndex(u"LING_SHOU_JIA"_s);
+    QCOMPARE(model->data(model->index(0, price)).toString(), u"7.50"_s);
+    QCOMPARE(status0(), u"共计：4 项  "_s);
+    // The picture is not read; the profit rate is read but not shown.
+    QCOMPARE(w->list().fieldIndex(u"TU_PIAN"_s), -1);
+    QVERIFY(grid()->isColumnHidden(w->list().fieldIndex(u"LI_RUN_LV"_s)));
+    // The list button on the list page shows all, keeping the sort.
+    w->toolButton(u"SpeedButton_List"_s)->click();
+    QCOMPARE(barcodes(w).first(), u"6920000000001"_s);
+}
+
+void ItemsWindowTest::stockColours() {
+    Tform_items* w = open();
+    m_m->window->show();
+    QApplication::processEvents();
+    QVERIFY(!rowIsRed(0));
+    QVERIFY(rowIsRed(1));  // stock 0
+    QVERIFY(rowIsRed(2));  // stock -2
+    w->CheckBox_Low_Red_Color->click();
+    QApplication::processEvents();
+    QVERIFY(!rowIsRed(1));
+}
+
+void ItemsWindowTest::findFiltersExactly() {
+    Tform_items* w = open();
+    selectRow(w, 3);
+    m_m->prompts().inputAnswers = {u"O'Neil's 饼干"_s, u"   "_s, u"o'neil's 饼干"_s};
+    w->toolButton(u"SpeedButton_Locate"_s)->click();
+    QCOMPARE(m_m->prompts().inputs.last(), u"请输入查找的条码或品名："_s);
+    QCOMPARE(barcodes(w), QStringList{u"6920000000002"_s});
+    QCOMPARE(status0(), u"共计：1 项  "_s);
+    w->toolButton(u"SpeedButton_Locate"_s)->click();
+    QCOMPARE(m_m->prompts().messages, QStringList{u"输入不能为空。"_s});
+    QCOMPARE(barcodes(w).size(), 1);
+    w->toolButton(u"SpeedButton_Locate"_s)->click();
+    QCOMPARE(barcodes(w), QStringList());
+    // Show all comes back to the item shown last (none now): the first row.
+    w->toolButton(u"SpeedButton_All"_s)->click();
+    QCOMPARE(barcodes(w).size(), 4);
+    selectRow(w, 3);
+    w->toolButton(u"SpeedButton_All"_s)->click();
+    QCOMPARE(w->list().currentValue(u"ID"_s).toInt(), 3);
+}
+
+void ItemsWindowTest::lowStock_data() {
+    QTest::addColumn<bool>("noneLow");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("at or below the minimum") << false << false << 2;
+    QTest::newRow("none low, back to all") << true << true << 4;
+    QTest::newRow("none low, stay") << true << false << 0;
+}
+
+void ItemsWindowTest::lowStock() {
+    QFETCH(bool, noneLow);
+    QFETCH(bool, answer);
+    QFETCH(int, rows);
+    if (noneLow)
+        m_m->exec(u"UPDATE SHANG_PIN_BIAO SET KU_CUN_XIA_XIAN=-100"_s);
+    Tform_items* w = open();
+    m_m->prompts().questionAnswers = {answer};
+    w->toolButton(u"SpeedButton_Low_Inventorys"_s)->click();
+    QCOMPARE(m_m->prompts().questions, noneLow ? QStringList{Tform_items::No_Low_Stock_Text} : QStringList());
+    QCOMPARE(w->list().rowCount(), rows);
+    if (!noneLow)
+        QCOMPARE(barcodes(w), (QStringList{u"6901234567891"_s, u"6920000000001"_s}));
+}
+
+// 分类浏览 opens the filter picker; a category holding a quote filters by value.
+void ItemsWindowTest::categoryFilterWithAQuote() {
+    Tform_items* w = open();
+    bool ran = false;
+    QStringList shown;
+    const auto picked = onNextModal([&](QDialog* d) {
+        auto* f = qobject_cast<Tform_filter*>(d);
+        ran = f && f->windowTitle() == u"按类别浏览"_s;
+        f->ListBox1->setCurrentRow(3);  // O'Neil's
+        shown = barcodes(w);
+        f->ListBox1->setCurrentRow(1);  // 饮料
+        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+    });
+    w->menuItem(u"MenuItem_Categorys_filter"_s)->trigger();
+    QVERIFY(*picked);
+    QVERIFY(ran);
+    QCOMPARE(shown, QStringList{u"6920000000002"_s});
+    QCOMPARE(barcodes(w), (QStringList{u"6901234567890"_s, u"6901234567891"_s}));
+    QCOMPARE(status0(), u"共计：2 项  "_s);
+    w->menuItem(u"MenuItem_Show_All"_s)->trigger();
+    QCOMPARE(barcodes(w).size(), 4);
+}
+
+void ItemsWindowTest::hiddenFilterLists() {
+    Tform_items* w = open();
+    QTRY_COMPARE(w->ComboBox_Suppliers_List->count(), 3);
+    QVERIFY(!w->ComboBox_Suppliers_List->isVisible());
+    QCOMPARE(w->ComboBox_Categorys_List->itemText(0), u"所有类别"_s);
+    const int quote = w->ComboBox_Categorys_List->findText(u"O'Neil's"_s);
+    QVERIFY(quote > 0);
+    w->ComboBox_Categorys_List->setCurrentIndex(quote);
+    emit w->ComboBox_Categorys_List->activated(quote);
+    QCOMPARE(barcodes(w), QStringList{u"6920000000002"_s});
+    w->ComboBox_Suppliers_List->setCurrentIndex(0);
+    emit w->ComboBox_Suppliers_List->activated(0);
+    QCOMPARE(barcodes(w).size(), 4);
+}
+
+// End saves and returns to the list, Insert saves and empties, Home saves and keeps a copy;
+// each key saves once and the caption counts the items.
+void ItemsWindowTest::addEditCopyByKeys() {
+    Tform_items* w = open();
+    ItemEditorPage& p = w->page();
+    w->toolButton(u"SpeedButton_Add"_s)->click();
+    QCOMPARE(w->windowTitle(), u"添加商品"_s);
+    m_m->type(u"Edit_Tiao_Ma"_s, u"7001"_s);
+    m_m->key(u"Edit_Tiao_Ma"_s, Qt::Key_Return);
+    QCOMPARE(w->focusWidget(), p.Edit_Pin_Ming);
+    m_m->type(u"Edit_Pin_Ming"_s, u"雪碧 500ml"_s);
+    m_m->type(u"Edit_Ling_Shou_Jia"_s, u"3.5"_s);
+    m_m->type(u"Edit_Shu_Liang"_s, u"12"_s);
+    p.ComboBox_Dan_Wei->setCurrentText(u"瓶"_s);
+    m_m->key(u"Edit_Pin_Ming"_s, Qt::Key_Home);
+    QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO"_s).toInt(), 5);
+    QCOMPARE(w->windowTitle(), u"添加商品 - 5"_s);
+    QCOMPARE(p.Edit_Tiao_Ma->text(), QString());
+    QCOMPARE(p.Edit_Pin_Ming->text(), u"雪碧 500ml"_s);
+    QCOMPARE(w->focusWidget(), p.Edit_Tiao_Ma);
+    m_m->type(u"Edit_Tiao_Ma"_s, u"7002"_s);
+    m_m->key(u"Edit_Tiao_Ma"_s, Qt::Key_Insert);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO"_s).toInt(), 6);
+    QCOMPARE(w->windowTitle(), u"添加商品 - 6"_s);
+    QCOMPARE(p.Edit_Pin_Ming->text(), QString());
+    QCOMPARE(p.Edit_Ling_Shou_Jia->text(), u"0.00"_s);
+    QCOMPARE(m_m->scalar(u"SELECT LING_SHOU_JIA FROM SHANG_PIN_BIAO WHERE TIAO_MA='7002'"_s).toDouble(), 3.5);
+    QCOMPARE(m_m->scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE TIAO_MA='7002'"_s).toDouble(),
+             12.0);
+    QVERIFY(ReferenceLists::Read_List(m_m->db(), u"DAN_WEI"_s).contains(u"瓶"_s));
+    // The saved items are in the list (read again row by row, not the whole list).
+    QCOMPARE(w->list().rowCount(), 6);
+    m_m->type(u"Edit_Tiao_Ma"_s, u"7003"_s);
+    m_m->type(u"Edit_Pin_Ming"_s, u"芬达"_s);
+    m_m->key(u"Edit_Pin_Ming"_s, Qt::Key_End);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO"_s).toInt(), 7);
+    QCOMPARE(w->windowTitle(), u"商品列表"_s);
+    QCOMPARE(w->list().currentValue(u"TIAO_MA"_s).toString(), u"7003"_s);
+    // Edit: only 保存 is offered; Esc cancels without a question and writes nothing.
+    w->toolButton(u"SpeedButton_Edit"_s)->click();
+    QCOMPARE(w->windowTitle(), u"编辑商品"_s);
+    QCOMPARE(p.Edit_Pin_Ming->text(), u"芬达"_s);
+    QVERIFY(!p.BitBtn_Save_New->isEnabled());
+    QVERIFY(!p.BitBtn_Copy_One->isEnabled());
+    m_m->type(u"Edit_Pin_Ming"_s, u"芬达橙味"_s);
+    m_m->key(u"Edit_Pin_Ming"_s, Qt::Key_Escape);
+    QCOMPARE(w->windowTitle(), u"商品列表"_s);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE PIN_MING='芬达'"_s).toInt(), 1);
+    QCOMPARE(m_m->prompts().questions, QStringList());
+}
+
+void ItemsWindowTest::refusalsKeepThePage() {
+    Tform_items* w = open();
+    ItemEditorPage& p = w->page();
+    w->toolButton(u"SpeedButton_Add"_s)->click();
+    m_m->key(u"Edit_Tiao_Ma"_s, Qt::Key_End);
+    m_m->type(u"Edit_Tiao_Ma"_s, u"6901234567890"_s);
+    m_m->key(u"Edit_Tiao_Ma"_s, Qt::Key_End);
+    m_m->type(u"Edit_Tiao_Ma"_s, u"7100"_s);
+    m_m->key(u"Edit_Tiao_Ma"_s, Qt::Key_End);
+    QCOMPARE(m_m->prompts().messages,
+             (QStringList{u"请输入商品条码。"_s, u"商品条码已存在，请重新输入。"_s, u"请输入商品名称。"_s}));
+    QCOMPARE(w->focusWidget(), p.Edit_Pin_Ming);
+    QCOMPARE(p.Edit_Tiao_Ma->text(), u"7100"_s);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO"_s).toInt(), 4);
+    // Shared barcodes are allowed with the box.
+    p.CheckBox_Chong_Fu_Tiao_Ma->setChecked(true);
+    m_m->type(u"Edit_Tiao_Ma"_s, u"6901234567890"_s);
+    m_m->type(u"Edit_Pin_Ming"_s, u"可口可乐 330ml"_s);
+    m_m->key(u"Edit_Pin_Ming"_s, Qt::Key_End);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE TIAO_MA='6901234567890'"_s).toInt(), 2);
+    // Editing an item whose barcode another shares ticks the box.
+    w->toolButton(u"SpeedButton_Edit"_s)->click();
+    QVERIFY(p.CheckBox_Chong_Fu_Tiao_Ma->isChecked());
+    m_m->key(u"Edit_Pin_Ming"_s, Qt::Key_Escape);
+    selectRow(w, 3);
+    w->toolButton(u"SpeedButton_Edit"_s)->click();
+    QVERIFY(!p.CheckBox_Chong_Fu_Tiao_Ma->isChecked());
+}
+
+// The toolbar moves the list while the page is open; the save still writes the item loaded.
+void ItemsWindowTest::editAfterTheListMovedWritesTheLoadedItem() {
+    Tform_items* w = open();
+    selectRow(w, 2);
+    w->toolButton(u"SpeedButton_Edit"_s)->click();
+    m_m->type(u"Edit_Pin_Ming"_s, u"百事可乐 新装"_s);
+    m_m->prompts().inputAnswers = {u"6920000000001"_s};
+    w->toolButton(u"SpeedButton_Locate"_s)->click();
+    QCOMPARE(w->list().currentValue(u"ID"_s).toInt(), 3);
+    w->page().BitBtn_Save->click();
+    QCOMPARE(stored(2, "PIN_MING").toString(), u"百事可乐 新装"_s);
+    QCOMPARE(stored(3, "PIN_MING").toString(), u"乐事薯片 原味"_s);
+}
+
+void ItemsWindowTest::editWhileAnotherTillSells() {
+    Tform_items* w = open();
+    selectRow(w, 1);
+    w->toolButton(u"SpeedButton_Edit"_s)->click();
+    QCOMPARE(w->page().Edit_Shu_Liang->text(), u"24.00"_s);
+    m_m->exec(u"UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG=KU_CUN_SHU_LIANG-4 WHERE ID=1"_s);
+    m_m->type(u"Edit_Shu_Liang"_s, u"30"_s);
+    w->page().BitBtn_Save->click();
+    QCOMPARE(stored(1, "KU_CUN_SHU_LIANG").toDouble(), 26.0);
+    // The list shows the saved row as stored.
+    QCOMPARE(toMoney(w->list().currentValue(u"KU_CUN_SHU_LIANG"_s)), Money::fromUnits(26));
+}
+
+// Leaving the barcode shows how many items carry it; F12 opens the picker on it and the
+// chosen item is copied into the page, which stays in add mode.
+void ItemsWindowTest::repeatButtonAndPicker() {
+    m_m->exec(
+        u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV) VALUES (GEN_ID(S_SHUI_LV_BIAO_ID, 1), 'VAT(food)', 13)"_s);
+    m_m->exec(
+        u"UPDATE SHANG_PIN_BIAO SET TIAO_MA='6901234567890', SHUI_LV1='VAT(food)', HUI_YUAN_JIA=9 WHERE ID=2"_s);
+    Tform_items* w = open();
+    ItemEditorPage& p = w->page();
+    w->toolButton(u"SpeedButton_Add"_s)->click();
+    m_m->type(u"Edit_Tiao_Ma"_s, u"6901234567890"_s);
+    m_m->key(u"Edit_Tiao_Ma"_s, Qt::Key_Return);
+    QVERIFY(p.BitBtn_Repeat->isVisible());
+    QCOMPARE(p.BitBtn_Repeat->text(), u"2"_s);
+    QStringList listed;
+    const auto chosen = onNextModal([&](QDialog* d) {
+        auto* picker = qobject_cast<Tform_select_item*>(d);
+        QVERIFY(picker);
+        QVERIFY(!picker->Panel_Left->isVisible());
+        for (int r = 0; r < picker->items().rowCount(); ++r)
+            listed << picker->items().value(r, u"ID"_s).toString();
+        picker->grid->selectRow(1);
+        picker->BitBtn_OK->click();
+    });
+    m_m->key(u"Edit_Pin_Ming"_s, Qt::Key_F12);
+    QVERIFY(*chosen);
+    QCOMPARE(listed, (QStringList{u"1"_s, u"2"_s}));
+    QCOMPARE(p.Edit_Pin_Ming->text(), u"百事可乐 500ml"_s);
+    QCOMPARE(p.Edit_Hui_Yuan_Jia->text(), u"9.00"_s);
+    QCOMPARE(p.Edit_Shu_Liang->text(), u"0.00"_s);
+    QCOMPARE(p.ComboBox_SHUI_LV1->currentText(), u"VAT(food) ( 13% ) "_s);
+    QVERIFY(p.RadioButton_Tian_Jia->isChecked());
+    // Editing the item alone with its barcode hides the button.
+    m_m->key(u"Edit_Pin_Ming"_s, Qt::Key_Escape);
+    selectRow(w, 4);
+    w->toolButton(u"SpeedButton_Edit"_s)->click();
+    m_m->key(u"Edit_Tiao_Ma"_s, Qt::Key_Return);
+    QVERIFY(!p.BitBtn_Repeat->isVisible());
+    m_m->type(u"Edit_Tiao_Ma"_s, u"  "_s);
+    m_m->key(u"Edit_Tiao_Ma"_s, Qt::Key_Return);
+    QVERIFY(!p.BitBtn_Repeat->isVisible());
+}
+
+// A tax entry stores its tax name whole, also with "(" in it; typed text is cut at "(";
+// choosing "[ 添加 ]" empties the input and opens the list's keeper.
+void ItemsWindowTest::pickListsAndTaxes() {
+    m_m->exec(
+        u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV) VALUES (GEN_ID(S_SHUI_LV_BIAO_ID, 1), 'VAT(food)', 13)"_s);
+    m_m->exec(
+        u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (GEN_ID(S_GONG_YING_SHANG_BIAO_ID, 1), ' ')"_s);
+    m_m->exec(
+        u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (GEN_ID(S_GONG_YING_SHANG_BIAO_ID, 1), 'Acme')"_s);
+    Tform_items* w = open();
+    ItemEditorPage& p = w->page();
+    w->toolButton(u"SpeedButton_Add"_s)->click();
+    QCOMPARE(p.ComboBox_Gong_Ying_Shang->count(), 2);
+    QCOMPARE(p.ComboBox_Gong_Ying_Shang->itemText(1), u"[ 添加 ]"_s);
+    QCOMPARE(p.ComboBox_SHUI_LV1->itemText(0), u"VAT(food) ( 13% ) "_s);
+    QVERIFY(!p.ComboBox_SHUI_LV2->isEditable());
+    QVERIFY(!p.ComboBox_Pin_Pai->isEditable());
+    p.ComboBox_SHUI_LV1->setCurrentIndex(0);
+    p.ComboBox_SHUI_LV3->setCurrentText(u"Luxury ( 20% )"_s);
+    m_m->type(u"Edit_Tiao_Ma"_s, u"7200"_s);
+    m_m->type(u"Edit_Pin_Ming"_s, u"香水"_s);
+    p.BitBtn_Save->click();
+    QCOMPARE(m_m->scalar(u"SELECT SHUI_LV1 FROM SHANG_PIN_BIAO WHERE TIAO_MA='7200'"_s).toString(),
+             u"VAT(food)"_s);
+    QCOMPARE(m_m->scalar(u"SELECT SHUI_LV3 FROM SHANG_PIN_BIAO WHERE TIAO_MA='7200'"_s).toString(),
+             u"Luxury"_s);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 2);
+    // The add entry of the unit list opens the list editor on the units, modally.
+    w->toolButton(u"SpeedButton_Add"_s)->click();
+    p.ComboBox_Dan_Wei->setCurrentText(u"盒"_s);
+    QString editorOn;
+    const auto closed = onNextModal([&](QDialog* d) {
+        editorOn = d->objectName() + u' ' + d->findChild<QLineEdit*>(u"Edit_Mode"_s)->text();
+        d->reject();
+    });
+    const int add = p.ComboBox_Dan_Wei->count() - 1;
+    p.ComboBox_Dan_Wei->setCurrentIndex(add);
+    emit p.ComboBox_Dan_Wei->activated(add);
+    QVERIFY(*closed);
+    QCOMPARE(editorOn, u"form_properties DAN_WEI"_s);
+    QCOMPARE(p.ComboBox_Dan_Wei->currentText(), QString());
+    // A stored brand that is not in its list is shown and saved again.
+    m_m->exec(u"UPDATE SHANG_PIN_BIAO SET PIN_PAI='旧牌子' WHERE ID=1"_s);
+    m_m->key(u"Edit_Tiao_Ma"_s, Qt::Key_Escape);
+    selectRow(w, 1);
+    w->toolButton(u"SpeedButton_Edit"_s)->click();
+    QCOMPARE(p.ComboBox_Pin_Pai->currentText(), u"旧牌子"_s);
+    p.BitBtn_Save->click();
+    QCOMPARE(stored(1, "PIN_PAI").toString(), u"旧牌子"_s);
+}
+
+void ItemsWindowTest::priceColours() {
+    Tform_items* w = open();
+    ItemEditorPage& p = w->page();
+    selectRow(w, 3);  // retail 7.50 = purchase 7.50
+    w->toolButton(u"SpeedButton_Edit"_s)->click();
+    const auto red = [](QLineEdit* e) { return e->palette().color(QPalette::Text) == QColor(Qt::red); };
+    QVERIFY(red(p.Edit_Ling_Shou_Jia));
+    QVERIFY(!red(p.Edit_Hui_Yuan_Jia));  // 0 is never red
+    m_m->type(u"Edit_Ling_Shou_Jia"_s, u"7.51"_s);
+    m_m->key(u"Edit_Ling_Shou_Jia"_s, Qt::Key_Return);
+    QVERIFY(!red(p.Edit_Ling_Shou_Jia));
+    m_m->type(u"Edit_Jin_Jia"_s, u"abc"_s);
+    QCOMPARE(p.Edit_Jin_Jia->text(), u"7.50"_s);  // the key filter takes no letters
+    m_m->type(u"Edit_Jin_Jia"_s, u"8"_s);
+    m_m->key(u"Edit_Jin_Jia"_s, Qt::Key_Return);
+    QCOMPARE(p.Edit_Jin_Jia->text(), u"8.00"_s);
+    QVERIFY(red(p.Edit_Ling_Shou_Jia));
+}
+
+// After 查找 narrowed the list to one item, the reset behind the admin password and three
+// questions changes that item only.
+void ItemsWindowTest::batchResetOnAFoundList() {
+    Tform_items* w = open();
+    m_m->prompts().inputAnswers = {u"可口可乐 500ml"_s, u" 946 "_s};
+    m_m->prompts().questionAnswers = {true, true, true};
+    w->toolButton(u"SpeedButton_Locate"_s)->click();
+    QCOMPARE(barcodes(w).size(), 1);
+    QMenu* batch = w->menuItem(u"MenuItem_Modifys"_s)->menu();
+    QVERIFY(!batch->findChild<QAction*>(u"MenuItem_modify_lingshoujia"_s)->isVisible());
+    batch->findChild<QAction*>(u"MenuItem_modify_kucunshuliang"_s)->trigger();
+    QCOMPARE(m_m->prompts().inputsMasked.last(), true);
+    QCOMPARE(m_m->prompts().questions.size(), 3);
+    QCOMPARE(m_m->prompts().questions.first(),
+             u"要将当前列表中的库存数量全部设置为0(不可恢复，需三次确认) ？"_s);
+    QCOMPARE(m_m->prompts().messages, QStringList{u"批量操作完成。"_s});
+    QCOMPARE(stored(1, "KU_CUN_SHU_LIANG").toDouble(), 0.0);
+    QCOMPARE(stored(4, "KU_CUN_SHU_LIANG").toDouble(), 12.0);
+    QCOMPARE(toMoney(w->list().currentValue(u"KU_CUN_SHU_LIANG"_s)), Money());
+    QCOMPARE(barcodes(w).size(), 1);
+}
+
+void ItemsWindowTest::batchResetRefused() {
+    Tform_items* w = open();
+    m_m->prompts().inputAnswers = {u"123"_s, u"946"_s};
+    m_m->prompts().questionAnswers = {true, true, false};
+    QAction* reset =
+        w->menuItem(u"MenuItem_Modifys"_s)->menu()->findChild<QAction*>(u"MenuItem_Modify_JinJia"_s);
+    reset->trigger();
+    QCOMPARE(m_m->prompts().messages, QStringList{u"admin密码错误。"_s});
+    reset->trigger();
+    QCOMPARE(m_m->prompts().questions.size(), 3);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE JIN_JIA=0"_s).toInt(), 0);
+}
+
+void ItemsWindowTest::deleteAsks() {
+    Tform_items* w = open();
+    selectRow(w, 2);
+    m_m->prompts().questionAnswers = {false, true};
+    m_m->key(u"DBGrid_SHANG_PIN_BIAO"_s, Qt::Key_Delete);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO"_s).toInt(), 4);
+    w->toolButton(u"SpeedButton_Delete"_s)->click();
+    QCOMPARE(m_m->prompts().questions, (QStringList{u"删除记录 ？"_s, u"删除记录 ？"_s}));
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE ID=2"_s).toInt(), 0);
+    QCOMPARE(status0(), u"共计：3 项  "_s);
+}
+
+// A long list shows its first portion and the count of the whole list at once.
+void ItemsWindowTest::longListCountsAtOnce() {
+    m_m->exec(
+        u"EXECUTE BLOCK AS DECLARE I INTEGER = 10; BEGIN WHILE (I < 1010) DO BEGIN "
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG) VALUES (:I, 'L' || :I, 'x', "
+        u"1); "
+        u"I = I + 1; END END"_s);
+    m_m->openers().Open_Items_Window();
+    auto* w = m_m->found<Tform_items>(u"form_items"_s);
+    QCOMPARE(w->list().rowCount(), 200);
+    QCOMPARE(status0(), u"共计：1004 项  "_s);
+    QTRY_VERIFY(w->list().complete());
+    QCOMPARE(w->list().rowCount(), 1004);
+    QCOMPARE(status0(), u"共计：1004 项  "_s);
+}
+
+void ItemsWindowTest::screenshots() {
+    Tform_main main(m_m->f->context);
+    QVERIFY(main.openAndShow());
+    const QStringList outside = shootPages(
+        main, m_m->f->context, u"form_items"_s, [&main] { main.openers().Open_Items_Window(); },
+        u"SpeedButton_Edit"_s, u"BitBtn_Close1"_s, u"items"_s);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
+}
+
+QTEST_MAIN(ItemsWindowTest)
+#include "items_window_test.moc"
