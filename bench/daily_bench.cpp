@@ -4,7 +4,7 @@
 // the backup lock, in --copy DIR, so the shared shop stays free for other benchmarks) and times
 // a search until the first rows, every total and the nine takings figures are on screen: the
 // window's first search (today), the shop's busiest day, its busiest month and "所有". It
-// checks the totals against the specified statements and how many rows the lists hold.
+// checks the totals against the plain grouped statements and how many rows the lists hold.
 #include "bench/BenchReport.h"
 #include "bench/ShopCopy.h"
 #include "bench/ShopGenerator.h"
@@ -84,7 +84,7 @@ void measure(BenchReport& report, const char* what, Window& w, const QDate& min,
     report.check(what, t, budgetMs, &cpu);
 }
 
-// The totals the window shows against the specified receipts statement and the lines' sums.
+// The totals the window shows against the plain receipts statement and the lines' sums.
 void checkTotals(BenchReport& report, AppContext& context, Window& w, const QDate& min, const QDate& max) {
     search(w, min, max);
     const SearchClauses::Statement where = DailySearch::Where(w.form->filters());
@@ -113,7 +113,7 @@ void checkTotals(BenchReport& report, AppContext& context, Window& w, const QDat
     BenchReport::out() << "  receipts " << shown.at(0) << ", lines " << shown.at(4) << ", amount "
                        << shown.at(2) << '\n';
     if (shown != expected)
-        report.fail(QStringLiteral("totals differ from the specified statements: shown %1, expected %2")
+        report.fail(QStringLiteral("totals differ from the plain statements: shown %1, expected %2")
                         .arg(shown.join(u' '), expected.join(u' ')));
 }
 

@@ -188,7 +188,7 @@ int main(int argc, char* argv[]) {
     try {
         report.note("schema upgrade (new indexes)", station.upgrade());
         // Item 0 is the shop's most sold item (a weighed one, whose lines carry the unit and
-        // specification of its catalogue text); item 104729 the most sold packaged one.
+        // size of its catalogue text); item 104729 the most sold packaged one.
         const QString popular = ShopData::weighedCode(0);
         const ShopData::ItemText popularItem = ShopData::item(0, size.items);
         const QString packaged = ShopData::ean13(104729 % size.items);

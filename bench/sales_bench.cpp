@@ -2,7 +2,7 @@
 //   pos_sales_bench [--shop DIR] [--rounds N] [--items N --members N --days N --lines N]
 // Measures, each against its budget: a barcode scan becoming a line with its totals (no
 // painting), entry by "@-" id, entry by whole name, and one keystroke of the incremental item
-// list, whose rows are also compared with those of the specified query.
+// list, whose rows are also compared with those of the plain query.
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
 #include "core/base/PrinterCatalog.h"

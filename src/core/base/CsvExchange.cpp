@@ -35,7 +35,7 @@ QString cellText(const Dataset& ds, int row, int field) {
     return u'\t' + fieldToText(def.kind, v);
 }
 
-// A full disk says so; any other failure is the specified message of a file in use.
+// A full disk says so; any other failure is the file-in-use message.
 QString writeFile(const QString& fileName, const QByteArray& bytes) {
     QString reason;
     if (Write_Whole_File(fileName, bytes, &reason))

@@ -54,7 +54,7 @@ public:
 
     QWidget* Panel_Center;
     QGroupBox* GroupBox = nullptr;
-    QCheckBox* CheckBox_Enabled = nullptr;  // named by the spec (CheckBox_ZHUANG_TAI)
+    QCheckBox* CheckBox_Enabled = nullptr;  // CheckBox_ZHUANG_TAI on the page
     QRadioButton* RadioButton_Tian_Jia;
     QRadioButton* RadioButton_Bian_Ji;
     QGroupBox* GroupBox1 = nullptr;  // the picture
@@ -65,7 +65,7 @@ public:
     QPushButton* BitBtn_Save;
     QPushButton* BitBtn_Save_New;
     QPushButton* BitBtn_Copy_One = nullptr;
-    QPushButton* BitBtn_Cancel;  // named by the spec
+    QPushButton* BitBtn_Cancel;  // its name from the RegisterSpec
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

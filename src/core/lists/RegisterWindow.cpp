@@ -266,7 +266,7 @@ void RegisterWindow::Set_Grid_Columns() {
     const int width = m_grid->viewport()->width();
     for (int i = 0; i < q.fieldCount(); ++i)
         m_grid->setColumnHidden(i, !q.field(i).visible);
-    // The columns in the spec's order, each its share of the width but never narrower than
+    // The columns in the RegisterSpec's order, each its share of the width but never narrower than
     // its title or its sample value, so a small screen still shows captions and values whole.
     QHeaderView* header = m_grid->horizontalHeader();
     int position = 0;

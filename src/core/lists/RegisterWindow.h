@@ -35,7 +35,7 @@ class TableQuery;
 class RegisterWindow : public QWidget, public ExactFilterTarget {
     Q_OBJECT
 public:
-    // `editorPage` replaces the frame's editor page built from the spec's inputs; it holds the
+    // `editorPage` replaces the frame's editor page built from the RegisterSpec's inputs; it holds the
     // buttons BitBtn_Save, BitBtn_Save_New, the cancel button (and BitBtn_Copy_One) and the
     // hidden RadioButton_Tian_Jia / RadioButton_Bian_Ji.
     RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* editorPage = nullptr,
@@ -56,7 +56,7 @@ public:
     QToolButton* toolButton(const QString& name) const { return m_toolButtons.value(name); }
     QAction* menuItem(const QString& name) const { return m_menuItems.value(name); }
     // Adds a page (a service page of the window) with its caption; the page's keys come from
-    // the spec's keys with the page's component name.
+    // the RegisterSpec's keys with the page's component name.
     void addPage(QWidget* page, const QString& caption);
 
     // Loads the list printout's template with its memos over the list as shown; false when

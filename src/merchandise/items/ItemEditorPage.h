@@ -40,7 +40,7 @@ public:
     // Red for a price not above the purchase price (the four prices), else the default.
     void setPriceColours();
     void resetPriceColours();
-    // Rebuilds the supplier, unit, specification, category and tax lists, keeping the texts.
+    // Rebuilds the supplier, unit, size, category and tax lists, keeping the texts.
     void refillLists();
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }

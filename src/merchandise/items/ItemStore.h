@@ -33,7 +33,7 @@ QString Message(Outcome outcome);
 //   a new item is the quantity; an edit changes the stored stock by what the quantity input was
 //   changed by since the item was loaded (stock = stock + difference), so sales posted
 //   meanwhile stay counted.
-// - The unit, specification and category join their reference lists; a supplier or tax that
+// - The unit, size and category join their reference lists; a supplier or tax that
 //   does not exist yet (letter case ignored) is added, enabled, a tax with the rate 0.
 // - A member price other than 0 (a NULL one counts as 0) switches the till to member prices.
 // Throws DbError after the rollback (a failed generator read too).

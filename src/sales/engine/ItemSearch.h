@@ -17,7 +17,7 @@
 class QThread;
 
 // One entry of the incremental item list: the id padded to 4, " < ", barcode, two spaces,
-// name, the unit-and-specification part, the figure (the retail price in the sales window) in
+// name, the unit-and-size part, the figure (the retail price in the sales window) in
 // Money_Format, " >".
 QString Item_List_Entry(qint64 id, const QString& barcode, const QString& name, const QString& unit,
                         const QString& spec, Money figure);

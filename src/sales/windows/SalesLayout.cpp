@@ -1,4 +1,4 @@
-// The sales window's page layout: every component under its specified name, top to bottom
+// The sales window's page layout: every component under its component name, top to bottom
 // shop title, entry bar, lines with the key list, order panel, command buttons, status bar,
 // and the popup menus with their items.
 #include "sales/windows/SaleLinesModel.h"

@@ -40,7 +40,7 @@ class QTableView;
 
 // The sales window (销售开单), embedded in the main window: the cashier's sale screen. The
 // open sale is the SaleEngine; the grid, the totals boxes and the customer display are views
-// over it. The window lays out its components under their specified names, binds keys and
+// over it. The window lays out its components under their component names, binds keys and
 // hands the work to one controller per area: line entry (barcode box, item entry, the
 // incremental item list), totals (order boxes, customer display), header (cashier, till,
 // receipt number, date), member box and looks (shop title, grid).

@@ -58,7 +58,7 @@ QStringList statementRows(const Database& db, const QString& sql, const QVariant
     return rows;
 }
 
-// The Part's row-by-row sums over a list's rows.
+// The plain row-by-row sums over a list's rows.
 DailyTotals::ListTotals sumRows(const Database& db, const QString& sql, const QVariantList& values,
                                 bool receipts) {
     const TableQuery::ReadRows read = TableQuery::Read_Rows(db, sql, values);
@@ -85,7 +85,7 @@ QString totalsText(const DailyTotals::ListTotals& t) {
 }  // namespace
 
 // The daily detail's search, its totals summed by the database, the takings per tender and the
-// long lists read a portion at a time, each against the Part's own statements.
+// long lists read a portion at a time, each against the plain statements.
 class DailySearchTest : public QObject {
     Q_OBJECT
 private slots:
@@ -227,7 +227,7 @@ void DailySearchTest::totalsAreWhatTheRowsAddUpTo_data() {
 }
 
 // The receipts list's totals and row count and the all-lines list's totals, summed by the
-// database, equal the Part's statements summed row by row; a second day of lines lies in the
+// database, equal the plain statements summed row by row; a second day of lines lies in the
 // long range only.
 void DailySearchTest::totalsAreWhatTheRowsAddUpTo() {
     QFETCH(QString, salesman);
@@ -292,7 +292,7 @@ void DailySearchTest::receiptPointsAndShipping() {
     QCOMPARE(DailyTotals::Count_Text(DailyTotals::Read_Search_Totals(db, where).receipts.count), u"8.00"_s);
 }
 
-// Read two receipts (or lines) at a time, the lists hold what the Part's statements give, in
+// Read two receipts (or lines) at a time, the lists hold what the plain statements give, in
 // their order; a receipt of two rows comes whole.
 void DailySearchTest::longListsReadInPortionsGiveTheStatementsRows() {
     Database& db = m_t->db();

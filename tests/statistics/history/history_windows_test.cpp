@@ -110,9 +110,9 @@ void HistoryWindowsTest::itemHistoryOfOneItem() {
                       {u"SHI_SHOU_JIN_E"_s, amount},
                       {u"SHI_JIAN"_s, when}});
     };
-    line(1, u"690001"_s, QVariant(), 2, 7, at(first, 9));                  // no specification
+    line(1, u"690001"_s, QVariant(), 2, 7, at(first, 9));                  // no size
     line(2, u"690001"_s, u""_s, -1, -3.5, at(first, 10));                  // a return, newest
-    line(3, u"690001"_s, u"500ml"_s, 5, 17.5, at(first, 11));              // another specification
+    line(3, u"690001"_s, u"500ml"_s, 5, 17.5, at(first, 11));              // another size
     line(4, u"690002"_s, QVariant(), 1, 3, at(first, 12));                 // another item
     line(5, u"690001"_s, QVariant(), 4, 14, at(first.addMonths(-1), 12));  // last month
 
@@ -147,7 +147,7 @@ void HistoryWindowsTest::itemHistoryOfOneItem() {
     QCOMPARE(window(u"form_item_records"_s), m_window.data());
     QCOMPARE(text(u"Edit_Barcode"_s), u"690001"_s);
 
-    // Another barcode typed keeps the hidden unit and specification; an empty result resets.
+    // Another barcode typed keeps the hidden unit and size; an empty result resets.
     auto* barcode = HistoryFixture::child<QLineEdit>(m_window, u"Edit_Barcode"_s);
     barcode->setText(u"690003"_s);
     press(u"Edit_Barcode"_s, Qt::Key_F1);

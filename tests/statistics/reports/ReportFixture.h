@@ -9,7 +9,7 @@
 
 // A small shop for the statistics pages: sold lines in June 2024 (a sale and a return of one
 // item, the item renamed, two items with the same attributes, a name longer than the short
-// grouping, a NULL and an empty specification, a day of returns only, a day worth 0), payment
+// grouping, a NULL and an empty size, a day of returns only, a day worth 0), payment
 // rows of each kind, members with a duplicate row, and items with a NULL price and a negative
 // stock.
 namespace ReportFixture {

@@ -323,7 +323,7 @@ void ReportPagesTest::pageRows_data() {
                             u"JIN_E"_s,   u"CHENG_BEN"_s, u"LI_RUN"_s};
     const QString longName = QString::fromUtf16(ReportFixture::Long_Name);
     // Net of returns; the renamed item forms a second row, the two items with the same
-    // attributes one (a trailing blank does not count); NULL and empty specifications differ.
+    // attributes one (a trailing blank does not count); NULL and empty sizes differ.
     QTest::newRow("top sales by amount")
         << int(Top_Sale_Items) << defaults(Top_Sale_Items, {}, {{u"ComboBox_Order_By"_s, 1}}) << items
         << QStringList{u"6904|"_s + longName + u"|盒|1.00|20.00|12.00|8.00"_s,

@@ -19,7 +19,7 @@ const char* const Row_Columns[] = {
 // it makes and their shipping, where its lines tell that plainly. Its rows are the distinct
 // values of the one column that varies over its lines (NULL counted as a value), or one row;
 // every row's shipping (the average over its lines) is the receipt's when all its lines carry
-// the same fee, or none. Any other receipt is "unclear" and counted with the specified grouping.
+// the same fee, or none. Any other receipt is "unclear" and counted with the plain seven-column grouping.
 QString receiptsPass(const QString& where) {
     QString perReceipt =
         u"SELECT LIU_SHUI_HAO, COUNT(*) N, SUM(SHU_LIANG) Q, SUM(SHI_SHOU_JIN_E) A, "
@@ -58,8 +58,8 @@ QString unclearNumbers(const QString& where) {
     return u"SELECT LIU_SHUI_HAO"_s + pass.mid(from) + u" WHERE R IS NULL OR S IS NULL"_s;
 }
 
-// The rows of some receipts counted as the specified statement groups them, with their shipping.
-QString specifiedRows(const QString& where, const QString& receipts) {
+// The rows of some receipts counted as the plain grouped statement groups them, with their shipping.
+QString groupedRows(const QString& where, const QString& receipts) {
     return u"SELECT COUNT(*), SUM(Y) FROM (SELECT AVG(YUN_FEI) AS Y FROM XIAO_SHOU_BIAO"_s + where +
            u"AND ("_s + receipts + u")"_s + DailySearch::Receipts_Group_By() + u")"_s;
 }
@@ -90,7 +90,7 @@ void addUnclear(const Database& db, const SearchClauses::Statement& w, ListTotal
         if (nullNumber)
             receiptsCondition << u"LIU_SHUI_HAO IS NULL"_s;
         const QVariantList r =
-            db.rows(specifiedRows(w.where, receiptsCondition.join(u" OR "_s)), values, 2).value(0);
+            db.rows(groupedRows(w.where, receiptsCondition.join(u" OR "_s)), values, 2).value(0);
         receipts.count += r.value(0).toLongLong();
         receipts.shipping += sum(r.value(1));
     }

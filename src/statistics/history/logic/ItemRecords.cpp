@@ -1,7 +1,7 @@
 #include "core/base/Dataset.h"
 #include "statistics/history/logic/HistoryList.h"
 
-// The item sales history: the sold lines of one item (barcode, unit and specification) over a
+// The item sales history: the sold lines of one item (barcode, unit and size) over a
 // range of business dates, newest first.
 namespace HistoryList {
 
@@ -11,7 +11,7 @@ const QString Quantity_Label = QStringLiteral("总销售数量：");
 const QString Amount_Label = QStringLiteral("总销售金额：");
 
 Statement itemStatement(const FilterState& state) {
-    // A line whose unit or specification is NULL matches an empty one.
+    // A line whose unit or size is NULL matches an empty one.
     return {QStringLiteral(
                 "select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG AS SHU_LIANG,SHI_SHOU_JIN_E AS JIN_E,"
                 "JI_FEN AS JI_FEN,CHENG_BEN_JIN_E AS CHENG_BEN,LI_RUN_JIN_E AS LI_RUN,RI_QI "
