@@ -203,6 +203,7 @@ bool Tform_items::editorKey(int key) {
     return false;
 }
 
+// The window sees every event of the program (the frame's preview); these are its own.
 bool Tform_items::eventFilter(QObject* watched, QEvent* event) {
     // Enter in the list (not while a cell is edited) goes on to the next control.
     if (watched == grid() && event->type() == QEvent::KeyPress &&

@@ -198,8 +198,7 @@ void Tform_items::buildListBottom() {
     auto* row = static_cast<QHBoxLayout*>(bottom->layout());
     row->insertWidget(0, CheckBox_Low_Red_Color);
     // Reading the distinct values scans every item, so they are read only when the lists are
-    // shown, which this window never does.
-    ComboBox_Categorys_List->installEventFilter(this);
+    // shown (eventFilter), which this window never does.
     connect(ComboBox_Categorys_List, &QComboBox::activated, this,
             [this] { filterListSelected(ComboBox_Categorys_List, QStringLiteral("LEI_BIE")); });
     connect(ComboBox_Suppliers_List, &QComboBox::activated, this,
@@ -248,7 +247,6 @@ void Tform_items::connectCommands() {
     ItemEditorPage* p = TabSheet_Add;
     connect(p->BitBtn_Repeat, &QPushButton::clicked, this, &Tform_items::BitBtn_RepeatClick);
     connect(p->Edit_Tiao_Ma, &QLineEdit::textChanged, this, [p] { p->BitBtn_Repeat->hide(); });
-    p->Edit_Tiao_Ma->installEventFilter(this);
     connect(p->SpeedButton_Tian_Jia_Tu_Pian, &QPushButton::clicked, this, &Tform_items::addPicture);
     connect(p->SpeedButton_Tian_Jia_Tu_Pian1, &QPushButton::clicked, this, &Tform_items::deletePicture);
 }

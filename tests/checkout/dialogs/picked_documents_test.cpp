@@ -6,14 +6,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Lines held as a document's in-memory table holds them, with a current line.
-template <class Line>
-class Lines : public std::conditional_t<std::is_same_v<Line, OrderLine>, OrderLines, StockLines> {
+// Count lines held in memory, with a current line.
+class Stocks : public StockLines {
 public:
     int lineCount() const override { return int(lines.size()); }
     int currentLine() const override { return current; }
-    Line line(int index) const override { return lines.at(index); }
-    bool writeLine(int index, const Line& l) override {
+    StockLine line(int index) const override { return lines.at(index); }
+    bool writeLine(int index, const StockLine& l) override {
         if (index < 0) {
             lines << l;
             current = int(lines.size()) - 1;
@@ -25,15 +24,9 @@ public:
     }
     void clearEntry() override { ++entriesCleared; }
 
-    QVector<Line> lines;
+    QVector<StockLine> lines;
     int current = -1;
     int entriesCleared = 0;
-};
-
-class Orders : public Lines<OrderLine> {
-public:
-    bool returnMode() const override { return returning; }
-    bool returning = false;
 };
 
 QVariantMap item(int id, double retail, double member, double purchase, double stock) {
@@ -54,10 +47,6 @@ QVariantMap item(int id, double retail, double member, double purchase, double s
             {u"GONG_YING_SHANG"_s, u"Acme"_s}};
 }
 
-Money money(const char* text) {
-    return *Money::parse(QString::fromLatin1(text));
-}
-
 class Page : public ItemPageInputs {
 public:
     void fillPickedItem(const PickedItemTexts& item) override { filled = item; }
@@ -66,59 +55,15 @@ public:
 
 }  // namespace
 
-// The hand-over of picked items to the purchase lines, the count lines, the label inputs and
-// the item page, on documents that hold their lines in memory.
+// The hand-over of picked items to the count lines, the label inputs and the item page.
 class PickedDocumentsTest : public QObject {
     Q_OBJECT
 private slots:
-    void purchaseLines_data();
-    void purchaseLines();
     void stockLines_data();
     void stockLines();
     void itemPageTexts();
     void labelTexts();
 };
-
-void PickedDocumentsTest::purchaseLines_data() {
-    QTest::addColumn<bool>("accumulate");
-    QTest::addColumn<bool>("returning");
-    QTest::addColumn<QList<int>>("picks");
-    QTest::addColumn<QStringList>("quantities");  // per line
-    QTest::newRow("accumulated twice") << true << false << QList<int>{1, 1} << QStringList{u"2"_s};
-    QTest::newRow("returned twice") << true << true << QList<int>{1, 1} << QStringList{u"-2"_s};
-    QTest::newRow("not accumulated: two lines")
-        << false << false << QList<int>{1, 1} << QStringList{u"1"_s, u"1"_s};
-    QTest::newRow("found again past another line")
-        << true << false << QList<int>{1, 2, 1} << QStringList{u"2"_s, u"1"_s};
-}
-
-void PickedDocumentsTest::purchaseLines() {
-    QFETCH(bool, accumulate);
-    QFETCH(bool, returning);
-    QFETCH(QList<int>, picks);
-    QFETCH(QStringList, quantities);
-    Orders orders;
-    orders.returning = returning;
-    OrderLinesPickTarget target(orders, accumulate);
-    for (int id : picks)
-        QVERIFY(target.addPickedItem(item(id, 3.5, 0, 2.345, 7)));
-    target.finishPicking();
-    QCOMPARE(orders.entriesCleared, 1);
-    QCOMPARE(orders.lines.size(), quantities.size());
-    for (int i = 0; i < quantities.size(); ++i) {
-        const OrderLine& l = orders.lines.at(i);
-        QCOMPARE(l.SHU_LIANG, *Money::parse(quantities.at(i)));
-        // Purchase price × quantity to two decimals; the member price falls back to the retail.
-        QCOMPARE(l.JIN_E, l.JIN_JIA.times(l.SHU_LIANG.toDouble()).rounded(2));
-        QCOMPARE(l.HUI_YUAN_JIA, money("3.5"));
-        QCOMPARE(l.BEI_ZHU, QString());
-    }
-    QCOMPARE(orders.lines.first().ID1, u"1"_s);
-    // 2.345 × 2 = 4.69; 2.345 × 1 to two decimals, half away from zero.
-    const QString first = quantities.first();
-    QCOMPARE(orders.lines.first().JIN_E,
-             first == u"2" ? money("4.69") : (first == u"-2" ? money("-4.69") : money("2.35")));
-}
 
 void PickedDocumentsTest::stockLines_data() {
     QTest::addColumn<QList<int>>("picks");
@@ -138,10 +83,12 @@ void PickedDocumentsTest::stockLines() {
     QFETCH(QString, counted);
     QFETCH(QString, difference);
     QFETCH(QString, amount);
-    Lines<StockLine> stocks;
+    Stocks stocks;
     StockLinesPickTarget target(stocks);
     for (int id : picks)
         QVERIFY(target.addPickedItem(item(id, 3.5, 3, 2, 5)));
+    target.finishPicking();
+    QCOMPARE(stocks.entriesCleared, 1);
     QCOMPARE(stocks.lines.size(), lines);
     const StockLine& l = stocks.lines.first();
     QCOMPARE(l.KU_CUN_SHU_LIANG, Money::fromUnits(5));

@@ -16,9 +16,8 @@ QString shown(const QVariantMap& item, const char* column) {
     return money(item, column).toString(2);
 }
 
-// The item's ID and descriptive texts, which purchase and count lines both carry.
-template <class Line>
-void copyTexts(Line& l, const QVariantMap& item) {
+// The item's ID, descriptive texts and retail price.
+void copyTexts(StockLine& l, const QVariantMap& item) {
     l.ID1 = text(item, "ID");
     l.TIAO_MA = text(item, "TIAO_MA");
     l.PIN_MING = text(item, "PIN_MING");
@@ -74,17 +73,17 @@ bool LabelPickTarget::addPickedItem(const QVariantMap& item) {
 
 namespace PickedDocuments {
 
-OrderLine Order_Line(const QVariantMap& item, const OrderLine* merged, bool returnMode) {
-    OrderLine l = merged ? *merged : OrderLine();
-    copyTexts(l, item);
-    const Money member = money(item, "HUI_YUAN_JIA");
-    l.HUI_YUAN_JIA = member.isZero() ? l.LING_SHOU_JIA : member;
-    l.JIN_JIA = money(item, "JIN_JIA");
-    const Money one = returnMode ? Money::fromUnits(-1) : Money::fromUnits(1);
-    l.SHU_LIANG = merged ? merged->SHU_LIANG + one : one;
-    l.JIN_E = l.JIN_JIA.times(l.SHU_LIANG.toDouble()).rounded(2);
-    l.BEI_ZHU.clear();
-    return l;
+int Line_To_Merge(const StockLines& lines, const QString& itemId) {
+    const int current = lines.currentLine();
+    if (current < 0 || lines.line(current).ID1.isEmpty())
+        return -1;
+    if (lines.line(current).ID1 == itemId)
+        return current;
+    for (int i = 0; i < lines.lineCount(); ++i) {
+        if (lines.line(i).ID1 == itemId)
+            return i;
+    }
+    return -1;
 }
 
 StockLine Stock_Line(const QVariantMap& item, const StockLine* merged, const QDateTime& now) {
@@ -103,15 +102,8 @@ StockLine Stock_Line(const QVariantMap& item, const StockLine* merged, const QDa
 
 }  // namespace PickedDocuments
 
-bool OrderLinesPickTarget::addPickedItem(const QVariantMap& item) {
-    const int index = PickedDocuments::Line_To_Merge(m_lines, text(item, "ID"), m_accumulate);
-    const OrderLine merged = index >= 0 ? m_lines.line(index) : OrderLine();
-    return m_lines.writeLine(
-        index, PickedDocuments::Order_Line(item, index >= 0 ? &merged : nullptr, m_lines.returnMode()));
-}
-
 bool StockLinesPickTarget::addPickedItem(const QVariantMap& item) {
-    const int index = PickedDocuments::Line_To_Merge(m_lines, text(item, "ID"), true);
+    const int index = PickedDocuments::Line_To_Merge(m_lines, text(item, "ID"));
     const StockLine merged = index >= 0 ? m_lines.line(index) : StockLine();
     return m_lines.writeLine(index, PickedDocuments::Stock_Line(item, index >= 0 ? &merged : nullptr,
                                                                 QDateTime::currentDateTime()));

@@ -8,9 +8,9 @@
 #include <QVariantMap>
 
 // The merchandise documents that the item picker hands picked items to, besides the sale's
-// lines: the item page, the label window's inputs, the purchase document's lines and the stock
-// count's lines. Each receiving window implements its small interface below and opens the
-// picker with the matching PickTarget; the values it receives are computed here.
+// lines and the purchase lines (PurchasePickTarget): the item page, the label window's inputs
+// and the stock count's lines. Each receiving window implements its small interface below and
+// opens the picker with the matching PickTarget; the values it receives are computed here.
 
 // The item page's inputs as a picked item fills them: texts, numbers in the money format.
 struct PickedItemTexts {
@@ -68,14 +68,6 @@ private:
     LabelInputs& m_inputs;
 };
 
-// A line of the purchase document (MemDataset_Orders) as the picker writes it.
-struct OrderLine {
-    QString ID1;  // the item's ID
-    QString TIAO_MA, PIN_MING, HUO_HAO, LEI_BIE, PIN_PAI, DAN_WEI, GUI_GE, YAN_SE, CHI_MA, CHAN_DI, CAI_ZHI;
-    Money LING_SHOU_JIA, HUI_YUAN_JIA, JIN_JIA, SHU_LIANG, JIN_E;
-    QString BEI_ZHU;
-};
-
 // A line of the stock count (MemDataset_Stocks) as the picker writes it.
 struct StockLine {
     QString ID1;
@@ -85,52 +77,25 @@ struct StockLine {
     QString BEI_ZHU;
 };
 
-// The lines of a document as the picker finds and writes them.
-template <class Line>
-class DocumentLines {
+// The stock count's lines as the picker finds and writes them.
+class StockLines {
 public:
-    virtual ~DocumentLines() = default;
+    virtual ~StockLines() = default;
     virtual int lineCount() const = 0;
     // The current line, -1 when there is none.
     virtual int currentLine() const = 0;
-    virtual Line line(int index) const = 0;
-    // Writes a line (index -1 appends it) through the document's checks; false when refused.
-    virtual bool writeLine(int index, const Line& line) = 0;
-    // The picking is over: the document's entry box is emptied and takes the focus.
+    virtual StockLine line(int index) const = 0;
+    // Writes a line (index -1 appends it) through the count's checks; false when refused.
+    virtual bool writeLine(int index, const StockLine& line) = 0;
+    // The picking is over: the count's entry box is emptied and takes the focus.
     virtual void clearEntry() = 0;
 };
 
-class OrderLines : public DocumentLines<OrderLine> {
-public:
-    // The document returns goods to the supplier (退货单): quantities count down.
-    virtual bool returnMode() const = 0;
-};
-using StockLines = DocumentLines<StockLine>;
-
 namespace PickedDocuments {
 
-// The line that takes the item again: with `accumulate` and a current line that holds an
-// item, the current line when it holds this item, else the first line that does; -1 (a new
-// line) otherwise.
-template <class Line>
-int Line_To_Merge(const DocumentLines<Line>& lines, const QString& itemId, bool accumulate) {
-    const int current = lines.currentLine();
-    if (!accumulate || current < 0 || lines.line(current).ID1.isEmpty())
-        return -1;
-    if (lines.line(current).ID1 == itemId)
-        return current;
-    for (int i = 0; i < lines.lineCount(); ++i) {
-        if (lines.line(i).ID1 == itemId)
-            return i;
-    }
-    return -1;
-}
-
-// The purchase line for one more unit of the item (one less on a return to the supplier):
-// the item's texts and prices, the member price falling back to the retail price when it is
-// 0, and the amount purchase price × quantity to two decimals. `merged` is the line the item
-// is added to, if any.
-OrderLine Order_Line(const QVariantMap& item, const OrderLine* merged, bool returnMode);
+// The line that counts the item again: when the current line holds an item, the current line
+// if it is this item, else the first line that is; -1 (a new line) otherwise.
+int Line_To_Merge(const StockLines& lines, const QString& itemId);
 
 // The count line for one more counted unit: the book quantity is the item's stock now, the
 // difference counted − book, the amount counted × retail price to two decimals; a new line
@@ -139,18 +104,7 @@ StockLine Stock_Line(const QVariantMap& item, const StockLine* merged, const QDa
 
 }  // namespace PickedDocuments
 
-class OrderLinesPickTarget : public PickTarget {
-public:
-    OrderLinesPickTarget(OrderLines& lines, bool accumulate) : m_lines(lines), m_accumulate(accumulate) {}
-    bool addPickedItem(const QVariantMap& item) override;
-    void finishPicking() override { m_lines.clearEntry(); }
-
-private:
-    OrderLines& m_lines;
-    bool m_accumulate;
-};
-
-// A counted item is always counted on its line, whatever the accumulate option says.
+// A counted item is counted on its line, whatever the till's accumulate option says.
 class StockLinesPickTarget : public PickTarget {
 public:
     explicit StockLinesPickTarget(StockLines& lines) : m_lines(lines) {}
