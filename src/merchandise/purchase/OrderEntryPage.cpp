@@ -346,11 +346,7 @@ void OrderEntryPage::showEvent(QShowEvent* event) {
 }
 
 void OrderEntryPage::Layout_Order_Entry_Grid_Columns() {
-    const int width = DBGrid_Orders->viewport()->width();
-    QHeaderView* header = DBGrid_Orders->horizontalHeader();
-    // Never narrower than the title, so a small screen still shows every caption whole.
-    for (int c = 0; c < PurchaseLines::ColumnCount; ++c)
-        DBGrid_Orders->setColumnWidth(c, qMax(qRound(width * Entry_Widths[c]), header->sectionSizeHint(c)));
+    GridHelpers::Set_Column_Shares(DBGrid_Orders, Entry_Widths);
 }
 
 void OrderEntryPage::hideItemList() {

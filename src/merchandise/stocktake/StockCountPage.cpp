@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -300,11 +299,7 @@ void StockCountPage::showEvent(QShowEvent* event) {
 }
 
 void StockCountPage::Layout_Stock_Grid_Columns() {
-    const int width = DBGrid_Stocks->viewport()->width();
-    QHeaderView* header = DBGrid_Stocks->horizontalHeader();
-    // Never narrower than the title, so a small screen still shows every caption whole.
-    for (int c = 0; c < StockCountList::ColumnCount; ++c)
-        DBGrid_Stocks->setColumnWidth(c, qMax(qRound(width * Column_Widths[c]), header->sectionSizeHint(c)));
+    GridHelpers::Set_Column_Shares(DBGrid_Stocks, Column_Widths);
 }
 
 void StockCountPage::hideItemList() {

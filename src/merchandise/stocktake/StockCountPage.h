@@ -88,8 +88,6 @@ private:
     void menuItem(const char* name, const QString& caption, const std::function<void()>& command);
     void bindKeys();
     bool entryKey(QKeyEvent* event);
-    void readItems(const QVector<ItemRow>& items, bool byId, const QString& text);
-    void itemNotFound();
     void clearEntry();
     void linesChanged();
     void lineStatus();
