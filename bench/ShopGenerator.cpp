@@ -1,5 +1,7 @@
 #include "bench/ShopGenerator.h"
 
+#include "bench/ShopAdditions.h"
+#include "bench/ShopBatches.h"
 #include "core/base/IniFile.h"
 #include "core/db/DatabaseCreator.h"
 #include "core/db/Transaction.h"
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace ShopBatches;
 
 namespace {
 
@@ -80,46 +84,6 @@ double cents(double v) {
     return std::round(v * 100) / 100;
 }
 
-// Runs `rows` inserts (or updates) of one prepared statement in transactions of 5,000.
-template <class Bind>
-void inBatches(Database& db, const QString& sql, qint64 rows, Bind&& bind,
-               const std::function<void(qint64)>& progress = {}) {
-    constexpr qint64 Batch = 5000;
-    for (qint64 start = 0; start < rows; start += Batch) {
-        Transaction tx(db);
-        QSqlQuery q = db.query();
-        q.prepare(sql);
-        for (qint64 i = start; i < qMin(rows, start + Batch); ++i) {
-            bind(q, i);
-            if (!q.exec())
-                throw DbError(QStringLiteral("生成测试数据失败：") + q.lastError().text(), q.lastError());
-        }
-        q.clear();
-        tx.commit();
-        if (progress)
-            progress(qMin(rows, start + Batch));
-    }
-}
-
-// Secondary indexes of a table (not those of its keys), to switch off during a bulk load.
-QStringList plainIndexes(Database& db, const QString& table) {
-    QStringList names;
-    for (const QVariant& v : db.column(
-             QStringLiteral(
-                 "SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME=? AND "
-                 "COALESCE(I.RDB$SYSTEM_FLAG,0)=0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
-                 "WHERE C.RDB$INDEX_NAME=I.RDB$INDEX_NAME)"),
-             {table}))
-        names << v.toString();
-    return names;
-}
-
-void setIndexes(Database& db, const QStringList& names, bool active) {
-    for (const QString& n : names)
-        db.exec(QStringLiteral("ALTER INDEX %1 %2")
-                    .arg(n, active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
-}
-
 }  // namespace
 
 QString ShopSize::signature() const {
@@ -155,12 +119,17 @@ QString ShopSize::folderFromOptions(const QCommandLineParser& parser) {
 }
 
 ShopSize ShopSize::fromOptions(const QCommandLineParser& parser) {
+    const ShopSize d;
     ShopSize s;
     s.items = parser.value(QStringLiteral("items")).toInt();
     s.members = parser.value(QStringLiteral("members")).toInt();
     s.days = parser.value(QStringLiteral("days")).toInt();
     s.soldLines = parser.value(QStringLiteral("lines")).toInt();
     s.weighedItems = qMin(s.weighedItems, s.items / 10);
+    // The additions shrink with the shop.
+    s.purchaseLines = int(qint64(d.purchaseLines) * s.days / d.days);
+    s.debtRows = int(qint64(d.debtRows) * s.days / d.days);
+    s.debtors = qMax(1, int(qint64(d.debtors) * s.members / d.members));
     s.giftCards = qMin(s.giftCards, s.members);
     return s;
 }
@@ -240,27 +209,38 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
     ConnectionSettings settings;
     settings.file = ConnectionSettings::defaultFile(paths);
     *file = settings.file;
-    if (marker.readString(QStringLiteral("Shop"), QStringLiteral("Size")) == size.signature() &&
-        QFile::exists(settings.file))
-        return true;
-    marker.deleteKey(QStringLiteral("Shop"), QStringLiteral("Size"));
-    QFile::remove(settings.file);
-    out << "making the benchmark shop in " << folder << " (" << size.signature() << ")\n";
-    out.flush();
-    if (!DatabaseCreator::ensureDefaultDatabase(paths, settings, error))
-        return false;
-    Database db(QStringLiteral("shop-generator"));
+    if (marker.readString(QStringLiteral("Shop"), QStringLiteral("Size")) != size.signature() ||
+        !QFile::exists(settings.file)) {
+        marker.deleteKey(QStringLiteral("Shop"), QStringLiteral("Size"));
+        marker.eraseSection(QStringLiteral("Additions"));
+        QFile::remove(settings.file);
+        out << "making the benchmark shop in " << folder << " (" << size.signature() << ")\n";
+        out.flush();
+        if (!DatabaseCreator::ensureDefaultDatabase(paths, settings, error))
+            return false;
+        Database db(QStringLiteral("shop-generator"));
+        db.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        if (!db.open(settings, error))
+            return false;
+        try {
+            ShopGenerator(db, size).run();
+        } catch (const DbError& e) {
+            *error = e.message();
+            return false;
+        }
+        db.close();
+        marker.writeString(QStringLiteral("Shop"), QStringLiteral("Size"), size.signature());
+    }
+    Database db(QStringLiteral("shop-additions"));
     db.setLocalMode(Database::LocalMode::EmbeddedOnly);
     if (!db.open(settings, error))
         return false;
     try {
-        ShopGenerator(db, size).run();
+        ShopAdditions(db, size).ensure(marker);
     } catch (const DbError& e) {
         *error = e.message();
         return false;
     }
-    db.close();
-    marker.writeString(QStringLiteral("Shop"), QStringLiteral("Size"), size.signature());
     return true;
 }
 

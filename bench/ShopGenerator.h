@@ -18,8 +18,15 @@ struct ShopSize {
     int soldLines = 3000000;
     int tills = 4;
     quint32 seed = 20240101;  // the same size and seed give the same shop
+    // Added to a shop already made, without making it again (ShopAdditions).
+    int salesmen = 6;            // s01...: the salesman lines are shared out among them
+    int returnEvery = 100;       // one sold line in this many is a return (negative)
+    int purchaseLines = 150000;  // purchase and return documents of 10 to 40 lines
+    int debtors = 5000;          // customers buying on credit (name and phone)
+    int debtRows = 50000;        // their credit sales and repayments
+    bool handovers = true;       // one hand-over per till and day
 
-    // The marker text of a folder holding a shop of this size.
+    // The marker text of a folder holding a shop of this size (the additions not included).
     QString signature() const;
     // The command-line options of the benchmarks: --shop DIR (the folder) and, for quick runs
     // on a smaller shop, --items, --members, --days, --lines; the defaults above otherwise.

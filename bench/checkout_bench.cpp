@@ -7,6 +7,7 @@
 // /var/tmp/pos-checkout-bench, a folder the server's user can reach), so the shop itself stays
 // as generated.
 #include "bench/BenchReport.h"
+#include "bench/ShopCopy.h"
 #include "bench/ShopGenerator.h"
 #include "checkout/posting/CheckoutPosting.h"
 #include "checkout/posting/CheckoutReceipt.h"
@@ -27,22 +28,6 @@
 namespace {
 
 const int Lines_Per_Sale = 20;
-
-// The copy the postings go to; made from the shop when it is missing.
-bool ensureCopy(const QString& shopFile, const QString& copy, QString* error) {
-    if (QFile::exists(copy))
-        return true;
-    BenchReport::out() << "copying the shop to " << copy << " ...\n";
-    BenchReport::out().flush();
-    Database shop(QStringLiteral("bench-shop"));
-    shop.setLocalMode(Database::LocalMode::EmbeddedOnly);
-    ConnectionSettings s;
-    s.file = shopFile;
-    if (!shop.open(s, error))
-        return false;
-    QDir().mkpath(QFileInfo(copy).absolutePath());
-    return Copy_Database_File(shop, copy, error);
-}
 
 // The Firebird server runs as its own user: the copy and its folder become its.
 void giveToServer(const QString& file) {
@@ -174,7 +159,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const QString copy = QDir(parser.value(copyOption)).filePath(QStringLiteral("data.db"));
-    if (!ensureCopy(file, copy, &error)) {
+    if (!Ensure_Shop_Copy(file, copy, &error)) {
         BenchReport::out() << error << '\n';
         return 1;
     }

@@ -13,13 +13,16 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
+#include "members/balances/windows/BalanceWindows.h"
 #include "members/birthday/BirthdayWindows.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
+#include "members/window/MemberWindows.h"
 #include "merchandise/MerchandiseWindows.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "returns/windows/ReturnWindows.h"
 #include "sales/windows/SalesWindows.h"
+#include "statistics/daily/windows/DailyWindows.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
 
@@ -86,12 +89,15 @@ int main(int argc, char* argv[]) {
             item->setText(caption);
     });
     registerCardWindows(context);
+    registerMemberWindows(context);
     registerSalesWindows(context);
     registerSaleDialogs(context);
     registerReceiptWindows(context);
     registerCheckoutWindows(context);
+    registerDailyWindows(context);
     registerMerchandiseWindows(context);
     registerReturnWindows(context);
+    registerBalanceWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

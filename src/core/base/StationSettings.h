@@ -30,6 +30,9 @@ struct StationSettings {
     bool Allow_Change_Sale_Date = true;
     bool Allow_Member_Overdraft = false;
     int Discount_Type = 0;
+    // The rate that gives no discount: 0 where the rate is taken off, 100 where it is the
+    // share paid (Discount_Type 1).
+    Money Neutral_Discount_Rate() const { return Money::fromUnits(Discount_Type == 1 ? 100 : 0); }
     double Points_Ratio = 1;
     bool Use_Sales_Price_And_Discount = true;
     bool Use_Member_Price = false;

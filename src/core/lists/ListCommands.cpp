@@ -44,6 +44,10 @@ namespace ListCommands {
 bool Export_CSV(UserPrompts& prompts, const TableQuery& list, int firstField) {
     if (!list.isOpen())
         return false;
+    return Export_CSV(prompts, static_cast<const Dataset&>(list), firstField);
+}
+
+bool Export_CSV(UserPrompts& prompts, const Dataset& list, int firstField) {
     const auto file =
         prompts.saveFileName(QStringLiteral("导出"), QStringLiteral("CSV文件(*.csv)"), QStringLiteral("csv"));
     if (!file)

@@ -16,6 +16,8 @@ namespace ListCommands {
 // Asks for a file ("导出") and writes the visible fields from `firstField` on. Only for an
 // open list. False when cancelled or the file could not be written (the message is shown).
 bool Export_CSV(UserPrompts& prompts, const TableQuery& list, int firstField);
+// The same for rows that stand for an open list (all rows of a list read in portions).
+bool Export_CSV(UserPrompts& prompts, const Dataset& rows, int firstField);
 
 // Reads a CSV file into the list's table: every row gets a new id from the table's
 // generator, and the rows go in as one transaction, so a bad line leaves the table as it

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-void Refresh_Open_Lists(AppContext& context) {
+void Refresh_Open_Lists(AppContext& context, const QString& except) {
     static const std::pair<const char*, QStringList> lists[] = {
         {"form_items", {QStringLiteral("ZQuery_SHANG_PIN_BIAO")}},
         {"form_members", {QStringLiteral("ZQuery_HUI_YUAN_BIAO")}},
@@ -32,6 +32,8 @@ void Refresh_Open_Lists(AppContext& context) {
           QStringLiteral("ZQuery_Top_Return_Items")}},
     };
     for (const auto& [window, queries] : lists) {
+        if (except.compare(QLatin1StringView(window), Qt::CaseInsensitive) == 0)
+            continue;
         QWidget* w = context.windows().find(QString::fromLatin1(window));
         if (!w)
             continue;

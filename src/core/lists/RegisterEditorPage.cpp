@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,7 +140,7 @@ QWidget* RegisterEditorPage::makeInput(const RegisterInput& in, QWidget* parent)
         if (in.kind == RegisterInput::Amount) {
             edit->setAlignment(Qt::AlignRight);
             InputHelpers::Install_Numeric_Key_Filter(edit);
-            edit->installEventFilter(this);
+            InputHelpers::Select_All_On_Click(edit);
             connect(edit, &QLineEdit::editingFinished, this, [this, edit] { amountLeft(edit); });
         }
         w = edit;
@@ -291,15 +289,6 @@ void RegisterEditorPage::setPicture(const QImage& picture) {
 
 void RegisterEditorPage::amountLeft(QLineEdit* edit) {
     edit->setText(Money::parseOrZero(edit->text().trimmed()).toString(2));
-}
-
-// A click into an amount input selects its whole text.
-bool RegisterEditorPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, e, &QLineEdit::selectAll);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void RegisterEditorPage::resizeEvent(QResizeEvent* event) {

@@ -69,7 +69,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeInput(const RegisterInput& spec, QWidget* parent);

@@ -90,14 +90,18 @@ struct RegisterSpec {
     QString keyColumn;  // KA_HAO
     QString keyInput;   // Edit_KA_HAO
     QString listCaption, addCaption, editCaption;
+    // Component names of the list page and the editor page.
+    QString listPage = QStringLiteral("TabSheet_List");
+    QString editorPage = QStringLiteral("TabSheet_Add");
     QString emptyKeyMessage, duplicateMessage;
     bool emptyKeyOnDuplicate = true;  // else the typed key stays, selected
 
     // List page.
     QVector<RegisterColumn> columns;
     QStringList listLeavesOut;          // columns the list does not read (a picture)
-    int firstPortion = 0, portion = 0;  // a long list is read in portions (TableQuery::setPortions)
+    int firstPortion = 0, portion = 0;  // a long list is read in timed portions (TableQuery::setPortions)
     QString countPrefix = QStringLiteral("共计：");
+    bool showCount = true;  // status panel 0 counts the rows; else it keeps the hint caption
     QVector<RegisterStatusField> statusFields;
     QString locatePrompt;
     QStringList locateColumns;

@@ -6,6 +6,7 @@
 #include "core/lists/RegisterStore.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/ProductTexts.h"
+#include "core/windows/FlowStrip.h"
 #include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
 
@@ -64,7 +65,7 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
     RegisterRules::Setup_List_Query(*m_list, m_spec.columns);
     m_list->leaveOutColumns(m_spec.listLeavesOut);
     if (m_spec.firstPortion > 0)
-        m_list->setPortions(m_spec.firstPortion, m_spec.portion);
+        m_list->setPortions(m_spec.firstPortion, m_spec.portion, true);
 
     buildToolBar();
     PageControl1 = new QTabWidget(this);
@@ -77,7 +78,7 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
         TabSheet_Add = m_editor;
     }
     InputHelpers::Limit_Input_Lengths(TabSheet_Add, context.db().Column_Lengths(m_spec.table));
-    TabSheet_Add->setObjectName(QStringLiteral("TabSheet_Add"));
+    TabSheet_Add->setObjectName(m_spec.editorPage);
     PageControl1->addTab(TabSheet_List, m_spec.listCaption);
     PageControl1->addTab(TabSheet_Add, m_spec.addCaption);
     InputHelpers::Hide_Tab_Sheets(this);
@@ -131,8 +132,8 @@ RegisterWindow::~RegisterWindow() {
 void RegisterWindow::buildToolBar() {
     Panel_Top = new QWidget(this);
     Panel_Top->setObjectName(QStringLiteral("Panel_Top"));
-    auto* layout = new QHBoxLayout(Panel_Top);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The buttons wrap onto a second row where the window is too narrow for them.
+    auto* layout = new FlowStrip(Panel_Top);
     layout->setSpacing(2);
     for (const RegisterCommand& c : m_spec.toolButtons) {
         auto* b = new QToolButton(Panel_Top);
@@ -148,14 +149,13 @@ void RegisterWindow::buildToolBar() {
         const QString name = c.name;
         connect(b, &QToolButton::clicked, this, [this, name] { commandTriggered(name); });
     }
-    layout->addStretch();
     PopupMenu_Sort = new QMenu(this);
     PopupMenu_Sort->setObjectName(QStringLiteral("PopupMenu_Sort"));
 }
 
 void RegisterWindow::buildListPage() {
     TabSheet_List = new QWidget;
-    TabSheet_List->setObjectName(QStringLiteral("TabSheet_List"));
+    TabSheet_List->setObjectName(m_spec.listPage);
     m_grid = GridHelpers::Make_List_Grid(TabSheet_List, QStringLiteral("DBGrid_") + m_spec.table, m_list);
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (!gridEditing())
@@ -309,7 +309,10 @@ void RegisterWindow::updateStatus() {
         restoreHint();
         return;
     }
-    m_statusCount->setText(RegisterRules::Count_Text(m_spec.countPrefix, q.count()));
+    if (m_spec.showCount)
+        m_statusCount->setText(RegisterRules::Count_Text(m_spec.countPrefix, q.count()));
+    else if (m_statusCount->text().trimmed().isEmpty())
+        m_statusCount->setText(ProductTexts::Hint_Caption);
     m_statusText->setText(RegisterRules::Row_Text(q, m_spec.statusFields));
 }
 
@@ -365,6 +368,10 @@ void RegisterWindow::TabSheet_AddShow() {
     setWindowTitle(adding ? m_spec.addCaption : m_spec.editCaption);
 }
 
+bool RegisterWindow::pageKey(QWidget*, int) {
+    return false;
+}
+
 void RegisterWindow::pageShown(QWidget* page) {
     setWindowTitle(m_pageCaptions.value(page->objectName(), windowTitle()));
 }
@@ -414,15 +421,19 @@ bool RegisterWindow::FormKeyDown(int key) {
     auto pressOn = [this, page, key](const QString& pageName, int k, const QString& button) {
         return page->objectName() == pageName && key == k && press(findChild<QAbstractButton*>(button));
     };
-    if (pressOn(QStringLiteral("TabSheet_List"), Qt::Key_Escape, QStringLiteral("BitBtn_Close")) ||
-        pressOn(QStringLiteral("TabSheet_Add"), Qt::Key_End, QStringLiteral("BitBtn_Save")) ||
-        pressOn(QStringLiteral("TabSheet_Add"), Qt::Key_Insert, QStringLiteral("BitBtn_Save_New")) ||
-        pressOn(QStringLiteral("TabSheet_Add"), Qt::Key_Home, QStringLiteral("BitBtn_Copy_One")) ||
-        pressOn(QStringLiteral("TabSheet_Add"), Qt::Key_Escape, m_spec.cancelButton))
+    const QString& list = m_spec.listPage;
+    const QString& editor = m_spec.editorPage;
+    if (pressOn(list, Qt::Key_Escape, QStringLiteral("BitBtn_Close")) ||
+        pressOn(editor, Qt::Key_End, QStringLiteral("BitBtn_Save")) ||
+        pressOn(editor, Qt::Key_Insert, QStringLiteral("BitBtn_Save_New")) ||
+        pressOn(editor, Qt::Key_Home, QStringLiteral("BitBtn_Copy_One")) ||
+        pressOn(editor, Qt::Key_Escape, m_spec.cancelButton))
         return true;
     for (const RegisterKey& k : m_spec.keys) {
         if (pressOn(k.page, k.key, k.button))
             return true;
     }
-    return page == TabSheet_Add && editorKey(key);
+    if (page == TabSheet_Add)
+        return editorKey(key);
+    return page != TabSheet_List && pageKey(page, key);
 }

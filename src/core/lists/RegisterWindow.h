@@ -100,6 +100,8 @@ protected:
     virtual void pageShown(QWidget* page);
     // Enter, Up and Down on the editor page; true when the key was used.
     virtual bool editorKey(int key);
+    // A key on a page the window added (a service page); true when it was used.
+    virtual bool pageKey(QWidget* page, int key);
     // The columns the frame's save writes besides the key, from the editor's inputs.
     virtual QVector<std::pair<QString, QVariant>> rowValues() const;
     // Runs inside the save's transaction before the row is written.

@@ -164,6 +164,9 @@ void TableQuery::close() {
     m_complete = true;
     m_rows.clear();
     m_view.clear();
+    m_source.reset();
+    m_base = 0;
+    m_before = m_after = false;
     m_current = -1;
     endResetModel();
 }
@@ -399,7 +402,10 @@ QVariant TableQuery::value(int row, int field) const {
     return m_rows.at(m_view.at(row)).at(field);
 }
 
-QString TableQuery::appendRow(const QVector<QVariant>& values) {
+QString TableQuery::appendRow(const QVector<QVariant>& given) {
+    QVector<QVariant> values = given;
+    if (m_rowFill)
+        m_rowFill(values);
     if (m_rowCheck) {
         if (const QString refused = m_rowCheck(values); !refused.isEmpty())
             return refused;
@@ -440,7 +446,7 @@ int TableQuery::columnCount(const QModelIndex& parent) const {
 QString TableQuery::displayText(int row, int field) const {
     const FieldDef& def = m_fields.at(field);
     if (!m_rowNumberField.isEmpty() && def.name.compare(m_rowNumberField, Qt::CaseInsensitive) == 0)
-        return QString::number(row + 1);
+        return QString::number(qMax<qint64>(0, m_base) + row + 1);
     const QVariant v = value(row, field);
     if (!v.isValid() || v.isNull())
         return QString();

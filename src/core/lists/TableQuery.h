@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Dataset.h"
+#include "core/lists/RowSource.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Database;
@@ -40,18 +42,23 @@ public:
     // opens).
     void leaveOutColumns(const QStringList& columns) { m_leftOut = columns; }
     // Reads a statement "select * from <table> [where ...]" in portions: `first` rows at once,
-    // then `portion` rows at a time. 0 reads every statement whole (the default). A list with a
-    // filter, or sorted by anything but ID ascending, is read whole when it opens.
-    void setPortions(int first, int portion);
+    // then `portion` rows at a time; `timed` lets a portion grow or shrink (a quarter to eight
+    // times as many) so that each takes some 40 ms of the event loop. 0 reads every statement
+    // whole (the default). A list with a filter, or sorted by anything but ID ascending, is read
+    // whole when it opens.
+    void setPortions(int first, int portion, bool timed = false);
 
     // Runs the statement and reads every row; throws DbError (the query then stays closed).
     void open();
     // Rows that code reads instead of the statement, for a list whose statement is too slow
     // as it stands: the statement stays the list's own (reopened, shown), and the reader gives
     // the same rows by another way. It gets the statement and its values; throws DbError.
+    // A reader that hands over a source gets a windowed list: `rows` are its first rows, and
+    // the list reads further portions from the source as the grid scrolls (see below).
     struct ReadRows {
         QVector<FieldDef> fields;
         QVector<QVector<QVariant>> rows;
+        std::shared_ptr<RowSource> source{};
     };
     using RowReader = std::function<ReadRows(Database& db, const QString& sql, const QVariantList& values)>;
     void setRowReader(RowReader reader) { m_reader = std::move(reader); }
@@ -116,6 +123,27 @@ public:
     // those rows of the table (a batch change); the list keeps its rows, order and current row.
     void assignListed(const QString& field, const QVariant& value);
 
+    // A windowed list holds at most `capacity` rows of its source, read `portion` rows at a
+    // time: further rows as the grid scrolls down (fetchMore), earlier ones on fetchBefore;
+    // rows far from those read last are let go. Row positions (the row-number column, base)
+    // count from the list's start. A failed read is told through readFailed.
+    void setWindowSize(int portion, int capacity);
+    bool windowed() const { return bool(m_source); }
+    RowSource* source() const { return m_source.get(); }
+    // The rows of the whole list: the source's count, else the rows held.
+    qint64 total() const;
+    // The list position of the first row held; -1 when not known (a window opened at a key).
+    qint64 base() const { return m_base; }
+    bool hasRowsBefore() const { return m_before; }
+    bool hasRowsAfter() const { return m_after; }
+    // Reads the portion before the rows held; false when there is none.
+    bool fetchBefore();
+    // Holds the list's first or last rows (the current row becomes the first or last).
+    void showFirstRows();
+    void showLastRows();
+    // Holds rows the caller read from the source, at list position `base` (-1: unknown).
+    void showRows(QVector<QVector<QVariant>> rows, qint64 base);
+
     // In-place editing of the grid's cells (the ID column excepted), posted to the table.
     // A refused edit leaves the cell as it was and is told through editRefused.
     void setEditable(bool on);
@@ -124,6 +152,10 @@ public:
     // set their table's rules here, so that every way into the table keeps them.
     using RowCheck = std::function<QString(const QVector<QVariant>& row)>;
     void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
+    // Completes a row before appendRow checks and writes it (a value the table's default
+    // would get wrong); the list windows set it for their imports.
+    using RowFill = std::function<void(QVector<QVariant>& row)>;
+    void setRowFill(RowFill fill) { m_rowFill = std::move(fill); }
     bool editable() const { return m_editable; }
 
     // Dataset: the rows shown, in the order shown. appendRow inserts into the table; a
@@ -139,6 +171,8 @@ public:
     int columnCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
@@ -146,7 +180,7 @@ signals:
     void opened();
     // Rows of a later portion joined the list.
     void portionRead();
-    // A later portion could not be read; the message for the user.
+    // A later portion (or a windowed list's portion) could not be read; the message for the user.
     void readFailed(const QString& message);
     void currentRowChanged(int row);
     // A cell edit that was not written, with the message for the user.
@@ -168,6 +202,11 @@ private:
     void placeInView(int stored);
     bool lessInView(int a, int b) const;
     bool inIdOrder() const;
+    // The window over a row source.
+    int shownOf(const QVector<QVector<QVariant>>& rows) const;
+    void insertHeld(QVector<QVector<QVariant>> rows, bool atFront);
+    void trimHeld(bool fromFront);
+    void resetHeld(QVector<QVector<QVariant>> rows, qint64 base, bool before, bool after, bool currentLast);
     QString displayText(int row, int field) const;
 
     Database& m_db;
@@ -187,16 +226,29 @@ private:
     bool m_ascending = true;
     RowFilter m_filter;
     RowCheck m_rowCheck;
+    RowFill m_rowFill;
     RowReader m_reader;
     int m_current = -1;
     Condition m_filterCondition;
     bool m_readUnderFilter = false;  // the rows were read under m_filterCondition
     QStringList m_columns;
     QStringList m_leftOut;
+    QHash<QString, int> m_lengths;  // text columns' lengths, read at the first opening
+    static constexpr qint64 Portion_Ms = 40;
+    int m_minPortion = 1;
+    int m_maxPortion = 1;
     int m_firstPortion = 0;
     int m_portion = 0;
     bool m_complete = true;
     int m_total = 0;           // rows the statement gives, while the read is not complete
     QVariant m_lastReadId;     // the highest ID read, where the next portion starts
     quint64 m_generation = 0;  // a reopen drops the portions scheduled before it
+    // The window over a row source: the list position of the first row held, whether rows
+    // lie before or after those held, and the portion and most rows held.
+    std::shared_ptr<RowSource> m_source;
+    qint64 m_base = 0;
+    bool m_before = false;
+    bool m_after = false;
+    int m_windowPortion = 500;
+    int m_windowCapacity = 5000;
 };

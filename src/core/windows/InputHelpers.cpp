@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -78,6 +79,18 @@ public:
                 InputHelpers::Set_Enter_Color(w, InputHelpers::Focus_Color());
             else if (event->type() == QEvent::FocusOut)
                 InputHelpers::Set_Exit_Color(w, InputHelpers::Normal_Color());
+        }
+        return false;
+    }
+};
+
+class SelectAllFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (auto* e = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, e, &QLineEdit::selectAll);
         }
         return false;
     }
@@ -165,6 +178,10 @@ void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths) {
 
 void Install_Numeric_Key_Filter(QLineEdit* edit) {
     edit->installEventFilter(new NumericFilter(edit));
+}
+
+void Select_All_On_Click(QLineEdit* edit) {
+    edit->installEventFilter(new SelectAllFilter(edit));
 }
 
 void Clear_Inputs(QWidget* container) {

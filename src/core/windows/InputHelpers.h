@@ -42,6 +42,8 @@ void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths);
 // Lets only amount keys into the edit (digits, one ".", "-" at the start, the money format's
 // decimals).
 void Install_Numeric_Key_Filter(QLineEdit* edit);
+// A click into the edit selects its whole text.
+void Select_All_On_Click(QLineEdit* edit);
 
 // Empties the edits, combo boxes and text boxes placed directly on the container.
 void Clear_Inputs(QWidget* container);

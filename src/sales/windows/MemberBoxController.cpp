@@ -5,13 +5,13 @@
 #include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
 #include "sales/engine/MemberLookup.h"
+#include "sales/windows/MemberPhotoView.h"
 #include "sales/windows/PricingController.h"
 #include "sales/windows/SaleDocument.h"
 #include "sales/windows/Tform_sales.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -294,7 +294,8 @@ void MemberBoxController::ListBox_MembersClick() {
 void MemberBoxController::MenuItem_Member_PhotoClick() {
     if (!memberMatchesCard())
         return;
-    if (f.engine().member()->row.value(QStringLiteral("TU_PIAN")).toByteArray().isEmpty()) {
+    const QByteArray photo = f.engine().member()->row.value(QStringLiteral("TU_PIAN")).toByteArray();
+    if (photo.isEmpty()) {
         f.context().prompts().message(QStringLiteral("会员照片为空，不能查看。"));
         return;
     }
@@ -302,11 +303,10 @@ void MemberBoxController::MenuItem_Member_PhotoClick() {
     if (registry.find(QStringLiteral("form_member_photo")))
         return;
     QPointer<QWidget> w = registry.create(QStringLiteral("form_member_photo"), f.context());
-    if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
-        dialog->exec();
-        if (w)
-            w->close();
-    }
+    if (auto* view = qobject_cast<MemberPhotoView*>(w.data()))
+        view->showPhoto(photo);
+    if (w)
+        w->close();
 }
 
 bool MemberBoxController::eventFilter(QObject* watched, QEvent* event) {

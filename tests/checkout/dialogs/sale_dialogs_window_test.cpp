@@ -379,6 +379,10 @@ void SaleDialogsWindowTest::quickMemberAddedFromTheTill() {
         QCOMPARE(m_f->prompts.messages.last(), u"会员卡号重复，请重新输入。");
         QCOMPARE(d->Edit_KA_HAO->text(), QString());
         typeInto(d->Edit_KA_HAO, QStringLiteral("9999"));
+        // A rate left blank gives no discount under the shop's discount type (100 % paid).
+        m_f->context.settings().Discount_Type = 1;
+        d->Edit_ZHE_KOU_LV->clear();
+        d->Edit_KA_HAO->setFocus();
         press(Qt::Key_End);
         QVERIFY(!d->isVisible());
     });
@@ -390,6 +394,14 @@ void SaleDialogsWindowTest::quickMemberAddedFromTheTill() {
     QCOMPARE(rows.at(0).at(1).toString(), u"王五");
     QCOMPARE(rows.at(0).at(2).toString(), u"农历 03-01");
     QCOMPARE(rows.at(1).at(2).toString(), u"农历 01-01");  // the lunar box keeps its state
+    QCOMPARE(m_f->t.db()
+                 .scalar(QStringLiteral("SELECT ZHE_KOU_LV FROM HUI_YUAN_BIAO WHERE KA_HAO='8888'"))
+                 .toInt(),
+             0);
+    QCOMPARE(m_f->t.db()
+                 .scalar(QStringLiteral("SELECT ZHE_KOU_LV FROM HUI_YUAN_BIAO WHERE KA_HAO='9999'"))
+                 .toInt(),
+             100);
     QVERIFY(m_f->t.db()
                 .scalar(QStringLiteral("SELECT LEI_XING FROM SHU_XING_BIAO"))
                 .toString()

@@ -122,8 +122,8 @@ void OrdersWindowTest::openersPagesAndRights() {
     QCOMPARE(m_w->focusWidget(), entry()->Edit_Enter);
     QCOMPARE(m_w->windowTitle(), u"进货单录入"_s);
     QCOMPARE(main.menuItem(u"MenuItem_Order_Window"_s)->text(), u"进货单录入"_s);
-    // Without the item catalogue there is nothing to add items with.
-    QVERIFY(!entry()->BitBtn_Add_Item->isEnabled());
+    // The item catalogue is built in: items can be added from here.
+    QVERIFY(entry()->BitBtn_Add_Item->isEnabled());
 
     // A return started from the menu while a purchase is open turns its lines negative.
     ItemRow cola;
@@ -205,7 +205,10 @@ void OrdersWindowTest::entryMessages() {
     enter(u"nothing"_s);
     enter(u"@-5"_s);   // disabled: nothing, no message
     enter(u"@-1a"_s);  // no id: looked up as a barcode
-    QCOMPARE(p.messages, (QStringList{u"请输入商品条码。"_s, u"找不到此商品。"_s, u"找不到此商品。"_s}));
+    // With the item catalogue built in, an unknown item is offered to be added (answered No).
+    QCOMPARE(p.messages, QStringList{u"请输入商品条码。"_s});
+    QCOMPARE(p.questions, (QStringList{u"找不到此商品，是否添加 ？"_s, u"找不到此商品，是否添加 ？"_s}));
+    p.questions.clear();
     p.inputAnswers = {std::nullopt};
     enter(u"6901"_s);  // the quantity cancelled
     QVERIFY(lines().isEmpty());

@@ -184,8 +184,9 @@ void HistoryWindowsTest::supplierHistoryFilters() {
     QCOMPARE(suppliers->itemText(0), u"所有供应商"_s);
     QCOMPARE(suppliers->count(), 4);
     QCOMPARE(suppliers->currentText(), u"甲"_s);
+    // The item list comes in the background.
     auto* items = HistoryFixture::child<QComboBox>(m_window, u"ComboBox_Barcode"_s);
-    QVERIFY(items->findText(u"12 < 690001 可乐 >"_s) > 0);
+    QTRY_VERIFY(items->findText(u"12 < 690001 可乐 >"_s) > 0);
     QCOMPARE(items->currentText(), u"所有商品"_s);
 
     // The date input with the focus takes the input colour.
@@ -254,7 +255,7 @@ void HistoryWindowsTest::employeeHistoryAsSalesmanOrCashier() {
     QCOMPARE(employees->currentText(), u"zhang"_s);
     QVERIFY(employees->findText(u"admin"_s) > 0);
     auto* items = HistoryFixture::child<QComboBox>(m_window, u"ComboBox_Barcode"_s);
-    QCOMPARE(items->count(), 3);
+    QTRY_COMPARE(items->count(), 3);
     QVERIFY(items->findText(u"32 < 690002 雪碧 >"_s) > 0);
 
     searchDates(March_1, March_31);

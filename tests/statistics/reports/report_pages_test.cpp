@@ -2,8 +2,8 @@
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "statistics/reports/ReportFixture.h"
+#include "statistics/reports/logic/ParallelRead.h"
 #include "statistics/reports/logic/ReportPages.h"
-#include "statistics/reports/logic/TopItems.h"
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -85,6 +85,10 @@ void addManyLines(Database& db) {
     const QStringList names{u"可乐"_s, u"可乐 "_s, u"薯片"_s, QString::fromUtf16(ReportFixture::Long_Name),
                             u""_s};
     const QStringList shops{u"一号店"_s, u"二号店"_s};
+    // Salesmen as the engine compares them: a trailing blank, another case, none, empty, long.
+    const QVariantList salesmen{u"s01"_s, u"s01 "_s,
+                                u"S01"_s, QVariant(QMetaType(QMetaType::QString)),
+                                u""_s,    QString(u"导购"_s.repeated(20))};
     quint32 seed = 7;
     auto next = [&seed](quint32 n) {
         seed = seed * 1103515245u + 12345u;
@@ -99,16 +103,40 @@ void addManyLines(Database& db) {
                                                : QVariant(QString(u"规格"_s + QString::number(next(3))));
             db.exec(
                 u"INSERT INTO XIAO_SHOU_BIAO (ID, ID1, TIAO_MA, PIN_MING, GUI_GE, LEI_BIE, SHU_LIANG, "
-                u"SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, YUN_FEI, GONG_SI_MING_CHENG, RI_QI) "
-                u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                u"SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, YUN_FEI, GONG_SI_MING_CHENG, RI_QI, "
+                u"XIAO_SHOU_YUAN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                 {1000 + i, int(next(6)), QString(u"69"_s + QString::number(next(4))), name, size,
                  next(2) ? u"零食"_s : u"饮料"_s, amount < 0 ? -1 - int(next(3)) : 1 + int(next(3)),
                  moneyValue(Money::fromRaw(amount * 100 + int(next(100)))),
                  moneyValue(Money::fromRaw(int(next(500000)))),
                  moneyValue(Money::fromRaw(int(next(900000)) - 300000)),
                  next(3) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(moneyValue(Money::fromUnits(1))),
-                 shops.at(next(2)), QDate(2024, next(2) ? 6 : 5, 1 + int(next(28)))});
+                 shops.at(next(2)), QDate(2024, next(2) ? 6 : 5, 1 + int(next(28))), salesmen.at(next(6))});
         }
+        // Items with ids far apart, some above the id generator's value, read in parts of the ids.
+        for (int i = 0; i < 40; ++i)
+            db.exec(
+                u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LEI_BIE, KU_CUN_SHU_LIANG, "
+                u"LING_SHOU_JIA, "
+                u"HUI_YUAN_JIA, JIN_JIA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                {10 + i * 2500, QString(u"69"_s + QString::number(i)), names.at(next(5)),
+                 next(2) ? u"零食"_s : u"饮料"_s, int(next(50)) - 10,
+                 moneyValue(Money::fromRaw(int(next(90000)))),
+                 next(4) ? QVariant(moneyValue(Money::fromRaw(int(next(90000)))))
+                         : QVariant(QMetaType(QMetaType::Double)),
+                 moneyValue(Money::fromRaw(int(next(90000))))});
+        db.exec(u"SET GENERATOR S_SHANG_PIN_BIAO_ID TO 60000"_s);
+        // Members whose card, name, sex and level repeat, differ by a trailing blank or are long.
+        const QVariantList members{u"张三"_s, u"张三 "_s, QString(u"欧阳"_s.repeated(10)),
+                                   QVariant(QMetaType(QMetaType::QString))};
+        for (int i = 0; i < 60; ++i)
+            db.exec(
+                u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, XING_BIE, LEI_XING, XIAO_FEI_CI_SHU, "
+                u"XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, JI_FEN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                {100 + i, QString(u"V"_s + QString::number(next(5))), members.at(next(4)),
+                 next(2) ? u"男"_s : u"女"_s, u"金卡"_s, int(next(9)),
+                 moneyValue(Money::fromRaw(int(next(90000)))), moneyValue(Money::fromRaw(int(next(900000)))),
+                 int(next(500))});
     });
 }
 
@@ -127,6 +155,8 @@ private slots:
     void narrowGroupingGivesTheStatementsRows_data();
     void narrowGroupingGivesTheStatementsRows();
     void statusLineAndMemos();
+    void idRangeStatement_data();
+    void idRangeStatement();
 
 private:
     Rows run(int page, const FilterValues& values);
@@ -271,8 +301,7 @@ void ReportPagesTest::statements() {
     QCOMPARE(s.sql, sql);
     QCOMPARE(s.names, names);
     // Every statement runs on the database as built.
-    if (!Pages().at(page).topItems)
-        TableQuery::Read_Rows(m_t->db(), s.sql, s.values);
+    TableQuery::Read_Rows(m_t->db(), s.sql, s.values);
 }
 
 void ReportPagesTest::countThatIsNoNumberNeverReachesTheStatement() {
@@ -399,13 +428,15 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows_data() {
     QTest::addColumn<FilterValues>("values");
     QTest::addColumn<bool>("ordered");  // the sort key has no ties: the order must match too
 
-    QTest::newRow("sales by quantity") << int(Top_Sale_Items) << defaults(Top_Sale_Items) << false;
-    QTest::newRow("sales, all dates, by amount") << int(Top_Sale_Items) << [] {
-        FilterValues v = defaults(Top_Sale_Items, {}, {{u"ComboBox_Order_By"_s, 1}});
+    const auto allDates = [](FilterValues v) {
         v.min = QDate();
         v.max = QDate();
         return v;
-    }() << true;
+    };
+    QTest::newRow("sales by quantity") << int(Top_Sale_Items) << defaults(Top_Sale_Items) << false;
+    QTest::newRow("sales, all dates, by amount")
+        << int(Top_Sale_Items) << allDates(defaults(Top_Sale_Items, {}, {{u"ComboBox_Order_By"_s, 1}}))
+        << true;
     QTest::newRow("sales of a category, 15 rows by profit")
         << int(Top_Sale_Items)
         << defaults(Top_Sale_Items,
@@ -417,9 +448,30 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows_data() {
         << defaults(Top_Return_Items, {{u"ComboBox_Company_Name1"_s, u"二号店"_s}},
                     {{u"ComboBox_Order_By1"_s, 2}})
         << false;
+    QTest::newRow("returns, all dates")
+        << int(Top_Return_Items) << allDates(defaults(Top_Return_Items)) << false;
+    QTest::newRow("members by amount") << int(Top_Members) << defaults(Top_Members) << false;
+    QTest::newRow("members of a sex, 3 rows by points")
+        << int(Top_Members)
+        << defaults(Top_Members, {{u"ComboBox_Sex"_s, u"女"_s}, {u"ComboBox_Record_Count2"_s, u"3"_s}},
+                    {{u"ComboBox_Order_By2"_s, 3}})
+        << true;
+    QTest::newRow("salesmen of June") << int(Top_Employees) << defaults(Top_Employees) << false;
+    QTest::newRow("salesmen, all dates, by profit")
+        << int(Top_Employees) << allDates(defaults(Top_Employees, {}, {{u"ComboBox_Order_By3"_s, 3}}))
+        << true;
+    QTest::newRow("stock by id") << int(Inventorys) << defaults(Inventorys) << true;
+    QTest::newRow("stock of a category by id")
+        << int(Inventorys) << defaults(Inventorys, {{u"ComboBox_Category5"_s, u"零食"_s}}) << true;
+    QTest::newRow("stock by amount") << int(Inventorys)
+                                     << defaults(Inventorys, {}, {{u"ComboBox_Order_By6"_s, 2}}) << false;
+    QTest::newRow("profit by day, all dates") << int(Profits) << allDates(defaults(Profits)) << true;
+    QTest::newRow("profit by day of a shop")
+        << int(Profits) << allDates(defaults(Profits, {{u"ComboBox_Company_Name2"_s, u"一号店"_s}})) << true;
 }
 
-// The statement as written and the narrow grouping give the same rows.
+// The statement as written and the page's reader (narrow grouping, days or ids read in parts)
+// give the same rows.
 void ReportPagesTest::narrowGroupingGivesTheStatementsRows() {
     QFETCH(int, page);
     QFETCH(FilterValues, values);
@@ -430,14 +482,22 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows() {
         addManyLines(m_many->db());
     }
     const Page& p = Pages().at(page);
+    QVERIFY(p.grouping || p.dayParts || p.idParts);
+    // The fixture's items span ids enough for several parts.
+    if (p.idParts && QThread::idealThreadCount() > 1)
+        QVERIFY(ParallelRead::Id_Parts(m_many->db(), p.table).size() > 1);
     const SearchClauses::Statement s = Page_Statement(p, values);
     const Rows direct(TableQuery::Read_Rows(m_many->db(), s.sql, s.values));
-    const Rows narrow(Page_Rows(m_many->db(), p, s, Sort_Key(p, values)));
+    const Rows read(Page_Rows(m_many->db(), p, s, Sort_Key(p, values)));
+    QStringList fields;
+    for (int f = 0; f < direct.fieldCount(); ++f)
+        fields << direct.field(f).name;
+    QStringList readFields;
+    for (int f = 0; f < read.fieldCount(); ++f)
+        readFields << read.field(f).name;
+    QCOMPARE(readFields, fields);
     // Texts as the engine compares them: trailing blanks do not count.
-    auto normal = [](const Rows& rows) {
-        QStringList fields = TopItems::Attribute_Fields();
-        fields << u"SHU_LIANG"_s << u"JIN_E"_s << u"CHENG_BEN"_s << u"LI_RUN"_s << u"YUN_FEI"_s
-               << u"TAX_VALUE1"_s;
+    auto normal = [&fields](const Rows& rows) {
         QStringList out;
         for (const QString& row : table(rows, fields)) {
             QStringList cells = row.split(u'|');
@@ -450,8 +510,8 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows() {
         return out;
     };
     QStringList a = normal(direct);
-    QStringList b = normal(narrow);
-    QVERIFY(a.size() > 5);
+    QStringList b = normal(read);
+    QVERIFY(a.size() > 2);
     if (!ordered) {
         a.sort();
         b.sort();
@@ -478,6 +538,33 @@ void ReportPagesTest::statusLineAndMemos() {
     QCOMPARE(memos.value(u"Memo_Title"_s), u"商品销售排行榜"_s);
     QVERIFY(!memos.contains(u"Memo_Tax_Amount"_s));
     QCOMPARE(memos.size(), 7 + 3 + 1 + 4);
+}
+
+void ReportPagesTest::idRangeStatement_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    const QString select = u"SELECT TIAO_MA FROM SHANG_PIN_BIAO "_s;
+    QTest::newRow("no where")
+        << select + u"order by ID ASC"_s
+        << u"SELECT TIAO_MA FROM SHANG_PIN_BIAO WHERE ID>=? AND ID<=? order by ID ASC"_s;
+    QTest::newRow("nothing after the table")
+        << u"SELECT TIAO_MA FROM SHANG_PIN_BIAO"_s
+        << u"SELECT TIAO_MA FROM SHANG_PIN_BIAO WHERE ID>=? AND ID<=? "_s;
+    QTest::newRow("bracketed where")
+        << select + u"WHERE (LEI_BIE=? OR LEI_BIE=?) order by ID ASC"_s
+        << u"SELECT TIAO_MA FROM SHANG_PIN_BIAO WHERE ID>=? AND ID<=? AND (LEI_BIE=? OR LEI_BIE=?) order by ID ASC"_s;
+    QTest::newRow("two groups joined by OR")
+        << select + u"WHERE (LEI_BIE=?) OR (PIN_PAI=?) order by ID"_s << QString();
+    QTest::newRow("where without brackets") << select + u"WHERE LEI_BIE=? order by ID"_s << QString();
+    QTest::newRow("another table") << u"SELECT TIAO_MA FROM SHANG_PIN_BIAO_2 order by ID"_s << QString();
+    QTest::newRow("a join") << select + u"JOIN LEI_BIE_BIAO ON 1=1 order by ID"_s << QString();
+}
+
+// Only a statement whose rows stay exactly those of the range is cut into id parts.
+void ReportPagesTest::idRangeStatement() {
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QCOMPARE(Id_Range_Statement(sql, u"SHANG_PIN_BIAO"_s), expected);
 }
 
 QTEST_MAIN(ReportPagesTest)

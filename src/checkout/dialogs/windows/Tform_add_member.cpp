@@ -172,7 +172,9 @@ QuickMemberRecord Tform_add_member::record() const {
     r.birthMonth = ComboBox_YUE->currentText();
     r.birthDay = ComboBox_RI->currentText();
     r.lunarBirthday = CheckBox_NONG_LI->isChecked();
-    r.ZHE_KOU_LV = Money::parseOrZero(Edit_ZHE_KOU_LV->text());
+    // A rate left blank gives no discount: the column's default would offer one.
+    r.ZHE_KOU_LV = Edit_ZHE_KOU_LV->text().trimmed().isEmpty() ? m_context.settings().Neutral_Discount_Rate()
+                                                               : Money::parseOrZero(Edit_ZHE_KOU_LV->text());
     r.JI_FEN = Money::parseOrZero(Edit_JI_FEN->text());
     r.YOU_XIANG = Edit_YOU_XIANG->text();
     r.DIAN_HUA = Edit_DIAN_HUA->text();

@@ -88,7 +88,9 @@ Spec makeEmployeeRecords() {
         {.name = QStringLiteral("ComboBox_Barcode"),
          .label = QStringLiteral("商品："),
          .allEntry = All_Items,
-         .listSql = QStringLiteral("Select DISTINCT ID,TIAO_MA,PIN_MING FROM SHANG_PIN_BIAO"),
+         // Every item once, by id: the rows of DISTINCT over the key and two columns, without
+         // sorting the whole catalogue.
+         .listSql = QStringLiteral("Select ID,TIAO_MA,PIN_MING FROM SHANG_PIN_BIAO ORDER BY ID"),
          .itemEntries = true,
          .help = QStringLiteral("在此选择要查询的商品。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。"),
          .width = 200},

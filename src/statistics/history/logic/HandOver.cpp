@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
+#include "statistics/history/logic/DistinctValues.h"
 
 HandOver::HandOver(Database& db, Clock localNow) : m_db(db), m_now(std::move(localNow)) {}
 
@@ -62,8 +63,9 @@ QString HandOver::Shift_Start(const QString& cashier, const QString& loginTime) 
 
 QStringList HandOver::Sold_Line_Values(const QString& column) const {
     QStringList values;
+    // Each list column of the sold lines has an index named after it.
     for (const QVariant& v :
-         m_db.column(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM XIAO_SHOU_BIAO")))
+         Distinct_Values(m_db, QStringLiteral("XIAO_SHOU_BIAO"), column, QStringLiteral("IX_XSB_") + column))
         values << v.toString();
     return values;
 }

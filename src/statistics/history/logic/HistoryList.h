@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+class Database;
 class Dataset;
 
 // The dated history lists (item sales, supplier supplies, employee sales, hand-overs): one
@@ -28,9 +30,13 @@ struct Filter {
     QString name{};   // component name: Edit_Barcode, ComboBox_Supplier
     QString label{};  // caption before it ("供应商：")
     Kind kind = Kind::Combo;
-    QString allEntry{};        // entry 0 of a combo, the entry meaning no filter ("所有供应商")
-    QString listSql{};         // the combo's further entries: one per row
-    bool itemEntries = false;  // rows are (id, barcode, name), shown as item entries
+    QString allEntry{};  // entry 0 of a combo, the entry meaning no filter ("所有供应商")
+    QString listSql{};   // the combo's further entries: one per row
+    // Reads those rows instead of running listSql, giving the same rows in the same order.
+    std::function<QList<QVariantList>(const Database&)> listRows{};
+    // Rows are (id, barcode, name), shown as item entries; such a list (a whole catalogue) is
+    // read in the background while the window shows its first search.
+    bool itemEntries = false;
     QString help{};
     int width = 120;
 };

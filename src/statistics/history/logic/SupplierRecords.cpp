@@ -1,4 +1,5 @@
 #include "core/base/Dataset.h"
+#include "statistics/history/logic/DistinctValues.h"
 #include "statistics/history/logic/HistoryList.h"
 
 // The supplier supply history: purchase and return lines entered over a range of days,
@@ -24,6 +25,16 @@ Statement supplierStatement(const FilterState& state) {
     if (item != All_Items)
         s.sql += Item_Clause(Item_Key(item), s.values);
     return s;
+}
+
+// The suppliers of the purchase lines, stepping through the supplier index.
+QList<QVariantList> suppliers(const Database& db) {
+    QList<QVariantList> rows;
+    for (const QVariant& v :
+         Distinct_Values(db, QStringLiteral("JIN_HUO_BIAO"), QStringLiteral("GONG_YING_SHANG"),
+                         QStringLiteral("IX_JHB_GONG_YING_SHANG")))
+        rows << QVariantList{v};
+    return rows;
 }
 
 QString supplierRowText(const Dataset& rows, int row) {
@@ -76,6 +87,7 @@ Spec makeSupplierRecords() {
          .label = QStringLiteral("供应商："),
          .allEntry = All_Suppliers,
          .listSql = QStringLiteral("Select DISTINCT GONG_YING_SHANG FROM JIN_HUO_BIAO"),
+         .listRows = suppliers,
          .help =
              QStringLiteral("在此选择要查询的供应商。按Tab转到下一个输入框,按Shift+Tab转到上一个输入框。"),
          .width = 140},

@@ -9,9 +9,10 @@
 #include "core/logic/ProductTexts.h"
 #include "core/report/Report.h"
 #include "core/windows/DatePresetInputs.h"
+#include "core/windows/FlowStrip.h"
 #include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
-#include "statistics/history/windows/FlowStrip.h"
+#include "statistics/history/windows/ListLoader.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -232,24 +234,53 @@ QWidget* HistoryListFrame::buildStatusBar() {
 }
 
 // The filter lists are read once, when the window is made: entry 0 means all. A catalogue of
-// hundreds of thousands of items goes into the combo as one model.
+// hundreds of thousands of items goes into the combo as one model, read in the background.
 void HistoryListFrame::fillFilterLists() {
     for (const Filter& f : m_spec.filters) {
         auto* combo = qobject_cast<QComboBox*>(m_inputs.value(f.name));
         if (!combo)
             continue;
-        QStringList entries{f.allEntry};
-        try {
-            for (const QVariantList& row : m_context.db().rows(f.listSql))
+        const auto read = [&f](const Database& db) {
+            QStringList entries{f.allEntry};
+            for (const QVariantList& row : f.listRows ? f.listRows(db) : db.rows(f.listSql))
                 entries << (f.itemEntries ? Item_Entry(row.value(0), row.value(1), row.value(2))
                                           : row.value(0).toString());
+            return entries;
+        };
+        auto* model = new QStringListModel(QStringList{f.allEntry}, combo);
+        combo->setModel(model);
+        combo->setCurrentIndex(0);
+        if (f.itemEntries) {
+            auto* loader = new ListLoader(m_context.db(), read, this);
+            m_loaders << loader;
+            connect(loader, &ListLoader::loaded, combo, [combo, model](const QStringList& entries) {
+                // What was typed or chosen meanwhile stays.
+                const QString text = combo->currentText();
+                const QSignalBlocker block(combo);
+                model->setStringList(entries);
+                const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                if (index >= 0)
+                    combo->setCurrentIndex(index);
+                else
+                    combo->setEditText(text);
+            });
+            continue;
+        }
+        try {
+            model->setStringList(read(m_context.db()));
         } catch (const DbError& e) {
             m_context.prompts().message(QStringLiteral("读取查询条件列表失败：") + e.message());
         }
-        auto* model = new QStringListModel(entries, combo);
-        combo->setModel(model);
         combo->setCurrentIndex(0);
     }
+}
+
+bool HistoryListFrame::listsLoading() const {
+    for (const ListLoader* loader : m_loaders) {
+        if (loader->isLoading())
+            return true;
+    }
+    return false;
 }
 
 FilterState HistoryListFrame::filterState() const {

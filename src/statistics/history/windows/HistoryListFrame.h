@@ -4,6 +4,7 @@
 #include "statistics/history/logic/HistoryList.h"
 
 #include <QHash>
+#include <QVector>
 #include <QWidget>
 
 class AppContext;
@@ -15,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
+class ListLoader;
 class Report;
 class TableQuery;
 
@@ -34,6 +36,8 @@ public:
     void BitBtn_SearchClick();
     // The filters as they stand.
     HistoryList::FilterState filterState() const;
+    // Whether a long filter list is still being read in the background.
+    bool listsLoading() const;
     // Loads the list's template with its memos and the rows shown; false when the template is
     // missing (the message has been shown).
     bool prepareReport(Report& report);
@@ -83,5 +87,6 @@ private:
     QLabel* m_statusText = nullptr;   // StatusBar1 panel 1
     QMenu* m_popup = nullptr;
     bool m_shown = false;
+    QVector<ListLoader*> m_loaders;
     KeyPreview m_keyPreview;
 };

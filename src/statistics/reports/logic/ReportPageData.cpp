@@ -51,6 +51,53 @@ QVector<Memo> headings(std::initializer_list<std::pair<const char16_t*, const ch
     return memos;
 }
 
+// The narrow groupings of the grouped pages: the keys (with the longest value grouped on its
+// short copy, in bytes) and the sums of each select list, in its order. Longer values are
+// grouped correctly too, only more slowly.
+NarrowGrouping::Grouping itemGrouping() {
+    return {u"XIAO_SHOU_BIAO"_s,
+            {{u"TIAO_MA"_s, 32},
+             {u"PIN_MING"_s, 96},
+             {u"DAN_WEI"_s, 16},
+             {u"GUI_GE"_s, 32},
+             {u"LEI_BIE"_s, 48},
+             {u"HUO_HAO"_s, 32},
+             {u"PIN_PAI"_s, 32},
+             {u"YAN_SE"_s, 16},
+             {u"CHI_MA"_s, 16},
+             {u"CAI_ZHI"_s, 16},
+             {u"CHAN_DI"_s, 32}},
+            {{u"SHU_LIANG"_s, u"SHU_LIANG"_s},
+             {u"JIN_E"_s, u"SHI_SHOU_JIN_E"_s},
+             {u"CHENG_BEN"_s, u"CHENG_BEN_JIN_E"_s},
+             {u"LI_RUN"_s, u"LI_RUN_JIN_E"_s},
+             {u"YUN_FEI"_s, u"YUN_FEI"_s},
+             {u"TAX_VALUE1"_s, u"TAX_VALUE1"_s},
+             {u"TAX_VALUE2"_s, u"TAX_VALUE2"_s},
+             {u"TAX_VALUE3"_s, u"TAX_VALUE3"_s}}};
+}
+
+NarrowGrouping::Grouping memberGrouping() {
+    return {u"HUI_YUAN_BIAO"_s,
+            {{u"KA_HAO"_s, 32}, {u"XING_MING"_s, 48}, {u"XING_BIE"_s, 8}, {u"LEI_XING"_s, 32}},
+            {{u"CI_SHU"_s, u"XIAO_FEI_CI_SHU"_s},
+             {u"SHU_LIANG"_s, u"XIAO_FEI_SHU_LIANG"_s},
+             {u"JIN_E"_s, u"XIAO_FEI_JIN_E"_s},
+             {u"JI_FEN"_s, u"JI_FEN"_s}}};
+}
+
+NarrowGrouping::Grouping salesmanGrouping() {
+    return {u"XIAO_SHOU_BIAO"_s,
+            {{u"XIAO_SHOU_YUAN"_s, 32}},
+            {{u"JIN_E"_s, u"SHI_SHOU_JIN_E"_s},
+             {u"SHU_LIANG"_s, u"SHU_LIANG"_s},
+             {u"CHENG_BEN"_s, u"CHENG_BEN_JIN_E"_s},
+             {u"LI_RUN"_s, u"LI_RUN_JIN_E"_s},
+             {u"TAX_VALUE1"_s, u"TAX_VALUE1"_s},
+             {u"TAX_VALUE2"_s, u"TAX_VALUE2"_s},
+             {u"TAX_VALUE3"_s, u"TAX_VALUE3"_s}}};
+}
+
 // Pages 0 and 1 share their columns, search texts and printout; they differ in names, the
 // return condition and the sort direction.
 Page topItems(bool returns) {
@@ -100,7 +147,7 @@ Page topItems(bool returns) {
     p.countInput = u"ComboBox_Record_Count"_s + n;
     p.minInput = u"DateEdit_Min"_s + n;
     p.maxInput = u"DateEdit_Max"_s + n;
-    p.topItems = true;
+    p.grouping = itemGrouping();
     p.columns = {{u"TIAO_MA"_s, u"条码"_s, 0.1, false},   {u"PIN_MING"_s, u"品名"_s, 0.195, false},
                  {u"DAN_WEI"_s, u"单位"_s, 0.1, false},   {u"GUI_GE"_s, u"规格"_s, 0.1, false},
                  {u"LEI_BIE"_s, u"类别"_s, 0.14, false},  {u"SHU_LIANG"_s, u"销售数量"_s, 0.08, true},
@@ -212,6 +259,7 @@ Page topMembers() {
     p.sortInput = u"ComboBox_Order_By2"_s;
     p.sortKeys = {u"JIN_E DESC"_s, u"SHU_LIANG DESC"_s, u"CI_SHU DESC"_s, u"JI_FEN DESC"_s};
     p.countInput = u"ComboBox_Record_Count2"_s;
+    p.grouping = memberGrouping();
     p.showsErrors = true;
     p.columns = {{u"KA_HAO"_s, u"卡号"_s, 0.11, false},   {u"XING_MING"_s, u"姓名"_s, 0.195, false},
                  {u"XING_BIE"_s, u"性别"_s, 0.1, false},  {u"LEI_XING"_s, u"类型"_s, 0.15, false},
@@ -313,6 +361,7 @@ Page topEmployees() {
     p.sortInput = u"ComboBox_Order_By3"_s;
     p.sortKeys = {u"JIN_E DESC"_s, u"SHU_LIANG DESC"_s, u"CHENG_BEN DESC"_s, u"LI_RUN DESC"_s};
     p.countInput = u"ComboBox_Record_Count3"_s;
+    p.grouping = salesmanGrouping();
     p.minInput = u"DateEdit_Min2"_s;
     p.maxInput = u"DateEdit_Max2"_s;
     p.columns = {{u"XIAO_SHOU_YUAN"_s, u"销售员"_s, 0.317, false},
@@ -414,6 +463,7 @@ Page profits() {
         u"SUM(TAX_VALUE2) AS TAX_VALUE2,SUM(TAX_VALUE3)AS TAX_VALUE3 FROM XIAO_SHOU_BIAO "_s;
     p.tail = u"GROUP BY RI_QI order by RI_QI"_s;
     p.countInput = u"ComboBox_Record_Count4"_s;
+    p.dayParts = true;
     p.minInput = u"DateEdit_Min3"_s;
     p.maxInput = u"DateEdit_Max3"_s;
     p.columns = {{u"RI_QI"_s, u"销售日期"_s, 0.16, false}, {u"SHU_LIANG"_s, u"销售数量"_s, 0.16, true},
@@ -634,6 +684,7 @@ Page inventorys() {
                   u"KU_CUN_CHENG_BEN DESC"_s,
                   u"KU_CUN_LI_RUN DESC"_s};
     p.countInput = u"ComboBox_Record_Count6"_s;
+    p.idParts = true;
     p.columns = {{u"TIAO_MA"_s, u"条码"_s, 0.1, false},
                  {u"PIN_MING"_s, u"品名"_s, 0.15, false},
                  {u"DAN_WEI"_s, u"单位"_s, 0.08, false},

@@ -3,7 +3,7 @@
 #include "core/base/Dataset.h"
 #include "core/db/Database.h"
 #include "statistics/history/logic/HistoryList.h"
-#include "statistics/reports/logic/TopItems.h"
+#include "statistics/reports/logic/ParallelRead.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,21 +39,109 @@ QString Sort_Key(const Page& page, const FilterValues& values) {
                                     : page.sortKeys.value(values.indexes.value(page.sortInput, -1));
 }
 
+QString Id_Range_Statement(const QString& sql, const QString& table) {
+    const QString from = u" FROM "_s + table;
+    const qsizetype at = sql.indexOf(from, 0, Qt::CaseInsensitive);
+    qsizetype rest = at + from.size();
+    if (at < 0 || (rest < sql.size() && !sql.at(rest).isSpace()))
+        return {};
+    while (rest < sql.size() && sql.at(rest).isSpace())
+        ++rest;
+    const QStringView tail = QStringView(sql).sliced(rest);
+    static const QString range = u"ID>=? AND ID<=?"_s;
+    if (!tail.startsWith(u"WHERE", Qt::CaseInsensitive))
+        return tail.isEmpty() || tail.startsWith(u"ORDER BY", Qt::CaseInsensitive)
+                   ? sql.left(at + from.size()) + u" WHERE "_s + range + u' ' + tail
+                   : QString();
+    // The condition must be one bracketed group followed by nothing but the order.
+    qsizetype open = rest + 5;
+    while (open < sql.size() && sql.at(open).isSpace())
+        ++open;
+    if (open >= sql.size() || sql.at(open) != u'(')
+        return {};
+    int depth = 0;
+    qsizetype close = open;
+    for (; close < sql.size(); ++close) {
+        if (sql.at(close) == u'(')
+            ++depth;
+        else if (sql.at(close) == u')' && --depth == 0)
+            break;
+    }
+    const QStringView after = QStringView(sql).sliced(qMin(close + 1, sql.size())).trimmed();
+    if (close >= sql.size() || !(after.isEmpty() || after.startsWith(u"ORDER BY", Qt::CaseInsensitive)))
+        return {};
+    return sql.left(open) + range + u" AND "_s + sql.sliced(open);
+}
+
+namespace {
+
+// The statement's rows read in parts of the ids at once, in id order; nothing when it cannot be
+// cut so.
+std::optional<TableQuery::ReadRows> idPartRows(const Database& db, const Page& page,
+                                               const SearchClauses::Statement& statement,
+                                               const QString& sortKey) {
+    if (!page.idParts || statement.first ||
+        sortKey.split(u' ', Qt::SkipEmptyParts) != QStringList{u"ID"_s, u"ASC"_s})
+        return std::nullopt;
+    const QString sql = Id_Range_Statement(statement.sql, page.table);
+    const QVector<ParallelRead::IdRange> ranges =
+        sql.isEmpty() ? QVector<ParallelRead::IdRange>() : ParallelRead::Id_Parts(db, page.table);
+    if (ranges.size() < 2)
+        return std::nullopt;
+    // Each part in id order, the parts one after the other: the statement's order.
+    QVector<TableQuery::ReadRows> parts(ranges.size());
+    ParallelRead::Run(db, int(ranges.size()), [&](const Database& partDb, int part) {
+        QVariantList values{ranges.at(part).min, ranges.at(part).max};
+        values += statement.values;
+        parts[part] = TableQuery::Read_Rows(partDb, sql, values);
+    });
+    TableQuery::ReadRows rows = std::move(parts.first());
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        rows.rows += std::move(parts[i].rows);
+    return rows;
+}
+
+TableQuery::ReadRows readRows(const Database& db, const Page& page, const SearchClauses::Statement& statement,
+                              const QString& sortKey) {
+    if (page.grouping)
+        return NarrowGrouping::Read(db, *page.grouping, {statement.where, statement.names, statement.values},
+                                    sortKey, statement.first);
+    if (std::optional<TableQuery::ReadRows> rows = idPartRows(db, page, statement, sortKey))
+        return std::move(*rows);
+    const qsizetype minAt = statement.names.indexOf(u"MIN_RI_QI"_s);
+    const qsizetype maxAt = statement.names.indexOf(u"MAX_RI_QI"_s);
+    if (!page.dayParts || statement.first || minAt < 0 || maxAt < 0)
+        return TableQuery::Read_Rows(db, statement.sql, statement.values);
+    // Whole days in each part, the parts in date order: their rows one after the other are
+    // the statement's rows in its order.
+    const QVector<QVariantList> values = ParallelRead::Part_Values(
+        statement.names, statement.values,
+        ParallelRead::Date_Parts(db, page.table, statement.values.value(minAt).toDate(),
+                                 statement.values.value(maxAt).toDate()));
+    QVector<TableQuery::ReadRows> parts(values.size());
+    ParallelRead::Run(db, int(values.size()), [&](const Database& partDb, int part) {
+        parts[part] = TableQuery::Read_Rows(partDb, statement.sql, values.at(part));
+    });
+    TableQuery::ReadRows rows = std::move(parts.first());
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        rows.rows += std::move(parts[i].rows);
+    return rows;
+}
+
+}  // namespace
+
 TableQuery::RowReader Row_Reader(const Page& page, const SearchClauses::Statement& statement,
                                  const QString& sortKey) {
-    if (!page.topItems)
+    if (!page.grouping && !page.dayParts && !page.idParts)
         return {};
-    return [where = statement.where, first = statement.first, sortKey](Database& db, const QString&,
-                                                                       const QVariantList& values) {
-        return TopItems::Read(db, where, values, sortKey, first);
+    return [&page, statement, sortKey](Database& db, const QString&, const QVariantList&) {
+        return readRows(db, page, statement, sortKey);
     };
 }
 
 TableQuery::ReadRows Page_Rows(const Database& db, const Page& page,
                                const SearchClauses::Statement& statement, const QString& sortKey) {
-    if (page.topItems)
-        return TopItems::Read(db, statement.where, statement.values, sortKey, statement.first);
-    return TableQuery::Read_Rows(db, statement.sql, statement.values);
+    return readRows(db, page, statement, sortKey);
 }
 
 QVector<Money> Page_Totals(const Page& page, const Dataset& rows) {

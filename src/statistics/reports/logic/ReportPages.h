@@ -3,6 +3,7 @@
 #include "core/base/Money.h"
 #include "core/lists/TableQuery.h"
 #include "statistics/query/SearchClauses.h"
+#include "statistics/reports/logic/NarrowGrouping.h"
 
 #include <QDate>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
 #include <utility>
 
 class Database;
@@ -97,8 +99,14 @@ struct Page {
     QString sortInput;     // its entry picks the key appended to the tail; empty for none
     QStringList sortKeys;  // "JIN_E DESC"
     QString countInput, minInput, maxInput;
-    // Rows grouped by the item attributes, read through the narrow grouping (TopItems).
-    bool topItems = false;
+    // Rows grouped on text columns, read through the narrow grouping: the grouping's table,
+    // keys and sums are those of the select list.
+    std::optional<NarrowGrouping::Grouping> grouping;
+    // Rows grouped by day (RI_QI), read in parts of the date range at once and put together.
+    bool dayParts = false;
+    // Rows of `table` in id order (the sort key "ID ASC", all of them), read in parts of the ids
+    // at once and put together.
+    bool idParts = false;
     // A failed search is shown (the members page); the others fail silently.
     bool showsErrors = false;
 
@@ -136,13 +144,18 @@ SearchClauses::Statement Page_Statement(const Page& page, const FilterValues& va
 // The sort key the statement ends with ("JIN_E DESC"); empty for a page without a sort input
 // or with no entry chosen.
 QString Sort_Key(const Page& page, const FilterValues& values);
-// How the page's list reads the statement's rows: the narrow grouping of the item lists, or
-// nothing (the list runs the statement itself).
+// How the page's list reads the statement's rows: the narrow grouping, the days or ids read in
+// parts, or nothing (the list runs the statement itself).
 TableQuery::RowReader Row_Reader(const Page& page, const SearchClauses::Statement& statement,
                                  const QString& sortKey);
 // The rows of the statement as the page's list reads them. Throws DbError.
 TableQuery::ReadRows Page_Rows(const Database& db, const Page& page,
                                const SearchClauses::Statement& statement, const QString& sortKey);
+
+// The statement with its rows narrowed to an id range: "ID>=? AND ID<=?" (bound before the
+// statement's own values) added to a WHERE that is one bracketed condition, or a WHERE added.
+// Empty when the statement does not read `table` straight or its WHERE is of another shape.
+QString Id_Range_Statement(const QString& sql, const QString& table);
 
 // The sum of each total's fields over the rows (NULL counts 0).
 QVector<Money> Page_Totals(const Page& page, const Dataset& rows);

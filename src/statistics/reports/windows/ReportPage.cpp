@@ -7,8 +7,8 @@
 #include "core/logic/DateRangePresets.h"
 #include "core/report/Report.h"
 #include "core/windows/DatePresetInputs.h"
+#include "core/windows/FlowStrip.h"
 #include "statistics/history/logic/HistoryList.h"
-#include "statistics/history/windows/FlowStrip.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -2,8 +2,8 @@
 
 #include "core/app/AppContext.h"
 #include "core/logic/ProductTexts.h"
+#include "core/windows/FlowStrip.h"
 #include "core/windows/InputHelpers.h"
-#include "statistics/history/windows/FlowStrip.h"
 #include "statistics/reports/windows/ReportPage.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "statistics/history/windows/FlowStrip.h"
+#include "core/windows/FlowStrip.h"
 
 #include <QWidget>
 

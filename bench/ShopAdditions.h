@@ -1,0 +1,37 @@
+#pragma once
+
+#include "bench/ShopGenerator.h"
+
+#include <QRandomGenerator>
+
+class IniFile;
+
+// Data that later benchmarks need, added to a shop that is already made: making the whole
+// shop again takes half an hour, an addition a minute or less. Each addition records its own
+// signature in shop.ini ([Additions]) and is made again, its earlier rows replaced, when the
+// signature changes; a shop made anew gets all of them.
+class ShopAdditions {
+public:
+    ShopAdditions(Database& db, const ShopSize& size);
+
+    // Makes every addition whose recorded signature differs from this size's and records it.
+    void ensure(IniFile& marker);
+
+private:
+    // Salesmen s01...: the sale lines that have a salesman are shared out among them.
+    void salesmen();
+    // Returns: every returnEvery-th sold line turned into the return of its item.
+    void returns();
+    // Purchase and return documents from the items' suppliers, day by day.
+    void purchases();
+    // Credit sales and repayments of the debtors (QIAN_ZHANG_BIAO), day by day.
+    void debts();
+    // One hand-over per till and day, handing in the cash of its payments.
+    void handovers();
+    void setGenerator(const QString& name, qint64 value);
+    QDate firstDay() const;
+
+    Database& m_db;
+    ShopSize m_size;
+    QRandomGenerator m_rng;
+};

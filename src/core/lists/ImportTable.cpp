@@ -1,0 +1,179 @@
+#include "core/lists/ImportTable.h"
+
+#include "core/base/NumberHelpers.h"
+#include "core/base/TextHelpers.h"
+
+const QString ImportTable::Paste_Empty = QStringLiteral("要忖入的数据为空，请添加");
+const QString ImportTable::Paste_Too_Few_Lines = QStringLiteral("要导入的数据行小于首列数据行，请重新输入");
+
+namespace {
+
+QVariant textValue(const QString& line) {
+    return Cut_To_Utf8_Bytes(line.trimmed(), ImportTable::Text_Bytes);
+}
+
+}  // namespace
+
+ImportTable::ImportTable(QVector<ImportColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
+
+int ImportTable::columnOf(const QString& field) const {
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+QVariant ImportTable::cell(int row, const QString& field) const {
+    const int column = columnOf(field);
+    if (column < 0 || row < 0 || row >= m_rows.size())
+        return QVariant();
+    return m_rows.at(row).at(column - 1);
+}
+
+QString ImportTable::cellText(int row, const QString& field) const {
+    const QVariant v = cell(row, field);
+    if (!v.isValid())
+        return QString();
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>().toPlainString();
+    return v.toString();
+}
+
+QString ImportTable::pasteColumn(const QString& word, const QString& text) {
+    int column = -1;
+    for (int i = 0; i < m_columns.size() && column < 0; ++i) {
+        if (!m_columns.at(i).word.isEmpty() && m_columns.at(i).word == word)
+            column = i;
+    }
+    if (column < 0)
+        return QString();
+    if (text.trimmed().isEmpty())
+        return Paste_Empty;
+    const QStringList lines = Split_Text_Lines(text);
+    if (lines.size() < m_rows.size())
+        return Paste_Too_Few_Lines;
+    const ImportColumn& c = m_columns.at(column);
+    if (c.kind == ImportColumn::Key) {
+        beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + lines.size()) - 1);
+        for (const QString& line : lines) {
+            QVector<QVariant> row(m_columns.size());
+            row[column] = textValue(line);
+            m_rows.push_back(row);
+        }
+        endInsertRows();
+        return QString();
+    }
+    // Every line is read before a cell changes, so a line that is no number stops the paste
+    // with the table as it was.
+    QVector<QVariant> values;
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        const QString& line = lines.at(r);
+        if (c.kind == ImportColumn::Text) {
+            values << textValue(line);
+            continue;
+        }
+        if (!Is_Numeric(line)) {
+            values << QVariant::fromValue(Money());
+            continue;
+        }
+        const std::optional<Money> number = Money::parse(line.trimmed());
+        if (!number)
+            return QStringLiteral("第%1行的“%2”不是数字，请重新输入").arg(r + 1).arg(line.trimmed());
+        values << QVariant::fromValue(*number);
+    }
+    for (qsizetype r = 0; r < m_rows.size(); ++r)
+        m_rows[r][column] = values.at(r);
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, column + 1), index(int(m_rows.size()) - 1, column + 1));
+    return QString();
+}
+
+void ImportTable::removeRow(int row) {
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    // The position column of the rows below changes.
+    if (row < m_rows.size())
+        emit dataChanged(index(row, 0), index(int(m_rows.size()) - 1, 0));
+}
+
+void ImportTable::clear() {
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+// The position column centred, numbers to the right, texts to the left (titles as cells).
+int ImportTable::alignment(int column) const {
+    if (column == 0)
+        return int(Qt::AlignCenter);
+    const bool number = m_columns.at(column - 1).kind == ImportColumn::Number;
+    return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+int ImportTable::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ImportTable::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size()) + 1;
+}
+
+QVariant ImportTable::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return QVariant();
+    const int column = index.column();
+    if (role == Qt::TextAlignmentRole)
+        return alignment(column);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    if (column == 0)
+        return role == Qt::DisplayRole ? QVariant(index.row() + 1) : QVariant();
+    const QVariant v = m_rows.at(index.row()).at(column - 1);
+    if (!v.isValid())
+        return QString();
+    if (v.metaType() == QMetaType::fromType<Money>()) {
+        const Money m = v.value<Money>();
+        return m_columns.at(column - 1).amountFormat && role == Qt::DisplayRole ? m.toString(2)
+                                                                                : m.toPlainString();
+    }
+    return v;
+}
+
+QVariant ImportTable::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section > m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return section == 0 ? QStringLiteral("序号") : m_columns.at(section - 1).title;
+    if (role == Qt::UserRole)
+        return section == 0 ? QStringLiteral("ID") : m_columns.at(section - 1).field;
+    if (role == Qt::TextAlignmentRole)
+        return alignment(section);
+    return QVariant();
+}
+
+Qt::ItemFlags ImportTable::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && index.column() > 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ImportTable::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !m_editable || !index.isValid() || index.column() == 0)
+        return false;
+    const ImportColumn& c = m_columns.at(index.column() - 1);
+    const QString text = value.toString().trimmed();
+    QVariant stored;
+    if (c.kind == ImportColumn::Number)
+        stored = text.isEmpty() ? QVariant() : QVariant::fromValue(Money::parseOrZero(text));
+    else
+        stored = textValue(text);
+    m_rows[index.row()][index.column() - 1] = stored;
+    emit dataChanged(index, index);
+    return true;
+}

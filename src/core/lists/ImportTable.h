@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/base/Money.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// One column of a batch import table (items, members).
+struct ImportColumn {
+    // Key: each pasted line makes a new row; Text: the trimmed line; Number: an amount.
+    enum Kind { Key, Text, Number };
+    QString field;  // TIAO_MA, KA_HAO
+    QString title;  // grid title
+    QString word;   // the paste dialog's column word ("kahao"); empty: filled by grid editing only
+    Kind kind = Text;
+    double widthShare = 0.08;   // of the grid's width
+    bool amountFormat = false;  // a number shown with two decimals, else as plain as it is
+    bool shown = true;
+};
+
+// The in-memory table of a batch import window (MemDataset1): a first column ID that shows
+// the row's position, then the import's columns. It is filled one column at a time from
+// text pasted out of a spreadsheet (the column paste dialog) and can be edited in the grid.
+// A cell never filled holds an invalid value; texts are QString, numbers Money.
+class ImportTable : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ImportTable(QVector<ImportColumn> columns, QObject* parent = nullptr);
+
+    const QVector<ImportColumn>& columns() const { return m_columns; }
+    int rows() const { return int(m_rows.size()); }
+    // The grid column of a field (1 for the first import column), -1 when unknown.
+    int columnOf(const QString& field) const;
+    // A cell by field; invalid when never filled or the field is unknown.
+    QVariant cell(int row, const QString& field) const;
+    // The cell's text: a text as it is, a number in its plain form, empty when never filled.
+    QString cellText(int row, const QString& field) const;
+
+    // Applies pasted text to the column named by `word`: the key column appends one row per
+    // line, any other fills the rows in order from the first line (lines beyond the last row
+    // are ignored). Lines are split at CR, LF or CR LF; a line break at the end starts no
+    // line. Text is trimmed and cut to 255 bytes; a number line that is not numeric gives 0.
+    // Returns the refusing message (nothing is changed), empty when applied.
+    QString pasteColumn(const QString& word, const QString& text);
+
+    void removeRow(int row);
+    void clear();
+    // Cells may be changed in the grid (the ID column excepted).
+    void setEditable(bool on) { m_editable = on; }
+    bool editable() const { return m_editable; }
+
+    static const QString Paste_Empty;
+    static const QString Paste_Too_Few_Lines;
+    static constexpr int Text_Bytes = 255;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+private:
+    int alignment(int column) const;
+
+    QVector<ImportColumn> m_columns;
+    QVector<QVector<QVariant>> m_rows;  // one value per import column
+    bool m_editable = false;
+};

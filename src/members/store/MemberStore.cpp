@@ -1,0 +1,125 @@
+#include "members/store/MemberStore.h"
+
+#include "core/db/Database.h"
+#include "core/db/Transaction.h"
+#include "core/lists/RegisterStore.h"
+#include "core/logic/ReferenceLists.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace MemberStore {
+
+std::optional<MemberRecord> Load_Member(const Database& db, qint64 id) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM HUI_YUAN_BIAO WHERE ID=?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    const QSqlRecord rec = q.record();
+    QVariantMap row;
+    for (int i = 0; i < rec.count(); ++i)
+        row.insert(rec.fieldName(i).toUpper(), q.value(i));
+    q.clear();
+    return MemberRecord::fromRow(row);
+}
+
+bool Has_Opening_Date(const Database& db) {
+    return db.Field_Exists(QStringLiteral("KAI_KA_RI_QI"), QStringLiteral("HUI_YUAN_BIAO"));
+}
+
+void Carry_Card_Number(Database& db, const QString& oldCard, const QString& newCard) {
+    db.exec(
+        QStringLiteral("UPDATE XIAO_SHOU_BIAO SET HUI_YUAN_KA_HAO=? WHERE UPPER(HUI_YUAN_KA_HAO)=UPPER(?)"),
+        {newCard, oldCard});
+    db.exec(QStringLiteral("UPDATE ZHI_FU_BIAO SET HUI_YUAN_KA_HAO=? WHERE UPPER(HUI_YUAN_KA_HAO)=UPPER(?)"),
+            {newCard, oldCard});
+    if (db.Table_Exists(QStringLiteral("JI_FEN_DUI_HUAN_BIAO")))
+        db.exec(QStringLiteral("UPDATE JI_FEN_DUI_HUAN_BIAO SET KA_HAO=? WHERE UPPER(KA_HAO)=UPPER(?)"),
+                {newCard, oldCard});
+}
+
+SaveResult Save_Member(Database& db, const MemberRecord& r, const SaveContext& c) {
+    const bool withDates = c.openingDateShown && Has_Opening_Date(db);
+    const Money rate = r.ZHE_KOU_LV.value_or(c.neutralRate);
+    RegisterRow row{c.editMode ? r.id : 0, r.KA_HAO, {}};
+    auto set = [&row](const char* column, const QVariant& value) {
+        row.values.push_back({QString::fromLatin1(column), value});
+    };
+    if (!c.editMode) {
+        set("JIN_E", moneyValue(Money()));
+        set("CI_SHU", moneyValue(Money()));
+    }
+    set("MI_MA", r.MI_MA.trimmed());
+    set("XING_MING", r.XING_MING.trimmed());
+    set("XING_BIE", r.XING_BIE.trimmed());
+    set("LEI_XING", r.LEI_XING.trimmed());
+    if (const auto birthday = r.birthdayText())
+        set("SHENG_RI", *birthday);
+    set("ZHE_KOU_LV", moneyValue(rate));
+    set("JI_FEN_BI", moneyValue(r.JI_FEN_BI));
+    if (!c.editMode || r.JI_FEN != c.pointsShown)
+        set("JI_FEN", moneyValue(r.JI_FEN));
+    set("DIAN_HUA", r.DIAN_HUA.trimmed());
+    set("DI_ZHI", r.DI_ZHI.trimmed());
+    set("IM_HAO", r.IM_HAO.trimmed());
+    set("YOU_XIANG", r.YOU_XIANG.trimmed());
+    set("YOU_BIAN", r.YOU_BIAN.trimmed());
+    set("CHENG_SHI", r.CHENG_SHI.trimmed());
+    set("SHENG_FEN", r.SHENG_FEN.trimmed());
+    set("GUO_JIA", r.GUO_JIA.trimmed());
+    set("MIAN_SHUI", r.MIAN_SHUI ? 1 : 0);
+    set("BEI_ZHU", r.BEI_ZHU.trimmed());
+    if (withDates)
+        set("KAI_KA_RI_QI", r.KAI_KA_RI_QI.value_or(c.now.date()));
+    set("ZHUANG_TAI", r.ZHUANG_TAI ? 1 : 0);
+    if (!c.editMode || c.photoChanged)
+        set("TU_PIAN", r.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(r.photo));
+
+    // A changed card is carried into the history before the member row is written.
+    const auto carry = [](Database& d, const RegisterRow& saving) {
+        const QVariant stored =
+            d.scalar(QStringLiteral("SELECT KA_HAO FROM HUI_YUAN_BIAO WHERE ID=?"), {saving.id});
+        // Rewriting every sale line of an unchanged card would only hold locks.
+        if (stored.isValid() && stored.toString() != saving.key)
+            Carry_Card_Number(d, stored.toString(), saving.key);
+    };
+    return runPosting(db, [&] {
+        SaveResult saved;
+        const RegisterStore::Result written = RegisterStore::Save_Row(
+            db, QStringLiteral("HUI_YUAN_BIAO"), QStringLiteral("KA_HAO"), row, c.now,
+            c.editMode ? carry : std::function<void(Database&, const RegisterRow&)>());
+        switch (written.outcome) {
+            case RegisterStore::Outcome::EmptyKey:
+                saved.refused = Card_Blank;
+                return saved;
+            case RegisterStore::Outcome::Duplicate:
+                saved.refused = Card_Taken;
+                return saved;
+            case RegisterStore::Outcome::Gone:
+                throw DbError(Member_Gone);
+            case RegisterStore::Outcome::Saved:
+                break;
+        }
+        saved.id = written.id;
+        ReferenceLists::Extend_List(db, QStringLiteral("XING_BIE"), {r.XING_BIE});
+        ReferenceLists::Extend_List(db, QStringLiteral("LEI_XING"), {r.LEI_XING});
+        // A member with a discount rate makes the till price members by retail price times
+        // their discount.
+        if (!rate.isZero() && rate != c.neutralRate) {
+            db.exec(QStringLiteral("UPDATE SHOU_YIN_TAI_SHE_ZHI_BIAO SET HUI_YUAN_JIA_GE_LEI_XING=0"));
+            saved.memberPriceRuleSet = true;
+        }
+        return saved;
+    });
+}
+
+Money Discount_Limit(const Database& db, const QString& userCode) {
+    const QVariantList rows = db.column(
+        QStringLiteral("SELECT ZHE_KOU_LV FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"), {userCode});
+    const Money hundred = Money::fromUnits(100);
+    if (rows.size() != 1 || rows.first().isNull())
+        return hundred;
+    const Money limit = toMoney(rows.first());
+    return limit.isZero() || limit > hundred ? hundred : limit;
+}
+
+}  // namespace MemberStore

@@ -1,0 +1,382 @@
+#include "members/window/MemberEditorPage.h"
+
+#include "core/windows/InputHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+void setHelp(QWidget* w, const QString& help) {
+    if (!help.isEmpty())
+        w->setProperty("help", help);
+}
+
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+const QString Next_Input = QStringLiteral("按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。");
+
+}  // namespace
+
+MemberEditorPage::MemberEditorPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TabSheet_TIAN_JIA_HUI_YUAN"));
+    m_form = new QWidget(this);
+    m_form->setObjectName(QStringLiteral("Panel_Form"));
+    Panel_Center = new QWidget(m_form);
+    Panel_Center->setObjectName(QStringLiteral("Panel_Center"));
+    auto* grid = new QGridLayout(Panel_Center);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    RadioButton_Tian_Jia = new QRadioButton(QStringLiteral("添加"), m_form);
+    RadioButton_Tian_Jia->setObjectName(QStringLiteral("RadioButton_Tian_Jia"));
+    RadioButton_Tian_Jia->setChecked(true);
+    RadioButton_Tian_Jia->hide();
+    RadioButton_Bian_Ji = new QRadioButton(QStringLiteral("编辑"), m_form);
+    RadioButton_Bian_Ji->setObjectName(QStringLiteral("RadioButton_Bian_Ji"));
+    RadioButton_Bian_Ji->hide();
+
+    Edit_KA_HAO = addEdit(
+        "Edit_KA_HAO", QStringLiteral("*  卡号："), 0, 0,
+        QStringLiteral("在此输入或扫描会员卡面上的会员卡号，若没有会员卡，也可以输入一个自编数字为会员卡号"
+                       "，然后用[打印标签]功能打印出来，做为会员卡。按Tab或Enter转到下一个输入框。"));
+    Edit_MI_MA = addEdit(
+        "Edit_MI_MA", QStringLiteral("密码："), 1, 0,
+        QStringLiteral("在此输入会员刷卡消费密码，如果为空，则刷会员卡时不用输入密码。按Tab或Enter转到下"
+                       "一个输入框，Shfit+Tab转到上一个输入框。"));
+    Edit_XING_MING = addEdit(
+        "Edit_XING_MING", QStringLiteral("姓名："), 2, 0,
+        QStringLiteral("在此输入会员姓名。按Tab或Enter转到下一个输入框，Shfit+Tab转到上一个输入框。"));
+    ComboBox_XING_BIE =
+        addCombo("ComboBox_XING_BIE", QStringLiteral("性别："), 3, 0,
+                 QStringLiteral("在此选择添加会员性别。按Tab或Enter转到下一个输入框，按Shfit+Tab转到上一个"
+                                "输入框。"));
+    addBirthday(4);
+    ComboBox_LEI_XING =
+        addCombo("ComboBox_LEI_XING", QStringLiteral("级别："), 5, 0,
+                 QStringLiteral("在此选择添加会员类型(如金牌会员、银牌会员、铁牌会员等)。") + Next_Input);
+    Edit_ZHE_KOU_LV =
+        addEdit("Edit_ZHE_KOU_LV", QStringLiteral("折扣率(1-100)："), 6, 0,
+                QStringLiteral("在此输入对此会员销售时的默认折扣率，若不想对此会员应用折扣，请输入空或0。") +
+                    Next_Input);
+    Edit_JI_FEN_BI = addEdit(
+        "Edit_JI_FEN_BI", QStringLiteral("消费1元积几分："), 7, 0,
+        QStringLiteral("在此输入会员消费积分比，即消费1元积几分，此积分比高于系统总积分比和单品积分比"
+                       "，如果为0则不启用。按Tab或Enter转到下一个输入框，Shfit+Tab转到上一个输入框。"));
+    Edit_JI_FEN = addEdit("Edit_JI_FEN", QStringLiteral("当前积分："), 0, 1,
+                          QStringLiteral("在此输入此会员的当前积分。") + Next_Input);
+    Edit_DIAN_HUA = addEdit("Edit_DIAN_HUA", QStringLiteral("电话："), 1, 1,
+                            QStringLiteral("在此输入会员电话号码。") + Next_Input);
+    Edit_YOU_XIANG = addEdit("Edit_YOU_XIANG", QStringLiteral("邮箱："), 2, 1,
+                             QStringLiteral("在此输入会员电子邮箱。") + Next_Input);
+    Edit_DI_ZHI = addEdit("Edit_DI_ZHI", QStringLiteral("地址："), 3, 1,
+                          QStringLiteral("在此输入会员地址。") + Next_Input);
+    Edit_BEI_ZHU = addEdit("Edit_BEI_ZHU", QStringLiteral("备注："), 4, 1,
+                           QStringLiteral("在此输入会员备注。") + Next_Input);
+    DateEdit_KAI_KA_RI_QI = new QDateEdit(QDate::currentDate(), Panel_Center);
+    DateEdit_KAI_KA_RI_QI->setObjectName(QStringLiteral("DateEdit_KAI_KA_RI_QI"));
+    DateEdit_KAI_KA_RI_QI->setCalendarPopup(true);
+    DateEdit_KAI_KA_RI_QI->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    setHelp(DateEdit_KAI_KA_RI_QI,
+            QStringLiteral("在此输入选择会员卡开卡日期。按Tab或Enter转到下一个输入框。"));
+    grid->addWidget(new QLabel(QStringLiteral("开卡日期："), Panel_Center), 5, 2, Qt::AlignRight);
+    grid->addWidget(DateEdit_KAI_KA_RI_QI, 5, 3);
+
+    // Loaded and saved with the member, not shown.
+    Edit_JIN_E = hiddenEdit("Edit_JIN_E");
+    Edit_CI_SHU = hiddenEdit("Edit_CI_SHU");
+    setHelp(Edit_JIN_E, QStringLiteral("在此输入会员账户金额。") + Next_Input);
+    setHelp(Edit_CI_SHU, QStringLiteral("在此输入会员可用服务次数。") + Next_Input);
+    DateEdit_JIE_SHU_RI_QI = new QDateEdit(QDate::currentDate(), Panel_Center);
+    DateEdit_JIE_SHU_RI_QI->setObjectName(QStringLiteral("DateEdit_JIE_SHU_RI_QI"));
+    DateEdit_JIE_SHU_RI_QI->hide();
+    Edit_IM_HAO = hiddenEdit("Edit_IM_HAO");
+    Edit_YOU_BIAN = hiddenEdit("Edit_YOU_BIAN");
+    ComboBox_CHENG_SHI = hiddenCombo("ComboBox_CHENG_SHI");
+    ComboBox_SHENG_FEN = hiddenCombo("ComboBox_SHENG_FEN");
+    ComboBox_GUO_JIA = hiddenCombo("ComboBox_GUO_JIA");
+    CheckBox_MIAN_SHUI = new QCheckBox(QStringLiteral("免税"), Panel_Center);
+    CheckBox_MIAN_SHUI->setObjectName(QStringLiteral("CheckBox_MIAN_SHUI"));
+    CheckBox_MIAN_SHUI->hide();
+    CheckBox_Zhuang_Tai = new QCheckBox(QStringLiteral("启用会员"), Panel_Center);
+    CheckBox_Zhuang_Tai->setObjectName(QStringLiteral("CheckBox_Zhuang_Tai"));
+    CheckBox_Zhuang_Tai->setChecked(true);
+    CheckBox_Zhuang_Tai->hide();
+
+    for (QLineEdit* amount : {Edit_ZHE_KOU_LV, Edit_JI_FEN_BI, Edit_JI_FEN, Edit_JIN_E, Edit_CI_SHU})
+        addAmount(amount);
+    setAmountsToZero();
+    buildPhoto();
+    buildButtons();
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(Panel_Center, 0, Qt::AlignTop);
+    body->addSpacing(12);
+    body->addWidget(GroupBox1, 0, Qt::AlignTop);
+    auto* formLayout = new QVBoxLayout(m_form);
+    formLayout->addLayout(body);
+    formLayout->addSpacing(8);
+    formLayout->addWidget(findChild<QWidget*>(QStringLiteral("Panel3")));
+    QWidget* previous = nullptr;
+    for (QWidget* w : inputOrder()) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+    for (QWidget* b : {static_cast<QWidget*>(BitBtn_Save), static_cast<QWidget*>(BitBtn_Save_New),
+                       static_cast<QWidget*>(BitBtn_Close1), static_cast<QWidget*>(BitBtn_Copy_One)}) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
+    m_form->adjustSize();
+    InputHelpers::Install_Input_Colors(this);
+}
+
+QLineEdit* MemberEditorPage::addEdit(const char* name, const QString& label, int row, int side,
+                                     const QString& help) {
+    auto* edit = new QLineEdit(Panel_Center);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMinimumWidth(170);
+    setHelp(edit, help);
+    auto* grid = static_cast<QGridLayout*>(Panel_Center->layout());
+    grid->addWidget(new QLabel(label, Panel_Center), row, side * 2, Qt::AlignRight);
+    grid->addWidget(edit, row, side * 2 + 1);
+    return edit;
+}
+
+QComboBox* MemberEditorPage::addCombo(const char* name, const QString& label, int row, int side,
+                                      const QString& help) {
+    auto* combo = new QComboBox(Panel_Center);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    setHelp(combo, help);
+    auto* grid = static_cast<QGridLayout*>(Panel_Center->layout());
+    grid->addWidget(new QLabel(label, Panel_Center), row, side * 2, Qt::AlignRight);
+    grid->addWidget(combo, row, side * 2 + 1);
+    return combo;
+}
+
+QLineEdit* MemberEditorPage::hiddenEdit(const char* name) {
+    auto* edit = new QLineEdit(Panel_Center);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->hide();
+    return edit;
+}
+
+QComboBox* MemberEditorPage::hiddenCombo(const char* name) {
+    auto* combo = new QComboBox(Panel_Center);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(true);
+    combo->hide();
+    return combo;
+}
+
+// Month and day are picked from fixed lists (only digits may be typed), the lunar box beside.
+void MemberEditorPage::addBirthday(int row) {
+    auto* box = new QWidget(Panel_Center);
+    box->setObjectName(QStringLiteral("Panel_SHENG_RI"));
+    ComboBox_YUE = new QComboBox(box);
+    ComboBox_YUE->setObjectName(QStringLiteral("ComboBox_YUE"));
+    ComboBox_RI = new QComboBox(box);
+    ComboBox_RI->setObjectName(QStringLiteral("ComboBox_RI"));
+    for (int m = 1; m <= 12; ++m)
+        ComboBox_YUE->addItem(twoDigits(m));
+    for (int d = 1; d <= 31; ++d)
+        ComboBox_RI->addItem(twoDigits(d));
+    CheckBox_NONG_LI = new QCheckBox(QStringLiteral("农历"), box);
+    CheckBox_NONG_LI->setObjectName(QStringLiteral("CheckBox_NONG_LI"));
+    setHelp(ComboBox_YUE, QStringLiteral("在此选择会员出生月份。") + Next_Input);
+    setHelp(ComboBox_RI, QStringLiteral("在此选择会员出生日。") + Next_Input);
+    setHelp(CheckBox_NONG_LI,
+            QStringLiteral("若会员生日是农历，请选中此复选框，若不是，请保持此复选框为空。按Tab或Enter转"
+                           "到下一个输入框，按Shift+Tab转到下一个输入框。"));
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ComboBox_YUE);
+    layout->addWidget(new QLabel(QStringLiteral("月"), box));
+    layout->addWidget(ComboBox_RI);
+    layout->addWidget(new QLabel(QStringLiteral("日"), box));
+    layout->addWidget(CheckBox_NONG_LI);
+    layout->addStretch();
+    auto* grid = static_cast<QGridLayout*>(Panel_Center->layout());
+    grid->addWidget(new QLabel(QStringLiteral("生日："), Panel_Center), row, 0, Qt::AlignRight);
+    grid->addWidget(box, row, 1);
+}
+
+// Amount keys only; a click selects the whole text; leaving writes it back with two decimals.
+void MemberEditorPage::addAmount(QLineEdit* edit) {
+    edit->setAlignment(Qt::AlignRight);
+    InputHelpers::Install_Numeric_Key_Filter(edit);
+    InputHelpers::Select_All_On_Click(edit);
+    connect(edit, &QLineEdit::editingFinished, this,
+            [edit] { edit->setText(Money::parseOrZero(edit->text().trimmed()).toString(2)); });
+}
+
+void MemberEditorPage::buildPhoto() {
+    GroupBox1 = new QGroupBox(QStringLiteral("照片"), m_form);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    Image1 = new QLabel(GroupBox1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(120, 150);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setFrameShape(QFrame::StyledPanel);
+    SpeedButton_Tian_Jia_Tu_Pian = new QPushButton(QStringLiteral("添加照片..."), GroupBox1);
+    SpeedButton_Tian_Jia_Tu_Pian->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian"));
+    SpeedButton_Tian_Jia_Tu_Pian->setAutoDefault(false);
+    SpeedButton_Tian_Jia_Tu_Pian1 = new QPushButton(QStringLiteral("删除照片"), GroupBox1);
+    SpeedButton_Tian_Jia_Tu_Pian1->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian1"));
+    SpeedButton_Tian_Jia_Tu_Pian1->setAutoDefault(false);
+    for (QPushButton* b : {SpeedButton_Tian_Jia_Tu_Pian, SpeedButton_Tian_Jia_Tu_Pian1})
+        b->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(GroupBox1);
+    layout->addWidget(Image1);
+    layout->addWidget(SpeedButton_Tian_Jia_Tu_Pian);
+    layout->addWidget(SpeedButton_Tian_Jia_Tu_Pian1);
+}
+
+void MemberEditorPage::buildButtons() {
+    auto* panel = new QWidget(m_form);
+    panel->setObjectName(QStringLiteral("Panel3"));
+    auto button = [panel](const char* name, const QString& caption, const QString& help) {
+        auto* b = new QPushButton(caption, panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        setHelp(b, help);
+        return b;
+    };
+    BitBtn_Save = button("BitBtn_Save", QStringLiteral("保存(End)"),
+                         QStringLiteral("点击此按钮，保存当前会员资料，返回会员资料列表。快捷键：End。"));
+    BitBtn_Save_New =
+        button("BitBtn_Save_New", QStringLiteral("保存新增(Insert)"),
+               QStringLiteral("点击此按钮，保存当前会员资料,并新增下一个会员资料。快捷键：Insert。"));
+    BitBtn_Close1 = button("BitBtn_Close1", QStringLiteral("取消(Esc)"),
+                           QStringLiteral("点击此按钮，取消当前会员资料，返回会员列表。快捷键：Esc。"));
+    BitBtn_Copy_One = button("BitBtn_Copy_One", QStringLiteral("复制新增(Home)"), QString());
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    for (QPushButton* b : {BitBtn_Save, BitBtn_Save_New, BitBtn_Close1, BitBtn_Copy_One})
+        layout->addWidget(b);
+    layout->addStretch();
+}
+
+QList<QWidget*> MemberEditorPage::inputOrder() const {
+    return {Edit_KA_HAO,     Edit_MI_MA,     Edit_XING_MING,   ComboBox_XING_BIE,
+            ComboBox_YUE,    ComboBox_RI,    CheckBox_NONG_LI, ComboBox_LEI_XING,
+            Edit_ZHE_KOU_LV, Edit_JI_FEN_BI, Edit_JI_FEN,      Edit_DIAN_HUA,
+            Edit_YOU_XIANG,  Edit_DI_ZHI,    Edit_BEI_ZHU,     DateEdit_KAI_KA_RI_QI};
+}
+
+QSize MemberEditorPage::photoSize() const {
+    return Image1->size();
+}
+
+void MemberEditorPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_form->adjustSize();
+    InputHelpers::Center_In_Parent(m_form);
+}
+
+void MemberEditorPage::setAmountsToZero() {
+    for (QLineEdit* amount : {Edit_ZHE_KOU_LV, Edit_JI_FEN_BI, Edit_JI_FEN, Edit_JIN_E, Edit_CI_SHU})
+        amount->setText(Money().toString(2));
+}
+
+void MemberEditorPage::clearInputs() {
+    setPhoto(QByteArray(), false);
+    InputHelpers::Clear_Inputs(Panel_Center);
+    setAmountsToZero();
+    ComboBox_YUE->setCurrentIndex(0);
+    ComboBox_RI->setCurrentIndex(0);
+    DateEdit_KAI_KA_RI_QI->setDate(QDate::currentDate());
+}
+
+void MemberEditorPage::setNewMemberFlags() {
+    CheckBox_NONG_LI->setChecked(false);
+    CheckBox_MIAN_SHUI->setChecked(false);
+    CheckBox_Zhuang_Tai->setChecked(true);
+}
+
+void MemberEditorPage::setPhoto(const QByteArray& jpeg, bool changed) {
+    m_photo = jpeg;
+    m_photoChanged = changed;
+    const QImage picture = jpeg.isEmpty() ? QImage() : QImage::fromData(jpeg, "JPG");
+    if (picture.isNull())
+        Image1->clear();
+    else
+        Image1->setPixmap(QPixmap::fromImage(
+            picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+MemberRecord MemberEditorPage::record() const {
+    MemberRecord r;
+    r.KA_HAO = Edit_KA_HAO->text();
+    r.MI_MA = Edit_MI_MA->text();
+    r.XING_MING = Edit_XING_MING->text();
+    r.XING_BIE = ComboBox_XING_BIE->currentText();
+    r.LEI_XING = ComboBox_LEI_XING->currentText();
+    r.birthMonth = ComboBox_YUE->currentText();
+    r.birthDay = ComboBox_RI->currentText();
+    r.lunarBirthday = CheckBox_NONG_LI->isChecked();
+    if (!Edit_ZHE_KOU_LV->text().trimmed().isEmpty())
+        r.ZHE_KOU_LV = Money::parseOrZero(Edit_ZHE_KOU_LV->text().trimmed());
+    r.JI_FEN_BI = Money::parseOrZero(Edit_JI_FEN_BI->text().trimmed());
+    r.JI_FEN = Money::parseOrZero(Edit_JI_FEN->text().trimmed());
+    r.JIN_E = Money::parseOrZero(Edit_JIN_E->text().trimmed());
+    r.CI_SHU = Money::parseOrZero(Edit_CI_SHU->text().trimmed());
+    r.DIAN_HUA = Edit_DIAN_HUA->text();
+    r.DI_ZHI = Edit_DI_ZHI->text();
+    r.IM_HAO = Edit_IM_HAO->text();
+    r.YOU_XIANG = Edit_YOU_XIANG->text();
+    r.YOU_BIAN = Edit_YOU_BIAN->text();
+    r.CHENG_SHI = ComboBox_CHENG_SHI->currentText();
+    r.SHENG_FEN = ComboBox_SHENG_FEN->currentText();
+    r.GUO_JIA = ComboBox_GUO_JIA->currentText();
+    r.MIAN_SHUI = CheckBox_MIAN_SHUI->isChecked();
+    r.BEI_ZHU = Edit_BEI_ZHU->text();
+    r.KAI_KA_RI_QI = DateEdit_KAI_KA_RI_QI->date();
+    r.ZHUANG_TAI = CheckBox_Zhuang_Tai->isChecked();
+    r.photo = m_photo;
+    return r;
+}
+
+void MemberEditorPage::setRecord(const MemberRecord& r) {
+    Edit_KA_HAO->setText(r.KA_HAO);
+    Edit_MI_MA->setText(r.MI_MA);
+    Edit_XING_MING->setText(r.XING_MING);
+    ComboBox_XING_BIE->setCurrentText(r.XING_BIE);
+    ComboBox_LEI_XING->setCurrentText(r.LEI_XING);
+    ComboBox_YUE->setCurrentIndex(ComboBox_YUE->findText(r.birthMonth));
+    ComboBox_RI->setCurrentIndex(ComboBox_RI->findText(r.birthDay));
+    CheckBox_NONG_LI->setChecked(r.lunarBirthday);
+    Edit_ZHE_KOU_LV->setText(r.ZHE_KOU_LV.value_or(Money()).toString(2));
+    Edit_JI_FEN_BI->setText(r.JI_FEN_BI.toString(2));
+    Edit_JI_FEN->setText(r.JI_FEN.toString(2));
+    Edit_JIN_E->setText(r.JIN_E.toString(2));
+    Edit_CI_SHU->setText(r.CI_SHU.toString(2));
+    Edit_DIAN_HUA->setText(r.DIAN_HUA);
+    Edit_DI_ZHI->setText(r.DI_ZHI);
+    Edit_IM_HAO->setText(r.IM_HAO);
+    Edit_YOU_XIANG->setText(r.YOU_XIANG);
+    Edit_YOU_BIAN->setText(r.YOU_BIAN);
+    ComboBox_CHENG_SHI->setCurrentText(r.CHENG_SHI);
+    ComboBox_SHENG_FEN->setCurrentText(r.SHENG_FEN);
+    ComboBox_GUO_JIA->setCurrentText(r.GUO_JIA);
+    CheckBox_MIAN_SHUI->setChecked(r.MIAN_SHUI);
+    Edit_BEI_ZHU->setText(r.BEI_ZHU);
+    DateEdit_KAI_KA_RI_QI->setDate(r.KAI_KA_RI_QI.value_or(QDate::currentDate()));
+    if (r.JIE_SHU_RI_QI)
+        DateEdit_JIE_SHU_RI_QI->setDate(*r.JIE_SHU_RI_QI);
+    CheckBox_Zhuang_Tai->setChecked(r.ZHUANG_TAI);
+    setPhoto(r.photo, false);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/base/Money.h"
+#include "core/lists/RegisterWindow.h"
+
+class MemberCardPage;
+class MemberEditorPage;
+
+// The members window form_members (会员管理): the register frame over HUI_YUAN_BIAO with the
+// member editor, the card change page, the column resets, the list printout, card labels,
+// export, file import and the batch import window.
+class Tform_members : public RegisterWindow {
+    Q_OBJECT
+public:
+    explicit Tform_members(AppContext& context, QWidget* parent = nullptr);
+    ~Tform_members() override;
+
+    static RegisterSpec Spec(bool withOpeningDate);
+
+    MemberEditorPage& editor() { return *TabSheet_TIAN_JIA_HUI_YUAN; }
+    MemberCardPage& cardPage() { return *TabSheet_HUI_YUAN_HUAN_KA; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void SpeedButton_ListClick() override;
+    void SpeedButton_AddClick() override;
+    void SpeedButton_EditClick() override;
+    void TabSheet_AddShow() override;
+    void BitBtn_SaveClick(QAbstractButton* pressed) override;
+    void BitBtn_CancelClick() override;
+    bool editorKey(int key) override;
+    bool pageKey(QWidget* page, int key) override;
+
+private:
+    void FormActivate();
+    void connectCommands();
+    bool closeDetailWindows();
+    void loadPhoto();
+    void clearPhoto();
+    void SpeedButton_Change_Card_IDClick();
+    void Edit_YUAN_KA_HAOChange();
+    void BitBtn_Change_CardClick();
+    void BitBtn_Cancel_Change_CardClick();
+    void resetColumn(const QString& column, const QString& question);
+    void SpeedButton_ImportClick();
+    void BitBtn_ImportClick();
+    void openRecords(const QString& window);
+    void sendDisplayZero();
+
+    MemberEditorPage* TabSheet_TIAN_JIA_HUI_YUAN;
+    Money m_pointsShown;
+    QMetaObject::Connection m_activation;  // the points the editor showed when it was opened on a member
+    MemberCardPage* TabSheet_HUI_YUAN_HUAN_KA;
+};

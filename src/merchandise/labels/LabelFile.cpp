@@ -1,0 +1,233 @@
+#include "merchandise/labels/LabelFile.h"
+
+#include "core/base/TextHelpers.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum : qint32 { Marker_End = 0, Marker_Definitions = 1, Marker_Data = 2 };
+enum : qint32 { Type_Text = 1, Type_Float = 6 };
+constexpr int Bookkeeping_Bytes = 8;
+
+struct FieldDef {
+    QByteArray name;
+    qint32 width = 0;
+    qint32 type = 0;
+    qint32 required = 0;
+    bool operator==(const FieldDef&) const = default;
+};
+
+const QList<FieldDef>& Label_Definitions() {
+    static const QList<FieldDef> defs{{"ID", LabelList::idWidth, Type_Text, 1},
+                                      {"TIAO_MA", LabelList::barcodeWidth, Type_Text, 1},
+                                      {"PIN_MING", LabelList::nameWidth, Type_Text, 0},
+                                      {"LING_SHOU_JIA", 15, Type_Float, 0}};
+    return defs;
+}
+
+// Bytes a field takes in a record by its type code; 0 for a type the layout does not know.
+int Field_Size(const FieldDef& def) {
+    switch (def.type) {
+        case 1:
+        case 23:
+            return def.width + 1;
+        case 2:
+        case 5:
+            return 2;
+        case 3:
+            return 4;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 25:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+int Record_Size(const QList<FieldDef>& defs) {
+    int size = int(defs.size() + 7) / 8 + Bookkeeping_Bytes;
+    for (const FieldDef& def : defs) {
+        const int field = Field_Size(def);
+        if (field <= 0)
+            return 0;
+        size += field;
+    }
+    return size;
+}
+
+void Put_Int(QByteArray& out, qint32 value) {
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+// A text cut to its width at the last whole character, NUL-terminated and padded.
+void Put_Text(char* at, const QString& text, int width) {
+    const QByteArray bytes = Cut_To_Utf8_Bytes(text, width).toUtf8();
+    std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+}
+
+QString Get_Text(const char* at, int size) {
+    return QString::fromUtf8(at, qsizetype(::strnlen(at, size_t(size))));
+}
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& data) : data_(data) {}
+    bool readInt(qint32& value) {
+        if (data_.size() - pos_ < 4)
+            return fail();
+        value = qFromLittleEndian<qint32>(data_.constData() + pos_);
+        pos_ += 4;
+        return true;
+    }
+    bool readBytes(qsizetype size, QByteArray& bytes) {
+        if (size < 0 || data_.size() - pos_ < size)
+            return fail();
+        bytes = data_.mid(pos_, size);
+        pos_ += size;
+        return true;
+    }
+    bool expectMarker(qint32 expected) {
+        const qsizetype at = pos_;
+        qint32 got = 0;
+        if (!readInt(got))
+            return false;
+        if (got != expected)
+            error = u"Wrong data stream marker at position %1. Got %2, expected %3"_s.arg(at).arg(got).arg(
+                expected);
+        return got == expected;
+    }
+    QString error;
+
+private:
+    bool fail() {
+        error = u"Error in data stream at position %1"_s.arg(pos_);
+        return false;
+    }
+    const QByteArray& data_;
+    qsizetype pos_ = 0;
+};
+
+}  // namespace
+
+QByteArray Write_Label_File(const QList<LabelRow>& rows) {
+    QByteArray out;
+    Put_Int(out, Marker_Definitions);
+    Put_Int(out, qint32(Label_Definitions().size()));
+    for (const FieldDef& def : Label_Definitions()) {
+        Put_Int(out, qint32(def.name.size()));
+        out.append(def.name);
+        Put_Int(out, def.width);
+        Put_Int(out, def.type);
+        Put_Int(out, def.required);
+    }
+    const int recordSize = Record_Size(Label_Definitions());
+    Put_Int(out, Marker_Data);
+    Put_Int(out, qint32(rows.size() * recordSize));
+    for (const LabelRow& row : rows) {
+        QByteArray record(recordSize, '\0');
+        char* at = record.data();
+        quint8 present = 0;
+        const QString* texts[] = {&row.id, &row.barcode, &row.name};
+        const int widths[] = {LabelList::idWidth, LabelList::barcodeWidth, LabelList::nameWidth};
+        int offset = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (!texts[i]->isNull()) {
+                present |= quint8(1u << i);
+                Put_Text(at + offset, *texts[i], widths[i]);
+            }
+            offset += widths[i] + 1;
+        }
+        if (row.price) {
+            present |= quint8(1u << 3);
+            qToLittleEndian(*row.price, at + offset);
+        }
+        at[0] = char(present);
+        out.append(record);
+    }
+    Put_Int(out, Marker_End);
+    return out;
+}
+
+LabelFileRead Read_Label_File(const QByteArray& data) {
+    LabelFileRead result;
+    Reader in(data);
+    qint32 count = 0;
+    if (!in.expectMarker(Marker_Definitions) || !in.readInt(count)) {
+        result.error = in.error;
+        return result;
+    }
+    QList<FieldDef> defs;
+    for (qint32 i = 0; i < count; ++i) {
+        FieldDef def;
+        qint32 length = 0;
+        if (!in.readInt(length) || !in.readBytes(length, def.name) || !in.readInt(def.width) ||
+            !in.readInt(def.type) || !in.readInt(def.required)) {
+            result.error = in.error;
+            return result;
+        }
+        defs << def;
+    }
+    qint32 dataLength = 0;
+    QByteArray records;
+    if (!in.expectMarker(Marker_Data) || !in.readInt(dataLength) || !in.readBytes(dataLength, records) ||
+        !in.expectMarker(Marker_End)) {
+        result.error = in.error;
+        return result;
+    }
+    const int recordSize = Record_Size(defs);
+    if (defs != Label_Definitions() || recordSize <= 0 || dataLength % recordSize != 0) {
+        result.error = u"文件中的字段不是条码列表的字段。"_s;
+        return result;
+    }
+    for (qsizetype at = 0; at < records.size(); at += recordSize) {
+        const char* record = records.constData() + at;
+        const auto present = quint8(record[0]);
+        LabelRow row;
+        QString* texts[] = {&row.id, &row.barcode, &row.name};
+        const int widths[] = {LabelList::idWidth, LabelList::barcodeWidth, LabelList::nameWidth};
+        int offset = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (present & (1u << i))
+                *texts[i] = Get_Text(record + offset, widths[i] + 1);
+            offset += widths[i] + 1;
+        }
+        if (present & (1u << 3))
+            row.price = qFromLittleEndian<double>(record + offset);
+        result.rows << row;
+    }
+    result.ok = true;
+    return result;
+}
+
+QString Save_Label_File(const QString& path, const QList<LabelRow>& rows) {
+    if (path.isEmpty())
+        return u"Filename must not be empty."_s;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Write_Label_File(rows)) < 0 || !file.commit())
+        return u"不能保存文件 %1：%2"_s.arg(path, file.errorString());
+    return {};
+}
+
+LabelFileRead Load_Label_File(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LabelFileRead result;
+        result.error = u"不能打开文件 %1：%2"_s.arg(path, file.errorString());
+        return result;
+    }
+    return Read_Label_File(file.readAll());
+}

@@ -1,0 +1,232 @@
+#include "statistics/daily/logic/SaleDeletion.h"
+
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/Transaction.h"
+
+#include <functional>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace SaleDeletion {
+
+namespace {
+
+// The line (or receipt) was deleted by another till since the list was read.
+struct Gone {};
+
+struct Line {
+    qint64 id = 0;
+    qint64 receipt = 0;
+    QVariant item;  // ID1; NULL for a line without item
+    Money quantity, amount, points;
+    QString card;  // trimmed
+};
+
+const QString Line_Columns = u"ID, LIU_SHUI_HAO, ID1, SHU_LIANG, SHI_SHOU_JIN_E, JI_FEN, HUI_YUAN_KA_HAO"_s;
+
+Line lineOf(const QVariantList& r) {
+    Line l;
+    l.id = r.value(0).toLongLong();
+    l.receipt = r.value(1).toLongLong();
+    l.item = r.value(2);
+    l.quantity = toMoney(r.value(3));
+    l.amount = toMoney(r.value(4));
+    l.points = toMoney(r.value(5));
+    l.card = r.value(6).toString().trimmed();
+    return l;
+}
+
+QVariant money(Money m) {
+    return moneyValue(m);
+}
+
+// The member's totals taken back: quantity, amount and points, and a visit when the receipt
+// is gone. Only a card that names exactly one member is touched.
+void giveBackMember(const Database& db, const QString& card, Money quantity, Money amount, Money points,
+                    bool visit) {
+    if (card.isEmpty())
+        return;
+    const QVariantList ids =
+        db.column(u"SELECT ID FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"_s, {card});
+    if (ids.size() != 1)
+        return;
+    db.exec(
+        u"UPDATE HUI_YUAN_BIAO SET XIAO_FEI_SHU_LIANG = COALESCE(XIAO_FEI_SHU_LIANG, 0) - ?, "
+        "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) - ?, "
+        "XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) - ? WHERE ID = ?"_s,
+        {money(quantity), money(amount), money(points), visit ? 1 : 0, ids.first()});
+}
+
+// Stock back and sold quantity down; an item deleted since the sale is skipped.
+void giveBackStock(const Database& db, const QVariant& item, Money quantity) {
+    if (!item.isValid() || item.isNull())
+        return;
+    db.exec(
+        u"UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) + ?, "
+        "XIAO_SHOU_SHU_LIANG = COALESCE(XIAO_SHOU_SHU_LIANG, 0) - ? WHERE ID = ?"_s,
+        {money(quantity), money(quantity), item});
+}
+
+// The receipt's payment row and debts, once it has no line left. Recharges are stored under
+// number 0 and are never a sale's.
+void deletePaymentAndDebts(const Database& db, qint64 receipt) {
+    if (receipt == 0)
+        return;
+    db.exec(u"DELETE FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receipt});
+    if (db.Table_Exists(u"QIAN_ZHANG_BIAO"_s))
+        db.exec(u"DELETE FROM QIAN_ZHANG_BIAO WHERE YE_WU_HAO_MA = ?"_s, {QString::number(receipt)});
+}
+
+// The payment row shrinks by the line's amount, when the receipt has exactly one.
+void shrinkPayment(const Database& db, qint64 receipt, Money removed) {
+    QString columns = u"ID, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, ZHAO_LING_JIN_E"_s;
+    for (const char* c : Tender_Columns)
+        columns += u", "_s + QString::fromLatin1(c);
+    const QList<QVariantList> rows = db.rows(
+        u"SELECT "_s + columns + u" FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receipt}, 4 + Tender_Count);
+    if (rows.size() != 1)
+        return;
+    const QVariantList& r = rows.first();
+    Payment before;
+    before.due = toMoney(r.value(1));
+    before.received = toMoney(r.value(2));
+    before.change = toMoney(r.value(3));
+    for (int t = 0; t < Tender_Count; ++t)
+        before.tenders[t] = toMoney(r.value(4 + t));
+    const Payment after = Shrink_Payment(before, removed);
+    // Written as changes of what is stored, like every other amount a posting touches.
+    QString sql =
+        u"UPDATE ZHI_FU_BIAO SET YING_SHOU_JIN_E = COALESCE(YING_SHOU_JIN_E, 0) + ?, "
+        "SHI_SHOU_JIN_E = COALESCE(SHI_SHOU_JIN_E, 0) + ?, ZHAO_LING_JIN_E = COALESCE(ZHAO_LING_JIN_E, 0) + ?"_s;
+    QVariantList values{money(after.due - before.due), money(after.received - before.received),
+                        money(after.change - before.change)};
+    for (int t = 0; t < Tender_Count; ++t) {
+        const QString c = QString::fromLatin1(Tender_Columns[t]);
+        sql += u", "_s + c + u" = COALESCE("_s + c + u", 0) + ?"_s;
+        values << money(after.tenders[t] - before.tenders[t]);
+    }
+    values << r.value(0);
+    db.exec(sql + u" WHERE ID = ?"_s, values);
+}
+
+Result run(Database& db, const std::function<Result()>& step, const QString& goneText) {
+    try {
+        return runPosting(db, step);
+    } catch (const Gone&) {
+        return Result{false, false, goneText};
+    } catch (const DbError& e) {
+        return Result{false, false, Failed_Text + Engine_Error_Text(e)};
+    }
+}
+
+}  // namespace
+
+Payment Shrink_Payment(const Payment& p, Money removed) {
+    Payment r;
+    r.due = p.due - removed;
+    r.received = r.due;
+    r.change = Money();
+    r.tenders = p.tenders;
+    auto used = [](const std::array<Money, Tender_Count>& tenders) {
+        QList<int> u;
+        for (int t = 0; t < Tender_Count; ++t) {
+            if (!tenders[t].isZero())
+                u << t;
+        }
+        return u;
+    };
+    const QList<int> usedBefore = used(p.tenders);
+    if (usedBefore.size() <= 1) {
+        r.tenders[usedBefore.isEmpty() ? Cash : usedBefore.first()] = r.due;
+        return r;
+    }
+    r.tenders[Cash] -= p.change;
+    const QList<int> usedNow = used(r.tenders);
+    Money rest = removed;
+    for (int t : usedNow) {
+        if (rest <= Money())
+            break;
+        if (r.tenders[t] <= Money())
+            continue;
+        const Money take = qMin(rest, r.tenders[t]);
+        r.tenders[t] -= take;
+        rest -= take;
+    }
+    if (!rest.isZero())
+        r.tenders[usedNow.isEmpty() ? Cash : usedNow.first()] -= rest;
+    return r;
+}
+
+Result Delete_Line(Database& db, qint64 lineId) {
+    return run(
+        db,
+        [&]() -> Result {
+            const QList<QVariantList> found =
+                db.rows(u"SELECT "_s + Line_Columns + u" FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {lineId}, 7);
+            if (found.isEmpty())
+                throw Gone{};
+            const Line line = lineOf(found.first());
+            if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {lineId}).numRowsAffected() != 1)
+                throw Gone{};
+            const bool last =
+                db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {line.receipt})
+                    .toLongLong() == 0;
+            // The member before the item, as a sale locks them, so the two never wait on each other.
+            giveBackMember(db, line.card, line.quantity, line.amount, line.points, last);
+            giveBackStock(db, line.item, line.quantity);
+            if (last)
+                deletePaymentAndDebts(db, line.receipt);
+            else
+                shrinkPayment(db, line.receipt, line.amount);
+            return Result{true, last, QString()};
+        },
+        Line_Gone_Text);
+}
+
+Result Delete_Receipt(Database& db, qint64 receiptNumber) {
+    return run(
+        db,
+        [&]() -> Result {
+            QVector<Line> lines;
+            for (const QVariantList& r :
+                 db.rows(u"SELECT "_s + Line_Columns +
+                             u" FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID"_s,
+                         {receiptNumber}, 7))
+                lines << lineOf(r);
+            if (lines.isEmpty())
+                throw Gone{};
+            if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receiptNumber})
+                    .numRowsAffected() != lines.size())
+                throw Gone{};
+            // Each member of the receipt's cards once, with the sums of its lines.
+            struct Sums {
+                QString card;
+                Money quantity, amount, points;
+            };
+            std::map<QString, Sums> members;
+            std::map<qint64, Money> items;
+            for (const Line& l : lines) {
+                if (!l.card.isEmpty()) {
+                    Sums& s = members[l.card.toUpper()];
+                    s.card = l.card;
+                    s.quantity += l.quantity;
+                    s.amount += l.amount;
+                    s.points += l.points;
+                }
+                if (l.item.isValid() && !l.item.isNull())
+                    items[l.item.toLongLong()] += l.quantity;
+            }
+            for (const auto& [key, s] : members)
+                giveBackMember(db, s.card, s.quantity, s.amount, s.points, true);
+            // Items in id order, as a sale takes them.
+            for (const auto& [item, quantity] : items)
+                giveBackStock(db, item, quantity);
+            deletePaymentAndDebts(db, receiptNumber);
+            return Result{true, true, QString()};
+        },
+        Receipt_Gone_Text);
+}
+
+}  // namespace SaleDeletion

@@ -1,0 +1,243 @@
+#include "statistics/reports/logic/NarrowGrouping.h"
+
+#include "core/base/Money.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "statistics/reports/logic/ParallelRead.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace NarrowGrouping {
+
+namespace {
+
+// Long rows' keys are read by id, this many at a time.
+constexpr int Ids_Per_Read = 200;
+
+struct Row {
+    QString key;
+    QVector<QVariant> values;  // keys (text or NULL), then sums (Money or invalid for NULL)
+};
+
+QString number(int n) {
+    return QString::number(n);
+}
+
+// "CASE WHEN OCTET_LENGTH(a)<=64 THEN CAST(a AS VARCHAR(64) CHARACTER SET OCTETS) END AS a,...,
+// CASE WHEN OCTET_LENGTH(a)>64 OR ... THEN ID END AS LID, <summed columns>"
+QString innerColumns(const Grouping& g) {
+    QStringList columns, longer;
+    for (const Key& k : g.keys) {
+        const QString bytes = number(k.bytes);
+        columns << u"CASE WHEN OCTET_LENGTH("_s + k.column + u")<="_s + bytes + u" THEN CAST("_s + k.column +
+                       u" AS VARCHAR("_s + bytes + u") CHARACTER SET OCTETS) END AS "_s + k.column;
+        longer << u"OCTET_LENGTH("_s + k.column + u")>"_s + bytes;
+    }
+    columns << u"CASE WHEN "_s + longer.join(u" OR "_s) + u" THEN ID END AS LID"_s;
+    for (const Sum& s : g.sums)
+        columns << s.column;
+    return columns.join(u',');
+}
+
+QString keyList(const Grouping& g) {
+    QStringList keys;
+    for (const Key& k : g.keys)
+        keys << k.column;
+    return keys.join(u',');
+}
+
+QString statement(const Grouping& g, const QString& where) {
+    QStringList sums;
+    for (const Sum& s : g.sums)
+        sums << u"SUM("_s + s.column + u") AS "_s + s.field;
+    // The union gives the grouping a stream of its own: the sort then carries the short copies
+    // and the summed columns only, not the rows' long columns.
+    const QString nulls = u"NULL,"_s.repeated(int(g.keys.size() + 1 + g.sums.size())).chopped(1);
+    return u"select "_s + keyList(g) + u",LID,"_s + sums.join(u',') + u" FROM (select "_s + innerColumns(g) +
+           u" FROM "_s + g.table + where + u" UNION ALL select "_s + nulls +
+           u" FROM RDB$DATABASE WHERE 1=0) GROUP BY "_s + keyList(g) + u",LID"_s;
+}
+
+QVariant textValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+// Engine equality of texts: trailing blanks do not count; NULL differs from every text.
+void appendKey(QString& key, const QVariant& v) {
+    if (!v.isValid()) {
+        key += u"N|"_s;
+        return;
+    }
+    const QString text = v.toString();
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    key += u'V' + number(int(end)) + u':' + QStringView(text).first(end) + u'|';
+}
+
+Row makeRow(const QVector<QVariant>& keys, const QVector<QVariant>& sums) {
+    Row row;
+    row.values.reserve(keys.size() + sums.size());
+    for (const QVariant& k : keys) {
+        row.values << k;
+        appendKey(row.key, k);
+    }
+    row.values << sums;
+    return row;
+}
+
+QVariant sumValue(const QVariant& v) {
+    return v.isValid() && !v.isNull() ? QVariant::fromValue(toMoney(v)) : QVariant();
+}
+
+// The keys of long rows, by id.
+QHash<qint64, QVector<QVariant>> longKeys(const Database& db, const Grouping& g, const QList<qint64>& ids) {
+    QHash<qint64, QVector<QVariant>> keys;
+    for (qsizetype start = 0; start < ids.size(); start += Ids_Per_Read) {
+        const QList<qint64> some = ids.mid(start, Ids_Per_Read);
+        QVariantList values;
+        for (const qint64 id : some)
+            values << id;
+        const QString marks = u"?,"_s.repeated(int(some.size())).chopped(1);
+        QSqlQuery q =
+            db.exec(u"SELECT ID,"_s + keyList(g) + u" FROM "_s + g.table + u" WHERE ID IN ("_s + marks + u')',
+                    values);
+        while (q.next()) {
+            QVector<QVariant> k;
+            for (int i = 0; i < g.keys.size(); ++i)
+                k << textValue(q.value(i + 1));
+            keys.insert(q.value(0).toLongLong(), k);
+        }
+        if (q.lastError().isValid())
+            throw DbError(q.lastError().text(), q.lastError());
+        q.clear();
+    }
+    return keys;
+}
+
+// The groups of one part: short rows as the engine grouped them, long rows with their keys.
+QVector<Row> readPart(const Database& db, const Grouping& g, const QString& sql, const QVariantList& values) {
+    const int keys = int(g.keys.size());
+    const int sums = int(g.sums.size());
+    QVector<Row> rows;
+    QList<qint64> ids;
+    QVector<QVector<QVariant>> longSums;
+    QSqlQuery q = db.exec(sql, values);
+    QVector<QVariant> k(keys), s(sums);
+    while (q.next()) {
+        for (int i = 0; i < sums; ++i)
+            s[i] = sumValue(q.value(keys + 1 + i));
+        const QVariant id = q.value(keys);
+        if (!id.isNull()) {
+            ids << id.toLongLong();
+            longSums << s;
+            continue;
+        }
+        for (int i = 0; i < keys; ++i)
+            k[i] = textValue(q.value(i));
+        rows << makeRow(k, s);
+    }
+    if (q.lastError().isValid())
+        throw DbError(q.lastError().text(), q.lastError());
+    q.clear();
+    const QHash<qint64, QVector<QVariant>> found = longKeys(db, g, ids);
+    for (int i = 0; i < ids.size(); ++i) {
+        // A row deleted since it was summed keeps NULL keys rather than losing its sums.
+        rows << makeRow(found.value(ids.at(i), QVector<QVariant>(keys)), longSums.at(i));
+    }
+    return rows;
+}
+
+int compareSums(const QVariant& a, const QVariant& b) {
+    const bool aNull = !a.isValid();
+    const bool bNull = !b.isValid();
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    const auto c = a.value<Money>() <=> b.value<Money>();
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+TableQuery::ReadRows Read(const Database& db, const Grouping& g, const Source& source, const QString& sortKey,
+                          std::optional<qint64> first) {
+    const int keys = int(g.keys.size());
+    const QStringList key = sortKey.split(u' ', Qt::SkipEmptyParts);
+    int sortField = -1;
+    for (int i = 0; i < g.sums.size() && !key.isEmpty(); ++i) {
+        if (key.first().compare(g.sums.at(i).field, Qt::CaseInsensitive) == 0)
+            sortField = keys + i;
+    }
+    if (sortField < 0)
+        throw DbError(u"排序字段无效："_s + sortKey, QSqlError());
+    const bool descending = key.size() > 1 && key.at(1).compare(u"DESC"_s, Qt::CaseInsensitive) == 0;
+
+    // A long date range is read in parts at once.
+    QVector<QVariantList> partValues{source.values};
+    const qsizetype minAt = source.names.indexOf(u"MIN_RI_QI"_s);
+    const qsizetype maxAt = source.names.indexOf(u"MAX_RI_QI"_s);
+    if (minAt >= 0 && maxAt >= 0)
+        partValues = ParallelRead::Part_Values(
+            source.names, source.values,
+            ParallelRead::Date_Parts(db, g.table, source.values.value(minAt).toDate(),
+                                     source.values.value(maxAt).toDate()));
+    const QString sql = statement(g, source.where);
+    QVector<QVector<Row>> parts(partValues.size());
+    ParallelRead::Run(db, int(partValues.size()), [&](const Database& partDb, int part) {
+        parts[part] = readPart(partDb, g, sql, partValues.at(part));
+    });
+
+    // Groups with the same keys as the engine compares them become one.
+    QVector<Row> rows;
+    QHash<QString, int> byKey;
+    for (QVector<Row>& part : parts) {
+        for (Row& row : part) {
+            const auto found = byKey.constFind(row.key);
+            if (found == byKey.cend()) {
+                byKey.insert(row.key, int(rows.size()));
+                rows << std::move(row);
+                continue;
+            }
+            QVector<QVariant>& into = rows[*found].values;
+            for (int s = keys; s < into.size(); ++s) {
+                const QVariant& add = row.values.at(s);
+                if (add.isValid())
+                    into[s] = into.at(s).isValid()
+                                  ? QVariant::fromValue(into.at(s).value<Money>() + add.value<Money>())
+                                  : add;
+            }
+        }
+        part.clear();
+    }
+
+    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        const int c = compareSums(a.values.at(sortField), b.values.at(sortField));
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        return a.key < b.key;
+    });
+    if (first && *first < rows.size())
+        rows.resize(int(*first));
+
+    TableQuery::ReadRows out;
+    for (const Key& k : g.keys)
+        out.fields << FieldDef{k.column, QString(), FieldKind::Text, true};
+    for (const Sum& s : g.sums)
+        out.fields << FieldDef{s.field, QString(), FieldKind::Currency, true};
+    out.rows.reserve(rows.size());
+    for (Row& r : rows)
+        out.rows << std::move(r.values);
+    return out;
+}
+
+}  // namespace NarrowGrouping

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/lists/TableQuery.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+#include <optional>
+
+class Database;
+
+// Sums grouped on text columns, as
+//   select [First n] <keys>, SUM(<column>) AS <field>... FROM <table> <where> GROUP BY <keys>
+//   order by <sort key>
+// gives them, read without letting the engine sort every row with its long text columns.
+// Grouped as they stand, each row is sorted with every key at its full declared length (1,020
+// bytes for a VARCHAR(255)), which for a month of sold lines is hundreds of megabytes. Here a
+// row whose keys are all short is grouped on short binary copies of them; a row with a longer
+// key is grouped on its own id and its keys are read afterwards; a long date range is read in
+// parts at once (ParallelRead). The groups are then merged as the engine compares texts
+// (trailing blanks do not count, NULL is not the empty text), ordered by the sort key (NULL
+// lowest) and cut after n rows: one row per distinct set of keys, exactly the statement's rows.
+namespace NarrowGrouping {
+
+struct Key {
+    QString column;
+    int bytes;  // the longest value grouped on its short copy
+};
+
+struct Sum {
+    QString field;
+    QString column;
+};
+
+struct Grouping {
+    QString table;  // with an integer primary key ID
+    QVector<Key> keys;
+    QVector<Sum> sums;
+};
+
+// The WHERE text as the statement has it (" WHERE (...) " or blank), its placeholders in the
+// order they occur, and their values. A text binding MIN_RI_QI and MAX_RI_QI is a date range
+// of the table's RI_QI, which long ranges read in parts.
+struct Source {
+    QString where;
+    QStringList names;
+    QVariantList values;
+};
+
+// The rows: the keys, then the sums, in the grouping's order. `sortKey` is "<sum field>[ ASC|
+// DESC]". Throws DbError.
+TableQuery::ReadRows Read(const Database& db, const Grouping& grouping, const Source& source,
+                          const QString& sortKey, std::optional<qint64> first);
+
+}  // namespace NarrowGrouping

@@ -1,0 +1,652 @@
+#include "core/base/LegacyCodec.h"
+#include "core/lists/RefreshOpenLists.h"
+#include "core/lists/TableQuery.h"
+#include "core/logic/ProductTexts.h"
+#include "core/report/DefaultReports.h"
+#include "core/report/Report.h"
+#include "core/windows/Openers.h"
+#include "core/windows/ShellFixture.h"
+#include "pos_devices/devices/PtyPair.h"
+#include "statistics/daily/DailyFixture.h"
+#include "statistics/daily/logic/DailyTexts.h"
+#include "statistics/daily/windows/DailyWindows.h"
+#include "statistics/daily/windows/Tform_end_of_day.h"
+#include "support/PdfTools.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using DailyFixture::Day;
+
+namespace {
+
+const QString Not_Administrator = u"当前用户无执行此操作的权限，请以管理员admin身份登陆执行此操作。"_s;
+const QString Wrong_Password = u"admin密码错误。"_s;
+
+// The day statement of the fixture's day with every filter off, as the printer gets it.
+const QStringList Statement_Lines{u"销售明细 "_s,
+                                  u"--------------------------------"_s,
+                                  u"日期范围：2024-06-03-2024-06-03"_s,
+                                  u"--------------------------------"_s,
+                                  u"店铺名称: 所有店铺"_s,
+                                  u"收 银 台: 所有收银台"_s,
+                                  u"收 银 员: 所有收银员"_s,
+                                  u"销 售 员: 所有销售员"_s,
+                                  u"--------------------------------"_s,
+                                  u"销售单数：7.00"_s,
+                                  u"销售数量：17.00"_s,
+                                  u"--------------------------------"_s,
+                                  u"销售金额：121.00"_s,
+                                  u"税收金额：0.00"_s,
+                                  u"运费金额：0.00"_s,
+                                  u"--------------------------------"_s,
+                                  u"总计金额：121.00"_s,
+                                  u"信用卡金额：30.00"_s,
+                                  u"会员卡金额：0.00"_s,
+                                  u"现金金额：91.00"_s,
+                                  u"充值收现：0.00"_s,
+                                  u"总收现金：91.00"_s,
+                                  u"--------------------------------"_s,
+                                  QString(),
+                                  u"签字："_s,
+                                  QString(),
+                                  QString(),
+                                  QString(),
+                                  u"."_s};
+
+// Line ends as the port printer writes them, each a newline.
+QString lineEnds(QString text) {
+    return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+}
+
+}  // namespace
+
+// The daily detail window driven through its controls over a small day of sales.
+class DailyWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void openerNeedsTheRight();
+    void firstShowSearchesTodayUnfiltered();
+    void searchShowsTotalsAndTakings();
+    void nothingFoundShowsZeros();
+    void keysActOnce();
+    void movingInTheReceiptsShowsItsLines();
+    void deletingNeedsTheAdministrator();
+    void passwordsAreMaskedAndChecked();
+    void profitSwitch();
+    void deletesThroughTheMenus();
+    void findGoToAndTextFilter();
+    void memberInformation();
+    void dayStatementAndAllReceiptsOnThePrinter();
+    void printoutsToPdf_data();
+    void printoutsToPdf();
+    void printoutMessages();
+    void exportsTheReceipts();
+    void refreshRunsTheLastSearch();
+    void screenshots();
+
+private:
+    Tform_end_of_day* open();
+    void settle() { QCoreApplication::processEvents(); }
+    void searchDay();
+    void loginAsClerk();
+    template <class T>
+    T* child(const QString& name) {
+        return ShellFixture::control<T>(m_window, name);
+    }
+    QString text(const QString& edit) { return child<QLineEdit>(edit)->text(); }
+    QString status(int panel) { return child<QLabel>(u"StatusBar1_Panel%1"_s.arg(panel))->text(); }
+    QAction* entry(const QString& name) { return m_window->findChild<QAction*>(name); }
+    // Moves a list (and its grid) to the row whose field holds the value.
+    void select(TableQuery& list, const QString& field, const QVariant& value) {
+        QVERIFY(list.locate(field, value));
+        settle();
+    }
+    QStringList column(const TableQuery& list, const QString& field) {
+        QStringList values;
+        for (int r = 0; r < list.rowCount(); ++r)
+            values << list.value(r, list.fieldIndex(field)).toString();
+        return values;
+    }
+
+    std::unique_ptr<ShellFixture> m_f;
+    QPointer<Tform_end_of_day> m_window;
+};
+
+void DailyWindowTest::init() {
+    m_f = std::make_unique<ShellFixture>();
+    QString error;
+    QVERIFY2(m_f->context.openMainConnection(&error), qPrintable(error));
+    m_f->context.session().Current_User_Code = u"admin"_s;
+    installDefaultReports(m_f->context.paths());
+    registerDailyWindows(m_f->context);
+    Database& db = m_f->context.db();
+    DailyFixture::addShop(db);
+    db.exec(u"UPDATE SHU_XING_BIAO SET GONG_SI_MING_CHENG=?, SHOU_YIN_TAI=?"_s,
+            {u"一号店\r\n二号店"_s, u"T1\r\nT2"_s});
+}
+
+void DailyWindowTest::cleanup() {
+    delete m_window;
+    m_f.reset();
+}
+
+Tform_end_of_day* DailyWindowTest::open() {
+    Openers(m_f->context).Open_End_Of_Day_Window();
+    m_window = qobject_cast<Tform_end_of_day*>(m_f->context.windows().find(u"form_end_of_day"_s));
+    if (m_window) {
+        m_window->resize(1366, 768);
+        settle();
+    }
+    return m_window;
+}
+
+void DailyWindowTest::searchDay() {
+    child<QDateEdit>(u"DateEdit_Min"_s)->setDate(Day);
+    child<QDateEdit>(u"DateEdit_Max"_s)->setDate(Day);
+    child<QPushButton>(u"BitBtn_Search"_s)->click();
+    settle();
+}
+
+// An employee who may open the window but is not the administrator.
+void DailyWindowTest::loginAsClerk() {
+    m_f->context.db().exec(
+        u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, MI_MA, Q_MEI_RI_MING_XI) VALUES (30, 'clerk', "
+        "'1', 1)"_s);
+    m_f->context.session().Current_User_Code = u"clerk"_s;
+}
+
+void DailyWindowTest::openerNeedsTheRight() {
+    m_f->context.db().exec(
+        u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_MEI_RI_MING_XI) VALUES (31, 'nobody', 0)"_s);
+    m_f->context.session().Current_User_Code = u"nobody"_s;
+    QVERIFY(!open());
+    QCOMPARE(m_f->prompts.messages, QStringList{u"对不起，当前用户无权限，请以管理员admin身份登陆操作。"_s});
+}
+
+void DailyWindowTest::firstShowSearchesTodayUnfiltered() {
+    DailyFixture::addLine(m_f->context.db(), {201, 201, 1, 4, 12, 0, nullptr, u"S1", u"可乐"},
+                          QDate::currentDate());
+    QVERIFY(open());
+    QCOMPARE(m_window->windowTitle(), u"每日明细"_s);
+    QCOMPARE(child<QComboBox>(u"ComboBox_Date"_s)->currentText(), u"今天"_s);
+    QCOMPARE(child<QComboBox>(u"ComboBox_Date"_s)->count(), 17);
+    QCOMPARE(child<QDateEdit>(u"DateEdit_Min"_s)->date(), QDate::currentDate());
+    QCOMPARE(child<QDateEdit>(u"DateEdit_Max"_s)->date(), QDate::currentDate());
+    auto* shops = child<QComboBox>(u"ComboBox_Company_Name"_s);
+    QCOMPARE(shops->currentText(), u"所有店铺"_s);
+    QCOMPARE(shops->itemText(2), u"二号店"_s);
+    QCOMPARE(child<QComboBox>(u"ComboBox_Cashier_ID"_s)->itemText(1), u"T1"_s);
+    QVERIFY(child<QComboBox>(u"ComboBox_Salesman"_s)->findText(u"admin"_s) > 0);
+    QCOMPARE(m_window->receipts().rowCount(), 1);
+    QCOMPARE(text(u"Edit_Orders_Count"_s), u"1.00"_s);
+    QCOMPARE(text(u"Edit_Sales_Quantity"_s), u"4.00"_s);
+    QCOMPARE(m_window->receiptLines().rowCount(), 1);
+    QCOMPARE(m_window->allLines().rowCount(), 1);
+    QCOMPARE(child<QTabWidget>(u"PageControl1"_s)->currentWidget(), child<QWidget>(u"TabSheet1"_s));
+    // Showing the window again refills the lists, keeps what the filters show, searches not.
+    shops->setEditText(u"二号店"_s);
+    QSignalSpy opened(&m_window->receipts(), &TableQuery::opened);
+    m_window->hide();
+    m_window->show();
+    settle();
+    QCOMPARE(shops->currentText(), u"二号店"_s);
+    QCOMPARE(opened.count(), 0);
+}
+
+void DailyWindowTest::searchShowsTotalsAndTakings() {
+    QVERIFY(open());
+    searchDay();
+    QCOMPARE(m_window->receipts().rowCount(), 7);
+    const std::pair<const char16_t*, const char16_t*> expected[] = {
+        {u"Edit_Orders_Count", u"7.00"},       {u"Edit_Sales_Quantity", u"17.00"},
+        {u"Edit_Sales_Amount", u"121.00"},     {u"Edit_Total_Amount", u"121.00"},
+        {u"Edit_Cash_Amount", u"91.00"},       {u"Edit_XIAN_JIN_JIN_E", u"91.00"},
+        {u"Edit_XIN_YONG_KA_JIN_E", u"30.00"}, {u"Edit_CHU_ZHI_KA_JIN_E", u"0.00"},
+        {u"Edit_CHONG_ZHI_JIN_E", u"0.00"},    {u"Edit_Orders_Count2", u"12.00"},
+        {u"Edit_Sales_Quantity2", u"17.00"},   {u"Edit_Sales_Amount2", u"121.00"},
+        {u"Edit_Cost_Amount2", u"72.60"},      {u"Edit_Profit_Amount2", u"48.40"},
+        {u"Edit_Profit_Rate2", u"40.00%"}};
+    for (const auto& [edit, value] : expected)
+        QCOMPARE(text(QString::fromUtf16(edit)), QString::fromUtf16(value));
+    // The hidden figures are filled, their labels not shown; the profit figures are masked.
+    QVERIFY(!child<QLineEdit>(u"Edit_JIE_JI_KA_JIN_E"_s)->isVisibleTo(m_window));
+    QVERIFY(child<QLineEdit>(u"Edit_Cash_Amount"_s)->isVisibleTo(m_window));
+    QCOMPARE(child<QLineEdit>(u"Edit_Profit_Rate2"_s)->echoMode(), QLineEdit::Password);
+    QCOMPARE(status(0), u"共 12 条"_s);  // the all-lines list opens last
+    // One cashier's day: the typed code filters by equality.
+    child<QComboBox>(u"ComboBox_Cashier"_s)->setEditText(u" C1 "_s);
+    child<QPushButton>(u"BitBtn_Search"_s)->click();
+    QCOMPARE(text(u"Edit_Orders_Count"_s), u"7.00"_s);
+    QCOMPARE(text(u"Edit_Cash_Amount"_s), u"91.00"_s);
+}
+
+void DailyWindowTest::nothingFoundShowsZeros() {
+    QVERIFY(open());
+    searchDay();
+    child<QComboBox>(u"ComboBox_Salesman"_s)->setEditText(u"S9"_s);
+    child<QPushButton>(u"BitBtn_Search"_s)->click();
+    settle();
+    for (const char16_t* edit : {u"Edit_Orders_Count", u"Edit_Sales_Amount", u"Edit_Orders_Count1",
+                                 u"Edit_Orders_Count2", u"Edit_Sales_Amount2", u"Edit_Profit_Rate2"})
+        QVERIFY(text(QString::fromUtf16(edit)).startsWith(u"0.00"_s));
+    // The takings follow the salesman of the payment rows (none is set there).
+    QCOMPARE(text(u"Edit_Cash_Amount"_s), u"0.00"_s);
+    QCOMPARE(status(0), ProductTexts::Hint_Caption);
+    QVERIFY(!child<QPushButton>(u"BitBtn_Print_Receipt"_s)->isEnabled());
+    QVERIFY(!entry(u"MenuItem_Print_Receipt"_s)->isEnabled());
+    QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+// F1 searches once; Enter in a filter searches once and moves on; Esc closes the window.
+void DailyWindowTest::keysActOnce() {
+    QVERIFY(open());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QSignalSpy opened(&m_window->receipts(), &TableQuery::opened);
+    auto* cashier = child<QComboBox>(u"ComboBox_Cashier"_s);
+    cashier->setFocus();
+    QTest::keyClick(cashier, Qt::Key_F1);
+    QCOMPARE(opened.count(), 1);
+    QTest::keyClick(cashier, Qt::Key_Return);
+    QCOMPARE(opened.count(), 2);
+    QCOMPARE(QApplication::focusWidget(), child<QComboBox>(u"ComboBox_Salesman"_s));
+    // A preset changes nothing until the search.
+    auto* preset = child<QComboBox>(u"ComboBox_Date"_s);
+    preset->setCurrentText(u"所有"_s);
+    QCOMPARE(opened.count(), 2);
+    QVERIFY(!preset->isEditable());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    QTRY_VERIFY(!m_window || !m_window->isVisible());
+}
+
+void DailyWindowTest::movingInTheReceiptsShowsItsLines() {
+    QVERIFY(open());
+    searchDay();
+    select(m_window->receipts(), u"LIU_SHUI_HAO"_s, 102);
+    QCOMPARE(column(m_window->receiptLines(), u"ID"_s), (QStringList{u"3"_s, u"4"_s, u"5"_s}));
+    QCOMPARE(text(u"Edit_Orders_Count1"_s), u"3.00"_s);
+    QCOMPARE(text(u"Edit_Sales_Amount1"_s), u"60.00"_s);
+    QCOMPARE(status(1), u"小票流水号：102  会员卡号：  数量：6  金额：60  日期：2024-06-03"_s);
+    // The line grids number their rows; the profit columns stay hidden.
+    auto* grid = child<QTableView>(u"DBGrid_XIAO_SHOU_BIAO_DETIAL"_s);
+    const TableQuery& lines = m_window->receiptLines();
+    QCOMPARE(lines.data(lines.index(2, lines.fieldIndex(u"ID"_s)), Qt::DisplayRole).toString(), u"3"_s);
+    QVERIFY(grid->isColumnHidden(lines.fieldIndex(u"CHENG_BEN_JIA"_s)));
+    QVERIFY(!grid->isColumnHidden(lines.fieldIndex(u"PIN_MING"_s)));
+    QCOMPARE(
+        lines.headerData(lines.fieldIndex(u"SHI_SHOU_JIN_E"_s), Qt::Horizontal, Qt::DisplayRole).toString(),
+        u"实收金额"_s);
+    select(m_window->receiptLines(), u"ID"_s, 4);
+    QVERIFY(status(1).startsWith(u"  序号：2    条码：6902  品名：薯片  售价：10  数量：2  金额：20"_s));
+}
+
+// Deleting a line of the selected receipt is for the administrator only.
+void DailyWindowTest::deletingNeedsTheAdministrator() {
+    loginAsClerk();
+    QVERIFY(open());
+    searchDay();
+    select(m_window->receipts(), u"LIU_SHUI_HAO"_s, 101);
+    entry(u"MenuItem_DELETE_DETIAL"_s)->trigger();
+    QCOMPARE(m_f->prompts.messages, QStringList{Not_Administrator});
+    QCOMPARE(m_f->prompts.questions, QStringList());
+    QCOMPARE(m_f->context.db().scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO"_s).toInt(), 12);
+}
+
+// The other deletions ask for the admin password, typed into a masked input; a wrong one or
+// No at the question changes nothing.
+void DailyWindowTest::passwordsAreMaskedAndChecked() {
+    loginAsClerk();
+    QVERIFY(open());
+    searchDay();
+    ScriptedPrompts& p = m_f->prompts;
+    select(m_window->allLines(), u"ID"_s, 2);
+    p.inputAnswers << u"wrong"_s << u" 946 "_s;
+    p.questionAnswers << false;
+    entry(u"MenuItem_DELETE_DETIAL1"_s)->trigger();
+    entry(u"MenuItem_DELETE_DETIAL1"_s)->trigger();
+    QCOMPARE(p.inputs, (QStringList{u"请输入admin密码："_s, u"请输入admin密码："_s}));
+    QCOMPARE(p.inputsMasked, (QList<bool>{true, true}));
+    QCOMPARE(p.messages, QStringList{Wrong_Password});
+    QCOMPARE(p.questions, QStringList{u"删除记录 ？"_s});
+    QCOMPARE(m_f->context.db().scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO"_s).toInt(), 12);
+    // Cancelled, nothing is said.
+    entry(u"MenuItem_Delete_Group"_s)->trigger();
+    QCOMPARE(p.messages.size(), 1);
+    QCOMPARE(p.questions.size(), 1);
+}
+
+void DailyWindowTest::profitSwitch() {
+    loginAsClerk();
+    QVERIFY(open());
+    searchDay();
+    auto* profit = child<QPushButton>(u"BitBtn_Show_Profit"_s);
+    auto* grid = child<QTableView>(u"DBGrid_XIAO_SHOU_BIAO_DETIAL1"_s);
+    const int cost = m_window->allLines().fieldIndex(u"CHENG_BEN_JIN_E"_s);
+    ScriptedPrompts& p = m_f->prompts;
+    p.inputAnswers << u"x"_s << u"946"_s;
+    profit->click();
+    QCOMPARE(p.messages, QStringList{Wrong_Password});
+    QVERIFY(!m_window->profitShown());
+    profit->click();
+    QVERIFY(m_window->profitShown());
+    QCOMPARE(child<QLineEdit>(u"Edit_Profit_Amount2"_s)->echoMode(), QLineEdit::Normal);
+    QVERIFY(!grid->isColumnHidden(cost));
+    // Hiding asks nothing; a new search hides them again.
+    profit->click();
+    QVERIFY(!m_window->profitShown());
+    QVERIFY(grid->isColumnHidden(cost));
+    QCOMPARE(p.inputs.size(), 2);
+    p.inputAnswers << u"946"_s;
+    profit->click();
+    QVERIFY(m_window->profitShown());
+    child<QPushButton>(u"BitBtn_Search"_s)->click();
+    QVERIFY(!m_window->profitShown());
+    QCOMPARE(child<QLineEdit>(u"Edit_Cost_Amount2"_s)->echoMode(), QLineEdit::Password);
+    // The administrator is not asked.
+    m_f->context.session().Current_User_Code = u"admin"_s;
+    profit->click();
+    QVERIFY(m_window->profitShown());
+    QCOMPARE(p.inputs.size(), 3);
+}
+
+void DailyWindowTest::deletesThroughTheMenus() {
+    QVERIFY(open());
+    searchDay();
+    ScriptedPrompts& p = m_f->prompts;
+    // A line of a receipt that keeps lines: only that receipt's lines are read again.
+    select(m_window->receipts(), u"LIU_SHUI_HAO"_s, 101);
+    select(m_window->receiptLines(), u"ID"_s, 2);
+    p.questionAnswers << true;
+    entry(u"MenuItem_DELETE_DETIAL"_s)->trigger();
+    QCOMPARE(column(m_window->receiptLines(), u"ID"_s), QStringList{u"1"_s});
+    QCOMPARE(text(u"Edit_Sales_Amount1"_s), u"10.00"_s);
+    QCOMPARE(text(u"Edit_Sales_Amount"_s), u"121.00"_s);
+    // A whole receipt (two rows of the list): every list is searched again.
+    select(m_window->receipts(), u"LIU_SHUI_HAO"_s, 105);
+    p.questionAnswers << true;
+    entry(u"MenuItem_Delete_Group"_s)->trigger();
+    QCOMPARE(m_window->receipts().rowCount(), 5);
+    QCOMPARE(text(u"Edit_Orders_Count"_s), u"5.00"_s);
+    QCOMPARE(text(u"Edit_Sales_Amount"_s), u"98.00"_s);
+    QCOMPARE(text(u"Edit_Orders_Count2"_s), u"9.00"_s);
+    QCOMPARE(text(u"Edit_Cash_Amount"_s), u"68.00"_s);
+    // The last line of a receipt from the all-lines list: its receipt goes.
+    select(m_window->allLines(), u"ID"_s, 8);
+    p.questionAnswers << true;
+    entry(u"MenuItem_DELETE_DETIAL1"_s)->trigger();
+    QCOMPARE(text(u"Edit_Orders_Count"_s), u"4.00"_s);
+    QVERIFY(!column(m_window->receipts(), u"LIU_SHUI_HAO"_s).contains(u"104"_s));
+    QCOMPARE(p.messages, QStringList());
+}
+
+void DailyWindowTest::findGoToAndTextFilter() {
+    QVERIFY(open());
+    searchDay();
+    ScriptedPrompts& p = m_f->prompts;
+    TableQuery& receipts = m_window->receipts();
+    select(receipts, u"LIU_SHUI_HAO"_s, 101);
+    p.inputAnswers << u"999"_s << u"  "_s << u"104"_s;
+    for (int i = 0; i < 3; ++i)
+        entry(u"MenuItem_Find_Receipt"_s)->trigger();
+    QCOMPARE(p.messages, QStringList{u"找不到此小票。"_s});
+    QCOMPARE(receipts.currentValue(u"LIU_SHUI_HAO"_s).toInt(), 104);
+
+    // From a line to its receipt on the first page.
+    auto* pages = child<QTabWidget>(u"PageControl1"_s);
+    pages->setCurrentWidget(child<QWidget>(u"TabSheet2"_s));
+    select(m_window->allLines(), u"ID"_s, 10);
+    entry(u"MenuItem_View_Orders"_s)->trigger();
+    settle();
+    QCOMPARE(pages->currentWidget(), child<QWidget>(u"TabSheet1"_s));
+    QCOMPARE(receipts.currentValue(u"LIU_SHUI_HAO"_s).toInt(), 105);
+    QCOMPARE(column(m_window->receiptLines(), u"ID"_s), (QStringList{u"9"_s, u"10"_s}));
+
+    // The text as typed, a quote too; the totals stay those of the search.
+    m_f->context.db().exec(u"UPDATE XIAO_SHOU_BIAO SET BEI_ZHU='O''Brien' WHERE ID IN (3, 11)"_s);
+    child<QPushButton>(u"BitBtn_Search"_s)->click();
+    p.inputAnswers << u"O'Brien"_s << u" "_s << std::nullopt;
+    entry(u"MenuItem_Find_Item"_s)->trigger();
+    QCOMPARE(column(m_window->allLines(), u"ID"_s), (QStringList{u"3"_s, u"11"_s}));
+    QCOMPARE(text(u"Edit_Orders_Count2"_s), u"12.00"_s);
+    QCOMPARE(status(0), u"共 2 条"_s);
+    entry(u"MenuItem_Find_Item"_s)->trigger();
+    entry(u"MenuItem_Find_Item"_s)->trigger();
+    QCOMPARE(p.messages.last(), u"输入不能为空。"_s);
+    QCOMPARE(m_window->allLines().rowCount(), 2);
+    // The refresh keeps the filter; a search ends it.
+    entry(u"MenuItem_Refersh_Detail1"_s)->trigger();
+    QCOMPARE(m_window->allLines().rowCount(), 2);
+    child<QPushButton>(u"BitBtn_Search"_s)->click();
+    QCOMPARE(m_window->allLines().rowCount(), 12);
+    entry(u"MenuItem_Go_Last_Detial1"_s)->trigger();
+    QCOMPARE(m_window->allLines().currentValue(u"ID"_s).toInt(), 12);
+    entry(u"MenuItem_Go_First_Detial1"_s)->trigger();
+    QCOMPARE(m_window->allLines().currentValue(u"ID"_s).toInt(), 1);
+}
+
+void DailyWindowTest::memberInformation() {
+    QVERIFY(open());
+    searchDay();
+    TableQuery& receipts = m_window->receipts();
+    QMenu* menu = m_window->findChild<QMenu*>(u"PopupMenu_XIAO_SHOU_BIAO_GROUP"_s);
+    select(receipts, u"LIU_SHUI_HAO"_s, 101);
+    m_window->PopupMenu_XIAO_SHOU_BIAO_GROUPPopup();
+    for (const char16_t* name : {u"MenuItem_Member_Information1", u"MenuItem_Member_Record", u"MenuItem11"})
+        QVERIFY(!menu->findChild<QAction*>(QString::fromUtf16(name))->isVisible());
+    select(receipts, u"LIU_SHUI_HAO"_s, 104);
+    m_window->PopupMenu_XIAO_SHOU_BIAO_GROUPPopup();
+    QVERIFY(entry(u"MenuItem_Member_Information1"_s)->isVisible());
+    // The member records window is not built in here: its entry is offered but off.
+    QVERIFY(entry(u"MenuItem_Member_Record"_s)->isVisible());
+    QVERIFY(!entry(u"MenuItem_Member_Record"_s)->isEnabled());
+    entry(u"MenuItem_Member_Information1"_s)->trigger();
+    QCOMPARE(m_f->prompts.messages.size(), 1);
+    QVERIFY(
+        m_f->prompts.messages.first().startsWith(u"姓名: 张三\r\n\r\n性别: 男\r\n\r\n电话: 13800000001"_s));
+    QVERIFY(m_f->prompts.messages.first().endsWith(
+        u"次数: 5.00\r\n\r\n数量: 20.00\r\n\r\n金额: 200.00\r\n\r\n"
+        "积分: 200.00\r\n\r\n账户余额: 50.00\r\n\r\n可用次数: 2.00"_s));
+    // A member whose totals are NULL, found by a card in another case, from the lines list.
+    m_f->context.db().exec(u"UPDATE HUI_YUAN_BIAO SET JIN_E=NULL, CI_SHU=NULL WHERE ID=2"_s);
+    select(m_window->allLines(), u"ID"_s, 6);
+    entry(u"MenuItem_MemberInformation1"_s)->trigger();
+    QCOMPARE(m_f->prompts.messages.size(), 2);
+    QVERIFY(m_f->prompts.messages.last().endsWith(u"账户余额: 0.00\r\n\r\n可用次数: 0.00"_s));
+    // A line without card shows nothing.
+    select(m_window->allLines(), u"ID"_s, 1);
+    entry(u"MenuItem_MemberInformation1"_s)->trigger();
+    QCOMPARE(m_f->prompts.messages.size(), 2);
+}
+
+// The day statement and every receipt of the list go to the receipt printer, here a port.
+void DailyWindowTest::dayStatementAndAllReceiptsOnThePrinter() {
+    QVERIFY(open());
+    PtyPair port;
+    QVERIFY(port.isOpen());
+    QDir().mkpath(m_f->context.paths().path(u"privates"_s));
+    IniFile(m_f->context.paths().path(u"privates\\ports.ini"_s))
+        .writeString(u"Ports"_s, u"COM2"_s, port.device());
+    StationSettings& s = m_f->context.settings();
+    s.Print_By_Driver = false;
+    s.Print_By_Port = true;
+    s.Printer_Port = u"COM2"_s;
+    s.Receipt_Template = u"[Numberic]\r\n"_s;
+    s.Receipt_Title.clear();
+    s.Receipt_Message.clear();
+    searchDay();
+    const LegacyCodec codec;
+
+    child<QPushButton>(u"BitBtn_Print"_s)->click();
+    const QString statement = Statement_Lines.join(u"\r\n"_s) + u"\r\n\r\n\r\n\r\n"_s;
+    QCOMPARE(codec.decode(port.read(codec.encode(statement).size())), statement);
+
+    m_f->prompts.questionAnswers << true;
+    entry(u"MenuItem_Print_All_Receipt"_s)->trigger();
+    QCOMPARE(m_f->prompts.questions, QStringList{u"确认打印所有 7 张小票 ？"_s});
+    const QString job = lineEnds(codec.decode(port.read(1)));
+    // Two empty lines, each receipt once in the list's order, then the summary.
+    QVERIFY2(job.startsWith(u"\n\n101\n"_s), qPrintable(job));
+    QStringList numbers;
+    for (const QString& line : job.split(u'\n')) {
+        if (line.size() == 3 && line.toInt() > 100)
+            numbers << line;
+    }
+    QCOMPARE(numbers.join(u' '), u"101 102 103 104 105 106"_s);
+    QStringList summary = Statement_Lines;
+    // No empty line before the signature, two after it.
+    summary.removeAt(25);
+    summary.removeAt(23);
+    QVERIFY2(job.endsWith(u"\n\n"_s + summary.join(u'\n') + u"\n\n\n"_s), qPrintable(job));
+    QCOMPARE(m_window->receipts().currentValue(u"LIU_SHUI_HAO"_s).toInt(), 101);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+void DailyWindowTest::printoutsToPdf_data() {
+    QTest::addColumn<QString>("printout");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("all lines") << u"all lines"_s
+                               << QStringList{u"销售单详情表"_s,     u"销售日期：2024-06-03-2024-06-03"_s,
+                                              u"记录数：12.00"_s,    u"销售金额：121.00"_s,
+                                              u"成本金额：******"_s, u"利润率：******"_s,
+                                              u"旧商品"_s,           u"第1页共1页"_s};
+    QTest::newRow("all lines, profit shown")
+        << u"all lines, profit"_s
+        << QStringList{u"成本金额：72.60"_s, u"利润金额：48.40"_s, u"利润率：40.00%"_s};
+    QTest::newRow("lines of the receipt") << u"receipt lines"_s
+                                          << QStringList{u"每日销售单详情表(单号：102)"_s, u"记录数：3.00"_s,
+                                                         u"销售金额：60.00"_s, u"条码"_s, u"30.00"_s};
+    QTest::newRow("receipts") << u"receipts"_s
+                              << QStringList{u"每日销售单汇总表(2024-06-03-2024-06-03)"_s,
+                                             u"销售日期：2024-06-03-2024-06-03"_s,
+                                             u"销售单数：7.00"_s,
+                                             u"流水号"_s,
+                                             u"会员卡号"_s,
+                                             u"M002"_s,
+                                             u"时间:"_s};
+    QTest::newRow("sales list") << u"sales list"_s
+                                << QStringList{u"销售清单"_s, u"销售单号：102"_s, u"日期：2024-06-03"_s,
+                                               u"合计金额：60.00"_s, u"单价"_s};
+    QTest::newRow("delivery note") << u"delivery"_s
+                                   << QStringList{u"送货单"_s, u"收货人：王五"_s, u"地址：北京路1号"_s,
+                                                  u"运费：12.00"_s, u"打印时间:"_s};
+}
+
+// Each printout with its memos, read back from the PDF it renders.
+void DailyWindowTest::printoutsToPdf() {
+    QFETCH(QString, printout);
+    QFETCH(QStringList, texts);
+    QVERIFY(open());
+    searchDay();
+    select(m_window->receipts(), u"LIU_SHUI_HAO"_s, 102);
+    Report report;
+    MemDataset delivery;
+    if (printout == u"all lines, profit") {
+        m_window->BitBtn_Show_ProfitClick();
+        QVERIFY(m_window->prepareReport(report, m_window->allLinesPrintout(), &m_window->allLines()));
+    } else if (printout == u"all lines") {
+        QVERIFY(m_window->prepareReport(report, m_window->allLinesPrintout(), &m_window->allLines()));
+    } else if (printout == u"receipt lines") {
+        QVERIFY(m_window->prepareReport(report, m_window->receiptLinesPrintout(), &m_window->receiptLines()));
+    } else if (printout == u"receipts") {
+        QVERIFY(m_window->prepareReport(report, m_window->receiptsPrintout(), &m_window->receipts()));
+    } else if (printout == u"sales list") {
+        QVERIFY(m_window->prepareReport(report, m_window->salesListPrintout(), &m_window->receiptLines()));
+    } else {
+        DailyFixture::insert(m_f->context.db(), u"SONG_HUO_BIAO"_s,
+                             {{u"ID"_s, 1},
+                              {u"LIU_SHUI_HAO"_s, 102},
+                              {u"XING_MING"_s, u"王五"_s},
+                              {u"DI_ZHI"_s, u"北京路1号"_s},
+                              {u"YUN_FEI"_s, 12}});
+        const TableQuery::ReadRows read =
+            TableQuery::Read_Rows(m_f->context.db(), u"select * from SONG_HUO_BIAO"_s, {});
+        delivery.fields() = read.fields;
+        delivery.appendRow(read.rows.first());
+        QVERIFY(m_window->prepareReport(report, DailyTexts::Delivery_Note(delivery, 0), nullptr));
+    }
+    const QString pdf = m_f->t.folder() + u"/printout.pdf"_s;
+    QString error;
+    QVERIFY2(report.renderPdf(pdf, &error), qPrintable(error));
+    const QString out = PdfTools::squeezed(PdfTools::pdfText(pdf));
+    for (const QString& t : texts)
+        QVERIFY2(out.contains(t), qPrintable(t + u'\n' + out));
+}
+
+void DailyWindowTest::printoutMessages() {
+    QVERIFY(open());
+    searchDay();
+    ScriptedPrompts& p = m_f->prompts;
+    m_window->MenuItem_Print_ShippingClick();
+    QCOMPARE(p.messages.last(), u"找不到送货信息。"_s);
+    for (const char16_t* file : {u"day_sales_group", u"day_sales_detial1", u"sales1"})
+        QFile::remove(m_f->context.paths().path(u"reports\\"_s + QString::fromUtf16(file) + u".lrf"_s));
+    entry(u"MenuItem_Print_Group_Report"_s)->trigger();
+    QCOMPARE(p.messages.last(), u"找不到报表文件day_sales_group.lrf"_s);
+    entry(u"MenuItem_Print_Detial_Report1"_s)->trigger();
+    QCOMPARE(p.messages.last(), u"找不到报表文件day_sales_detial1.lrf。"_s);
+    entry(u"MenuItem_Print_Orders1"_s)->trigger();
+    QCOMPARE(p.messages.last(), u"找不到报表文件sales1.lrf。"_s);
+}
+
+// The receipts as the grid shows them, from the first column on.
+void DailyWindowTest::exportsTheReceipts() {
+    QVERIFY(open());
+    searchDay();
+    const QString file = m_f->t.folder() + u"/receipts.csv"_s;
+    m_f->prompts.fileAnswers << file;
+    entry(u"MenuItem_Export_Group_Data"_s)->trigger();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = LegacyCodec().decode(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines.at(0), u"小票号,会员卡号,数量,金额,积分,运费,店铺名称,销售日期"_s);
+    QVERIFY2(lines.at(1).startsWith(u"\t101,"_s), qPrintable(lines.at(1)));
+}
+
+// Lists reopened from outside run their last search, not what the filters show now.
+void DailyWindowTest::refreshRunsTheLastSearch() {
+    QVERIFY(open());
+    searchDay();
+    child<QComboBox>(u"ComboBox_Cashier"_s)->setEditText(u"C9"_s);
+    DailyFixture::addLine(m_f->context.db(), {300, 107, 1, 1, 4, 0, nullptr, u"S1", u"可乐"});
+    Refresh_Open_Lists(m_f->context);
+    settle();
+    QCOMPARE(m_window->receipts().rowCount(), 8);
+    QCOMPARE(m_window->allLines().rowCount(), 13);
+    QCOMPARE(text(u"Edit_Sales_Amount2"_s), u"125.00"_s);
+}
+
+void DailyWindowTest::screenshots() {
+    QVERIFY(open());
+    searchDay();
+    select(m_window->receipts(), u"LIU_SHUI_HAO"_s, 102);
+    auto* pages = child<QTabWidget>(u"PageControl1"_s);
+    for (const QSize& size : {QSize(1366, 768), QSize(800, 600)}) {
+        m_window->resize(size);
+        m_window->show();
+        pages->setCurrentIndex(0);
+        settle();
+        ShellFixture::screenshot(m_window, u"daily_receipts_%1"_s.arg(size.width()));
+        pages->setCurrentIndex(1);
+        settle();
+        ShellFixture::screenshot(m_window, u"daily_lines_%1"_s.arg(size.width()));
+    }
+}
+
+QTEST_MAIN(DailyWindowTest)
+#include "daily_window_test.moc"

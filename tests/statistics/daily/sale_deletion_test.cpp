@@ -1,0 +1,219 @@
+#include "statistics/daily/DailyFixture.h"
+#include "statistics/daily/logic/SaleDeletion.h"
+#include "support/TestDb.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace SaleDeletion;
+
+namespace {
+
+Payment payment(double due, double change, std::initializer_list<std::pair<Tender, double>> tenders) {
+    Payment p;
+    p.due = Money::fromDouble(due);
+    p.change = Money::fromDouble(change);
+    for (const auto& [t, v] : tenders) {
+        p.tenders[t] = Money::fromDouble(v);
+        p.received += p.tenders[t];
+    }
+    return p;
+}
+
+QString tendersText(const Payment& p) {
+    QStringList parts;
+    for (const Money& m : p.tenders)
+        parts << m.toPlainString();
+    return parts.join(u' ');
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(SaleDeletion::Payment)
+
+// Taking sold lines and receipts back out: what posting took comes back, all in one
+// transaction, relative to what is stored now.
+class SaleDeletionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void shrinksThePaymentRow_data();
+    void shrinksThePaymentRow();
+    void deletes_data();
+    void deletes();
+    void visitGoesWithTheReceiptsLastLine();
+    void lineOrReceiptGoneMeanwhileChangesNothing();
+    void refusalHalfWayLeavesEveryTable_data();
+    void refusalHalfWayLeavesEveryTable();
+
+private:
+    std::unique_ptr<TestDb> m_t;
+};
+
+void SaleDeletionTest::init() {
+    m_t = std::make_unique<TestDb>();
+    DailyFixture::addShop(m_t->db());
+}
+
+void SaleDeletionTest::cleanup() {
+    m_t.reset();
+}
+
+// Tenders in the order cash, credit card, stored value, cheque, electronic account, debit
+// card, gift card.
+void SaleDeletionTest::shrinksThePaymentRow_data() {
+    QTest::addColumn<Payment>("before");
+    QTest::addColumn<double>("removed");
+    QTest::addColumn<QString>("tenders");
+    QTest::newRow("one tender with change") << payment(15, 5, {{Cash, 20}}) << 5.0 << u"10 0 0 0 0 0 0"_s;
+    QTest::newRow("stored value only") << payment(30, 0, {{Stored_Value, 30}}) << 10.0 << u"0 0 20 0 0 0 0"_s;
+    QTest::newRow("one tender, a returned line")
+        << payment(10, 0, {{Credit_Card, 10}}) << -5.0 << u"0 15 0 0 0 0 0"_s;
+    QTest::newRow("cash and card, off the cash")
+        << payment(60, 10, {{Cash, 40}, {Credit_Card, 30}}) << 20.0 << u"10 30 0 0 0 0 0"_s;
+    QTest::newRow("cash and card, past the cash")
+        << payment(60, 10, {{Cash, 40}, {Credit_Card, 30}}) << 35.0 << u"0 25 0 0 0 0 0"_s;
+    QTest::newRow("cash and card, a returned line")
+        << payment(60, 10, {{Cash, 40}, {Credit_Card, 30}}) << -5.0 << u"35 30 0 0 0 0 0"_s;
+    QTest::newRow("stored value before cheque")
+        << payment(30, 0, {{Cheque, 10}, {Stored_Value, 20}}) << 25.0 << u"0 0 0 5 0 0 0"_s;
+    QTest::newRow("debit and gift card last")
+        << payment(30, 0, {{Gift_Card, 10}, {Debit_Card, 20}}) << 25.0 << u"0 0 0 0 0 0 5"_s;
+    QTest::newRow("sale on credit") << payment(20, -5, {{Cash, 5}, {Credit_Card, 10}}) << 8.0
+                                    << u"2 10 0 0 0 0 0"_s;
+}
+
+void SaleDeletionTest::shrinksThePaymentRow() {
+    QFETCH(Payment, before);
+    QFETCH(double, removed);
+    QFETCH(QString, tenders);
+    const Payment after = Shrink_Payment(before, Money::fromDouble(removed));
+    QCOMPARE(tendersText(after), tenders);
+    QCOMPARE(after.due, before.due - Money::fromDouble(removed));
+    QCOMPARE(after.received, after.due);
+    QCOMPARE(after.change, Money());
+    Money sum;
+    for (const Money& m : after.tenders)
+        sum += m;
+    QCOMPARE(sum, after.due);
+}
+
+// Each row: a line id (or a receipt number with `receipt`), then what changed against the
+// fixture as "key=value" ("-" for a row gone); every other key stays as it was.
+void SaleDeletionTest::deletes_data() {
+    QTest::addColumn<bool>("receipt");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QStringList>("changed");
+    QTest::newRow("one tender with change")
+        << false << 2
+        << QStringList{u"item 2=41 19"_s, u"payment 101=10 10 0 10 0 0 0 0 0 0"_s, u"lines 101=1"_s};
+    QTest::newRow("cash and credit card")
+        << false << 4
+        << QStringList{u"item 2=42 18"_s, u"payment 102=40 40 0 10 30 0 0 0 0 0"_s, u"lines 102=3 5"_s};
+    QTest::newRow("more than the cash")
+        << false << 5
+        << QStringList{u"item 1=103 47"_s, u"payment 102=30 30 0 0 30 0 0 0 0 0"_s, u"lines 102=3 4"_s};
+    QTest::newRow("returned line") << false << 7
+                                   << QStringList{u"item 2=39 21"_s, u"member M002=3 11 105 105"_s,
+                                                  u"payment 103=15 15 0 15 0 0 0 0 0 0"_s, u"lines 103=6"_s};
+    QTest::newRow("last line of a member's credit sale")
+        << false << 8
+        << QStringList{u"item 1=101 49"_s, u"member M001=4 19 192 192"_s, u"payment 104=-"_s,
+                       u"lines 104=-"_s, u"debts=1040"_s};
+    QTest::newRow("item deleted since the sale")
+        << false << 11 << QStringList{u"payment 106=3 3 0 3 0 0 0 0 0 0"_s, u"lines 106=12"_s};
+    QTest::newRow("receipt of two rows in the list")
+        << true << 105
+        << QStringList{u"item 1=101 49"_s, u"item 2=42 18"_s, u"member M001=4 17 182 182"_s,
+                       u"payment 105=-"_s, u"lines 105=-"_s};
+    QTest::newRow("receipt with a returned line")
+        << true << 103
+        << QStringList{u"item 1=103 47"_s, u"item 2=39 21"_s, u"member M002=2 8 90 90"_s, u"payment 103=-"_s,
+                       u"lines 103=-"_s};
+    QTest::newRow("receipt on credit with its debt")
+        << true << 104
+        << QStringList{u"item 1=101 49"_s, u"member M001=4 19 192 192"_s, u"payment 104=-"_s,
+                       u"lines 104=-"_s, u"debts=1040"_s};
+    QTest::newRow("receipt with an item deleted since the sale")
+        << true << 106 << QStringList{u"item 1=101 49"_s, u"payment 106=-"_s, u"lines 106=-"_s};
+}
+
+void SaleDeletionTest::deletes() {
+    QFETCH(bool, receipt);
+    QFETCH(int, id);
+    QFETCH(QStringList, changed);
+    Database& db = m_t->db();
+    QMap<QString, QString> expected = DailyFixture::snapshot(db);
+    for (const QString& c : changed) {
+        const QString key = c.section(u'=', 0, 0), value = c.section(u'=', 1);
+        QVERIFY2(expected.contains(key), qPrintable(key));
+        if (value == u"-")
+            expected.remove(key);
+        else
+            expected.insert(key, value);
+    }
+    const Result r = receipt ? Delete_Receipt(db, id) : Delete_Line(db, id);
+    QVERIFY2(r.deleted, qPrintable(r.message));
+    const bool gone = std::any_of(changed.cbegin(), changed.cend(), [](const QString& c) {
+        return c.startsWith(u"lines "_s) && c.endsWith(u"=-"_s);
+    });
+    QCOMPARE(r.receiptGone, gone);
+    QCOMPARE(DailyFixture::snapshot(db), expected);
+}
+
+// The receipt's visit is taken off once, with the line that leaves it empty.
+void SaleDeletionTest::visitGoesWithTheReceiptsLastLine() {
+    Database& db = m_t->db();
+    Result r = Delete_Line(db, 10);
+    QVERIFY(r.deleted && !r.receiptGone);
+    QCOMPARE(DailyFixture::snapshot(db).value(u"member M001"_s), u"5 18 188 188"_s);
+    QCOMPARE(DailyFixture::snapshot(db).value(u"payment 105"_s), u"6 6 0 6 0 0 0 0 0 0"_s);
+    r = Delete_Line(db, 9);
+    QVERIFY(r.deleted && r.receiptGone);
+    QCOMPARE(DailyFixture::snapshot(db).value(u"member M001"_s), u"4 17 182 182"_s);
+    QVERIFY(!DailyFixture::snapshot(db).contains(u"payment 105"_s));
+}
+
+void SaleDeletionTest::lineOrReceiptGoneMeanwhileChangesNothing() {
+    Database& db = m_t->db();
+    QVERIFY(Delete_Line(db, 2).deleted);
+    QVERIFY(Delete_Receipt(db, 105).deleted);
+    const QMap<QString, QString> before = DailyFixture::snapshot(db);
+    const Result line = Delete_Line(db, 2);
+    QVERIFY(!line.deleted);
+    QCOMPARE(line.message, Line_Gone_Text);
+    const Result receipt = Delete_Receipt(db, 105);
+    QVERIFY(!receipt.deleted);
+    QCOMPARE(receipt.message, Receipt_Gone_Text);
+    QCOMPARE(DailyFixture::snapshot(db), before);
+}
+
+// The payment row refuses to change (a trigger), after the sold line, the stock and the
+// member have been written: the whole deletion is rolled back and says what failed.
+void SaleDeletionTest::refusalHalfWayLeavesEveryTable_data() {
+    QTest::addColumn<bool>("receipt");
+    QTest::addColumn<int>("id");
+    QTest::newRow("line, payment shrinks") << false << 7;
+    QTest::newRow("last line, payment goes") << false << 8;
+    QTest::newRow("receipt") << true << 105;
+}
+
+void SaleDeletionTest::refusalHalfWayLeavesEveryTable() {
+    QFETCH(bool, receipt);
+    QFETCH(int, id);
+    Database& db = m_t->db();
+    db.exec(u"CREATE EXCEPTION E_PAYMENT_LOCKED 'payment locked'"_s);
+    db.exec(
+        u"CREATE TRIGGER T_PAYMENT_LOCKED FOR ZHI_FU_BIAO BEFORE UPDATE OR DELETE AS "
+        "BEGIN EXCEPTION E_PAYMENT_LOCKED; END"_s);
+    const QMap<QString, QString> before = DailyFixture::snapshot(db);
+    const Result r = receipt ? Delete_Receipt(db, id) : Delete_Line(db, id);
+    QVERIFY(!r.deleted);
+    QVERIFY2(r.message.startsWith(Failed_Text) && r.message.contains(u"payment locked"_s),
+             qPrintable(r.message));
+    QCOMPARE(DailyFixture::snapshot(db), before);
+}
+
+QTEST_GUILESS_MAIN(SaleDeletionTest)
+#include "sale_deletion_test.moc"
