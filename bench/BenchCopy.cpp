@@ -1,10 +1,10 @@
 #include "bench/BenchCopy.h"
 
+#include "bench/ShopCopy.h"
 #include "core/base/IniFile.h"
 #include "core/base/StationPaths.h"
 #include "core/db/Database.h"
 #include "core/db/SchemaUpgrade.h"
-#include "core/maintenance/DatabaseCopy.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,13 +36,8 @@ bool ensureCopy(const Setup& setup, const QString& shopFolder, const QString& sh
         return true;
     marker.deleteKey(QStringLiteral("Copy"), QStringLiteral("Of"));
     QFile::remove(*copyFile);
-    BenchReport::out() << "copying the benchmark shop to " << work << '\n';
-    BenchReport::out().flush();
-    {
-        Database shop(QStringLiteral("shop"));
-        if (!openFile(shop, shopFile, error) || !Copy_Database_File(shop, *copyFile, error))
-            return false;
-    }
+    if (!Ensure_Shop_Copy(shopFile, *copyFile, error))
+        return false;
     Database copy(QStringLiteral("copy"));
     if (!openFile(copy, *copyFile, error))
         return false;

@@ -98,6 +98,13 @@ bool countItems(const ItemCatalog& catalog, StockCountList& list, const ShopSize
     return true;
 }
 
+// Every line counted 1 to 3 above its book stock, so that every item's stock moves (the most
+// work a save or an apply has), whatever earlier runs left in the copy.
+void countAboveBook(StockCountList& list) {
+    for (int row = 0; row < list.count(); ++row)
+        list.setCounted(row, list.at(row).KU_CUN_SHU_LIANG + Money::fromUnits(1 + row % 3));
+}
+
 void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report) {
     ItemCatalog catalog(db);
     // Scans into a count of 5,000 lines: each an item counted before but not the current line,
@@ -124,6 +131,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
         StockCountList count;
         if (!countItems(catalog, count, size, round * 2, Count_Lines, report))
             return;
+        countAboveBook(count);
         BenchCopy::Timed(saveWall, saveCpu, [&] {
             StockTakePosting::Save_Sheet(db, count.lines(),
                                          {QDate::currentDate(), QStringLiteral("c01"), true});
@@ -131,6 +139,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
         StockCountList later;
         if (!countItems(catalog, later, size, round * 2 + 1, Count_Lines, report))
             return;
+        countAboveBook(later);
         const qint64 sheet = StockTakePosting::Save_Sheet(
             db, later.lines(), {QDate::currentDate(), QStringLiteral("c01"), false});
         BenchCopy::Timed(applyWall, applyCpu, [&] {

@@ -12,7 +12,6 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
