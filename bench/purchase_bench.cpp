@@ -5,40 +5,21 @@
 // Measures, each against its budget: a scan becoming a purchase line, a keystroke of the
 // type-ahead list, saving a 200-line document with stock update, a month's document list, and
 // deleting a 200-line document.
+#include "bench/BenchCopy.h"
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
-#include "core/base/IniFile.h"
-#include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 #include "core/lists/TableQuery.h"
-#include "core/maintenance/DatabaseCopy.h"
 #include "merchandise/entry/ItemEntryLookup.h"
 #include "merchandise/purchase/OrderList.h"
 #include "merchandise/purchase/PurchasePosting.h"
 #include "sales/engine/ItemSearch.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
-
-const QString Copy_Version = QStringLiteral("documents=2y v1");
-
-double elapsedMs(const QElapsedTimer& clock) {
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-bool openFile(Database& db, const QString& file, QString* error) {
-    db.setLocalMode(Database::LocalMode::EmbeddedOnly);
-    ConnectionSettings connection;
-    connection.file = file;
-    return db.open(connection, error);
-}
 
 // Two years of documents up to yesterday: on each day one to four documents of 5 to 60 lines
 // from one of the items' suppliers, every tenth a return; the stock is left as generated.
@@ -100,47 +81,7 @@ void PurchaseDocuments(Database& db, const ShopSize& size, BenchReport& report) 
     db.exec(QStringLiteral("SET GENERATOR S_JIN_HUO_BIAO_ID TO %1").arg(line));
     db.exec(QStringLiteral("SET GENERATOR S_PI_CI_ID TO %1").arg(document));
     BenchReport::out() << QStringLiteral("  %1 documents, %2 lines\n").arg(document).arg(line);
-    report.note("two years of purchase documents (once)", elapsedMs(clock));
-}
-
-// The shop's copy in `work` with its documents, made when it is missing or of another shop.
-bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QString& work, const ShopSize& size,
-                BenchReport& report, QString* copyFile, QString* error) {
-    QDir().mkpath(work);
-    const StationPaths paths(work);
-    IniFile marker(paths.path(QStringLiteral("purchase.ini")));
-    const QString of = IniFile(StationPaths(shopFolder).path(QStringLiteral("shop.ini")))
-                           .readString(QStringLiteral("Shop"), QStringLiteral("Size")) +
-                       u' ' + Copy_Version;
-    *copyFile = paths.path(QStringLiteral("data.db"));
-    if (marker.readString(QStringLiteral("Copy"), QStringLiteral("Of")) == of && QFile::exists(*copyFile))
-        return true;
-    marker.deleteKey(QStringLiteral("Copy"), QStringLiteral("Of"));
-    QFile::remove(*copyFile);
-    BenchReport::out() << "copying the benchmark shop to " << work << '\n';
-    BenchReport::out().flush();
-    {
-        Database shop(QStringLiteral("shop"));
-        if (!openFile(shop, shopFile, error) || !Copy_Database_File(shop, *copyFile, error))
-            return false;
-    }
-    Database copy(QStringLiteral("copy"));
-    if (!openFile(copy, *copyFile, error))
-        return false;
-    SchemaUpgrade(copy).run();
-    PurchaseDocuments(copy, size, report);
-    marker.writeString(QStringLiteral("Copy"), QStringLiteral("Of"), of);
-    return true;
-}
-
-template <class Step>
-void timed(Timings& wall, Timings& cpu, Step step) {
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 start = Timings::processCpuNs();
-    step();
-    wall.add(clock.nsecsElapsed());
-    cpu.add(Timings::processCpuNs() - start);
+    report.note("two years of purchase documents (once)", BenchCopy::Elapsed_Ms(clock));
 }
 
 // A document of `count` items spread over the catalogue.
@@ -177,7 +118,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
         const QString code = ShopData::ean13(item);
         if (lines.count() >= 200)
             lines.clear();
-        timed(scanWall, scanCpu, [&] {
+        BenchCopy::Timed(scanWall, scanCpu, [&] {
             const EntryItems found = Find_Entry_Items(catalog, code);
             if (found.items.size() != 1)
                 report.fail(QStringLiteral("barcode %1 found %2 items").arg(code).arg(found.items.size()));
@@ -197,7 +138,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
     for (int i = 0; i < 40; ++i) {
         const QString name = ShopData::item(int((qint64(i) * 40503) % size.items), size.items).name;
         for (int n = 1; n <= name.size(); ++n)
-            timed(keyWall, keyCpu, [&] { search.entries(name.left(n)); });
+            BenchCopy::Timed(keyWall, keyCpu, [&] { search.entries(name.left(n)); });
     }
     report.check("type-ahead keystroke", keyWall, 50, &keyCpu);
 
@@ -211,7 +152,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
     Timings saveWall, saveCpu;
     for (int i = 0; i < 30; ++i) {
         const QVector<PurchaseLine> doc = documentLines(size, i, 200);
-        timed(saveWall, saveCpu, [&] { saved << PurchasePosting::Post_Document(db, doc, h); });
+        BenchCopy::Timed(saveWall, saveCpu, [&] { saved << PurchasePosting::Post_Document(db, doc, h); });
     }
     report.check("saving a 200-line document", saveWall, 500, &saveCpu);
 
@@ -223,7 +164,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
         const QDate month(first.year(), first.month(), 1);
         const OrderList::Statement s =
             OrderList::Group_Statement({month, month.addMonths(1).addDays(-1), {}, {}});
-        timed(listWall, listCpu, [&] {
+        BenchCopy::Timed(listWall, listCpu, [&] {
             list.setSql(s.sql, s.values);
             list.open();
             OrderList::Totals_Of(list);
@@ -233,7 +174,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
 
     Timings deleteWall, deleteCpu;
     for (const qint64 number : saved)
-        timed(deleteWall, deleteCpu, [&] {
+        BenchCopy::Timed(deleteWall, deleteCpu, [&] {
             PurchasePosting::Delete_Document(db, {number, h.supplier, h.type, h.handler, h.date});
         });
     report.check("deleting a 200-line document", deleteWall, 500, &deleteCpu);
@@ -242,39 +183,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Scans measured."),
-                                          QStringLiteral("N"), QStringLiteral("1000"));
-    const QCommandLineOption workOption(
-        QStringLiteral("work"), QStringLiteral("Folder of this benchmark's copy."), QStringLiteral("DIR"),
-        ShopGenerator::defaultFolder() + QStringLiteral("-purchase"));
-    parser.addOptions({roundsOption, workOption});
-    ShopSize::addOptions(parser);
-    parser.addHelpOption();
-    parser.process(app);
-    const ShopSize size = ShopSize::fromOptions(parser);
-
-    BenchReport report;
-    QString shopFile;
-    QString copyFile;
-    QString error;
-    const QString shopFolder = ShopSize::folderFromOptions(parser);
-    try {
-        if (!ShopGenerator::ensure(shopFolder, size, &shopFile, &error) ||
-            !ensureCopy(shopFolder, shopFile, parser.value(workOption), size, report, &copyFile, &error)) {
-            BenchReport::out() << error << '\n';
-            return 1;
-        }
-        Database db;
-        if (!openFile(db, copyFile, &error)) {
-            BenchReport::out() << error << '\n';
-            return 1;
-        }
-        measure(db, size, parser.value(roundsOption).toInt(), report);
-    } catch (const DbError& e) {
-        BenchReport::out() << e.message() << '\n';
-        return 1;
-    }
-    return report.finish();
+    return BenchCopy::Run(argc, argv,
+                          {QStringLiteral("-purchase"), QStringLiteral("purchase.ini"),
+                           QStringLiteral("documents=2y v1"), PurchaseDocuments, measure});
 }

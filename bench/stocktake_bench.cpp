@@ -4,41 +4,23 @@
 // it is), which gets a year of weekly stock-taking sheets once. Measures, each against its
 // budget: a scan that merges into a count list of 5,000 lines, saving a 5,000-line count with
 // stock update, applying a 5,000-line sheet, and a month's sheet list.
+#include "bench/BenchCopy.h"
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
-#include "core/base/IniFile.h"
-#include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 #include "core/lists/TableQuery.h"
-#include "core/maintenance/DatabaseCopy.h"
 #include "merchandise/stocktake/StockCountList.h"
 #include "merchandise/stocktake/StockSheetList.h"
 #include "merchandise/stocktake/StockTakePosting.h"
 #include "sales/engine/ItemCatalog.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
-const QString Copy_Version = QStringLiteral("sheets=52x3000 v1");
 const int Count_Lines = 5000;
-
-double elapsedMs(const QElapsedTimer& clock) {
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-bool openFile(Database& db, const QString& file, QString* error) {
-    db.setLocalMode(Database::LocalMode::EmbeddedOnly);
-    ConnectionSettings connection;
-    connection.file = file;
-    return db.open(connection, error);
-}
 
 // The index of the n-th item of a count spread over the catalogue (distinct for n < items).
 int spreadItem(qint64 n, int items) {
@@ -93,47 +75,7 @@ void StockTakingSheets(Database& db, const ShopSize& size, BenchReport& report) 
     db.exec(QStringLiteral("SET GENERATOR S_PAN_DIAN_BIAO_ID TO %1").arg(line));
     db.exec(QStringLiteral("SET GENERATOR S_PAN_DIAN_DAN_HAO_ID TO %1").arg(sheet));
     BenchReport::out() << QStringLiteral("  %1 sheets, %2 lines\n").arg(sheet).arg(line);
-    report.note("a year of stock-taking sheets (once)", elapsedMs(clock));
-}
-
-// The shop's copy in `work` with its sheets, made when it is missing or of another shop.
-bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QString& work, const ShopSize& size,
-                BenchReport& report, QString* copyFile, QString* error) {
-    QDir().mkpath(work);
-    const StationPaths paths(work);
-    IniFile marker(paths.path(QStringLiteral("stocktake.ini")));
-    const QString of = IniFile(StationPaths(shopFolder).path(QStringLiteral("shop.ini")))
-                           .readString(QStringLiteral("Shop"), QStringLiteral("Size")) +
-                       u' ' + Copy_Version;
-    *copyFile = paths.path(QStringLiteral("data.db"));
-    if (marker.readString(QStringLiteral("Copy"), QStringLiteral("Of")) == of && QFile::exists(*copyFile))
-        return true;
-    marker.deleteKey(QStringLiteral("Copy"), QStringLiteral("Of"));
-    QFile::remove(*copyFile);
-    BenchReport::out() << "copying the benchmark shop to " << work << '\n';
-    BenchReport::out().flush();
-    {
-        Database shop(QStringLiteral("shop"));
-        if (!openFile(shop, shopFile, error) || !Copy_Database_File(shop, *copyFile, error))
-            return false;
-    }
-    Database copy(QStringLiteral("copy"));
-    if (!openFile(copy, *copyFile, error))
-        return false;
-    SchemaUpgrade(copy).run();
-    StockTakingSheets(copy, size, report);
-    marker.writeString(QStringLiteral("Copy"), QStringLiteral("Of"), of);
-    return true;
-}
-
-template <class Step>
-void timed(Timings& wall, Timings& cpu, Step step) {
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 start = Timings::processCpuNs();
-    step();
-    wall.add(clock.nsecsElapsed());
-    cpu.add(Timings::processCpuNs() - start);
+    report.note("a year of stock-taking sheets (once)", BenchCopy::Elapsed_Ms(clock));
 }
 
 // Reads items spread over the catalogue into the list, as scans do, until it holds `count`
@@ -156,6 +98,13 @@ bool countItems(const ItemCatalog& catalog, StockCountList& list, const ShopSize
     return true;
 }
 
+// Every line counted 1 to 3 above its book stock, so that every item's stock moves (the most
+// work a save or an apply has), whatever earlier runs left in the copy.
+void countAboveBook(StockCountList& list) {
+    for (int row = 0; row < list.count(); ++row)
+        list.setCounted(row, list.at(row).KU_CUN_SHU_LIANG + Money::fromUnits(1 + row % 3));
+}
+
 void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report) {
     ItemCatalog catalog(db);
     // Scans into a count of 5,000 lines: each an item counted before but not the current line,
@@ -167,7 +116,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
     for (int i = 0; i < rounds; ++i) {
         const StockCountLine& target = list.at(int((qint64(i) * 2654435761LL) % list.count()));
         const QString code = target.TIAO_MA;
-        timed(scanWall, scanCpu, [&] {
+        BenchCopy::Timed(scanWall, scanCpu, [&] {
             const QVector<ItemRow> found = catalog.enabledByBarcodeOrName(code);
             if (found.size() == 1)
                 list.countItem(found.first(), true);
@@ -182,16 +131,18 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
         StockCountList count;
         if (!countItems(catalog, count, size, round * 2, Count_Lines, report))
             return;
-        timed(saveWall, saveCpu, [&] {
+        countAboveBook(count);
+        BenchCopy::Timed(saveWall, saveCpu, [&] {
             StockTakePosting::Save_Sheet(db, count.lines(),
                                          {QDate::currentDate(), QStringLiteral("c01"), true});
         });
         StockCountList later;
         if (!countItems(catalog, later, size, round * 2 + 1, Count_Lines, report))
             return;
+        countAboveBook(later);
         const qint64 sheet = StockTakePosting::Save_Sheet(
             db, later.lines(), {QDate::currentDate(), QStringLiteral("c01"), false});
-        timed(applyWall, applyCpu, [&] {
+        BenchCopy::Timed(applyWall, applyCpu, [&] {
             if (StockTakePosting::Apply_Sheet(db, sheet) != StockTakePosting::ApplyResult::Applied)
                 report.fail(QStringLiteral("sheet %1 was not applied").arg(sheet));
         });
@@ -207,7 +158,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
         const QDate month(first.year(), first.month(), 1);
         const StockSheetList::Statement s =
             StockSheetList::Group_Statement({month, month.addMonths(1).addDays(-1), {}});
-        timed(listWall, listCpu, [&] {
+        BenchCopy::Timed(listWall, listCpu, [&] {
             sheets.setSql(s.sql, s.values);
             sheets.open();
             StockSheetList::Totals_Of(sheets);
@@ -219,39 +170,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Scans measured."),
-                                          QStringLiteral("N"), QStringLiteral("1000"));
-    const QCommandLineOption workOption(
-        QStringLiteral("work"), QStringLiteral("Folder of this benchmark's copy."), QStringLiteral("DIR"),
-        ShopGenerator::defaultFolder() + QStringLiteral("-stocktake"));
-    parser.addOptions({roundsOption, workOption});
-    ShopSize::addOptions(parser);
-    parser.addHelpOption();
-    parser.process(app);
-    const ShopSize size = ShopSize::fromOptions(parser);
-
-    BenchReport report;
-    QString shopFile;
-    QString copyFile;
-    QString error;
-    const QString shopFolder = ShopSize::folderFromOptions(parser);
-    try {
-        if (!ShopGenerator::ensure(shopFolder, size, &shopFile, &error) ||
-            !ensureCopy(shopFolder, shopFile, parser.value(workOption), size, report, &copyFile, &error)) {
-            BenchReport::out() << error << '\n';
-            return 1;
-        }
-        Database db;
-        if (!openFile(db, copyFile, &error)) {
-            BenchReport::out() << error << '\n';
-            return 1;
-        }
-        measure(db, size, parser.value(roundsOption).toInt(), report);
-    } catch (const DbError& e) {
-        BenchReport::out() << e.message() << '\n';
-        return 1;
-    }
-    return report.finish();
+    return BenchCopy::Run(argc, argv,
+                          {QStringLiteral("-stocktake"), QStringLiteral("stocktake.ini"),
+                           QStringLiteral("sheets=52x3000 v1"), StockTakingSheets, measure});
 }

@@ -88,6 +88,13 @@ QTableView* Make_List_Grid(QWidget* parent, const QString& name, QAbstractItemMo
     return grid;
 }
 
+void Set_Column_Shares(QTableView* grid, std::span<const double> shares) {
+    const int width = grid->viewport()->width();
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < int(shares.size()); ++c)
+        grid->setColumnWidth(c, qMax(qRound(width * shares[c]), header->sectionSizeHint(c)));
+}
+
 void Save_Grid_Layout(const QTableView* grid, const StationPaths& paths) {
     const QAbstractItemModel* model = grid->model();
     if (!model)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <span>
+
 class QAbstractItemModel;
 class QAbstractItemView;
 class QTableView;
@@ -25,6 +27,10 @@ bool Dataset_At_End(const QAbstractItemView* grid);
 // A list window's grid over the model: whole rows selected one at a time, no editing, no row
 // header, alternate row colours, the last column stretched.
 QTableView* Make_List_Grid(QWidget* parent, const QString& name, QAbstractItemModel* model);
+
+// Column c takes shares[c] of the grid's width, never less than its title needs, so that a
+// small screen still shows every caption whole.
+void Set_Column_Shares(QTableView* grid, std::span<const double> shares);
 
 // Writes privates\<grid name>.ini: per column its field name, visibility, width and the
 // alignment of its cells and title (1 left, 2 centre, 3 right). Fields are named by the

@@ -4,9 +4,11 @@
 #include "core/base/LegacyCodec.h"
 #include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
+#include "merchandise/entry/ItemEntryLookup.h"
 #include "sales/engine/ItemEntry.h"
 #include "sales/windows/ItemListPopup.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -131,4 +133,44 @@ void ItemEntryBox::chooseEntry() {
     const QString reference = ItemListPopup::Picked_Reference(m_list);
     if (!reference.isEmpty())
         emit entryChosen(reference);
+}
+
+void ItemEntryBox::clear() {
+    m_box->clear();
+    if (m_box->isVisible() && m_box->isEnabled())
+        m_box->setFocus();
+}
+
+void ItemEntryBox::read(const ItemCatalog& catalog, const EntryActions& actions) {
+    hideList();
+    const QString text = m_box->text().trimmed();
+    UserPrompts& prompts = m_context.prompts();
+    if (text.isEmpty()) {
+        prompts.message(QStringLiteral("请输入商品条码。"));
+        clear();
+        return;
+    }
+    EntryItems found;
+    try {
+        found = Find_Entry_Items(catalog, text);
+    } catch (const DbError& e) {
+        prompts.message(QStringLiteral("读取商品失败：") + Engine_Error_Text(e), QStringLiteral("错误"));
+        return;
+    }
+    if (found.items.size() == 1) {
+        actions.one(found.items.first());
+        return;
+    }
+    if (found.byId ||
+        (found.items.size() > 1 && m_context.windows().find(QStringLiteral("form_select_item")))) {
+        clear();
+        return;
+    }
+    if (found.items.size() > 1) {
+        actions.several(text);
+        return;
+    }
+    QApplication::beep();
+    clear();
+    actions.none();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "sales/engine/ItemCatalog.h"
 #include "sales/engine/ItemSearch.h"
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class AppContext;
 class QLineEdit;
@@ -21,6 +24,13 @@ struct ItemEntrySettings {
     bool emptiesCommandCharacters = true;
     // The text of key1.txt in the station folder is the box's tooltip.
     bool keyFileTooltip = true;
+};
+
+// What a window does with the items its entry box's text finds.
+struct EntryActions {
+    std::function<void(const ItemRow& item)> one;      // exactly one item
+    std::function<void(const QString& text)> several;  // several: the item picker on the text
+    std::function<void()> none;                        // none (after the beep, the box emptied)
 };
 
 // The item entry box of the merchandise windows (Edit_Enter, the label list's Edit_Tiao_Ma)
@@ -45,6 +55,13 @@ public:
     // move the selection within the list. True when the key was used.
     bool listKey(int key);
     void hideList();
+    // Empties the box and gives it the focus (when it can take it).
+    void clear();
+    // Reads the box's trimmed text as Enter does ("@-" and a number: that item id; else a
+    // barcode, else a whole name): an empty box says "请输入商品条码。"; an id that finds no
+    // single enabled item, or several items while the item picker is open, change nothing and
+    // empty the box; otherwise the window's action for what was found runs.
+    void read(const ItemCatalog& catalog, const EntryActions& actions);
     // ListBox_BarcodesClick: nothing without a selection; an empty list is hidden.
     void chooseEntry();
 

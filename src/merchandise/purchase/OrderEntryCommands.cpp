@@ -1,16 +1,13 @@
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/app/AppContext.h"
-#include "core/db/DbError.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/Openers.h"
 #include "merchandise/entry/ItemEntryBox.h"
-#include "merchandise/entry/ItemEntryLookup.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/PurchaseTargets.h"
 #include "merchandise/purchase/Tform_orders.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -18,48 +15,16 @@
 // Item entry, the item picker and the line commands of the entry page.
 
 void OrderEntryPage::clearEntry() {
-    Edit_Enter->clear();
-    if (Edit_Enter->isVisible() && Edit_Enter->isEnabled())
-        Edit_Enter->setFocus();
+    m_entry->clear();
 }
 
 void OrderEntryPage::BitBtn_Read_BarcodeClick() {
-    hideItemList();
-    const QString text = Edit_Enter->text().trimmed();
-    UserPrompts& prompts = f.context().prompts();
-    if (text.isEmpty()) {
-        prompts.message(QStringLiteral("请输入商品条码。"));
-        clearEntry();
-        return;
-    }
-    EntryItems found;
-    try {
-        found = Find_Entry_Items(m_catalog, text);
-    } catch (const DbError& e) {
-        prompts.message(QStringLiteral("读取商品失败：") + Engine_Error_Text(e), QStringLiteral("错误"));
-        return;
-    }
-    readItems(found.items, found.byId, text);
-}
-
-void OrderEntryPage::readItems(const QVector<ItemRow>& items, bool byId, const QString& text) {
-    if (items.size() == 1) {
-        addItem(items.first());
-        return;
-    }
-    if (byId || (items.size() > 1 && f.context().windows().find(QStringLiteral("form_select_item")))) {
-        clearEntry();
-        return;
-    }
-    if (items.size() > 1)
-        openItemPicker(text, true);
-    else
-        itemNotFound();
+    m_entry->read(m_catalog,
+                  {[this](const ItemRow& item) { addItem(item); },
+                   [this](const QString& text) { openItemPicker(text, true); }, [this] { itemNotFound(); }});
 }
 
 void OrderEntryPage::itemNotFound() {
-    QApplication::beep();
-    clearEntry();
     AppContext& c = f.context();
     // Without the item catalogue built in there is no item page to offer.
     if (!c.windows().has(QStringLiteral("form_items"))) {

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 #include "core/windows/DatePresetInputs.h"
+#include "core/windows/FormControls.h"
 #include "core/windows/GridHelpers.h"
 #include "core/windows/LookupCombos.h"
 #include "core/windows/Openers.h"
@@ -27,27 +28,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace FormControls;
+
 namespace {
-
-template <class T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* totalBox(QWidget* parent, const char* name) {
-    auto* e = named(new QLineEdit(QStringLiteral("0.00"), parent), name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(120);
-    return e;
-}
 
 // Shares of the grid's width per column (序号 to 进货金额).
 constexpr double Entry_Widths[] = {0.05, 0.14, 0.175, 0.08, 0.08, 0.13, 0.06, 0.06, 0.06, 0.06, 0.06};
@@ -56,7 +39,7 @@ constexpr double Entry_Widths[] = {0.05, 0.14, 0.175, 0.08, 0.08, 0.13, 0.06, 0.
 
 OrderEntryPage::OrderEntryPage(Tform_orders& form) : f(form), m_catalog(form.context().db()) {
     setObjectName(QStringLiteral("TabSheet_Add"));
-    MemDataset_Orders = named(new PurchaseLines(this), "MemDataset_Orders");
+    MemDataset_Orders = Named(new PurchaseLines(this), "MemDataset_Orders");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(3);
@@ -67,7 +50,7 @@ OrderEntryPage::OrderEntryPage(Tform_orders& form) : f(form), m_catalog(form.con
     layout->addWidget(DBGrid_Orders, 1);
     layout->addWidget(buildBottom());
     // The type-ahead list floats over the grid.
-    ListBox_Barcodes = named(new QListWidget(this), "ListBox_Barcodes");
+    ListBox_Barcodes = Named(new QListWidget(this), "ListBox_Barcodes");
     m_entry = new ItemEntryBox(f.context(), Edit_Enter, ListBox_Barcodes, ItemEntrySettings{});
     buildMenu();
     bindKeys();
@@ -91,15 +74,15 @@ OrderEntryPage::OrderEntryPage(Tform_orders& form) : f(form), m_catalog(form.con
 
 QWidget* OrderEntryPage::buildHeader() {
     auto* panel = new QWidget(this);
-    ComboBox_Mode = named(new QComboBox(panel), "ComboBox_Mode");
+    ComboBox_Mode = Named(new QComboBox(panel), "ComboBox_Mode");
     ComboBox_Mode->addItems({QStringLiteral("进货单"), QStringLiteral("退货单")});
-    Edit_Order_Id = named(new QLineEdit(panel), "Edit_Order_Id");
+    Edit_Order_Id = Named(new QLineEdit(panel), "Edit_Order_Id");
     Edit_Order_Id->setReadOnly(true);
-    ComboBox_Supplier = named(new QComboBox(panel), "ComboBox_Supplier");
+    ComboBox_Supplier = Named(new QComboBox(panel), "ComboBox_Supplier");
     ComboBox_Supplier->setMinimumContentsLength(12);
-    DateEdit1 = named(new QDateEdit(QDate::currentDate(), panel), "DateEdit1");
+    DateEdit1 = Named(new QDateEdit(QDate::currentDate(), panel), "DateEdit1");
     DatePresetInputs::Setup_Date_Edit(DateEdit1);
-    ComboBox_Person = named(new QComboBox(panel), "ComboBox_Person");
+    ComboBox_Person = Named(new QComboBox(panel), "ComboBox_Person");
     ComboBox_Person->setEditable(true);
     ComboBox_Person->lineEdit()->setMaxLength(255);
     const std::pair<QWidget*, QString> inputs[] = {{ComboBox_Mode, QStringLiteral("单据类型(&T)：")},
@@ -145,14 +128,14 @@ QWidget* OrderEntryPage::buildHeader() {
 
 QWidget* OrderEntryPage::buildEntryRow() {
     auto* panel = new QWidget(this);
-    Edit_Enter = named(new QLineEdit(panel), "Edit_Enter");
+    Edit_Enter = Named(new QLineEdit(panel), "Edit_Enter");
     auto* label = new QLabel(QStringLiteral("输入条码或品名(F1)："), panel);
     label->setBuddy(Edit_Enter);
-    BitBtn_Read_Barcode = button(panel, "BitBtn_Read_Barcode", QStringLiteral("读取条码(Enter)"));
-    BitBtn_Read_Order_Id = button(panel, "BitBtn_Read_Order_Id", QStringLiteral("读取单号(F2)"));
+    BitBtn_Read_Barcode = Button(panel, "BitBtn_Read_Barcode", QStringLiteral("读取条码(Enter)"));
+    BitBtn_Read_Order_Id = Button(panel, "BitBtn_Read_Order_Id", QStringLiteral("读取单号(F2)"));
     BitBtn_Read_Order_Id->hide();
-    BitBtn_Select_Items = button(panel, "BitBtn_Select_Items", QStringLiteral("选择商品(&X) >>"));
-    BitBtn_Add_Item = button(panel, "BitBtn_Add_Item", QStringLiteral("添加商品(&A)"));
+    BitBtn_Select_Items = Button(panel, "BitBtn_Select_Items", QStringLiteral("选择商品(&X) >>"));
+    BitBtn_Add_Item = Button(panel, "BitBtn_Add_Item", QStringLiteral("添加商品(&A)"));
     // Without the item catalogue built in there is no item page to add to.
     BitBtn_Add_Item->setEnabled(f.context().windows().has(QStringLiteral("form_items")));
     auto* l = new QHBoxLayout(panel);
@@ -180,20 +163,20 @@ QWidget* OrderEntryPage::buildEntryRow() {
 QWidget* OrderEntryPage::buildBottom() {
     auto* panel = new QWidget(this);
     CheckBox_Update_Jin_Jia =
-        named(new QCheckBox(QStringLiteral("更新商品进价(&J)"), panel), "CheckBox_Update_Jin_Jia");
+        Named(new QCheckBox(QStringLiteral("更新商品进价(&J)"), panel), "CheckBox_Update_Jin_Jia");
     CheckBox_Update_Ling_Shou_Jia =
-        named(new QCheckBox(QStringLiteral("更新商品零售价(&L)"), panel), "CheckBox_Update_Ling_Shou_Jia");
+        Named(new QCheckBox(QStringLiteral("更新商品零售价(&L)"), panel), "CheckBox_Update_Ling_Shou_Jia");
     CheckBox_Update_Hui_Yuan_Jia =
-        named(new QCheckBox(QStringLiteral("更新商品会员价(&H)"), panel), "CheckBox_Update_Hui_Yuan_Jia");
+        Named(new QCheckBox(QStringLiteral("更新商品会员价(&H)"), panel), "CheckBox_Update_Hui_Yuan_Jia");
     CheckBox_Update_Ku_Cun =
-        named(new QCheckBox(QStringLiteral("更新库存数量(&K)"), panel), "CheckBox_Update_Ku_Cun");
+        Named(new QCheckBox(QStringLiteral("更新库存数量(&K)"), panel), "CheckBox_Update_Ku_Cun");
     CheckBox_Update_Ku_Cun->setChecked(true);
-    Edit_Quantity = totalBox(panel, "Edit_Quantity");
-    Edit_Total = totalBox(panel, "Edit_Total");
-    BitBtn_Save = button(panel, "BitBtn_Save", QStringLiteral("保存(End)"));
-    BitBtn_Save_Print = button(panel, "BitBtn_Save_Print", QStringLiteral("保存打印(Insert)"));
-    BitBtn_Cancel = button(panel, "BitBtn_Cancel", QStringLiteral("取消(Esc)"));
-    Label22 = named(
+    Edit_Quantity = Total_Box(panel, "Edit_Quantity", 120);
+    Edit_Total = Total_Box(panel, "Edit_Total", 120);
+    BitBtn_Save = Button(panel, "BitBtn_Save", QStringLiteral("保存(End)"));
+    BitBtn_Save_Print = Button(panel, "BitBtn_Save_Print", QStringLiteral("保存打印(Insert)"));
+    BitBtn_Cancel = Button(panel, "BitBtn_Cancel", QStringLiteral("取消(Esc)"));
+    Label22 = Named(
         new QLabel(QStringLiteral("* 在列表中点击鼠标右键弹出菜单或双击可修改数量、进价、零售价等"), panel),
         "Label22");
     Label22->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -236,13 +219,13 @@ QWidget* OrderEntryPage::buildBottom() {
 
 void OrderEntryPage::menuItem(const char* name, const QString& caption,
                               const std::function<void()>& command) {
-    auto* a = named(new QAction(caption, PopupMenu_DBGrid_Orders), name);
+    auto* a = Named(new QAction(caption, PopupMenu_DBGrid_Orders), name);
     PopupMenu_DBGrid_Orders->addAction(a);
     connect(a, &QAction::triggered, this, command);
 }
 
 void OrderEntryPage::buildMenu() {
-    PopupMenu_DBGrid_Orders = named(new QMenu(this), "PopupMenu_DBGrid_Orders");
+    PopupMenu_DBGrid_Orders = Named(new QMenu(this), "PopupMenu_DBGrid_Orders");
     menuItem("MenuItem_Edit_Quantity", QStringLiteral("修改数量 *"),
              [this] { editLine(EditFocus::Quantity); });
     menuItem("MenuItem_Edit_Price", QStringLiteral("修改进价 ~"), [this] { editLine(EditFocus::Price); });
@@ -363,11 +346,7 @@ void OrderEntryPage::showEvent(QShowEvent* event) {
 }
 
 void OrderEntryPage::Layout_Order_Entry_Grid_Columns() {
-    const int width = DBGrid_Orders->viewport()->width();
-    QHeaderView* header = DBGrid_Orders->horizontalHeader();
-    // Never narrower than the title, so a small screen still shows every caption whole.
-    for (int c = 0; c < PurchaseLines::ColumnCount; ++c)
-        DBGrid_Orders->setColumnWidth(c, qMax(qRound(width * Entry_Widths[c]), header->sectionSizeHint(c)));
+    GridHelpers::Set_Column_Shares(DBGrid_Orders, Entry_Widths);
 }
 
 void OrderEntryPage::hideItemList() {

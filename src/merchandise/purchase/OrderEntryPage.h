@@ -93,7 +93,6 @@ private:
     void menuItem(const char* name, const QString& caption, const std::function<void()>& command);
     void bindKeys();
     void ComboBox_ModeChange();
-    void readItems(const QVector<ItemRow>& items, bool byId, const QString& text);
     void addItem(const ItemRow& item);
     void itemNotFound();
     void clearEntry();

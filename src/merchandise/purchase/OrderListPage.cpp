@@ -2,9 +2,11 @@
 
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
+#include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/DateRangePresets.h"
 #include "core/windows/DatePresetInputs.h"
+#include "core/windows/FormControls.h"
 #include "core/windows/GridHelpers.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/Tform_orders.h"
@@ -13,7 +15,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,25 +26,14 @@
 
 #include <tuple>
 
+using namespace FormControls;
+
 namespace {
-
-template <class T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-struct GridColumn {
-    const char* field;
-    const char16_t* title;
-    double share;  // of the grid's width
-    Qt::Alignment alignment;
-};
 
 constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
-const GridColumn Group_Columns[] = {
+const ListGridColumn Group_Columns[] = {
     {"PI_CI_RI_QI", u"进货单号", 0.10, Qt::AlignCenter},
     {"GONG_YING_SHANG", u"供应商", 0.30, Left},
     {"SHU_LIANG", u"数量", 0.10, Right},
@@ -53,58 +43,13 @@ const GridColumn Group_Columns[] = {
     {"RI_QI", u"创建日期", 0.124, Left},
 };
 
-const GridColumn Detail_Columns[] = {
+const ListGridColumn Detail_Columns[] = {
     {"ID", u"序号", 0.05, Qt::AlignCenter}, {"TIAO_MA", u"条码", 0.15, Left},
     {"PIN_MING", u"品名", 0.202, Left},     {"DAN_WEI", u"单位", 0.10, Left},
     {"GUI_GE", u"规格", 0.10, Left},        {"LEI_BIE", u"类别", 0.145, Left},
     {"JIN_JIA", u"进价", 0.07, Right},      {"SHU_LIANG", u"数量", 0.07, Right},
     {"JIN_E", u"金额", 0.07, Right},
 };
-
-template <std::size_t N>
-void setupList(TableQuery& list, const GridColumn (&columns)[N]) {
-    QStringList fields;
-    for (const GridColumn& c : columns) {
-        fields << QString::fromLatin1(c.field);
-        list.setDisplayLabel(fields.last(), QString::fromUtf16(c.title));
-        list.setAlignment(fields.last(), c.alignment);
-    }
-    list.setVisibleFields(fields);
-}
-
-// Every field hidden but the listed ones, shown in the listed order with their shares of the
-// grid's width (never narrower than the title).
-template <std::size_t N>
-void layoutGrid(QTableView* grid, const TableQuery& list, const GridColumn (&columns)[N]) {
-    if (!list.isOpen() || list.fieldCount() == 0)
-        return;
-    const int width = grid->viewport()->width();
-    for (int i = 0; i < list.fieldCount(); ++i)
-        grid->setColumnHidden(i, !list.field(i).visible);
-    QHeaderView* header = grid->horizontalHeader();
-    int position = 0;
-    for (const GridColumn& c : columns) {
-        const int column = list.fieldIndex(QString::fromLatin1(c.field));
-        if (column < 0)
-            continue;
-        header->moveSection(header->visualIndex(column), position++);
-        grid->setColumnWidth(column, qMax(qRound(width * c.share), header->sectionSizeHint(column)));
-    }
-}
-
-QLineEdit* totalBox(QWidget* parent, const char* name) {
-    auto* e = named(new QLineEdit(QStringLiteral("0.00"), parent), name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(110);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -115,28 +60,20 @@ OrderListPage::OrderListPage(Tform_orders& form)
     setObjectName(QStringLiteral("TabSheet_List"));
     m_group->setObjectName(QStringLiteral("ZQuery_JIN_HUO_BIAO_GROUP"));
     m_detail->setObjectName(QStringLiteral("ZQuery_JIN_HUO_BIAO_DETIAL"));
-    setupList(*m_group, Group_Columns);
-    setupList(*m_detail, Detail_Columns);
+    ListGrid::Setup_Columns(*m_group, Group_Columns);
+    ListGrid::Setup_Columns(*m_detail, Detail_Columns);
     m_detail->setRowNumberField(QStringLiteral("ID"));
     DBGrid_JIN_HUO_BIAO_GROUP =
-        GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_GROUP"), m_group);
+        ListGrid::Make_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_GROUP"), *m_group);
     DBGrid_JIN_HUO_BIAO_DETAIL =
-        GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_DETAIL"), m_detail);
+        ListGrid::Make_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_DETAIL"), *m_detail);
 
-    auto* groupPanel = new QWidget(this);
-    auto* groupLayout = new QVBoxLayout(groupPanel);
-    groupLayout->setContentsMargins(0, 0, 0, 0);
-    groupLayout->setSpacing(2);
-    groupLayout->addWidget(DBGrid_JIN_HUO_BIAO_GROUP, 1);
-    groupLayout->addWidget(buildGroupTotals());
-    auto* detailPanel = new QWidget(this);
-    auto* detailLayout = new QVBoxLayout(detailPanel);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    detailLayout->setSpacing(2);
-    detailLayout->addWidget(buildDetailBar());
-    detailLayout->addWidget(DBGrid_JIN_HUO_BIAO_DETAIL, 1);
-    detailLayout->addWidget(buildDetailTotals());
-    auto* splitter = named(new QSplitter(Qt::Vertical, this), "Splitter1");
+    QWidget* groupPanel = ListGrid::Stacked_Pane(this, {DBGrid_JIN_HUO_BIAO_GROUP, buildGroupTotals()},
+                                                 DBGrid_JIN_HUO_BIAO_GROUP);
+    QWidget* detailPanel =
+        ListGrid::Stacked_Pane(this, {buildDetailBar(), DBGrid_JIN_HUO_BIAO_DETAIL, buildDetailTotals()},
+                               DBGrid_JIN_HUO_BIAO_DETAIL);
+    auto* splitter = Named(new QSplitter(Qt::Vertical, this), "Splitter1");
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(groupPanel);
     splitter->addWidget(detailPanel);
@@ -154,42 +91,34 @@ OrderListPage::OrderListPage(Tform_orders& form)
     connect(m_detail, &TableQuery::opened, this, &OrderListPage::detailOpened);
     connect(m_detail, &TableQuery::currentRowChanged, this,
             &OrderListPage::Datasource_JIN_HUO_BIAO_DETIALDataChange);
-    for (auto [grid, list] :
-         {std::pair{DBGrid_JIN_HUO_BIAO_GROUP, m_group}, {DBGrid_JIN_HUO_BIAO_DETAIL, m_detail}}) {
-        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, list,
-                [list](const QModelIndex& current) { list->setCurrentRow(current.row()); });
-        connect(list, &TableQuery::currentRowChanged, grid, [grid](int row) {
-            if (row >= 0)
-                grid->selectRow(row);
-        });
-        grid->installEventFilter(this);
-    }
+    DBGrid_JIN_HUO_BIAO_GROUP->installEventFilter(this);
+    DBGrid_JIN_HUO_BIAO_DETAIL->installEventFilter(this);
 }
 
 QWidget* OrderListPage::buildFilters() {
-    auto* panel = named(new QWidget(this), "Panel6");
-    ComboBox_Select_Date = named(new QComboBox(panel), "ComboBox_Select_Date");
-    DateEdit_Min = named(new QDateEdit(panel), "DateEdit_Min");
-    DateEdit_Max = named(new QDateEdit(panel), "DateEdit_Max");
+    auto* panel = Named(new QWidget(this), "Panel6");
+    ComboBox_Select_Date = Named(new QComboBox(panel), "ComboBox_Select_Date");
+    DateEdit_Min = Named(new QDateEdit(panel), "DateEdit_Min");
+    DateEdit_Max = Named(new QDateEdit(panel), "DateEdit_Max");
     for (QDateEdit* e : {DateEdit_Min, DateEdit_Max})
         DatePresetInputs::Setup_Date_Edit(e);
     DatePresetInputs::Fill(ComboBox_Select_Date, DateRangePresets::ThisMonth);
     DatePresetInputs::Apply(DateRangePresets::ThisMonth, DateEdit_Min, DateEdit_Max);
     DatePresetInputs::Connect(ComboBox_Select_Date, DateEdit_Min, DateEdit_Max);
-    ComboBox_Select_Supplier = named(new QComboBox(panel), "ComboBox_Select_Supplier");
-    ComboBox_Select_Barcode = named(new QComboBox(panel), "ComboBox_Select_Barcode");
+    ComboBox_Select_Supplier = Named(new QComboBox(panel), "ComboBox_Select_Supplier");
+    ComboBox_Select_Barcode = Named(new QComboBox(panel), "ComboBox_Select_Barcode");
     for (QComboBox* c : {ComboBox_Select_Supplier, ComboBox_Select_Barcode}) {
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setMinimumContentsLength(8);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
-    BitBtn_Search = button(panel, "BitBtn_Search", QStringLiteral("查询"));
-    BitBtn_Find_Order = button(panel, "BitBtn_Find_Order", QStringLiteral("查找"));
-    BitBtn_Print_Order_Group = button(panel, "BitBtn_Print_Order_Group", QStringLiteral("打印"));
-    BitBtn_Delete_Order_Group = button(panel, "BitBtn_Delete_Order_Group", QStringLiteral("删除"));
-    BitBtn_Export_Order_Group = button(panel, "BitBtn_Export_Order_Group", QStringLiteral("导出"));
-    BitBtn_Import_Order_Group = button(panel, "BitBtn_Import_Order_Group", QStringLiteral("导入"));
+    BitBtn_Search = Button(panel, "BitBtn_Search", QStringLiteral("查询"));
+    BitBtn_Find_Order = Button(panel, "BitBtn_Find_Order", QStringLiteral("查找"));
+    BitBtn_Print_Order_Group = Button(panel, "BitBtn_Print_Order_Group", QStringLiteral("打印"));
+    BitBtn_Delete_Order_Group = Button(panel, "BitBtn_Delete_Order_Group", QStringLiteral("删除"));
+    BitBtn_Export_Order_Group = Button(panel, "BitBtn_Export_Order_Group", QStringLiteral("导出"));
+    BitBtn_Import_Order_Group = Button(panel, "BitBtn_Import_Order_Group", QStringLiteral("导入"));
     BitBtn_Import_Order_Group->hide();
 
     // The buttons beside the filters, or under them on a narrow screen (resizeEvent).
@@ -245,11 +174,11 @@ QWidget* OrderListPage::buildFilters() {
 }
 
 QWidget* OrderListPage::buildGroupTotals() {
-    auto* panel = named(new QWidget(this), "Panel7");
-    Edit_GROUP_Quantity = totalBox(panel, "Edit_GROUP_Quantity");
-    Edit_GROUP_Total = totalBox(panel, "Edit_GROUP_Total");
-    Edit_GROUP_Avg_Cost_Price = totalBox(panel, "Edit_GROUP_Avg_Cost_Price");
-    Edit_GROUP_Records_Count = totalBox(panel, "Edit_GROUP_Records_Count");
+    auto* panel = Named(new QWidget(this), "Panel7");
+    Edit_GROUP_Quantity = Total_Box(panel, "Edit_GROUP_Quantity", 110);
+    Edit_GROUP_Total = Total_Box(panel, "Edit_GROUP_Total", 110);
+    Edit_GROUP_Avg_Cost_Price = Total_Box(panel, "Edit_GROUP_Avg_Cost_Price", 110);
+    Edit_GROUP_Records_Count = Total_Box(panel, "Edit_GROUP_Records_Count", 110);
     auto* l = new QHBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
     l->addStretch();
@@ -269,12 +198,12 @@ QWidget* OrderListPage::buildGroupTotals() {
 }
 
 QWidget* OrderListPage::buildDetailBar() {
-    auto* panel = named(new QWidget(this), "Panel5");
-    BitBtn_Delete_Order_Detial = button(panel, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
-    BitBtn_Print_Order_Detial = button(panel, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
-    BitBtn_Export_Order_Detial = button(panel, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
-    BitBtn_Edit_Order_Detial = button(panel, "BitBtn_Edit_Order_Detial", QStringLiteral("编辑"));
-    BitBtn_Import_Order_Detial = button(panel, "BitBtn_Import_Order_Detial", QStringLiteral("导入"));
+    auto* panel = Named(new QWidget(this), "Panel5");
+    BitBtn_Delete_Order_Detial = Button(panel, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
+    BitBtn_Print_Order_Detial = Button(panel, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
+    BitBtn_Export_Order_Detial = Button(panel, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
+    BitBtn_Edit_Order_Detial = Button(panel, "BitBtn_Edit_Order_Detial", QStringLiteral("编辑"));
+    BitBtn_Import_Order_Detial = Button(panel, "BitBtn_Import_Order_Detial", QStringLiteral("导入"));
     BitBtn_Edit_Order_Detial->hide();
     BitBtn_Import_Order_Detial->hide();
     auto* l = new QHBoxLayout(panel);
@@ -297,11 +226,11 @@ QWidget* OrderListPage::buildDetailBar() {
 }
 
 QWidget* OrderListPage::buildDetailTotals() {
-    auto* panel = named(new QWidget(this), "Panel8");
-    Edit_DETIAL_Quantity = totalBox(panel, "Edit_DETIAL_Quantity");
-    Edit_DETIAL_Total = totalBox(panel, "Edit_DETIAL_Total");
-    Edit_DETIAL_Avg_Cost_Price = totalBox(panel, "Edit_DETIAL_Avg_Cost_Price");
-    Edit_DETIAL_Records_Count = totalBox(panel, "Edit_DETIAL_Records_Count");
+    auto* panel = Named(new QWidget(this), "Panel8");
+    Edit_DETIAL_Quantity = Total_Box(panel, "Edit_DETIAL_Quantity", 110);
+    Edit_DETIAL_Total = Total_Box(panel, "Edit_DETIAL_Total", 110);
+    Edit_DETIAL_Avg_Cost_Price = Total_Box(panel, "Edit_DETIAL_Avg_Cost_Price", 110);
+    Edit_DETIAL_Records_Count = Total_Box(panel, "Edit_DETIAL_Records_Count", 110);
     auto* l = new QHBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
     l->addStretch();
@@ -323,13 +252,13 @@ QWidget* OrderListPage::buildDetailTotals() {
 void OrderListPage::buildMenus() {
     const auto item = [this](QMenu* menu, const char* name, const QString& caption,
                              const std::function<void()>& run) {
-        auto* a = named(new QAction(caption, menu), name);
+        auto* a = Named(new QAction(caption, menu), name);
         menu->addAction(a);
         connect(a, &QAction::triggered, this, run);
         return a;
     };
     QMenu* group = PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP =
-        named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP");
+        Named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP");
     item(group, "MenuItem_Find_Orders", QStringLiteral("查找"), [this] { BitBtn_Find_OrderClick(); });
     item(group, "MenuItem_Print_Order_Group", QStringLiteral("打印"), [this] { printGroup(); });
     item(group, "MenuItem_Delete_Order_Group", QStringLiteral("删除"),
@@ -340,7 +269,7 @@ void OrderListPage::buildMenus() {
     item(group, "MenuItem_Last_Order_Group", QStringLiteral("最后"),
          [this] { GridHelpers::Dataset_Last(DBGrid_JIN_HUO_BIAO_GROUP); });
     QMenu* detail = PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL =
-        named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL");
+        Named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL");
     item(detail, "MenuItem_Edit_Order_Detial", QStringLiteral("编辑"), [] {})->setVisible(false);
     item(detail, "MenuItem_Print_Order_Detial", QStringLiteral("打印"), [this] { printDetail(); });
     item(detail, "MenuItem_Delete_Order_Detail", QStringLiteral("删除"),
@@ -350,15 +279,8 @@ void OrderListPage::buildMenus() {
          [this] { GridHelpers::Dataset_First(DBGrid_JIN_HUO_BIAO_DETAIL); });
     item(detail, "MenuItem_Last_Order_Detial", QStringLiteral("最后"),
          [this] { GridHelpers::Dataset_Last(DBGrid_JIN_HUO_BIAO_DETAIL); });
-    for (auto [grid, menu, list] : {std::tuple{DBGrid_JIN_HUO_BIAO_GROUP, group, m_group},
-                                    std::tuple{DBGrid_JIN_HUO_BIAO_DETAIL, detail, m_detail}}) {
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        // A grid has its menu only while it has rows.
-        connect(grid, &QWidget::customContextMenuRequested, this, [grid, menu, list](const QPoint& at) {
-            if (list->rowCount() > 0)
-                menu->popup(grid->viewport()->mapToGlobal(at));
-        });
-    }
+    ListGrid::Attach_Menu(DBGrid_JIN_HUO_BIAO_GROUP, group, *m_group);
+    ListGrid::Attach_Menu(DBGrid_JIN_HUO_BIAO_DETAIL, detail, *m_detail);
 }
 
 bool OrderListPage::eventFilter(QObject* watched, QEvent* event) {
@@ -385,11 +307,11 @@ void OrderListPage::resizeEvent(QResizeEvent* event) {
 }
 
 void OrderListPage::Layout_Order_List_Grid_Columns() {
-    layoutGrid(DBGrid_JIN_HUO_BIAO_GROUP, *m_group, Group_Columns);
+    ListGrid::Layout_Columns(DBGrid_JIN_HUO_BIAO_GROUP, *m_group, Group_Columns);
 }
 
 void OrderListPage::Layout_Order_Detail_Grid_Columns() {
-    layoutGrid(DBGrid_JIN_HUO_BIAO_DETAIL, *m_detail, Detail_Columns);
+    ListGrid::Layout_Columns(DBGrid_JIN_HUO_BIAO_DETAIL, *m_detail, Detail_Columns);
 }
 
 bool OrderListPage::guarded(const QString& failed, const std::function<void()>& step) {

@@ -1,34 +1,19 @@
 #include "merchandise/purchase/Tform_orders.h"
 
 #include "core/app/AppContext.h"
-#include "core/logic/ProductTexts.h"
 #include "core/windows/InputHelpers.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/OrderListPage.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* topButton(QWidget* bar, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
-
-}  // namespace
-
-Tform_orders::Tform_orders(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+Tform_orders::Tform_orders(AppContext& context, QWidget* parent) : EntryWindowFrame(context, parent) {
     setObjectName(QStringLiteral("form_orders"));
     setWindowTitle(QStringLiteral("进货单"));
     setHint(this, QStringLiteral("点击此按钮，录入进货单。"));
@@ -50,9 +35,7 @@ Tform_orders::Tform_orders(AppContext& context, QWidget* parent) : QWidget(paren
     setHint(BitBtn_List, QStringLiteral("点击此按钮，显示商品进货单列表。快捷键：Alt+L。"));
     setHint(BitBtn_Close, QStringLiteral("点击此按钮，关闭当前窗口。快捷键：Esc。"));
 
-    const InputHelpers::Status_Bar status = InputHelpers::Make_Status_Bar(this);
-    StatusBar1_Panel0 = status.panel0;
-    StatusBar1_Panel1 = status.panel1;
+    QWidget* status = makeStatusBar();
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -67,8 +50,7 @@ Tform_orders::Tform_orders(AppContext& context, QWidget* parent) : QWidget(paren
     layout->setSpacing(2);
     layout->addWidget(Panel_Top);
     layout->addWidget(PageControl1, 1);
-    layout->addWidget(status.bar);
-    restoreHint();
+    layout->addWidget(status);
 
     connect(BitBtn_Purchase_Order, &QPushButton::clicked, this, &Tform_orders::BitBtn_Purchase_OrderClick);
     connect(BitBtn_Return_Order, &QPushButton::clicked, this, &Tform_orders::BitBtn_Return_OrderClick);
@@ -88,11 +70,8 @@ Tform_orders::Tform_orders(AppContext& context, QWidget* parent) : QWidget(paren
     TabSheet_Add->TabSheet_AddShow();
     sendToDisplay(QStringLiteral("0.00"), 2);
     InputHelpers::Install_Input_Colors(this);
-    qApp->installEventFilter(this);
-}
-
-Tform_orders::~Tform_orders() {
-    qApp->removeEventFilter(this);
+    setEntryKeys({PageControl1, TabSheet_Add, TabSheet_Add->Edit_Enter, TabSheet_Add->BitBtn_Save,
+                  TabSheet_Add->BitBtn_Save_Print, TabSheet_Add->BitBtn_Cancel, BitBtn_Close});
 }
 
 void Tform_orders::BitBtn_Purchase_OrderClick() {
@@ -115,68 +94,10 @@ void Tform_orders::showListPage() {
         PageControl1->setCurrentWidget(TabSheet_List);
 }
 
-void Tform_orders::setStatus(const QString& panel0, const QString& panel1) {
-    StatusBar1_Panel0->setText(panel0);
-    StatusBar1_Panel1->setText(panel1);
-}
-
-void Tform_orders::restoreHint() {
-    setStatus(ProductTexts::Hint_Caption, ProductTexts::Default_Hint_Text());
-}
-
 void Tform_orders::sendToDisplay(const QString& text, int mode) {
-    const StationSettings& s = m_context.settings();
-    if (s.Display_Enabled && m_context.devices().Send_To_Customer_Display)
-        m_context.devices().Send_To_Customer_Display(s.Display_Port, text, mode, s.Display_Bit_Rate.toInt());
-}
-
-void Tform_orders::setHint(QWidget* control, const QString& hint) {
-    control->setProperty("help", hint);
-}
-
-bool Tform_orders::press(QPushButton* button) {
-    if (!button->isVisible() || !button->isEnabled())
-        return false;
-    button->click();
-    return true;
-}
-
-bool Tform_orders::FormKeyDown(int key) {
-    const bool entry = PageControl1->currentWidget() == TabSheet_Add;
-    switch (key) {
-        case Qt::Key_End:
-            return entry && press(TabSheet_Add->BitBtn_Save);
-        case Qt::Key_Insert:
-            return entry && press(TabSheet_Add->BitBtn_Save_Print);
-        case Qt::Key_Escape:
-            if (!entry)
-                return press(BitBtn_Close);
-            if (!TabSheet_Add->Edit_Enter->text().trimmed().isEmpty()) {
-                TabSheet_Add->Edit_Enter->clear();
-                return true;
-            }
-            return press(TabSheet_Add->BitBtn_Cancel);
-        case Qt::Key_F1:
-            if (!entry)
-                return false;
-            TabSheet_Add->Edit_Enter->setFocus();
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool Tform_orders::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || (w != this && !isAncestorOf(w)) || !w->property("help").isValid())
-        return false;
-    if (event->type() == QEvent::Enter)
-        StatusBar1_Panel1->setText(w->property("help").toString());
-    else if (event->type() == QEvent::Leave)
-        restoreHint();
-    return false;
+    const StationSettings& s = context().settings();
+    if (s.Display_Enabled && context().devices().Send_To_Customer_Display)
+        context().devices().Send_To_Customer_Display(s.Display_Port, text, mode, s.Display_Bit_Rate.toInt());
 }
 
 void Tform_orders::closeEvent(QCloseEvent* event) {

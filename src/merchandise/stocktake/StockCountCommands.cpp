@@ -1,14 +1,11 @@
 #include "checkout/dialogs/logic/PickedDocuments.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/app/AppContext.h"
-#include "core/db/DbError.h"
 #include "merchandise/entry/ItemEntryBox.h"
-#include "merchandise/entry/ItemEntryLookup.h"
 #include "merchandise/stocktake/StockCountList.h"
 #include "merchandise/stocktake/StockCountPage.h"
 #include "merchandise/stocktake/Tform_stock_taking.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -48,47 +45,17 @@ private:
 }  // namespace
 
 void StockCountPage::clearEntry() {
-    Edit_Enter->clear();
-    if (Edit_Enter->isVisible() && Edit_Enter->isEnabled())
-        Edit_Enter->setFocus();
+    m_entry->clear();
 }
 
 void StockCountPage::BitBtn_Read_BarcodeClick() {
-    hideItemList();
-    const QString text = Edit_Enter->text().trimmed();
-    UserPrompts& prompts = f.context().prompts();
-    if (text.isEmpty()) {
-        prompts.message(QStringLiteral("请输入商品条码。"));
-        clearEntry();
-        return;
-    }
-    EntryItems found;
-    try {
-        found = Find_Entry_Items(m_catalog, text);
-    } catch (const DbError& e) {
-        prompts.message(QStringLiteral("读取商品失败：") + Engine_Error_Text(e), QStringLiteral("错误"));
-        return;
-    }
-    readItems(found.items, found.byId, text);
-}
-
-void StockCountPage::readItems(const QVector<ItemRow>& items, bool byId, const QString& text) {
-    if (items.size() == 1) {
-        MemDataset_Stocks->countItem(items.first(), f.context().settings().Accumulate_Quantity);
-        clearEntry();
-        return;
-    }
-    if (byId || (items.size() > 1 && f.context().windows().find(QStringLiteral("form_select_item")))) {
-        clearEntry();
-        return;
-    }
-    if (items.size() > 1) {
-        openItemPicker(text, true);
-        return;
-    }
-    QApplication::beep();
-    f.context().prompts().message(QStringLiteral("找不到此商品。"));
-    clearEntry();
+    m_entry->read(m_catalog, {[this](const ItemRow& item) {
+                                  MemDataset_Stocks->countItem(item,
+                                                               f.context().settings().Accumulate_Quantity);
+                                  clearEntry();
+                              },
+                              [this](const QString& text) { openItemPicker(text, true); },
+                              [this] { f.context().prompts().message(QStringLiteral("找不到此商品。")); }});
 }
 
 void StockCountPage::openItemPicker(const QString& search, bool runSearch) {

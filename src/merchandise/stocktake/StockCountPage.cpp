@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/windows/DatePresetInputs.h"
+#include "core/windows/FormControls.h"
 #include "core/windows/GridHelpers.h"
 #include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/stocktake/StockCountList.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,30 +22,12 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace FormControls;
+
 namespace {
 
-template <class T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* totalBox(QWidget* parent, const char* name) {
-    auto* e = named(new QLineEdit(QStringLiteral("0.00"), parent), name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(110);
-    return e;
-}
-
 QLabel* labelFor(QWidget* parent, const char* name, const QString& caption, QWidget* buddy) {
-    auto* l = named(new QLabel(caption, parent), name);
+    auto* l = Named(new QLabel(caption, parent), name);
     l->setBuddy(buddy);
     return l;
 }
@@ -64,8 +46,8 @@ ItemEntrySettings countSettings() {
 
 StockCountPage::StockCountPage(Tform_stock_taking& form) : f(form), m_catalog(form.context().db()) {
     setObjectName(QStringLiteral("TabSheet_Add"));
-    MemDataset_Stocks = named(new StockCountList(this), "MemDataset_Stocks");
-    auto* note = named(
+    MemDataset_Stocks = Named(new StockCountList(this), "MemDataset_Stocks");
+    auto* note = Named(
         new QLabel(QStringLiteral("提示：请在关门停止销售时进行盘点; 否则会导致库存不准，如果商品数量太多，"
                                   "可以每次盘点一个类别，分次盘点 。"),
                    this),
@@ -81,7 +63,7 @@ StockCountPage::StockCountPage(Tform_stock_taking& form) : f(form), m_catalog(fo
     layout->addWidget(DBGrid_Stocks, 1);
     layout->addWidget(buildBottom());
     // The type-ahead list floats over the grid.
-    ListBox_Barcodes = named(new QListWidget(this), "ListBox_Barcodes");
+    ListBox_Barcodes = Named(new QListWidget(this), "ListBox_Barcodes");
     m_entry = new ItemEntryBox(f.context(), Edit_Enter, ListBox_Barcodes, countSettings());
     buildMenu();
     bindKeys();
@@ -98,10 +80,10 @@ StockCountPage::StockCountPage(Tform_stock_taking& form) : f(form), m_catalog(fo
 
 QWidget* StockCountPage::buildEntryRow() {
     auto* panel = new QWidget(this);
-    Edit_Enter = named(new QLineEdit(panel), "Edit_Enter");
-    BitBtn_Read_Barcode = button(panel, "BitBtn_Read_Barcode", QStringLiteral("读取条码(Enter)"));
-    BitBtn_Locate_Barcode = button(panel, "BitBtn_Locate_Barcode", QStringLiteral("定位商品(&L)"));
-    BitBtn_Select_Items = button(panel, "BitBtn_Select_Items", QStringLiteral("选择商品(&X) >>"));
+    Edit_Enter = Named(new QLineEdit(panel), "Edit_Enter");
+    BitBtn_Read_Barcode = Button(panel, "BitBtn_Read_Barcode", QStringLiteral("读取条码(Enter)"));
+    BitBtn_Locate_Barcode = Button(panel, "BitBtn_Locate_Barcode", QStringLiteral("定位商品(&L)"));
+    BitBtn_Select_Items = Button(panel, "BitBtn_Select_Items", QStringLiteral("选择商品(&X) >>"));
     auto* l = new QHBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(labelFor(panel, "Label1", QStringLiteral("输入条码或品名(F1)："), Edit_Enter));
@@ -123,19 +105,19 @@ QWidget* StockCountPage::buildEntryRow() {
 
 QWidget* StockCountPage::buildHeader() {
     auto* panel = new QWidget(this);
-    Edit_Order_Id = named(new QLineEdit(panel), "Edit_Order_Id");
+    Edit_Order_Id = Named(new QLineEdit(panel), "Edit_Order_Id");
     Edit_Order_Id->setReadOnly(true);
     Edit_Order_Id->setMaximumWidth(90);
-    DateEdit1 = named(new QDateEdit(QDate::currentDate(), panel), "DateEdit1");
+    DateEdit1 = Named(new QDateEdit(QDate::currentDate(), panel), "DateEdit1");
     DatePresetInputs::Setup_Date_Edit(DateEdit1);
-    ComboBox_Person = named(new QComboBox(panel), "ComboBox_Person");
+    ComboBox_Person = Named(new QComboBox(panel), "ComboBox_Person");
     ComboBox_Person->setEditable(true);
     ComboBox_Person->setInsertPolicy(QComboBox::NoInsert);
     ComboBox_Person->lineEdit()->setMaxLength(250);
     ComboBox_Person->setMinimumContentsLength(8);
-    BitBtn_Export_Data = button(panel, "BitBtn_Export_Data", QStringLiteral("导出数据(&E)"));
-    BitBtn_Import_Data = button(panel, "BitBtn_Import_Data", QStringLiteral("导入数据(&I)"));
-    BitBtn_Empty_Data = button(panel, "BitBtn_Empty_Data", QStringLiteral("清空数据(&C)"));
+    BitBtn_Export_Data = Button(panel, "BitBtn_Export_Data", QStringLiteral("导出数据(&E)"));
+    BitBtn_Import_Data = Button(panel, "BitBtn_Import_Data", QStringLiteral("导入数据(&I)"));
+    BitBtn_Empty_Data = Button(panel, "BitBtn_Empty_Data", QStringLiteral("清空数据(&C)"));
 
     auto* inputs = new QHBoxLayout;
     inputs->addWidget(labelFor(panel, "Label3", QStringLiteral("盘点单号："), Edit_Order_Id));
@@ -167,17 +149,17 @@ QWidget* StockCountPage::buildHeader() {
 
 QWidget* StockCountPage::buildBottom() {
     auto* panel = new QWidget(this);
-    Edit_PAN_DIAN_SHU_LIANG = totalBox(panel, "Edit_PAN_DIAN_SHU_LIANG");
-    Edit_KU_CUN_SHU_LIANG = totalBox(panel, "Edit_KU_CUN_SHU_LIANG");
-    Edit_PAN_CUN_CHA_E = totalBox(panel, "Edit_PAN_CUN_CHA_E");
+    Edit_PAN_DIAN_SHU_LIANG = Total_Box(panel, "Edit_PAN_DIAN_SHU_LIANG", 110);
+    Edit_KU_CUN_SHU_LIANG = Total_Box(panel, "Edit_KU_CUN_SHU_LIANG", 110);
+    Edit_PAN_CUN_CHA_E = Total_Box(panel, "Edit_PAN_CUN_CHA_E", 110);
     CheckBox_Update_Ku_Cun =
-        named(new QCheckBox(QStringLiteral("同步更新盘点库存为实际库存"), panel), "CheckBox_Update_Ku_Cun");
+        Named(new QCheckBox(QStringLiteral("同步更新盘点库存为实际库存"), panel), "CheckBox_Update_Ku_Cun");
     CheckBox_Update_Ku_Cun->setChecked(true);
-    BitBtn_Save = button(panel, "BitBtn_Save", QStringLiteral("保存(End)"));
-    BitBtn_Save_Print = button(panel, "BitBtn_Save_Print", QStringLiteral("保存打印(Insert)"));
-    BitBtn_Cancel = button(panel, "BitBtn_Cancel", QStringLiteral("取消(Esc)"));
+    BitBtn_Save = Button(panel, "BitBtn_Save", QStringLiteral("保存(End)"));
+    BitBtn_Save_Print = Button(panel, "BitBtn_Save_Print", QStringLiteral("保存打印(Insert)"));
+    BitBtn_Cancel = Button(panel, "BitBtn_Cancel", QStringLiteral("取消(Esc)"));
     auto* note =
-        named(new QLabel(QStringLiteral("* 在列表中点击鼠标右键弹出菜单或双击可修改盘点数量"), panel),
+        Named(new QLabel(QStringLiteral("* 在列表中点击鼠标右键弹出菜单或双击可修改盘点数量"), panel),
               "Label_Grid_Note");
     note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
@@ -217,13 +199,13 @@ QWidget* StockCountPage::buildBottom() {
 
 void StockCountPage::menuItem(const char* name, const QString& caption,
                               const std::function<void()>& command) {
-    auto* a = named(new QAction(caption, PopupMenu_DBGrid_Stocks), name);
+    auto* a = Named(new QAction(caption, PopupMenu_DBGrid_Stocks), name);
     PopupMenu_DBGrid_Stocks->addAction(a);
     connect(a, &QAction::triggered, this, command);
 }
 
 void StockCountPage::buildMenu() {
-    PopupMenu_DBGrid_Stocks = named(new QMenu(this), "PopupMenu_DBGrid_Stocks");
+    PopupMenu_DBGrid_Stocks = Named(new QMenu(this), "PopupMenu_DBGrid_Stocks");
     menuItem("MenuItem_Quantity_Add", QStringLiteral("数量 +"), [this] { stepQuantity(1); });
     menuItem("MenuItem_Quantity_Reduce", QStringLiteral("数量 -"), [this] { stepQuantity(-1); });
     menuItem("MenuItem_Edit_Quantity", QStringLiteral("修改数量 *"),
@@ -317,11 +299,7 @@ void StockCountPage::showEvent(QShowEvent* event) {
 }
 
 void StockCountPage::Layout_Stock_Grid_Columns() {
-    const int width = DBGrid_Stocks->viewport()->width();
-    QHeaderView* header = DBGrid_Stocks->horizontalHeader();
-    // Never narrower than the title, so a small screen still shows every caption whole.
-    for (int c = 0; c < StockCountList::ColumnCount; ++c)
-        DBGrid_Stocks->setColumnWidth(c, qMax(qRound(width * Column_Widths[c]), header->sectionSizeHint(c)));
+    GridHelpers::Set_Column_Shares(DBGrid_Stocks, Column_Widths);
 }
 
 void StockCountPage::hideItemList() {

@@ -12,7 +12,6 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -88,8 +87,6 @@ private:
     void menuItem(const char* name, const QString& caption, const std::function<void()>& command);
     void bindKeys();
     bool entryKey(QKeyEvent* event);
-    void readItems(const QVector<ItemRow>& items, bool byId, const QString& text);
-    void itemNotFound();
     void clearEntry();
     void linesChanged();
     void lineStatus();

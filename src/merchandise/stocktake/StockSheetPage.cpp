@@ -2,9 +2,11 @@
 
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
+#include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/DateRangePresets.h"
 #include "core/windows/DatePresetInputs.h"
+#include "core/windows/FormControls.h"
 #include "core/windows/GridHelpers.h"
 #include "merchandise/stocktake/Tform_stock_taking.h"
 
@@ -12,7 +14,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,31 +24,20 @@
 
 #include <tuple>
 
+using namespace FormControls;
+
 namespace {
-
-template <class T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-struct GridColumn {
-    const char* field;
-    const char16_t* title;
-    double share;  // of the grid's width
-    Qt::Alignment alignment;
-};
 
 constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
-const GridColumn Group_Columns[] = {
+const ListGridColumn Group_Columns[] = {
     {"DAN_HAO", u"单号", 0.10, Qt::AlignCenter},      {"KU_CUN_SHU_LIANG", u"库存数量", 0.18, Right},
     {"PAN_DIAN_SHU_LIANG", u"盘点数量", 0.18, Right}, {"KU_CUN_CHA_E", u"盘存差额", 0.18, Right},
     {"CAO_ZUO_YUAN", u"操作员", 0.15, Left},          {"RI_QI", u"盘点日期", 0.15, Left},
 };
 
-const GridColumn Detail_Columns[] = {
+const ListGridColumn Detail_Columns[] = {
     {"ID", u"序号", 0.05, Qt::AlignCenter},
     {"TIAO_MA", u"条码", 0.10, Left},
     {"PIN_MING", u"品名", 0.15, Left},
@@ -60,57 +50,15 @@ const GridColumn Detail_Columns[] = {
     {"BEI_ZHU", u"备注", 0.11, Left},
 };
 
-template <std::size_t N>
-void setupList(TableQuery& list, const GridColumn (&columns)[N]) {
-    QStringList fields;
-    for (const GridColumn& c : columns) {
-        fields << QString::fromLatin1(c.field);
-        list.setDisplayLabel(fields.last(), QString::fromUtf16(c.title));
-        list.setAlignment(fields.last(), c.alignment);
-    }
-    list.setVisibleFields(fields);
-}
-
-// Every field hidden but the listed ones, in the order of the table, with their shares of the
-// grid's width (never narrower than the title).
-template <std::size_t N>
-void layoutGrid(QTableView* grid, const TableQuery& list, const GridColumn (&columns)[N]) {
-    if (!list.isOpen() || list.fieldCount() == 0)
-        return;
-    const int width = grid->viewport()->width();
-    QHeaderView* header = grid->horizontalHeader();
-    for (int i = 0; i < list.fieldCount(); ++i)
-        grid->setColumnHidden(i, !list.field(i).visible);
-    for (const GridColumn& c : columns) {
-        const int column = list.fieldIndex(QString::fromLatin1(c.field));
-        if (column >= 0)
-            grid->setColumnWidth(column, qMax(qRound(width * c.share), header->sectionSizeHint(column)));
-    }
-}
-
-QLineEdit* totalBox(QWidget* parent, const char* name) {
-    auto* e = named(new QLineEdit(QStringLiteral("0.00"), parent), name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(110);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A row of captioned total boxes at the right.
 QWidget* totalsRow(QWidget* parent, const char* name,
                    std::initializer_list<std::tuple<const char*, const char16_t*, QLineEdit*>> boxes) {
-    auto* panel = named(new QWidget(parent), name);
+    auto* panel = Named(new QWidget(parent), name);
     auto* l = new QHBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
     l->addStretch();
     for (const auto& [label, caption, box] : boxes) {
-        auto* text = named(new QLabel(QString::fromUtf16(caption), panel), label);
+        auto* text = Named(new QLabel(QString::fromUtf16(caption), panel), label);
         text->setBuddy(box);
         l->addWidget(text);
         l->addWidget(box);
@@ -127,28 +75,20 @@ StockSheetPage::StockSheetPage(Tform_stock_taking& form)
     setObjectName(QStringLiteral("TabSheet_List"));
     m_group->setObjectName(QStringLiteral("ZQuery_PAN_DIAN_BIAO_GROUP"));
     m_detail->setObjectName(QStringLiteral("ZQuery_PAN_DIAN_BIAO_DETIAL"));
-    setupList(*m_group, Group_Columns);
-    setupList(*m_detail, Detail_Columns);
+    ListGrid::Setup_Columns(*m_group, Group_Columns);
+    ListGrid::Setup_Columns(*m_detail, Detail_Columns);
     m_detail->setRowNumberField(QStringLiteral("ID"));
     DBGrid_PAN_DIAN_BIAO_GROUP =
-        GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid_PAN_DIAN_BIAO_GROUP"), m_group);
+        ListGrid::Make_Grid(this, QStringLiteral("DBGrid_PAN_DIAN_BIAO_GROUP"), *m_group);
     DBGrid_PAN_DIAN_BIAO_DETIAL =
-        GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid_PAN_DIAN_BIAO_DETIAL"), m_detail);
+        ListGrid::Make_Grid(this, QStringLiteral("DBGrid_PAN_DIAN_BIAO_DETIAL"), *m_detail);
 
-    auto* groupPanel = new QWidget(this);
-    auto* groupLayout = new QVBoxLayout(groupPanel);
-    groupLayout->setContentsMargins(0, 0, 0, 0);
-    groupLayout->setSpacing(2);
-    groupLayout->addWidget(buildGroupTotals());
-    groupLayout->addWidget(DBGrid_PAN_DIAN_BIAO_GROUP, 1);
-    auto* detailPanel = new QWidget(this);
-    auto* detailLayout = new QVBoxLayout(detailPanel);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    detailLayout->setSpacing(2);
-    detailLayout->addWidget(buildDetailBar());
-    detailLayout->addWidget(DBGrid_PAN_DIAN_BIAO_DETIAL, 1);
-    detailLayout->addWidget(buildDetailTotals());
-    auto* splitter = named(new QSplitter(Qt::Vertical, this), "Splitter1");
+    QWidget* groupPanel = ListGrid::Stacked_Pane(this, {buildGroupTotals(), DBGrid_PAN_DIAN_BIAO_GROUP},
+                                                 DBGrid_PAN_DIAN_BIAO_GROUP);
+    QWidget* detailPanel =
+        ListGrid::Stacked_Pane(this, {buildDetailBar(), DBGrid_PAN_DIAN_BIAO_DETIAL, buildDetailTotals()},
+                               DBGrid_PAN_DIAN_BIAO_DETIAL);
+    auto* splitter = Named(new QSplitter(Qt::Vertical, this), "Splitter1");
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(groupPanel);
     splitter->addWidget(detailPanel);
@@ -166,38 +106,29 @@ StockSheetPage::StockSheetPage(Tform_stock_taking& form)
     connect(m_detail, &TableQuery::opened, this, &StockSheetPage::detailOpened);
     connect(m_detail, &TableQuery::currentRowChanged, this,
             &StockSheetPage::Datasource_PAN_DIAN_BIAO_DETIALDataChange);
-    for (auto [grid, list] :
-         {std::pair{DBGrid_PAN_DIAN_BIAO_GROUP, m_group}, {DBGrid_PAN_DIAN_BIAO_DETIAL, m_detail}}) {
-        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, list,
-                [list](const QModelIndex& current) { list->setCurrentRow(current.row()); });
-        connect(list, &TableQuery::currentRowChanged, grid, [grid](int row) {
-            if (row >= 0)
-                grid->selectRow(row);
-        });
-    }
 }
 
 QWidget* StockSheetPage::buildFilters() {
-    auto* panel = named(new QWidget(this), "Panel6");
-    ComboBox_Select_Date = named(new QComboBox(panel), "ComboBox_Select_Date");
-    DateEdit_Min = named(new QDateEdit(panel), "DateEdit_Min");
-    DateEdit_Max = named(new QDateEdit(panel), "DateEdit_Max");
+    auto* panel = Named(new QWidget(this), "Panel6");
+    ComboBox_Select_Date = Named(new QComboBox(panel), "ComboBox_Select_Date");
+    DateEdit_Min = Named(new QDateEdit(panel), "DateEdit_Min");
+    DateEdit_Max = Named(new QDateEdit(panel), "DateEdit_Max");
     for (QDateEdit* e : {DateEdit_Min, DateEdit_Max})
         DatePresetInputs::Setup_Date_Edit(e);
     DatePresetInputs::Fill(ComboBox_Select_Date, DateRangePresets::ThisMonth);
     DatePresetInputs::Apply(DateRangePresets::ThisMonth, DateEdit_Min, DateEdit_Max);
     DatePresetInputs::Connect(ComboBox_Select_Date, DateEdit_Min, DateEdit_Max);
-    ComboBox_Select_Person = named(new QComboBox(panel), "ComboBox_Select_Person");
+    ComboBox_Select_Person = Named(new QComboBox(panel), "ComboBox_Select_Person");
     ComboBox_Select_Person->setEditable(true);
     ComboBox_Select_Person->setInsertPolicy(QComboBox::NoInsert);
     ComboBox_Select_Person->setMinimumContentsLength(8);
     ComboBox_Select_Person->addItem(QStringLiteral("所有员工"));
-    BitBtn_Search = button(panel, "BitBtn_Search", QStringLiteral("查询"));
-    BitBtn_Find_Order = button(panel, "BitBtn_Find_Order", QStringLiteral("查找"));
-    BitBtn_Print_Order_Group = button(panel, "BitBtn_Print_Order_Group", QStringLiteral("打印"));
-    BitBtn_Delete_Order_Group = button(panel, "BitBtn_Delete_Order_Group", QStringLiteral("删除"));
-    BitBtn_Export_Order_Group = button(panel, "BitBtn_Export_Order_Group", QStringLiteral("导出"));
-    BitBtn_Import_Order_Group = button(panel, "BitBtn_Import_Order_Group", QStringLiteral("导入"));
+    BitBtn_Search = Button(panel, "BitBtn_Search", QStringLiteral("查询"));
+    BitBtn_Find_Order = Button(panel, "BitBtn_Find_Order", QStringLiteral("查找"));
+    BitBtn_Print_Order_Group = Button(panel, "BitBtn_Print_Order_Group", QStringLiteral("打印"));
+    BitBtn_Delete_Order_Group = Button(panel, "BitBtn_Delete_Order_Group", QStringLiteral("删除"));
+    BitBtn_Export_Order_Group = Button(panel, "BitBtn_Export_Order_Group", QStringLiteral("导出"));
+    BitBtn_Import_Order_Group = Button(panel, "BitBtn_Import_Order_Group", QStringLiteral("导入"));
     BitBtn_Import_Order_Group->hide();
 
     // The buttons beside the filters, or under them on a narrow screen (resizeEvent).
@@ -213,7 +144,7 @@ QWidget* StockSheetPage::buildFilters() {
         {"Label10", u"到", DateEdit_Max},
         {"Label11", u"操作员：", ComboBox_Select_Person}};
     for (const auto& [name, caption, input] : inputs) {
-        auto* label = named(new QLabel(QString::fromUtf16(caption), panel), name);
+        auto* label = Named(new QLabel(QString::fromUtf16(caption), panel), name);
         label->setBuddy(input);
         l->addWidget(label);
         l->addWidget(input, input == ComboBox_Select_Person ? 1 : 0);
@@ -244,10 +175,10 @@ QWidget* StockSheetPage::buildFilters() {
 }
 
 QWidget* StockSheetPage::buildGroupTotals() {
-    Edit_GROUP_Records_Count = totalBox(this, "Edit_GROUP_Records_Count");
-    Edit_KU_CUN_SHU_LIANG1 = totalBox(this, "Edit_KU_CUN_SHU_LIANG1");
-    Edit_PAN_DIAN_SHU_LIANG1 = totalBox(this, "Edit_PAN_DIAN_SHU_LIANG1");
-    Edit_PAN_CUN_CHA_E1 = totalBox(this, "Edit_PAN_CUN_CHA_E1");
+    Edit_GROUP_Records_Count = Total_Box(this, "Edit_GROUP_Records_Count", 110);
+    Edit_KU_CUN_SHU_LIANG1 = Total_Box(this, "Edit_KU_CUN_SHU_LIANG1", 110);
+    Edit_PAN_DIAN_SHU_LIANG1 = Total_Box(this, "Edit_PAN_DIAN_SHU_LIANG1", 110);
+    Edit_PAN_CUN_CHA_E1 = Total_Box(this, "Edit_PAN_CUN_CHA_E1", 110);
     f.setHint(Edit_GROUP_Records_Count, QStringLiteral("此处显示盘点汇总记录数。"));
     f.setHint(Edit_KU_CUN_SHU_LIANG1, QStringLiteral("此处显示总库存数量。"));
     f.setHint(Edit_PAN_DIAN_SHU_LIANG1, QStringLiteral("此处显示总盘点数量。"));
@@ -260,11 +191,11 @@ QWidget* StockSheetPage::buildGroupTotals() {
 }
 
 QWidget* StockSheetPage::buildDetailBar() {
-    auto* panel = named(new QWidget(this), "Panel5");
-    BitBtn_Delete_Order_Detial = button(panel, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
-    BitBtn_Print_Order_Detial = button(panel, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
-    BitBtn_Update_Orders = button(panel, "BitBtn_Update_Orders", QStringLiteral("更新"));
-    BitBtn_Export_Order_Detial = button(panel, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
+    auto* panel = Named(new QWidget(this), "Panel5");
+    BitBtn_Delete_Order_Detial = Button(panel, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
+    BitBtn_Print_Order_Detial = Button(panel, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
+    BitBtn_Update_Orders = Button(panel, "BitBtn_Update_Orders", QStringLiteral("更新"));
+    BitBtn_Export_Order_Detial = Button(panel, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
     auto* l = new QHBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(new QLabel(QStringLiteral(" 盘点单详情："), panel));
@@ -285,10 +216,10 @@ QWidget* StockSheetPage::buildDetailBar() {
 }
 
 QWidget* StockSheetPage::buildDetailTotals() {
-    Edit_DETIAL_Records_Count = totalBox(this, "Edit_DETIAL_Records_Count");
-    Edit_KU_CUN_SHU_LIANG2 = totalBox(this, "Edit_KU_CUN_SHU_LIANG2");
-    Edit_PAN_DIAN_SHU_LIANG2 = totalBox(this, "Edit_PAN_DIAN_SHU_LIANG2");
-    Edit_PAN_CUN_CHA_E2 = totalBox(this, "Edit_PAN_CUN_CHA_E2");
+    Edit_DETIAL_Records_Count = Total_Box(this, "Edit_DETIAL_Records_Count", 110);
+    Edit_KU_CUN_SHU_LIANG2 = Total_Box(this, "Edit_KU_CUN_SHU_LIANG2", 110);
+    Edit_PAN_DIAN_SHU_LIANG2 = Total_Box(this, "Edit_PAN_DIAN_SHU_LIANG2", 110);
+    Edit_PAN_CUN_CHA_E2 = Total_Box(this, "Edit_PAN_CUN_CHA_E2", 110);
     f.setHint(Edit_DETIAL_Records_Count, QStringLiteral("此处显示盘点记录数。"));
     f.setHint(Edit_KU_CUN_SHU_LIANG2, QStringLiteral("此处显示库存商品总数量。"));
     f.setHint(Edit_PAN_DIAN_SHU_LIANG2, QStringLiteral("此处显示盘点商品总数量。"));
@@ -303,12 +234,12 @@ QWidget* StockSheetPage::buildDetailTotals() {
 void StockSheetPage::buildMenus() {
     const auto item = [this](QMenu* menu, const char* name, const QString& caption,
                              const std::function<void()>& run) {
-        auto* a = named(new QAction(caption, menu), name);
+        auto* a = Named(new QAction(caption, menu), name);
         menu->addAction(a);
         connect(a, &QAction::triggered, this, run);
     };
     QMenu* group = PopupMenu_DBGrid_PAN_DIAN_BIAO_GROUP =
-        named(new QMenu(this), "PopupMenu_DBGrid_PAN_DIAN_BIAO_GROUP");
+        Named(new QMenu(this), "PopupMenu_DBGrid_PAN_DIAN_BIAO_GROUP");
     item(group, "MenuItem_Find_Orders", QStringLiteral("查找"), [this] { BitBtn_Find_OrderClick(); });
     item(group, "MenuItem_Export_Group", QStringLiteral("导出"), [this] { exportList(*m_group); });
     item(group, "MenuItem_Print_Order_Group", QStringLiteral("打印"), [this] { printGroup(); });
@@ -320,7 +251,7 @@ void StockSheetPage::buildMenus() {
     item(group, "MenuItem_Last_Order_Group", QStringLiteral("最后"),
          [this] { GridHelpers::Dataset_Last(DBGrid_PAN_DIAN_BIAO_GROUP); });
     QMenu* detail = PopupMenu_DBGrid_PAN_DIAN_BIAO_DETIAL =
-        named(new QMenu(this), "PopupMenu_DBGrid_PAN_DIAN_BIAO_DETIAL");
+        Named(new QMenu(this), "PopupMenu_DBGrid_PAN_DIAN_BIAO_DETIAL");
     item(detail, "MenuItem_Export_Detial", QStringLiteral("导出"), [this] { exportList(*m_detail); });
     item(detail, "MenuItem_Print_Order_Detial", QStringLiteral("打印"), [this] { printDetail(); });
     item(detail, "MenuItem_Delete_Order_Detail", QStringLiteral("删除"),
@@ -330,15 +261,8 @@ void StockSheetPage::buildMenus() {
          [this] { GridHelpers::Dataset_First(DBGrid_PAN_DIAN_BIAO_DETIAL); });
     item(detail, "MenuItem_Last_Order_Detial", QStringLiteral("最后"),
          [this] { GridHelpers::Dataset_Last(DBGrid_PAN_DIAN_BIAO_DETIAL); });
-    for (auto [grid, menu, list] : {std::tuple{DBGrid_PAN_DIAN_BIAO_GROUP, group, m_group},
-                                    std::tuple{DBGrid_PAN_DIAN_BIAO_DETIAL, detail, m_detail}}) {
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        // A grid has its menu only while it has rows.
-        connect(grid, &QWidget::customContextMenuRequested, this, [grid, menu, list](const QPoint& at) {
-            if (list->rowCount() > 0)
-                menu->popup(grid->viewport()->mapToGlobal(at));
-        });
-    }
+    ListGrid::Attach_Menu(DBGrid_PAN_DIAN_BIAO_GROUP, group, *m_group);
+    ListGrid::Attach_Menu(DBGrid_PAN_DIAN_BIAO_DETIAL, detail, *m_detail);
 }
 
 void StockSheetPage::resizeEvent(QResizeEvent* event) {
@@ -349,11 +273,11 @@ void StockSheetPage::resizeEvent(QResizeEvent* event) {
 }
 
 void StockSheetPage::Layout_Group_Grid_Columns() {
-    layoutGrid(DBGrid_PAN_DIAN_BIAO_GROUP, *m_group, Group_Columns);
+    ListGrid::Layout_Columns(DBGrid_PAN_DIAN_BIAO_GROUP, *m_group, Group_Columns);
 }
 
 void StockSheetPage::Layout_Detail_Grid_Columns() {
-    layoutGrid(DBGrid_PAN_DIAN_BIAO_DETIAL, *m_detail, Detail_Columns);
+    ListGrid::Layout_Columns(DBGrid_PAN_DIAN_BIAO_DETIAL, *m_detail, Detail_Columns);
 }
 
 bool StockSheetPage::guarded(const QString& failed, const std::function<void()>& step) {

@@ -14,9 +14,7 @@
 #include <QVBoxLayout>
 
 Tform_inventory_change::Tform_inventory_change(AppContext& context, QWidget* parent)
-    : QWidget(parent),
-      m_context(context),
-      m_list(new TableQuery(context.db(), QStringLiteral("YI_DONG_BIAO"), this)) {
+    : QWidget(parent), m_list(new TableQuery(context.db(), QStringLiteral("YI_DONG_BIAO"), this)) {
     setObjectName(QStringLiteral("form_inventory_change"));
     setWindowTitle(QStringLiteral("库存异动"));
     m_list->setObjectName(QStringLiteral("ZQuery_YI_DONG_BIAO"));

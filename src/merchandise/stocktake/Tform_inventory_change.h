@@ -29,7 +29,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    AppContext& m_context;
     TableQuery* m_list;
     KeyPreview m_keyPreview;
 };

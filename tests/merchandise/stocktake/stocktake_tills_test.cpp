@@ -75,8 +75,12 @@ private slots:
                                  {u"post"_s, u"127.0.0.1"_s, shop.file(), u"5"_s, u"200"_s});
         // Once the till is selling, the two postings run beside it.
         QTRY_VERIFY_WITH_TIMEOUT(db->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO"_s).toInt() > 20, 60000);
-        StockTakePosting::Save_Sheet(*db, saved, h);
-        QCOMPARE(StockTakePosting::Apply_Sheet(*db, toApply), StockTakePosting::ApplyResult::Applied);
+        try {
+            StockTakePosting::Save_Sheet(*db, saved, h);
+            QCOMPARE(StockTakePosting::Apply_Sheet(*db, toApply), StockTakePosting::ApplyResult::Applied);
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
         QVERIFY(seller->waitForFinished(300000));
         const QByteArray out = seller->readAll();
         QVERIFY2(seller->exitCode() == 0 && out.contains("posted 200"), out.constData());

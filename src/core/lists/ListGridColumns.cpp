@@ -1,0 +1,69 @@
+#include "core/lists/ListGridColumns.h"
+
+#include "core/lists/TableQuery.h"
+#include "core/windows/GridHelpers.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ListGrid {
+
+void Setup_Columns(TableQuery& list, ListGridColumns columns) {
+    QStringList fields;
+    for (const ListGridColumn& c : columns) {
+        fields << QString::fromLatin1(c.field);
+        list.setDisplayLabel(fields.last(), QString::fromUtf16(c.title));
+        list.setAlignment(fields.last(), c.alignment);
+    }
+    list.setVisibleFields(fields);
+}
+
+void Layout_Columns(QTableView* grid, const TableQuery& list, ListGridColumns columns) {
+    if (!list.isOpen() || list.fieldCount() == 0)
+        return;
+    const int width = grid->viewport()->width();
+    for (int i = 0; i < list.fieldCount(); ++i)
+        grid->setColumnHidden(i, !list.field(i).visible);
+    QHeaderView* header = grid->horizontalHeader();
+    int position = 0;
+    for (const ListGridColumn& c : columns) {
+        const int column = list.fieldIndex(QString::fromLatin1(c.field));
+        if (column < 0)
+            continue;
+        header->moveSection(header->visualIndex(column), position++);
+        grid->setColumnWidth(column, qMax(qRound(width * c.share), header->sectionSizeHint(column)));
+    }
+}
+
+QTableView* Make_Grid(QWidget* parent, const QString& name, TableQuery& list) {
+    QTableView* grid = GridHelpers::Make_List_Grid(parent, name, &list);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, &list,
+                     [&list](const QModelIndex& current) { list.setCurrentRow(current.row()); });
+    QObject::connect(&list, &TableQuery::currentRowChanged, grid, [grid](int row) {
+        if (row >= 0)
+            grid->selectRow(row);
+    });
+    return grid;
+}
+
+void Attach_Menu(QTableView* grid, QMenu* menu, const TableQuery& list) {
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu, [grid, menu, &list](const QPoint& at) {
+        if (list.rowCount() > 0)
+            menu->popup(grid->viewport()->mapToGlobal(at));
+    });
+}
+
+QWidget* Stacked_Pane(QWidget* parent, std::initializer_list<QWidget*> parts, QWidget* stretched) {
+    auto* pane = new QWidget(parent);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (QWidget* part : parts)
+        layout->addWidget(part, part == stretched ? 1 : 0);
+    return pane;
+}
+
+}  // namespace ListGrid

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <Qt>
+
+#include <initializer_list>
+#include <span>
+
+class QMenu;
+class QString;
+class QTableView;
+class QWidget;
+class TableQuery;
+
+// A list grid over a TableQuery: its shown columns (which fields, their titles, their shares of
+// the grid's width and their alignment), its current row and its popup menu.
+struct ListGridColumn {
+    const char* field;
+    const char16_t* title;
+    double share;  // of the grid's width
+    Qt::Alignment alignment;
+};
+using ListGridColumns = std::span<const ListGridColumn>;
+
+namespace ListGrid {
+
+// The list's titles, alignments and shown fields (kept across reopens).
+void Setup_Columns(TableQuery& list, ListGridColumns columns);
+// Every field hidden but the listed ones, shown in the listed order with their shares of the
+// grid's width, never narrower than the title. Nothing while the list is closed.
+void Layout_Columns(QTableView* grid, const TableQuery& list, ListGridColumns columns);
+
+// The list window's grid over the list, its selected row and the list's current row kept
+// together both ways.
+QTableView* Make_Grid(QWidget* parent, const QString& name, TableQuery& list);
+// The grid's popup menu, shown only while the list has rows.
+void Attach_Menu(QTableView* grid, QMenu* menu, const TableQuery& list);
+// A pane of parts stacked without margins, `stretched` (one of them) taking the height left.
+QWidget* Stacked_Pane(QWidget* parent, std::initializer_list<QWidget*> parts, QWidget* stretched);
+
+}  // namespace ListGrid
