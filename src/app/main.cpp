@@ -13,6 +13,7 @@
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
+#include "members/balances/windows/BalanceWindows.h"
 #include "members/birthday/BirthdayWindows.h"
 #include "members/cards/CardWindows.h"
 #include "members/debts/DebtWindows.h"
@@ -96,6 +97,7 @@ int main(int argc, char* argv[]) {
     registerDailyWindows(context);
     registerMerchandiseWindows(context);
     registerReturnWindows(context);
+    registerBalanceWindows(context);
 
     Tform_main mainWindow(context);
     shell = &mainWindow;

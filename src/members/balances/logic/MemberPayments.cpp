@@ -1,0 +1,57 @@
+#include "members/balances/logic/MemberPayments.h"
+
+#include "core/db/Database.h"
+#include "core/lists/TableQuery.h"
+#include "members/balances/logic/MemberCardRows.h"
+#include "members/balances/logic/MemberRecords.h"
+
+namespace {
+
+QString listSql(const char* amount, const char* condition) {
+    return QStringLiteral("select ID,LIU_SHUI_HAO,HUI_YUAN_KA_HAO,") + QLatin1String(amount) +
+           QStringLiteral(
+               ", SHOU_YIN_YUAN,GONG_SI_MING_CHENG,RI_QI FROM ZHI_FU_BIAO where "
+               "UPPER(HUI_YUAN_KA_HAO)=UPPER(?) and (RI_QI>=? and RI_QI<=?)and(YE_WU_LEI_XING=?)") +
+           QLatin1String(condition) + QStringLiteral("  ORDER BY ID");
+}
+
+}  // namespace
+
+MemberPayments::MemberPayments(Database& db, QObject* parent)
+    : QObject(parent),
+      m_db(db),
+      m_charges(new TableQuery(db, QStringLiteral("ZHI_FU_BIAO"), this)),
+      m_payments(new TableQuery(db, QStringLiteral("ZHI_FU_BIAO"), this)) {
+    m_charges->setObjectName(QStringLiteral("ZQuery_CHONG_ZHI_JI_LU"));
+    m_payments->setObjectName(QStringLiteral("ZQuery_ZHI_FU_JI_LU"));
+}
+
+void MemberPayments::search(const QString& card, const QDate& first, const QDate& last) {
+    const QString trimmed = card.trimmed();
+    const QVariant min = MemberCardRows::Search_Date(first);
+    const QVariant max = MemberCardRows::Search_Date(last);
+    m_charges->setSql(listSql("YING_SHOU_JIN_E", ""), {trimmed, min, max, 1});
+    m_charges->open();
+    m_chargeTotals = totals(*m_charges, QStringLiteral("YING_SHOU_JIN_E"));
+    m_payments->setSql(listSql("CHU_ZHI_KA_JIN_E", " and(CHU_ZHI_KA_JIN_E<>0)"), {trimmed, min, max, 0});
+    m_payments->open();
+    m_paymentTotals = totals(*m_payments, QStringLiteral("CHU_ZHI_KA_JIN_E"));
+    const QVariantMap member = MemberCardRows::Summary_Row(m_db, trimmed);
+    m_memberLine = member.isEmpty() ? QString() : MemberCardRows::Summary_Line(member);
+}
+
+// The balance is looked up through the listed rows: an empty list shows none.
+MemberPayments::Totals MemberPayments::totals(const TableQuery& list, const QString& amountField) const {
+    Totals t;
+    t.count = Money::fromUnits(list.rowCount());
+    t.sum = Field_Total(list, amountField);
+    const int cardField = list.fieldIndex(QStringLiteral("HUI_YUAN_KA_HAO"));
+    if (list.rowCount() == 0 || cardField < 0)
+        return t;
+    const QList<QVariantList> rows =
+        m_db.rows(QStringLiteral("Select JIN_E From HUI_YUAN_BIAO Where UPPER(KA_HAO)=UPPER(?)"),
+                  {list.value(0, cardField).toString()});
+    if (rows.size() == 1)
+        t.balance = toMoney(rows.first().value(0));
+    return t;
+}

@@ -1,0 +1,60 @@
+#include "members/balances/logic/MemberRecords.h"
+
+#include "core/db/Database.h"
+#include "core/lists/TableQuery.h"
+#include "members/balances/logic/MemberCardRows.h"
+
+namespace {
+
+const QString Sales_Sql = QStringLiteral(
+    "select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG,SHI_SHOU_JIN_E AS JIN_E,JI_FEN,CHENG_BEN_JIN_E AS "
+    "CHENG_BEN,LI_RUN_JIN_E AS LI_RUN,RI_QI from XIAO_SHOU_BIAO  where UPPER(HUI_YUAN_KA_HAO)=UPPER(?) and "
+    "(RI_QI>=? and RI_QI<=?)");
+const QString Exchanges_Sql = QStringLiteral(
+    "Select * From JI_FEN_DUI_HUAN_BIAO Where UPPER(KA_HAO)=UPPER(?) and (DUI_HUAN_RI_QI>=? and "
+    "DUI_HUAN_RI_QI<=?) order by SHI_JIAN DESC");
+
+}  // namespace
+
+Money Field_Total(const Dataset& rows, const QString& field) {
+    Money total;
+    const int index = rows.fieldIndex(field);
+    if (index < 0)
+        return total;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        total += toMoney(rows.value(row, index));
+    return total;
+}
+
+MemberRecords::MemberRecords(Database& db, bool withExchanges, QObject* parent)
+    : QObject(parent),
+      m_db(db),
+      m_withExchanges(withExchanges),
+      m_sales(new TableQuery(db, QStringLiteral("XIAO_SHOU_BIAO"), this)),
+      m_exchanges(new TableQuery(db, QStringLiteral("JI_FEN_DUI_HUAN_BIAO"), this)) {
+    m_sales->setObjectName(QStringLiteral("ZQuery_Member_Records"));
+    m_exchanges->setObjectName(QStringLiteral("ZQuery_JI_FEN_DUI_HUAN"));
+}
+
+void MemberRecords::search(const QString& card, const QDate& first, const QDate& last) {
+    const QString trimmed = card.trimmed();
+    const QVariantList values = {trimmed, MemberCardRows::Search_Date(first),
+                                 MemberCardRows::Search_Date(last)};
+    m_sales->setSql(Sales_Sql, values);
+    m_sales->open();
+    const TableQuery& s = *m_sales;
+    m_salesTotals = {Field_Total(s, QStringLiteral("SHU_LIANG")), Field_Total(s, QStringLiteral("JIN_E")),
+                     Field_Total(s, QStringLiteral("CHENG_BEN")), Field_Total(s, QStringLiteral("LI_RUN")),
+                     Field_Total(s, QStringLiteral("JI_FEN"))};
+
+    const QVariantMap member = MemberCardRows::Summary_Row(m_db, trimmed);
+    m_memberLine = member.isEmpty() ? QString() : MemberCardRows::Summary_Line(member);
+
+    if (!m_withExchanges)
+        return;
+    m_exchanges->setSql(Exchanges_Sql, values);
+    m_exchanges->open();
+    m_exchangeTotals.count = Money::fromUnits(m_exchanges->rowCount());
+    m_exchangeTotals.points = Field_Total(*m_exchanges, QStringLiteral("DUI_HUAN_JI_FEN"));
+    m_exchangeTotals.available = member.isEmpty() ? Money() : toMoney(member.value(QStringLiteral("JI_FEN")));
+}
