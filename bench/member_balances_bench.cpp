@@ -9,6 +9,7 @@
 // payments, every 400th payment row given a stored-value part; 500 top-ups and 300 exchanges;
 // and the indexes of the schema upgrade.
 #include "bench/BenchReport.h"
+#include "bench/ShopCopy.h"
 #include "bench/ShopGenerator.h"
 #include "checkout/posting/CheckoutPosting.h"
 #include "core/base/IniFile.h"
@@ -16,7 +17,6 @@
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 #include "core/lists/TableQuery.h"
-#include "core/maintenance/DatabaseCopy.h"
 #include "members/balances/logic/MemberPayments.h"
 #include "members/balances/logic/MemberRecords.h"
 #include "members/balances/logic/PointsExchange.h"
@@ -90,15 +90,10 @@ bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QStrin
     }
     marker.deleteKey(QStringLiteral("Copy"), QStringLiteral("Of"));
     QFile::remove(*copyFile);
-    BenchReport::out() << "copying the benchmark shop to " << work << '\n';
-    BenchReport::out().flush();
     QElapsedTimer clock;
     clock.start();
-    {
-        Database shop(QStringLiteral("shop"));
-        if (!openFile(shop, shopFile, error) || !Copy_Database_File(shop, *copyFile, error))
-            return false;
-    }
+    if (!Ensure_Shop_Copy(shopFile, *copyFile, error))
+        return false;
     report.note("copying the shop (once)", elapsedMs(clock));
     Database copy(QStringLiteral("copy"));
     if (!openFile(copy, *copyFile, error))
