@@ -107,9 +107,8 @@ bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QStrin
 }
 
 template <class Step>
-void measure(BenchReport& report, const char* what, int rounds, double budgetMs, Step&& step) {
+Timings timed(int rounds, Step&& step, Timings* cpu) {
     Timings wall;
-    Timings cpu;
     step();  // warm the cache once
     for (int i = 0; i < rounds; ++i) {
         const qint64 cpuStart = Timings::processCpuNs();
@@ -117,8 +116,15 @@ void measure(BenchReport& report, const char* what, int rounds, double budgetMs,
         clock.start();
         step();
         wall.add(clock.nsecsElapsed());
-        cpu.add(Timings::processCpuNs() - cpuStart);
+        cpu->add(Timings::processCpuNs() - cpuStart);
     }
+    return wall;
+}
+
+template <class Step>
+void measure(BenchReport& report, const char* what, int rounds, double budgetMs, Step&& step) {
+    Timings cpu;
+    const Timings wall = timed(rounds, step, &cpu);
     report.check(what, wall, budgetMs, &cpu);
 }
 
@@ -168,6 +174,17 @@ int main(int argc, char* argv[]) {
                 [&] { records.search(typed, All_First, All_Last); });
         BenchReport::out() << "  " << records.ZQuery_Member_Records().rowCount() << " sales lines, "
                            << records.ZQuery_JI_FEN_DUI_HUAN().rowCount() << " exchanges\n";
+        // For comparison: the rows of the sales lines' statement read alone.
+        const QString sql = records.ZQuery_Member_Records().sql();
+        Timings cpu;
+        const Timings alone = timed(
+            rounds,
+            [&] {
+                db.rows(sql, {typed.trimmed(), All_First, All_Last});
+            },
+            &cpu);
+        report.note("for comparison: the statement alone, p95", alone.percentile(95));
+        report.note("  its processor time, p95", cpu.percentile(95));
         MemberPayments payments(db);
         measure(report, "member payment records, all dates", rounds, 100,
                 [&] { payments.search(typed, All_First, All_Last); });
