@@ -5,6 +5,8 @@
 #include "merchandise/items/Tform_items.h"
 #include "merchandise/properties/Tform_properties.h"
 #include "merchandise/purchase/Tform_orders.h"
+#include "merchandise/stocktake/Tform_inventory_change.h"
+#include "merchandise/stocktake/Tform_stock_taking.h"
 #include "merchandise/suppliers/Tform_suppliers.h"
 #include "merchandise/taxes/Tform_taxes.h"
 
@@ -22,4 +24,8 @@ void registerMerchandiseWindows(AppContext& context) {
                             [](AppContext& ctx) -> QWidget* { return new Tform_filter(ctx); });
     registry.registerWindow(QStringLiteral("form_orders"), WindowRegistry::Kind::Embedded,
                             [](AppContext& ctx) -> QWidget* { return new Tform_orders(ctx); });
+    registry.registerWindow(QStringLiteral("form_stock_taking"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_stock_taking(ctx); });
+    registry.registerWindow(QStringLiteral("form_inventory_change"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_inventory_change(ctx); });
 }

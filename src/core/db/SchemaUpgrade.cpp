@@ -348,6 +348,8 @@ void SchemaUpgrade::run() {
     createGenerator(QStringLiteral("S_PAN_DIAN_BIAO_ID"));
     createGenerator(QStringLiteral("S_PAN_DIAN_DAN_HAO_ID"));
     createTable(QStringLiteral("PAN_DIAN_BIAO"), Stock_Taking_Table);
+    // Whether a stock-taking sheet has moved the stock (NULL: saved before this was recorded).
+    addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("PAN_DIAN_BIAO"), Boolean);
     addColumnAt(QStringLiteral("Q_KU_CUN_YI_DONG"), Employees, Boolean, 31);
     addColumnAt(QStringLiteral("Q_KU_CUN_PAN_DIAN"), Employees, Boolean, 33);
     if (m_db.Column_Position(QStringLiteral("GONG_YING_SHANG"), Items) != 6)

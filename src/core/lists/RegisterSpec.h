@@ -99,7 +99,7 @@ struct RegisterSpec {
     // List page.
     QVector<RegisterColumn> columns;
     QStringList listLeavesOut;          // columns the list does not read (a picture)
-    int firstPortion = 0, portion = 0;  // a long list is read in portions (TableQuery::setPortions)
+    int firstPortion = 0, portion = 0;  // a long list is read in timed portions (TableQuery::setPortions)
     QString countPrefix = QStringLiteral("共计：");
     bool showCount = true;  // status panel 0 counts the rows; else it keeps the hint caption
     QVector<RegisterStatusField> statusFields;

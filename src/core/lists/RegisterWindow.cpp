@@ -65,7 +65,7 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
     RegisterRules::Setup_List_Query(*m_list, m_spec.columns);
     m_list->leaveOutColumns(m_spec.listLeavesOut);
     if (m_spec.firstPortion > 0)
-        m_list->setPortions(m_spec.firstPortion, m_spec.portion);
+        m_list->setPortions(m_spec.firstPortion, m_spec.portion, true);
 
     buildToolBar();
     PageControl1 = new QTabWidget(this);

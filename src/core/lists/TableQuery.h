@@ -42,9 +42,11 @@ public:
     // opens).
     void leaveOutColumns(const QStringList& columns) { m_leftOut = columns; }
     // Reads a statement "select * from <table> [where ...]" in portions: `first` rows at once,
-    // then `portion` rows at a time. 0 reads every statement whole (the default). A list with a
-    // filter, or sorted by anything but ID ascending, is read whole when it opens.
-    void setPortions(int first, int portion);
+    // then `portion` rows at a time; `timed` lets a portion grow or shrink (a quarter to eight
+    // times as many) so that each takes some 40 ms of the event loop. 0 reads every statement
+    // whole (the default). A list with a filter, or sorted by anything but ID ascending, is read
+    // whole when it opens.
+    void setPortions(int first, int portion, bool timed = false);
 
     // Runs the statement and reads every row; throws DbError (the query then stays closed).
     void open();
@@ -231,6 +233,10 @@ private:
     bool m_readUnderFilter = false;  // the rows were read under m_filterCondition
     QStringList m_columns;
     QStringList m_leftOut;
+    QHash<QString, int> m_lengths;  // text columns' lengths, read at the first opening
+    static constexpr qint64 Portion_Ms = 40;
+    int m_minPortion = 1;
+    int m_maxPortion = 1;
     int m_firstPortion = 0;
     int m_portion = 0;
     bool m_complete = true;

@@ -2,12 +2,15 @@
 #include "core/db/Database.h"
 #include "core/lists/TableQuery.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
 
-void TableQuery::setPortions(int first, int portion) {
+void TableQuery::setPortions(int first, int portion, bool timed) {
     m_firstPortion = qMax(0, first);
     m_portion = qMax(1, portion);
+    m_minPortion = timed ? qMax(1, m_portion / 4) : m_portion;
+    m_maxPortion = timed ? m_portion * 8 : m_portion;
 }
 
 // The condition of "select * from <table> [where <condition>]" of this list's table, with
@@ -108,7 +111,10 @@ void TableQuery::open() {
     } else {
         read = readWhole();
     }
-    const QHash<QString, int> lengths = m_db.Column_Lengths(m_table);
+    // The columns' lengths do not change while the program runs.
+    if (m_lengths.isEmpty())
+        m_lengths = m_db.Column_Lengths(m_table);
+    const QHash<QString, int>& lengths = m_lengths;
     beginResetModel();
     m_fields = std::move(read.fields);
     m_rows = std::move(read.rows);
@@ -157,9 +163,19 @@ void TableQuery::appendPortion(ReadRows read) {
 bool TableQuery::readNextPortion() {
     if (!m_open || m_complete)
         return false;
-    ReadRows read = readPortion(m_portion, m_lastReadId);
-    m_complete = read.rows.size() < m_portion;
+    QElapsedTimer clock;
+    clock.start();
+    const int size = m_portion;
+    ReadRows read = readPortion(size, m_lastReadId);
+    m_complete = read.rows.size() < size;
     appendPortion(std::move(read));
+    // The portion grows or shrinks so that each takes a moment of the event loop: on a busy
+    // machine the window still answers keys, on an idle one the list is read sooner.
+    const qint64 ms = clock.elapsed();
+    if (ms < Portion_Ms / 2)
+        m_portion = qMin(m_portion * 2, m_maxPortion);
+    else if (ms > Portion_Ms * 2)
+        m_portion = qMax(m_portion / 2, m_minPortion);
     emit portionRead();
     return true;
 }

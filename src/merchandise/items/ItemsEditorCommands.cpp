@@ -12,10 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -144,8 +146,11 @@ void Tform_items::showSavedRow(qint64 id, bool adding) {
         if (!q.isOpen()) {
             q.open();
         } else if (adding && q.filtered()) {
+            // A long list is not read to its end for it: the new item comes with the last
+            // portion.
             q.clearFilter();
-            q.locate(QStringLiteral("ID"), id);
+            if (q.complete())
+                q.locate(QStringLiteral("ID"), id);
         } else {
             q.refreshRow(id);
         }
@@ -199,8 +204,19 @@ bool Tform_items::editorKey(int key) {
 }
 
 bool Tform_items::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the list (not while a cell is edited) goes on to the next control.
+    if (watched == grid() && event->type() == QEvent::KeyPress &&
+        grid()->editTriggers() == QAbstractItemView::NoEditTriggers) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     if (watched == TabSheet_Add->Edit_Tiao_Ma && event->type() == QEvent::FocusOut)
         Edit_Tiao_MaExit();
+    else if (watched == ComboBox_Categorys_List && event->type() == QEvent::Show)
+        fillFilterLists();
     return RegisterWindow::eventFilter(watched, event);
 }
 

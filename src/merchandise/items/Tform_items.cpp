@@ -175,7 +175,8 @@ Tform_items::Tform_items(AppContext& context, QWidget* parent)
     grid()->setItemDelegate(new StockColours(list(), CheckBox_Low_Red_Color, grid()));
 }
 
-// Under the grid: the red box and, never shown, the category and supplier filter lists.
+// Under the grid: the red box and, never shown, the category and supplier filter lists, read
+// each time they are shown.
 void Tform_items::buildListBottom() {
     QWidget* bottom = listBottom();
     CheckBox_Low_Red_Color = new QCheckBox(QStringLiteral("红色显示库存低于0的商品"), bottom);
@@ -196,6 +197,9 @@ void Tform_items::buildListBottom() {
         hiddenList("ComboBox_Suppliers_List", QStringLiteral("供应商："), &Label_Suppliers_List);
     auto* row = static_cast<QHBoxLayout*>(bottom->layout());
     row->insertWidget(0, CheckBox_Low_Red_Color);
+    // Reading the distinct values scans every item, so they are read only when the lists are
+    // shown, which this window never does.
+    ComboBox_Categorys_List->installEventFilter(this);
     connect(ComboBox_Categorys_List, &QComboBox::activated, this,
             [this] { filterListSelected(ComboBox_Categorys_List, QStringLiteral("LEI_BIE")); });
     connect(ComboBox_Suppliers_List, &QComboBox::activated, this,
@@ -253,18 +257,6 @@ void Tform_items::SpeedButton_ListClick() {
     if (pages()->currentWidget() == listPage())
         SpeedButton_AllClick();
     showListPage();
-}
-
-void Tform_items::showEvent(QShowEvent* event) {
-    RegisterWindow::showEvent(event);
-    if (pages()->currentWidget() == listPage())
-        QTimer::singleShot(0, this, &Tform_items::fillFilterLists);
-}
-
-void Tform_items::TabSheet_ListShow() {
-    RegisterWindow::TabSheet_ListShow();
-    // The hidden filter lists follow the items, after the page is on screen.
-    QTimer::singleShot(0, this, &Tform_items::fillFilterLists);
 }
 
 void Tform_items::fillFilterLists() {

@@ -38,10 +38,8 @@ protected:
     void BitBtn_SaveClick(QAbstractButton* pressed) override;
     void BitBtn_CancelClick() override;
     void TabSheet_AddShow() override;
-    void TabSheet_ListShow() override;
     bool editorKey(int key) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildListBottom();

@@ -162,6 +162,9 @@ void ItemsWindowTest::listPage() {
     // The picture is not read; the profit rate is read but not shown.
     QCOMPARE(w->list().fieldIndex(u"TU_PIAN"_s), -1);
     QVERIFY(grid()->isColumnHidden(w->list().fieldIndex(u"LI_RUN_LV"_s)));
+    // Enter in the list goes on to the next control.
+    m_m->key(u"DBGrid_SHANG_PIN_BIAO"_s, Qt::Key_Return);
+    QVERIFY(w->focusWidget() != grid());
     // The list button on the list page shows all, keeping the sort.
     w->toolButton(u"SpeedButton_List"_s)->click();
     QCOMPARE(barcodes(w).first(), u"6920000000001"_s);
@@ -249,8 +252,10 @@ void ItemsWindowTest::categoryFilterWithAQuote() {
 
 void ItemsWindowTest::hiddenFilterLists() {
     Tform_items* w = open();
-    QTRY_COMPARE(w->ComboBox_Suppliers_List->count(), 3);
     QVERIFY(!w->ComboBox_Suppliers_List->isVisible());
+    QCOMPARE(w->ComboBox_Suppliers_List->count(), 0);
+    w->ComboBox_Categorys_List->show();
+    QCOMPARE(w->ComboBox_Suppliers_List->count(), 3);
     QCOMPARE(w->ComboBox_Categorys_List->itemText(0), u"所有类别"_s);
     const int quote = w->ComboBox_Categorys_List->findText(u"O'Neil's"_s);
     QVERIFY(quote > 0);
@@ -553,6 +558,15 @@ void ItemsWindowTest::screenshots() {
         main, m_m->f->context, u"form_items"_s, [&main] { main.openers().Open_Items_Window(); },
         u"SpeedButton_Edit"_s, u"BitBtn_Close1"_s, u"items"_s);
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
+    // The filter picker over the list.
+    main.openers().Open_Items_Window();
+    auto* w = qobject_cast<Tform_items*>(m_m->f->context.windows().find(u"form_items"_s));
+    const auto shot = onNextModal([](QDialog* d) {
+        ShellFixture::screenshot(d, u"items_filter_picker"_s);
+        d->reject();
+    });
+    w->menuItem(u"MenuItem_Categorys_filter"_s)->trigger();
+    QVERIFY(*shot);
 }
 
 QTEST_MAIN(ItemsWindowTest)

@@ -16,6 +16,24 @@ QString shown(const QVariantMap& item, const char* column) {
     return money(item, column).toString(2);
 }
 
+// The item's ID and descriptive texts, which purchase and count lines both carry.
+template <class Line>
+void copyTexts(Line& l, const QVariantMap& item) {
+    l.ID1 = text(item, "ID");
+    l.TIAO_MA = text(item, "TIAO_MA");
+    l.PIN_MING = text(item, "PIN_MING");
+    l.HUO_HAO = text(item, "HUO_HAO");
+    l.LEI_BIE = text(item, "LEI_BIE");
+    l.PIN_PAI = text(item, "PIN_PAI");
+    l.DAN_WEI = text(item, "DAN_WEI");
+    l.GUI_GE = text(item, "GUI_GE");
+    l.YAN_SE = text(item, "YAN_SE");
+    l.CHI_MA = text(item, "CHI_MA");
+    l.CHAN_DI = text(item, "CHAN_DI");
+    l.CAI_ZHI = text(item, "CAI_ZHI");
+    l.LING_SHOU_JIA = money(item, "LING_SHOU_JIA");
+}
+
 }  // namespace
 
 PickedItemTexts PickedItemTexts::fromRow(const QVariantMap& item) {
@@ -58,19 +76,7 @@ namespace PickedDocuments {
 
 OrderLine Order_Line(const QVariantMap& item, const OrderLine* merged, bool returnMode) {
     OrderLine l = merged ? *merged : OrderLine();
-    l.ID1 = text(item, "ID");
-    l.TIAO_MA = text(item, "TIAO_MA");
-    l.PIN_MING = text(item, "PIN_MING");
-    l.HUO_HAO = text(item, "HUO_HAO");
-    l.LEI_BIE = text(item, "LEI_BIE");
-    l.PIN_PAI = text(item, "PIN_PAI");
-    l.DAN_WEI = text(item, "DAN_WEI");
-    l.GUI_GE = text(item, "GUI_GE");
-    l.YAN_SE = text(item, "YAN_SE");
-    l.CHI_MA = text(item, "CHI_MA");
-    l.CHAN_DI = text(item, "CHAN_DI");
-    l.CAI_ZHI = text(item, "CAI_ZHI");
-    l.LING_SHOU_JIA = money(item, "LING_SHOU_JIA");
+    copyTexts(l, item);
     const Money member = money(item, "HUI_YUAN_JIA");
     l.HUI_YUAN_JIA = member.isZero() ? l.LING_SHOU_JIA : member;
     l.JIN_JIA = money(item, "JIN_JIA");
@@ -83,19 +89,7 @@ OrderLine Order_Line(const QVariantMap& item, const OrderLine* merged, bool retu
 
 StockLine Stock_Line(const QVariantMap& item, const StockLine* merged, const QDateTime& now) {
     StockLine l = merged ? *merged : StockLine();
-    l.ID1 = text(item, "ID");
-    l.TIAO_MA = text(item, "TIAO_MA");
-    l.PIN_MING = text(item, "PIN_MING");
-    l.LEI_BIE = text(item, "LEI_BIE");
-    l.DAN_WEI = text(item, "DAN_WEI");
-    l.GUI_GE = text(item, "GUI_GE");
-    l.HUO_HAO = text(item, "HUO_HAO");
-    l.PIN_PAI = text(item, "PIN_PAI");
-    l.YAN_SE = text(item, "YAN_SE");
-    l.CHI_MA = text(item, "CHI_MA");
-    l.CHAN_DI = text(item, "CHAN_DI");
-    l.CAI_ZHI = text(item, "CAI_ZHI");
-    l.LING_SHOU_JIA = money(item, "LING_SHOU_JIA");
+    copyTexts(l, item);
     l.KU_CUN_SHU_LIANG = money(item, "KU_CUN_SHU_LIANG");
     l.PAN_DIAN_SHU_LIANG = merged ? merged->PAN_DIAN_SHU_LIANG + Money::fromUnits(1) : Money::fromUnits(1);
     l.KU_CUN_CHA_E = l.PAN_DIAN_SHU_LIANG - l.KU_CUN_SHU_LIANG;

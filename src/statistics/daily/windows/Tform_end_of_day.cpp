@@ -6,10 +6,10 @@
 #include "core/logic/ProductTexts.h"
 #include "core/logic/ReferenceLists.h"
 #include "core/windows/DatePresetInputs.h"
+#include "core/windows/FlowStrip.h"
 #include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
 #include "statistics/daily/logic/PaymentFigures.h"
-#include "statistics/history/windows/FlowStrip.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,0 +1,225 @@
+// The item catalogue window on the benchmark shop's 300,000 items.
+//   pos_items_bench [--shop DIR] [--work DIR] [--rounds N] [--items N --members N --days N --lines N]
+// Works on its own copy of the shop (taken once under the backup lock), since saving an item
+// writes the till's member price option and the reference lists. Measures, each against its
+// budget: opening the window with its first screen and count, the rest of the list read while
+// the window answers keys, a sort by each column, find, the category filter, show all, the
+// low-stock list, and saving an edited item with the list refreshed.
+#include "bench/BenchReport.h"
+#include "bench/ShopGenerator.h"
+#include "core/app/AppContext.h"
+#include "core/base/IniFile.h"
+#include "core/base/UserPrompts.h"
+#include "core/lists/TableQuery.h"
+#include "core/maintenance/DatabaseCopy.h"
+#include "merchandise/items/ItemEditorPage.h"
+#include "merchandise/items/Tform_items.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QString Copy_Version = QStringLiteral("v1");
+
+double elapsedMs(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+long residentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    }
+    return 0;
+}
+
+bool openFile(Database& db, const QString& file, QString* error) {
+    db.setLocalMode(Database::LocalMode::EmbeddedOnly);
+    ConnectionSettings connection;
+    connection.file = file;
+    return db.open(connection, error);
+}
+
+// The shop copied once into `work` (kept while shop.ini records the same size).
+bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QString& work, BenchReport& report,
+                QString* copyFile, QString* error) {
+    QDir().mkpath(work);
+    const StationPaths paths(work);
+    IniFile marker(paths.path(QStringLiteral("items.ini")));
+    const QString of = IniFile(StationPaths(shopFolder).path(QStringLiteral("shop.ini")))
+                           .readString(QStringLiteral("Shop"), QStringLiteral("Size")) +
+                       u' ' + Copy_Version;
+    *copyFile = paths.path(QStringLiteral("data.db"));
+    if (marker.readString(QStringLiteral("Copy"), QStringLiteral("Of")) == of && QFile::exists(*copyFile))
+        return true;
+    marker.deleteKey(QStringLiteral("Copy"), QStringLiteral("Of"));
+    QFile::remove(*copyFile);
+    BenchReport::out() << "copying the benchmark shop to " << work << '\n';
+    BenchReport::out().flush();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        Database shop(QStringLiteral("shop"));
+        if (!openFile(shop, shopFile, error) || !Copy_Database_File(shop, *copyFile, error))
+            return false;
+    }
+    report.note("copying the shop (once)", elapsedMs(clock));
+    marker.writeString(QStringLiteral("Copy"), QStringLiteral("Of"), of);
+    return true;
+}
+
+// Runs the event loop until the list has read every row; the longest slice it took is the
+// longest the window could not answer a key.
+void readTheRest(Tform_items& w, Timings& slices) {
+    QElapsedTimer slice;
+    QObject::connect(&w.list(), &TableQuery::portionRead, &w, [&] {
+        slices.add(slice.nsecsElapsed());
+        slice.restart();
+    });
+    slice.start();
+    while (!w.list().complete())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QObject::disconnect(&w.list(), &TableQuery::portionRead, &w, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                          QStringLiteral("Rounds of each measurement."), QStringLiteral("N"),
+                                          QStringLiteral("20"));
+    const QCommandLineOption workOption(
+        QStringLiteral("work"), QStringLiteral("Folder of this benchmark's copy."), QStringLiteral("DIR"),
+        ShopGenerator::defaultFolder() + QStringLiteral("-items"));
+    parser.addOptions({roundsOption, workOption});
+    ShopSize::addOptions(parser);
+    parser.addHelpOption();
+    parser.process(app);
+    const int rounds = qMax(1, parser.value(roundsOption).toInt());
+    const ShopSize size = ShopSize::fromOptions(parser);
+
+    BenchReport report;
+    QString shopFile;
+    QString copyFile;
+    QString error;
+    if (!ShopGenerator::ensure(ShopSize::folderFromOptions(parser), size, &shopFile, &error) ||
+        !ensureCopy(ShopSize::folderFromOptions(parser), shopFile, parser.value(workOption), report,
+                    &copyFile, &error)) {
+        BenchReport::out() << error << '\n';
+        return 1;
+    }
+    ScriptedPrompts prompts;
+    AppContext context(StationPaths(parser.value(workOption)), prompts);
+    if (!openFile(context.db(), copyFile, &error)) {
+        BenchReport::out() << error << '\n';
+        return 1;
+    }
+    context.session().Current_User_Code = QStringLiteral("admin");
+    const int items = context.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO")).toInt();
+    BenchReport::out() << items << " items\n";
+
+    Timings open, sorts, finds, filters, showAlls, lowStocks, saves, slices;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        auto w = std::make_unique<Tform_items>(context);
+        w->resize(1366, 700);
+        w->show();
+        w->repaint();
+        open.add(clock.nsecsElapsed());
+        if (i == 0 && w->list().count() != items)
+            report.fail(QStringLiteral("the count shows %1 items").arg(w->list().count()));
+
+        // What a find, a category and show-all cost on a list still being read.
+        prompts.inputAnswers = {
+            w->list().value(150, w->list().fieldIndex(QStringLiteral("TIAO_MA"))).toString()};
+        clock.restart();
+        w->toolButton(QStringLiteral("SpeedButton_Locate"))->click();
+        finds.add(clock.nsecsElapsed());
+        if (w->list().count() < 1)
+            report.fail(QStringLiteral("find found nothing"));
+        const QString category =
+            w->list().value(0, w->list().fieldIndex(QStringLiteral("LEI_BIE"))).toString();
+        clock.restart();
+        w->showAll();
+        w->setExactFilter(QStringLiteral("LEI_BIE"), category);
+        filters.add(clock.nsecsElapsed());
+        clock.restart();
+        w->showAll();
+        showAlls.add(clock.nsecsElapsed());
+        prompts.questionAnswers = {false};
+        clock.restart();
+        w->toolButton(QStringLiteral("SpeedButton_Low_Inventorys"))->click();
+        lowStocks.add(clock.nsecsElapsed());
+        w->showAll();
+
+        // The rest of the list, then a sort by one column after another.
+        readTheRest(*w, slices);
+        if (i < 3) {
+            const TableQuery& q = w->list();
+            for (int f = 0; f < q.fieldCount(); ++f) {
+                if (!q.field(f).visible)
+                    continue;
+                clock.restart();
+                w->list().setSortField(q.field(f).name, true);
+                sorts.add(clock.nsecsElapsed());
+            }
+            w->list().setSortField(QStringLiteral("ID"), true);
+            if (i == 0)
+                BenchReport::out() << "resident memory with the whole list read: " << residentMb() << " MB\n";
+        }
+
+        // An edited item saved and its row read again into the list.
+        w->list().setCurrentRow(1000 + i);
+        w->toolButton(QStringLiteral("SpeedButton_Edit"))->click();
+        ItemEditorPage& page = w->page();
+        const QString name = page.Edit_Pin_Ming->text();
+        page.Edit_Pin_Ming->setText(name.endsWith(u'*') ? name.chopped(1) : name + u'*');
+        clock.restart();
+        page.BitBtn_Save->click();
+        saves.add(clock.nsecsElapsed());
+        if (!prompts.messages.isEmpty())
+            report.fail(prompts.messages.join(u' '));
+        w->close();
+        w.reset();
+        QApplication::processEvents();
+    }
+    {
+        // A sort at once after opening first reads the rest of the list.
+        Tform_items w(context);
+        w.show();
+        QElapsedTimer clock;
+        clock.start();
+        w.list().setSortField(QStringLiteral("LING_SHOU_JIA"), true);
+        report.note("sort at once after opening (reads the rest)", elapsedMs(clock));
+        clock.restart();
+        w.list().setSortField(QStringLiteral("ID"), true);
+        w.showAll();
+        readTheRest(w, slices);
+        report.note("the whole list read in the background", elapsedMs(clock));
+    }
+    report.check("open: first screen and count", open, 300);
+    report.note("background read: slice p95", slices.percentile(95));
+    report.note("background read: longest slice", slices.percentile(100));
+    report.check("sort by a column (list read)", sorts, 1500);
+    report.check("find (list being read)", finds, 1000);
+    report.check("category filter", filters, 1000);
+    report.check("show all", showAlls, 1000);
+    report.check("low stock", lowStocks, 1000);
+    report.check("save an edited item, row refreshed", saves, 200);
+    return report.finish();
+}

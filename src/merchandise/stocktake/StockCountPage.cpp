@@ -1,0 +1,329 @@
+#include "merchandise/stocktake/StockCountPage.h"
+
+#include "core/app/AppContext.h"
+#include "core/windows/DatePresetInputs.h"
+#include "core/windows/GridHelpers.h"
+#include "merchandise/entry/ItemEntryBox.h"
+#include "merchandise/stocktake/StockCountList.h"
+#include "merchandise/stocktake/Tform_stock_taking.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+template <class T>
+T* named(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* totalBox(QWidget* parent, const char* name) {
+    auto* e = named(new QLineEdit(QStringLiteral("0.00"), parent), name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(110);
+    return e;
+}
+
+QLabel* labelFor(QWidget* parent, const char* name, const QString& caption, QWidget* buddy) {
+    auto* l = named(new QLabel(caption, parent), name);
+    l->setBuddy(buddy);
+    return l;
+}
+
+// Shares of the grid's width per column (序号 to 备注).
+constexpr double Column_Widths[] = {0.05, 0.05, 0.10, 0.15, 0.08, 0.08, 0.10, 0.07, 0.07, 0.07, 0.15};
+
+// The type-ahead list of the count shows each item's book stock.
+ItemEntrySettings countSettings() {
+    ItemEntrySettings s;
+    s.valueColumn = QStringLiteral("KU_CUN_SHU_LIANG");
+    return s;
+}
+
+}  // namespace
+
+StockCountPage::StockCountPage(Tform_stock_taking& form) : f(form), m_catalog(form.context().db()) {
+    setObjectName(QStringLiteral("TabSheet_Add"));
+    MemDataset_Stocks = named(new StockCountList(this), "MemDataset_Stocks");
+    auto* note = named(
+        new QLabel(QStringLiteral("提示：请在关门停止销售时进行盘点; 否则会导致库存不准，如果商品数量太多，"
+                                  "可以每次盘点一个类别，分次盘点 。"),
+                   this),
+        "Label_Note");
+    note->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(3);
+    layout->addWidget(note);
+    layout->addWidget(buildEntryRow());
+    layout->addWidget(buildHeader());
+    DBGrid_Stocks = GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid_Stocks"), MemDataset_Stocks);
+    layout->addWidget(DBGrid_Stocks, 1);
+    layout->addWidget(buildBottom());
+    // The type-ahead list floats over the grid.
+    ListBox_Barcodes = named(new QListWidget(this), "ListBox_Barcodes");
+    m_entry = new ItemEntryBox(f.context(), Edit_Enter, ListBox_Barcodes, countSettings());
+    buildMenu();
+    bindKeys();
+
+    connect(MemDataset_Stocks, &StockCountList::changed, this, &StockCountPage::linesChanged);
+    connect(MemDataset_Stocks, &StockCountList::currentChanged, this, [this](int row) {
+        if (row >= 0)
+            DBGrid_Stocks->selectRow(row);
+        lineStatus();
+    });
+    connect(DBGrid_Stocks->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { MemDataset_Stocks->setCurrentRow(current.row()); });
+}
+
+QWidget* StockCountPage::buildEntryRow() {
+    auto* panel = new QWidget(this);
+    Edit_Enter = named(new QLineEdit(panel), "Edit_Enter");
+    BitBtn_Read_Barcode = button(panel, "BitBtn_Read_Barcode", QStringLiteral("读取条码(Enter)"));
+    BitBtn_Locate_Barcode = button(panel, "BitBtn_Locate_Barcode", QStringLiteral("定位商品(&L)"));
+    BitBtn_Select_Items = button(panel, "BitBtn_Select_Items", QStringLiteral("选择商品(&X) >>"));
+    auto* l = new QHBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(labelFor(panel, "Label1", QStringLiteral("输入条码或品名(F1)："), Edit_Enter));
+    l->addWidget(Edit_Enter, 1);
+    for (QPushButton* b : {BitBtn_Read_Barcode, BitBtn_Locate_Barcode, BitBtn_Select_Items})
+        l->addWidget(b);
+    f.setHint(
+        Edit_Enter,
+        QStringLiteral("在此输入商品条码或品名。按空格可选择商品。按空格键或用鼠标双击浏览选择所有商品。"
+                       "快速切入键：Alt+C。"));
+    f.setHint(BitBtn_Read_Barcode, QStringLiteral("点此按钮查找加载商品。 快捷键：Enter。"));
+    f.setHint(BitBtn_Locate_Barcode, QStringLiteral("点此按钮查找定位商品。 快捷键：Alt+L。"));
+    f.setHint(BitBtn_Select_Items, QStringLiteral("点此按钮选择商品。 快捷键：Alt+X。"));
+    connect(BitBtn_Read_Barcode, &QPushButton::clicked, this, &StockCountPage::BitBtn_Read_BarcodeClick);
+    connect(BitBtn_Locate_Barcode, &QPushButton::clicked, this, &StockCountPage::BitBtn_Locate_BarcodeClick);
+    connect(BitBtn_Select_Items, &QPushButton::clicked, this, [this] { openItemPicker({}, false); });
+    return panel;
+}
+
+QWidget* StockCountPage::buildHeader() {
+    auto* panel = new QWidget(this);
+    Edit_Order_Id = named(new QLineEdit(panel), "Edit_Order_Id");
+    Edit_Order_Id->setReadOnly(true);
+    Edit_Order_Id->setMaximumWidth(90);
+    DateEdit1 = named(new QDateEdit(QDate::currentDate(), panel), "DateEdit1");
+    DatePresetInputs::Setup_Date_Edit(DateEdit1);
+    ComboBox_Person = named(new QComboBox(panel), "ComboBox_Person");
+    ComboBox_Person->setEditable(true);
+    ComboBox_Person->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox_Person->lineEdit()->setMaxLength(250);
+    ComboBox_Person->setMinimumContentsLength(8);
+    BitBtn_Export_Data = button(panel, "BitBtn_Export_Data", QStringLiteral("导出数据(&E)"));
+    BitBtn_Import_Data = button(panel, "BitBtn_Import_Data", QStringLiteral("导入数据(&I)"));
+    BitBtn_Empty_Data = button(panel, "BitBtn_Empty_Data", QStringLiteral("清空数据(&C)"));
+
+    auto* inputs = new QHBoxLayout;
+    inputs->addWidget(labelFor(panel, "Label3", QStringLiteral("盘点单号："), Edit_Order_Id));
+    inputs->addWidget(Edit_Order_Id);
+    inputs->addWidget(labelFor(panel, "Label5", QStringLiteral("盘点日期(&D)："), DateEdit1));
+    inputs->addWidget(DateEdit1);
+    inputs->addWidget(labelFor(panel, "Label6", QStringLiteral("操作员(A)："), ComboBox_Person));
+    inputs->addWidget(ComboBox_Person, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {BitBtn_Export_Data, BitBtn_Import_Data, BitBtn_Empty_Data})
+        buttons->addWidget(b);
+    // The buttons beside the inputs, or under them on a narrow screen (resizeEvent).
+    m_headerLayout = new QBoxLayout(QBoxLayout::LeftToRight, panel);
+    m_headerLayout->setContentsMargins(0, 0, 0, 0);
+    m_headerLayout->addLayout(inputs, 1);
+    m_headerLayout->addLayout(buttons);
+
+    f.setHint(Edit_Order_Id, QStringLiteral("此处显示下一盘点单号。"));
+    f.setHint(DateEdit1, QStringLiteral("此处选择盘点日期。"));
+    f.setHint(ComboBox_Person, QStringLiteral("此处选择盘点操作员。"));
+    f.setHint(BitBtn_Export_Data, QStringLiteral("点击此按钮导出盘点记录。快捷键：Alt+E。"));
+    f.setHint(BitBtn_Import_Data, QStringLiteral("点击此按钮导入盘点记录。快捷键：Alt+I。"));
+    connect(BitBtn_Export_Data, &QPushButton::clicked, this, &StockCountPage::MenuItem_Export_DataClick);
+    connect(BitBtn_Import_Data, &QPushButton::clicked, this, &StockCountPage::MenuItem_Import_DataClick);
+    connect(BitBtn_Empty_Data, &QPushButton::clicked, this, &StockCountPage::MenuItem_Empty_DataClick);
+    return panel;
+}
+
+QWidget* StockCountPage::buildBottom() {
+    auto* panel = new QWidget(this);
+    Edit_PAN_DIAN_SHU_LIANG = totalBox(panel, "Edit_PAN_DIAN_SHU_LIANG");
+    Edit_KU_CUN_SHU_LIANG = totalBox(panel, "Edit_KU_CUN_SHU_LIANG");
+    Edit_PAN_CUN_CHA_E = totalBox(panel, "Edit_PAN_CUN_CHA_E");
+    CheckBox_Update_Ku_Cun =
+        named(new QCheckBox(QStringLiteral("同步更新盘点库存为实际库存"), panel), "CheckBox_Update_Ku_Cun");
+    CheckBox_Update_Ku_Cun->setChecked(true);
+    BitBtn_Save = button(panel, "BitBtn_Save", QStringLiteral("保存(End)"));
+    BitBtn_Save_Print = button(panel, "BitBtn_Save_Print", QStringLiteral("保存打印(Insert)"));
+    BitBtn_Cancel = button(panel, "BitBtn_Cancel", QStringLiteral("取消(Esc)"));
+    auto* note =
+        named(new QLabel(QStringLiteral("* 在列表中点击鼠标右键弹出菜单或双击可修改盘点数量"), panel),
+              "Label_Grid_Note");
+    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    const std::tuple<const char*, const char16_t*, QLineEdit*> boxes[] = {
+        {"Label_PAN_DIAN_SHU_LIANG", u"总盘点数量：", Edit_PAN_DIAN_SHU_LIANG},
+        {"Label_KU_CUN_SHU_LIANG", u"总库存数量：", Edit_KU_CUN_SHU_LIANG},
+        {"Label_PAN_CUN_CHA_E", u"总盘存差额：", Edit_PAN_CUN_CHA_E}};
+    for (const auto& [name, caption, box] : boxes) {
+        totals->addWidget(labelFor(panel, name, QString::fromUtf16(caption), box));
+        totals->addWidget(box);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(note, 1);
+    buttons->addWidget(CheckBox_Update_Ku_Cun);
+    for (QPushButton* b : {BitBtn_Save, BitBtn_Save_Print, BitBtn_Cancel})
+        buttons->addWidget(b);
+    auto* l = new QVBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addLayout(totals);
+    l->addLayout(buttons);
+
+    f.setHint(Edit_KU_CUN_SHU_LIANG, QStringLiteral("此处显示库存商品总数量。"));
+    f.setHint(Edit_PAN_DIAN_SHU_LIANG, QStringLiteral("此处显示盘点商品总数量。"));
+    f.setHint(Edit_PAN_CUN_CHA_E, QStringLiteral("此处显示盘点数量与库存数量之间的差。"));
+    f.setHint(CheckBox_Update_Ku_Cun,
+              QStringLiteral("选中此复选框同步更新盘点数量到商品管理中去。 快捷键：Alt+C。"));
+    f.setHint(BitBtn_Save, QStringLiteral("点此按钮保存盘点单。 快捷键：End。"));
+    f.setHint(BitBtn_Save_Print, QStringLiteral("点此按钮保存盘点单并打印。快捷键：Insert。"));
+    f.setHint(BitBtn_Cancel, QStringLiteral("点此按钮取消本次盘点。快捷键：ESC。"));
+    connect(BitBtn_Save, &QPushButton::clicked, this, [this] { BitBtn_SaveClick(false); });
+    connect(BitBtn_Save_Print, &QPushButton::clicked, this, [this] { BitBtn_SaveClick(true); });
+    connect(BitBtn_Cancel, &QPushButton::clicked, this, &StockCountPage::BitBtn_CancelClick);
+    return panel;
+}
+
+void StockCountPage::menuItem(const char* name, const QString& caption,
+                              const std::function<void()>& command) {
+    auto* a = named(new QAction(caption, PopupMenu_DBGrid_Stocks), name);
+    PopupMenu_DBGrid_Stocks->addAction(a);
+    connect(a, &QAction::triggered, this, command);
+}
+
+void StockCountPage::buildMenu() {
+    PopupMenu_DBGrid_Stocks = named(new QMenu(this), "PopupMenu_DBGrid_Stocks");
+    menuItem("MenuItem_Quantity_Add", QStringLiteral("数量 +"), [this] { stepQuantity(1); });
+    menuItem("MenuItem_Quantity_Reduce", QStringLiteral("数量 -"), [this] { stepQuantity(-1); });
+    menuItem("MenuItem_Edit_Quantity", QStringLiteral("修改数量 *"),
+             [this] { MenuItem_Edit_QuantityClick(); });
+    menuItem("MenuItem_Add_Note", QStringLiteral("添加备注"), [this] { MenuItem_Add_NoteClick(); });
+    PopupMenu_DBGrid_Stocks->addSeparator();
+    menuItem("MenuItem_Export_Data", QStringLiteral("导出数据"), [this] { MenuItem_Export_DataClick(); });
+    menuItem("MenuItem_Import_Data", QStringLiteral("导入数据"), [this] { MenuItem_Import_DataClick(); });
+    PopupMenu_DBGrid_Stocks->addSeparator();
+    menuItem("MenuItem_Empty_Data", QStringLiteral("清空数据"), [this] { MenuItem_Empty_DataClick(); });
+    PopupMenu_DBGrid_Stocks->addSeparator();
+    menuItem("MenuItem_Delete_Item", QStringLiteral("删除选择"), [this] { MenuItem_Delete_ItemClick(); });
+    DBGrid_Stocks->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid_Stocks, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu_DBGrid_Stocks->popup(DBGrid_Stocks->viewport()->mapToGlobal(at));
+    });
+    connect(DBGrid_Stocks, &QTableView::doubleClicked, this, [this] { MenuItem_Edit_QuantityClick(); });
+}
+
+void StockCountPage::bindKeys() {
+    Edit_Enter->installEventFilter(this);
+    connect(m_entry, &ItemEntryBox::entryChosen, this, [this](const QString& reference) {
+        Edit_Enter->setText(reference);
+        BitBtn_Read_BarcodeClick();
+    });
+    connect(m_entry, &ItemEntryBox::doubleClicked, this, [this] { openItemPicker({}, false); });
+}
+
+bool StockCountPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Edit_Enter || event->type() != QEvent::KeyPress)
+        return false;
+    return entryKey(static_cast<QKeyEvent*>(event));
+}
+
+bool StockCountPage::entryKey(QKeyEvent* event) {
+    const int key = event->key();
+    if (m_entry->listKey(key))
+        return true;
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            BitBtn_Read_Barcode->click();
+            return true;
+        case Qt::Key_F2:
+            BitBtn_Locate_Barcode->click();
+            return true;
+        case Qt::Key_Up:
+            GridHelpers::Dataset_Prior(DBGrid_Stocks);
+            return true;
+        case Qt::Key_Down:
+            GridHelpers::Dataset_Next(DBGrid_Stocks);
+            return true;
+        case Qt::Key_Delete:
+            MenuItem_Delete_ItemClick();
+            return false;
+        case Qt::Key_Menu:
+            PopupMenu_DBGrid_Stocks->popup(QCursor::pos());
+            return true;
+        default:
+            break;
+    }
+    if (!Edit_Enter->text().trimmed().isEmpty() || event->text().size() != 1)
+        return false;
+    // Characters typed into the empty box are line commands; they reach the box, which drops
+    // them, except the space, which opens the item picker.
+    const QChar c = event->text().front();
+    if (c == u' ') {
+        openItemPicker({}, false);
+        return true;
+    }
+    if (c == u'*')
+        MenuItem_Edit_QuantityClick();
+    else if (c == u'-' || c == u'_')
+        stepQuantity(-1);
+    else if (c == u'=' || c == u'+')
+        stepQuantity(1);
+    return false;
+}
+
+void StockCountPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_headerLayout->setDirection(width() < 1000 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    Layout_Stock_Grid_Columns();
+    hideItemList();
+}
+
+// The type-ahead list's item index loads in the background.
+void StockCountPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_entry->startLoading();
+}
+
+void StockCountPage::Layout_Stock_Grid_Columns() {
+    const int width = DBGrid_Stocks->viewport()->width();
+    QHeaderView* header = DBGrid_Stocks->horizontalHeader();
+    // Never narrower than the title, so a small screen still shows every caption whole.
+    for (int c = 0; c < StockCountList::ColumnCount; ++c)
+        DBGrid_Stocks->setColumnWidth(c, qMax(qRound(width * Column_Widths[c]), header->sectionSizeHint(c)));
+}
+
+void StockCountPage::hideItemList() {
+    m_entry->hideList();
+}
