@@ -9,6 +9,7 @@
 // payments, every 400th payment row given a stored-value part; 500 top-ups and 300 exchanges;
 // and the indexes of the schema upgrade.
 #include "bench/BenchReport.h"
+#include "bench/ShopCopy.h"
 #include "bench/ShopGenerator.h"
 #include "checkout/posting/CheckoutPosting.h"
 #include "core/base/IniFile.h"
@@ -16,7 +17,6 @@
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 #include "core/lists/TableQuery.h"
-#include "core/maintenance/DatabaseCopy.h"
 #include "members/balances/logic/MemberPayments.h"
 #include "members/balances/logic/MemberRecords.h"
 #include "members/balances/logic/PointsExchange.h"
@@ -90,15 +90,10 @@ bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QStrin
     }
     marker.deleteKey(QStringLiteral("Copy"), QStringLiteral("Of"));
     QFile::remove(*copyFile);
-    BenchReport::out() << "copying the benchmark shop to " << work << '\n';
-    BenchReport::out().flush();
     QElapsedTimer clock;
     clock.start();
-    {
-        Database shop(QStringLiteral("shop"));
-        if (!openFile(shop, shopFile, error) || !Copy_Database_File(shop, *copyFile, error))
-            return false;
-    }
+    if (!Ensure_Shop_Copy(shopFile, *copyFile, error))
+        return false;
     report.note("copying the shop (once)", elapsedMs(clock));
     Database copy(QStringLiteral("copy"));
     if (!openFile(copy, *copyFile, error))
@@ -112,9 +107,8 @@ bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QStrin
 }
 
 template <class Step>
-void measure(BenchReport& report, const char* what, int rounds, double budgetMs, Step&& step) {
+Timings timed(int rounds, Step&& step, Timings* cpu) {
     Timings wall;
-    Timings cpu;
     step();  // warm the cache once
     for (int i = 0; i < rounds; ++i) {
         const qint64 cpuStart = Timings::processCpuNs();
@@ -122,8 +116,15 @@ void measure(BenchReport& report, const char* what, int rounds, double budgetMs,
         clock.start();
         step();
         wall.add(clock.nsecsElapsed());
-        cpu.add(Timings::processCpuNs() - cpuStart);
+        cpu->add(Timings::processCpuNs() - cpuStart);
     }
+    return wall;
+}
+
+template <class Step>
+void measure(BenchReport& report, const char* what, int rounds, double budgetMs, Step&& step) {
+    Timings cpu;
+    const Timings wall = timed(rounds, step, &cpu);
     report.check(what, wall, budgetMs, &cpu);
 }
 
@@ -173,6 +174,17 @@ int main(int argc, char* argv[]) {
                 [&] { records.search(typed, All_First, All_Last); });
         BenchReport::out() << "  " << records.ZQuery_Member_Records().rowCount() << " sales lines, "
                            << records.ZQuery_JI_FEN_DUI_HUAN().rowCount() << " exchanges\n";
+        // For comparison: the rows of the sales lines' statement read alone.
+        const QString sql = records.ZQuery_Member_Records().sql();
+        Timings cpu;
+        const Timings alone = timed(
+            rounds,
+            [&] {
+                db.rows(sql, {typed.trimmed(), All_First, All_Last});
+            },
+            &cpu);
+        report.note("for comparison: the statement alone, p95", alone.percentile(95));
+        report.note("  its processor time, p95", cpu.percentile(95));
         MemberPayments payments(db);
         measure(report, "member payment records, all dates", rounds, 100,
                 [&] { payments.search(typed, All_First, All_Last); });

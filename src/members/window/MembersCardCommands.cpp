@@ -6,6 +6,8 @@
 #include "core/lists/RefreshOpenLists.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/InputHelpers.h"
+#include "members/balances/windows/MemberPointsPage.h"
+#include "members/balances/windows/MemberRechargePage.h"
 #include "members/store/MemberCards.h"
 #include "members/store/MemberReset.h"
 #include "members/window/MemberCardPage.h"
@@ -83,9 +85,13 @@ void Tform_members::BitBtn_Cancel_Change_CardClick() {
     showListPage();
 }
 
-// The card change page's keys: the old card moves on, Enter in the new card goes to the
-// change button; Up and Down between the buttons and the inputs.
+// The service pages' keys. On the card change page the old card moves on, Enter in the new
+// card goes to the change button; Up and Down between the buttons and the inputs.
 bool Tform_members::pageKey(QWidget* page, int key) {
+    if (page == TabSheet_CHONG_ZHI_JIAO_FEI)
+        return TabSheet_CHONG_ZHI_JIAO_FEI->pageKey(key);
+    if (page == TabSheet_JI_FEN_DUI_HUAN)
+        return TabSheet_JI_FEN_DUI_HUAN->pageKey(key);
     MemberCardPage& c = *TabSheet_HUI_YUAN_HUAN_KA;
     if (page != &c)
         return false;

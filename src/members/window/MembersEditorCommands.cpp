@@ -7,6 +7,7 @@
 #include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
 #include "core/windows/LookupCombos.h"
+#include "members/balances/windows/DetailWindows.h"
 #include "members/store/MemberStore.h"
 #include "members/window/MemberEditorPage.h"
 #include "members/window/Tform_members.h"
@@ -27,23 +28,6 @@ void focusIfPossible(QWidget* w) {
 
 }  // namespace
 
-// The daily detail and the statistics window are closed first, after asking.
-bool Tform_members::closeDetailWindows() {
-    const std::pair<const char*, QString> windows[] = {
-        {"form_end_of_day", QStringLiteral("必须先关闭[每日明细]窗口才能编辑会员，要现在关闭吗 ？")},
-        {"form_reports", QStringLiteral("必须先关闭[统计查询]窗口才能编辑会员，要现在关闭吗 ？")},
-    };
-    for (const auto& [name, question] : windows) {
-        QWidget* w = context().windows().find(QString::fromLatin1(name));
-        if (!w)
-            continue;
-        if (!context().prompts().question(question, QStringLiteral("确认")))
-            return false;
-        w->close();
-    }
-    return true;
-}
-
 void Tform_members::SpeedButton_AddClick() {
     MemberEditorPage& e = *TabSheet_TIAN_JIA_HUI_YUAN;
     e.clearInputs();
@@ -55,7 +39,7 @@ void Tform_members::SpeedButton_AddClick() {
 }
 
 void Tform_members::SpeedButton_EditClick() {
-    if (!closeDetailWindows())
+    if (!Close_Detail_Windows(context(), QStringLiteral("编辑会员")))
         return;
     TableQuery& q = list();
     if (!q.isOpen())

@@ -4,8 +4,11 @@
 #include "core/db/DbError.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
+#include "core/windows/InputHelpers.h"
 #include "core/windows/LookupCombos.h"
 #include "core/windows/Openers.h"
+#include "members/balances/windows/MemberPointsPage.h"
+#include "members/balances/windows/MemberRechargePage.h"
 #include "members/store/MemberList.h"
 #include "members/store/MemberReset.h"
 #include "members/store/MemberStore.h"
@@ -125,6 +128,12 @@ RegisterSpec Tform_members::Spec(bool withOpeningDate) {
     s.enabledBox.clear();
     s.cancelButton = QStringLiteral("BitBtn_Close1");
     s.keys = {
+        {QStringLiteral("TabSheet_CHONG_ZHI_JIAO_FEI"), Qt::Key_End, QStringLiteral("BitBtn_Charge")},
+        {QStringLiteral("TabSheet_CHONG_ZHI_JIAO_FEI"), Qt::Key_Escape,
+         QStringLiteral("BitBtn_Cancel_Charge")},
+        {QStringLiteral("TabSheet_JI_FEN_DUI_HUAN"), Qt::Key_End, QStringLiteral("BitBtn_Point_Change")},
+        {QStringLiteral("TabSheet_JI_FEN_DUI_HUAN"), Qt::Key_Escape,
+         QStringLiteral("BitBtn_Point_Change_Cancel")},
         {QStringLiteral("TabSheet_HUI_YUAN_HUAN_KA"), Qt::Key_End, QStringLiteral("BitBtn_Change_Card")},
         {QStringLiteral("TabSheet_HUI_YUAN_HUAN_KA"), Qt::Key_Escape,
          QStringLiteral("BitBtn_Cancel_Change_Card")},
@@ -135,6 +144,7 @@ RegisterSpec Tform_members::Spec(bool withOpeningDate) {
 Tform_members::Tform_members(AppContext& ctx, QWidget* parent)
     : RegisterWindow(ctx, Spec(MemberStore::Has_Opening_Date(ctx.db())), new MemberEditorPage, parent) {
     TabSheet_TIAN_JIA_HUI_YUAN = static_cast<MemberEditorPage*>(editorPage());
+    addBalancePages();
     TabSheet_HUI_YUAN_HUAN_KA = new MemberCardPage;
     addPage(TabSheet_HUI_YUAN_HUAN_KA, QStringLiteral("会员换卡"));
     // A blank rate in an imported row gives no discount, not the column's default.
@@ -208,9 +218,53 @@ void Tform_members::connectCommands() {
     birthdays->setEnabled(openers.available(QStringLiteral("form_birthday_remind")));
     connect(birthdays, &QToolButton::clicked, this,
             [this] { Openers(context()).Open_Birthday_Remind(QStringLiteral("ZQuery_HUI_YUAN_BIAO")); });
-    // The recharge and points exchange pages are not part of this window yet.
-    toolButton(QStringLiteral("SpeedButton_Point_Charge"))->setEnabled(false);
-    toolButton(QStringLiteral("SpeedButton_Member_Charge"))->setEnabled(false);
+    connect(toolButton(QStringLiteral("SpeedButton_Member_Charge")), &QToolButton::clicked,
+            TabSheet_CHONG_ZHI_JIAO_FEI, &MemberRechargePage::SpeedButton_Member_ChargeClick);
+    connect(toolButton(QStringLiteral("SpeedButton_Point_Charge")), &QToolButton::clicked,
+            TabSheet_JI_FEN_DUI_HUAN, &MemberPointsPage::SpeedButton_Point_ChargeClick);
+}
+
+// The recharge and points exchange pages: the list's current member, the way back to the list
+// and the list's row of the member read again after a posting.
+void Tform_members::addBalancePages() {
+    MemberPageLinks links;
+    links.currentCard = [this]() -> std::optional<QString> {
+        if (!list().isOpen() || list().currentRow() < 0)
+            return std::nullopt;
+        return list().currentValue(QStringLiteral("KA_HAO")).toString();
+    };
+    links.showPage = [this](QWidget* page) {
+        InputHelpers::Hide_Tab_Sheets(this);
+        if (pages()->currentWidget() != page)
+            pages()->setCurrentWidget(page);
+        else
+            pageShown(page);
+    };
+    links.showList = [this](bool relayout) {
+        showListPage();
+        if (relayout)
+            Set_Grid_Columns();
+    };
+    links.reopenOn = [this](qint64 id) {
+        try {
+            list().refreshRow(id);
+        } catch (const DbError& error) {
+            context().prompts().message(error.message(), QStringLiteral("错误"));
+        }
+    };
+    TabSheet_CHONG_ZHI_JIAO_FEI = new MemberRechargePage(context(), links);
+    addPage(TabSheet_CHONG_ZHI_JIAO_FEI, QStringLiteral("会员充值"));
+    TabSheet_JI_FEN_DUI_HUAN = new MemberPointsPage(context(), links);
+    addPage(TabSheet_JI_FEN_DUI_HUAN, QStringLiteral("积分兑换"));
+}
+
+// The service pages set themselves up each time the window switches to them.
+void Tform_members::pageShown(QWidget* page) {
+    if (page == TabSheet_CHONG_ZHI_JIAO_FEI)
+        TabSheet_CHONG_ZHI_JIAO_FEI->TabSheet_CHONG_ZHI_JIAO_FEIShow();
+    else if (page == TabSheet_JI_FEN_DUI_HUAN)
+        TabSheet_JI_FEN_DUI_HUAN->TabSheet_JI_FEN_DUI_HUANShow();
+    RegisterWindow::pageShown(page);
 }
 
 void Tform_members::showEvent(QShowEvent* event) {

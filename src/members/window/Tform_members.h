@@ -5,10 +5,12 @@
 
 class MemberCardPage;
 class MemberEditorPage;
+class MemberPointsPage;
+class MemberRechargePage;
 
 // The members window form_members (会员管理): the register frame over HUI_YUAN_BIAO with the
-// member editor, the card change page, the column resets, the list printout, card labels,
-// export, file import and the batch import window.
+// member editor, the recharge and points exchange pages, the card change page, the column resets, the list
+// printout, card labels, export, file import and the batch import window.
 class Tform_members : public RegisterWindow {
     Q_OBJECT
 public:
@@ -19,6 +21,8 @@ public:
 
     MemberEditorPage& editor() { return *TabSheet_TIAN_JIA_HUI_YUAN; }
     MemberCardPage& cardPage() { return *TabSheet_HUI_YUAN_HUAN_KA; }
+    MemberRechargePage& rechargePage() { return *TabSheet_CHONG_ZHI_JIAO_FEI; }
+    MemberPointsPage& pointsPage() { return *TabSheet_JI_FEN_DUI_HUAN; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -31,11 +35,12 @@ protected:
     void BitBtn_CancelClick() override;
     bool editorKey(int key) override;
     bool pageKey(QWidget* page, int key) override;
+    void pageShown(QWidget* page) override;
 
 private:
     void FormActivate();
     void connectCommands();
-    bool closeDetailWindows();
+    void addBalancePages();
     void loadPhoto();
     void clearPhoto();
     void SpeedButton_Change_Card_IDClick();
@@ -52,4 +57,6 @@ private:
     Money m_pointsShown;
     QMetaObject::Connection m_activation;  // the points the editor showed when it was opened on a member
     MemberCardPage* TabSheet_HUI_YUAN_HUAN_KA;
+    MemberRechargePage* TabSheet_CHONG_ZHI_JIAO_FEI = nullptr;
+    MemberPointsPage* TabSheet_JI_FEN_DUI_HUAN = nullptr;
 };

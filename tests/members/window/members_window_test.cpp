@@ -137,8 +137,8 @@ QByteArray MembersWindowTest::jpeg(const QColor& color) {
     return bytes;
 }
 
-// The five openers under the right; a page that is not built leaves the window on the list;
-// the add opener resets a new window's amounts and birthday and focuses the card.
+// The five openers under the right; the add opener resets a new window's amounts and birthday
+// and focuses the card.
 void MembersWindowTest::openersPagesAndRight() {
     Openers o(m_f->context);
     o.Open_Members_Add();
@@ -155,11 +155,12 @@ void MembersWindowTest::openersPagesAndRight() {
     o.Open_Members_Change_Card();
     QCOMPARE(m_window->pages()->currentWidget()->objectName(), u"TabSheet_HUI_YUAN_HUAN_KA"_s);
     QCOMPARE(m_window->windowTitle(), u"会员换卡"_s);
-    o.Open_Members_Window();
     o.Open_Members_Charge();
-    QCOMPARE(m_window->pages()->currentWidget()->objectName(), u"TabSheet_HUI_YUAN_LIE_BIAO"_s);
-    QCOMPARE(m_window->windowTitle(), u"会员管理"_s);
-    QVERIFY(!child<QToolButton>(u"SpeedButton_Member_Charge"_s)->isEnabled());
+    QCOMPARE(m_window->pages()->currentWidget()->objectName(), u"TabSheet_CHONG_ZHI_JIAO_FEI"_s);
+    QCOMPARE(m_window->windowTitle(), u"会员充值"_s);
+    o.Open_Members_Point_Exchange();
+    QCOMPARE(m_window->pages()->currentWidget()->objectName(), u"TabSheet_JI_FEN_DUI_HUAN"_s);
+    QCOMPARE(m_window->windowTitle(), u"积分兑换"_s);
     delete m_window;
 
     exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, Q_HUI_YUAN_GUAN_LI) VALUES (30, 'clerk', 0)"_s);

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace MemberCardRows {
 
 QList<Member> Holders(const Database& db, const QString& card) {
@@ -16,11 +18,13 @@ QList<Member> Holders(const Database& db, const QString& card) {
         return members;
     const QList<QVariantList> rows =
         db.rows(QStringLiteral("SELECT ID, KA_HAO, XING_MING, JIN_E, CI_SHU, JI_FEN FROM HUI_YUAN_BIAO "
-                               "WHERE UPPER(KA_HAO) = UPPER(?) ORDER BY ID"),
+                               "WHERE UPPER(KA_HAO) = UPPER(?)"),
                 {trimmed});
     for (const QVariantList& r : rows)
         members << Member{r.value(0).toLongLong(), r.value(1).toString(), r.value(2).toString(),
                           toMoney(r.value(3)),     toMoney(r.value(4)),   toMoney(r.value(5))};
+    // By ID in code: an ORDER BY would walk the primary key of every member.
+    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.id < b.id; });
     return members;
 }
 

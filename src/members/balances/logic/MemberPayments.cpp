@@ -7,12 +7,14 @@
 
 namespace {
 
+// The member's rows are found by the card's index: "+0" keeps the date index and the primary
+// key's order (a walk over every payment) out of the plan.
 QString listSql(const char* amount, const char* condition) {
     return QStringLiteral("select ID,LIU_SHUI_HAO,HUI_YUAN_KA_HAO,") + QLatin1String(amount) +
            QStringLiteral(
                ", SHOU_YIN_YUAN,GONG_SI_MING_CHENG,RI_QI FROM ZHI_FU_BIAO where "
-               "UPPER(HUI_YUAN_KA_HAO)=UPPER(?) and (RI_QI>=? and RI_QI<=?)and(YE_WU_LEI_XING=?)") +
-           QLatin1String(condition) + QStringLiteral("  ORDER BY ID");
+               "UPPER(HUI_YUAN_KA_HAO)=UPPER(?) and (RI_QI+0>=? and RI_QI+0<=?)and(YE_WU_LEI_XING=?)") +
+           QLatin1String(condition) + QStringLiteral("  ORDER BY ID+0");
 }
 
 }  // namespace

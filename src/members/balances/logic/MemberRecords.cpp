@@ -6,13 +6,15 @@
 
 namespace {
 
+// The member's rows are found by the card's index: "+0" keeps the date index, whose range
+// covers most of the table for "所有", out of the plan.
 const QString Sales_Sql = QStringLiteral(
     "select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG,SHI_SHOU_JIN_E AS JIN_E,JI_FEN,CHENG_BEN_JIN_E AS "
     "CHENG_BEN,LI_RUN_JIN_E AS LI_RUN,RI_QI from XIAO_SHOU_BIAO  where UPPER(HUI_YUAN_KA_HAO)=UPPER(?) and "
-    "(RI_QI>=? and RI_QI<=?)");
+    "(RI_QI+0>=? and RI_QI+0<=?)");
 const QString Exchanges_Sql = QStringLiteral(
-    "Select * From JI_FEN_DUI_HUAN_BIAO Where UPPER(KA_HAO)=UPPER(?) and (DUI_HUAN_RI_QI>=? and "
-    "DUI_HUAN_RI_QI<=?) order by SHI_JIAN DESC");
+    "Select * From JI_FEN_DUI_HUAN_BIAO Where UPPER(KA_HAO)=UPPER(?) and (DUI_HUAN_RI_QI+0>=? and "
+    "DUI_HUAN_RI_QI+0<=?) order by SHI_JIAN DESC");
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
 #include "members/balances/logic/MemberCardRows.h"
+#include "members/balances/windows/DetailWindows.h"
 #include "members/balances/windows/PointsCommand.h"
 
 #include <QDateEdit>
@@ -119,26 +120,8 @@ void MemberPointsPage::clearInputs() {
     Edit_Dui_Huan_Ji_Fen->setText(QStringLiteral("0.00"));
 }
 
-// The daily detail and the statistics window show points that an exchange changes: they are
-// closed first, after asking. False when the user keeps one open.
-bool MemberPointsPage::closeDetailWindows() {
-    const std::pair<const char*, QString> windows[] = {
-        {"form_end_of_day", QStringLiteral("必须先关闭[每日明细]窗口才能兑换积分，要现在关闭吗 ？")},
-        {"form_reports", QStringLiteral("必须先关闭[统计查询]窗口才能兑换积分，要现在关闭吗 ？")},
-    };
-    for (const auto& [name, question] : windows) {
-        QWidget* w = m_context.windows().find(QString::fromLatin1(name));
-        if (!w)
-            continue;
-        if (!m_context.prompts().question(question, QStringLiteral("确认")))
-            return false;
-        w->close();
-    }
-    return true;
-}
-
 void MemberPointsPage::SpeedButton_Point_ChargeClick() {
-    if (!closeDetailWindows())
+    if (!Close_Detail_Windows(m_context, QStringLiteral("兑换积分")))
         return;
     clearInputs();
     if (const std::optional<QString> card = m_links.currentCard())
@@ -175,7 +158,7 @@ void MemberPointsPage::Edit_Dui_Huan_Ka_HaoChange() {
 }
 
 void MemberPointsPage::BitBtn_Point_ChangeClick() {
-    if (!closeDetailWindows())
+    if (!Close_Detail_Windows(m_context, QStringLiteral("兑换积分")))
         return;
     const std::optional<PointsExchange::Checked> result =
         Exchange_Points(m_context, PointsExchange::Page_Rules(), Edit_Dui_Huan_Ka_Hao, Edit_Dui_Huan_Ji_Fen,

@@ -49,7 +49,6 @@ protected:
 private:
     void build();
     void Edit_Dui_Huan_Ka_HaoChange();
-    bool closeDetailWindows();
     void clearInputs();
 
     AppContext& m_context;

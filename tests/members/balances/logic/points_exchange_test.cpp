@@ -2,6 +2,7 @@
 #include "members/balances/logic/PointsExchange.h"
 #include "support/TestDb.h"
 
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
@@ -154,33 +155,39 @@ void PointsExchangeTest::spentMeanwhileByAnotherConnection() {
     QCOMPARE(PointsExchange::Post(m_t->db(), checked, in), PointsExchange::Posted::MemberGone);
 }
 
-// The other till's exchange is not committed yet: this one waits for it and then finds too
-// few points.
+// The second till checked the points before the first one's exchange; that exchange is not
+// committed when the second posts: the second waits for it and then finds too few points.
 void PointsExchangeTest::waitsForAnotherTillsOpenExchange() {
-    Database& other = m_t->db();
-    auto held = std::make_unique<Transaction>(other);
-    const PointsExchange::Input spend = input(u"VIP001"_s, u"30"_s);
-    const PointsExchange::Checked otherCheck =
-        PointsExchange::Check(other, PointsExchange::Page_Rules(), spend);
-    QCOMPARE(PointsExchange::Post(other, otherCheck, spend), PointsExchange::Posted::Exchanged);
-
+    Database& first = m_t->db();
+    QSemaphore checked;
+    QSemaphore post;
     int result = -1;
     QString failure;
     QThread* till = QThread::create([&] {
         Database db(u"second-till"_s);
-        if (!db.openLike(other))
+        if (!db.openLike(first)) {
+            checked.release();
             return;
+        }
         const PointsExchange::Input in = input(u"VIP001"_s, u"80"_s);
         try {
-            const PointsExchange::Checked checked =
-                PointsExchange::Check(db, PointsExchange::Page_Rules(), in);
-            if (checked.refusal.isEmpty())
-                result = int(PointsExchange::Post(db, checked, in));
+            const PointsExchange::Checked c = PointsExchange::Check(db, PointsExchange::Page_Rules(), in);
+            checked.release();
+            post.acquire();
+            if (c.refusal.isEmpty())
+                result = int(PointsExchange::Post(db, c, in));
         } catch (const DbError& e) {
             failure = e.message();
         }
     });
     till->start();
+    QVERIFY(checked.tryAcquire(1, 20000));
+    auto held = std::make_unique<Transaction>(first);
+    const PointsExchange::Input spend = input(u"VIP001"_s, u"30"_s);
+    const PointsExchange::Checked firstCheck =
+        PointsExchange::Check(first, PointsExchange::Page_Rules(), spend);
+    QCOMPARE(PointsExchange::Post(first, firstCheck, spend), PointsExchange::Posted::Exchanged);
+    post.release();
     QTest::qWait(500);
     QVERIFY2(till->isRunning(), "the second till did not wait for the first");
     held->commit();
