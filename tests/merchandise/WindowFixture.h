@@ -7,6 +7,7 @@
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
 #include "merchandise/MerchandiseWindows.h"
+#include "support/ModalStep.h"
 #include "support/PdfTools.h"
 
 #include <QAbstractButton>
@@ -91,15 +92,7 @@ struct MerchandiseFixture {
 // Runs `step` on the modal dialog that the next command shows, from inside its event loop;
 // the flag tells whether it ran.
 inline std::shared_ptr<bool> onNextModal(std::function<void(QDialog*)> step) {
-    auto ran = std::make_shared<bool>(false);
-    QTimer::singleShot(0, qApp, [ran, step] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        *ran = true;
-        step(dialog);
-    });
-    return ran;
+    return Run_On_Modal<QDialog>(std::move(step));
 }
 
 // Shows an embedded window in the main window at 1366 x 768 and 800 x 600, on its list page

@@ -3,6 +3,7 @@
 #include "checkout/dialogs/windows/SaleDialogWindows.h"
 #include "checkout/payment/PaymentFixture.h"
 #include "returns/windows/ReturnWindows.h"
+#include "support/ModalStep.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,24 +16,13 @@ struct ReturnsFixture : PaymentFixture {
         registerReturnWindows(context);
     }
 
-    // Runs `step` on the modal window of type W once a command has shown it; `shown` counts.
-    // Events processed while the window is being prepared (reading a file) come before it is
-    // shown, so the wait is tried again for a while.
+    // Runs `step` on the modal window of type W once a command has shown it (closing it after
+    // the step when the step leaves it open); `shown` counts.
     template <class W>
-    void onModal(const std::function<void(W*)>& step, int* shown = nullptr, int tries = 500) {
-        QTimer::singleShot(tries == 500 ? 0 : 10, qApp, [this, step, shown, tries] {
-            auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-            if (!w) {
-                if (tries > 0)
-                    onModal(step, shown, tries - 1);
-                else
-                    qWarning("the expected modal window is not shown");
-                return;
-            }
+    void onModal(const std::function<void(W*)>& step, int* shown = nullptr) {
+        Run_On_Modal<W>([step, shown](W* w) {
             if (shown)
                 ++*shown;
-            if (!QTest::qWaitForWindowActive(w))
-                qWarning("the modal window did not become active");
             step(w);
             if (w->isVisible())
                 w->close();

@@ -209,8 +209,10 @@ void SuppliersWindowTest::sexListAddEntryOpensTheEditor() {
     const auto ran = onNextModal([&](QDialog* editor) {
         caption = editor->windowTitle();
         m_m->prompts().inputAnswers << u"未知"_s;
-        editor->findChild<QAbstractButton*>(u"BitBtn_Add"_s)->click();
+        // The new entry goes after the current one.
         auto* list = editor->findChild<QListWidget*>(u"ListBox1"_s);
+        list->setCurrentRow(1);
+        editor->findChild<QAbstractButton*>(u"BitBtn_Add"_s)->click();
         list->setFocus();
         QTest::keyClick(list, Qt::Key_End);
     });

@@ -3,8 +3,10 @@
 #include "checkout/payment/PaymentFixture.h"
 #include "core/report/DefaultReports.h"
 #include "members/balances/windows/BalanceWindows.h"
+#include "support/ModalStep.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -31,27 +33,10 @@ struct BalanceFixture : PaymentFixture {
     }
 
     // Runs `act` on the modal dialog of class T once it shows (the caller then starts the
-    // step that shows it). The dialog is looked for until it shows or 10 s have passed.
+    // step that shows it).
     template <class T>
     static void whenModal(std::function<void(T*)> act) {
-        auto* timer = new QTimer;
-        auto* waited = new int(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, act] {
-            T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog && ++*waited < 200)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            if (!dialog)
-                return;
-            // The offscreen platform does not activate a modal dialog by itself.
-            dialog->activateWindow();
-            if (!QTest::qWaitForWindowActive(dialog))
-                qWarning("the dialog did not become active");
-            act(dialog);
-        });
-        timer->start(50);
+        Run_On_Modal<T>(std::move(act));
     }
 
     // The key typed into the dialog's control with the focus.
