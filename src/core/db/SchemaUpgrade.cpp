@@ -1,5 +1,6 @@
 #include "core/db/SchemaUpgrade.h"
 
+#include "core/db/BirthdayKey.h"
 #include "core/db/Transaction.h"
 
 #include <QThread>
@@ -134,6 +135,7 @@ const IndexDef Indexes[] = {
     {"IX_XSB_HUI_YUAN_KA_HAO_U", "XIAO_SHOU_BIAO", "UPPER(HUI_YUAN_KA_HAO)", true},
     {"IX_ZFB_HUI_YUAN_KA_HAO_U", "ZHI_FU_BIAO", "UPPER(HUI_YUAN_KA_HAO)", true},
     {"IX_JFD_KA_HAO_U", "JI_FEN_DUI_HUAN_BIAO", "UPPER(KA_HAO)", true},
+    {"IX_HYB_SHENG_RI_K", "HUI_YUAN_BIAO", Member_Birthday_Key, true},
 };
 
 }  // namespace
@@ -378,7 +380,7 @@ void Ensure_Indexes(Database& db) {
     for (const IndexDef& ix : Indexes) {
         const QString name = QString::fromLatin1(ix.name);
         const QString table = QString::fromLatin1(ix.table);
-        const QString key = QString::fromLatin1(ix.key);
+        const QString key = QString::fromUtf8(ix.key);
         if (db.Index_Exists(name) || !db.Table_Exists(table))
             continue;
         if (!ix.computed && !db.Field_Exists(key, table))

@@ -1,5 +1,6 @@
 #include "members/calendar/BirthdayMatch.h"
 
+#include "core/db/BirthdayKey.h"
 #include "members/calendar/LunarCalendar.h"
 
 namespace BirthdayMatch {
@@ -26,14 +27,33 @@ bool Birthday_Matches(BirthdayRule rule, const QString& stored, const BirthdayPa
 }
 
 BirthdayCondition Birthday_Condition(BirthdayRule rule, const BirthdayParameters& parameters) {
-    const QString test = rule == BirthdayRule::Containing ? QStringLiteral("(SHENG_RI containing ?)")
-                                                          : QStringLiteral("(SHENG_RI=?)");
-    BirthdayCondition c{test, {parameters.solar}};
-    // "containing" an empty text would match every birthday.
+    if (rule == BirthdayRule::Exact) {
+        BirthdayCondition c{QStringLiteral("(SHENG_RI=?)"), {parameters.solar}};
+        if (!parameters.lunar.isEmpty()) {
+            c.where += QStringLiteral("or(SHENG_RI=?)");
+            c.values << parameters.lunar;
+        }
+        return c;
+    }
+    // "SHENG_RI containing solar or lunar", in a form the birthday index serves: a birthday in
+    // the members window's forms contains one of the texts only when it equals the solar text,
+    // the solar text as a lunar birthday (农历 05-12 contains 05-12), or the lunar text; every
+    // other text (key '*') is searched through as it stands. "containing" an empty text would
+    // match every birthday, so without a lunar date only the solar text is asked for.
+    const QString key = u'(' + QString::fromUtf8(Member_Birthday_Key) + u')';
+    QString equal = QStringLiteral("?,?");
+    QString contains = QStringLiteral("(SHENG_RI containing ?)");
+    BirthdayCondition c{QString(), {parameters.solar, QString(QStringLiteral("农历 ") + parameters.solar)}};
     if (!parameters.lunar.isEmpty()) {
-        c.where += QStringLiteral("or") + test;
+        equal += QStringLiteral(",?");
+        contains += QStringLiteral("or(SHENG_RI containing ?)");
         c.values << parameters.lunar;
     }
+    c.values << parameters.solar;
+    if (!parameters.lunar.isEmpty())
+        c.values << parameters.lunar;
+    c.where = key + QStringLiteral(" IN (") + equal + QStringLiteral(") OR (") + key +
+              QStringLiteral("='*' AND (") + contains + QStringLiteral("))");
     return c;
 }
 

@@ -26,7 +26,8 @@ bool Birthday_Matches(BirthdayRule rule, const QString& stored, const BirthdayPa
 
 // The condition that narrows a list's rows to the day's birthdays, with its bound values;
 // each list puts it after its own select. Without a lunar date only the solar text is asked
-// for.
+// for. The members' condition gives the rows of "containing" either text, written so that the
+// birthday index (core/db/BirthdayKey.h) serves it.
 struct BirthdayCondition {
     QString where;
     QVariantList values;

@@ -15,6 +15,8 @@ private slots:
     void parameters();
     void matches_data();
     void matches();
+    void sameRowsAsContaining_data();
+    void sameRowsAsContaining();
     void targets();
 };
 
@@ -101,19 +103,84 @@ void BirthdayMatchTest::matches() {
     }
 }
 
+void BirthdayMatchTest::sameRowsAsContaining_data() {
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("ordinary day") << QDate(2020, 6, 21);
+    QTest::newRow("day in a leap month") << QDate(2020, 5, 23);
+    QTest::newRow("lunar new year") << QDate(2020, 1, 25);
+    QTest::newRow("lunar day thirty") << QDate(2020, 3, 23);
+    QTest::newRow("29 February") << QDate(2020, 2, 29);
+    QTest::newRow("outside the lunar table") << QDate(2051, 1, 1);
+}
+
+// The members' condition (written for the birthday index) finds exactly the rows of the
+// plain "containing" statement, whatever text a birthday holds.
+void BirthdayMatchTest::sameRowsAsContaining() {
+    QFETCH(QDate, day);
+    const BirthdayParameters p = Birthday_Parameters(day);
+    const QString s = p.solar;
+    const QString l = p.lunar.isEmpty() ? u"12-30"_s : p.lunar.mid(3);
+    const QString next = day.addDays(1).toString(u"MM-dd"_s);
+    const QStringList stored = {s,
+                                u"农历 "_s + s,
+                                u"农历 "_s + l,
+                                l,
+                                u"1990-"_s + s,
+                                s + u" "_s,
+                                u" "_s + s,
+                                s + u"x"_s,
+                                u"生日"_s + s,
+                                u"农历"_s + l,
+                                u"农历  "_s + l,
+                                u"农历 "_s + l + u" "_s,
+                                u"农历 "_s + l.left(4),
+                                s.left(4),
+                                s.mid(1),
+                                u"０６-２１"_s,
+                                u"农历 "_s + s + u"-"_s,
+                                u"1990-01-01 农历 "_s + l,
+                                u"农历 1-"_s + s,
+                                next,
+                                u"农历 "_s + next,
+                                u"x"_s + s.left(4),
+                                u"*"_s,
+                                u"    *"_s,
+                                u""_s,
+                                u"     "_s,
+                                s.toLower(),
+                                u"农历 "_s + l + u"a"_s,
+                                u"a农历 "_s + l};
+    TestDb t;
+    for (int i = 0; i < stored.size(); ++i)
+        t.db().exec(u"INSERT INTO HUI_YUAN_BIAO (ID, SHENG_RI) VALUES (?, ?)"_s, {i + 1, stored.at(i)});
+    t.db().exec(u"INSERT INTO HUI_YUAN_BIAO (ID, SHENG_RI) VALUES (?, NULL)"_s, {stored.size() + 1});
+    const QString plain = p.lunar.isEmpty() ? u"(SHENG_RI containing ?)"_s
+                                            : u"(SHENG_RI containing ?)or(SHENG_RI containing ?)"_s;
+    const QVariantList plainValues = p.lunar.isEmpty() ? QVariantList{s} : QVariantList{s, p.lunar};
+    const QVariantList expected =
+        t.db().column(u"SELECT ID FROM HUI_YUAN_BIAO WHERE "_s + plain + u" ORDER BY ID"_s, plainValues);
+    const BirthdayCondition c = Birthday_Condition(BirthdayRule::Containing, p);
+    QCOMPARE(t.db().column(u"SELECT ID FROM HUI_YUAN_BIAO WHERE "_s + c.where + u" ORDER BY ID"_s, c.values),
+             expected);
+    // Not a vacuous comparison: the usual forms and the texts around them are found.
+    QVERIFY(expected.contains(1) && expected.contains(2) && expected.contains(5) && expected.contains(6));
+}
+
 void BirthdayMatchTest::targets() {
     QVERIFY(!Birthday_Target(u"ZQuery_SHANG_PIN_BIAO"_s));
     QCOMPARE(Birthday_Target(u"ZQuery_HUI_YUAN_BIAO"_s)->window, u"form_members"_s);
     QCOMPARE(Birthday_Target(u"ZQUERY_YUAN_GONG_BIAO"_s)->window, u"form_employees"_s);
     const BirthdayParameters p = Birthday_Parameters(QDate(2020, 1, 25));
-    QCOMPARE(Birthday_Condition(BirthdayRule::Containing, p).where,
-             u"(SHENG_RI containing ?)or(SHENG_RI containing ?)"_s);
+    QCOMPARE(Birthday_Condition(BirthdayRule::Containing, p).values,
+             (QVariantList{u"01-25"_s, u"农历 01-25"_s, u"农历 01-01"_s, u"01-25"_s, u"农历 01-01"_s}));
     QCOMPARE(Birthday_Condition(BirthdayRule::Exact, p).where, u"(SHENG_RI=?)or(SHENG_RI=?)"_s);
     QCOMPARE(Birthday_Condition(BirthdayRule::Exact, p).values, (QVariantList{u"01-25"_s, u"农历 01-01"_s}));
     // Outside the lunar table only the solar text is asked for.
     const BirthdayParameters far = Birthday_Parameters(QDate(2060, 3, 4));
     QVERIFY(far.lunar.isEmpty());
-    QCOMPARE(Birthday_Condition(BirthdayRule::Containing, far).where, u"(SHENG_RI containing ?)"_s);
+    QCOMPARE(Birthday_Condition(BirthdayRule::Containing, far).values,
+             (QVariantList{u"03-04"_s, u"农历 03-04"_s, u"03-04"_s}));
+    QCOMPARE(Birthday_Condition(BirthdayRule::Exact, far).where, u"(SHENG_RI=?)"_s);
 }
 
 QTEST_GUILESS_MAIN(BirthdayMatchTest)
