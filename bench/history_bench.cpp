@@ -1,5 +1,5 @@
 // The history windows, the hand-over and the receivables on the shared benchmark shop.
-//   pos_history_bench [--shop DIR] [--warm N]
+//   pos_history_bench [--shop DIR] [--warm N] [--only TEXT]
 // Each window from its opener to its first search shown, cold (the database file out of the
 // system's cache, a new connection) and warm: the item sales history of a much sold item
 // ("本月", then "所有"), the supplier supply history of a supplier, the employee sales history
@@ -37,8 +37,8 @@ constexpr double Debts_Budget_Ms = 300;
 
 class HistoryBench {
 public:
-    HistoryBench(BenchStation& station, BenchReport& report, int warm)
-        : m_station(station), m_report(report), m_warm(warm) {}
+    HistoryBench(BenchStation& station, BenchReport& report, int warm, const QString& only)
+        : m_station(station), m_report(report), m_warm(warm), m_only(only) {}
 
     // Opens a window through `open`, waits until `ready` says its first search is shown, and
     // records the cold and warm times; `after` runs on the warm window (nullptr: nothing).
@@ -52,10 +52,13 @@ public:
 
 private:
     bool reopen(bool cold);
+    // Whether a measurement is run (--only names part of the ones to run).
+    bool wanted(const QString& what) const { return what.contains(m_only, Qt::CaseInsensitive); }
 
     BenchStation& m_station;
     BenchReport& m_report;
     int m_warm;
+    QString m_only;
 };
 
 bool HistoryBench::reopen(bool cold) {
@@ -72,6 +75,8 @@ bool HistoryBench::reopen(bool cold) {
 void HistoryBench::window(const QString& what, const QString& name, double budget,
                           const std::function<void()>& open, const std::function<bool(QWidget*)>& ready,
                           const std::function<void(QWidget*)>& after) {
+    if (!wanted(what))
+        return;
     QPointer<QWidget> w;
     bool ok = true;
     // The window before is closed outside the timing, once its background lists are read.
@@ -113,7 +118,7 @@ void HistoryBench::window(const QString& what, const QString& name, double budge
 }
 
 void HistoryBench::expectedAmount() {
-    if (!reopen(true))
+    if (!wanted(u"hand-over expected amount"_s) || !reopen(true))
         return;
     // The busiest day's shift, as the dialog works it out on opening and on leaving an input.
     const QDate day =
@@ -139,7 +144,7 @@ void HistoryBench::handOverDialog() {
         dialog.show();
         QCoreApplication::processEvents();
     };
-    if (!reopen(true))
+    if (!wanted(u"hand-over dialog"_s) || !reopen(true))
         return;
     const Sample cold = Time_Run(openOnce);
     QVector<Sample> warm;
@@ -166,7 +171,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption warmOption(u"warm"_s, u"Warm runs of each window."_s, u"N"_s, u"5"_s);
-    parser.addOption(warmOption);
+    const QCommandLineOption onlyOption(u"only"_s, u"Only the measurements whose name contains TEXT."_s,
+                                        u"TEXT"_s);
+    parser.addOptions({warmOption, onlyOption});
     ShopSize::addOptions(parser);
     parser.addHelpOption();
     parser.process(app);
@@ -184,7 +191,7 @@ int main(int argc, char* argv[]) {
         BenchReport::out() << error << '\n';
         return 1;
     }
-    HistoryBench bench(station, report, parser.value(warmOption).toInt());
+    HistoryBench bench(station, report, parser.value(warmOption).toInt(), parser.value(onlyOption));
     try {
         report.note("schema upgrade (new indexes)", station.upgrade());
         // Item 0 is the shop's most sold item (a weighed one, whose lines carry the unit and
@@ -262,12 +269,36 @@ int main(int argc, char* argv[]) {
                 return debts && debts->accounts().ZQuery_Debt_Group().isOpen() &&
                        debts->accounts().ZQuery_Pay_Detail().isOpen();
             },
-            [](QWidget* w) {
+            [&station](QWidget* w) {
                 auto& accounts = qobject_cast<TForm_debts*>(w)->accounts();
                 BenchReport::out() << "receivables: " << accounts.ZQuery_Debt_Group().rowCount()
                                    << " debtors, " << accounts.ZQuery_Debt_Detail().rowCount()
                                    << " debts and " << accounts.ZQuery_Pay_Detail().rowCount()
                                    << " repayments of the first\n";
+                // Where the time goes: the search alone (summary and details, no window), and
+                // the summary statement alone, read as the list reads it.
+                const QVariantList range = {DebtAccounts::Range_Start(QDate(1999, 1, 1)),
+                                            DebtAccounts::Range_End(QDate(9999, 12, 31))};
+                const QString summary = accounts.ZQuery_Debt_Group().sql();
+                Timings search, searchCpu, statement, statementCpu;
+                for (int i = 0; i < 20; ++i) {
+                    const Sample a =
+                        Time_Run([&] { accounts.search(QDate(1999, 1, 1), QDate(9999, 12, 31)); });
+                    search.add(a.wallNs);
+                    searchCpu.add(a.cpuNs);
+                    const Sample b = Time_Run([&] { TableQuery::Read_Rows(station.db(), summary, range); });
+                    statement.add(b.wallNs);
+                    statementCpu.add(b.cpuNs);
+                }
+                BenchReport::out()
+                    << u"  the search alone: p50 %1 ms  p95 %2 ms (processor time p50 %3 ms); "
+                       u"the summary statement alone: p50 %4 ms  p95 %5 ms (processor time p50 "
+                       u"%6 ms)\n"_s.arg(search.percentile(50), 0, 'f', 1)
+                           .arg(search.percentile(95), 0, 'f', 1)
+                           .arg(searchCpu.percentile(50), 0, 'f', 1)
+                           .arg(statement.percentile(50), 0, 'f', 1)
+                           .arg(statement.percentile(95), 0, 'f', 1)
+                           .arg(statementCpu.percentile(50), 0, 'f', 1);
             });
     } catch (const DbError& e) {
         report.fail(e.message());

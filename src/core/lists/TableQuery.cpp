@@ -7,10 +7,14 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThreadPool>
 
 #include <algorithm>
 
 namespace {
+
+// From this many rows on, a closed list's rows are released by a worker (see close()).
+constexpr qsizetype Release_Elsewhere_Rows = 5000;
 
 FieldKind kindOf(const QSqlField& f) {
     switch (f.metaType().id()) {
@@ -162,6 +166,11 @@ void TableQuery::close() {
     beginResetModel();
     m_open = false;
     m_complete = true;
+    // A long list is hundreds of thousands of small values, and releasing them takes a
+    // noticeable moment (50 to 500 ms for the 50,000 members): a worker releases them, so that
+    // whatever replaces the list shows at once. The values share nothing with the list any more.
+    if (m_rows.size() >= Release_Elsewhere_Rows)
+        QThreadPool::globalInstance()->start([rows = std::exchange(m_rows, {})]() mutable { rows = {}; });
     m_rows.clear();
     m_view.clear();
     m_source.reset();
