@@ -173,7 +173,12 @@ void RegisterWindow::narrowList(const QString& where, const QVariantList& values
     q.close();
     q.clearFilter();
     q.setSql(q.defaultSql() + QStringLiteral(" where ") + where, values);
+    // A narrowed list is short (a day's birthdays): one statement reads it whole, without the
+    // count and the further rounds of a long list's portions.
+    q.setPortions(0, 0);
     q.open();
+    if (m_spec.firstPortion > 0)
+        q.setPortions(m_spec.firstPortion, m_spec.portion, true);
 }
 
 void RegisterWindow::setExactFilter(const QString& column, const QString& value) {

@@ -66,7 +66,8 @@ public:
     bool prepareLabels(Report& report, const MemDataset& rows);
 
     // Shows only the rows of the table that meet `where` (bound `values`), read with the
-    // list's own columns, until the list is reloaded (a birthday reminder narrows it so).
+    // list's own columns and whole at once, until the list is reloaded (a birthday reminder
+    // narrows it so).
     void narrowList(const QString& where, const QVariantList& values);
 
     // The editor's mode: edit (true) or add.

@@ -6,6 +6,7 @@
 #include "members/birthday/BirthdayWindows.h"
 #include "members/birthday/Tform_birthday_remind.h"
 #include "members/calendar/LunarCalendar.h"
+#include "members/window/MemberWindows.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -27,6 +28,7 @@ private slots:
     void cleanup();
     void narrowsTheEmployeesListByExactBirthdays();
     void throughTheOpener();
+    void narrowsALongMembersListWhole();
     void dayButtonsAndTheLunarLabel();
     void emptyDateIsRefused();
     void otherTargetsDoNothing();
@@ -120,6 +122,40 @@ void BirthdayRemindTest::throughTheOpener() {
     QVERIFY(seen);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(listedNames(), QStringList{u"otherDay"_s});
+}
+
+// The members' long list (read in portions of 100) narrowed to a day's birthdays by the
+// containing rule: the narrowed list is read whole at once; showing all reads in portions again.
+void BirthdayRemindTest::narrowsALongMembersListWhole() {
+    Database& db = m_f->context.db();
+    db.exec(
+        u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 600) DO BEGIN "
+        "INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, SHENG_RI) VALUES (:I, 'M' || :I, "
+        "CASE MOD(:I, 4) WHEN 0 THEN '01-25' WHEN 1 THEN '农历 01-01' WHEN 2 THEN '1990-01-25' "
+        "ELSE '01-26' END); I = I + 1; END END"_s);
+    registerMemberWindows(m_f->context);
+    Openers(m_f->context).Open_Members_Window();
+    QPointer<RegisterWindow> members =
+        qobject_cast<RegisterWindow*>(m_f->context.windows().find(u"form_members"_s));
+    QVERIFY(members);
+    TableQuery& q = members->list();
+    QTRY_COMPARE(q.rowCount(), 600);
+    Tform_birthday_remind* d = dialog(u"ZQuery_HUI_YUAN_BIAO"_s);
+    ShellFixture::control<QDateEdit>(d, u"DateEdit1"_s)->setDate(QDate(2020, 1, 25));
+    d->BitBtn_OKClick();
+    QVERIFY(q.complete());
+    QCOMPARE(q.rowCount(), 450);
+    for (int row = 0; row < q.rowCount(); ++row) {
+        q.setCurrentRow(row);
+        QVERIFY(q.currentValue(u"SHENG_RI"_s).toString() != u"01-26"_s);
+    }
+    // Showing all locates the current member, here the first, in the first portion.
+    q.setCurrentRow(0);
+    members->findChild<QToolButton*>(u"SpeedButton_All"_s)->click();
+    QCOMPARE(q.rowCount(), 100);
+    QVERIFY(!q.complete());
+    QTRY_COMPARE(q.rowCount(), 600);
+    delete members;
 }
 
 void BirthdayRemindTest::dayButtonsAndTheLunarLabel() {
