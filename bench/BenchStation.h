@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/BenchReport.h"
+#include "bench/ShopGenerator.h"
 #include "core/app/AppContext.h"
 #include "core/base/UserPrompts.h"
 #include "core/db/SchemaUpgrade.h"
@@ -31,6 +32,16 @@ public:
             return false;
         m_file = m_context->db().file();
         m_context->session().Current_User_Code = QStringLiteral("admin");
+        return true;
+    }
+    // Makes the shop of `size` in the station's folder when it is missing, then opens it; false
+    // (the reason printed) when either fails.
+    bool openShop(const ShopSize& size) {
+        QString file, error;
+        if (!ShopGenerator::ensure(m_folder, size, &file, &error) || !open(false, &error)) {
+            BenchReport::out() << error << '\n';
+            return false;
+        }
         return true;
     }
     // Runs the schema upgrade once (it creates missing indexes); the time it took in ms.

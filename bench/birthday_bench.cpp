@@ -1,10 +1,10 @@
 // The birthday reminder on the members list of the shared benchmark shop.
-//   pos_birthday_bench [--shop DIR] [--rounds N]
+//   pos_birthday_bench [--shop DIR] [--rounds N] [--no-check]
 // Opens the members window (as the program does, list in portions, no photos), then narrows its
-// list to a day's birthdays the way the reminder's OK does, for days all over a year: the
-// first rows shown, and the whole narrowed list read. The rows are checked against the plain
-// statement ("containing" either text), and the reminder's rows for every day of a leap year
-// against the matching rule applied to every member's stored birthday.
+// whole list to a day's birthdays with the reminder's OK, for days all over a year: the OK
+// handled (the narrowed list filled), and the list shown (painted). The rows are checked
+// against the plain statement ("containing" either text), and the reminder's rows for every day
+// of a leap year against the matching rule applied to every member's stored birthday.
 #include "bench/BenchCopy.h"
 #include "bench/BenchStation.h"
 #include "bench/ShopGenerator.h"
@@ -121,8 +121,8 @@ void BirthdayBench::narrow(const QVector<QDate>& days, int rounds) {
     }
     BenchReport::out() << "days: " << days.size()
                        << ", members listed per day on average: " << listed / qMax(1, rounds) << '\n';
-    m_report.check("narrowed list: first rows shown", firstWall, Budget_Ms, &firstCpu);
-    m_report.check("narrowed list: every row read", wholeWall, Budget_Ms, &wholeCpu);
+    m_report.check("narrowing: OK handled", firstWall, Budget_Ms, &firstCpu);
+    m_report.check("narrowing: list shown", wholeWall, Budget_Ms, &wholeCpu);
     BenchReport::out()
         << u"for comparison, the plain statement: p50 %1 ms  p95 %2 ms  (processor time p95 %3 ms)\n"_s
                .arg(plainWall.percentile(50), 0, 'f', 2)
@@ -169,18 +169,10 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     parser.process(app);
 
-    const QString folder = ShopSize::folderFromOptions(parser);
-    QString file, error;
-    if (!ShopGenerator::ensure(folder, ShopSize::fromOptions(parser), &file, &error)) {
-        BenchReport::out() << error << '\n';
-        return 1;
-    }
     BenchReport report;
-    BenchStation station(folder);
-    if (!station.open(false, &error)) {
-        BenchReport::out() << error << '\n';
+    BenchStation station(ShopSize::folderFromOptions(parser));
+    if (!station.openShop(ShopSize::fromOptions(parser)))
         return 1;
-    }
     try {
         report.note("schema upgrade (new indexes)", station.upgrade());
         registerMemberWindows(station.context());

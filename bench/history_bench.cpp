@@ -178,19 +178,11 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     parser.process(app);
 
-    const QString folder = ShopSize::folderFromOptions(parser);
     const ShopSize size = ShopSize::fromOptions(parser);
-    QString file, error;
-    if (!ShopGenerator::ensure(folder, size, &file, &error)) {
-        BenchReport::out() << error << '\n';
-        return 1;
-    }
     BenchReport report;
-    BenchStation station(folder);
-    if (!station.open(false, &error)) {
-        BenchReport::out() << error << '\n';
+    BenchStation station(ShopSize::folderFromOptions(parser));
+    if (!station.openShop(size))
         return 1;
-    }
     HistoryBench bench(station, report, parser.value(warmOption).toInt(), parser.value(onlyOption));
     try {
         report.note("schema upgrade (new indexes)", station.upgrade());
