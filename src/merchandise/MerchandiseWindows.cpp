@@ -1,6 +1,7 @@
 #include "merchandise/MerchandiseWindows.h"
 
 #include "core/app/AppContext.h"
+#include "merchandise/import/Tform_import_item.h"
 #include "merchandise/items/Tform_filter.h"
 #include "merchandise/items/Tform_items.h"
 #include "merchandise/properties/Tform_properties.h"
@@ -28,4 +29,6 @@ void registerMerchandiseWindows(AppContext& context) {
                             [](AppContext& ctx) -> QWidget* { return new Tform_stock_taking(ctx); });
     registry.registerWindow(QStringLiteral("form_inventory_change"), WindowRegistry::Kind::Embedded,
                             [](AppContext& ctx) -> QWidget* { return new Tform_inventory_change(ctx); });
+    registry.registerWindow(QStringLiteral("form_import_item"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_import_item(ctx); });
 }

@@ -70,12 +70,20 @@ BatchImportWindow::BatchImportWindow(AppContext& context, BatchImportSpec spec, 
         if (!DBGrid1->currentIndex().isValid() && MemDataset1->rows() > 0)
             DBGrid1->selectRow(0);
     });
+    // Shown after the editor has closed, so the message does not interrupt its commit.
+    connect(
+        MemDataset1, &ImportTable::editRefused, this,
+        [this](const QString& message) { m_context.prompts().message(message); }, Qt::QueuedConnection);
     updateButtons();
     qApp->installEventFilter(this);
 }
 
 BatchImportWindow::~BatchImportWindow() {
     qApp->removeEventFilter(this);
+    // A cell editor still open commits while the widget base closes the window, after this
+    // window's members are gone: its change must not reach them.
+    MemDataset1->disconnect(this);
+    DBGrid1->selectionModel()->disconnect(this);
 }
 
 // The column buttons in two rows, so that they fit a screen 800 wide.
@@ -174,10 +182,13 @@ void BatchImportWindow::setGridColumns() {
     QHeaderView* header = DBGrid1->horizontalHeader();
     DBGrid1->setColumnWidth(0, qMax(qRound(width * 0.05), header->sectionSizeHint(0)));
     const QVector<ImportColumn>& columns = MemDataset1->columns();
+    // The key column shows a 13-digit barcode or card number whole on a narrow screen too.
+    const int keyWidth = DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 12;
     for (int i = 0; i < columns.size(); ++i) {
         DBGrid1->setColumnHidden(i + 1, !columns.at(i).shown);
-        DBGrid1->setColumnWidth(
-            i + 1, qMax(qRound(width * columns.at(i).widthShare), header->sectionSizeHint(i + 1)));
+        const int least =
+            qMax(header->sectionSizeHint(i + 1), columns.at(i).kind == ImportColumn::Key ? keyWidth : 0);
+        DBGrid1->setColumnWidth(i + 1, qMax(qRound(width * columns.at(i).widthShare), least));
     }
 }
 
