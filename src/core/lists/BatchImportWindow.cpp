@@ -1,8 +1,11 @@
 #include "core/lists/BatchImportWindow.h"
 
 #include "core/app/AppContext.h"
+#include "core/db/DbError.h"
+#include "core/lists/RefreshOpenLists.h"
 #include "core/lists/Tform_import_mode.h"
 #include "core/windows/GridHelpers.h"
+#include "core/windows/Openers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,8 +234,24 @@ void BatchImportWindow::BitBtn_OKClick() {
     }
     if (!m_context.prompts().question(Confirm_Import, QStringLiteral("确认")))
         return;
-    if (importRows())
-        close();
+    const QString caption = windowTitle();
+    QString refused;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        refused = importRows();
+    } catch (const DbError& error) {
+        refused = m_spec.failure + Engine_Error_Text(error) + u'\n' + m_spec.nothingImported;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!refused.isEmpty()) {
+        setWindowTitle(caption);
+        m_context.prompts().message(refused, QStringLiteral("错误"));
+        return;
+    }
+    Refresh_Open_Lists(m_context);
+    if (QWidget* list = m_context.windows().find(m_spec.listWindow))
+        WindowPages::Show_Page(list, m_spec.listPage);
+    close();
 }
 
 // Enter starts the import (default button), Esc closes the window (cancel button); a cell

@@ -1,9 +1,6 @@
 #include "members/window/Tform_import_member.h"
 
 #include "core/app/AppContext.h"
-#include "core/db/DbError.h"
-#include "core/lists/RefreshOpenLists.h"
-#include "core/windows/Openers.h"
 #include "members/store/MemberImport.h"
 
 BatchImportSpec Tform_import_member::Spec() {
@@ -37,30 +34,19 @@ BatchImportSpec Tform_import_member::Spec() {
     s.keyFirstMessage = QStringLiteral("请先导入卡号。");
     s.emptyMessage = QStringLiteral("要导入的会员资料为空。");
     s.skipCaption = QStringLiteral("不导入已存在的卡号");
+    s.failure = QStringLiteral("导入会员失败：");
+    s.nothingImported = QStringLiteral("没有导入任何会员。");
+    s.listWindow = QStringLiteral("form_members");
+    s.listPage = QStringLiteral("TabSheet_HUI_YUAN_LIE_BIAO");
     return s;
 }
 
 Tform_import_member::Tform_import_member(AppContext& context, QWidget* parent)
     : BatchImportWindow(context, Spec(), parent) {}
 
-bool Tform_import_member::importRows() {
+QString Tform_import_member::importRows() {
     Database& db = context().db();
-    MemberImport::Result result;
-    try {
-        result = MemberImport::Import_Rows(db, table(), skipExisting(),
-                                           context().settings().Neutral_Discount_Rate(), db.Server_Now());
-    } catch (const DbError& error) {
-        context().prompts().message(
-            QStringLiteral("导入会员失败：") + error.message() + QStringLiteral("\n没有导入任何会员。"),
-            QStringLiteral("错误"));
-        return false;
-    }
-    if (!result.message.isEmpty()) {
-        context().prompts().message(result.message);
-        return false;
-    }
-    Refresh_Open_Lists(context());
-    if (QWidget* members = context().windows().find(QStringLiteral("form_members")))
-        WindowPages::Show_Page(members, QStringLiteral("TabSheet_HUI_YUAN_LIE_BIAO"));
-    return true;
+    return MemberImport::Import_Rows(db, table(), skipExisting(),
+                                     context().settings().Neutral_Discount_Rate(), db.Server_Now())
+        .message;
 }

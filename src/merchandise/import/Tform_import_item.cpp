@@ -1,12 +1,7 @@
 #include "merchandise/import/Tform_import_item.h"
 
 #include "core/app/AppContext.h"
-#include "core/db/DbError.h"
-#include "core/lists/RefreshOpenLists.h"
-#include "core/windows/Openers.h"
 #include "merchandise/import/ItemImport.h"
-
-#include <QApplication>
 
 BatchImportSpec Tform_import_item::Spec() {
     BatchImportSpec s;
@@ -48,6 +43,10 @@ BatchImportSpec Tform_import_item::Spec() {
     s.keyFirstMessage = QStringLiteral("请先导入条码。");
     s.emptyMessage = QStringLiteral("要导入的商品资料为空。");
     s.skipCaption = QStringLiteral("不导入已存在的条码");
+    s.failure = QStringLiteral("导入商品失败：");
+    s.nothingImported = QStringLiteral("没有导入任何商品。");
+    s.listWindow = QStringLiteral("form_items");
+    s.listPage = QStringLiteral("TabSheet_List");
     return s;
 }
 
@@ -56,29 +55,12 @@ Tform_import_item::Tform_import_item(AppContext& context, QWidget* parent)
 
 // The caption names the item being written; nothing is painted until the step ends, which is
 // one transaction on the main connection that no other handler may join.
-bool Tform_import_item::importRows() {
-    const QString caption = windowTitle();
+QString Tform_import_item::importRows() {
     Database& db = context().db();
-    ItemImport::Result result;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        result = ItemImport::Import_Rows(
-            db, table(), skipExisting(), db.Server_Now(), [this](int, const QString& name) {
-                setWindowTitle(QStringLiteral("正在导入商品：") + name + QStringLiteral("..."));
-            });
-    } catch (const DbError& error) {
-        result.message = QStringLiteral("导入商品失败：") + Engine_Error_Text(error) +
-                         QStringLiteral("\n没有导入任何商品。");
-    }
-    QApplication::restoreOverrideCursor();
-    if (!result.message.isEmpty()) {
-        setWindowTitle(caption);
-        context().prompts().message(result.message, QStringLiteral("错误"));
-        return false;
-    }
-    setWindowTitle(QString());
-    Refresh_Open_Lists(context());
-    if (QWidget* items = context().windows().find(QStringLiteral("form_items")))
-        WindowPages::Show_Page(items, QStringLiteral("TabSheet_List"));
-    return true;
+    return ItemImport::Import_Rows(
+               db, table(), skipExisting(), db.Server_Now(),
+               [this](int, const QString& name) {
+                   setWindowTitle(QStringLiteral("正在导入商品：") + name + QStringLiteral("..."));
+               })
+        .message;
 }
