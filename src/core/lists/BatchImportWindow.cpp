@@ -234,7 +234,6 @@ void BatchImportWindow::BitBtn_OKClick() {
     }
     if (!m_context.prompts().question(Confirm_Import, QStringLiteral("确认")))
         return;
-    const QString caption = windowTitle();
     QString refused;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -244,7 +243,6 @@ void BatchImportWindow::BitBtn_OKClick() {
     }
     QApplication::restoreOverrideCursor();
     if (!refused.isEmpty()) {
-        setWindowTitle(caption);
         m_context.prompts().message(refused, QStringLiteral("错误"));
         return;
     }

@@ -91,8 +91,7 @@ private:
 
 }  // namespace
 
-Result Import_Rows(Database& db, const ImportTable& t, bool skipExisting, const QDateTime& now,
-                   const Progress& progress) {
+Result Import_Rows(Database& db, const ImportTable& t, bool skipExisting, const QDateTime& now) {
     try {
         return runPosting(db, [&] {
             Result result;
@@ -105,8 +104,6 @@ Result Import_Rows(Database& db, const ImportTable& t, bool skipExisting, const 
                     ++result.skipped;
                     continue;
                 }
-                if (progress)
-                    progress(row, t.cellText(row, QStringLiteral("PIN_MING")));
                 QVariantList values = {now};
                 for (const char* column : Text_Columns) {
                     const QVariant v = t.cell(row, QString::fromLatin1(column));

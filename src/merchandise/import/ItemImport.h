@@ -6,8 +6,6 @@
 #include <QString>
 #include <QVector>
 
-#include <functional>
-
 class Database;
 
 // The item batch import: the columns of its table and the writing of its rows.
@@ -24,9 +22,6 @@ struct Result {
     QString message;  // why nothing was imported; empty on success
 };
 
-// Called before each row is written, with the row and its name.
-using Progress = std::function<void(int row, const QString& name)>;
-
 // Appends one item per row, all rows or none, in one transaction, with statements of its
 // own. With `skipExisting` a row is skipped when its barcode (trimmed, letter case ignored)
 // is carried by an item already, one imported by an earlier row included; a row without a
@@ -34,7 +29,6 @@ using Progress = std::function<void(int row, const QString& name)>;
 // cell only when it holds a value, else the column keeps its default. The item is enabled and
 // gets `now` as its time stamp. A row the database refuses (a value it cannot hold, a trigger)
 // stops the import naming the row; an update conflict is retried as a whole.
-Result Import_Rows(Database& db, const ImportTable& table, bool skipExisting, const QDateTime& now,
-                   const Progress& progress = {});
+Result Import_Rows(Database& db, const ImportTable& table, bool skipExisting, const QDateTime& now);
 
 }  // namespace ItemImport

@@ -53,14 +53,7 @@ BatchImportSpec Tform_import_item::Spec() {
 Tform_import_item::Tform_import_item(AppContext& context, QWidget* parent)
     : BatchImportWindow(context, Spec(), parent) {}
 
-// The caption names the item being written; nothing is painted until the step ends, which is
-// one transaction on the main connection that no other handler may join.
 QString Tform_import_item::importRows() {
     Database& db = context().db();
-    return ItemImport::Import_Rows(
-               db, table(), skipExisting(), db.Server_Now(),
-               [this](int, const QString& name) {
-                   setWindowTitle(QStringLiteral("正在导入商品：") + name + QStringLiteral("..."));
-               })
-        .message;
+    return ItemImport::Import_Rows(db, table(), skipExisting(), db.Server_Now()).message;
 }
