@@ -49,7 +49,9 @@ Paste makePaste(const ShopSize& size, int round) {
         units << text.unit;
         categories << text.category;
     }
-    const auto joined = [](const QStringList& lines) { return lines.join(QStringLiteral("\r\n")) + u"\r\n"; };
+    const auto joined = [](const QStringList& lines) -> QString {
+        return lines.join(QStringLiteral("\r\n")) + u"\r\n";
+    };
     p.barcodes = joined(barcodes);
     p.names = joined(names);
     p.prices = joined(prices);
@@ -100,6 +102,9 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
                             .arg(result.message));
         db.exec(QStringLiteral("DELETE FROM SHANG_PIN_BIAO WHERE ID>?"), {lastItem});
         db.exec(QStringLiteral("DELETE FROM SHANG_PIN_BIAN_DONG_BIAO WHERE ID>?"), {lastChange});
+        // Reading the deleted rows collects them, so the next round does not wade through them.
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE ID>?"), {lastItem});
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAN_DONG_BIAO WHERE ID>?"), {lastChange});
     }
     report.check("pasting 10,000 barcodes", keyWall, 1000, &keyCpu);
     report.check("pasting 10,000 names", nameWall, 1000, &nameCpu);
