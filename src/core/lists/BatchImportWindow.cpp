@@ -21,6 +21,17 @@
 
 const QString BatchImportWindow::Confirm_Import = QStringLiteral("确认导入 ？");
 
+BatchImportSpec::Button BatchImportSpec::Button::Asking(const char* name, const QString& caption,
+                                                        const QString& what, const char* word,
+                                                        bool followsRow, bool shown) {
+    return {QString::fromLatin1(name),
+            caption,
+            QStringLiteral("请粘贴要导入的") + what + QStringLiteral("列表："),
+            QString::fromLatin1(word),
+            followsRow,
+            shown};
+}
+
 namespace {
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {

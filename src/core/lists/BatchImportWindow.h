@@ -28,6 +28,9 @@ struct BatchImportSpec {
         QString word;     // kahao
         bool followsRow = true;
         bool shown = true;
+        // A button whose prompt asks for the list of `what`: 请粘贴要导入的卡号列表：
+        static Button Asking(const char* name, const QString& caption, const QString& what, const char* word,
+                             bool followsRow = true, bool shown = true);
     };
     QVector<Button> buttons;  // left to right, the key column's first
     QString keyFirstMessage;  // a column before the key column: 请先导入卡号。
