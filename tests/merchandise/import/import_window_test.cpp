@@ -4,6 +4,7 @@
 #include "merchandise/WindowFixture.h"
 #include "merchandise/import/Tform_import_item.h"
 #include "merchandise/items/Tform_items.h"
+#include "support/WindowWait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -182,8 +183,7 @@ void ImportWindowTest::editDeleteEmpty() {
     Tform_import_item* w = openAlone();
     QVERIFY(w);
     fill(w);
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(Wait_Until_Active(w));
     QTableView* grid = w->grid();
     const int price = w->table().columnOf(u"LING_SHOU_JIA"_s);
     w->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
@@ -234,8 +234,7 @@ void ImportWindowTest::closesWithACellOpen() {
     Tform_import_item* w = openAlone();
     QVERIFY(w);
     fill(w);
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(Wait_Until_Active(w));
     w->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
     const QModelIndex cell = w->grid()->model()->index(0, w->table().columnOf(u"PIN_MING"_s));
     w->grid()->setCurrentIndex(cell);
@@ -252,8 +251,7 @@ void ImportWindowTest::keysActOnce() {
     Tform_import_item* w = openAlone();
     QVERIFY(w);
     fill(w);
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(Wait_Until_Active(w));
     w->grid()->setFocus();
     const std::pair<QKeyCombination, QString> keys[] = {
         {Qt::ALT | Qt::Key_D, u"删除记录 ？"_s},
