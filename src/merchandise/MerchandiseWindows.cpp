@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "merchandise/items/Tform_filter.h"
 #include "merchandise/items/Tform_items.h"
+#include "merchandise/labels/Tform_barcodes.h"
 #include "merchandise/properties/Tform_properties.h"
 #include "merchandise/purchase/Tform_orders.h"
 #include "merchandise/stocktake/Tform_inventory_change.h"
@@ -28,4 +29,6 @@ void registerMerchandiseWindows(AppContext& context) {
                             [](AppContext& ctx) -> QWidget* { return new Tform_stock_taking(ctx); });
     registry.registerWindow(QStringLiteral("form_inventory_change"), WindowRegistry::Kind::Embedded,
                             [](AppContext& ctx) -> QWidget* { return new Tform_inventory_change(ctx); });
+    registry.registerWindow(QStringLiteral("form_barcodes"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_barcodes(ctx); });
 }
