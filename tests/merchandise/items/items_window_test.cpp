@@ -7,6 +7,7 @@
 #include "merchandise/items/ItemEditorPage.h"
 #include "merchandise/items/Tform_filter.h"
 #include "merchandise/items/Tform_items.h"
+#include "support/WindowWait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -82,7 +83,7 @@ private:
         auto* w = m_m->found<Tform_items>(u"form_items"_s);
         if (w) {
             w->activateWindow();
-            if (!QTest::qWaitForWindowActive(w))
+            if (!Wait_Until_Active(w))
                 qWarning("the items window is not active");
         }
         return w;
