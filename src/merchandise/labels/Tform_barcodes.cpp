@@ -43,7 +43,8 @@ T* Named(T* w, const char* name) {
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
     auto* b = Named(new QPushButton(caption, parent), name);
     b->setAutoDefault(false);
-    b->setProperty("help", hint);
+    if (!hint.isEmpty())
+        b->setProperty("help", hint);
     return b;
 }
 

@@ -6,6 +6,7 @@
 #include "merchandise/labels/LabelFile.h"
 #include "merchandise/labels/LabelListModel.h"
 #include "merchandise/labels/Tform_barcodes.h"
+#include "support/WindowWait.h"
 
 #include <QAction>
 #include <QLabel>
@@ -142,8 +143,7 @@ void BarcodesWindowTest::saveRefusals() {
     QFETCH(QString, message);
     QFETCH(QString, focus);
     QVERIFY(m_w = open());
-    m_w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    QVERIFY(Wait_Until_Active(m_w));
     addLabels(inputs[0], inputs[1], inputs[2], inputs[3]);
     QCOMPARE(prompts().messages, QStringList{message});
     QCOMPARE(page(), m_w->TabSheet_Add);
@@ -156,8 +156,7 @@ void BarcodesWindowTest::saveRefusals() {
 
 void BarcodesWindowTest::addEditDelete() {
     QVERIFY(m_w = open());
-    m_w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    QVERIFY(Wait_Until_Active(m_w));
     // Save and add: three identical rows, the page stays empty for the next label.
     m_w->SpeedButton_Add->click();
     m_w->Edit_Tiao_Ma->setText(u" 6901 "_s);
@@ -370,8 +369,7 @@ void BarcodesWindowTest::sortEntriesAndCellEdits() {
 // the item into the inputs. A scanner's keys open nothing.
 void BarcodesWindowTest::typeAheadKeepsUpAndDownInTheList() {
     QVERIFY(m_w = open());
-    m_w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    QVERIFY(Wait_Until_Active(m_w));
     m_w->SpeedButton_Add->click();
     QLineEdit* box = m_w->Edit_Tiao_Ma;
     QListWidget* list = m_w->ListBox_Barcodes;
@@ -416,8 +414,7 @@ void BarcodesWindowTest::typeAheadKeepsUpAndDownInTheList() {
 
 void BarcodesWindowTest::pickerFillsTheInputs() {
     QVERIFY(m_w = open());
-    m_w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    QVERIFY(Wait_Until_Active(m_w));
     m_w->SpeedButton_Add->click();
     m_w->Edit_Da_Yin_Shu_Liang->setText(u"4"_s);
     auto picked = onNextModal([](QDialog* d) {
@@ -477,9 +474,10 @@ void BarcodesWindowTest::keysActOnce() {
     main.openers().Open_Barcodes_Window();
     m_w = m_m->found<Tform_barcodes>(u"form_barcodes"_s);
     QVERIFY(m_w);
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QVERIFY(Wait_Until_Active(&main));
     const auto alt = [&](Qt::Key key) {
+        if (!QApplication::focusWidget())
+            QVERIFY(Wait_Until_Active(&main));
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_w->DBGrid_TIAO_MA;
         QTest::keyClick(focus, key, Qt::AltModifier);
         QTest::qWait(150);  // a mnemonic clicks after the button's animation
@@ -488,6 +486,7 @@ void BarcodesWindowTest::keysActOnce() {
     m_w->DBGrid_TIAO_MA->setFocus();
     alt(Qt::Key_A);
     QCOMPARE(page(), m_w->TabSheet_Add);
+    QCOMPARE(main.menuItem(u"MenuItem_Barcode_Window"_s)->text(), u"添加条码"_s);
     QCOMPARE(QApplication::focusWidget(), m_w->Edit_Tiao_Ma);
     QTest::keyClicks(m_w->Edit_Tiao_Ma, u"6901"_s);
     // Enter moves on through the inputs, Up goes back; Enter in the quantity goes to the save.
