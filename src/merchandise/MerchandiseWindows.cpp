@@ -4,6 +4,7 @@
 #include "merchandise/import/Tform_import_item.h"
 #include "merchandise/items/Tform_filter.h"
 #include "merchandise/items/Tform_items.h"
+#include "merchandise/labels/Tform_barcodes.h"
 #include "merchandise/properties/Tform_properties.h"
 #include "merchandise/purchase/Tform_orders.h"
 #include "merchandise/stocktake/Tform_inventory_change.h"
@@ -31,4 +32,6 @@ void registerMerchandiseWindows(AppContext& context) {
                             [](AppContext& ctx) -> QWidget* { return new Tform_inventory_change(ctx); });
     registry.registerWindow(QStringLiteral("form_import_item"), WindowRegistry::Kind::Embedded,
                             [](AppContext& ctx) -> QWidget* { return new Tform_import_item(ctx); });
+    registry.registerWindow(QStringLiteral("form_barcodes"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_barcodes(ctx); });
 }
