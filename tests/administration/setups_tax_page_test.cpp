@@ -12,6 +12,7 @@
 #include "core/windows/Tform_main.h"
 #include "merchandise/taxes/Tform_add_tax.h"
 #include "support/PdfTools.h"
+#include "support/WindowWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -352,7 +353,7 @@ void SetupsTaxPageTest::printout() {
 void SetupsTaxPageTest::keysAndTaxMode() {
     QVERIFY(open());
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(Wait_Until_Active(m_window));
     QTableView* grid = m_page->grid();
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);

@@ -6,6 +6,7 @@
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
 #include "support/ServerDb.h"
+#include "support/WindowWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,7 +92,7 @@ Tform_setups* SetupsWindowTest::open(int page) {
     if (m_window) {
         m_window->resize(1100, 650);
         m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window))
+        if (!Wait_Until_Active(m_window))
             qWarning("the settings window did not become active");
     }
     return m_window;
@@ -183,7 +184,7 @@ void SetupsWindowTest::leavingSavesOnlyWhatChanged() {
     shell.show();
     m_window->show();
     QApplication::setActiveWindow(&shell);
-    QVERIFY(QTest::qWaitForWindowActive(&shell));
+    QVERIFY(Wait_Until_Active(&shell));
     const QDateTime before = QFileInfo(m_f->context.paths().path(u"privates"_s)).lastModified();
     edit(u"Edit_Company_City"_s)->setFocus();
     elsewhere->setFocus();

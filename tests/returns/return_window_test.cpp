@@ -2,6 +2,7 @@
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
 #include "returns/windows/Tform_return_exchange_item.h"
 #include "sales/windows/LineEntryController.h"
+#include "support/WindowWait.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -75,7 +76,7 @@ Tform_return_exchange_item* ReturnWindowTest::openDirect() {
     m_w->setAttribute(Qt::WA_DeleteOnClose, false);
     m_w->show();
     m_w->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_w))
+    if (!Wait_Until_Active(m_w))
         qWarning("the return window did not become active");
     return m_w;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WindowWait.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -31,8 +33,7 @@ std::shared_ptr<bool> Run_On_Modal(std::function<void(T*)> step, int waitMs = 60
             qWarning("the expected modal window is not shown");
             return;
         }
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window, 30000))
+        if (!Wait_Until_Active(window))
             qWarning("the modal window did not become active");
         *ran = true;
         QPointer<T> open = window;

@@ -9,6 +9,7 @@
 #include "checkout/dialogs/windows/Tform_shipping_information.h"
 #include "core/logic/ReferenceLists.h"
 #include "sales/SalesFixture.h"
+#include "support/WindowWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,7 @@ void onModal(std::function<void(Dialog*)> step, int* ran = nullptr) {
         if (ran)
             ++*ran;
         if (d) {
-            if (!QTest::qWaitForWindowActive(d))
+            if (!Wait_Until_Active(d))
                 qWarning("the dialog did not become active");
             step(d);
         } else
@@ -521,7 +522,7 @@ void SaleDialogsWindowTest::pickListsRefillWhenEntered() {
     w->Edit_Barcode->setFocus();
     press(Qt::Key_F3);
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(Wait_Until_Active(w));
     onModal<Tform_add_member>([&](Tform_add_member* d) {
         QCOMPARE(items(d->ComboBox_LEI_XING), ReferenceLists::Read_List(db, QStringLiteral("LEI_XING"))
                                                   << add);

@@ -9,6 +9,7 @@
 #include "sales/SalesFixture.h"
 #include "sales/engine/SaleEngine.h"
 #include "sales/windows/SalesWindowPayment.h"
+#include "support/WindowWait.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,7 +104,7 @@ struct PaymentFixture : SalesFixture {
         w->setUpSale(*side);
         w->show();
         w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w))
+        if (!Wait_Until_Active(w))
             qWarning("the payment window did not become active");
         return w;
     }

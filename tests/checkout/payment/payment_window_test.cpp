@@ -4,6 +4,7 @@
 #include "core/report/Report.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
 #include "sales/engine/SaleLineDataset.h"
+#include "support/WindowWait.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -638,7 +639,7 @@ void PaymentWindowTest::rechargeMode() {
     m_pay->setAttribute(Qt::WA_DeleteOnClose, false);
     m_pay->setUpRecharge(request);
     m_pay->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_pay));
+    QVERIFY(Wait_Until_Active(m_pay));
     QCOMPARE(m_pay->windowTitle(), QStringLiteral("充值结账"));
     QCOMPARE(m_pay->Edit_YING_SHOU_JIN_E->text(), QStringLiteral("100.00"));
     PaymentFixture::key(m_pay, Qt::Key_F2);

@@ -11,6 +11,7 @@
 #include "merchandise/stocktake/StockSheetPage.h"
 #include "merchandise/stocktake/Tform_inventory_change.h"
 #include "merchandise/stocktake/Tform_stock_taking.h"
+#include "support/WindowWait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -189,7 +190,7 @@ void StockTakingWindowTest::shortcutKeysActOnce() {
     main.openers().Open_Stock_Taking_Window();
     m_w = m_m->found<Tform_stock_taking>(u"form_stock_taking"_s);
     main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QVERIFY(Wait_Until_Active(&main));
     ScriptedPrompts& p = m_m->prompts();
     QLineEdit* box = entry()->Edit_Enter;
     enter(u"6901"_s);
@@ -197,7 +198,7 @@ void StockTakingWindowTest::shortcutKeysActOnce() {
     const auto alt = [&](Qt::Key key) {
         if (!QApplication::focusWidget()) {
             main.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&main));
+            QVERIFY(Wait_Until_Active(&main));
         }
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, key,
                         Qt::AltModifier);

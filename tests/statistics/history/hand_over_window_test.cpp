@@ -1,6 +1,7 @@
 #include "core/windows/Openers.h"
 #include "statistics/history/HistoryFixture.h"
 #include "statistics/history/windows/Tform_hand_over.h"
+#include "support/WindowWait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,7 +79,7 @@ Tform_hand_over* HandOverWindowTest::open() {
     const QDate today = m_today;
     m_dialog = new Tform_hand_over(m_f->context, [today] { return QDateTime(today, QTime(18, 0)); });
     m_dialog->show();
-    if (!QTest::qWaitForWindowActive(m_dialog))
+    if (!Wait_Until_Active(m_dialog))
         qWarning("the hand-over dialog is not active");
     return m_dialog;
 }

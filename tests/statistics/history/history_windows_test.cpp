@@ -4,6 +4,7 @@
 #include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
 #include "statistics/history/HistoryFixture.h"
+#include "support/WindowWait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -190,7 +191,7 @@ void HistoryWindowsTest::supplierHistoryFilters() {
     QCOMPARE(items->currentText(), u"所有商品"_s);
 
     // The date input with the focus takes the input colour.
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(Wait_Until_Active(m_window));
     auto* min = HistoryFixture::child<QDateEdit>(m_window, u"DateEdit_Min"_s);
     min->setFocus();
     QCOMPARE(min->palette().color(QPalette::Base), InputHelpers::Focus_Color());

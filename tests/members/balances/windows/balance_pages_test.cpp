@@ -3,6 +3,7 @@
 #include "members/balances/windows/MemberRechargePage.h"
 #include "members/balances/windows/Tform_point_change.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
+#include "support/WindowWait.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -119,7 +120,7 @@ void BalancePagesTest::openHost() {
     l->addWidget(m_tabs);
     m_window->resize(1366, 690);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(Wait_Until_Active(m_window.get()));
 }
 
 void BalancePagesTest::exchanges_data() {

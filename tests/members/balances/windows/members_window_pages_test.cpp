@@ -6,6 +6,7 @@
 #include "members/balances/windows/MemberRechargePage.h"
 #include "members/window/MemberWindows.h"
 #include "members/window/Tform_members.h"
+#include "support/WindowWait.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -39,7 +40,7 @@ private:
             return nullptr;
         m_window->resize(1200, 620);
         m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window))
+        if (!Wait_Until_Active(m_window))
             qWarning("the members window did not become active");
         m_window->list().locate(u"ID"_s, 1);
         return m_window;

@@ -8,6 +8,7 @@
 #include "members/balances/windows/Tform_member_records.h"
 #include "members/balances/windows/Tform_point_change.h"
 #include "support/PdfTools.h"
+#include "support/WindowWait.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,7 +52,7 @@ private:
         if (w) {
             w->resize(1366, 700);
             w->activateWindow();
-            if (!QTest::qWaitForWindowActive(w))
+            if (!Wait_Until_Active(w))
                 qWarning("the window did not become active");
         }
         return w;
@@ -62,7 +63,7 @@ private:
         if (w) {
             w->resize(1366, 700);
             w->activateWindow();
-            if (!QTest::qWaitForWindowActive(w))
+            if (!Wait_Until_Active(w))
                 qWarning("the window did not become active");
         }
         return w;
@@ -195,7 +196,7 @@ void RecordsWindowsTest::recordsKeysActOnce() {
     QCOMPARE(searched.count(), 2);
     QVERIFY(w);
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(Wait_Until_Active(w));
     BalanceFixture::press(Qt::Key_Escape);
     QTRY_VERIFY(!w);
 }
