@@ -56,8 +56,8 @@ double Elapsed_Ms(const QElapsedTimer& clock) {
 int Run(int argc, char* argv[], const Setup& setup) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Scans measured."),
-                                          QStringLiteral("N"), QStringLiteral("1000"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"), setup.roundsHelp, QStringLiteral("N"),
+                                          QString::number(setup.rounds));
     const QCommandLineOption workOption(
         QStringLiteral("work"), QStringLiteral("Folder of this benchmark's copy."), QStringLiteral("DIR"),
         ShopGenerator::defaultFolder() + setup.workSuffix);

@@ -23,11 +23,13 @@ struct Setup {
     std::function<void(Database& db, const ShopSize& size, BenchReport& report)> fill;
     // Runs the measurements on the copy.
     std::function<void(Database& db, const ShopSize& size, int rounds, BenchReport& report)> measure;
+    // The option --rounds: its default and what it counts.
+    int rounds = 1000;
+    QString roundsHelp = QStringLiteral("Scans measured.");
 };
 
-// The benchmark's main: the options --rounds (default 1000), --work and the shop's size, the
-// shop and the copy made when needed, then the measurements; the exit code says whether every
-// budget was met.
+// The benchmark's main: the options --rounds, --work and the shop's size, the shop and the copy
+// made when needed, then the measurements; the exit code says whether every budget was met.
 int Run(int argc, char* argv[], const Setup& setup);
 
 double Elapsed_Ms(const QElapsedTimer& clock);
@@ -42,5 +44,14 @@ void Timed(Timings& wall, Timings& cpu, Step step) {
     wall.add(clock.nsecsElapsed());
     cpu.add(Timings::processCpuNs() - start);
 }
+
+// Wall and processor time of the steps of one measurement.
+struct Times {
+    Timings wall, cpu;
+    template <class Step>
+    void time(Step step) {
+        Timed(wall, cpu, step);
+    }
+};
 
 }  // namespace BenchCopy

@@ -1,42 +1,23 @@
 // Supplier and tax saves on the shared benchmark shop.
 //   pos_suppliers_bench [--shop DIR] [--work DIR] [--rounds N] [--items N --members N --days N --lines N]
 // Works on its own copy of the shop (taken under the backup lock, so the shared shop is left as
-// it is), which it gives the supplier register, purchase lines and the suppliers of the sold
-// lines once, and a sample supplier with about 10,000 sold lines. Measures, each against its
+// it is, and upgraded), which it gives the supplier register, purchase lines and the suppliers
+// of the sold lines once, and a sample supplier with about 10,000 sold lines. Measures, each against its
 // budget: a supplier save that renames nothing, renaming the sample supplier, and renaming a tax
 // that a fifth of the items carry.
+#include "bench/BenchCopy.h"
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
-#include "core/base/IniFile.h"
-#include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
-#include "core/maintenance/DatabaseCopy.h"
 #include "merchandise/suppliers/SupplierStore.h"
 #include "merchandise/taxes/TaxStore.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 
 namespace {
 
-const QString Copy_Version = QStringLiteral("v1");
 // A supplier of about 10,000 sold lines (the brands' suppliers have about 70,000 each).
 const QString Sample_Supplier = QStringLiteral("华东样品商贸有限公司");
-const QString Sample_Version = QStringLiteral("lines=1/300 v1");
-
-double elapsedMs(const QElapsedTimer& clock) {
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-bool openFile(Database& db, const QString& file, QString* error) {
-    db.setLocalMode(Database::LocalMode::EmbeddedOnly);
-    ConnectionSettings connection;
-    connection.file = file;
-    return db.open(connection, error);
-}
 
 // The register from the items' suppliers, a purchase line for every second item, and each
 // sold line's supplier from its item, in batches of sold lines.
@@ -79,7 +60,7 @@ void fillSuppliers(Database& db, BenchReport& report) {
     BenchReport::out() << '\n';
     // Reading the lines once removes the old versions, as a shop's sweep would.
     db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE GONG_YING_SHANG > ''"));
-    report.note("filling the suppliers (once)", elapsedMs(clock));
+    report.note("filling the suppliers (once)", BenchCopy::Elapsed_Ms(clock));
 }
 
 // The sample supplier on every 12,000th item, every 300th purchase line and every 300th sold
@@ -100,75 +81,22 @@ void addSample(Database& db, BenchReport& report) {
             {Sample_Supplier});
     tx.commit();
     db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE GONG_YING_SHANG > ''"));
-    report.note("the sample supplier (once)", elapsedMs(clock));
+    report.note("the sample supplier (once)", BenchCopy::Elapsed_Ms(clock));
 }
 
-// The shop's copy in `work`, made and filled when it is missing or of another shop.
-bool ensureCopy(const QString& shopFolder, const QString& shopFile, const QString& work, BenchReport& report,
-                QString* copyFile, QString* error) {
-    QDir().mkpath(work);
-    const StationPaths paths(work);
-    IniFile marker(paths.path(QStringLiteral("suppliers.ini")));
-    const QString of = IniFile(StationPaths(shopFolder).path(QStringLiteral("shop.ini")))
-                           .readString(QStringLiteral("Shop"), QStringLiteral("Size")) +
-                       u' ' + Copy_Version;
-    *copyFile = paths.path(QStringLiteral("data.db"));
-    if (marker.readString(QStringLiteral("Copy"), QStringLiteral("Of")) == of && QFile::exists(*copyFile)) {
-        if (marker.readString(QStringLiteral("Copy"), QStringLiteral("Sample")) == Sample_Version)
-            return true;
-        Database copy(QStringLiteral("copy"));
-        if (!openFile(copy, *copyFile, error))
-            return false;
-        addSample(copy, report);
-        marker.writeString(QStringLiteral("Copy"), QStringLiteral("Sample"), Sample_Version);
-        return true;
-    }
-    marker.deleteKey(QStringLiteral("Copy"), QStringLiteral("Of"));
-    QFile::remove(*copyFile);
-    BenchReport::out() << "copying the benchmark shop to " << work << '\n';
-    BenchReport::out().flush();
-    QElapsedTimer clock;
-    clock.start();
-    {
-        Database shop(QStringLiteral("shop"));
-        if (!openFile(shop, shopFile, error) || !Copy_Database_File(shop, *copyFile, error))
-            return false;
-    }
-    report.note("copying the shop (once)", elapsedMs(clock));
-    Database copy(QStringLiteral("copy"));
-    if (!openFile(copy, *copyFile, error))
-        return false;
-    fillSuppliers(copy, report);
-    clock.restart();
-    Ensure_Indexes(copy);
-    report.note("indexes made (once)", elapsedMs(clock));
-    addSample(copy, report);
-    marker.writeString(QStringLiteral("Copy"), QStringLiteral("Of"), of);
-    marker.writeString(QStringLiteral("Copy"), QStringLiteral("Sample"), Sample_Version);
-    return true;
+// What the copy gets once: the suppliers, then the sample supplier.
+void fill(Database& db, const ShopSize&, BenchReport& report) {
+    fillSuppliers(db, report);
+    addSample(db, report);
 }
-
-// Wall and processor time of each save.
-struct SaveTimes {
-    Timings wall, cpu;
-    template <class Save>
-    void time(Save save) {
-        QElapsedTimer clock;
-        clock.start();
-        const qint64 cpuStart = Timings::processCpuNs();
-        save();
-        wall.add(clock.nsecsElapsed());
-        cpu.add(Timings::processCpuNs() - cpuStart);
-    }
-};
 
 // Renames there and back `rounds` times, timing each save. After each, untimed, `cleanUp`
 // reads the rows it rewrote, so that their old versions are collected as a shop's readers and
 // sweep would collect them between two renames, rather than by the next rename.
 template <class Save, class CleanUp>
-SaveTimes renameThereAndBack(const QString& name, const QString& other, int rounds, Save save,
-                             CleanUp cleanUp) {
-    SaveTimes t;
+BenchCopy::Times renameThereAndBack(const QString& name, const QString& other, int rounds, Save save,
+                                    CleanUp cleanUp) {
+    BenchCopy::Times t;
     for (int i = 0; i < rounds; ++i) {
         for (const QString& to : {other, name}) {
             t.time([&] { save(to); });
@@ -178,114 +106,86 @@ SaveTimes renameThereAndBack(const QString& name, const QString& other, int roun
     return t;
 }
 
+void measure(Database& db, const ShopSize&, int rounds, BenchReport& report) {
+    const QDateTime now = db.Server_Now();
+    auto supplier = [&](const QString& name) {
+        BenchReport::out() << "supplier " << name << ": "
+                           << db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE "
+                                                       "UPPER(GONG_YING_SHANG)=UPPER(?)"),
+                                        {name})
+                                  .toLongLong()
+                           << " sold lines\n";
+        return db.scalar(QStringLiteral("SELECT ID FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG=?"), {name})
+            .toLongLong();
+    };
+    // Edits that keep the name, of a brand's supplier (about 70,000 sold lines).
+    const QString brand =
+        db.scalar(QStringLiteral("SELECT GONG_YING_SHANG FROM SHANG_PIN_BIAO WHERE ID=1000")).toString();
+    const qint64 brandId = supplier(brand);
+    BenchCopy::Times plain;
+    for (int i = 0; i < rounds; ++i) {
+        RegisterRow row{
+            brandId, brand, {{QStringLiteral("DIAN_HUA"), QStringLiteral("0571-%1").arg(8800 + i)}}};
+        plain.time([&] {
+            if (SupplierStore::Save_Supplier(db, row, now, QStringLiteral("男")).outcome !=
+                RegisterStore::Outcome::Saved)
+                report.fail(QStringLiteral("the supplier save was refused"));
+        });
+    }
+    report.check("supplier save, no rename", plain.wall, 100, &plain.cpu);
+
+    const QString name = Sample_Supplier;
+    const qint64 id = supplier(name);
+    const BenchCopy::Times renames = renameThereAndBack(
+        name, name + QStringLiteral("（华东）"), 3,
+        [&](const QString& to) {
+            if (SupplierStore::Save_Supplier(db, RegisterRow{id, to, {}}, now, QString()).outcome !=
+                RegisterStore::Outcome::Saved)
+                report.fail(QStringLiteral("the supplier rename was refused"));
+        },
+        [&](const QString& to) {
+            for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
+                db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1StringView(table) +
+                              QStringLiteral(" WHERE UPPER(GONG_YING_SHANG)=UPPER(?)"),
+                          {to});
+        });
+    report.check("supplier rename, ~10,000 lines", renames.wall, 3000, &renames.cpu);
+
+    const QString tax =
+        db.scalar(QStringLiteral("SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID=1")).toString();
+    BenchReport::out() << "tax " << tax << " on "
+                       << db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE SHUI_LV1=?"),
+                                    {tax})
+                              .toLongLong()
+                       << " items\n";
+    const BenchCopy::Times taxRenames = renameThereAndBack(
+        tax, tax + QStringLiteral("（新）"), 3,
+        [&](const QString& to) {
+            if (TaxStore::Save_Tax(db, {1, to, QString(), QString()}, now).outcome !=
+                TaxStore::Outcome::Saved)
+                report.fail(QStringLiteral("the tax rename was refused"));
+        },
+        [&](const QString&) { db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO")); });
+    report.check("tax rename", taxRenames.wall, 3000, &taxRenames.cpu);
+
+    // What the carried update costs where no index serves it: a name no line holds.
+    QElapsedTimer clock;
+    clock.start();
+    {
+        Transaction tx(db);
+        db.exec(
+            QStringLiteral("UPDATE XIAO_SHOU_BIAO SET GONG_YING_SHANG=? WHERE UPPER(GONG_YING_SHANG || '')="
+                           "UPPER(?) AND GONG_YING_SHANG<>?"),
+            {QStringLiteral("x"), QStringLiteral("no such supplier"), QStringLiteral("x")});
+    }
+    report.note("for comparison: the update unindexed", BenchCopy::Elapsed_Ms(clock));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Saves without a rename."),
-                                          QStringLiteral("N"), QStringLiteral("200"));
-    const QCommandLineOption workOption(
-        QStringLiteral("work"), QStringLiteral("Folder of this benchmark's copy."), QStringLiteral("DIR"),
-        ShopGenerator::defaultFolder() + QStringLiteral("-suppliers"));
-    parser.addOptions({roundsOption, workOption});
-    ShopSize::addOptions(parser);
-    parser.addHelpOption();
-    parser.process(app);
-    const int rounds = parser.value(roundsOption).toInt();
-    const ShopSize size = ShopSize::fromOptions(parser);
-
-    BenchReport report;
-    QString shopFile;
-    QString copyFile;
-    QString error;
-    if (!ShopGenerator::ensure(ShopSize::folderFromOptions(parser), size, &shopFile, &error) ||
-        !ensureCopy(ShopSize::folderFromOptions(parser), shopFile, parser.value(workOption), report,
-                    &copyFile, &error)) {
-        BenchReport::out() << error << '\n';
-        return 1;
-    }
-    Database db;
-    if (!openFile(db, copyFile, &error)) {
-        BenchReport::out() << error << '\n';
-        return 1;
-    }
-    try {
-        const QDateTime now = db.Server_Now();
-        auto supplier = [&](const QString& name) {
-            BenchReport::out() << "supplier " << name << ": "
-                               << db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE "
-                                                           "UPPER(GONG_YING_SHANG)=UPPER(?)"),
-                                            {name})
-                                      .toLongLong()
-                               << " sold lines\n";
-            return db.scalar(QStringLiteral("SELECT ID FROM GONG_YING_SHANG_BIAO WHERE MING_CHENG=?"), {name})
-                .toLongLong();
-        };
-        // Edits that keep the name, of a brand's supplier (about 70,000 sold lines).
-        const QString brand =
-            db.scalar(QStringLiteral("SELECT GONG_YING_SHANG FROM SHANG_PIN_BIAO WHERE ID=1000")).toString();
-        const qint64 brandId = supplier(brand);
-        SaveTimes plain;
-        for (int i = 0; i < rounds; ++i) {
-            RegisterRow row{
-                brandId, brand, {{QStringLiteral("DIAN_HUA"), QStringLiteral("0571-%1").arg(8800 + i)}}};
-            plain.time([&] {
-                if (SupplierStore::Save_Supplier(db, row, now, QStringLiteral("男")).outcome !=
-                    RegisterStore::Outcome::Saved)
-                    report.fail(QStringLiteral("the supplier save was refused"));
-            });
-        }
-        report.check("supplier save, no rename", plain.wall, 100, &plain.cpu);
-
-        const QString name = Sample_Supplier;
-        const qint64 id = supplier(name);
-        const SaveTimes renames = renameThereAndBack(
-            name, name + QStringLiteral("（华东）"), 3,
-            [&](const QString& to) {
-                if (SupplierStore::Save_Supplier(db, RegisterRow{id, to, {}}, now, QString()).outcome !=
-                    RegisterStore::Outcome::Saved)
-                    report.fail(QStringLiteral("the supplier rename was refused"));
-            },
-            [&](const QString& to) {
-                for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
-                    db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1StringView(table) +
-                                  QStringLiteral(" WHERE UPPER(GONG_YING_SHANG)=UPPER(?)"),
-                              {to});
-            });
-        report.check("supplier rename, ~10,000 lines", renames.wall, 3000, &renames.cpu);
-
-        const QString tax =
-            db.scalar(QStringLiteral("SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID=1")).toString();
-        BenchReport::out() << "tax " << tax << " on "
-                           << db.scalar(
-                                    QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE SHUI_LV1=?"),
-                                    {tax})
-                                  .toLongLong()
-                           << " items\n";
-        const SaveTimes taxRenames = renameThereAndBack(
-            tax, tax + QStringLiteral("（新）"), 3,
-            [&](const QString& to) {
-                if (TaxStore::Save_Tax(db, {1, to, QString(), QString()}, now).outcome !=
-                    TaxStore::Outcome::Saved)
-                    report.fail(QStringLiteral("the tax rename was refused"));
-            },
-            [&](const QString&) { db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO")); });
-        report.check("tax rename", taxRenames.wall, 3000, &taxRenames.cpu);
-
-        // What the carried update costs where no index serves it: a name no line holds.
-        QElapsedTimer clock;
-        clock.start();
-        {
-            Transaction tx(db);
-            db.exec(QStringLiteral(
-                        "UPDATE XIAO_SHOU_BIAO SET GONG_YING_SHANG=? WHERE UPPER(GONG_YING_SHANG || '')="
-                        "UPPER(?) AND GONG_YING_SHANG<>?"),
-                    {QStringLiteral("x"), QStringLiteral("no such supplier"), QStringLiteral("x")});
-        }
-        report.note("for comparison: the update unindexed", elapsedMs(clock));
-    } catch (const DbError& e) {
-        report.fail(e.message());
-    }
-    return report.finish();
+    return BenchCopy::Run(
+        argc, argv,
+        {QStringLiteral("-suppliers"), QStringLiteral("suppliers.ini"), QStringLiteral("v1"), fill, measure,
+         200, QStringLiteral("Saves without a rename.")});
 }

@@ -1,8 +1,10 @@
 #include "merchandise/MerchandiseWindows.h"
 
 #include "core/app/AppContext.h"
+#include "merchandise/import/Tform_import_item.h"
 #include "merchandise/items/Tform_filter.h"
 #include "merchandise/items/Tform_items.h"
+#include "merchandise/labels/Tform_barcodes.h"
 #include "merchandise/properties/Tform_properties.h"
 #include "merchandise/purchase/Tform_orders.h"
 #include "merchandise/stocktake/Tform_inventory_change.h"
@@ -28,4 +30,8 @@ void registerMerchandiseWindows(AppContext& context) {
                             [](AppContext& ctx) -> QWidget* { return new Tform_stock_taking(ctx); });
     registry.registerWindow(QStringLiteral("form_inventory_change"), WindowRegistry::Kind::Embedded,
                             [](AppContext& ctx) -> QWidget* { return new Tform_inventory_change(ctx); });
+    registry.registerWindow(QStringLiteral("form_import_item"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_import_item(ctx); });
+    registry.registerWindow(QStringLiteral("form_barcodes"), WindowRegistry::Kind::Embedded,
+                            [](AppContext& ctx) -> QWidget* { return new Tform_barcodes(ctx); });
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "support/WindowWait.h"
-
 #include <QWidget>
 #include <QtTest>
 

@@ -1,5 +1,6 @@
 #include "core/employees/EmployeeEditorPage.h"
 
+#include "core/windows/EditorParts.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QBuffer>
@@ -27,10 +28,7 @@ std::optional<Money> rateOf(const QLineEdit* edit) {
     return Money::parseOrZero(edit->text().trimmed());
 }
 
-void setHelp(QWidget* w, const QString& help) {
-    if (!help.isEmpty())
-        w->setProperty("help", help);
-}
+using EditorParts::Set_Help;
 
 }  // namespace
 
@@ -66,10 +64,7 @@ EmployeeEditorPage::EmployeeEditorPage(QWidget* parent) : QWidget(parent) {
     ComboBox_RI = addCombo(QStringLiteral("ComboBox_RI"), QString(), 10, false);
     ComboBox_YUE->setEditable(false);
     ComboBox_RI->setEditable(false);
-    for (int m = 1; m <= 12; ++m)
-        ComboBox_YUE->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
-    for (int d = 1; d <= 31; ++d)
-        ComboBox_RI->addItem(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
+    EditorParts::Fill_Birthday_Lists(ComboBox_YUE, ComboBox_RI);
     CheckBox_NONG_LI = new QCheckBox(QStringLiteral("农历"), Panel_Center);
     CheckBox_NONG_LI->setObjectName(QStringLiteral("CheckBox_NONG_LI"));
     CheckBox_NONG_LI->hide();
@@ -84,35 +79,36 @@ EmployeeEditorPage::EmployeeEditorPage(QWidget* parent) : QWidget(parent) {
     CheckBox_Zhuang_Tai->setChecked(true);
     CheckBox_Zhuang_Tai->hide();
 
-    setHelp(
+    Set_Help(
         Edit_DAI_MA,
         QStringLiteral(
             "在此输入或扫描员工编号，员工登陆时，以此编号做为用户名登陆。按Tab或Enter转到下一个输入框。"));
-    setHelp(
+    Set_Help(
         Edit_MI_MA,
         QStringLiteral("在此输入员工登陆密码，员工登陆时，输入此密码才能登陆系统。为了安全性，建议每个员工都"
                        "设置一个登陆密码。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
-    setHelp(Edit_XING_MING,
-            QStringLiteral("在此输入员工姓名。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
-    setHelp(
+    Set_Help(Edit_XING_MING,
+             QStringLiteral("在此输入员工姓名。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
+    Set_Help(
         ComboBox_XING_BIE,
         QStringLiteral("在此选择添加员工性别。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
-    setHelp(ComboBox_ZHI_WU, QStringLiteral("在此选择添加员工职务(如经理、课长、组长、收银员、销售员、营业员)"
-                                            "。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
-    setHelp(Edit_YONG_JIN_LV,
-            QStringLiteral("在此输入当前员工的销售提成率。如果当前员工没有销售提成，请填写为0."
-                           "00。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
-    setHelp(Edit_ZHE_KOU_LV,
-            QStringLiteral("在此输入当前员工在销售开单时的最高商品价格打折权限率(如10,20等)"
-                           "。如果当前员工没有打折权限，请填写为0."
-                           "00。请按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
-    setHelp(Edit_DIAN_HUA,
-            QStringLiteral(
-                "在此输入当前员工的联系电话。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
-    setHelp(Edit_YOU_XIANG,
-            QStringLiteral(
-                "在输入当前员工的电子邮箱。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
-    setHelp(Edit_DI_ZHI, QStringLiteral("在此输入当前员工的联系地址。按Shift+Tab转到上一个输入框。"));
+    Set_Help(ComboBox_ZHI_WU,
+             QStringLiteral("在此选择添加员工职务(如经理、课长、组长、收银员、销售员、营业员)"
+                            "。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
+    Set_Help(Edit_YONG_JIN_LV,
+             QStringLiteral("在此输入当前员工的销售提成率。如果当前员工没有销售提成，请填写为0."
+                            "00。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
+    Set_Help(Edit_ZHE_KOU_LV,
+             QStringLiteral("在此输入当前员工在销售开单时的最高商品价格打折权限率(如10,20等)"
+                            "。如果当前员工没有打折权限，请填写为0."
+                            "00。请按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
+    Set_Help(Edit_DIAN_HUA,
+             QStringLiteral(
+                 "在此输入当前员工的联系电话。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
+    Set_Help(Edit_YOU_XIANG,
+             QStringLiteral(
+                 "在输入当前员工的电子邮箱。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
+    Set_Help(Edit_DI_ZHI, QStringLiteral("在此输入当前员工的联系地址。按Shift+Tab转到上一个输入框。"));
 
     for (QLineEdit* rate : {Edit_YONG_JIN_LV, Edit_ZHE_KOU_LV}) {
         rate->setAlignment(Qt::AlignRight);
@@ -173,7 +169,7 @@ void EmployeeEditorPage::buildRights() {
         auto* box = new QCheckBox(right.caption, GroupBox_Quan_Xian);
         box->setObjectName(QStringLiteral("CheckBox_") + right.column);
         box->setChecked(true);
-        setHelp(box, right.help);
+        Set_Help(box, right.help);
         m_rightBoxes.insert(right.column, box);
         if (right.row >= 0)
             grid->addWidget(box, right.row, right.side);
@@ -195,46 +191,31 @@ void EmployeeEditorPage::buildRights() {
 }
 
 void EmployeeEditorPage::buildPhoto() {
-    GroupBox1 = new QGroupBox(QStringLiteral("照片"), m_form);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Image1 = new QLabel(GroupBox1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(120, 150);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFrameShape(QFrame::StyledPanel);
-    Button_Load_Photo = new QPushButton(QStringLiteral("选择照片"), GroupBox1);
-    Button_Load_Photo->setObjectName(QStringLiteral("Button_Load_Photo"));
-    Button_Load_Photo->setAutoDefault(false);
-    Button_Clear_Photo = new QPushButton(QStringLiteral("清除照片"), GroupBox1);
-    Button_Clear_Photo->setObjectName(QStringLiteral("Button_Clear_Photo"));
-    Button_Clear_Photo->setAutoDefault(false);
+    const EditorParts::Photo_Box box =
+        EditorParts::Make_Photo_Box(m_form, "Button_Load_Photo", QStringLiteral("选择照片"),
+                                    "Button_Clear_Photo", QStringLiteral("清除照片"));
+    GroupBox1 = box.group;
+    Image1 = box.image;
+    Button_Load_Photo = box.load;
+    Button_Clear_Photo = box.clear;
     connect(Button_Clear_Photo, &QPushButton::clicked, this, [this] { setPhoto(QImage()); });
-    auto* layout = new QVBoxLayout(GroupBox1);
-    layout->addWidget(Image1);
-    layout->addWidget(Button_Load_Photo);
-    layout->addWidget(Button_Clear_Photo);
 }
 
 void EmployeeEditorPage::buildButtons() {
     auto* panel = new QWidget(m_form);
     panel->setObjectName(QStringLiteral("Panel3"));
-    auto button = [panel](const char* name, const QString& caption, const QString& help) {
-        auto* b = new QPushButton(caption, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        setHelp(b, help);
-        return b;
-    };
-    BitBtn_Save = button("BitBtn_Save", QStringLiteral("保存(End)"),
-                         QStringLiteral("点击此按钮，保存当前员工资料，返回员工列表。快捷键：End。"));
-    BitBtn_Save_New =
-        button("BitBtn_Save_New", QStringLiteral("保存新增(Insert)"),
-               QStringLiteral("点击此按钮，保存当前员工资料，新增下一个员工资料。快捷键：Insert。"));
-    BitBtn_Copy_One =
-        button("BitBtn_Copy_One", QStringLiteral("复制新增(Home)"),
-               QStringLiteral("点击此按钮，保存保留当前商品资料,并新增下一个商品资料。快捷键：PageDown。"));
-    BitBtn_Cancel = button("BitBtn_Cancel", QStringLiteral("取消(Esc)"),
-                           QStringLiteral("点击此按钮，取消当前员工资料，返回员工列表。快捷键：Esc。"));
+    BitBtn_Save =
+        EditorParts::Button(panel, "BitBtn_Save", QStringLiteral("保存(End)"),
+                            QStringLiteral("点击此按钮，保存当前员工资料，返回员工列表。快捷键：End。"));
+    BitBtn_Save_New = EditorParts::Button(
+        panel, "BitBtn_Save_New", QStringLiteral("保存新增(Insert)"),
+        QStringLiteral("点击此按钮，保存当前员工资料，新增下一个员工资料。快捷键：Insert。"));
+    BitBtn_Copy_One = EditorParts::Button(
+        panel, "BitBtn_Copy_One", QStringLiteral("复制新增(Home)"),
+        QStringLiteral("点击此按钮，保存保留当前商品资料,并新增下一个商品资料。快捷键：PageDown。"));
+    BitBtn_Cancel =
+        EditorParts::Button(panel, "BitBtn_Cancel", QStringLiteral("取消(Esc)"),
+                            QStringLiteral("点击此按钮，取消当前员工资料，返回员工列表。快捷键：Esc。"));
     auto* layout = new QHBoxLayout(panel);
     layout->addStretch();
     for (QPushButton* b : {BitBtn_Save, BitBtn_Save_New, BitBtn_Copy_One, BitBtn_Cancel})
@@ -340,9 +321,5 @@ bool EmployeeEditorPage::rightsEnabled() const {
 
 void EmployeeEditorPage::setPhoto(const QImage& photo) {
     m_photo = photo;
-    if (photo.isNull())
-        Image1->clear();
-    else
-        Image1->setPixmap(
-            QPixmap::fromImage(photo.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    EditorParts::Show_Photo(Image1, photo);
 }

@@ -1,8 +1,11 @@
 #include "core/lists/BatchImportWindow.h"
 
 #include "core/app/AppContext.h"
+#include "core/db/DbError.h"
+#include "core/lists/RefreshOpenLists.h"
 #include "core/lists/Tform_import_mode.h"
 #include "core/windows/GridHelpers.h"
+#include "core/windows/Openers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +20,17 @@
 #include <QVBoxLayout>
 
 const QString BatchImportWindow::Confirm_Import = QStringLiteral("确认导入 ？");
+
+BatchImportSpec::Button BatchImportSpec::Button::Asking(const char* name, const QString& caption,
+                                                        const QString& what, const char* word,
+                                                        bool followsRow, bool shown) {
+    return {QString::fromLatin1(name),
+            caption,
+            QStringLiteral("请粘贴要导入的") + what + QStringLiteral("列表："),
+            QString::fromLatin1(word),
+            followsRow,
+            shown};
+}
 
 namespace {
 
@@ -70,12 +84,20 @@ BatchImportWindow::BatchImportWindow(AppContext& context, BatchImportSpec spec, 
         if (!DBGrid1->currentIndex().isValid() && MemDataset1->rows() > 0)
             DBGrid1->selectRow(0);
     });
+    // Shown after the editor has closed, so the message does not interrupt its commit.
+    connect(
+        MemDataset1, &ImportTable::editRefused, this,
+        [this](const QString& message) { m_context.prompts().message(message); }, Qt::QueuedConnection);
     updateButtons();
     qApp->installEventFilter(this);
 }
 
 BatchImportWindow::~BatchImportWindow() {
     qApp->removeEventFilter(this);
+    // A cell editor still open commits while the widget base closes the window, after this
+    // window's members are gone: its change must not reach them.
+    MemDataset1->disconnect(this);
+    DBGrid1->selectionModel()->disconnect(this);
 }
 
 // The column buttons in two rows, so that they fit a screen 800 wide.
@@ -174,10 +196,13 @@ void BatchImportWindow::setGridColumns() {
     QHeaderView* header = DBGrid1->horizontalHeader();
     DBGrid1->setColumnWidth(0, qMax(qRound(width * 0.05), header->sectionSizeHint(0)));
     const QVector<ImportColumn>& columns = MemDataset1->columns();
+    // The key column shows a 13-digit barcode or card number whole on a narrow screen too.
+    const int keyWidth = DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 12;
     for (int i = 0; i < columns.size(); ++i) {
         DBGrid1->setColumnHidden(i + 1, !columns.at(i).shown);
-        DBGrid1->setColumnWidth(
-            i + 1, qMax(qRound(width * columns.at(i).widthShare), header->sectionSizeHint(i + 1)));
+        const int least =
+            qMax(header->sectionSizeHint(i + 1), columns.at(i).kind == ImportColumn::Key ? keyWidth : 0);
+        DBGrid1->setColumnWidth(i + 1, qMax(qRound(width * columns.at(i).widthShare), least));
     }
 }
 
@@ -220,8 +245,22 @@ void BatchImportWindow::BitBtn_OKClick() {
     }
     if (!m_context.prompts().question(Confirm_Import, QStringLiteral("确认")))
         return;
-    if (importRows())
-        close();
+    QString refused;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        refused = importRows();
+    } catch (const DbError& error) {
+        refused = m_spec.failure + Engine_Error_Text(error) + u'\n' + m_spec.nothingImported;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!refused.isEmpty()) {
+        m_context.prompts().message(refused, QStringLiteral("错误"));
+        return;
+    }
+    Refresh_Open_Lists(m_context);
+    if (QWidget* list = m_context.windows().find(m_spec.listWindow))
+        WindowPages::Show_Page(list, m_spec.listPage);
+    close();
 }
 
 // Enter starts the import (default button), Esc closes the window (cancel button); a cell

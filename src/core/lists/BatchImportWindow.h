@@ -28,17 +28,25 @@ struct BatchImportSpec {
         QString word;     // kahao
         bool followsRow = true;
         bool shown = true;
+        // A button whose prompt asks for the list of `what`: 请粘贴要导入的卡号列表：
+        static Button Asking(const char* name, const QString& caption, const QString& what, const char* word,
+                             bool followsRow = true, bool shown = true);
     };
     QVector<Button> buttons;  // left to right, the key column's first
     QString keyFirstMessage;  // a column before the key column: 请先导入卡号。
     QString emptyMessage;     // importing an empty table: 要导入的会员资料为空。
     QString skipCaption;      // CheckBox_Bu_Chong_Fu: 不导入已存在的卡号
+    QString failure;          // before an engine error's text: 导入会员失败：
+    QString nothingImported;  // after it: 没有导入任何会员。
+    QString listWindow;       // the list window shown on its list page afterwards: form_members
+    QString listPage;         // TabSheet_HUI_YUAN_LIE_BIAO
 };
 
 // The frame of the batch import windows (items, members): an in-memory table filled column
 // by column from pasted text, shown in a grid that can be edited, with delete and empty
 // commands and "开始导入". Embedded in the main window; freed when closed. A window gives its
-// spec and writes the rows in importRows.
+// spec and writes the rows in importRows; after an import the open lists are reloaded, the
+// spec's list window shows its list page and the window closes.
 class BatchImportWindow : public QWidget {
     Q_OBJECT
 public:
@@ -52,8 +60,9 @@ public:
     static const QString Confirm_Import;
 
 protected:
-    // Writes the rows; true when they are in and the window may close.
-    virtual bool importRows() = 0;
+    // Writes the rows as one step: empty when they are in, else why none is (an engine error
+    // may be thrown instead).
+    virtual QString importRows() = 0;
     AppContext& context() const { return m_context; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;

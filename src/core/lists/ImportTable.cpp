@@ -6,6 +6,10 @@
 const QString ImportTable::Paste_Empty = QStringLiteral("要忖入的数据为空，请添加");
 const QString ImportTable::Paste_Too_Few_Lines = QStringLiteral("要导入的数据行小于首列数据行，请重新输入");
 
+QString ImportTable::Not_A_Number(const QString& text) {
+    return QStringLiteral("“%1”不是数字，请重新输入").arg(text);
+}
+
 namespace {
 
 QVariant textValue(const QString& line) {
@@ -169,10 +173,16 @@ bool ImportTable::setData(const QModelIndex& index, const QVariant& value, int r
     const ImportColumn& c = m_columns.at(index.column() - 1);
     const QString text = value.toString().trimmed();
     QVariant stored;
-    if (c.kind == ImportColumn::Number)
-        stored = text.isEmpty() ? QVariant() : QVariant::fromValue(Money::parseOrZero(text));
-    else
+    if (c.kind == ImportColumn::Number && !text.isEmpty()) {
+        const std::optional<Money> number = Money::parse(text);
+        if (!number) {
+            emit editRefused(Not_A_Number(text));
+            return false;
+        }
+        stored = QVariant::fromValue(*number);
+    } else if (c.kind != ImportColumn::Number) {
         stored = textValue(text);
+    }
     m_rows[index.row()][index.column() - 1] = stored;
     emit dataChanged(index, index);
     return true;

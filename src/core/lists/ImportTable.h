@@ -51,6 +51,9 @@ public:
     void setEditable(bool on) { m_editable = on; }
     bool editable() const { return m_editable; }
 
+    // A number cell edited in the grid to a text that is no number: the cell keeps its value.
+    static QString Not_A_Number(const QString& text);
+
     static const QString Paste_Empty;
     static const QString Paste_Too_Few_Lines;
     static constexpr int Text_Bytes = 255;
@@ -61,6 +64,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    // A grid edit was refused; the message says why.
+    void editRefused(const QString& message);
 
 private:
     int alignment(int column) const;

@@ -11,30 +11,42 @@
 namespace ListGrid {
 
 void Setup_Columns(TableQuery& list, ListGridColumns columns) {
-    QStringList fields;
+    QStringList shown;
     for (const ListGridColumn& c : columns) {
-        fields << QString::fromLatin1(c.field);
-        list.setDisplayLabel(fields.last(), QString::fromUtf16(c.title));
-        list.setAlignment(fields.last(), c.alignment);
+        const QString field = QString::fromLatin1(c.field);
+        list.setDisplayLabel(field, QString::fromUtf16(c.title));
+        list.setAlignment(field, c.alignment);
+        if (c.share > 0)
+            shown << field;
     }
-    list.setVisibleFields(fields);
+    list.setVisibleFields(shown);
 }
 
-void Layout_Columns(QTableView* grid, const TableQuery& list, ListGridColumns columns) {
+void Layout_Columns(QTableView* grid, const TableQuery& list, ListGridColumns columns, int width) {
     if (!list.isOpen() || list.fieldCount() == 0)
         return;
-    const int width = grid->viewport()->width();
-    for (int i = 0; i < list.fieldCount(); ++i)
-        grid->setColumnHidden(i, !list.field(i).visible);
+    if (width < 0)
+        width = grid->viewport()->width();
+    Hide_Unshown_Fields(grid, list);
     QHeaderView* header = grid->horizontalHeader();
     int position = 0;
     for (const ListGridColumn& c : columns) {
         const int column = list.fieldIndex(QString::fromLatin1(c.field));
-        if (column < 0)
+        if (column < 0 || c.share <= 0)
             continue;
         header->moveSection(header->visualIndex(column), position++);
-        grid->setColumnWidth(column, qMax(qRound(width * c.share), header->sectionSizeHint(column)));
+        Set_Share_Width(grid, column, c.share, width);
     }
+}
+
+void Hide_Unshown_Fields(QTableView* grid, const TableQuery& list) {
+    for (int i = 0; i < list.fieldCount(); ++i)
+        grid->setColumnHidden(i, !list.field(i).visible);
+}
+
+void Set_Share_Width(QTableView* grid, int column, double share, int width) {
+    grid->setColumnWidth(column,
+                         qMax(qRound(width * share), grid->horizontalHeader()->sectionSizeHint(column)));
 }
 
 QTableView* Make_Grid(QWidget* parent, const QString& name, TableQuery& list) {

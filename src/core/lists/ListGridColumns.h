@@ -16,18 +16,23 @@ class TableQuery;
 struct ListGridColumn {
     const char* field;
     const char16_t* title;
-    double share;  // of the grid's width
+    double share;  // of the grid's width; 0: titled and aligned, but not shown
     Qt::Alignment alignment;
 };
 using ListGridColumns = std::span<const ListGridColumn>;
 
 namespace ListGrid {
 
-// The list's titles, alignments and shown fields (kept across reopens).
+// The list's titles, alignments and shown fields (those with a share; kept across reopens).
 void Setup_Columns(TableQuery& list, ListGridColumns columns);
-// Every field hidden but the listed ones, shown in the listed order with their shares of the
-// grid's width, never narrower than the title. Nothing while the list is closed.
-void Layout_Columns(QTableView* grid, const TableQuery& list, ListGridColumns columns);
+// Every field hidden but the shown ones, shown in the listed order with their shares of `width`
+// (-1: the grid's own width), never narrower than the title. Nothing while the list is closed.
+void Layout_Columns(QTableView* grid, const TableQuery& list, ListGridColumns columns, int width = -1);
+// The parts of that layout, for grids that keep the list's own order: the grid's columns of
+// the fields the list does not show hidden; a column's share of `width`, never narrower than
+// its title, so a small screen still shows every caption whole.
+void Hide_Unshown_Fields(QTableView* grid, const TableQuery& list);
+void Set_Share_Width(QTableView* grid, int column, double share, int width);
 
 // The list window's grid over the list, its selected row and the list's current row kept
 // together both ways.

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/base/Formats.h"
 #include "core/lists/ListCommands.h"
+#include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/DateRangePresets.h"
 #include "core/report/Report.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,56 +28,23 @@ namespace {
 
 const QString Amount = QStringLiteral("ZONG_JIN_E");
 
-struct GridColumn {
-    const char* field;
-    const char16_t* title;
-    double widthShare;  // of the window's client width
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+
+// Shares of the window's client width.
+const ListGridColumn Group_Columns[] = {
+    {"KE_HU_XING_MING", u"客户姓名", 0.32, Left},
+    {"LIAN_XI_DIAN_HUA", u"联系电话", 0.32, Left},
+    {"ZONG_JIN_E", u"欠款金额", 0.3, Right},
 };
 
-const GridColumn Group_Columns[] = {
-    {"KE_HU_XING_MING", u"客户姓名", 0.32},
-    {"LIAN_XI_DIAN_HUA", u"联系电话", 0.32},
-    {"ZONG_JIN_E", u"欠款金额", 0.3},
+const ListGridColumn Detail_Columns[] = {
+    {"KE_HU_XING_MING", u"客户姓名", 0.15, Left},
+    {"LIAN_XI_DIAN_HUA", u"联系电话", 0.2, Left},
+    {"LIAN_XI_DI_ZHI", u"联系地址", 0.32, Left},
+    {"ZONG_JIN_E", u"金额", 0.1, Right},
+    {"SHI_JIAN", u"时间", 0.18, Left},
 };
-
-const GridColumn Detail_Columns[] = {
-    {"KE_HU_XING_MING", u"客户姓名", 0.15},
-    {"LIAN_XI_DIAN_HUA", u"联系电话", 0.2},
-    {"LIAN_XI_DI_ZHI", u"联系地址", 0.32},
-    {"ZONG_JIN_E", u"金额", 0.1},
-    {"SHI_JIAN", u"时间", 0.18},
-};
-
-// Captions, visible fields and the right-aligned amount of a list; kept across reopens.
-template <std::size_t N>
-void setupList(TableQuery& list, const GridColumn (&columns)[N]) {
-    QStringList fields;
-    for (const GridColumn& c : columns) {
-        fields << QString::fromLatin1(c.field);
-        list.setDisplayLabel(fields.last(), QString::fromUtf16(c.title));
-    }
-    list.setVisibleFields(fields);
-    list.setAlignment(Amount, Qt::AlignRight | Qt::AlignVCenter);
-}
-
-template <std::size_t N>
-void layoutGrid(QTableView* grid, const TableQuery& list, int clientWidth, const GridColumn (&columns)[N]) {
-    if (!list.isOpen() || list.fieldCount() == 0)
-        return;
-    for (int i = 0; i < list.fieldCount(); ++i)
-        grid->setColumnHidden(i, !list.field(i).visible);
-    QHeaderView* header = grid->horizontalHeader();
-    int position = 0;
-    for (const GridColumn& c : columns) {
-        const int column = list.fieldIndex(QString::fromLatin1(c.field));
-        if (column < 0)
-            continue;
-        header->moveSection(header->visualIndex(column), position++);
-        // Never narrower than the title, so a small screen still shows every caption whole.
-        grid->setColumnWidth(column,
-                             qMax(qRound(clientWidth * c.widthShare), header->sectionSizeHint(column)));
-    }
-}
 
 QString moneyText(Money m) {
     return m.toString(2);
@@ -89,9 +56,9 @@ TForm_debts::TForm_debts(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_accounts(new DebtAccounts(context.db(), this)) {
     setObjectName(QStringLiteral("Form_debts"));
     setWindowTitle(QStringLiteral("应收账款"));
-    setupList(m_accounts->ZQuery_Debt_Group(), Group_Columns);
-    setupList(m_accounts->ZQuery_Debt_Detail(), Detail_Columns);
-    setupList(m_accounts->ZQuery_Pay_Detail(), Detail_Columns);
+    ListGrid::Setup_Columns(m_accounts->ZQuery_Debt_Group(), Group_Columns);
+    ListGrid::Setup_Columns(m_accounts->ZQuery_Debt_Detail(), Detail_Columns);
+    ListGrid::Setup_Columns(m_accounts->ZQuery_Pay_Detail(), Detail_Columns);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -375,11 +342,11 @@ void TForm_debts::listOpened(List list) {
 }
 
 void TForm_debts::Layout_Debt_Group_Grid_Columns() {
-    layoutGrid(DBGrid_Debt_Group, m_accounts->ZQuery_Debt_Group(), width(), Group_Columns);
+    ListGrid::Layout_Columns(DBGrid_Debt_Group, m_accounts->ZQuery_Debt_Group(), Group_Columns, width());
 }
 
 void TForm_debts::Layout_Debt_Detail_Grid_Columns(QTableView* grid) {
-    layoutGrid(grid, *qobject_cast<TableQuery*>(grid->model()), width(), Detail_Columns);
+    ListGrid::Layout_Columns(grid, *qobject_cast<TableQuery*>(grid->model()), Detail_Columns, width());
 }
 
 void TForm_debts::exportList(List list) {

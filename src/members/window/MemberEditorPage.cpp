@@ -1,5 +1,6 @@
 #include "members/window/MemberEditorPage.h"
 
+#include "core/windows/EditorParts.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QCheckBox>
@@ -15,14 +16,7 @@
 
 namespace {
 
-void setHelp(QWidget* w, const QString& help) {
-    if (!help.isEmpty())
-        w->setProperty("help", help);
-}
-
-QString twoDigits(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
+using EditorParts::Set_Help;
 
 const QString Next_Input = QStringLiteral("按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。");
 
@@ -86,16 +80,16 @@ MemberEditorPage::MemberEditorPage(QWidget* parent) : QWidget(parent) {
     DateEdit_KAI_KA_RI_QI->setObjectName(QStringLiteral("DateEdit_KAI_KA_RI_QI"));
     DateEdit_KAI_KA_RI_QI->setCalendarPopup(true);
     DateEdit_KAI_KA_RI_QI->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    setHelp(DateEdit_KAI_KA_RI_QI,
-            QStringLiteral("在此输入选择会员卡开卡日期。按Tab或Enter转到下一个输入框。"));
+    Set_Help(DateEdit_KAI_KA_RI_QI,
+             QStringLiteral("在此输入选择会员卡开卡日期。按Tab或Enter转到下一个输入框。"));
     grid->addWidget(new QLabel(QStringLiteral("开卡日期："), Panel_Center), 5, 2, Qt::AlignRight);
     grid->addWidget(DateEdit_KAI_KA_RI_QI, 5, 3);
 
     // Loaded and saved with the member, not shown.
     Edit_JIN_E = hiddenEdit("Edit_JIN_E");
     Edit_CI_SHU = hiddenEdit("Edit_CI_SHU");
-    setHelp(Edit_JIN_E, QStringLiteral("在此输入会员账户金额。") + Next_Input);
-    setHelp(Edit_CI_SHU, QStringLiteral("在此输入会员可用服务次数。") + Next_Input);
+    Set_Help(Edit_JIN_E, QStringLiteral("在此输入会员账户金额。") + Next_Input);
+    Set_Help(Edit_CI_SHU, QStringLiteral("在此输入会员可用服务次数。") + Next_Input);
     DateEdit_JIE_SHU_RI_QI = new QDateEdit(QDate::currentDate(), Panel_Center);
     DateEdit_JIE_SHU_RI_QI->setObjectName(QStringLiteral("DateEdit_JIE_SHU_RI_QI"));
     DateEdit_JIE_SHU_RI_QI->hide();
@@ -146,7 +140,7 @@ QLineEdit* MemberEditorPage::addEdit(const char* name, const QString& label, int
     auto* edit = new QLineEdit(Panel_Center);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMinimumWidth(170);
-    setHelp(edit, help);
+    Set_Help(edit, help);
     auto* grid = static_cast<QGridLayout*>(Panel_Center->layout());
     grid->addWidget(new QLabel(label, Panel_Center), row, side * 2, Qt::AlignRight);
     grid->addWidget(edit, row, side * 2 + 1);
@@ -159,7 +153,7 @@ QComboBox* MemberEditorPage::addCombo(const char* name, const QString& label, in
     combo->setObjectName(QString::fromLatin1(name));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    setHelp(combo, help);
+    Set_Help(combo, help);
     auto* grid = static_cast<QGridLayout*>(Panel_Center->layout());
     grid->addWidget(new QLabel(label, Panel_Center), row, side * 2, Qt::AlignRight);
     grid->addWidget(combo, row, side * 2 + 1);
@@ -189,17 +183,14 @@ void MemberEditorPage::addBirthday(int row) {
     ComboBox_YUE->setObjectName(QStringLiteral("ComboBox_YUE"));
     ComboBox_RI = new QComboBox(box);
     ComboBox_RI->setObjectName(QStringLiteral("ComboBox_RI"));
-    for (int m = 1; m <= 12; ++m)
-        ComboBox_YUE->addItem(twoDigits(m));
-    for (int d = 1; d <= 31; ++d)
-        ComboBox_RI->addItem(twoDigits(d));
+    EditorParts::Fill_Birthday_Lists(ComboBox_YUE, ComboBox_RI);
     CheckBox_NONG_LI = new QCheckBox(QStringLiteral("农历"), box);
     CheckBox_NONG_LI->setObjectName(QStringLiteral("CheckBox_NONG_LI"));
-    setHelp(ComboBox_YUE, QStringLiteral("在此选择会员出生月份。") + Next_Input);
-    setHelp(ComboBox_RI, QStringLiteral("在此选择会员出生日。") + Next_Input);
-    setHelp(CheckBox_NONG_LI,
-            QStringLiteral("若会员生日是农历，请选中此复选框，若不是，请保持此复选框为空。按Tab或Enter转"
-                           "到下一个输入框，按Shift+Tab转到下一个输入框。"));
+    Set_Help(ComboBox_YUE, QStringLiteral("在此选择会员出生月份。") + Next_Input);
+    Set_Help(ComboBox_RI, QStringLiteral("在此选择会员出生日。") + Next_Input);
+    Set_Help(CheckBox_NONG_LI,
+             QStringLiteral("若会员生日是农历，请选中此复选框，若不是，请保持此复选框为空。按Tab或Enter转"
+                            "到下一个输入框，按Shift+Tab转到下一个输入框。"));
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ComboBox_YUE);
@@ -223,45 +214,31 @@ void MemberEditorPage::addAmount(QLineEdit* edit) {
 }
 
 void MemberEditorPage::buildPhoto() {
-    GroupBox1 = new QGroupBox(QStringLiteral("照片"), m_form);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Image1 = new QLabel(GroupBox1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(120, 150);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFrameShape(QFrame::StyledPanel);
-    SpeedButton_Tian_Jia_Tu_Pian = new QPushButton(QStringLiteral("添加照片..."), GroupBox1);
-    SpeedButton_Tian_Jia_Tu_Pian->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian"));
-    SpeedButton_Tian_Jia_Tu_Pian->setAutoDefault(false);
-    SpeedButton_Tian_Jia_Tu_Pian1 = new QPushButton(QStringLiteral("删除照片"), GroupBox1);
-    SpeedButton_Tian_Jia_Tu_Pian1->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian1"));
-    SpeedButton_Tian_Jia_Tu_Pian1->setAutoDefault(false);
+    const EditorParts::Photo_Box box =
+        EditorParts::Make_Photo_Box(m_form, "SpeedButton_Tian_Jia_Tu_Pian", QStringLiteral("添加照片..."),
+                                    "SpeedButton_Tian_Jia_Tu_Pian1", QStringLiteral("删除照片"));
+    GroupBox1 = box.group;
+    Image1 = box.image;
+    SpeedButton_Tian_Jia_Tu_Pian = box.load;
+    SpeedButton_Tian_Jia_Tu_Pian1 = box.clear;
     for (QPushButton* b : {SpeedButton_Tian_Jia_Tu_Pian, SpeedButton_Tian_Jia_Tu_Pian1})
         b->setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QVBoxLayout(GroupBox1);
-    layout->addWidget(Image1);
-    layout->addWidget(SpeedButton_Tian_Jia_Tu_Pian);
-    layout->addWidget(SpeedButton_Tian_Jia_Tu_Pian1);
 }
 
 void MemberEditorPage::buildButtons() {
     auto* panel = new QWidget(m_form);
     panel->setObjectName(QStringLiteral("Panel3"));
-    auto button = [panel](const char* name, const QString& caption, const QString& help) {
-        auto* b = new QPushButton(caption, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        setHelp(b, help);
-        return b;
-    };
-    BitBtn_Save = button("BitBtn_Save", QStringLiteral("保存(End)"),
-                         QStringLiteral("点击此按钮，保存当前会员资料，返回会员资料列表。快捷键：End。"));
-    BitBtn_Save_New =
-        button("BitBtn_Save_New", QStringLiteral("保存新增(Insert)"),
-               QStringLiteral("点击此按钮，保存当前会员资料,并新增下一个会员资料。快捷键：Insert。"));
-    BitBtn_Close1 = button("BitBtn_Close1", QStringLiteral("取消(Esc)"),
-                           QStringLiteral("点击此按钮，取消当前会员资料，返回会员列表。快捷键：Esc。"));
-    BitBtn_Copy_One = button("BitBtn_Copy_One", QStringLiteral("复制新增(Home)"), QString());
+    BitBtn_Save =
+        EditorParts::Button(panel, "BitBtn_Save", QStringLiteral("保存(End)"),
+                            QStringLiteral("点击此按钮，保存当前会员资料，返回会员资料列表。快捷键：End。"));
+    BitBtn_Save_New = EditorParts::Button(
+        panel, "BitBtn_Save_New", QStringLiteral("保存新增(Insert)"),
+        QStringLiteral("点击此按钮，保存当前会员资料,并新增下一个会员资料。快捷键：Insert。"));
+    BitBtn_Close1 =
+        EditorParts::Button(panel, "BitBtn_Close1", QStringLiteral("取消(Esc)"),
+                            QStringLiteral("点击此按钮，取消当前会员资料，返回会员列表。快捷键：Esc。"));
+    BitBtn_Copy_One =
+        EditorParts::Button(panel, "BitBtn_Copy_One", QStringLiteral("复制新增(Home)"), QString());
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
@@ -310,12 +287,7 @@ void MemberEditorPage::setNewMemberFlags() {
 void MemberEditorPage::setPhoto(const QByteArray& jpeg, bool changed) {
     m_photo = jpeg;
     m_photoChanged = changed;
-    const QImage picture = jpeg.isEmpty() ? QImage() : QImage::fromData(jpeg, "JPG");
-    if (picture.isNull())
-        Image1->clear();
-    else
-        Image1->setPixmap(QPixmap::fromImage(
-            picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    EditorParts::Show_Photo(Image1, jpeg.isEmpty() ? QImage() : QImage::fromData(jpeg, "JPG"));
 }
 
 MemberRecord MemberEditorPage::record() const {

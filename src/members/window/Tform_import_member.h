@@ -13,5 +13,5 @@ public:
     static BatchImportSpec Spec();
 
 protected:
-    bool importRows() override;
+    QString importRows() override;
 };

@@ -1,6 +1,7 @@
 #include "members/window/Tform_member_photo.h"
 
 #include "core/base/UserPrompts.h"
+#include "core/windows/EditorParts.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -39,13 +40,8 @@ Tform_member_photo::Tform_member_photo(UserPrompts& prompts, QWidget* parent)
 
 bool Tform_member_photo::setPhoto(const QByteArray& jpeg) {
     const QImage picture = QImage::fromData(jpeg);
-    if (picture.isNull()) {
-        Image1->clear();
-        return false;
-    }
-    Image1->setPixmap(
-        QPixmap::fromImage(picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    return true;
+    EditorParts::Show_Photo(Image1, picture);
+    return !picture.isNull();
 }
 
 void Tform_member_photo::showPhoto(const QByteArray& jpeg) {

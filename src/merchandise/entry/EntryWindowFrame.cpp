@@ -4,10 +4,12 @@
 #include "core/windows/InputHelpers.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -41,6 +43,34 @@ QPushButton* EntryWindowFrame::topButton(QWidget* bar, const char* name, const Q
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
+}
+
+void EntryWindowFrame::layOutTopPanel(QWidget* panel, std::initializer_list<QPushButton*> buttons,
+                                      QPushButton* close) {
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    row->addStretch();
+    row->addWidget(close);
+}
+
+QTabWidget* EntryWindowFrame::layOutPages(QWidget* topPanel, QWidget* entryPage, const QString& entryCaption,
+                                          QWidget* listPage, const QString& listCaption) {
+    QWidget* status = makeStatusBar();
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    pages->addTab(entryPage, entryCaption);
+    pages->addTab(listPage, listCaption);
+    InputHelpers::Hide_Tab_Sheets(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(topPanel);
+    layout->addWidget(pages, 1);
+    layout->addWidget(status);
+    return pages;
 }
 
 void EntryWindowFrame::setEntryKeys(const EntryKeys& keys) {

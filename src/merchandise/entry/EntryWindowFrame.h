@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
 class AppContext;
 class QLabel;
 class QLineEdit;
@@ -42,16 +44,23 @@ protected:
         QPushButton* cancel;
         QPushButton* close;
     };
-    // The status bar StatusBar1, for the window's layout.
-    QWidget* makeStatusBar();
     // A button of the top panel, reached by its mnemonic and Tab only.
     static QPushButton* topButton(QWidget* bar, const char* name, const QString& caption);
+    // The top panel's row: the buttons from the left, the close button at the right.
+    static void layOutTopPanel(QWidget* panel, std::initializer_list<QPushButton*> buttons,
+                               QPushButton* close);
+    // The window's layout: the top panel over the pages PageControl1 (the entry page and the
+    // list page, their tabs hidden so that only code switches them) over the status bar
+    // StatusBar1. Gives the pages.
+    QTabWidget* layOutPages(QWidget* topPanel, QWidget* entryPage, const QString& entryCaption,
+                            QWidget* listPage, const QString& listCaption);
     // Starts the key preview once the pages exist.
     void setEntryKeys(const EntryKeys& keys);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* makeStatusBar();
     bool FormKeyDown(int key);
 
     AppContext& m_context;

@@ -123,6 +123,8 @@ RegisterSpec Tform_items::Spec() {
          QStringLiteral("点击此按钮，在所有商品资料中搜索查询商品。快捷键：Alt+S。")},
         {QStringLiteral("SpeedButton_Sort"),
          QStringLiteral("点击此按钮，对当前商品资料列表进行排序。快捷键：Alt+O。")},
+        {QStringLiteral("SpeedButton_Print"),
+         QStringLiteral("点击此按钮，打印当前商品资料列表。快捷键：Alt+R。")},
         {QStringLiteral("SpeedButton_Export"),
          QStringLiteral("点击此按钮，导出当前商品资料列表。快捷键：Alt+T。")},
         {QStringLiteral("SpeedButton_Import"),
@@ -138,6 +140,7 @@ RegisterSpec Tform_items::Spec() {
                   {QStringLiteral("MenuItem_Search")},
                   {QStringLiteral("MenuItem_Sort")},
                   {QStringLiteral("MenuItem_Go_To")},
+                  {QStringLiteral("MenuItem_Print_Barcode"), QString(), QStringLiteral("打印条码")},
                   {QStringLiteral("MenuItem_Modifys"), QString(), QStringLiteral("批量置零")},
                   {QStringLiteral("-")},
                   {QStringLiteral("MenuItem_Item_Records"), QString(), QStringLiteral("销售记录")},
@@ -148,6 +151,20 @@ RegisterSpec Tform_items::Spec() {
                   {QStringLiteral("MenuItem_Categorys_filter"), QString(), QStringLiteral("分类浏览")},
                   {QStringLiteral("-")},
                   {QStringLiteral("MenuItem_Show_All")}};
+    s.report.file = QStringLiteral("product.lrf");
+    s.report.memos = {{QStringLiteral("Memo_LEI_BIE"), QStringLiteral("类别")},
+                      {QStringLiteral("Memo_TIAO_MA"), QStringLiteral("条码")},
+                      {QStringLiteral("Memo_PIN_MING"), QStringLiteral("商品名称")},
+                      {QStringLiteral("Memo_JIN_JIA"), QStringLiteral("成本价")},
+                      {QStringLiteral("Memo_LING_SHOU_JIA"), QStringLiteral("零售价")},
+                      {QStringLiteral("Memo_XIAO_SHOU_SHU_LIANG"), QStringLiteral("销售数量")},
+                      {QStringLiteral("Memo_KU_CUN_SHU_LIANG"), QStringLiteral("库存数量")},
+                      {QStringLiteral("MemoTitle"), QStringLiteral("商品资料表")},
+                      {QStringLiteral("MemoDateTime"), QStringLiteral("时间: [Date] [Time]")},
+                      {QStringLiteral("MemoPage"), QStringLiteral("第 [Page#] 页  共 [TOTALPAGES] 页")}};
+    s.report.amountMemos = {QStringLiteral("Memo_JIN_JIA_VALUE"), QStringLiteral("Memo_LING_SHOU_JIA_VALUE"),
+                            QStringLiteral("Memo_KU_CUN_SHU_LIANG_VALUE"),
+                            QStringLiteral("Memo_XIAO_SHOU_SHU_LIANG_VALUE")};
     s.cancelButton = QStringLiteral("BitBtn_Close1");
     s.keys = {{QStringLiteral("TabSheet_Add"), Qt::Key_F12, QStringLiteral("BitBtn_Repeat")},
               {QStringLiteral("TabSheet_List"), Qt::Key_Delete, QStringLiteral("SpeedButton_Delete")}};
@@ -171,6 +188,7 @@ Tform_items::Tform_items(AppContext& context, QWidget* parent)
     items->setDisplayLabel(QStringLiteral("LI_RUN_LV"), QStringLiteral("利润率"));
     buildListBottom();
     buildBatchMenu();
+    buildLabelMenus();
     connectCommands();
     grid()->setItemDelegate(new StockColours(list(), CheckBox_Low_Red_Color, grid()));
 }

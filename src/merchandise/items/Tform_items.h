@@ -1,19 +1,22 @@
 #pragma once
 
 #include "core/lists/RegisterWindow.h"
+#include "merchandise/labels/LabelList.h"
 
 class ItemEditorPage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+struct LabelSheet;
 namespace ItemBatchReset {
 struct Command;
 }
 
 // The item catalogue window form_items: the register frame over SHANG_PIN_BIAO, read in
 // portions without the pictures, with the item page of its own (ItemEditorPage), the low-stock
-// list, the category filter, the batch reset of number columns and the launchers of the
-// import, stock-taking, label and records windows.
+// list, the category filter, the batch reset of number columns, the labels of the current item
+// and the printout of the list, and the launchers of the import, stock-taking, label and
+// records windows.
 class Tform_items : public RegisterWindow {
     Q_OBJECT
 public:
@@ -27,6 +30,12 @@ public:
     QComboBox* ComboBox_Categorys_List;
     QLabel* Label_Suppliers_List;
     QComboBox* ComboBox_Suppliers_List;
+
+    // `count` labels of the current item: its barcode, name and retail price (an item without
+    // name or price gets an empty name and 0).
+    QList<LabelRow> currentItemLabels(int count);
+    // Labels of the current item on a layout: the count asked, the template's preview.
+    void MenuItem_Barcode_Click(const LabelSheet& sheet);
 
     // Question of the low-stock list when no item is low.
     static const QString No_Low_Stock_Text;
@@ -44,6 +53,7 @@ protected:
 private:
     void buildListBottom();
     void buildBatchMenu();
+    void buildLabelMenus();
     void connectCommands();
     void SpeedButton_Low_InventorysClick();
     void SpeedButton_ImportClick();

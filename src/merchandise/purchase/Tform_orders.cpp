@@ -7,11 +7,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 Tform_orders::Tform_orders(AppContext& context, QWidget* parent) : EntryWindowFrame(context, parent) {
     setObjectName(QStringLiteral("form_orders"));
@@ -24,33 +22,16 @@ Tform_orders::Tform_orders(AppContext& context, QWidget* parent) : EntryWindowFr
     BitBtn_List = topButton(Panel_Top, "BitBtn_List", QStringLiteral("进货管理(&L)"));
     BitBtn_Return_Order = topButton(Panel_Top, "BitBtn_Return_Order", QStringLiteral("退货单(&R)"));
     BitBtn_Close = topButton(Panel_Top, "BitBtn_Close", QStringLiteral("关闭(Esc)"));
-    auto* top = new QHBoxLayout(Panel_Top);
-    top->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* b : {BitBtn_Purchase_Order, BitBtn_List, BitBtn_Return_Order})
-        top->addWidget(b);
-    top->addStretch();
-    top->addWidget(BitBtn_Close);
+    layOutTopPanel(Panel_Top, {BitBtn_Purchase_Order, BitBtn_List, BitBtn_Return_Order}, BitBtn_Close);
     setHint(BitBtn_Purchase_Order, QStringLiteral("点击此按钮，录入商品进货单。快捷键：Alt+P。"));
     setHint(BitBtn_Return_Order, QStringLiteral("点击此按钮，录入商品退货单。快捷键：Alt+R。"));
     setHint(BitBtn_List, QStringLiteral("点击此按钮，显示商品进货单列表。快捷键：Alt+L。"));
     setHint(BitBtn_Close, QStringLiteral("点击此按钮，关闭当前窗口。快捷键：Esc。"));
 
-    QWidget* status = makeStatusBar();
-
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet_Add = new OrderEntryPage(*this);
     TabSheet_List = new OrderListPage(*this);
-    PageControl1->addTab(TabSheet_Add, QStringLiteral("进货单"));
-    PageControl1->addTab(TabSheet_List, QStringLiteral("进货管理"));
-    InputHelpers::Hide_Tab_Sheets(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    layout->addWidget(Panel_Top);
-    layout->addWidget(PageControl1, 1);
-    layout->addWidget(status);
+    PageControl1 = layOutPages(Panel_Top, TabSheet_Add, QStringLiteral("进货单"), TabSheet_List,
+                               QStringLiteral("进货管理"));
 
     connect(BitBtn_Purchase_Order, &QPushButton::clicked, this, &Tform_orders::BitBtn_Purchase_OrderClick);
     connect(BitBtn_Return_Order, &QPushButton::clicked, this, &Tform_orders::BitBtn_Return_OrderClick);

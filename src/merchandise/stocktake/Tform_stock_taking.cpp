@@ -4,11 +4,9 @@
 #include "merchandise/stocktake/StockCountPage.h"
 #include "merchandise/stocktake/StockSheetPage.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 Tform_stock_taking::Tform_stock_taking(AppContext& context, QWidget* parent)
     : EntryWindowFrame(context, parent) {
@@ -20,32 +18,15 @@ Tform_stock_taking::Tform_stock_taking(AppContext& context, QWidget* parent)
     BitBtn_Purchase_Order = topButton(Panel_Top, "BitBtn_Purchase_Order", QStringLiteral("开始盘点(&S)"));
     BitBtn_List = topButton(Panel_Top, "BitBtn_List", QStringLiteral("盘点管理(&L)"));
     BitBtn_Close = topButton(Panel_Top, "BitBtn_Close", QStringLiteral("关闭(Esc)"));
-    auto* top = new QHBoxLayout(Panel_Top);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(BitBtn_Purchase_Order);
-    top->addWidget(BitBtn_List);
-    top->addStretch();
-    top->addWidget(BitBtn_Close);
+    layOutTopPanel(Panel_Top, {BitBtn_Purchase_Order, BitBtn_List}, BitBtn_Close);
     setHint(BitBtn_Purchase_Order, QStringLiteral("点此按钮录入盘点单。 快捷键：Alt+S。"));
     setHint(BitBtn_List, QStringLiteral("点此按钮打开盘点管理。 快捷键：Alt+L。"));
     setHint(BitBtn_Close, QStringLiteral("点此按钮关闭本窗口。 快捷键：ESC。"));
 
-    QWidget* status = makeStatusBar();
-
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet_Add = new StockCountPage(*this);
     TabSheet_List = new StockSheetPage(*this);
-    PageControl1->addTab(TabSheet_Add, QStringLiteral("开始盘点"));
-    PageControl1->addTab(TabSheet_List, QStringLiteral("盘点管理"));
-    InputHelpers::Hide_Tab_Sheets(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    layout->addWidget(Panel_Top);
-    layout->addWidget(PageControl1, 1);
-    layout->addWidget(status);
+    PageControl1 = layOutPages(Panel_Top, TabSheet_Add, QStringLiteral("开始盘点"), TabSheet_List,
+                               QStringLiteral("盘点管理"));
 
     connect(BitBtn_Purchase_Order, &QPushButton::clicked, this,
             &Tform_stock_taking::BitBtn_Purchase_OrderClick);

@@ -95,6 +95,12 @@ void ImportTableTest::gridEdits() {
     QVERIFY(!(t.flags(t.index(0, 0)) & Qt::ItemIsEditable));
     QVERIFY(t.setData(t.index(0, 3), u"7.5"_s, Qt::EditRole));
     QCOMPARE(t.data(t.index(0, 3), Qt::DisplayRole).toString(), u"7.50"_s);
+    // A price that is no number is refused with a message; the cell keeps its value.
+    QSignalSpy refused(&t, &ImportTable::editRefused);
+    QVERIFY(!t.setData(t.index(0, 3), u"12abc"_s, Qt::EditRole));
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().first().toString(), ImportTable::Not_A_Number(u"12abc"_s));
+    QCOMPARE(t.cellText(0, u"LING_SHOU_JIA"_s), u"7.5"_s);
     QVERIFY(t.setData(t.index(0, 3), QString(), Qt::EditRole));
     QVERIFY(!t.cell(0, u"LING_SHOU_JIA"_s).isValid());
 }

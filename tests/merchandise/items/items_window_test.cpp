@@ -132,10 +132,10 @@ void ItemsWindowTest::openersAndRights() {
     QCOMPARE(w->windowTitle(), u"添加商品"_s);
     QCOMPARE(w->focusWidget(), w->page().Edit_Tiao_Ma);
     QCOMPARE(main.menuItem(u"MenuItem_Item_Window"_s)->text(), u"添加商品"_s);
-    // The hidden inputs stay hidden; the launchers of windows not built in are not shown.
+    // The hidden inputs stay hidden; the launcher of a registered window is shown.
     QVERIFY(!w->page().ComboBox_SHUI_LV1->isVisible());
     QVERIFY(!w->page().Edit_Yuan_Gong_Jia->isVisible());
-    QVERIFY(!w->toolButton(u"SpeedButton_Import"_s)->isVisible());
+    QVERIFY(w->toolButton(u"SpeedButton_Import"_s)->isVisible());
     main.openers().Open_Items_Window();
     QCOMPARE(main.menuItem(u"MenuItem_Item_Window"_s)->text(), u"商品列表"_s);
     // Esc on the list page closes the window.

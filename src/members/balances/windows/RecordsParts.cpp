@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,36 +16,6 @@
 #include <QTableView>
 
 namespace RecordsParts {
-
-void Setup_List(TableQuery& list, Columns columns) {
-    QStringList shown;
-    for (const Column& c : columns) {
-        const QString field = QString::fromLatin1(c.field);
-        list.setDisplayLabel(field, QString::fromUtf16(c.title));
-        if (c.widthShare > 0)
-            shown << field;
-        if (c.alignment)
-            list.setAlignment(field, c.alignment | Qt::AlignVCenter);
-    }
-    list.setVisibleFields(shown);
-}
-
-void Layout_Grid(QTableView* grid, const TableQuery& list, int clientWidth, Columns columns) {
-    if (!list.isOpen() || list.fieldCount() == 0)
-        return;
-    for (int i = 0; i < list.fieldCount(); ++i)
-        grid->setColumnHidden(i, !list.field(i).visible);
-    QHeaderView* header = grid->horizontalHeader();
-    int position = 0;
-    for (const Column& c : columns) {
-        const int column = list.fieldIndex(QString::fromLatin1(c.field));
-        if (column < 0 || c.widthShare <= 0)
-            continue;
-        header->moveSection(header->visualIndex(column), position++);
-        grid->setColumnWidth(column,
-                             qMax(qRound(clientWidth * c.widthShare), header->sectionSizeHint(column)));
-    }
-}
 
 QTableView* Make_Grid(QWidget* window, const QString& name, TableQuery& list) {
     QTableView* grid = GridHelpers::Make_List_Grid(window, name, &list);

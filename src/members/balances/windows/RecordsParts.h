@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <Qt>
 
 #include <functional>
-#include <initializer_list>
 
 class QComboBox;
 class QDateEdit;
@@ -18,21 +16,8 @@ class QWidget;
 class TableQuery;
 
 // The pieces the two member records windows share: the date and card strip, the totals
-// boxes, the lists' columns and pop-up menus, and the hover hints.
+// boxes, the lists' grids and pop-up menus, and the hover hints.
 namespace RecordsParts {
-
-struct Column {
-    const char* field;
-    const char16_t* title;
-    double widthShare;  // of the window's client width; 0: hidden
-    Qt::Alignment alignment;
-};
-using Columns = std::initializer_list<Column>;
-
-// Captions, shown fields (those with a width) and alignments of a list; kept across reopens.
-void Setup_List(TableQuery& list, Columns columns);
-// Column order and widths of the grid over the list (never narrower than a caption).
-void Layout_Grid(QTableView* grid, const TableQuery& list, int clientWidth, Columns columns);
 
 // The grid over a list with its pop-up menu "导出数据" / "打印报表".
 QTableView* Make_Grid(QWidget* window, const QString& name, TableQuery& list);

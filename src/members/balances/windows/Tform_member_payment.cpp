@@ -4,6 +4,7 @@
 #include "core/base/Formats.h"
 #include "core/db/DbError.h"
 #include "core/lists/ListCommands.h"
+#include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
 #include "core/report/Report.h"
 #include "members/balances/logic/MemberPayments.h"
@@ -18,27 +19,28 @@
 
 namespace {
 
-constexpr Qt::Alignment Right = Qt::AlignRight;
-constexpr Qt::Alignment Centre = Qt::AlignHCenter;
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment Centre = Qt::AlignCenter;
 
-const RecordsParts::Columns Charge_Columns = {
+const ListGridColumn Charge_Columns[] = {
     {"ID", u"序号", 0.10, Centre},
-    {"LIU_SHUI_HAO", u"充值流水号", 0.15, {}},
-    {"HUI_YUAN_KA_HAO", u"会员卡号", 0.12, {}},
+    {"LIU_SHUI_HAO", u"充值流水号", 0.15, Left},
+    {"HUI_YUAN_KA_HAO", u"会员卡号", 0.12, Left},
     {"YING_SHOU_JIN_E", u"充值金额", 0.15, Right},
-    {"SHOU_YIN_YUAN", u"收银员", 0.15, {}},
-    {"GONG_SI_MING_CHENG", u"店铺名称", 0.15, {}},
-    {"RI_QI", u"充值日期", 0.14, {}},
+    {"SHOU_YIN_YUAN", u"收银员", 0.15, Left},
+    {"GONG_SI_MING_CHENG", u"店铺名称", 0.15, Left},
+    {"RI_QI", u"充值日期", 0.14, Left},
 };
 
-const RecordsParts::Columns Payment_Columns = {
+const ListGridColumn Payment_Columns[] = {
     {"ID", u"序号", 0.10, Centre},
-    {"LIU_SHUI_HAO", u"小票流水号", 0.15, {}},
-    {"HUI_YUAN_KA_HAO", u"会员卡号", 0.12, {}},
+    {"LIU_SHUI_HAO", u"小票流水号", 0.15, Left},
+    {"HUI_YUAN_KA_HAO", u"会员卡号", 0.12, Left},
     {"CHU_ZHI_KA_JIN_E", u"储值卡支付金额", 0.15, Right},
-    {"SHOU_YIN_YUAN", u"收银员", 0.15, {}},
-    {"GONG_SI_MING_CHENG", u"店铺名称", 0.15, {}},
-    {"RI_QI", u"支付日期", 0.14, {}},
+    {"SHOU_YIN_YUAN", u"收银员", 0.15, Left},
+    {"GONG_SI_MING_CHENG", u"店铺名称", 0.15, Left},
+    {"RI_QI", u"支付日期", 0.14, Left},
 };
 
 // Height of the top panel with and without the member line.
@@ -52,9 +54,10 @@ Tform_member_payment::Tform_member_payment(AppContext& context, QWidget* parent)
       m_payments(new MemberPayments(context.db(), this)) {
     setObjectName(QStringLiteral("form_member_payment"));
     setWindowTitle(QStringLiteral("会员充值记录及储值卡消费记录"));
-    for (auto [list, columns] : {std::pair{&m_payments->ZQuery_CHONG_ZHI_JI_LU(), Charge_Columns},
-                                 {&m_payments->ZQuery_ZHI_FU_JI_LU(), Payment_Columns}}) {
-        RecordsParts::Setup_List(*list, columns);
+    for (auto [list, columns] :
+         {std::pair{&m_payments->ZQuery_CHONG_ZHI_JI_LU(), ListGridColumns(Charge_Columns)},
+          {&m_payments->ZQuery_ZHI_FU_JI_LU(), Payment_Columns}}) {
+        ListGrid::Setup_Columns(*list, columns);
         list->setRowNumberField(QStringLiteral("ID"));
     }
 
@@ -148,8 +151,8 @@ void Tform_member_payment::resizeEvent(QResizeEvent* event) {
 }
 
 void Tform_member_payment::layoutGrids() {
-    RecordsParts::Layout_Grid(m_charges.grid, m_payments->ZQuery_CHONG_ZHI_JI_LU(), width(), Charge_Columns);
-    RecordsParts::Layout_Grid(m_paid.grid, m_payments->ZQuery_ZHI_FU_JI_LU(), width(), Payment_Columns);
+    ListGrid::Layout_Columns(m_charges.grid, m_payments->ZQuery_CHONG_ZHI_JI_LU(), Charge_Columns, width());
+    ListGrid::Layout_Columns(m_paid.grid, m_payments->ZQuery_ZHI_FU_JI_LU(), Payment_Columns, width());
 }
 
 void Tform_member_payment::BitBtn_SearchClick() {

@@ -4,6 +4,7 @@
 #include "core/base/Formats.h"
 #include "core/db/DbError.h"
 #include "core/lists/ListCommands.h"
+#include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
 #include "core/report/Report.h"
 #include "members/balances/logic/MemberRecords.h"
@@ -17,29 +18,28 @@
 #include <QSplitter>
 #include <QTableView>
 
-using RecordsParts::Column;
-
 namespace {
 
-constexpr Qt::Alignment Right = Qt::AlignRight;
-constexpr Qt::Alignment Centre = Qt::AlignHCenter;
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment Centre = Qt::AlignCenter;
 
-const RecordsParts::Columns Sales_Columns = {
-    {"TIAO_MA", u"条码", 0.10, {}},   {"PIN_MING", u"品名", 0.21, {}},     {"DAN_WEI", u"单位", 0.10, {}},
-    {"GUI_GE", u"规格", 0.10, {}},    {"SHU_LIANG", u"数量", 0.10, Right}, {"JIN_E", u"金额", 0.10, Right},
-    {"JI_FEN", u"积分", 0.10, Right}, {"CHENG_BEN", u"成本", 0, Right},    {"LI_RUN", u"利润", 0, Right},
-    {"RI_QI", u"销售日期", 0.14, {}},
+const ListGridColumn Sales_Columns[] = {
+    {"TIAO_MA", u"条码", 0.10, Left},   {"PIN_MING", u"品名", 0.21, Left},   {"DAN_WEI", u"单位", 0.10, Left},
+    {"GUI_GE", u"规格", 0.10, Left},    {"SHU_LIANG", u"数量", 0.10, Right}, {"JIN_E", u"金额", 0.10, Right},
+    {"JI_FEN", u"积分", 0.10, Right},   {"CHENG_BEN", u"成本", 0, Right},    {"LI_RUN", u"利润", 0, Right},
+    {"RI_QI", u"销售日期", 0.14, Left},
 };
 
-const RecordsParts::Columns Exchange_Columns = {
+const ListGridColumn Exchange_Columns[] = {
     {"ID", u"序号", 0.08, Centre},
-    {"DUI_HUAN_RI_QI", u"兑换日期", 0.12, {}},
-    {"KA_HAO", u"会员卡号", 0.08, {}},
+    {"DUI_HUAN_RI_QI", u"兑换日期", 0.12, Left},
+    {"KA_HAO", u"会员卡号", 0.08, Left},
     {"DUI_HUAN_JI_FEN", u"兑换积分", 0.08, Right},
-    {"DUI_HUAN_NEI_RONG", u"兑换商品", 0.18, {}},
-    {"GONG_SI_MING_CHENG", u"店铺名称", 0.16, {}},
-    {"CAO_ZUO_REN", u"操作员", 0.12, {}},
-    {"SHI_JIAN", u"操作时间", 0.15, {}},
+    {"DUI_HUAN_NEI_RONG", u"兑换商品", 0.18, Left},
+    {"GONG_SI_MING_CHENG", u"店铺名称", 0.16, Left},
+    {"CAO_ZUO_REN", u"操作员", 0.12, Left},
+    {"SHI_JIAN", u"操作时间", 0.15, Left},
 };
 
 QString money(Money m) {
@@ -54,8 +54,8 @@ Tform_member_records::Tform_member_records(AppContext& context, QWidget* parent)
                                   context.db().Table_Exists(QStringLiteral("JI_FEN_DUI_HUAN_BIAO")), this)) {
     setObjectName(QStringLiteral("form_member_records"));
     setWindowTitle(QStringLiteral("会员消费记录和积分记录"));
-    RecordsParts::Setup_List(m_records->ZQuery_Member_Records(), Sales_Columns);
-    RecordsParts::Setup_List(m_records->ZQuery_JI_FEN_DUI_HUAN(), Exchange_Columns);
+    ListGrid::Setup_Columns(m_records->ZQuery_Member_Records(), Sales_Columns);
+    ListGrid::Setup_Columns(m_records->ZQuery_JI_FEN_DUI_HUAN(), Exchange_Columns);
     m_records->ZQuery_JI_FEN_DUI_HUAN().setRowNumberField(QStringLiteral("ID"));
 
     BitBtn_Change_Point = addButton(QStringLiteral("BitBtn_Change_Point"), QStringLiteral("兑换积分(F2)"),
@@ -206,11 +206,11 @@ void Tform_member_records::resizeEvent(QResizeEvent* event) {
 }
 
 void Tform_member_records::layoutGrids() {
-    RecordsParts::Layout_Grid(DBGrid_Member_Records, m_records->ZQuery_Member_Records(), width(),
-                              Sales_Columns);
+    ListGrid::Layout_Columns(DBGrid_Member_Records, m_records->ZQuery_Member_Records(), Sales_Columns,
+                             width());
     if (m_records->withExchanges())
-        RecordsParts::Layout_Grid(DBGrid_JI_FEN_DUI_HUAN, m_records->ZQuery_JI_FEN_DUI_HUAN(), width(),
-                                  Exchange_Columns);
+        ListGrid::Layout_Columns(DBGrid_JI_FEN_DUI_HUAN, m_records->ZQuery_JI_FEN_DUI_HUAN(),
+                                 Exchange_Columns, width());
 }
 
 void Tform_member_records::BitBtn_SearchClick() {

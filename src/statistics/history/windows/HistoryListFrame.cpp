@@ -4,6 +4,7 @@
 #include "core/base/Formats.h"
 #include "core/db/DbError.h"
 #include "core/lists/ListCommands.h"
+#include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/DateRangePresets.h"
 #include "core/logic/ProductTexts.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,17 +318,14 @@ void HistoryListFrame::layoutColumns() {
     if (!m_query->isOpen() || m_query->fieldCount() == 0)
         return;
     const int width = m_grid->viewport()->width();
-    QHeaderView* header = m_grid->horizontalHeader();
-    for (int i = 0; i < m_query->fieldCount(); ++i)
-        m_grid->setColumnHidden(i, !m_query->field(i).visible);
-    // Never narrower than the title; a column without a share fits its contents.
+    ListGrid::Hide_Unshown_Fields(m_grid, *m_query);
+    // A column without a share fits its contents.
     for (const Column& c : m_spec.columns) {
         const int column = m_query->fieldIndex(c.field);
         if (column < 0)
             continue;
         if (c.widthShare > 0)
-            m_grid->setColumnWidth(column,
-                                   qMax(qRound(width * c.widthShare), header->sectionSizeHint(column)));
+            ListGrid::Set_Share_Width(m_grid, column, c.widthShare, width);
         else {
             m_grid->resizeColumnToContents(column);
             m_grid->setColumnWidth(column, m_grid->columnWidth(column) + 16);

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 #include "core/lists/ListCommands.h"
+#include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/DateRangePresets.h"
 #include "core/report/Report.h"
@@ -380,14 +381,11 @@ void ReportPage::layoutColumns() {
     if (!m_query->isOpen() || m_query->fieldCount() == 0)
         return;
     const int width = m_grid->viewport()->width();
-    QHeaderView* header = m_grid->horizontalHeader();
-    for (int i = 0; i < m_query->fieldCount(); ++i)
-        m_grid->setColumnHidden(i, !m_query->field(i).visible);
+    ListGrid::Hide_Unshown_Fields(m_grid, *m_query);
     for (const Column& c : m_page.columns) {
         const int column = m_query->fieldIndex(c.field);
-        // Never narrower than the title, so a small screen still shows every caption whole.
         if (column >= 0)
-            m_grid->setColumnWidth(column, qMax(qRound(width * c.share), header->sectionSizeHint(column)));
+            ListGrid::Set_Share_Width(m_grid, column, c.share, width);
     }
 }
 
