@@ -167,7 +167,7 @@ void TableQuery::close() {
     m_open = false;
     m_complete = true;
     // A long list is hundreds of thousands of small values, and releasing them takes a
-    // noticeable moment (50 to 500 ms for the 50,000 members): a worker releases them, so that
+    // noticeable moment (15 to 250 ms for 50,000 members): a worker releases them, so that
     // whatever replaces the list shows at once. The values share nothing with the list any more.
     if (m_rows.size() >= Release_Elsewhere_Rows)
         QThreadPool::globalInstance()->start([rows = std::exchange(m_rows, {})]() mutable { rows = {}; });
