@@ -1,6 +1,7 @@
 #include "core/db/SchemaUpgrade.h"
 
 #include "core/db/BirthdayKey.h"
+#include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 
 #include <QThread>
@@ -372,8 +373,62 @@ void SchemaUpgrade::run() {
               QStringLiteral("INTEGER"));
     // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
     addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
+    addReceiptSummary();
 
     Ensure_Indexes(m_db);
+}
+
+void SchemaUpgrade::addReceiptSummary() {
+    if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
+        return;
+    const QString step = ReceiptSummary::Table;
+    int count = 0;
+    const ReceiptSummary::Object* objects = ReceiptSummary::Objects(&count);
+    bool pending = stepPending(step);
+    if (!m_db.Table_Exists(step)) {
+        createTable(Steps, Steps_Table);
+        try {
+            Transaction add(m_db);
+            if (!pending)
+                m_db.exec(QStringLiteral("INSERT INTO XI_TONG_SHENG_JI_BIAO (BU_ZHOU) VALUES (?)"), {step});
+            m_db.exec(objects[0].sql);
+            add.commit();
+            ++m_changes;
+            pending = true;
+        } catch (const DbError&) {
+            // Another till has just created it; its record of the fill stays with it.
+            if (!m_db.Table_Exists(step))
+                throw;
+            pending = stepPending(step);
+        }
+        if (m_afterAdd)
+            m_afterAdd(step);
+    }
+    for (int i = 1; i < count; ++i) {
+        const QString name = QString::fromLatin1(objects[i].name);
+        const QByteArray kind = objects[i].kind;
+        const auto exists = [&] {
+            if (kind == "TABLE")
+                return m_db.Table_Exists(name);
+            if (kind == "INDEX")
+                return m_db.Index_Exists(name);
+            const QString sql =
+                kind == "TRIGGER" ? QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=?")
+                                  : QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME=?");
+            return m_db.scalar(sql, {name}).isValid();
+        };
+        if (!exists())
+            ddl(objects[i].sql, exists);
+    }
+    if (!pending)
+        return;
+    // The fill and the end of its record are committed together; the trigger keeps what
+    // tills post meanwhile.
+    Transaction fill(m_db);
+    ReceiptSummary::Fill(m_db);
+    m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {step});
+    fill.commit();
+    ++m_changes;
 }
 
 void Ensure_Indexes(Database& db) {

@@ -44,6 +44,9 @@ private:
     // Runs a schema statement; when it fails, `done` tells whether another till has just
     // done the same (then it is not an error); otherwise it is tried again a few times.
     void ddl(const QString& sql, const std::function<bool()>& done);
+    // The receipt summary (ReceiptSummary.h): its table, created with a record of its pending
+    // fill, its other objects where missing, then the fill, which ends the record.
+    void addReceiptSummary();
 
     Database& m_db;
     int m_changes = 0;

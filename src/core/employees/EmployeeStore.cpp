@@ -1,6 +1,7 @@
 #include "core/employees/EmployeeStore.h"
 
 #include "core/db/Database.h"
+#include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 #include "core/logic/ReferenceLists.h"
 
@@ -27,10 +28,16 @@ QStringList writableRights(const Database& db) {
 
 // Carries a renamed code into the sales lines and payments (letter case ignored).
 void carryRename(Database& db, const QString& oldCode, const QString& newCode) {
+    // The receipt summary is recomputed once per receipt touched, not once per line.
+    const bool summary = ReceiptSummary::Exists(db);
+    if (summary)
+        ReceiptSummary::Note_Only(db);
     db.exec(QStringLiteral("UPDATE XIAO_SHOU_BIAO SET XIAO_SHOU_YUAN=? WHERE UPPER(XIAO_SHOU_YUAN)=UPPER(?)"),
             {newCode, oldCode});
     db.exec(QStringLiteral("UPDATE XIAO_SHOU_BIAO SET SHOU_YIN_YUAN=? WHERE UPPER(SHOU_YIN_YUAN)=UPPER(?)"),
             {newCode, oldCode});
+    if (summary)
+        ReceiptSummary::Refresh_Noted(db);
     db.exec(QStringLiteral("UPDATE ZHI_FU_BIAO SET SHOU_YIN_YUAN=? WHERE UPPER(SHOU_YIN_YUAN)=UPPER(?)"),
             {newCode, oldCode});
 }

@@ -1,6 +1,7 @@
 #include "members/store/MemberStore.h"
 
 #include "core/db/Database.h"
+#include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 #include "core/lists/RegisterStore.h"
 #include "core/logic/ReferenceLists.h"
@@ -27,9 +28,15 @@ bool Has_Opening_Date(const Database& db) {
 }
 
 void Carry_Card_Number(Database& db, const QString& oldCard, const QString& newCard) {
+    // The receipt summary is recomputed once per receipt touched, not once per line.
+    const bool summary = ReceiptSummary::Exists(db);
+    if (summary)
+        ReceiptSummary::Note_Only(db);
     db.exec(
         QStringLiteral("UPDATE XIAO_SHOU_BIAO SET HUI_YUAN_KA_HAO=? WHERE UPPER(HUI_YUAN_KA_HAO)=UPPER(?)"),
         {newCard, oldCard});
+    if (summary)
+        ReceiptSummary::Refresh_Noted(db);
     db.exec(QStringLiteral("UPDATE ZHI_FU_BIAO SET HUI_YUAN_KA_HAO=? WHERE UPPER(HUI_YUAN_KA_HAO)=UPPER(?)"),
             {newCard, oldCard});
     if (db.Table_Exists(QStringLiteral("JI_FEN_DUI_HUAN_BIAO")))

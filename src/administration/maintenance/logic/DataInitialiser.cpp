@@ -1,6 +1,7 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 
 #include "core/base/UserPrompts.h"
+#include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 #include "core/logic/DateRangePresets.h"
 
@@ -177,7 +178,16 @@ void DataInitialiser::clearKind(Kind kind, const Zeroing& zeroing) {
             break;
         }
         case Sales:
-            deleteInRange(table);
+            if (ReceiptSummary::Exists(m_db)) {
+                // A summary row's key holds its lines' time: the rows of the lines deleted go
+                // the same way, which is quicker than the triggers recomputing each receipt.
+                ReceiptSummary::Suspend(m_db);
+                deleteInRange(ReceiptSummary::Table);
+                deleteInRange(table);
+                ReceiptSummary::Resume(m_db);
+            } else {
+                deleteInRange(table);
+            }
             if (m_db.Table_Exists(QStringLiteral("ZHI_FU_BIAO")))
                 deleteInRange(QStringLiteral("ZHI_FU_BIAO"));
             if (zeroing.soldQuantity)

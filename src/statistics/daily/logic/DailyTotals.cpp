@@ -2,6 +2,7 @@
 
 #include "core/base/Dataset.h"
 #include "core/db/Database.h"
+#include "core/db/ReceiptSummary.h"
 #include "statistics/daily/logic/DailySearch.h"
 
 using namespace Qt::StringLiterals;
@@ -10,52 +11,22 @@ namespace DailyTotals {
 
 namespace {
 
-// The columns besides the receipt number that part a receipt into rows of the receipts list.
-const char* const Row_Columns[] = {
-    "HUI_YUAN_KA_HAO", "GONG_SI_MING_CHENG", "SHOU_YIN_YUAN", "XIAO_SHOU_YUAN", "RI_QI", "SHI_JIAN"};
-
-// One pass over the lines, grouped by the receipt number alone (a short key, read in index
-// order): the lines' sums and ranges, and for each receipt how many rows of the receipts list
-// it makes and their shipping, where its lines tell that plainly. Its rows are the distinct
-// values of the one column that varies over its lines (NULL counted as a value), or one row;
-// every row's shipping (the average over its lines) is the receipt's when all its lines carry
-// the same fee, or none. Any other receipt is "unclear" and counted with the plain seven-column grouping.
-QString receiptsPass(const QString& where) {
-    QString perReceipt =
-        u"SELECT LIU_SHUI_HAO, COUNT(*) N, SUM(SHU_LIANG) Q, SUM(SHI_SHOU_JIN_E) A, "
-        "SUM(TAX_VALUE1) T1, SUM(TAX_VALUE2) T2, SUM(TAX_VALUE3) T3, SUM(CHENG_BEN_JIN_E) C, "
-        "SUM(LI_RUN_JIN_E) P, SUM(YUN_FEI) Y, MIN(ID) I0, MAX(ID) I1, MIN(YUN_FEI) YL, MAX(YUN_FEI) YH, "
-        "COUNT(YUN_FEI) YC"_s;
-    QStringList distinct;
-    QStringList varies;
-    for (int k = 0; k < 6; ++k) {
-        const QString c = QString::fromLatin1(Row_Columns[k]), n = QString::number(k);
-        perReceipt += u", MIN("_s + c + u") L"_s + n + u", MAX("_s + c + u") H"_s + n + u", COUNT("_s + c +
-                      u") C"_s + n;
-        // The column's distinct values among the receipt's lines, NULL included; NULL when
-        // the three aggregates cannot tell.
-        distinct << u"CASE WHEN C"_s + n + u"=0 THEN 1 WHEN L"_s + n + u"=H"_s + n + u" THEN IIF(C"_s + n +
-                        u"=N, 1, 2) WHEN C"_s + n + u"=2 THEN IIF(N=2, 2, 3) END D"_s + n;
-        varies << u"IIF(D"_s + n + u">1, 1, 0)"_s;
-    }
-    perReceipt += u" FROM XIAO_SHOU_BIAO"_s + where + u"GROUP BY LIU_SHUI_HAO"_s;
-    const QString withCounts = u"SELECT G.*, "_s + distinct.join(u", "_s) +
-                               u", CASE WHEN YC=0 THEN 0 WHEN YC=N AND YL=YH THEN YL END S FROM ("_s +
-                               perReceipt + u") G"_s;
-    const QString withRows = u"SELECT R0.*, CASE WHEN "_s + varies.join(u"+"_s) +
-                             u"<=1 THEN MAXVALUE(D0, D1, D2, D3, D4, D5) END R FROM ("_s + withCounts +
-                             u") R0"_s;
-    return u"SELECT COUNT(*), SUM(N), SUM(Q), SUM(A), SUM(T1), SUM(T2), SUM(T3), SUM(C), SUM(P), MIN(I0), "
-           "MAX(I1), MIN(LIU_SHUI_HAO), MAX(LIU_SHUI_HAO), SUM(IIF(R IS NULL OR S IS NULL, 0, R)), "
-           "SUM(IIF(R IS NULL OR S IS NULL, 0, R * S)), SUM(IIF(R IS NULL OR S IS NULL, 1, 0)), SUM(Y) FROM ("_s +
-           withRows + u") X"_s;
+// One pass over the receipt summary's rows (ReceiptSummary.h) under the same WHERE text: a
+// row's key holds every column the search filters on, so the rows taken hold exactly the lines
+// the search finds. They give the lines' sums and ranges, and each is a row of the receipts
+// list with its shipping, except in receipts marked where rows differ in the till alone
+// (merged in the list), which are counted apart with the plain grouping.
+QString summaryPass(const QString& where) {
+    return u"SELECT SUM(1 - KUA_TAI), SUM(HANG_SHU), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(TAX_VALUE1), "
+           "SUM(TAX_VALUE2), SUM(TAX_VALUE3), SUM(CHENG_BEN_JIN_E), SUM(LI_RUN_JIN_E), MIN(MIN_ID), "
+           "MAX(MAX_ID), MIN(LIU_SHUI_HAO), MAX(LIU_SHUI_HAO), SUM(IIF(KUA_TAI = 0, YUN_FEI_PING_JUN, 0)), "
+           "SUM(KUA_TAI), SUM(YUN_FEI) FROM "_s +
+           ReceiptSummary::Table + where;
 }
 
-// The numbers of the unclear receipts (the same pass, again).
+// The numbers of the marked receipts among them.
 QString unclearNumbers(const QString& where) {
-    QString pass = receiptsPass(where);
-    const qsizetype from = pass.indexOf(u" FROM ("_s);
-    return u"SELECT LIU_SHUI_HAO"_s + pass.mid(from) + u" WHERE R IS NULL OR S IS NULL"_s;
+    return u"SELECT DISTINCT LIU_SHUI_HAO FROM "_s + ReceiptSummary::Table + where + u"AND KUA_TAI = 1"_s;
 }
 
 // The rows of some receipts counted as the plain grouped statement groups them, with their shipping.
@@ -105,7 +76,7 @@ void addLines(SearchTotals& t, const QVariantList& r) {
     l.tax = sum(r.value(4)) + sum(r.value(5)) + sum(r.value(6));
     l.cost = sum(r.value(7));
     l.profit = sum(r.value(8));
-    l.shipping = sum(r.value(16));
+    l.shipping = sum(r.value(15));
     t.minId = r.value(9).toLongLong();
     t.maxId = r.value(10).toLongLong();
     t.minNumber = r.value(11).toLongLong();
@@ -117,11 +88,11 @@ void addLines(SearchTotals& t, const QVariantList& r) {
 SearchTotals Read_Search_Totals(const Database& db, const SearchClauses::Statement& where,
                                 PaymentFigures::Figures* figures) {
     SearchTotals t;
-    const QVariantList r = db.rows(receiptsPass(where.where), where.values, 17).value(0);
+    const QVariantList r = db.rows(summaryPass(where.where), where.values, 16).value(0);
     addLines(t, r);
-    t.receipts.count = r.value(13).toLongLong();
-    t.receipts.shipping = sum(r.value(14));
-    if (r.value(15).toLongLong() > 0)
+    t.receipts.count = r.value(0).toLongLong();
+    t.receipts.shipping = sum(r.value(13));
+    if (r.value(14).toLongLong() > 0)
         addUnclear(db, where, t.receipts);
     if (figures)
         *figures = PaymentFigures::Read(db, where);

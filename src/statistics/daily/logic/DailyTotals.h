@@ -33,8 +33,8 @@ struct SearchTotals {
     qint64 minNumber = 0, maxNumber = 0;  // their receipt numbers
 };
 
-// Both lists' totals over the WHERE text (one pass over the lines, grouped by receipt), and
-// the payment figures when asked for. Throws DbError.
+// Both lists' totals over the WHERE text (one pass over the receipt summary), and the payment
+// figures when asked for. Throws DbError.
 SearchTotals Read_Search_Totals(const Database& db, const SearchClauses::Statement& where,
                                 PaymentFigures::Figures* figures = nullptr);
 

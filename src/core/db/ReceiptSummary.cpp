@@ -1,0 +1,174 @@
+#include "core/db/ReceiptSummary.h"
+
+#include "core/db/Database.h"
+
+namespace ReceiptSummary {
+
+namespace {
+
+const QString Noted = QStringLiteral("XIAO_SHOU_DAN_DAI_GENG_XIN_BIAO");
+const QString Context = QStringLiteral("XIAO_SHOU_DAN_HUI_ZONG");
+
+// A row's key: the receipts list's grouping and the till.
+const char* const Keys[] = {"LIU_SHUI_HAO",   "HUI_YUAN_KA_HAO", "GONG_SI_MING_CHENG", "SHOU_YIN_YUAN",
+                            "XIAO_SHOU_YUAN", "RI_QI",           "SHI_JIAN",           "SHOU_YIN_TAI"};
+// The lines' columns summed at their own precision.
+const char* const Sums[] = {"SHU_LIANG",       "SHI_SHOU_JIN_E", "TAX_VALUE1", "TAX_VALUE2", "TAX_VALUE3",
+                            "CHENG_BEN_JIN_E", "LI_RUN_JIN_E",   "YUN_FEI"};
+
+QString keyList() {
+    QStringList k;
+    for (const char* c : Keys)
+        k << QString::fromLatin1(c);
+    return k.join(u", ");
+}
+
+QString insertRows() {
+    QStringList columns{keyList()}, values{keyList()};
+    for (const char* c : Sums) {
+        columns << QString::fromLatin1(c);
+        values << QStringLiteral("SUM(%1)").arg(QString::fromLatin1(c));
+    }
+    columns << QStringLiteral("HANG_SHU, YUN_FEI_PING_JUN, MIN_ID, MAX_ID, KUA_TAI");
+    values << QStringLiteral("COUNT(*), AVG(YUN_FEI), MIN(ID), MAX(ID), 0");
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM XIAO_SHOU_BIAO")
+        .arg(Table, columns.join(u", "), values.join(u", "));
+}
+
+// Marks the rows of receipts where two rows differ in the till alone: the receipts list shows
+// them as one row, which these rows cannot tell exactly (its shipping is the average over both).
+QString markTillPairs() {
+    QStringList same;
+    for (const char* c : Keys) {
+        const QString k = QString::fromLatin1(c);
+        if (k != u"SHOU_YIN_TAI")
+            same << QStringLiteral("B.%1 IS NOT DISTINCT FROM A.%1").arg(k);
+    }
+    return QStringLiteral(
+               "UPDATE %1 R SET KUA_TAI = 1 WHERE %2 EXISTS (SELECT 1 FROM %1 A JOIN %1 B ON %3 AND "
+               "B.SHOU_YIN_TAI IS DISTINCT FROM A.SHOU_YIN_TAI WHERE A.LIU_SHUI_HAO IS NOT DISTINCT FROM "
+               "R.LIU_SHUI_HAO)")
+        .arg(Table, QStringLiteral("%1"), same.join(u" AND "));
+}
+
+QString tableSql() {
+    QStringList columns;
+    for (const char* c : Keys) {
+        const QString k = QString::fromLatin1(c);
+        const QString type = k == u"LIU_SHUI_HAO" ? QStringLiteral("INTEGER")
+                             : k == u"RI_QI"      ? QStringLiteral("DATE")
+                             : k == u"SHI_JIAN"   ? QStringLiteral("TIMESTAMP")
+                                                  : QStringLiteral("VARCHAR(255)");
+        columns << k + u' ' + type;
+    }
+    for (const char* c : Sums)
+        columns << QString::fromLatin1(c) + QStringLiteral(" D_MONEY");
+    columns << QStringLiteral(
+        "HANG_SHU INTEGER, YUN_FEI_PING_JUN D_MONEY, MIN_ID INTEGER, MAX_ID INTEGER, KUA_TAI SMALLINT");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Table, columns.join(u", "));
+}
+
+// PSQL variables are written with a blank after the colon (": N"), which the engine reads the
+// same, so that the connection does not take them for placeholders of bound values.
+QString procedureSql() {
+    return QStringLiteral(
+               "CREATE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (N INTEGER) AS\n"
+               "BEGIN\n"
+               "  DELETE FROM %1 WHERE LIU_SHUI_HAO IS NOT DISTINCT FROM : N;\n"
+               "  %2 WHERE LIU_SHUI_HAO IS NOT DISTINCT FROM : N GROUP BY %3;\n"
+               "  IF (ROW_COUNT > 1) THEN\n"
+               "    %4;\n"
+               "END")
+        .arg(Table, insertRows(), keyList(),
+             markTillPairs().arg(QStringLiteral("R.LIU_SHUI_HAO IS NOT DISTINCT FROM : N AND")));
+}
+
+QString triggerSql() {
+    QStringList changed;
+    for (const char* c : Keys)
+        changed << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(QString::fromLatin1(c));
+    for (const char* c : Sums)
+        changed << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(QString::fromLatin1(c));
+    changed << QStringLiteral("OLD.ID IS DISTINCT FROM NEW.ID");
+    return QStringLiteral(
+               "CREATE TRIGGER XIAO_SHOU_DAN_HUI_ZONG FOR XIAO_SHOU_BIAO ACTIVE AFTER INSERT OR UPDATE OR "
+               "DELETE POSITION 10 AS\n"
+               "DECLARE VARIABLE MODE VARCHAR(10);\n"
+               "BEGIN\n"
+               "  IF (UPDATING AND NOT (%1)) THEN\n"
+               "    EXIT;\n"
+               "  MODE = RDB$GET_CONTEXT('USER_TRANSACTION', '%2');\n"
+               "  IF (MODE = 'OFF') THEN\n"
+               "    EXIT;\n"
+               "  IF (DELETING OR (UPDATING AND OLD.LIU_SHUI_HAO IS DISTINCT FROM NEW.LIU_SHUI_HAO)) THEN\n"
+               "    IF (MODE = 'NOTE') THEN\n"
+               "      INSERT INTO %3 (LIU_SHUI_HAO) VALUES (OLD.LIU_SHUI_HAO);\n"
+               "    ELSE\n"
+               "      EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (OLD.LIU_SHUI_HAO);\n"
+               "  IF (NOT DELETING) THEN\n"
+               "    IF (MODE = 'NOTE') THEN\n"
+               "      INSERT INTO %3 (LIU_SHUI_HAO) VALUES (NEW.LIU_SHUI_HAO);\n"
+               "    ELSE\n"
+               "      EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (NEW.LIU_SHUI_HAO);\n"
+               "END")
+        .arg(changed.join(u" OR "), Context, Noted);
+}
+
+void setMode(const Database& db, const char* mode) {
+    db.exec(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', '%1', '%2') FROM RDB$DATABASE")
+                .arg(Context, QString::fromLatin1(mode)));
+}
+
+}  // namespace
+
+const Object* Objects(int* count) {
+    static const Object objects[] = {
+        {"XIAO_SHOU_DAN_HUI_ZONG_BIAO", "TABLE", tableSql()},
+        {"XIAO_SHOU_DAN_DAI_GENG_XIN_BIAO", "TABLE",
+         QStringLiteral("CREATE GLOBAL TEMPORARY TABLE %1 (LIU_SHUI_HAO INTEGER) ON COMMIT DELETE ROWS")
+             .arg(Noted)},
+        {"IX_XSD_LIU_SHUI_HAO", "INDEX", QStringLiteral("CREATE INDEX IX_XSD_LIU_SHUI_HAO ON %1 (LIU_SHUI_HAO)").arg(Table)},
+        {"IX_XSD_RI_QI", "INDEX", QStringLiteral("CREATE INDEX IX_XSD_RI_QI ON %1 (RI_QI)").arg(Table)},
+        {"XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN", "PROCEDURE", procedureSql()},
+        {"XIAO_SHOU_DAN_HUI_ZONG", "TRIGGER", triggerSql()},
+    };
+    *count = int(std::size(objects));
+    return objects;
+}
+
+void Fill(const Database& db) {
+    db.exec(QStringLiteral("DELETE FROM ") + Table);
+    db.exec(insertRows() + QStringLiteral(" GROUP BY ") + keyList());
+    db.exec(markTillPairs().arg(QString()));
+}
+
+void Suspend(const Database& db) {
+    setMode(db, "OFF");
+}
+
+void Resume(const Database& db) {
+    db.exec(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', '%1', NULL) FROM RDB$DATABASE")
+                .arg(Context));
+}
+
+void Note_Only(const Database& db) {
+    setMode(db, "NOTE");
+}
+
+void Refresh_Noted(const Database& db) {
+    Resume(db);
+    db.exec(QStringLiteral("EXECUTE BLOCK AS\n"
+                           "DECLARE VARIABLE N INTEGER;\n"
+                           "BEGIN\n"
+                           "  FOR SELECT DISTINCT LIU_SHUI_HAO FROM %1 INTO : N DO\n"
+                           "    EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (: N);\n"
+                           "  DELETE FROM %1;\n"
+                           "END")
+                .arg(Noted));
+}
+
+bool Exists(const Database& db) {
+    return db.Table_Exists(Table);
+}
+
+}  // namespace ReceiptSummary

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// The receipt summary: one row per receipt number, member card, shop, cashier, salesman, date,
+// time and till of the sold lines (XIAO_SHOU_BIAO), with the lines' count, sums, id range and
+// average shipping fee, so that totals over long date ranges read these rows instead of every
+// line. Triggers on the sold lines keep it: a change of a line recomputes its receipt's rows
+// from the receipt's lines (a receipt is written by one till, so tills never meet on its rows).
+namespace ReceiptSummary {
+
+inline const QString Table = QStringLiteral("XIAO_SHOU_DAN_HUI_ZONG_BIAO");
+
+// The schema objects in the order they are created, each with its name and the system table
+// that lists it (the table itself first).
+struct Object {
+    const char* name;
+    const char* kind;  // "TABLE", "PROCEDURE", "TRIGGER", "INDEX"
+    QString sql;
+};
+const Object* Objects(int* count);
+
+// Empties the table and fills it from the sold lines, within the caller's transaction.
+void Fill(const Database& db);
+
+// Within the caller's transaction, the triggers leave the table alone: the caller keeps it
+// right itself (the data initialiser deletes the rows of the lines it deletes).
+void Suspend(const Database& db);
+// The triggers keep the table again.
+void Resume(const Database& db);
+
+// Within the caller's transaction, the triggers only note the receipts whose lines change;
+// Refresh_Noted recomputes each of them once (for statements that change many lines).
+void Note_Only(const Database& db);
+void Refresh_Noted(const Database& db);
+
+bool Exists(const Database& db);
+
+}  // namespace ReceiptSummary
