@@ -2,6 +2,8 @@
 
 #include "core/db/Database.h"
 
+#include <functional>
+
 namespace ReceiptSummary {
 
 namespace {
@@ -13,8 +15,8 @@ const QString Context = QStringLiteral("XIAO_SHOU_DAN_HUI_ZONG");
 const char* const Keys[] = {"LIU_SHUI_HAO",   "HUI_YUAN_KA_HAO", "GONG_SI_MING_CHENG", "SHOU_YIN_YUAN",
                             "XIAO_SHOU_YUAN", "RI_QI",           "SHI_JIAN",           "SHOU_YIN_TAI"};
 // The lines' columns summed at their own precision.
-const char* const Sums[] = {"SHU_LIANG",       "SHI_SHOU_JIN_E", "TAX_VALUE1", "TAX_VALUE2", "TAX_VALUE3",
-                            "CHENG_BEN_JIN_E", "LI_RUN_JIN_E",   "YUN_FEI"};
+const char* const Sums[] = {"SHU_LIANG",  "SHI_SHOU_JIN_E",  "TAX_VALUE1",   "TAX_VALUE2",
+                            "TAX_VALUE3", "CHENG_BEN_JIN_E", "LI_RUN_JIN_E", "YUN_FEI"};
 
 QString keyList() {
     QStringList k;
@@ -35,20 +37,30 @@ QString insertRows() {
         .arg(Table, columns.join(u", "), values.join(u", "));
 }
 
-// Marks the rows of receipts where two rows differ in the till alone: the receipts list shows
-// them as one row, which these rows cannot tell exactly (its shipping is the average over both).
-QString markTillPairs() {
+// Marks the rows of the receipt (`of` gives the condition on a table's alias) where two rows
+// differ in the till alone: the receipts list shows them as one row, which these rows cannot
+// tell exactly (its shipping is the average over both).
+QString markTillPairs(const std::function<QString(const QString&)>& of) {
     QStringList same;
     for (const char* c : Keys) {
         const QString k = QString::fromLatin1(c);
-        if (k != u"SHOU_YIN_TAI")
+        if (k != u"SHOU_YIN_TAI" && k != u"LIU_SHUI_HAO")
             same << QStringLiteral("B.%1 IS NOT DISTINCT FROM A.%1").arg(k);
     }
     return QStringLiteral(
-               "UPDATE %1 R SET KUA_TAI = 1 WHERE %2 EXISTS (SELECT 1 FROM %1 A JOIN %1 B ON %3 AND "
-               "B.SHOU_YIN_TAI IS DISTINCT FROM A.SHOU_YIN_TAI WHERE A.LIU_SHUI_HAO IS NOT DISTINCT FROM "
-               "R.LIU_SHUI_HAO)")
-        .arg(Table, QStringLiteral("%1"), same.join(u" AND "));
+               "UPDATE %1 SET KUA_TAI = 1 WHERE %2 AND EXISTS (SELECT 1 FROM %1 A JOIN %1 B ON %3 AND "
+               "B.SHOU_YIN_TAI IS DISTINCT FROM A.SHOU_YIN_TAI WHERE %4 AND %5)")
+        .arg(Table, of(QString()), same.join(u" AND "), of(QStringLiteral("A.")), of(QStringLiteral("B.")));
+}
+
+// Recomputes the rows of the receipt that `of` selects.
+QString recompute(const std::function<QString(const QString&)>& of) {
+    return QStringLiteral(
+               "    DELETE FROM %1 WHERE %2;\n"
+               "    %3 WHERE %2 GROUP BY %4;\n"
+               "    IF (ROW_COUNT > 1) THEN\n"
+               "      %5;\n")
+        .arg(Table, of(QString()), insertRows(), keyList(), markTillPairs(of));
 }
 
 QString tableSql() {
@@ -68,19 +80,29 @@ QString tableSql() {
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(Table, columns.join(u", "));
 }
 
-// PSQL variables are written with a blank after the colon (": N"), which the engine reads the
-// same, so that the connection does not take them for placeholders of bound values.
+// The receipt number NULL stands for one receipt too; equality with a variable, unlike IS NOT
+// DISTINCT FROM, reads the index for its key alone. PSQL variables are written with a blank
+// after the colon (": N"), which the engine reads the same, so that the connection does not
+// take them for placeholders of bound values.
 QString procedureSql() {
     return QStringLiteral(
                "CREATE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (N INTEGER) AS\n"
                "BEGIN\n"
-               "  DELETE FROM %1 WHERE LIU_SHUI_HAO IS NOT DISTINCT FROM : N;\n"
-               "  %2 WHERE LIU_SHUI_HAO IS NOT DISTINCT FROM : N GROUP BY %3;\n"
-               "  IF (ROW_COUNT > 1) THEN\n"
-               "    %4;\n"
+               "  IF (N IS NULL) THEN\n"
+               "  BEGIN\n"
+               "%1"
+               "  END\n"
+               "  ELSE\n"
+               "  BEGIN\n"
+               "%2"
+               "  END\n"
                "END")
-        .arg(Table, insertRows(), keyList(),
-             markTillPairs().arg(QStringLiteral("R.LIU_SHUI_HAO IS NOT DISTINCT FROM : N AND")));
+        .arg(recompute([](const QString& alias) -> QString {
+                 return alias + QStringLiteral("LIU_SHUI_HAO IS NULL");
+             }),
+             recompute([](const QString& alias) -> QString {
+                 return alias + QStringLiteral("LIU_SHUI_HAO = : N");
+             }));
 }
 
 QString triggerSql() {
@@ -127,7 +149,8 @@ const Object* Objects(int* count) {
         {"XIAO_SHOU_DAN_DAI_GENG_XIN_BIAO", "TABLE",
          QStringLiteral("CREATE GLOBAL TEMPORARY TABLE %1 (LIU_SHUI_HAO INTEGER) ON COMMIT DELETE ROWS")
              .arg(Noted)},
-        {"IX_XSD_LIU_SHUI_HAO", "INDEX", QStringLiteral("CREATE INDEX IX_XSD_LIU_SHUI_HAO ON %1 (LIU_SHUI_HAO)").arg(Table)},
+        {"IX_XSD_LIU_SHUI_HAO", "INDEX",
+         QStringLiteral("CREATE INDEX IX_XSD_LIU_SHUI_HAO ON %1 (LIU_SHUI_HAO)").arg(Table)},
         {"IX_XSD_RI_QI", "INDEX", QStringLiteral("CREATE INDEX IX_XSD_RI_QI ON %1 (RI_QI)").arg(Table)},
         {"XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN", "PROCEDURE", procedureSql()},
         {"XIAO_SHOU_DAN_HUI_ZONG", "TRIGGER", triggerSql()},
@@ -137,9 +160,15 @@ const Object* Objects(int* count) {
 }
 
 void Fill(const Database& db) {
+    // Receipt by receipt: grouping all lines by the wide key at once would sort gigabytes.
     db.exec(QStringLiteral("DELETE FROM ") + Table);
-    db.exec(insertRows() + QStringLiteral(" GROUP BY ") + keyList());
-    db.exec(markTillPairs().arg(QString()));
+    db.exec(
+        QStringLiteral("EXECUTE BLOCK AS\n"
+                       "DECLARE VARIABLE N INTEGER;\n"
+                       "BEGIN\n"
+                       "  FOR SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO GROUP BY LIU_SHUI_HAO INTO : N DO\n"
+                       "    EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (: N);\n"
+                       "END"));
 }
 
 void Suspend(const Database& db) {
