@@ -14,9 +14,9 @@ const QString Context = QStringLiteral("XIAO_SHOU_DAN_HUI_ZONG");
 // A row's key: the receipts list's grouping and the till.
 const char* const Keys[] = {"LIU_SHUI_HAO",   "HUI_YUAN_KA_HAO", "GONG_SI_MING_CHENG", "SHOU_YIN_YUAN",
                             "XIAO_SHOU_YUAN", "RI_QI",           "SHI_JIAN",           "SHOU_YIN_TAI"};
-// The lines' columns summed at their own precision.
-const char* const Sums[] = {"SHU_LIANG",  "SHI_SHOU_JIN_E",  "TAX_VALUE1",   "TAX_VALUE2",
-                            "TAX_VALUE3", "CHENG_BEN_JIN_E", "LI_RUN_JIN_E", "YUN_FEI"};
+// The lines' columns summed at their own precision (the three taxes into one, TAX_VALUE).
+const char* const Sums[] = {"SHU_LIANG", "SHI_SHOU_JIN_E", "CHENG_BEN_JIN_E", "LI_RUN_JIN_E", "YUN_FEI"};
+const char* const Taxes[] = {"TAX_VALUE1", "TAX_VALUE2", "TAX_VALUE3"};
 
 QString keyList() {
     QStringList k;
@@ -31,8 +31,11 @@ QString insertRows() {
         columns << QString::fromLatin1(c);
         values << QStringLiteral("SUM(%1)").arg(QString::fromLatin1(c));
     }
-    columns << QStringLiteral("HANG_SHU, YUN_FEI_PING_JUN, MIN_ID, MAX_ID, KUA_TAI");
-    values << QStringLiteral("COUNT(*), AVG(YUN_FEI), MIN(ID), MAX(ID), 0");
+    QStringList tax;
+    for (const char* c : Taxes)
+        tax << QStringLiteral("COALESCE(SUM(%1), 0)").arg(QString::fromLatin1(c));
+    columns << QStringLiteral("TAX_VALUE, HANG_SHU, YUN_FEI_PING_JUN, MIN_ID, MAX_ID, KUA_TAI");
+    values << tax.join(u" + ") + QStringLiteral(", COUNT(*), AVG(YUN_FEI), MIN(ID), MAX(ID), 0");
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM XIAO_SHOU_BIAO")
         .arg(Table, columns.join(u", "), values.join(u", "));
 }
@@ -76,7 +79,8 @@ QString tableSql() {
     for (const char* c : Sums)
         columns << QString::fromLatin1(c) + QStringLiteral(" D_MONEY");
     columns << QStringLiteral(
-        "HANG_SHU INTEGER, YUN_FEI_PING_JUN D_MONEY, MIN_ID INTEGER, MAX_ID INTEGER, KUA_TAI SMALLINT");
+        "TAX_VALUE D_MONEY, HANG_SHU INTEGER, YUN_FEI_PING_JUN D_MONEY, MIN_ID INTEGER, MAX_ID INTEGER, "
+        "KUA_TAI SMALLINT");
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(Table, columns.join(u", "));
 }
 
@@ -110,6 +114,8 @@ QString triggerSql() {
     for (const char* c : Keys)
         changed << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(QString::fromLatin1(c));
     for (const char* c : Sums)
+        changed << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(QString::fromLatin1(c));
+    for (const char* c : Taxes)
         changed << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(QString::fromLatin1(c));
     changed << QStringLiteral("OLD.ID IS DISTINCT FROM NEW.ID");
     return QStringLiteral(

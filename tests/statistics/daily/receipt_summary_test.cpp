@@ -41,8 +41,7 @@ QStringList texts(const QList<QVariantList>& rows) {
     return t;
 }
 
-const QString Values =
-    u"SHU_LIANG, SHI_SHOU_JIN_E, TAX_VALUE1, TAX_VALUE2, TAX_VALUE3, CHENG_BEN_JIN_E, LI_RUN_JIN_E, YUN_FEI"_s;
+const QString Values = u"SHU_LIANG, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, YUN_FEI"_s;
 
 // The summary's rows as the plain grouping of the lines gives them; a receipt is marked where
 // it has fewer rows by the receipts list's seven columns than with the till.
@@ -50,15 +49,18 @@ QStringList expectedRows(const Database& db) {
     QString sums;
     for (const QString& c : Values.split(u", "_s))
         sums += u"SUM("_s + c + u"), "_s;
-    const QString grouped = u"SELECT "_s + Keys + u", SHOU_YIN_TAI, COUNT(*), "_s + sums +
-                            u"AVG(YUN_FEI), MIN(ID), MAX(ID) FROM XIAO_SHOU_BIAO GROUP BY "_s + Keys +
-                            u", SHOU_YIN_TAI"_s;
+    const QString grouped =
+        u"SELECT "_s + Keys + u", SHOU_YIN_TAI, COUNT(*), "_s + sums +
+        u"COALESCE(SUM(TAX_VALUE1), 0) + COALESCE(SUM(TAX_VALUE2), 0) + "
+        "COALESCE(SUM(TAX_VALUE3), 0), AVG(YUN_FEI), MIN(ID), MAX(ID) FROM XIAO_SHOU_BIAO GROUP BY "_s +
+        Keys + u", SHOU_YIN_TAI"_s;
     const QString perReceipt =
         u"SELECT LIU_SHUI_HAO, COUNT(*) FROM (SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO GROUP BY "_s + Keys +
         u") GROUP BY LIU_SHUI_HAO"_s;
-    const QString withTill = u"SELECT LIU_SHUI_HAO, COUNT(*) FROM (SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO "
-                             "GROUP BY "_s +
-                             Keys + u", SHOU_YIN_TAI) GROUP BY LIU_SHUI_HAO"_s;
+    const QString withTill =
+        u"SELECT LIU_SHUI_HAO, COUNT(*) FROM (SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO "
+        "GROUP BY "_s +
+        Keys + u", SHOU_YIN_TAI) GROUP BY LIU_SHUI_HAO"_s;
     QMap<QString, int> rows7, rows8;
     for (const QVariantList& r : db.rows(perReceipt))
         rows7.insert(rowText({r.at(0)}), r.at(1).toInt());
@@ -74,23 +76,26 @@ QStringList expectedRows(const Database& db) {
 
 QStringList summaryRows(const Database& db) {
     return texts(db.rows(u"SELECT "_s + Keys + u", SHOU_YIN_TAI, HANG_SHU, "_s + Values +
-                         u", YUN_FEI_PING_JUN, MIN_ID, MAX_ID, KUA_TAI FROM "_s + ReceiptSummary::Table));
+                         u", TAX_VALUE, YUN_FEI_PING_JUN, MIN_ID, MAX_ID, KUA_TAI FROM "_s +
+                         ReceiptSummary::Table));
 }
 
 // The plain statements' totals summed row by row, as the totals show them.
 QString plainTotals(const Database& db, const SearchClauses::Statement& w) {
-    const TableQuery::ReadRows receipts = TableQuery::Read_Rows(db, DailySearch::Receipts_Sql(w.where), w.values);
+    const TableQuery::ReadRows receipts =
+        TableQuery::Read_Rows(db, DailySearch::Receipts_Sql(w.where), w.values);
     Money shipping, tax;
     for (const QVector<QVariant>& r : receipts.rows) {
         shipping += toMoney(r.at(10));
         tax += toMoney(r.at(6)) + toMoney(r.at(7)) + toMoney(r.at(8));
     }
     const QVariantList l =
-        db.rows(u"SELECT COUNT(*), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(TAX_VALUE1), SUM(TAX_VALUE2), "
-                "SUM(TAX_VALUE3), SUM(CHENG_BEN_JIN_E), SUM(LI_RUN_JIN_E), SUM(YUN_FEI), MIN(ID), MAX(ID), "
-                "MIN(LIU_SHUI_HAO), MAX(LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO"_s +
-                    w.where,
-                w.values, 13)
+        db.rows(
+              u"SELECT COUNT(*), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(TAX_VALUE1), SUM(TAX_VALUE2), "
+              "SUM(TAX_VALUE3), SUM(CHENG_BEN_JIN_E), SUM(LI_RUN_JIN_E), SUM(YUN_FEI), MIN(ID), MAX(ID), "
+              "MIN(LIU_SHUI_HAO), MAX(LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO"_s +
+                  w.where,
+              w.values, 13)
             .value(0);
     QStringList t{QString::number(receipts.rows.size()), shipping.toPlainString(), tax.toPlainString()};
     t << QString::number(l.at(0).toLongLong());
@@ -106,8 +111,8 @@ QString summaryTotals(const Database& db, const SearchClauses::Statement& w) {
     const DailyTotals::ListTotals& l = s.lines;
     // The lines' three taxes and the receipts' are the same sum.
     QStringList t{QString::number(s.receipts.count), s.receipts.shipping.toPlainString(),
-                  s.receipts.tax.toPlainString(), QString::number(l.count), l.quantity.toPlainString(),
-                  l.amount.toPlainString()};
+                  s.receipts.tax.toPlainString(),    QString::number(l.count),
+                  l.quantity.toPlainString(),        l.amount.toPlainString()};
     const QVariantList taxes =
         db.rows(u"SELECT SUM(TAX_VALUE1), SUM(TAX_VALUE2), SUM(TAX_VALUE3) FROM XIAO_SHOU_BIAO"_s + w.where,
                 w.values, 3)
@@ -196,11 +201,11 @@ private slots:
 
 void ReceiptSummaryTest::keptThroughEveryChange_data() {
     QTest::addColumn<QString>("change");
-    for (const char* c : {"posted", "line deleted", "receipt deleted", "line of a split receipt deleted",
-                          "line updated", "line moved to another receipt", "untouched columns updated",
-                          "two tills on one receipt", "a till pair's line deleted", "NULL keys",
-                          "shipping with and without", "several days", "cashier renamed", "card changed",
-                          "sales cleared for a range"})
+    for (const char* c :
+         {"posted", "line deleted", "receipt deleted", "line of a split receipt deleted", "line updated",
+          "line moved to another receipt", "untouched columns updated", "two tills on one receipt",
+          "a till pair's line deleted", "NULL keys", "shipping with and without", "several days",
+          "cashier renamed", "card changed", "sales cleared for a range"})
         QTest::newRow(c) << QString::fromLatin1(c);
 }
 
@@ -245,10 +250,14 @@ void ReceiptSummaryTest::keptThroughEveryChange() {
         db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID=603"_s);
     } else if (change == u"shipping with and without") {
         // Averages the engine cuts at four places, negative ones, and no fee at all.
-        const std::pair<int, QVariant> fees[] = {
-            {701, DailyFixture::money(0.0001)}, {702, DailyFixture::money(0)}, {703, DailyFixture::money(0)},
-            {704, DailyFixture::money(-0.0001)}, {705, DailyFixture::money(0)}, {706, Null},
-            {707, Null},  {708, DailyFixture::money(1)}};
+        const std::pair<int, QVariant> fees[] = {{701, DailyFixture::money(0.0001)},
+                                                 {702, DailyFixture::money(0)},
+                                                 {703, DailyFixture::money(0)},
+                                                 {704, DailyFixture::money(-0.0001)},
+                                                 {705, DailyFixture::money(0)},
+                                                 {706, Null},
+                                                 {707, Null},
+                                                 {708, DailyFixture::money(1)}};
         for (const auto& [id, fee] : fees)
             addLine(db, id, 140 + (id - 701) / 3, {{u"YUN_FEI"_s, fee}});
     } else if (change == u"several days") {
@@ -258,7 +267,8 @@ void ReceiptSummaryTest::keptThroughEveryChange() {
                         Day.addDays(d * 40));
     } else if (change == u"cashier renamed") {
         const qint64 cashier = db.scalar(u"SELECT MAX(ID) + 1 FROM YUAN_GONG_BIAO"_s).toLongLong();
-        db.exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, XING_MING) VALUES (?, 'C1', '收银员')"_s, {cashier});
+        db.exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, XING_MING) VALUES (?, 'C1', '收银员')"_s,
+                {cashier});
         addLine(db, 901, 160, {{u"SHOU_YIN_YUAN"_s, u"c1"_s}});
         EmployeeRecord record = EmployeeStore::Load_Employee(db, cashier);
         record.DAI_MA = u"C9"_s;
@@ -286,8 +296,9 @@ void ReceiptSummaryTest::keptThroughEveryChange() {
 void ReceiptSummaryTest::upgradeFillsFromTheLinesAlreadySold() {
     TestDb t;
     Database& db = t.db();
-    for (const char* drop : {"DROP TRIGGER XIAO_SHOU_DAN_HUI_ZONG", "DROP PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN",
-                             "DROP TABLE XIAO_SHOU_DAN_HUI_ZONG_BIAO", "DROP TABLE XIAO_SHOU_DAN_DAI_GENG_XIN_BIAO"})
+    for (const char* drop :
+         {"DROP TRIGGER XIAO_SHOU_DAN_HUI_ZONG", "DROP PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN",
+          "DROP TABLE XIAO_SHOU_DAN_HUI_ZONG_BIAO", "DROP TABLE XIAO_SHOU_DAN_DAI_GENG_XIN_BIAO"})
         db.exec(QString::fromLatin1(drop));
     DailyFixture::addShop(db);
     addTillPairs(db);
@@ -351,7 +362,8 @@ void ReceiptSummaryTest::tillsPostingAtOnceDoNotWaitForEachOther() {
         QCOMPARE(error, QString());
     }
     QCOMPARE(summaryRows(*first), expectedRows(*first));
-    QCOMPARE(first->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO IN (201, 202)"_s).toInt(), 4);
+    QCOMPARE(first->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO IN (201, 202)"_s).toInt(),
+             4);
 }
 
 QTEST_GUILESS_MAIN(ReceiptSummaryTest)

@@ -15,18 +15,18 @@ namespace {
 // row's key holds every column the search filters on, so the rows taken hold exactly the lines
 // the search finds. They give the lines' sums and ranges, and each is a row of the receipts
 // list with its shipping, except in receipts marked where rows differ in the till alone
-// (merged in the list), which are counted apart with the plain grouping.
+// (merged in the list), which are taken out again and counted with the plain grouping.
 QString summaryPass(const QString& where) {
-    return u"SELECT SUM(1 - KUA_TAI), SUM(HANG_SHU), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(TAX_VALUE1), "
-           "SUM(TAX_VALUE2), SUM(TAX_VALUE3), SUM(CHENG_BEN_JIN_E), SUM(LI_RUN_JIN_E), MIN(MIN_ID), "
-           "MAX(MAX_ID), MIN(LIU_SHUI_HAO), MAX(LIU_SHUI_HAO), SUM(IIF(KUA_TAI = 0, YUN_FEI_PING_JUN, 0)), "
-           "SUM(KUA_TAI), SUM(YUN_FEI) FROM "_s +
+    return u"SELECT COUNT(*), SUM(HANG_SHU), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(TAX_VALUE), "
+           "SUM(CHENG_BEN_JIN_E), SUM(LI_RUN_JIN_E), MIN(MIN_ID), MAX(MAX_ID), MIN(LIU_SHUI_HAO), "
+           "MAX(LIU_SHUI_HAO), SUM(YUN_FEI_PING_JUN), SUM(KUA_TAI), SUM(YUN_FEI) FROM "_s +
            ReceiptSummary::Table + where;
 }
 
-// The numbers of the marked receipts among them.
-QString unclearNumbers(const QString& where) {
-    return u"SELECT DISTINCT LIU_SHUI_HAO FROM "_s + ReceiptSummary::Table + where + u"AND KUA_TAI = 1"_s;
+// The marked receipts among them, with the rows and shipping the pass counted for them.
+QString unclearReceipts(const QString& where) {
+    return u"SELECT LIU_SHUI_HAO, COUNT(*), SUM(YUN_FEI_PING_JUN) FROM "_s + ReceiptSummary::Table + where +
+           u"AND KUA_TAI = 1 GROUP BY LIU_SHUI_HAO"_s;
 }
 
 // The rows of some receipts counted as the plain grouped statement groups them, with their shipping.
@@ -39,9 +39,14 @@ Money sum(const QVariant& v) {
     return toMoney(v);  // NULL reads 0
 }
 
-// Adds the unclear receipts of a part: their numbers, then their rows a batch at a time.
+// Counts the marked receipts again as the plain grouping gives their rows, a batch at a time.
 void addUnclear(const Database& db, const SearchClauses::Statement& w, ListTotals& receipts) {
-    const QVariantList numbers = db.column(unclearNumbers(w.where), w.values);
+    QVariantList numbers;
+    for (const QVariantList& r : db.rows(unclearReceipts(w.where), w.values, 3)) {
+        numbers << r.at(0);
+        receipts.count -= r.at(1).toLongLong();
+        receipts.shipping -= sum(r.at(2));
+    }
     constexpr int Batch = 200;
     for (qsizetype from = 0; from < numbers.size(); from += Batch) {
         QStringList marks;
@@ -73,14 +78,14 @@ void addLines(SearchTotals& t, const QVariantList& r) {
     l.count = r.value(1).toLongLong();
     l.quantity = sum(r.value(2));
     l.amount = sum(r.value(3));
-    l.tax = sum(r.value(4)) + sum(r.value(5)) + sum(r.value(6));
-    l.cost = sum(r.value(7));
-    l.profit = sum(r.value(8));
-    l.shipping = sum(r.value(15));
-    t.minId = r.value(9).toLongLong();
-    t.maxId = r.value(10).toLongLong();
-    t.minNumber = r.value(11).toLongLong();
-    t.maxNumber = r.value(12).toLongLong();
+    l.tax = sum(r.value(4));
+    l.cost = sum(r.value(5));
+    l.profit = sum(r.value(6));
+    l.shipping = sum(r.value(13));
+    t.minId = r.value(7).toLongLong();
+    t.maxId = r.value(8).toLongLong();
+    t.minNumber = r.value(9).toLongLong();
+    t.maxNumber = r.value(10).toLongLong();
 }
 
 }  // namespace
@@ -88,11 +93,11 @@ void addLines(SearchTotals& t, const QVariantList& r) {
 SearchTotals Read_Search_Totals(const Database& db, const SearchClauses::Statement& where,
                                 PaymentFigures::Figures* figures) {
     SearchTotals t;
-    const QVariantList r = db.rows(summaryPass(where.where), where.values, 16).value(0);
+    const QVariantList r = db.rows(summaryPass(where.where), where.values, 14).value(0);
     addLines(t, r);
     t.receipts.count = r.value(0).toLongLong();
-    t.receipts.shipping = sum(r.value(13));
-    if (r.value(14).toLongLong() > 0)
+    t.receipts.shipping = sum(r.value(11));
+    if (r.value(12).toLongLong() > 0)
         addUnclear(db, where, t.receipts);
     if (figures)
         *figures = PaymentFigures::Read(db, where);
