@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "statistics/daily/SummaryRows.h"
 #include "statistics/daily/logic/SaleDeletion.h"
 #include "support/ServerDb.h"
 
@@ -35,8 +36,8 @@ int count(Database& db, const QString& sql) {
 
 }  // namespace
 
-// Deleting sold lines and receipts on one till while another posts sales of the same items and
-// members through the checkout code, both through the Firebird server on loopback.
+// Deleting sold lines and receipts on one till while two others post sales of the same items and
+// members through the checkout code, all through the Firebird server on loopback.
 class DailyTillsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -45,11 +46,16 @@ private slots:
         auto db = shop.connectTill(u"deleting"_s);
         QVERIFY(db);
         stockTheShop(*db);
-        QProcess till;
+        QProcess till, other;
         till.setProcessChannelMode(QProcess::MergedChannels);
         till.start(qEnvironmentVariable("POS_CHECKOUT_TOOL"),
                    {u"post"_s, u"127.0.0.1"_s, shop.file(), u"7"_s, u"300"_s});
+        // A second till posting at the same time.
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(qEnvironmentVariable("POS_CHECKOUT_TOOL"),
+                    {u"post"_s, u"127.0.0.1"_s, shop.file(), u"8"_s, u"100"_s});
         QVERIFY(till.waitForStarted());
+        QVERIFY(other.waitForStarted());
         QRandomGenerator rnd(20261212);
         int lines = 0, receipts = 0, refused = 0;
         while (!till.waitForFinished(0)) {
@@ -79,6 +85,10 @@ private slots:
         const QByteArray out = till.readAll();
         QVERIFY2(till.exitStatus() == QProcess::NormalExit && till.exitCode() == 0, out.constData());
         QVERIFY2(out.contains("posted 300"), out.constData());
+        QVERIFY(other.waitForFinished(120000));
+        const QByteArray otherOut = other.readAll();
+        QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, otherOut.constData());
+        QVERIFY2(otherOut.contains("posted 100"), otherOut.constData());
         QVERIFY2(lines > 20 && receipts > 5, qPrintable(u"%1 lines, %2 receipts"_s.arg(lines).arg(receipts)));
         qInfo("deleted %d lines and %d receipts, %d refused", lines, receipts, refused);
 
@@ -130,6 +140,8 @@ private slots:
                   "z.CHU_ZHI_KA_JIN_E + z.ZHI_PIAO_JIN_E + z.DIAN_ZI_ZHANG_HU_JIN_E + z.JIE_JI_KA_JIN_E + "
                   "z.LI_PIN_KA_JIN_E <> z.YING_SHOU_JIN_E"_s),
             0);
+        // The receipt summary holds what the remaining lines give.
+        QCOMPARE(SummaryRows::summaryRows(*db), SummaryRows::expectedRows(*db));
     }
 };
 

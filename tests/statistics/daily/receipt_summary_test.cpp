@@ -6,6 +6,7 @@
 #include "core/lists/TableQuery.h"
 #include "members/store/MemberCards.h"
 #include "statistics/daily/DailyFixture.h"
+#include "statistics/daily/SummaryRows.h"
 #include "statistics/daily/logic/DailySearch.h"
 #include "statistics/daily/logic/DailyTotals.h"
 #include "statistics/daily/logic/SaleDeletion.h"
@@ -23,62 +24,8 @@ using DailyFixture::Day;
 
 namespace {
 
-const QString Keys =
-    u"LIU_SHUI_HAO, HUI_YUAN_KA_HAO, GONG_SI_MING_CHENG, SHOU_YIN_YUAN, XIAO_SHOU_YUAN, RI_QI, SHI_JIAN"_s;
-
-QString rowText(const QVariantList& row) {
-    QStringList parts;
-    for (const QVariant& v : row)
-        parts << (v.isNull() ? u"NULL"_s : v.toString());
-    return parts.join(u'|');
-}
-
-QStringList texts(const QList<QVariantList>& rows) {
-    QStringList t;
-    for (const QVariantList& r : rows)
-        t << rowText(r);
-    t.sort();
-    return t;
-}
-
-const QString Values = u"SHU_LIANG, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, YUN_FEI"_s;
-
-// The summary's rows as the plain grouping of the lines gives them; a receipt is marked where
-// it has fewer rows by the receipts list's seven columns than with the till.
-QStringList expectedRows(const Database& db) {
-    QString sums;
-    for (const QString& c : Values.split(u", "_s))
-        sums += u"SUM("_s + c + u"), "_s;
-    const QString grouped =
-        u"SELECT "_s + Keys + u", SHOU_YIN_TAI, COUNT(*), "_s + sums +
-        u"COALESCE(SUM(TAX_VALUE1), 0) + COALESCE(SUM(TAX_VALUE2), 0) + "
-        "COALESCE(SUM(TAX_VALUE3), 0), AVG(YUN_FEI), MIN(ID), MAX(ID) FROM XIAO_SHOU_BIAO GROUP BY "_s +
-        Keys + u", SHOU_YIN_TAI"_s;
-    const QString perReceipt =
-        u"SELECT LIU_SHUI_HAO, COUNT(*) FROM (SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO GROUP BY "_s + Keys +
-        u") GROUP BY LIU_SHUI_HAO"_s;
-    const QString withTill =
-        u"SELECT LIU_SHUI_HAO, COUNT(*) FROM (SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO "
-        "GROUP BY "_s +
-        Keys + u", SHOU_YIN_TAI) GROUP BY LIU_SHUI_HAO"_s;
-    QMap<QString, int> rows7, rows8;
-    for (const QVariantList& r : db.rows(perReceipt))
-        rows7.insert(rowText({r.at(0)}), r.at(1).toInt());
-    for (const QVariantList& r : db.rows(withTill))
-        rows8.insert(rowText({r.at(0)}), r.at(1).toInt());
-    QList<QVariantList> rows = db.rows(grouped);
-    for (QVariantList& r : rows) {
-        const QString receipt = rowText({r.at(0)});
-        r << (rows7.value(receipt) < rows8.value(receipt) ? 1 : 0);
-    }
-    return texts(rows);
-}
-
-QStringList summaryRows(const Database& db) {
-    return texts(db.rows(u"SELECT "_s + Keys + u", SHOU_YIN_TAI, HANG_SHU, "_s + Values +
-                         u", TAX_VALUE, YUN_FEI_PING_JUN, MIN_ID, MAX_ID, KUA_TAI FROM "_s +
-                         ReceiptSummary::Table));
-}
+using SummaryRows::expectedRows;
+using SummaryRows::summaryRows;
 
 // The plain statements' totals summed row by row, as the totals show them.
 QString plainTotals(const Database& db, const SearchClauses::Statement& w) {
