@@ -22,10 +22,9 @@ struct Summed {
 };
 
 const Summed Sums[] = {
-    {"SHU_LIANG", "SHU_LIANG"},        {"SHI_SHOU_JIN_E", "JIN_E"},
-    {"CHENG_BEN_JIN_E", "CHENG_BEN"},  {"TI_CHENG_JIN_E", "TI_CHENG"},
-    {"LI_RUN_JIN_E", "LI_RUN"},        {"TAX_VALUE1", "TAX_VALUE1"},
-    {"TAX_VALUE2", "TAX_VALUE2"},      {"TAX_VALUE3", "TAX_VALUE3"},
+    {"SHU_LIANG", "SHU_LIANG"},     {"SHI_SHOU_JIN_E", "JIN_E"},  {"CHENG_BEN_JIN_E", "CHENG_BEN"},
+    {"TI_CHENG_JIN_E", "TI_CHENG"}, {"LI_RUN_JIN_E", "LI_RUN"},   {"TAX_VALUE1", "TAX_VALUE1"},
+    {"TAX_VALUE2", "TAX_VALUE2"},   {"TAX_VALUE3", "TAX_VALUE3"},
 };
 
 QString counted(const QString& column) {
@@ -98,10 +97,11 @@ QString Trigger_Sql() {
         unchanged << QStringLiteral("NEW.%1 IS NOT DISTINCT FROM OLD.%1").arg(c);
     const QString insert = QStringLiteral("    INSERT INTO %1 (%2,WEI_HE_BING,%3)\n      VALUES (%4);\n")
                                .arg(Table, Keys, valueColumns());
-    return QStringLiteral("CREATE TRIGGER %1 FOR %2 AFTER INSERT OR UPDATE OR DELETE AS\nBEGIN\n"
-                          "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', '%3') IS NOT NULL) THEN EXIT;\n"
-                          "  IF (UPDATING AND %4) THEN EXIT;\n"
-                          "  IF (NOT INSERTING) THEN\n")
+    return QStringLiteral(
+               "CREATE TRIGGER %1 FOR %2 AFTER INSERT OR UPDATE OR DELETE AS\nBEGIN\n"
+               "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', '%3') IS NOT NULL) THEN EXIT;\n"
+               "  IF (UPDATING AND %4) THEN EXIT;\n"
+               "  IF (NOT INSERTING) THEN\n")
                .arg(Trigger, Lines, Suspended, unchanged.join(QStringLiteral(" AND "))) +
            insert.arg(deltaValues(QStringLiteral("OLD"), -1)) + QStringLiteral("  IF (NOT DELETING) THEN\n") +
            insert.arg(deltaValues(QStringLiteral("NEW"), 1)) + QStringLiteral("END");
@@ -113,7 +113,8 @@ QList<IndexDef> Indexes() {
 }
 
 void Suspend_Trigger(Database& db) {
-    db.exec(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', ?, '1') FROM RDB$DATABASE"), {Suspended});
+    db.exec(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', ?, '1') FROM RDB$DATABASE"),
+            {Suspended});
 }
 
 void Refill_Days(Database& db, const QVariantList& days) {
@@ -137,7 +138,8 @@ void Refill_All(Database& db) {
 }
 
 bool Fold_Past_Days(Database& db) {
-    const QString pastDeltas = QStringLiteral("FROM %1 WHERE WEI_HE_BING=1 AND RI_QI<CURRENT_DATE").arg(Table);
+    const QString pastDeltas =
+        QStringLiteral("FROM %1 WHERE WEI_HE_BING=1 AND RI_QI<CURRENT_DATE").arg(Table);
     if (!db.scalar(QStringLiteral("SELECT FIRST 1 1 ") + pastDeltas).isValid())
         return false;
     QStringList sums{QStringLiteral("SUM(HANG_SHU)")};
@@ -147,7 +149,8 @@ bool Fold_Past_Days(Database& db) {
     // and a row another fold deleted meanwhile makes this one fail whole.
     Transaction fold(db);
     const QString isolation =
-        db.scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ISOLATION_LEVEL') FROM RDB$DATABASE")).toString();
+        db.scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ISOLATION_LEVEL') FROM RDB$DATABASE"))
+            .toString();
     if (isolation != QStringLiteral("SNAPSHOT") && isolation != QStringLiteral("CONSISTENCY"))
         throw DbError(QStringLiteral("汇总合并需要快照事务，当前为 ") + isolation, QSqlError());
     const QVariantList days = db.column(QStringLiteral("SELECT DISTINCT RI_QI ") + pastDeltas);

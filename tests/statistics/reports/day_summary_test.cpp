@@ -43,8 +43,10 @@ QVector<Check> checks() {
         {u"profits of June"_s, Profits, inputs(Profits, june1, june30)},
         {u"profits, all dates"_s, Profits, inputs(Profits, {}, {})},
         {u"profits of today"_s, Profits, inputs(Profits, today, today)},
-        {u"profits of a shop"_s, Profits, inputs(Profits, {}, {}, {{u"ComboBox_Company_Name2"_s, u"一号店"_s}})},
-        {u"profits of a category"_s, Profits, inputs(Profits, {}, {}, {{u"ComboBox_Category3"_s, u"零食"_s}})},
+        {u"profits of a shop"_s, Profits,
+         inputs(Profits, {}, {}, {{u"ComboBox_Company_Name2"_s, u"一号店"_s}})},
+        {u"profits of a category"_s, Profits,
+         inputs(Profits, {}, {}, {{u"ComboBox_Category3"_s, u"零食"_s}})},
         {u"profits of a category in a shop"_s, Profits,
          inputs(Profits, june1, june30,
                 {{u"ComboBox_Category3"_s, u"饮料"_s}, {u"ComboBox_Company_Name2"_s, u"二号店"_s}})},
@@ -53,7 +55,8 @@ QVector<Check> checks() {
          inputs(Top_Employees, {}, {}, {}, {{u"ComboBox_Order_By3"_s, 3}})},
         {u"salesmen of today by cost"_s, Top_Employees,
          inputs(Top_Employees, today, today, {}, {{u"ComboBox_Order_By3"_s, 2}})},
-        {u"one salesman"_s, Top_Employees, inputs(Top_Employees, {}, {}, {{u"ComboBox_Salesman"_s, u"S1"_s}})},
+        {u"one salesman"_s, Top_Employees,
+         inputs(Top_Employees, {}, {}, {{u"ComboBox_Salesman"_s, u"S1"_s}})},
         {u"salesmen of a shop"_s, Top_Employees,
          inputs(Top_Employees, {}, {}, {{u"ComboBox_Company_Name4"_s, u"一号店"_s}})},
         // (By amount: no two salesmen tie at the cut, where either row would be the statement's.)
@@ -120,12 +123,13 @@ int count(Database& db, const QString& where) {
 
 void addLine(Database& db, int id, int receipt, const QVariant& category, const QVariant& salesman,
              const QVariant& shop, const QDate& day, const char* amount) {
-    db.exec(u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, TIAO_MA, PIN_MING, LEI_BIE, SHU_LIANG, "
-            u"SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, TI_CHENG_JIN_E, LI_RUN_JIN_E, TAX_VALUE3, XIAO_SHOU_YUAN, "
-            u"GONG_SI_MING_CHENG, RI_QI, SHI_JIAN) VALUES (?, ?, '6909', '测试', ?, 1, ?, 1, 0.1, ?, 0.01, ?, ?, ?, ?)"_s,
-            {id, receipt, category, ReportFixture::money(amount), moneyValue(toMoney(ReportFixture::money(amount)) -
-                                                                             Money::fromUnits(1)),
-             salesman, shop, day, QDateTime(day, QTime(12, 0))});
+    db.exec(
+        u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, TIAO_MA, PIN_MING, LEI_BIE, SHU_LIANG, "
+        u"SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, TI_CHENG_JIN_E, LI_RUN_JIN_E, TAX_VALUE3, XIAO_SHOU_YUAN, "
+        u"GONG_SI_MING_CHENG, RI_QI, SHI_JIAN) VALUES (?, ?, '6909', '测试', ?, 1, ?, 1, 0.1, ?, 0.01, ?, ?, ?, ?)"_s,
+        {id, receipt, category, ReportFixture::money(amount),
+         moneyValue(toMoney(ReportFixture::money(amount)) - Money::fromUnits(1)), salesman, shop, day,
+         QDateTime(day, QTime(12, 0))});
 }
 
 // Today's sales: a receipt of two lines and a line of a shop of its own.
@@ -182,20 +186,23 @@ void DaySummaryTest::pagesReadTheStatementsRows() {
             QVERIFY(SaleDeletion::Delete_Receipt(db, 3).deleted);
             break;
         case 3:
-            db.exec(u"UPDATE XIAO_SHOU_BIAO SET SHI_SHOU_JIN_E=18, LI_RUN_JIN_E=8, XIAO_SHOU_YUAN='S2', "
-                    u"RI_QI=? WHERE ID=1"_s,
-                    {QDate(2024, 6, 5)});
+            db.exec(
+                u"UPDATE XIAO_SHOU_BIAO SET SHI_SHOU_JIN_E=18, LI_RUN_JIN_E=8, XIAO_SHOU_YUAN='S2', "
+                u"RI_QI=? WHERE ID=1"_s,
+                {QDate(2024, 6, 5)});
             break;
         case 4:
             addLine(db, 103, 103, Null_Text, Null_Text, Null_Text, QDate(2024, 6, 6), "4");
-            db.exec(u"UPDATE XIAO_SHOU_BIAO SET LEI_BIE=NULL, GONG_SI_MING_CHENG=NULL WHERE ID IN (7, 101)"_s);
+            db.exec(
+                u"UPDATE XIAO_SHOU_BIAO SET LEI_BIE=NULL, GONG_SI_MING_CHENG=NULL WHERE ID IN (7, 101)"_s);
             break;
         case 5:
             db.exec(u"UPDATE XIAO_SHOU_BIAO SET LEI_BIE='休闲零食' WHERE LEI_BIE='零食'"_s);
             break;
         case 6:
             // The day's only line: its cost sums to NULL, as the statement has it.
-            db.exec(u"UPDATE XIAO_SHOU_BIAO SET CHENG_BEN_JIN_E=NULL, TAX_VALUE3=NULL WHERE ID IN (10, 102)"_s);
+            db.exec(
+                u"UPDATE XIAO_SHOU_BIAO SET CHENG_BEN_JIN_E=NULL, TAX_VALUE3=NULL WHERE ID IN (10, 102)"_s);
             break;
         case 7:
             db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE RI_QI=?"_s, {QDate(2024, 6, 5)});
@@ -228,7 +235,8 @@ void DaySummaryTest::unrelatedUpdatesWriteNothing() {
     ReportFixture::addLines(t.db());
     const int rows = count(t.db(), u"1=1"_s);
     QCOMPARE(rows, 12);
-    t.db().exec(u"UPDATE XIAO_SHOU_BIAO SET BEI_ZHU='x', PIN_MING=PIN_MING || '1', GONG_SI_MING_CHENG=GONG_SI_MING_CHENG"_s);
+    t.db().exec(
+        u"UPDATE XIAO_SHOU_BIAO SET BEI_ZHU='x', PIN_MING=PIN_MING || '1', GONG_SI_MING_CHENG=GONG_SI_MING_CHENG"_s);
     QCOMPARE(count(t.db(), u"1=1"_s), rows);
 }
 

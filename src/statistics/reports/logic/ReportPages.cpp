@@ -144,8 +144,8 @@ TableQuery::RowReader Row_Reader(const Page& page, const SearchClauses::Statemen
     };
 }
 
-TableQuery::ReadRows Page_Rows(Database& db, const Page& page,
-                               const SearchClauses::Statement& statement, const QString& sortKey) {
+TableQuery::ReadRows Page_Rows(Database& db, const Page& page, const SearchClauses::Statement& statement,
+                               const QString& sortKey) {
     return readRows(db, page, statement, sortKey);
 }
 

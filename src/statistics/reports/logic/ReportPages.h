@@ -152,8 +152,8 @@ QString Sort_Key(const Page& page, const FilterValues& values);
 TableQuery::RowReader Row_Reader(const Page& page, const SearchClauses::Statement& statement,
                                  const QString& sortKey);
 // The rows of the statement as the page's list reads them. Throws DbError.
-TableQuery::ReadRows Page_Rows(Database& db, const Page& page,
-                               const SearchClauses::Statement& statement, const QString& sortKey);
+TableQuery::ReadRows Page_Rows(Database& db, const Page& page, const SearchClauses::Statement& statement,
+                               const QString& sortKey);
 
 // The statement with its rows narrowed to an id range: "ID>=? AND ID<=?" (bound before the
 // statement's own values) added to a WHERE that is one bracketed condition, or a WHERE added.
