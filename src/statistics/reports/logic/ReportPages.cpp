@@ -117,7 +117,7 @@ TableQuery::ReadRows summaryRows(Database& db, const Page& page, const SearchCla
     }
     const QString sql = u"select"_s + statement.firstClause + page.summaryList + u" FROM ("_s +
                         SalesDaySummary::Grouped_Sums(page.summaryKey, statement.where) + u") order by "_s +
-                        (sortKey.isEmpty() ? page.summaryKey : sortKey);
+                        (page.sortInput.isEmpty() ? page.summaryKey : sortKey);
     return TableQuery::Read_Rows(db, sql, statement.values);
 }
 
