@@ -1,17 +1,13 @@
 #include "merchandise/purchase/OrderListPage.h"
 
 #include "core/app/AppContext.h"
-#include "core/db/DbError.h"
 #include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
-#include "core/logic/DateRangePresets.h"
-#include "core/windows/DatePresetInputs.h"
 #include "core/windows/FormControls.h"
-#include "core/windows/GridHelpers.h"
+#include "merchandise/entry/DocumentPages.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/Tform_orders.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -20,11 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <tuple>
 
 using namespace FormControls;
 
@@ -73,16 +66,7 @@ OrderListPage::OrderListPage(Tform_orders& form)
     QWidget* detailPanel =
         ListGrid::Stacked_Pane(this, {buildDetailBar(), DBGrid_JIN_HUO_BIAO_DETAIL, buildDetailTotals()},
                                DBGrid_JIN_HUO_BIAO_DETAIL);
-    auto* splitter = Named(new QSplitter(Qt::Vertical, this), "Splitter1");
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(groupPanel);
-    splitter->addWidget(detailPanel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(3);
-    layout->addWidget(buildFilters());
-    layout->addWidget(splitter, 1);
+    DocumentPages::Lay_Out_List_Page(this, buildFilters(), groupPanel, detailPanel);
     buildMenus();
 
     connect(m_group, &TableQuery::opened, this, &OrderListPage::groupOpened);
@@ -97,14 +81,10 @@ OrderListPage::OrderListPage(Tform_orders& form)
 
 QWidget* OrderListPage::buildFilters() {
     auto* panel = Named(new QWidget(this), "Panel6");
-    ComboBox_Select_Date = Named(new QComboBox(panel), "ComboBox_Select_Date");
-    DateEdit_Min = Named(new QDateEdit(panel), "DateEdit_Min");
-    DateEdit_Max = Named(new QDateEdit(panel), "DateEdit_Max");
-    for (QDateEdit* e : {DateEdit_Min, DateEdit_Max})
-        DatePresetInputs::Setup_Date_Edit(e);
-    DatePresetInputs::Fill(ComboBox_Select_Date, DateRangePresets::ThisMonth);
-    DatePresetInputs::Apply(DateRangePresets::ThisMonth, DateEdit_Min, DateEdit_Max);
-    DatePresetInputs::Connect(ComboBox_Select_Date, DateEdit_Min, DateEdit_Max);
+    const DocumentPages::Date_Range range = DocumentPages::Make_Date_Range(panel);
+    ComboBox_Select_Date = range.preset;
+    DateEdit_Min = range.min;
+    DateEdit_Max = range.max;
     ComboBox_Select_Supplier = Named(new QComboBox(panel), "ComboBox_Select_Supplier");
     ComboBox_Select_Barcode = Named(new QComboBox(panel), "ComboBox_Select_Barcode");
     for (QComboBox* c : {ComboBox_Select_Supplier, ComboBox_Select_Barcode}) {
@@ -113,34 +93,23 @@ QWidget* OrderListPage::buildFilters() {
         c->setMinimumContentsLength(8);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
-    BitBtn_Search = Button(panel, "BitBtn_Search", QStringLiteral("查询"));
-    BitBtn_Find_Order = Button(panel, "BitBtn_Find_Order", QStringLiteral("查找"));
-    BitBtn_Print_Order_Group = Button(panel, "BitBtn_Print_Order_Group", QStringLiteral("打印"));
-    BitBtn_Delete_Order_Group = Button(panel, "BitBtn_Delete_Order_Group", QStringLiteral("删除"));
-    BitBtn_Export_Order_Group = Button(panel, "BitBtn_Export_Order_Group", QStringLiteral("导出"));
-    BitBtn_Import_Order_Group = Button(panel, "BitBtn_Import_Order_Group", QStringLiteral("导入"));
-    BitBtn_Import_Order_Group->hide();
-
+    const DocumentPages::List_Buttons buttons = DocumentPages::Make_List_Buttons(panel);
+    BitBtn_Search = buttons.search;
+    BitBtn_Find_Order = buttons.find;
+    BitBtn_Print_Order_Group = buttons.print;
+    BitBtn_Delete_Order_Group = buttons.remove;
+    BitBtn_Export_Order_Group = buttons.exportList;
+    BitBtn_Import_Order_Group = buttons.import;
     // The buttons beside the filters, or under them on a narrow screen (resizeEvent).
-    m_filterLayout = new QBoxLayout(QBoxLayout::LeftToRight, panel);
-    m_filterLayout->setContentsMargins(0, 0, 0, 0);
-    auto* l = new QHBoxLayout;
-    auto* buttons = new QHBoxLayout;
-    m_filterLayout->addLayout(l, 1);
-    m_filterLayout->addLayout(buttons);
-    const std::pair<const char16_t*, QWidget*> inputs[] = {{u"日期：", ComboBox_Select_Date},
-                                                           {u"从", DateEdit_Min},
-                                                           {u"到", DateEdit_Max},
-                                                           {u"供应商：", ComboBox_Select_Supplier},
-                                                           {u"条码：", ComboBox_Select_Barcode}};
-    for (const auto& [caption, input] : inputs) {
-        l->addWidget(new QLabel(QString::fromUtf16(caption), panel));
-        l->addWidget(input, qobject_cast<QComboBox*>(input) && input != ComboBox_Select_Date ? 1 : 0);
-    }
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group,
-                           BitBtn_Delete_Order_Group, BitBtn_Export_Order_Group, BitBtn_Import_Order_Group})
-        buttons->addWidget(b);
+    m_filterLayout = DocumentPages::Lay_Out_Filters(
+        panel,
+        {{nullptr, u"日期：", ComboBox_Select_Date},
+         {nullptr, u"从", DateEdit_Min},
+         {nullptr, u"到", DateEdit_Max},
+         {nullptr, u"供应商：", ComboBox_Select_Supplier, 1},
+         {nullptr, u"条码：", ComboBox_Select_Barcode, 1}},
+        {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group, BitBtn_Delete_Order_Group,
+         BitBtn_Export_Order_Group, BitBtn_Import_Order_Group});
 
     f.setHint(BitBtn_Search, QStringLiteral("点击此按钮，查询进货/退货单。"));
     f.setHint(BitBtn_Find_Order, QStringLiteral("点击此按钮，以单号查找进货/退货单。"));
@@ -174,45 +143,33 @@ QWidget* OrderListPage::buildFilters() {
 }
 
 QWidget* OrderListPage::buildGroupTotals() {
-    auto* panel = Named(new QWidget(this), "Panel7");
-    Edit_GROUP_Quantity = Total_Box(panel, "Edit_GROUP_Quantity", 110);
-    Edit_GROUP_Total = Total_Box(panel, "Edit_GROUP_Total", 110);
-    Edit_GROUP_Avg_Cost_Price = Total_Box(panel, "Edit_GROUP_Avg_Cost_Price", 110);
-    Edit_GROUP_Records_Count = Total_Box(panel, "Edit_GROUP_Records_Count", 110);
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addStretch();
-    const std::pair<const char16_t*, QLineEdit*> boxes[] = {{u"总数量：", Edit_GROUP_Quantity},
-                                                            {u"总金额：", Edit_GROUP_Total},
-                                                            {u"平均进价：", Edit_GROUP_Avg_Cost_Price},
-                                                            {u"总记录数：", Edit_GROUP_Records_Count}};
-    for (const auto& [caption, box] : boxes) {
-        l->addWidget(new QLabel(QString::fromUtf16(caption), panel));
-        l->addWidget(box);
-    }
+    Edit_GROUP_Quantity = Total_Box(this, "Edit_GROUP_Quantity", 110);
+    Edit_GROUP_Total = Total_Box(this, "Edit_GROUP_Total", 110);
+    Edit_GROUP_Avg_Cost_Price = Total_Box(this, "Edit_GROUP_Avg_Cost_Price", 110);
+    Edit_GROUP_Records_Count = Total_Box(this, "Edit_GROUP_Records_Count", 110);
     f.setHint(Edit_GROUP_Quantity, QStringLiteral("此处显示当前进货商品总数量。"));
     f.setHint(Edit_GROUP_Total, QStringLiteral("此处显示当前进货商品总金额。"));
     f.setHint(Edit_GROUP_Avg_Cost_Price, QStringLiteral("此处显示当前进货商品平均进价。"));
     f.setHint(Edit_GROUP_Records_Count, QStringLiteral("此处显示进货单总记录数。"));
-    return panel;
+    return Totals_Row(this, "Panel7",
+                      {{nullptr, u"总数量：", Edit_GROUP_Quantity},
+                       {nullptr, u"总金额：", Edit_GROUP_Total},
+                       {nullptr, u"平均进价：", Edit_GROUP_Avg_Cost_Price},
+                       {nullptr, u"总记录数：", Edit_GROUP_Records_Count}});
 }
 
 QWidget* OrderListPage::buildDetailBar() {
-    auto* panel = Named(new QWidget(this), "Panel5");
-    BitBtn_Delete_Order_Detial = Button(panel, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
-    BitBtn_Print_Order_Detial = Button(panel, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
-    BitBtn_Export_Order_Detial = Button(panel, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
-    BitBtn_Edit_Order_Detial = Button(panel, "BitBtn_Edit_Order_Detial", QStringLiteral("编辑"));
-    BitBtn_Import_Order_Detial = Button(panel, "BitBtn_Import_Order_Detial", QStringLiteral("导入"));
+    BitBtn_Delete_Order_Detial = Button(this, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
+    BitBtn_Print_Order_Detial = Button(this, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
+    BitBtn_Export_Order_Detial = Button(this, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
+    BitBtn_Edit_Order_Detial = Button(this, "BitBtn_Edit_Order_Detial", QStringLiteral("编辑"));
+    BitBtn_Import_Order_Detial = Button(this, "BitBtn_Import_Order_Detial", QStringLiteral("导入"));
     BitBtn_Edit_Order_Detial->hide();
     BitBtn_Import_Order_Detial->hide();
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new QLabel(QStringLiteral(" 进货单详情："), panel));
-    l->addStretch();
-    for (QPushButton* b : {BitBtn_Edit_Order_Detial, BitBtn_Import_Order_Detial, BitBtn_Delete_Order_Detial,
-                           BitBtn_Print_Order_Detial, BitBtn_Export_Order_Detial})
-        l->addWidget(b);
+    QWidget* panel = DocumentPages::Button_Bar(
+        this, QStringLiteral(" 进货单详情："),
+        {BitBtn_Edit_Order_Detial, BitBtn_Import_Order_Detial, BitBtn_Delete_Order_Detial,
+         BitBtn_Print_Order_Detial, BitBtn_Export_Order_Detial});
     f.setHint(BitBtn_Delete_Order_Detial, QStringLiteral("点击此按钮，删除当前选择进货商品记录。"));
     f.setHint(BitBtn_Print_Order_Detial, QStringLiteral("点击此按钮，打印当前商品进货记录。"));
     f.setHint(BitBtn_Export_Order_Detial, QStringLiteral("点击此按钮，导出当前商品进货记录。"));
@@ -226,36 +183,25 @@ QWidget* OrderListPage::buildDetailBar() {
 }
 
 QWidget* OrderListPage::buildDetailTotals() {
-    auto* panel = Named(new QWidget(this), "Panel8");
-    Edit_DETIAL_Quantity = Total_Box(panel, "Edit_DETIAL_Quantity", 110);
-    Edit_DETIAL_Total = Total_Box(panel, "Edit_DETIAL_Total", 110);
-    Edit_DETIAL_Avg_Cost_Price = Total_Box(panel, "Edit_DETIAL_Avg_Cost_Price", 110);
-    Edit_DETIAL_Records_Count = Total_Box(panel, "Edit_DETIAL_Records_Count", 110);
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addStretch();
-    const std::pair<const char16_t*, QLineEdit*> boxes[] = {{u"总数量：", Edit_DETIAL_Quantity},
-                                                            {u"总金额：", Edit_DETIAL_Total},
-                                                            {u"平均进价：", Edit_DETIAL_Avg_Cost_Price},
-                                                            {u"总记录数：", Edit_DETIAL_Records_Count}};
-    for (const auto& [caption, box] : boxes) {
-        l->addWidget(new QLabel(QString::fromUtf16(caption), panel));
-        l->addWidget(box);
-    }
+    Edit_DETIAL_Quantity = Total_Box(this, "Edit_DETIAL_Quantity", 110);
+    Edit_DETIAL_Total = Total_Box(this, "Edit_DETIAL_Total", 110);
+    Edit_DETIAL_Avg_Cost_Price = Total_Box(this, "Edit_DETIAL_Avg_Cost_Price", 110);
+    Edit_DETIAL_Records_Count = Total_Box(this, "Edit_DETIAL_Records_Count", 110);
     f.setHint(Edit_DETIAL_Quantity, QStringLiteral("此处显示当前选择进货单中的进货商品总数量。"));
     f.setHint(Edit_DETIAL_Total, QStringLiteral("此处显示当前选择进货单中的进货商品总金额。"));
     f.setHint(Edit_DETIAL_Avg_Cost_Price, QStringLiteral("此处显示当前选择进货单中的进货商品平均进价。"));
     f.setHint(Edit_DETIAL_Records_Count, QStringLiteral("此处显示当前选择进货单中的进货商品总记录数。"));
-    return panel;
+    return Totals_Row(this, "Panel8",
+                      {{nullptr, u"总数量：", Edit_DETIAL_Quantity},
+                       {nullptr, u"总金额：", Edit_DETIAL_Total},
+                       {nullptr, u"平均进价：", Edit_DETIAL_Avg_Cost_Price},
+                       {nullptr, u"总记录数：", Edit_DETIAL_Records_Count}});
 }
 
 void OrderListPage::buildMenus() {
     const auto item = [this](QMenu* menu, const char* name, const QString& caption,
                              const std::function<void()>& run) {
-        auto* a = Named(new QAction(caption, menu), name);
-        menu->addAction(a);
-        connect(a, &QAction::triggered, this, run);
-        return a;
+        return Menu_Item(menu, name, caption, this, run);
     };
     QMenu* group = PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP =
         Named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP");
@@ -264,10 +210,8 @@ void OrderListPage::buildMenus() {
     item(group, "MenuItem_Delete_Order_Group", QStringLiteral("删除"),
          [this] { BitBtn_Delete_Order_GroupClick(); });
     group->addSeparator();
-    item(group, "MenuItem_First_Order_Group", QStringLiteral("最前"),
-         [this] { GridHelpers::Dataset_First(DBGrid_JIN_HUO_BIAO_GROUP); });
-    item(group, "MenuItem_Last_Order_Group", QStringLiteral("最后"),
-         [this] { GridHelpers::Dataset_Last(DBGrid_JIN_HUO_BIAO_GROUP); });
+    DocumentPages::Add_Move_Items(group, DBGrid_JIN_HUO_BIAO_GROUP, this, "MenuItem_First_Order_Group",
+                                  "MenuItem_Last_Order_Group");
     QMenu* detail = PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL =
         Named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL");
     item(detail, "MenuItem_Edit_Order_Detial", QStringLiteral("编辑"), [] {})->setVisible(false);
@@ -275,10 +219,8 @@ void OrderListPage::buildMenus() {
     item(detail, "MenuItem_Delete_Order_Detail", QStringLiteral("删除"),
          [this] { BitBtn_Delete_Order_DetialClick(); });
     detail->addSeparator();
-    item(detail, "MenuItem_First_Order_Detial", QStringLiteral("最前"),
-         [this] { GridHelpers::Dataset_First(DBGrid_JIN_HUO_BIAO_DETAIL); });
-    item(detail, "MenuItem_Last_Order_Detial", QStringLiteral("最后"),
-         [this] { GridHelpers::Dataset_Last(DBGrid_JIN_HUO_BIAO_DETAIL); });
+    DocumentPages::Add_Move_Items(detail, DBGrid_JIN_HUO_BIAO_DETAIL, this, "MenuItem_First_Order_Detial",
+                                  "MenuItem_Last_Order_Detial");
     ListGrid::Attach_Menu(DBGrid_JIN_HUO_BIAO_GROUP, group, *m_group);
     ListGrid::Attach_Menu(DBGrid_JIN_HUO_BIAO_DETAIL, detail, *m_detail);
 }
@@ -301,7 +243,7 @@ bool OrderListPage::eventFilter(QObject* watched, QEvent* event) {
 
 void OrderListPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_filterLayout->setDirection(width() < 1100 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    DocumentPages::Fit_Width(m_filterLayout, width(), 1100);
     Layout_Order_List_Grid_Columns();
     Layout_Order_Detail_Grid_Columns();
 }
@@ -315,11 +257,5 @@ void OrderListPage::Layout_Order_Detail_Grid_Columns() {
 }
 
 bool OrderListPage::guarded(const QString& failed, const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const DbError& e) {
-        f.context().prompts().message(failed + u'\n' + Engine_Error_Text(e), QStringLiteral("错误"));
-        return false;
-    }
+    return DocumentPages::Guarded(f.context().prompts(), failed, step);
 }

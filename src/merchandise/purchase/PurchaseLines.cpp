@@ -1,5 +1,7 @@
 #include "merchandise/purchase/PurchaseLines.h"
 
+#include "merchandise/entry/LineRows.h"
+
 namespace {
 
 Money product(Money price, Money quantity) {
@@ -38,26 +40,14 @@ void PurchaseLines::setMode(Mode mode) {
 }
 
 void PurchaseLines::setCurrentRow(int row) {
-    if (row < -1 || row >= count())
-        return;
-    if (row == -1 && !m_lines.isEmpty())
-        row = 0;
-    if (row == m_current)
-        return;
-    m_current = row;
-    emit currentChanged(row);
+    if (const std::optional<int> next = LineRows::Next_Current(row, m_current, count())) {
+        m_current = *next;
+        emit currentChanged(*next);
+    }
 }
 
 int PurchaseLines::lineFor(const QString& itemId, bool accumulate) const {
-    if (!accumulate || m_current < 0 || m_lines.at(m_current).ID1.isEmpty())
-        return -1;
-    if (m_lines.at(m_current).ID1 == itemId)
-        return m_current;
-    for (int row = 0; row < count(); ++row) {
-        if (m_lines.at(row).ID1 == itemId)
-            return row;
-    }
-    return -1;
+    return LineRows::Line_For(m_lines, m_current, itemId, accumulate);
 }
 
 // Finds or appends the item's line and counts the quantity in by the document type.

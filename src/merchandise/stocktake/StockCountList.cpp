@@ -1,5 +1,6 @@
 #include "merchandise/stocktake/StockCountList.h"
 
+#include "merchandise/entry/LineRows.h"
 #include "sales/engine/ItemCatalog.h"
 
 namespace {
@@ -117,26 +118,14 @@ void StockCountList::recount(StockCountLine& line) {
 }
 
 void StockCountList::setCurrentRow(int row) {
-    if (row < -1 || row >= count())
-        return;
-    if (row == -1 && !m_lines.isEmpty())
-        row = 0;
-    if (row == m_current)
-        return;
-    m_current = row;
-    emit currentChanged(row);
+    if (const std::optional<int> next = LineRows::Next_Current(row, m_current, count())) {
+        m_current = *next;
+        emit currentChanged(*next);
+    }
 }
 
 int StockCountList::lineFor(const QString& itemId, bool accumulate) const {
-    if (!accumulate || m_current < 0 || m_lines.at(m_current).ID1.isEmpty())
-        return -1;
-    if (m_lines.at(m_current).ID1 == itemId)
-        return m_current;
-    for (int row = 0; row < count(); ++row) {
-        if (m_lines.at(row).ID1 == itemId)
-            return row;
-    }
-    return -1;
+    return LineRows::Line_For(m_lines, m_current, itemId, accumulate);
 }
 
 int StockCountList::countItem(const ItemRow& item, bool accumulate, const QDateTime& now) {

@@ -1,16 +1,12 @@
 #include "merchandise/stocktake/StockSheetPage.h"
 
 #include "core/app/AppContext.h"
-#include "core/db/DbError.h"
 #include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
-#include "core/logic/DateRangePresets.h"
-#include "core/windows/DatePresetInputs.h"
 #include "core/windows/FormControls.h"
-#include "core/windows/GridHelpers.h"
+#include "merchandise/entry/DocumentPages.h"
 #include "merchandise/stocktake/Tform_stock_taking.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -18,11 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <tuple>
 
 using namespace FormControls;
 
@@ -50,22 +43,6 @@ const ListGridColumn Detail_Columns[] = {
     {"BEI_ZHU", u"备注", 0.11, Left},
 };
 
-// A row of captioned total boxes at the right.
-QWidget* totalsRow(QWidget* parent, const char* name,
-                   std::initializer_list<std::tuple<const char*, const char16_t*, QLineEdit*>> boxes) {
-    auto* panel = Named(new QWidget(parent), name);
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addStretch();
-    for (const auto& [label, caption, box] : boxes) {
-        auto* text = Named(new QLabel(QString::fromUtf16(caption), panel), label);
-        text->setBuddy(box);
-        l->addWidget(text);
-        l->addWidget(box);
-    }
-    return panel;
-}
-
 }  // namespace
 
 StockSheetPage::StockSheetPage(Tform_stock_taking& form)
@@ -88,16 +65,7 @@ StockSheetPage::StockSheetPage(Tform_stock_taking& form)
     QWidget* detailPanel =
         ListGrid::Stacked_Pane(this, {buildDetailBar(), DBGrid_PAN_DIAN_BIAO_DETIAL, buildDetailTotals()},
                                DBGrid_PAN_DIAN_BIAO_DETIAL);
-    auto* splitter = Named(new QSplitter(Qt::Vertical, this), "Splitter1");
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(groupPanel);
-    splitter->addWidget(detailPanel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(3);
-    layout->addWidget(buildFilters());
-    layout->addWidget(splitter, 1);
+    DocumentPages::Lay_Out_List_Page(this, buildFilters(), groupPanel, detailPanel);
     buildMenus();
 
     connect(m_group, &TableQuery::opened, this, &StockSheetPage::groupOpened);
@@ -110,49 +78,31 @@ StockSheetPage::StockSheetPage(Tform_stock_taking& form)
 
 QWidget* StockSheetPage::buildFilters() {
     auto* panel = Named(new QWidget(this), "Panel6");
-    ComboBox_Select_Date = Named(new QComboBox(panel), "ComboBox_Select_Date");
-    DateEdit_Min = Named(new QDateEdit(panel), "DateEdit_Min");
-    DateEdit_Max = Named(new QDateEdit(panel), "DateEdit_Max");
-    for (QDateEdit* e : {DateEdit_Min, DateEdit_Max})
-        DatePresetInputs::Setup_Date_Edit(e);
-    DatePresetInputs::Fill(ComboBox_Select_Date, DateRangePresets::ThisMonth);
-    DatePresetInputs::Apply(DateRangePresets::ThisMonth, DateEdit_Min, DateEdit_Max);
-    DatePresetInputs::Connect(ComboBox_Select_Date, DateEdit_Min, DateEdit_Max);
+    const DocumentPages::Date_Range range = DocumentPages::Make_Date_Range(panel);
+    ComboBox_Select_Date = range.preset;
+    DateEdit_Min = range.min;
+    DateEdit_Max = range.max;
     ComboBox_Select_Person = Named(new QComboBox(panel), "ComboBox_Select_Person");
     ComboBox_Select_Person->setEditable(true);
     ComboBox_Select_Person->setInsertPolicy(QComboBox::NoInsert);
     ComboBox_Select_Person->setMinimumContentsLength(8);
     ComboBox_Select_Person->addItem(QStringLiteral("所有员工"));
-    BitBtn_Search = Button(panel, "BitBtn_Search", QStringLiteral("查询"));
-    BitBtn_Find_Order = Button(panel, "BitBtn_Find_Order", QStringLiteral("查找"));
-    BitBtn_Print_Order_Group = Button(panel, "BitBtn_Print_Order_Group", QStringLiteral("打印"));
-    BitBtn_Delete_Order_Group = Button(panel, "BitBtn_Delete_Order_Group", QStringLiteral("删除"));
-    BitBtn_Export_Order_Group = Button(panel, "BitBtn_Export_Order_Group", QStringLiteral("导出"));
-    BitBtn_Import_Order_Group = Button(panel, "BitBtn_Import_Order_Group", QStringLiteral("导入"));
-    BitBtn_Import_Order_Group->hide();
-
+    const DocumentPages::List_Buttons buttons = DocumentPages::Make_List_Buttons(panel);
+    BitBtn_Search = buttons.search;
+    BitBtn_Find_Order = buttons.find;
+    BitBtn_Print_Order_Group = buttons.print;
+    BitBtn_Delete_Order_Group = buttons.remove;
+    BitBtn_Export_Order_Group = buttons.exportList;
+    BitBtn_Import_Order_Group = buttons.import;
     // The buttons beside the filters, or under them on a narrow screen (resizeEvent).
-    m_filterLayout = new QBoxLayout(QBoxLayout::LeftToRight, panel);
-    m_filterLayout->setContentsMargins(0, 0, 0, 0);
-    auto* l = new QHBoxLayout;
-    auto* buttons = new QHBoxLayout;
-    m_filterLayout->addLayout(l, 1);
-    m_filterLayout->addLayout(buttons);
-    const std::tuple<const char*, const char16_t*, QWidget*> inputs[] = {
-        {"Label21", u"日期：", ComboBox_Select_Date},
-        {"Label9", u"从", DateEdit_Min},
-        {"Label10", u"到", DateEdit_Max},
-        {"Label11", u"操作员：", ComboBox_Select_Person}};
-    for (const auto& [name, caption, input] : inputs) {
-        auto* label = Named(new QLabel(QString::fromUtf16(caption), panel), name);
-        label->setBuddy(input);
-        l->addWidget(label);
-        l->addWidget(input, input == ComboBox_Select_Person ? 1 : 0);
-    }
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group,
-                           BitBtn_Delete_Order_Group, BitBtn_Export_Order_Group, BitBtn_Import_Order_Group})
-        buttons->addWidget(b);
+    m_filterLayout = DocumentPages::Lay_Out_Filters(
+        panel,
+        {{"Label21", u"日期：", ComboBox_Select_Date},
+         {"Label9", u"从", DateEdit_Min},
+         {"Label10", u"到", DateEdit_Max},
+         {"Label11", u"操作员：", ComboBox_Select_Person, 1}},
+        {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group, BitBtn_Delete_Order_Group,
+         BitBtn_Export_Order_Group, BitBtn_Import_Order_Group});
 
     f.setHint(BitBtn_Search, QStringLiteral("点此按钮查询盘点记录。"));
     f.setHint(BitBtn_Find_Order, QStringLiteral("点此按钮查询指定盘点单号。"));
@@ -183,26 +133,21 @@ QWidget* StockSheetPage::buildGroupTotals() {
     f.setHint(Edit_KU_CUN_SHU_LIANG1, QStringLiteral("此处显示总库存数量。"));
     f.setHint(Edit_PAN_DIAN_SHU_LIANG1, QStringLiteral("此处显示总盘点数量。"));
     f.setHint(Edit_PAN_CUN_CHA_E1, QStringLiteral("此处显示总盘存差额。"));
-    return totalsRow(this, "Panel7",
-                     {{"Label18", u"总记录数：", Edit_GROUP_Records_Count},
-                      {"Label_KU_CUN_SHU_LIANG1", u"总库存数量：", Edit_KU_CUN_SHU_LIANG1},
-                      {"Label_PAN_DIAN_SHU_LIANG1", u"总盘点数量：", Edit_PAN_DIAN_SHU_LIANG1},
-                      {"Label_PAN_CUN_CHA_E1", u"总盘存差额：", Edit_PAN_CUN_CHA_E1}});
+    return Totals_Row(this, "Panel7",
+                      {{"Label18", u"总记录数：", Edit_GROUP_Records_Count},
+                       {"Label_KU_CUN_SHU_LIANG1", u"总库存数量：", Edit_KU_CUN_SHU_LIANG1},
+                       {"Label_PAN_DIAN_SHU_LIANG1", u"总盘点数量：", Edit_PAN_DIAN_SHU_LIANG1},
+                       {"Label_PAN_CUN_CHA_E1", u"总盘存差额：", Edit_PAN_CUN_CHA_E1}});
 }
 
 QWidget* StockSheetPage::buildDetailBar() {
-    auto* panel = Named(new QWidget(this), "Panel5");
-    BitBtn_Delete_Order_Detial = Button(panel, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
-    BitBtn_Print_Order_Detial = Button(panel, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
-    BitBtn_Update_Orders = Button(panel, "BitBtn_Update_Orders", QStringLiteral("更新"));
-    BitBtn_Export_Order_Detial = Button(panel, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new QLabel(QStringLiteral(" 盘点单详情："), panel));
-    l->addStretch();
-    for (QPushButton* b : {BitBtn_Delete_Order_Detial, BitBtn_Print_Order_Detial, BitBtn_Update_Orders,
-                           BitBtn_Export_Order_Detial})
-        l->addWidget(b);
+    BitBtn_Delete_Order_Detial = Button(this, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
+    BitBtn_Print_Order_Detial = Button(this, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
+    BitBtn_Update_Orders = Button(this, "BitBtn_Update_Orders", QStringLiteral("更新"));
+    BitBtn_Export_Order_Detial = Button(this, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
+    QWidget* panel = DocumentPages::Button_Bar(this, QStringLiteral(" 盘点单详情："),
+                                               {BitBtn_Delete_Order_Detial, BitBtn_Print_Order_Detial,
+                                                BitBtn_Update_Orders, BitBtn_Export_Order_Detial});
     f.setHint(BitBtn_Delete_Order_Detial, QStringLiteral("点击此按钮删除记录。"));
     f.setHint(BitBtn_Print_Order_Detial, QStringLiteral("点击此按钮打印盘点记录。"));
     f.setHint(BitBtn_Update_Orders, QStringLiteral("点击此按钮更新商品库存为盘点数字。"));
@@ -224,20 +169,16 @@ QWidget* StockSheetPage::buildDetailTotals() {
     f.setHint(Edit_KU_CUN_SHU_LIANG2, QStringLiteral("此处显示库存商品总数量。"));
     f.setHint(Edit_PAN_DIAN_SHU_LIANG2, QStringLiteral("此处显示盘点商品总数量。"));
     f.setHint(Edit_PAN_CUN_CHA_E2, QStringLiteral("此处显示盘存差额数量。"));
-    return totalsRow(this, "Panel8",
-                     {{"Label20", u"总记录数：", Edit_DETIAL_Records_Count},
-                      {"Label_KU_CUN_SHU_LIANG2", u"库存数量：", Edit_KU_CUN_SHU_LIANG2},
-                      {"Label_PAN_DIAN_SHU_LIANG2", u"盘点数量：", Edit_PAN_DIAN_SHU_LIANG2},
-                      {"Label_PAN_CUN_CHA_E2", u"盘存差额：", Edit_PAN_CUN_CHA_E2}});
+    return Totals_Row(this, "Panel8",
+                      {{"Label20", u"总记录数：", Edit_DETIAL_Records_Count},
+                       {"Label_KU_CUN_SHU_LIANG2", u"库存数量：", Edit_KU_CUN_SHU_LIANG2},
+                       {"Label_PAN_DIAN_SHU_LIANG2", u"盘点数量：", Edit_PAN_DIAN_SHU_LIANG2},
+                       {"Label_PAN_CUN_CHA_E2", u"盘存差额：", Edit_PAN_CUN_CHA_E2}});
 }
 
 void StockSheetPage::buildMenus() {
     const auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                             const std::function<void()>& run) {
-        auto* a = Named(new QAction(caption, menu), name);
-        menu->addAction(a);
-        connect(a, &QAction::triggered, this, run);
-    };
+                             const std::function<void()>& run) { Menu_Item(menu, name, caption, this, run); };
     QMenu* group = PopupMenu_DBGrid_PAN_DIAN_BIAO_GROUP =
         Named(new QMenu(this), "PopupMenu_DBGrid_PAN_DIAN_BIAO_GROUP");
     item(group, "MenuItem_Find_Orders", QStringLiteral("查找"), [this] { BitBtn_Find_OrderClick(); });
@@ -246,10 +187,8 @@ void StockSheetPage::buildMenus() {
     item(group, "MenuItem_Delete_Order_Group", QStringLiteral("删除"),
          [this] { BitBtn_Delete_Order_GroupClick(); });
     group->addSeparator();
-    item(group, "MenuItem_First_Order_Group", QStringLiteral("最前"),
-         [this] { GridHelpers::Dataset_First(DBGrid_PAN_DIAN_BIAO_GROUP); });
-    item(group, "MenuItem_Last_Order_Group", QStringLiteral("最后"),
-         [this] { GridHelpers::Dataset_Last(DBGrid_PAN_DIAN_BIAO_GROUP); });
+    DocumentPages::Add_Move_Items(group, DBGrid_PAN_DIAN_BIAO_GROUP, this, "MenuItem_First_Order_Group",
+                                  "MenuItem_Last_Order_Group");
     QMenu* detail = PopupMenu_DBGrid_PAN_DIAN_BIAO_DETIAL =
         Named(new QMenu(this), "PopupMenu_DBGrid_PAN_DIAN_BIAO_DETIAL");
     item(detail, "MenuItem_Export_Detial", QStringLiteral("导出"), [this] { exportList(*m_detail); });
@@ -257,17 +196,15 @@ void StockSheetPage::buildMenus() {
     item(detail, "MenuItem_Delete_Order_Detail", QStringLiteral("删除"),
          [this] { BitBtn_Delete_Order_DetialClick(); });
     detail->addSeparator();
-    item(detail, "MenuItem_First_Order_Detial", QStringLiteral("最前"),
-         [this] { GridHelpers::Dataset_First(DBGrid_PAN_DIAN_BIAO_DETIAL); });
-    item(detail, "MenuItem_Last_Order_Detial", QStringLiteral("最后"),
-         [this] { GridHelpers::Dataset_Last(DBGrid_PAN_DIAN_BIAO_DETIAL); });
+    DocumentPages::Add_Move_Items(detail, DBGrid_PAN_DIAN_BIAO_DETIAL, this, "MenuItem_First_Order_Detial",
+                                  "MenuItem_Last_Order_Detial");
     ListGrid::Attach_Menu(DBGrid_PAN_DIAN_BIAO_GROUP, group, *m_group);
     ListGrid::Attach_Menu(DBGrid_PAN_DIAN_BIAO_DETIAL, detail, *m_detail);
 }
 
 void StockSheetPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_filterLayout->setDirection(width() < 1000 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    DocumentPages::Fit_Width(m_filterLayout, width(), 1000);
     Layout_Group_Grid_Columns();
     Layout_Detail_Grid_Columns();
 }
@@ -281,11 +218,5 @@ void StockSheetPage::Layout_Detail_Grid_Columns() {
 }
 
 bool StockSheetPage::guarded(const QString& failed, const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const DbError& e) {
-        f.context().prompts().message(failed + u'\n' + Engine_Error_Text(e), QStringLiteral("错误"));
-        return false;
-    }
+    return DocumentPages::Guarded(f.context().prompts(), failed, step);
 }
