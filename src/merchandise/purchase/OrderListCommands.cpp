@@ -63,8 +63,8 @@ void OrderListPage::TabSheet_ListShow() {
     });
     f.setWindowTitle(QStringLiteral("进货单列表"));
     groupStatus();
-    Layout_Order_List_Grid_Columns();
-    Layout_Order_Detail_Grid_Columns();
+    layOutGroupColumns();
+    layOutDetailColumns();
 }
 
 void OrderListPage::BitBtn_SearchClick() {
@@ -78,13 +78,13 @@ void OrderListPage::BitBtn_SearchClick() {
 void OrderListPage::groupOpened() {
     showTotals(OrderList::Totals_Of(*m_group), Edit_GROUP_Quantity, Edit_GROUP_Total,
                Edit_GROUP_Avg_Cost_Price, Edit_GROUP_Records_Count);
-    Layout_Order_List_Grid_Columns();
+    layOutGroupColumns();
 }
 
 void OrderListPage::detailOpened() {
     showTotals(OrderList::Totals_Of(*m_detail), Edit_DETIAL_Quantity, Edit_DETIAL_Total,
                Edit_DETIAL_Avg_Cost_Price, Edit_DETIAL_Records_Count);
-    Layout_Order_Detail_Grid_Columns();
+    layOutDetailColumns();
 }
 
 void OrderListPage::Datasource_JIN_HUO_BIAO_GROUPDataChange() {
@@ -127,11 +127,6 @@ void OrderListPage::Datasource_JIN_HUO_BIAO_DETIALDataChange() {
                                                           QStringLiteral("  金额：") + money("JIN_E"));
 }
 
-void OrderListPage::BitBtn_Find_OrderClick() {
-    DocumentPages::Find_Number(f.context().prompts(), *m_group, QStringLiteral("PI_CI_RI_QI"),
-                               QStringLiteral("找不到此进货单。"));
-}
-
 void OrderListPage::BitBtn_Delete_Order_GroupClick() {
     if (!f.context().prompts().question(QStringLiteral("删除记录 ？"), QStringLiteral("确认")))
         return;
@@ -168,8 +163,4 @@ void OrderListPage::afterSave() {
     ComboBox_Select_Supplier->setEditText(QString());
     ComboBox_Select_Barcode->setEditText(QString());
     f.showListPage();
-}
-
-void OrderListPage::exportList(TableQuery& list) {
-    DocumentPages::Export_List(f.context().prompts(), list);
 }

@@ -47,32 +47,22 @@ const ListGridColumn Detail_Columns[] = {
 }  // namespace
 
 OrderListPage::OrderListPage(Tform_orders& form)
-    : f(form),
-      m_group(new TableQuery(form.context().db(), QStringLiteral("JIN_HUO_BIAO"), this)),
-      m_detail(new TableQuery(form.context().db(), QStringLiteral("JIN_HUO_BIAO"), this)) {
-    setObjectName(QStringLiteral("TabSheet_List"));
-    m_group->setObjectName(QStringLiteral("ZQuery_JIN_HUO_BIAO_GROUP"));
-    m_detail->setObjectName(QStringLiteral("ZQuery_JIN_HUO_BIAO_DETIAL"));
-    ListGrid::Setup_Columns(*m_group, Group_Columns);
-    ListGrid::Setup_Columns(*m_detail, Detail_Columns);
-    m_detail->setRowNumberField(QStringLiteral("ID"));
-    DBGrid_JIN_HUO_BIAO_GROUP =
-        ListGrid::Make_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_GROUP"), *m_group);
-    DBGrid_JIN_HUO_BIAO_DETAIL =
-        ListGrid::Make_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_DETAIL"), *m_detail);
-
+    : DocumentListPage(form, {"JIN_HUO_BIAO", "ZQuery_JIN_HUO_BIAO_GROUP", "ZQuery_JIN_HUO_BIAO_DETIAL",
+                              "DBGrid_JIN_HUO_BIAO_GROUP", "DBGrid_JIN_HUO_BIAO_DETAIL", Group_Columns,
+                              Detail_Columns, "PI_CI_RI_QI", u"找不到此进货单。", 1100}),
+      f(form) {
+    DBGrid_JIN_HUO_BIAO_GROUP = m_groupGrid;
+    DBGrid_JIN_HUO_BIAO_DETAIL = m_detailGrid;
     QWidget* groupPanel = ListGrid::Stacked_Pane(this, {DBGrid_JIN_HUO_BIAO_GROUP, buildGroupTotals()},
                                                  DBGrid_JIN_HUO_BIAO_GROUP);
     QWidget* detailPanel =
         ListGrid::Stacked_Pane(this, {buildDetailBar(), DBGrid_JIN_HUO_BIAO_DETAIL, buildDetailTotals()},
                                DBGrid_JIN_HUO_BIAO_DETAIL);
-    DocumentPages::Lay_Out_List_Page(this, buildFilters(), groupPanel, detailPanel);
+    layOut(buildFilters(), groupPanel, detailPanel);
     buildMenus();
 
-    connect(m_group, &TableQuery::opened, this, &OrderListPage::groupOpened);
     connect(m_group, &TableQuery::currentRowChanged, this,
             &OrderListPage::Datasource_JIN_HUO_BIAO_GROUPDataChange);
-    connect(m_detail, &TableQuery::opened, this, &OrderListPage::detailOpened);
     connect(m_detail, &TableQuery::currentRowChanged, this,
             &OrderListPage::Datasource_JIN_HUO_BIAO_DETIALDataChange);
     DBGrid_JIN_HUO_BIAO_GROUP->installEventFilter(this);
@@ -80,11 +70,7 @@ OrderListPage::OrderListPage(Tform_orders& form)
 }
 
 QWidget* OrderListPage::buildFilters() {
-    auto* panel = Named(new QWidget(this), "Panel6");
-    const DocumentPages::Date_Range range = DocumentPages::Make_Date_Range(panel);
-    ComboBox_Select_Date = range.preset;
-    DateEdit_Min = range.min;
-    DateEdit_Max = range.max;
+    QWidget* panel = beginFilters();
     ComboBox_Select_Supplier = Named(new QComboBox(panel), "ComboBox_Select_Supplier");
     ComboBox_Select_Barcode = Named(new QComboBox(panel), "ComboBox_Select_Barcode");
     for (QComboBox* c : {ComboBox_Select_Supplier, ComboBox_Select_Barcode}) {
@@ -93,23 +79,11 @@ QWidget* OrderListPage::buildFilters() {
         c->setMinimumContentsLength(8);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
-    const DocumentPages::List_Buttons buttons = DocumentPages::Make_List_Buttons(panel);
-    BitBtn_Search = buttons.search;
-    BitBtn_Find_Order = buttons.find;
-    BitBtn_Print_Order_Group = buttons.print;
-    BitBtn_Delete_Order_Group = buttons.remove;
-    BitBtn_Export_Order_Group = buttons.exportList;
-    BitBtn_Import_Order_Group = buttons.import;
-    // The buttons beside the filters, or under them on a narrow screen (resizeEvent).
-    m_filterLayout = DocumentPages::Lay_Out_Filters(
-        panel,
-        {{nullptr, u"日期：", ComboBox_Select_Date},
-         {nullptr, u"从", DateEdit_Min},
-         {nullptr, u"到", DateEdit_Max},
-         {nullptr, u"供应商：", ComboBox_Select_Supplier, 1},
-         {nullptr, u"条码：", ComboBox_Select_Barcode, 1}},
-        {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group, BitBtn_Delete_Order_Group,
-         BitBtn_Export_Order_Group, BitBtn_Import_Order_Group});
+    endFilters(panel, {{nullptr, u"日期：", ComboBox_Select_Date},
+                       {nullptr, u"从", DateEdit_Min},
+                       {nullptr, u"到", DateEdit_Max},
+                       {nullptr, u"供应商：", ComboBox_Select_Supplier, 1},
+                       {nullptr, u"条码：", ComboBox_Select_Barcode, 1}});
 
     f.setHint(BitBtn_Search, QStringLiteral("点击此按钮，查询进货/退货单。"));
     f.setHint(BitBtn_Find_Order, QStringLiteral("点击此按钮，以单号查找进货/退货单。"));
@@ -129,12 +103,6 @@ QWidget* OrderListPage::buildFilters() {
     f.setHint(ComboBox_Select_Barcode,
               QStringLiteral("在此选择要查询的商品条码。按Shift+Tab转到上一个输入框。"));
 
-    connect(BitBtn_Search, &QPushButton::clicked, this, &OrderListPage::BitBtn_SearchClick);
-    connect(BitBtn_Find_Order, &QPushButton::clicked, this, &OrderListPage::BitBtn_Find_OrderClick);
-    connect(BitBtn_Print_Order_Group, &QPushButton::clicked, this, &OrderListPage::printGroup);
-    connect(BitBtn_Delete_Order_Group, &QPushButton::clicked, this,
-            &OrderListPage::BitBtn_Delete_Order_GroupClick);
-    connect(BitBtn_Export_Order_Group, &QPushButton::clicked, this, [this] { exportList(*m_group); });
     // The filters share the entry page's keys.
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox_Select_Date, DateEdit_Min, DateEdit_Max,
                                                       ComboBox_Select_Supplier, ComboBox_Select_Barcode})
@@ -199,30 +167,18 @@ QWidget* OrderListPage::buildDetailTotals() {
 }
 
 void OrderListPage::buildMenus() {
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                             const std::function<void()>& run) {
-        return Menu_Item(menu, name, caption, this, run);
-    };
-    QMenu* group = PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP =
-        Named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP");
-    item(group, "MenuItem_Find_Orders", QStringLiteral("查找"), [this] { BitBtn_Find_OrderClick(); });
-    item(group, "MenuItem_Print_Order_Group", QStringLiteral("打印"), [this] { printGroup(); });
-    item(group, "MenuItem_Delete_Order_Group", QStringLiteral("删除"),
-         [this] { BitBtn_Delete_Order_GroupClick(); });
-    group->addSeparator();
-    DocumentPages::Add_Move_Items(group, DBGrid_JIN_HUO_BIAO_GROUP, this, "MenuItem_First_Order_Group",
-                                  "MenuItem_Last_Order_Group");
-    QMenu* detail = PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL =
-        Named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL");
-    item(detail, "MenuItem_Edit_Order_Detial", QStringLiteral("编辑"), [] {})->setVisible(false);
-    item(detail, "MenuItem_Print_Order_Detial", QStringLiteral("打印"), [this] { printDetail(); });
-    item(detail, "MenuItem_Delete_Order_Detail", QStringLiteral("删除"),
-         [this] { BitBtn_Delete_Order_DetialClick(); });
-    detail->addSeparator();
-    DocumentPages::Add_Move_Items(detail, DBGrid_JIN_HUO_BIAO_DETAIL, this, "MenuItem_First_Order_Detial",
-                                  "MenuItem_Last_Order_Detial");
-    ListGrid::Attach_Menu(DBGrid_JIN_HUO_BIAO_GROUP, group, *m_group);
-    ListGrid::Attach_Menu(DBGrid_JIN_HUO_BIAO_DETAIL, detail, *m_detail);
+    PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP =
+        makeMenu("PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP", DBGrid_JIN_HUO_BIAO_GROUP, *m_group,
+                 {{"MenuItem_Find_Orders", u"查找", [this] { BitBtn_Find_OrderClick(); }},
+                  {"MenuItem_Print_Order_Group", u"打印", [this] { printGroup(); }},
+                  {"MenuItem_Delete_Order_Group", u"删除", [this] { BitBtn_Delete_Order_GroupClick(); }}},
+                 "MenuItem_First_Order_Group", "MenuItem_Last_Order_Group");
+    PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL =
+        makeMenu("PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL", DBGrid_JIN_HUO_BIAO_DETAIL, *m_detail,
+                 {{"MenuItem_Edit_Order_Detial", u"编辑", [] {}, false},
+                  {"MenuItem_Print_Order_Detial", u"打印", [this] { printDetail(); }},
+                  {"MenuItem_Delete_Order_Detail", u"删除", [this] { BitBtn_Delete_Order_DetialClick(); }}},
+                 "MenuItem_First_Order_Detial", "MenuItem_Last_Order_Detial");
 }
 
 bool OrderListPage::eventFilter(QObject* watched, QEvent* event) {
@@ -239,23 +195,4 @@ bool OrderListPage::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return f.TabSheet_Add->inputKey(key, static_cast<QWidget*>(watched));
-}
-
-void OrderListPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    DocumentPages::Fit_Width(m_filterLayout, width(), 1100);
-    Layout_Order_List_Grid_Columns();
-    Layout_Order_Detail_Grid_Columns();
-}
-
-void OrderListPage::Layout_Order_List_Grid_Columns() {
-    ListGrid::Layout_Columns(DBGrid_JIN_HUO_BIAO_GROUP, *m_group, Group_Columns);
-}
-
-void OrderListPage::Layout_Order_Detail_Grid_Columns() {
-    ListGrid::Layout_Columns(DBGrid_JIN_HUO_BIAO_DETAIL, *m_detail, Detail_Columns);
-}
-
-bool OrderListPage::guarded(const QString& failed, const std::function<void()>& step) {
-    return DocumentPages::Guarded(f.context().prompts(), failed, step);
 }

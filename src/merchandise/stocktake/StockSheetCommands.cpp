@@ -44,8 +44,8 @@ void StockSheetPage::TabSheet_ListShow() {
             ComboBox_Select_Person->setEditText(person);
     });
     groupStatus();
-    Layout_Group_Grid_Columns();
-    Layout_Detail_Grid_Columns();
+    layOutGroupColumns();
+    layOutDetailColumns();
 }
 
 void StockSheetPage::BitBtn_SearchClick() {
@@ -58,13 +58,13 @@ void StockSheetPage::BitBtn_SearchClick() {
 void StockSheetPage::groupOpened() {
     showTotals(StockSheetList::Totals_Of(*m_group), Edit_GROUP_Records_Count, Edit_KU_CUN_SHU_LIANG1,
                Edit_PAN_DIAN_SHU_LIANG1, Edit_PAN_CUN_CHA_E1);
-    Layout_Group_Grid_Columns();
+    layOutGroupColumns();
 }
 
 void StockSheetPage::detailOpened() {
     showTotals(StockSheetList::Totals_Of(*m_detail), Edit_DETIAL_Records_Count, Edit_KU_CUN_SHU_LIANG2,
                Edit_PAN_DIAN_SHU_LIANG2, Edit_PAN_CUN_CHA_E2);
-    Layout_Detail_Grid_Columns();
+    layOutDetailColumns();
 }
 
 void StockSheetPage::Datasource_PAN_DIAN_BIAO_GROUPDataChange() {
@@ -112,11 +112,6 @@ bool StockSheetPage::locateSheet(qint64 number) {
     return m_group->isOpen() && m_group->locate(QStringLiteral("DAN_HAO"), number);
 }
 
-void StockSheetPage::BitBtn_Find_OrderClick() {
-    DocumentPages::Find_Number(f.context().prompts(), *m_group, QStringLiteral("DAN_HAO"),
-                               QStringLiteral("找不到此盘点单。"));
-}
-
 void StockSheetPage::BitBtn_Delete_Order_GroupClick() {
     if (!m_group->isOpen() || m_group->rowCount() == 0)
         return;
@@ -153,8 +148,4 @@ void StockSheetPage::BitBtn_Update_OrdersClick() {
         return;
     if (result == StockTakePosting::ApplyResult::AlreadyApplied)
         prompts.message(QStringLiteral("此盘点单已更新过库存。"));
-}
-
-void StockSheetPage::exportList(TableQuery& list) {
-    DocumentPages::Export_List(f.context().prompts(), list);
 }

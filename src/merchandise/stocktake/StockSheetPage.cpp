@@ -46,63 +46,37 @@ const ListGridColumn Detail_Columns[] = {
 }  // namespace
 
 StockSheetPage::StockSheetPage(Tform_stock_taking& form)
-    : f(form),
-      m_group(new TableQuery(form.context().db(), QStringLiteral("PAN_DIAN_BIAO"), this)),
-      m_detail(new TableQuery(form.context().db(), QStringLiteral("PAN_DIAN_BIAO"), this)) {
-    setObjectName(QStringLiteral("TabSheet_List"));
-    m_group->setObjectName(QStringLiteral("ZQuery_PAN_DIAN_BIAO_GROUP"));
-    m_detail->setObjectName(QStringLiteral("ZQuery_PAN_DIAN_BIAO_DETIAL"));
-    ListGrid::Setup_Columns(*m_group, Group_Columns);
-    ListGrid::Setup_Columns(*m_detail, Detail_Columns);
-    m_detail->setRowNumberField(QStringLiteral("ID"));
-    DBGrid_PAN_DIAN_BIAO_GROUP =
-        ListGrid::Make_Grid(this, QStringLiteral("DBGrid_PAN_DIAN_BIAO_GROUP"), *m_group);
-    DBGrid_PAN_DIAN_BIAO_DETIAL =
-        ListGrid::Make_Grid(this, QStringLiteral("DBGrid_PAN_DIAN_BIAO_DETIAL"), *m_detail);
-
+    : DocumentListPage(form, {"PAN_DIAN_BIAO", "ZQuery_PAN_DIAN_BIAO_GROUP", "ZQuery_PAN_DIAN_BIAO_DETIAL",
+                              "DBGrid_PAN_DIAN_BIAO_GROUP", "DBGrid_PAN_DIAN_BIAO_DETIAL", Group_Columns,
+                              Detail_Columns, "DAN_HAO", u"找不到此盘点单。", 1000}),
+      f(form) {
+    DBGrid_PAN_DIAN_BIAO_GROUP = m_groupGrid;
+    DBGrid_PAN_DIAN_BIAO_DETIAL = m_detailGrid;
     QWidget* groupPanel = ListGrid::Stacked_Pane(this, {buildGroupTotals(), DBGrid_PAN_DIAN_BIAO_GROUP},
                                                  DBGrid_PAN_DIAN_BIAO_GROUP);
     QWidget* detailPanel =
         ListGrid::Stacked_Pane(this, {buildDetailBar(), DBGrid_PAN_DIAN_BIAO_DETIAL, buildDetailTotals()},
                                DBGrid_PAN_DIAN_BIAO_DETIAL);
-    DocumentPages::Lay_Out_List_Page(this, buildFilters(), groupPanel, detailPanel);
+    layOut(buildFilters(), groupPanel, detailPanel);
     buildMenus();
 
-    connect(m_group, &TableQuery::opened, this, &StockSheetPage::groupOpened);
     connect(m_group, &TableQuery::currentRowChanged, this,
             &StockSheetPage::Datasource_PAN_DIAN_BIAO_GROUPDataChange);
-    connect(m_detail, &TableQuery::opened, this, &StockSheetPage::detailOpened);
     connect(m_detail, &TableQuery::currentRowChanged, this,
             &StockSheetPage::Datasource_PAN_DIAN_BIAO_DETIALDataChange);
 }
 
 QWidget* StockSheetPage::buildFilters() {
-    auto* panel = Named(new QWidget(this), "Panel6");
-    const DocumentPages::Date_Range range = DocumentPages::Make_Date_Range(panel);
-    ComboBox_Select_Date = range.preset;
-    DateEdit_Min = range.min;
-    DateEdit_Max = range.max;
+    QWidget* panel = beginFilters();
     ComboBox_Select_Person = Named(new QComboBox(panel), "ComboBox_Select_Person");
     ComboBox_Select_Person->setEditable(true);
     ComboBox_Select_Person->setInsertPolicy(QComboBox::NoInsert);
     ComboBox_Select_Person->setMinimumContentsLength(8);
     ComboBox_Select_Person->addItem(QStringLiteral("所有员工"));
-    const DocumentPages::List_Buttons buttons = DocumentPages::Make_List_Buttons(panel);
-    BitBtn_Search = buttons.search;
-    BitBtn_Find_Order = buttons.find;
-    BitBtn_Print_Order_Group = buttons.print;
-    BitBtn_Delete_Order_Group = buttons.remove;
-    BitBtn_Export_Order_Group = buttons.exportList;
-    BitBtn_Import_Order_Group = buttons.import;
-    // The buttons beside the filters, or under them on a narrow screen (resizeEvent).
-    m_filterLayout = DocumentPages::Lay_Out_Filters(
-        panel,
-        {{"Label21", u"日期：", ComboBox_Select_Date},
-         {"Label9", u"从", DateEdit_Min},
-         {"Label10", u"到", DateEdit_Max},
-         {"Label11", u"操作员：", ComboBox_Select_Person, 1}},
-        {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group, BitBtn_Delete_Order_Group,
-         BitBtn_Export_Order_Group, BitBtn_Import_Order_Group});
+    endFilters(panel, {{"Label21", u"日期：", ComboBox_Select_Date},
+                       {"Label9", u"从", DateEdit_Min},
+                       {"Label10", u"到", DateEdit_Max},
+                       {"Label11", u"操作员：", ComboBox_Select_Person, 1}});
 
     f.setHint(BitBtn_Search, QStringLiteral("点此按钮查询盘点记录。"));
     f.setHint(BitBtn_Find_Order, QStringLiteral("点此按钮查询指定盘点单号。"));
@@ -115,12 +89,6 @@ QWidget* StockSheetPage::buildFilters() {
     f.setHint(DateEdit_Min, QStringLiteral("此处选择查询的开始日期。"));
     f.setHint(DateEdit_Max, QStringLiteral("此处显示查询的结束日期。"));
 
-    connect(BitBtn_Search, &QPushButton::clicked, this, &StockSheetPage::BitBtn_SearchClick);
-    connect(BitBtn_Find_Order, &QPushButton::clicked, this, &StockSheetPage::BitBtn_Find_OrderClick);
-    connect(BitBtn_Print_Order_Group, &QPushButton::clicked, this, &StockSheetPage::printGroup);
-    connect(BitBtn_Delete_Order_Group, &QPushButton::clicked, this,
-            &StockSheetPage::BitBtn_Delete_Order_GroupClick);
-    connect(BitBtn_Export_Order_Group, &QPushButton::clicked, this, [this] { exportList(*m_group); });
     return panel;
 }
 
@@ -177,46 +145,17 @@ QWidget* StockSheetPage::buildDetailTotals() {
 }
 
 void StockSheetPage::buildMenus() {
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                             const std::function<void()>& run) { Menu_Item(menu, name, caption, this, run); };
-    QMenu* group = PopupMenu_DBGrid_PAN_DIAN_BIAO_GROUP =
-        Named(new QMenu(this), "PopupMenu_DBGrid_PAN_DIAN_BIAO_GROUP");
-    item(group, "MenuItem_Find_Orders", QStringLiteral("查找"), [this] { BitBtn_Find_OrderClick(); });
-    item(group, "MenuItem_Export_Group", QStringLiteral("导出"), [this] { exportList(*m_group); });
-    item(group, "MenuItem_Print_Order_Group", QStringLiteral("打印"), [this] { printGroup(); });
-    item(group, "MenuItem_Delete_Order_Group", QStringLiteral("删除"),
-         [this] { BitBtn_Delete_Order_GroupClick(); });
-    group->addSeparator();
-    DocumentPages::Add_Move_Items(group, DBGrid_PAN_DIAN_BIAO_GROUP, this, "MenuItem_First_Order_Group",
-                                  "MenuItem_Last_Order_Group");
-    QMenu* detail = PopupMenu_DBGrid_PAN_DIAN_BIAO_DETIAL =
-        Named(new QMenu(this), "PopupMenu_DBGrid_PAN_DIAN_BIAO_DETIAL");
-    item(detail, "MenuItem_Export_Detial", QStringLiteral("导出"), [this] { exportList(*m_detail); });
-    item(detail, "MenuItem_Print_Order_Detial", QStringLiteral("打印"), [this] { printDetail(); });
-    item(detail, "MenuItem_Delete_Order_Detail", QStringLiteral("删除"),
-         [this] { BitBtn_Delete_Order_DetialClick(); });
-    detail->addSeparator();
-    DocumentPages::Add_Move_Items(detail, DBGrid_PAN_DIAN_BIAO_DETIAL, this, "MenuItem_First_Order_Detial",
-                                  "MenuItem_Last_Order_Detial");
-    ListGrid::Attach_Menu(DBGrid_PAN_DIAN_BIAO_GROUP, group, *m_group);
-    ListGrid::Attach_Menu(DBGrid_PAN_DIAN_BIAO_DETIAL, detail, *m_detail);
-}
-
-void StockSheetPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    DocumentPages::Fit_Width(m_filterLayout, width(), 1000);
-    Layout_Group_Grid_Columns();
-    Layout_Detail_Grid_Columns();
-}
-
-void StockSheetPage::Layout_Group_Grid_Columns() {
-    ListGrid::Layout_Columns(DBGrid_PAN_DIAN_BIAO_GROUP, *m_group, Group_Columns);
-}
-
-void StockSheetPage::Layout_Detail_Grid_Columns() {
-    ListGrid::Layout_Columns(DBGrid_PAN_DIAN_BIAO_DETIAL, *m_detail, Detail_Columns);
-}
-
-bool StockSheetPage::guarded(const QString& failed, const std::function<void()>& step) {
-    return DocumentPages::Guarded(f.context().prompts(), failed, step);
+    PopupMenu_DBGrid_PAN_DIAN_BIAO_GROUP =
+        makeMenu("PopupMenu_DBGrid_PAN_DIAN_BIAO_GROUP", DBGrid_PAN_DIAN_BIAO_GROUP, *m_group,
+                 {{"MenuItem_Find_Orders", u"查找", [this] { BitBtn_Find_OrderClick(); }},
+                  {"MenuItem_Export_Group", u"导出", [this] { exportList(*m_group); }},
+                  {"MenuItem_Print_Order_Group", u"打印", [this] { printGroup(); }},
+                  {"MenuItem_Delete_Order_Group", u"删除", [this] { BitBtn_Delete_Order_GroupClick(); }}},
+                 "MenuItem_First_Order_Group", "MenuItem_Last_Order_Group");
+    PopupMenu_DBGrid_PAN_DIAN_BIAO_DETIAL =
+        makeMenu("PopupMenu_DBGrid_PAN_DIAN_BIAO_DETIAL", DBGrid_PAN_DIAN_BIAO_DETIAL, *m_detail,
+                 {{"MenuItem_Export_Detial", u"导出", [this] { exportList(*m_detail); }},
+                  {"MenuItem_Print_Order_Detial", u"打印", [this] { printDetail(); }},
+                  {"MenuItem_Delete_Order_Detail", u"删除", [this] { BitBtn_Delete_Order_DetialClick(); }}},
+                 "MenuItem_First_Order_Detial", "MenuItem_Last_Order_Detial");
 }
