@@ -8,10 +8,12 @@
 #include "core/logic/DateRangePresets.h"
 #include "core/windows/DatePresetInputs.h"
 #include "core/windows/GridHelpers.h"
+#include "merchandise/entry/ItemEntryBox.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -151,6 +153,58 @@ QString Line_Text(const TableQuery& lines) {
     return Line_Text(lines.currentRow(), {Current_Text(lines, "TIAO_MA"), Current_Text(lines, "PIN_MING"),
                                           Current_Text(lines, "DAN_WEI"), Current_Text(lines, "GUI_GE"),
                                           Current_Text(lines, "LEI_BIE")});
+}
+
+std::optional<bool> Entry_Key(const Entry_Keys& keys, int key, bool moveTaken) {
+    if (keys.entry->listKey(key))
+        return true;
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            keys.read->click();
+            return true;
+        case Qt::Key_F2:
+            keys.f2();
+            return true;
+        case Qt::Key_Up:
+            GridHelpers::Dataset_Prior(keys.grid);
+            return moveTaken;
+        case Qt::Key_Down:
+            GridHelpers::Dataset_Next(keys.grid);
+            return moveTaken;
+        case Qt::Key_Delete:
+            keys.remove();
+            return false;
+        case Qt::Key_Menu:
+            keys.menu();
+            return true;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool Typed_Command(const QLineEdit* box, const QKeyEvent* key, const Line_Commands& commands) {
+    if (!box->text().trimmed().isEmpty() || key->text().size() != 1)
+        return false;
+    const QChar c = key->text().front();
+    if (c == u' ') {
+        commands.pick();
+        return true;
+    }
+    const std::function<void()>* run = nullptr;
+    if (c == u'*')
+        run = &commands.quantity;
+    else if (c == u'~')
+        run = &commands.price;
+    else if (c == u'$')
+        run = &commands.amount;
+    else if (c == u'-' || c == u'_')
+        run = &commands.less;
+    else if (c == u'=' || c == u'+')
+        run = &commands.more;
+    if (run && *run)
+        (*run)();
+    return false;
 }
 
 Save_Buttons Make_Save_Buttons(QWidget* panel) {

@@ -8,9 +8,13 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QBoxLayout;
+class ItemEntryBox;
 class QComboBox;
+class QKeyEvent;
+class QLineEdit;
 class QDateEdit;
 class QMenu;
 class QPushButton;
@@ -91,6 +95,33 @@ struct Save_Buttons {
     QPushButton* cancel;
 };
 Save_Buttons Make_Save_Buttons(QWidget* panel);
+
+// The entry box's keys on an entry page: the type-ahead list's keys; Enter presses `read`; F2
+// runs `f2`; Up and Down move in the grid (taken when `moveTaken`); Delete runs `remove` and
+// goes on to the box; the menu key runs `menu`. Nothing for other keys, else whether the key
+// is taken.
+struct Entry_Keys {
+    ItemEntryBox* entry;
+    QPushButton* read;
+    std::function<void()> f2;
+    QTableView* grid;
+    std::function<void()> remove;
+    std::function<void()> menu;
+};
+std::optional<bool> Entry_Key(const Entry_Keys& keys, int key, bool moveTaken);
+
+// The line commands a character typed into the empty entry box runs: the space opens the
+// picker (the key is taken), "*" edits the quantity, "~" the price and "$" the amount where
+// the page has them, "-" and "_" take one off, "=" and "+" add one (the box drops them).
+struct Line_Commands {
+    std::function<void()> pick;
+    std::function<void()> quantity;
+    std::function<void()> price;
+    std::function<void()> amount;
+    std::function<void()> less;
+    std::function<void()> more;
+};
+bool Typed_Command(const QLineEdit* box, const QKeyEvent* key, const Line_Commands& commands);
 
 // Keeps a page's lines and their grid on one current row; `status` shows the current line.
 template <class Lines>

@@ -275,56 +275,24 @@ bool OrderEntryPage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (inputKey(key, static_cast<QWidget*>(watched)))
         return true;
-    if (watched != Edit_Enter || !Edit_Enter->text().trimmed().isEmpty() || key->text().size() != 1)
-        return false;
-    // Characters typed into the empty entry box are line commands; they reach the box, which
-    // drops them, except the space, which opens the item picker.
-    const QChar c = key->text().front();
-    if (c == u' ') {
-        openItemPicker({}, false);
-        return true;
-    }
-    if (c == u'~')
-        editLine(EditFocus::Price);
-    else if (c == u'$')
-        editLine(EditFocus::Amount);
-    else if (c == u'*')
-        editLine(EditFocus::Quantity);
-    else if (c == u'-' || c == u'_')
-        stepQuantity(-1);
-    else if (c == u'=' || c == u'+')
-        stepQuantity(1);
-    return false;
+    // Characters typed into the empty entry box are line commands.
+    return watched == Edit_Enter &&
+           DocumentPages::Typed_Command(
+               Edit_Enter, key,
+               {[this] { openItemPicker({}, false); }, [this] { editLine(EditFocus::Quantity); },
+                [this] { editLine(EditFocus::Price); }, [this] { editLine(EditFocus::Amount); },
+                [this] { stepQuantity(-1); }, [this] { stepQuantity(1); }});
 }
 
 bool OrderEntryPage::inputKey(QKeyEvent* event, QWidget* source) {
-    const int key = event->key();
-    if (m_entry->listKey(key))
-        return true;
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            BitBtn_Read_Barcode->click();
-            return true;
-        case Qt::Key_F2:
-            BitBtn_Read_Order_IdClick();
-            return true;
-        case Qt::Key_Up:
-            GridHelpers::Dataset_Prior(DBGrid_Orders);
-            return source == Edit_Enter;
-        case Qt::Key_Down:
-            GridHelpers::Dataset_Next(DBGrid_Orders);
-            return source == Edit_Enter;
-        case Qt::Key_Delete:
-            deleteLine();
-            return false;
-        case Qt::Key_Menu:
-            if (!MemDataset_Orders->isEmpty())
-                PopupMenu_DBGrid_Orders->popup(QCursor::pos());
-            return true;
-        default:
-            return false;
-    }
+    return DocumentPages::Entry_Key({m_entry, BitBtn_Read_Barcode, [this] { BitBtn_Read_Order_IdClick(); },
+                                     DBGrid_Orders, [this] { deleteLine(); },
+                                     [this] {
+                                         if (!MemDataset_Orders->isEmpty())
+                                             PopupMenu_DBGrid_Orders->popup(QCursor::pos());
+                                     }},
+                                    event->key(), source == Edit_Enter)
+        .value_or(false);
 }
 
 void OrderEntryPage::resizeEvent(QResizeEvent* event) {

@@ -223,48 +223,20 @@ bool StockCountPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool StockCountPage::entryKey(QKeyEvent* event) {
-    const int key = event->key();
-    if (m_entry->listKey(key))
-        return true;
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            BitBtn_Read_Barcode->click();
-            return true;
-        case Qt::Key_F2:
-            BitBtn_Locate_Barcode->click();
-            return true;
-        case Qt::Key_Up:
-            GridHelpers::Dataset_Prior(DBGrid_Stocks);
-            return true;
-        case Qt::Key_Down:
-            GridHelpers::Dataset_Next(DBGrid_Stocks);
-            return true;
-        case Qt::Key_Delete:
-            MenuItem_Delete_ItemClick();
-            return false;
-        case Qt::Key_Menu:
-            PopupMenu_DBGrid_Stocks->popup(QCursor::pos());
-            return true;
-        default:
-            break;
-    }
-    if (!Edit_Enter->text().trimmed().isEmpty() || event->text().size() != 1)
-        return false;
-    // Characters typed into the empty box are line commands; they reach the box, which drops
-    // them, except the space, which opens the item picker.
-    const QChar c = event->text().front();
-    if (c == u' ') {
-        openItemPicker({}, false);
-        return true;
-    }
-    if (c == u'*')
-        MenuItem_Edit_QuantityClick();
-    else if (c == u'-' || c == u'_')
-        stepQuantity(-1);
-    else if (c == u'=' || c == u'+')
-        stepQuantity(1);
-    return false;
+    if (const std::optional<bool> taken = DocumentPages::Entry_Key(
+            {m_entry, BitBtn_Read_Barcode, [this] { BitBtn_Locate_Barcode->click(); }, DBGrid_Stocks,
+             [this] { MenuItem_Delete_ItemClick(); },
+             [this] { PopupMenu_DBGrid_Stocks->popup(QCursor::pos()); }},
+            event->key(), true))
+        return *taken;
+    // Characters typed into the empty box are line commands.
+    return DocumentPages::Typed_Command(Edit_Enter, event,
+                                        {[this] { openItemPicker({}, false); },
+                                         [this] { MenuItem_Edit_QuantityClick(); },
+                                         {},
+                                         {},
+                                         [this] { stepQuantity(-1); },
+                                         [this] { stepQuantity(1); }});
 }
 
 void StockCountPage::resizeEvent(QResizeEvent* event) {
