@@ -12,7 +12,6 @@
 #include "merchandise/purchase/PurchaseLines.h"
 #include "merchandise/purchase/Tform_orders.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>

@@ -9,7 +9,6 @@
 #include "merchandise/stocktake/StockCountList.h"
 #include "merchandise/stocktake/Tform_stock_taking.h"
 
-#include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,13 +9,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 using namespace FormControls;
 
