@@ -1,6 +1,7 @@
 #include "core/db/SchemaUpgrade.h"
 
 #include "core/db/BirthdayKey.h"
+#include "core/db/DebtBalances.h"
 #include "core/db/Transaction.h"
 
 #include <QThread>
@@ -136,6 +137,7 @@ const IndexDef Indexes[] = {
     {"IX_ZFB_HUI_YUAN_KA_HAO_U", "ZHI_FU_BIAO", "UPPER(HUI_YUAN_KA_HAO)", true},
     {"IX_JFD_KA_HAO_U", "JI_FEN_DUI_HUAN_BIAO", "UPPER(KA_HAO)", true},
     {"IX_HYB_SHENG_RI_K", "HUI_YUAN_BIAO", Member_Birthday_Key, true},
+    {"IX_QZHZ_KE_HU_XING_MING", "QIAN_ZHANG_HUI_ZONG_BIAO", "KE_HU_XING_MING", false},
 };
 
 }  // namespace
@@ -372,8 +374,62 @@ void SchemaUpgrade::run() {
               QStringLiteral("INTEGER"));
     // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
     addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
+    keepDebtBalances();
 
     Ensure_Indexes(m_db);
+}
+
+// The kept balances of the receivables: the table with the record of its pending fill, the
+// lock row, the trigger, then the fill (once: the record goes with it).
+void SchemaUpgrade::keepDebtBalances() {
+    const QString& table = DebtBalances::Table;
+    if (!m_db.Table_Exists(Debts))
+        return;
+    bool pending = stepPending(table);
+    bool added = false;
+    if (!m_db.Table_Exists(table)) {
+        createTable(Steps, Steps_Table);
+        try {
+            Transaction add(m_db);
+            if (!pending)
+                m_db.exec(QStringLiteral("INSERT INTO XI_TONG_SHENG_JI_BIAO (BU_ZHOU) VALUES (?)"), {table});
+            m_db.exec(DebtBalances::Table_Sql());
+            add.commit();
+            ++m_changes;
+            pending = added = true;
+        } catch (const DbError&) {
+            // Another till has just made it; its record of the fill stays with it.
+            if (!m_db.Table_Exists(table))
+                throw;
+            pending = stepPending(table);
+        }
+    }
+    createTable(DebtBalances::Lock_Table, DebtBalances::Lock_Table_Sql());
+    if (!m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM QIAN_ZHANG_HUI_ZONG_SUO")).isValid())
+        m_db.exec(QStringLiteral("INSERT INTO QIAN_ZHANG_HUI_ZONG_SUO (ID) VALUES (1)"));
+    const auto triggerExists = [this] {
+        return m_db
+            .scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=?"),
+                    {DebtBalances::Trigger})
+            .isValid();
+    };
+    if (!triggerExists())
+        ddl(DebtBalances::Trigger_Sql(), triggerExists);
+    if (added && m_afterAdd)
+        m_afterAdd(table);
+    if (!pending)
+        return;
+    // From here on the trigger follows every write. Taking the lock row makes a till that
+    // writes a new customer's first row meanwhile conflict with the fill, and one that changes
+    // a row the fill replaces conflicts on that row: either side is retried, so no write is
+    // lost or counted twice.
+    runPosting(m_db, [&] {
+        m_db.exec(QStringLiteral("UPDATE QIAN_ZHANG_HUI_ZONG_SUO SET ID = ID"));
+        m_db.exec(QStringLiteral("DELETE FROM QIAN_ZHANG_HUI_ZONG_BIAO"));
+        m_db.exec(DebtBalances::Fill_Sql());
+        m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {table});
+    });
+    ++m_changes;
 }
 
 void Ensure_Indexes(Database& db) {

@@ -41,6 +41,7 @@ private:
     void addFilledColumn(const QString& column, const QString& table, const QString& type,
                          const std::function<void()>& place);
     bool stepPending(const QString& step);
+    void keepDebtBalances();
     // Runs a schema statement; when it fails, `done` tells whether another till has just
     // done the same (then it is not an error); otherwise it is tried again a few times.
     void ddl(const QString& sql, const std::function<bool()>& done);

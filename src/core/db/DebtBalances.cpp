@@ -1,0 +1,103 @@
+#include "core/db/DebtBalances.h"
+
+#include "core/db/Database.h"
+
+namespace DebtBalances {
+
+namespace {
+
+// Whether a row's time lies within the kept range, from the first moment of the first day
+// through the last moment of the last day as the receivables bind them (milliseconds).
+QString inRange(const char* row) {
+    return QStringLiteral(
+               "%1.SHI_JIAN >= TIMESTAMP '%2 00:00:00' AND %1.SHI_JIAN <= TIMESTAMP '%3 23:59:59.9990'")
+        .arg(QLatin1String(row), First_Day().toString(Qt::ISODate), Last_Day().toString(Qt::ISODate));
+}
+
+}  // namespace
+
+QDate First_Day() {
+    return QDate(1999, 1, 1);
+}
+
+QDate Last_Day() {
+    return QDate(9999, 12, 31);
+}
+
+bool Ready(const Database& db) {
+    if (!db.Table_Exists(Table))
+        return false;
+    // The upgrade records the fill as a pending step until it is done.
+    return !db.Table_Exists(QStringLiteral("XI_TONG_SHENG_JI_BIAO")) ||
+           !db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {Table}).isValid();
+}
+
+QString Table_Sql() {
+    return QStringLiteral(
+        "CREATE TABLE QIAN_ZHANG_HUI_ZONG_BIAO (KE_HU_XING_MING VARCHAR(255), LIAN_XI_DIAN_HUA "
+        "VARCHAR(255), ZONG_JIN_E D_MONEY NOT NULL)");
+}
+
+QString Lock_Table_Sql() {
+    return QStringLiteral("CREATE TABLE QIAN_ZHANG_HUI_ZONG_SUO (ID INTEGER NOT NULL PRIMARY KEY)");
+}
+
+// The customer's row changes relatively; an amount of 0 changes nothing and makes no row.
+// Names and phones are matched with the engine's comparison, the one its grouping uses. No
+// unique key can span both texts (the index key limit), so a customer's first row is made only
+// after updating the lock row: two tills making the same customer's row at once conflict
+// there, and the later one's posting is retried and then finds the row.
+QString Trigger_Sql() {
+    return QStringLiteral(
+               "CREATE TRIGGER QIAN_ZHANG_HUI_ZONG FOR QIAN_ZHANG_BIAO AFTER INSERT OR UPDATE OR DELETE AS\n"
+               "  DECLARE OLD_AMOUNT NUMERIC(18,4) = 0;\n"
+               "  DECLARE NEW_AMOUNT NUMERIC(18,4) = 0;\n"
+               "  DECLARE PROCEDURE ADD_TO (NAME TYPE OF COLUMN QIAN_ZHANG_HUI_ZONG_BIAO.KE_HU_XING_MING,\n"
+               "      PHONE TYPE OF COLUMN QIAN_ZHANG_HUI_ZONG_BIAO.LIAN_XI_DIAN_HUA, AMOUNT NUMERIC(18,4)) AS\n"
+               "  BEGIN\n"
+               "    IF (AMOUNT = 0) THEN EXIT;\n"
+               "    UPDATE QIAN_ZHANG_HUI_ZONG_BIAO SET ZONG_JIN_E = ZONG_JIN_E + :AMOUNT\n"
+               "      WHERE KE_HU_XING_MING IS NOT DISTINCT FROM :NAME\n"
+               "        AND LIAN_XI_DIAN_HUA IS NOT DISTINCT FROM :PHONE;\n"
+               "    IF (ROW_COUNT = 0) THEN\n"
+               "    BEGIN\n"
+               "      UPDATE QIAN_ZHANG_HUI_ZONG_SUO SET ID = ID;\n"
+               "      UPDATE QIAN_ZHANG_HUI_ZONG_BIAO SET ZONG_JIN_E = ZONG_JIN_E + :AMOUNT\n"
+               "        WHERE KE_HU_XING_MING IS NOT DISTINCT FROM :NAME\n"
+               "          AND LIAN_XI_DIAN_HUA IS NOT DISTINCT FROM :PHONE;\n"
+               "      IF (ROW_COUNT = 0) THEN\n"
+               "        INSERT INTO QIAN_ZHANG_HUI_ZONG_BIAO (KE_HU_XING_MING, LIAN_XI_DIAN_HUA, ZONG_JIN_E)\n"
+               "          VALUES (:NAME, :PHONE, :AMOUNT);\n"
+               "    END\n"
+               "  END\n"
+               "BEGIN\n"
+               "  IF (NOT INSERTING AND ") +
+           inRange("OLD") +
+           QStringLiteral(
+               ") THEN OLD_AMOUNT = COALESCE(OLD.ZONG_JIN_E, 0);\n"
+               "  IF (NOT DELETING AND ") +
+           inRange("NEW") +
+           QStringLiteral(
+               ") THEN NEW_AMOUNT = COALESCE(NEW.ZONG_JIN_E, 0);\n"
+               "  IF (UPDATING AND OLD.KE_HU_XING_MING IS NOT DISTINCT FROM NEW.KE_HU_XING_MING AND\n"
+               "      OLD.LIAN_XI_DIAN_HUA IS NOT DISTINCT FROM NEW.LIAN_XI_DIAN_HUA) THEN\n"
+               "    EXECUTE PROCEDURE ADD_TO (NEW.KE_HU_XING_MING, NEW.LIAN_XI_DIAN_HUA, NEW_AMOUNT - OLD_AMOUNT);\n"
+               "  ELSE\n"
+               "  BEGIN\n"
+               "    EXECUTE PROCEDURE ADD_TO (OLD.KE_HU_XING_MING, OLD.LIAN_XI_DIAN_HUA, -OLD_AMOUNT);\n"
+               "    EXECUTE PROCEDURE ADD_TO (NEW.KE_HU_XING_MING, NEW.LIAN_XI_DIAN_HUA, NEW_AMOUNT);\n"
+               "  END\n"
+               "END");
+}
+
+QString Fill_Sql() {
+    return QStringLiteral(
+               "INSERT INTO QIAN_ZHANG_HUI_ZONG_BIAO (KE_HU_XING_MING, LIAN_XI_DIAN_HUA, ZONG_JIN_E) "
+               "SELECT R.KE_HU_XING_MING, R.LIAN_XI_DIAN_HUA, SUM(COALESCE(R.ZONG_JIN_E, 0)) "
+               "FROM QIAN_ZHANG_BIAO R WHERE ") +
+           inRange("R") +
+           QStringLiteral(
+               " GROUP BY R.KE_HU_XING_MING, R.LIAN_XI_DIAN_HUA HAVING SUM(COALESCE(R.ZONG_JIN_E, 0)) <> 0");
+}
+
+}  // namespace DebtBalances
