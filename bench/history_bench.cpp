@@ -289,7 +289,8 @@ int main(int argc, char* argv[]) {
                 BenchReport::out()
                     << u"  the search alone: p50 %1 ms  p95 %2 ms (processor time p50 %3 ms); "
                        u"the summary statement alone: p50 %4 ms  p95 %5 ms (processor time p50 "
-                       u"%6 ms); the specified grouping statement: p50 %7 ms\n"_s.arg(search.percentile(50), 0, 'f', 1)
+                       u"%6 ms); the specified grouping statement: p50 %7 ms\n"_s
+                           .arg(search.percentile(50), 0, 'f', 1)
                            .arg(search.percentile(95), 0, 'f', 1)
                            .arg(searchCpu.percentile(50), 0, 'f', 1)
                            .arg(statement.percentile(50), 0, 'f', 1)

@@ -29,7 +29,8 @@ bool Ready(const Database& db) {
         return false;
     // The upgrade records the fill as a pending step until it is done.
     return !db.Table_Exists(QStringLiteral("XI_TONG_SHENG_JI_BIAO")) ||
-           !db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {Table}).isValid();
+           !db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {Table})
+                .isValid();
 }
 
 QString Table_Sql() {
@@ -43,31 +44,42 @@ QString Lock_Table_Sql() {
 }
 
 // The customer's row changes relatively; an amount of 0 changes nothing and makes no row.
-// Names and phones are matched with the engine's comparison, the one its grouping uses. No
-// unique key can span both texts (the index key limit), so a customer's first row is made only
-// after updating the lock row: two tills making the same customer's row at once conflict
-// there, and the later one's posting is retried and then finds the row.
+// Names and phones are matched with the engine's comparison, the one its grouping uses: texts
+// that differ only in trailing spaces are one customer, shown as the engine's grouping shows
+// them, spelt as the latest row written (RESPELL). No unique key can span both texts (the
+// index key limit), so a customer's first row is made only after updating the lock row: two
+// tills making the same customer's row at once conflict there, and the later one's posting is
+// retried and then finds the row. Variables are written ": NAME", since the driver would take
+// ":NAME" for a placeholder of its own.
 QString Trigger_Sql() {
     return QStringLiteral(
                "CREATE TRIGGER QIAN_ZHANG_HUI_ZONG FOR QIAN_ZHANG_BIAO AFTER INSERT OR UPDATE OR DELETE AS\n"
                "  DECLARE OLD_AMOUNT NUMERIC(18,4) = 0;\n"
                "  DECLARE NEW_AMOUNT NUMERIC(18,4) = 0;\n"
-               "  DECLARE PROCEDURE ADD_TO (NAME TYPE OF COLUMN QIAN_ZHANG_HUI_ZONG_BIAO.KE_HU_XING_MING,\n"
-               "      PHONE TYPE OF COLUMN QIAN_ZHANG_HUI_ZONG_BIAO.LIAN_XI_DIAN_HUA, AMOUNT NUMERIC(18,4)) AS\n"
+               "  DECLARE PROCEDURE ADD_TO (\n"
+               "      NAME TYPE OF COLUMN QIAN_ZHANG_HUI_ZONG_BIAO.KE_HU_XING_MING,\n"
+               "      PHONE TYPE OF COLUMN QIAN_ZHANG_HUI_ZONG_BIAO.LIAN_XI_DIAN_HUA,\n"
+               "      AMOUNT NUMERIC(18,4), RESPELL BOOLEAN) AS\n"
+               "    DECLARE LOCKED BOOLEAN = FALSE;\n"
                "  BEGIN\n"
                "    IF (AMOUNT = 0) THEN EXIT;\n"
-               "    UPDATE QIAN_ZHANG_HUI_ZONG_BIAO SET ZONG_JIN_E = ZONG_JIN_E + :AMOUNT\n"
-               "      WHERE KE_HU_XING_MING IS NOT DISTINCT FROM :NAME\n"
-               "        AND LIAN_XI_DIAN_HUA IS NOT DISTINCT FROM :PHONE;\n"
-               "    IF (ROW_COUNT = 0) THEN\n"
+               "    WHILE (TRUE) DO\n"
                "    BEGIN\n"
+               "      UPDATE QIAN_ZHANG_HUI_ZONG_BIAO SET ZONG_JIN_E = ZONG_JIN_E + : AMOUNT,\n"
+               "          KE_HU_XING_MING = IIF(: RESPELL, : NAME, KE_HU_XING_MING),\n"
+               "          LIAN_XI_DIAN_HUA = IIF(: RESPELL, : PHONE, LIAN_XI_DIAN_HUA)\n"
+               "        WHERE KE_HU_XING_MING IS NOT DISTINCT FROM : NAME\n"
+               "          AND LIAN_XI_DIAN_HUA IS NOT DISTINCT FROM : PHONE;\n"
+               "      IF (ROW_COUNT > 0) THEN EXIT;\n"
+               "      IF (LOCKED) THEN\n"
+               "      BEGIN\n"
+               "        INSERT INTO QIAN_ZHANG_HUI_ZONG_BIAO (KE_HU_XING_MING, LIAN_XI_DIAN_HUA, "
+               "ZONG_JIN_E)\n"
+               "          VALUES (: NAME, : PHONE, : AMOUNT);\n"
+               "        EXIT;\n"
+               "      END\n"
                "      UPDATE QIAN_ZHANG_HUI_ZONG_SUO SET ID = ID;\n"
-               "      UPDATE QIAN_ZHANG_HUI_ZONG_BIAO SET ZONG_JIN_E = ZONG_JIN_E + :AMOUNT\n"
-               "        WHERE KE_HU_XING_MING IS NOT DISTINCT FROM :NAME\n"
-               "          AND LIAN_XI_DIAN_HUA IS NOT DISTINCT FROM :PHONE;\n"
-               "      IF (ROW_COUNT = 0) THEN\n"
-               "        INSERT INTO QIAN_ZHANG_HUI_ZONG_BIAO (KE_HU_XING_MING, LIAN_XI_DIAN_HUA, ZONG_JIN_E)\n"
-               "          VALUES (:NAME, :PHONE, :AMOUNT);\n"
+               "      LOCKED = TRUE;\n"
                "    END\n"
                "  END\n"
                "BEGIN\n"
@@ -81,11 +93,14 @@ QString Trigger_Sql() {
                ") THEN NEW_AMOUNT = COALESCE(NEW.ZONG_JIN_E, 0);\n"
                "  IF (UPDATING AND OLD.KE_HU_XING_MING IS NOT DISTINCT FROM NEW.KE_HU_XING_MING AND\n"
                "      OLD.LIAN_XI_DIAN_HUA IS NOT DISTINCT FROM NEW.LIAN_XI_DIAN_HUA) THEN\n"
-               "    EXECUTE PROCEDURE ADD_TO (NEW.KE_HU_XING_MING, NEW.LIAN_XI_DIAN_HUA, NEW_AMOUNT - OLD_AMOUNT);\n"
+               "    EXECUTE PROCEDURE ADD_TO (NEW.KE_HU_XING_MING, NEW.LIAN_XI_DIAN_HUA,\n"
+               "      NEW_AMOUNT - OLD_AMOUNT, FALSE);\n"
                "  ELSE\n"
                "  BEGIN\n"
-               "    EXECUTE PROCEDURE ADD_TO (OLD.KE_HU_XING_MING, OLD.LIAN_XI_DIAN_HUA, -OLD_AMOUNT);\n"
-               "    EXECUTE PROCEDURE ADD_TO (NEW.KE_HU_XING_MING, NEW.LIAN_XI_DIAN_HUA, NEW_AMOUNT);\n"
+               "    EXECUTE PROCEDURE ADD_TO (OLD.KE_HU_XING_MING, OLD.LIAN_XI_DIAN_HUA, -OLD_AMOUNT, "
+               "FALSE);\n"
+               "    EXECUTE PROCEDURE ADD_TO (NEW.KE_HU_XING_MING, NEW.LIAN_XI_DIAN_HUA, NEW_AMOUNT, "
+               "INSERTING);\n"
                "  END\n"
                "END");
 }

@@ -43,9 +43,10 @@ QStringList shownRows(const QVector<QVector<QVariant>>& rows) {
 
 // The specified statement over "所有", read as the list reads it.
 QStringList plainRows(const Database& db) {
-    return shownRows(TableQuery::Read_Rows(db, DebtAccounts::Summary_Sql(),
-                                           {DebtAccounts::Range_Start(All_First), DebtAccounts::Range_End(All_Last)})
-                         .rows);
+    return shownRows(
+        TableQuery::Read_Rows(db, DebtAccounts::Summary_Sql(),
+                              {DebtAccounts::Range_Start(All_First), DebtAccounts::Range_End(All_Last)})
+            .rows);
 }
 
 // The summary the accounts show over "所有".
@@ -76,15 +77,17 @@ void run(Database& db, const QString& step) {
         Sell_On_Credit(db, f.at(1), f.at(2), *Money::parse(f.at(3)), f.at(4).toLongLong());
     } else if (what == u"repay") {
         DebtAccounts a(db);
-        QCOMPARE(a.Post_Repayment(text(f.at(1)), text(f.at(2)), QVariant(), *Money::parse(f.at(3)), u"admin"_s),
-                 DebtAccounts::Repayment::Posted);
+        QCOMPARE(
+            a.Post_Repayment(text(f.at(1)), text(f.at(2)), QVariant(), *Money::parse(f.at(3)), u"admin"_s),
+            DebtAccounts::Repayment::Posted);
     } else if (what == u"row") {
-        db.exec(u"INSERT INTO QIAN_ZHANG_BIAO (ID, KE_HU_XING_MING, LIAN_XI_DIAN_HUA, ZONG_JIN_E, SHI_JIAN) "
-                "VALUES (GEN_ID(S_QIAN_ZHANG_BIAO_ID, 1), ?, ?, ?, ?)"_s,
-                {text(f.at(1)), text(f.at(2)),
-                 f.at(3) == u"~" ? QVariant(QMetaType::fromType<double>()) : moneyValue(*Money::parse(f.at(3))),
-                 f.at(4) == u"~" ? QVariant(QMetaType::fromType<QDateTime>())
-                                 : QVariant(QDateTime::fromString(f.at(4), u"yyyy-MM-dd hh:mm:ss.zzz"_s))});
+        db.exec(
+            u"INSERT INTO QIAN_ZHANG_BIAO (ID, KE_HU_XING_MING, LIAN_XI_DIAN_HUA, ZONG_JIN_E, SHI_JIAN) "
+            "VALUES (GEN_ID(S_QIAN_ZHANG_BIAO_ID, 1), ?, ?, ?, ?)"_s,
+            {text(f.at(1)), text(f.at(2)),
+             f.at(3) == u"~" ? QVariant(QMetaType::fromType<double>()) : moneyValue(*Money::parse(f.at(3))),
+             f.at(4) == u"~" ? QVariant(QMetaType::fromType<QDateTime>())
+                             : QVariant(QDateTime::fromString(f.at(4), u"yyyy-MM-dd hh:mm:ss.zzz"_s))});
     } else if (what == u"delete") {
         QVERIFY(SaleDeletion::Delete_Receipt(db, f.at(1).toLongLong()).deleted);
     } else if (what == u"update") {
@@ -143,7 +146,8 @@ void DebtBalancesTest::keptRowsAreTheStatementRows_data() {
     QTest::newRow("an update of the time out of the range and back")
         << QStringList{u"sale|张三|138|-100|1"_s, u"sale|张三|138|-30|2"_s,
                        u"update|1|SHI_JIAN = TIMESTAMP '1998-12-31 23:59:59.9990'"_s,
-                       u"update|2|SHI_JIAN = NULL"_s, u"update|2|SHI_JIAN = TIMESTAMP '1999-01-01 00:00:00'"_s}
+                       u"update|2|SHI_JIAN = NULL"_s,
+                       u"update|2|SHI_JIAN = TIMESTAMP '1999-01-01 00:00:00'"_s}
         << QStringList{u"张三|138|-30"_s};
     QTest::newRow("one name with two phones")
         << QStringList{u"sale|张三|138|-10|1"_s, u"sale|张三|139|-20|2"_s, u"repay|张三|139|20"_s,
@@ -156,15 +160,14 @@ void DebtBalancesTest::keptRowsAreTheStatementRows_data() {
     QTest::newRow("names that differ in case or trailing spaces")
         << QStringList{u"row|abc|1|-10|"_s + now, u"row|ABC|1|-5|"_s + now, u"row|abc |1|-2|"_s + now,
                        u"row|Abc|1 |-1|"_s + now}
-        << QStringList{u"ABC|1|-5"_s, u"Abc|1 |-1"_s, u"abc|1|-12"_s};
+        << QStringList{u"ABC|1|-5"_s, u"Abc|1 |-1"_s, u"abc |1|-12"_s};
     QTest::newRow("times at the range's edges")
         << QStringList{u"row|甲|1|-1|1998-12-31 23:59:59.999"_s, u"row|甲|1|-2|1999-01-01 00:00:00.000"_s,
                        u"row|甲|1|-4|~"_s, u"row|甲|1|-8|9999-12-31 23:59:59.999"_s}
         << QStringList{u"甲|1|-10"_s};
-    QTest::newRow("amounts of zero and NULL")
-        << QStringList{u"row|甲|1|0|"_s + now, u"row|乙|1|~|"_s + now, u"row|乙|1|-3|"_s + now,
-                       u"row|丙|1|~|"_s + now}
-        << QStringList{u"乙|1|-3"_s};
+    QTest::newRow("amounts of zero and NULL") << QStringList{u"row|甲|1|0|"_s + now, u"row|乙|1|~|"_s + now,
+                                                             u"row|乙|1|-3|"_s + now, u"row|丙|1|~|"_s + now}
+                                              << QStringList{u"乙|1|-3"_s};
     QTest::newRow("the data initialiser")
         << QStringList{u"sale|张三|138|-100|1"_s, u"repay|张三|138|10"_s, u"sale|李四|139|-20|2"_s,
                        u"initialise"_s, u"sale|李四|139|-7|3"_s}
@@ -175,7 +178,8 @@ void DebtBalancesTest::keptRowsAreTheStatementRows() {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, summary);
     TestDb t;
-    t.db().exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG) VALUES (1, '6901', '可乐', 100)"_s);
+    t.db().exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG) VALUES (1, '6901', '可乐', 100)"_s);
     DebtAccounts accounts(t.db());
     for (const QString& step : steps) {
         run(t.db(), step);
@@ -242,7 +246,8 @@ void DebtBalancesTest::upgradeFillsAnExistingDatabaseOnce() {
     SchemaUpgrade second(t.db());
     second.run();
     QCOMPARE(second.changes(), 0);
-    QCOMPARE(summaryRows(accounts), (QStringList{u"<null>|<null>|-6"_s, u"张三|<null>|-5"_s, u"张三|138|-71"_s}));
+    QCOMPARE(summaryRows(accounts),
+             (QStringList{u"<null>|<null>|-6"_s, u"张三|<null>|-5"_s, u"张三|138|-71"_s}));
     QCOMPARE(summaryRows(accounts), plainRows(t.db()));
 }
 
@@ -268,7 +273,8 @@ void DebtBalancesTest::interruptedUpgradeFillsOnTheNextStart() {
     SchemaUpgrade second(t.db());
     second.run();
     QVERIFY(DebtBalances::Ready(t.db()));
-    QCOMPARE(summaryRows(accounts), (QStringList{u"<null>|<null>|-6"_s, u"张三|<null>|-5"_s, u"张三|138|-71"_s}));
+    QCOMPARE(summaryRows(accounts),
+             (QStringList{u"<null>|<null>|-6"_s, u"张三|<null>|-5"_s, u"张三|138|-71"_s}));
     QVERIFY(readsKeptBalances(accounts));
     QCOMPARE(summaryRows(accounts), plainRows(t.db()));
 }

@@ -103,7 +103,8 @@ void DebtRaceTest::twoTillsSellingOnCreditAtOnce() {
     ServerDb shop;
     auto a = shop.connectTill(u"till-a"_s);
     QVERIFY(!a->isEmbedded());
-    a->exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG) VALUES (1, '6901', '可乐', 100)"_s);
+    a->exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG) VALUES (1, '6901', '可乐', 100)"_s);
     if (known)
         Sell_On_Credit(*a, Name.toString(), Phone.toString(), Money::fromUnits(-1), 1);
 
@@ -129,9 +130,9 @@ void DebtRaceTest::twoTillsSellingOnCreditAtOnce() {
     delete tillB;
     QCOMPARE(failure, QString());
     QCOMPARE(a->scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO"_s).toInt(), known ? 3 : 2);
-    const QList<QVariantList> kept = a->rows(
-        u"SELECT ZONG_JIN_E FROM "_s + DebtBalances::Table + u" WHERE KE_HU_XING_MING = ? AND LIAN_XI_DIAN_HUA = ?"_s,
-        {Name, Phone});
+    const QList<QVariantList> kept = a->rows(u"SELECT ZONG_JIN_E FROM "_s + DebtBalances::Table +
+                                                 u" WHERE KE_HU_XING_MING = ? AND LIAN_XI_DIAN_HUA = ?"_s,
+                                             {Name, Phone});
     QCOMPARE(kept.size(), 1);
     QCOMPARE(toMoney(kept.at(0).at(0)).toPlainString(), balance);
     QCOMPARE(DebtAccounts(*a).Balance(Name, Phone).toPlainString(), balance);
