@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +16,31 @@ namespace {
 
 const QVariant Name = u"张三"_s;
 const QVariant Phone = u"138"_s;
+
+// While till A holds its transaction open, till B runs `step` on a connection of its own: B
+// must wait for A; then A commits and B finishes. Returns B's failure (empty when none).
+QString secondTillWaits(ServerDb& shop, std::unique_ptr<Transaction>& held,
+                        const std::function<void(Database&)>& step) {
+    QString failure;
+    QThread* tillB = QThread::create([&] {
+        auto b = shop.connectTill(u"till-b"_s);
+        try {
+            step(*b);
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+    });
+    tillB->start();
+    QTest::qWait(500);
+    const bool waited = tillB->isRunning();
+    held->commit();
+    held.reset();
+    const bool ended = tillB->wait(20000);
+    delete tillB;
+    if (!waited)
+        return u"the second till did not wait for the first"_s;
+    return ended ? failure : u"the second till did not end"_s;
+}
 
 }  // namespace
 
@@ -64,25 +90,12 @@ void DebtRaceTest::twoTillsRepayingAtOnce() {
 
     // Till B repays the same customer meanwhile.
     int result = -1;
-    QString failure;
-    QThread* tillB = QThread::create([&] {
-        auto b = shop.connectTill(u"till-b"_s);
-        DebtAccounts accounts(*b);
-        try {
-            result =
-                int(accounts.Post_Repayment(Name, Phone, QVariant(), Money::parseOrZero(second), u"b"_s));
-        } catch (const DbError& e) {
-            failure = e.message();
-        }
-    });
-    tillB->start();
-    QTest::qWait(500);
-    QVERIFY2(tillB->isRunning(), "the second till did not wait for the first");
-    held->commit();
-    held.reset();
-    QVERIFY(tillB->wait(20000));
-    delete tillB;
-    QCOMPARE(failure, QString());
+    QCOMPARE(secondTillWaits(shop, held,
+                             [&](Database& b) {
+                                 result = int(DebtAccounts(b).Post_Repayment(
+                                     Name, Phone, QVariant(), Money::parseOrZero(second), u"b"_s));
+                             }),
+             QString());
     QCOMPARE(result, secondResult);
     QCOMPARE(tillA.Balance(Name, Phone).toPlainString(), balance);
 }
@@ -112,23 +125,12 @@ void DebtRaceTest::twoTillsSellingOnCreditAtOnce() {
     auto held = std::make_unique<Transaction>(*a);
     Sell_On_Credit(*a, Name.toString(), Phone.toString(), Money::fromUnits(-100), 2);
 
-    QString failure;
-    QThread* tillB = QThread::create([&] {
-        auto b = shop.connectTill(u"till-b"_s);
-        try {
-            Sell_On_Credit(*b, Name.toString(), Phone.toString(), Money::fromUnits(-30), 3);
-        } catch (const DbError& e) {
-            failure = e.message();
-        }
-    });
-    tillB->start();
-    QTest::qWait(500);
-    QVERIFY2(tillB->isRunning(), "the second till did not wait for the first");
-    held->commit();
-    held.reset();
-    QVERIFY(tillB->wait(20000));
-    delete tillB;
-    QCOMPARE(failure, QString());
+    QCOMPARE(secondTillWaits(shop, held,
+                             [](Database& b) {
+                                 Sell_On_Credit(b, Name.toString(), Phone.toString(), Money::fromUnits(-30),
+                                                3);
+                             }),
+             QString());
     QCOMPARE(a->scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO"_s).toInt(), known ? 3 : 2);
     const QList<QVariantList> kept = a->rows(u"SELECT ZONG_JIN_E FROM "_s + DebtBalances::Table +
                                                  u" WHERE KE_HU_XING_MING = ? AND LIAN_XI_DIAN_HUA = ?"_s,
