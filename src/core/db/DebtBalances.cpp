@@ -14,6 +14,30 @@ QString inRange(const char* row) {
         .arg(QLatin1String(row), First_Day().toString(Qt::ISODate), Last_Day().toString(Qt::ISODate));
 }
 
+// The type of a text column of QIAN_ZHANG_BIAO with its character set and collation, so that
+// the kept texts compare, group and sort exactly as the debt rows' texts do.
+QString textType(const Database& db, const char* column) {
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, TRIM(CS.RDB$CHARACTER_SET_NAME), "
+                       "TRIM(CO.RDB$COLLATION_NAME) FROM RDB$RELATION_FIELDS RF "
+                       "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                       "JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                       "JOIN RDB$COLLATIONS CO ON CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                       "AND CO.RDB$COLLATION_ID = COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
+                       "WHERE RF.RDB$RELATION_NAME = 'QIAN_ZHANG_BIAO' AND RF.RDB$FIELD_NAME = ?"),
+        {QString::fromLatin1(column)});
+    if (rows.size() != 1)
+        return QStringLiteral("VARCHAR(255)");
+    const QVariantList& r = rows.first();
+    const int type = r.at(0).toInt();
+    if ((type != 14 && type != 37) || r.at(1).toInt() <= 0)
+        return QStringLiteral("VARCHAR(255)");
+    return QStringLiteral("%1(%2) CHARACTER SET %3 COLLATE %4")
+        .arg(type == 14 ? u"CHAR" : u"VARCHAR")
+        .arg(r.at(1).toInt())
+        .arg(r.at(2).toString(), r.at(3).toString());
+}
+
 }  // namespace
 
 QDate First_Day() {
@@ -33,10 +57,11 @@ bool Ready(const Database& db) {
                 .isValid();
 }
 
-QString Table_Sql() {
+QString Table_Sql(const Database& db) {
     return QStringLiteral(
-        "CREATE TABLE QIAN_ZHANG_HUI_ZONG_BIAO (KE_HU_XING_MING VARCHAR(255), LIAN_XI_DIAN_HUA "
-        "VARCHAR(255), ZONG_JIN_E D_MONEY NOT NULL)");
+               "CREATE TABLE QIAN_ZHANG_HUI_ZONG_BIAO (KE_HU_XING_MING %1, LIAN_XI_DIAN_HUA %2, "
+               "ZONG_JIN_E D_MONEY NOT NULL)")
+        .arg(textType(db, "KE_HU_XING_MING"), textType(db, "LIAN_XI_DIAN_HUA"));
 }
 
 QString Lock_Table_Sql() {

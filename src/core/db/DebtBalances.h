@@ -26,9 +26,9 @@ QDate Last_Day();
 // Whether the table is there and filled (not while the upgrade's fill is still pending).
 bool Ready(const Database& db);
 
-// The schema: the two tables, the trigger, and the statement that fills the empty table from
-// the debt rows as they stand.
-QString Table_Sql();
+// The schema: the two tables (the texts typed as QIAN_ZHANG_BIAO's), the trigger, and the
+// statement that fills the empty table from the debt rows as they stand.
+QString Table_Sql(const Database& db);
 QString Lock_Table_Sql();
 QString Trigger_Sql();
 QString Fill_Sql();

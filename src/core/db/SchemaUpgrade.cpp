@@ -393,7 +393,7 @@ void SchemaUpgrade::keepDebtBalances() {
             Transaction add(m_db);
             if (!pending)
                 m_db.exec(QStringLiteral("INSERT INTO XI_TONG_SHENG_JI_BIAO (BU_ZHOU) VALUES (?)"), {table});
-            m_db.exec(DebtBalances::Table_Sql());
+            m_db.exec(DebtBalances::Table_Sql(m_db));
             add.commit();
             ++m_changes;
             pending = added = true;

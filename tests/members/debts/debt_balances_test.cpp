@@ -113,6 +113,7 @@ private slots:
     void otherRangesKeepTheStatement();
     void upgradeFillsAnExistingDatabaseOnce();
     void interruptedUpgradeFillsOnTheNextStart();
+    void keptTextsCompareAsTheDebtRows();
 };
 
 void DebtBalancesTest::keptRowsAreTheStatementRows_data() {
@@ -277,6 +278,29 @@ void DebtBalancesTest::interruptedUpgradeFillsOnTheNextStart() {
              (QStringList{u"<null>|<null>|-6"_s, u"张三|<null>|-5"_s, u"张三|138|-71"_s}));
     QVERIFY(readsKeptBalances(accounts));
     QCOMPARE(summaryRows(accounts), plainRows(t.db()));
+}
+
+// A database whose names compare without regard to case: the kept texts take the debt
+// rows' collation, so they group and sort as the statement does.
+void DebtBalancesTest::keptTextsCompareAsTheDebtRows() {
+    TestDb t;
+    Database& db = t.db();
+    db.exec(u"DROP TABLE QIAN_ZHANG_BIAO"_s);
+    db.exec(u"DROP TABLE "_s + DebtBalances::Table);
+    db.exec(
+        u"CREATE TABLE QIAN_ZHANG_BIAO(ID Integer NOT NULL PRIMARY KEY, KE_HU_XING_MING VARCHAR(255) "
+        "COLLATE UNICODE_CI, YE_WU_LEI_XING VARCHAR(255), YE_WU_HAO_MA VARCHAR(255), ZONG_JIN_E D_MONEY, "
+        "LIAN_XI_DIAN_HUA VARCHAR(255), LIAN_XI_DI_ZHI VARCHAR(255), CAO_ZUO_YUAN VARCHAR(255), "
+        "SHI_JIAN TIMESTAMP)"_s);
+    const QString now = QString::fromLatin1(Now_Row);
+    for (const QString& r : {u"abc|1|-10|"_s, u"b|1|-1|"_s, u"ABC|1|-5|"_s})
+        run(db, u"row|"_s + r + now);
+    SchemaUpgrade(db).run();
+    run(db, u"row|aBc|1|-2|"_s + now);
+    DebtAccounts accounts(db);
+    QCOMPARE(summaryRows(accounts).size(), 2);
+    QCOMPARE(summaryRows(accounts), plainRows(db));
+    QVERIFY(readsKeptBalances(accounts));
 }
 
 QTEST_GUILESS_MAIN(DebtBalancesTest)
