@@ -2,6 +2,7 @@
 
 #include "core/db/BirthdayKey.h"
 #include "core/db/DebtBalances.h"
+#include "core/db/SalesDaySummary.h"
 #include "core/db/Transaction.h"
 
 #include <QThread>
@@ -374,9 +375,59 @@ void SchemaUpgrade::run() {
               QStringLiteral("INTEGER"));
     // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
     addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
+    addSalesDaySummary();
     keepDebtBalances();
 
     Ensure_Indexes(m_db);
+}
+
+void SchemaUpgrade::addSalesDaySummary() {
+    const QString table = SalesDaySummary::Table;
+    if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
+        return;
+    bool pending = stepPending(table);
+    if (!m_db.Table_Exists(table)) {
+        createTable(Steps, Steps_Table);
+        try {
+            // The table and the record of its pending fill are committed together.
+            Transaction add(m_db);
+            if (!pending)
+                m_db.exec(QStringLiteral("INSERT INTO XI_TONG_SHENG_JI_BIAO (BU_ZHOU) VALUES (?)"), {table});
+            m_db.exec(SalesDaySummary::Create_Table_Sql());
+            add.commit();
+            ++m_changes;
+            pending = true;
+        } catch (const DbError&) {
+            if (!m_db.Table_Exists(table))
+                throw;
+            pending = stepPending(table);
+        }
+    }
+    const auto triggerExists = [this] {
+        return m_db
+            .scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=?"),
+                    {SalesDaySummary::Trigger})
+            .isValid();
+    };
+    if (!triggerExists())
+        ddl(SalesDaySummary::Trigger_Sql(), triggerExists);
+    for (const SalesDaySummary::IndexDef& ix : SalesDaySummary::Indexes()) {
+        if (!m_db.Index_Exists(ix.name))
+            ddl(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, table, ix.columns),
+                [&] { return m_db.Index_Exists(ix.name); });
+    }
+    if (!pending)
+        return;
+    if (m_afterAdd)
+        m_afterAdd(table);
+    // One snapshot: the deltas the trigger wrote for lines this fill already sees are replaced
+    // with everything else; lines committed later keep their deltas. The end of the record of
+    // the fill is committed with it.
+    runPosting(m_db, [&] {
+        SalesDaySummary::Refill_All(m_db);
+        m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {table});
+    });
+    ++m_changes;
 }
 
 // The kept balances of the receivables: the table with the record of its pending fill, the

@@ -41,6 +41,10 @@ private:
     void addFilledColumn(const QString& column, const QString& table, const QString& type,
                          const std::function<void()>& place);
     bool stepPending(const QString& step);
+    // The kept day summary of the sold lines: table, trigger and indexes, filled once from the
+    // lines (a record in the steps table marks the fill pending).
+    void addSalesDaySummary();
+    // The kept balances of the receivables (DebtBalances): tables and trigger, filled once.
     void keepDebtBalances();
     // Runs a schema statement; when it fails, `done` tells whether another till has just
     // done the same (then it is not an error); otherwise it is tried again a few times.

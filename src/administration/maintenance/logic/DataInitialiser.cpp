@@ -1,6 +1,7 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 
 #include "core/base/UserPrompts.h"
+#include "core/db/SalesDaySummary.h"
 #include "core/db/Transaction.h"
 #include "core/logic/DateRangePresets.h"
 
@@ -176,8 +177,20 @@ void DataInitialiser::clearKind(Kind kind, const Zeroing& zeroing) {
                 {min, max, adminId});
             break;
         }
-        case Sales:
+        case Sales: {
+            // The summary of the lines is rebuilt for the days whose lines go, instead of the
+            // trigger writing a negated row for every line deleted.
+            const bool summary = m_db.Table_Exists(SalesDaySummary::Table);
+            QVariantList days;
+            if (summary) {
+                SalesDaySummary::Suspend_Trigger(m_db);
+                days = m_db.column(QStringLiteral("SELECT DISTINCT RI_QI FROM ") + table +
+                                       QStringLiteral(" WHERE SHI_JIAN>=? AND SHI_JIAN<=?"),
+                                   {min, max});
+            }
             deleteInRange(table);
+            if (summary)
+                SalesDaySummary::Refill_Days(m_db, days);
             if (m_db.Table_Exists(QStringLiteral("ZHI_FU_BIAO")))
                 deleteInRange(QStringLiteral("ZHI_FU_BIAO"));
             if (zeroing.soldQuantity)
@@ -189,6 +202,7 @@ void DataInitialiser::clearKind(Kind kind, const Zeroing& zeroing) {
             if (zeroing.memberAmount)
                 m_db.exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET XIAO_FEI_JIN_E=0"));
             break;
+        }
         case Properties:
             m_db.exec(QStringLiteral("DELETE FROM SHU_XING_BIAO"));
             break;
