@@ -1,6 +1,7 @@
 #include "core/db/SchemaUpgrade.h"
 
 #include "core/db/BirthdayKey.h"
+#include "core/db/DebtBalances.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/Transaction.h"
 
@@ -137,6 +138,7 @@ const IndexDef Indexes[] = {
     {"IX_ZFB_HUI_YUAN_KA_HAO_U", "ZHI_FU_BIAO", "UPPER(HUI_YUAN_KA_HAO)", true},
     {"IX_JFD_KA_HAO_U", "JI_FEN_DUI_HUAN_BIAO", "UPPER(KA_HAO)", true},
     {"IX_HYB_SHENG_RI_K", "HUI_YUAN_BIAO", Member_Birthday_Key, true},
+    {"IX_QZHZ_KE_HU_XING_MING", "QIAN_ZHANG_HUI_ZONG_BIAO", "KE_HU_XING_MING", false},
 };
 
 }  // namespace
@@ -374,40 +376,57 @@ void SchemaUpgrade::run() {
     // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
     addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
     addSalesDaySummary();
+    keepDebtBalances();
 
     Ensure_Indexes(m_db);
+}
+
+bool SchemaUpgrade::createTableToFill(const QString& table, const QString& sql) {
+    bool pending = stepPending(table);
+    if (m_db.Table_Exists(table))
+        return pending;
+    createTable(Steps, Steps_Table);
+    try {
+        // The table and the record of its pending fill are committed together.
+        Transaction add(m_db);
+        if (!pending)
+            m_db.exec(QStringLiteral("INSERT INTO XI_TONG_SHENG_JI_BIAO (BU_ZHOU) VALUES (?)"), {table});
+        m_db.exec(sql);
+        add.commit();
+        ++m_changes;
+        return true;
+    } catch (const DbError&) {
+        // Another till has just made it; its record of the fill stays with it.
+        if (!m_db.Table_Exists(table))
+            throw;
+        return stepPending(table);
+    }
+}
+
+void SchemaUpgrade::createTrigger(const QString& trigger, const QString& sql) {
+    const auto exists = [&] {
+        return m_db
+            .scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=?"), {trigger})
+            .isValid();
+    };
+    if (!exists())
+        ddl(sql, exists);
+}
+
+void SchemaUpgrade::fillOnce(const QString& table, const std::function<void()>& fill) {
+    runPosting(m_db, [&] {
+        fill();
+        m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {table});
+    });
+    ++m_changes;
 }
 
 void SchemaUpgrade::addSalesDaySummary() {
     const QString table = SalesDaySummary::Table;
     if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
         return;
-    bool pending = stepPending(table);
-    if (!m_db.Table_Exists(table)) {
-        createTable(Steps, Steps_Table);
-        try {
-            // The table and the record of its pending fill are committed together.
-            Transaction add(m_db);
-            if (!pending)
-                m_db.exec(QStringLiteral("INSERT INTO XI_TONG_SHENG_JI_BIAO (BU_ZHOU) VALUES (?)"), {table});
-            m_db.exec(SalesDaySummary::Create_Table_Sql());
-            add.commit();
-            ++m_changes;
-            pending = true;
-        } catch (const DbError&) {
-            if (!m_db.Table_Exists(table))
-                throw;
-            pending = stepPending(table);
-        }
-    }
-    const auto triggerExists = [this] {
-        return m_db
-            .scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=?"),
-                    {SalesDaySummary::Trigger})
-            .isValid();
-    };
-    if (!triggerExists())
-        ddl(SalesDaySummary::Trigger_Sql(), triggerExists);
+    const bool pending = createTableToFill(table, SalesDaySummary::Create_Table_Sql());
+    createTrigger(SalesDaySummary::Trigger, SalesDaySummary::Trigger_Sql());
     for (const SalesDaySummary::IndexDef& ix : SalesDaySummary::Indexes()) {
         if (!m_db.Index_Exists(ix.name))
             ddl(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, table, ix.columns),
@@ -418,13 +437,34 @@ void SchemaUpgrade::addSalesDaySummary() {
     if (m_afterAdd)
         m_afterAdd(table);
     // One snapshot: the deltas the trigger wrote for lines this fill already sees are replaced
-    // with everything else; lines committed later keep their deltas. The end of the record of
-    // the fill is committed with it.
-    runPosting(m_db, [&] {
-        SalesDaySummary::Refill_All(m_db);
-        m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {table});
+    // with everything else; lines committed later keep their deltas.
+    fillOnce(table, [&] { SalesDaySummary::Refill_All(m_db); });
+}
+
+// The kept balances of the receivables: the table with the record of its pending fill, the
+// lock row, the trigger, then the fill.
+void SchemaUpgrade::keepDebtBalances() {
+    const QString& table = DebtBalances::Table;
+    if (!m_db.Table_Exists(Debts))
+        return;
+    const bool pending = createTableToFill(table, DebtBalances::Table_Sql(m_db));
+    createTable(DebtBalances::Lock_Table, DebtBalances::Lock_Table_Sql());
+    if (!m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM QIAN_ZHANG_HUI_ZONG_SUO")).isValid())
+        m_db.exec(QStringLiteral("INSERT INTO QIAN_ZHANG_HUI_ZONG_SUO (ID) VALUES (1)"));
+    createTrigger(DebtBalances::Trigger, DebtBalances::Trigger_Sql());
+    if (!pending)
+        return;
+    if (m_afterAdd)
+        m_afterAdd(table);
+    // From here on the trigger follows every write. Taking the lock row makes a till that
+    // writes a new customer's first row meanwhile conflict with the fill, and one that changes
+    // a row the fill replaces conflicts on that row: either side is retried, so no write is
+    // lost or counted twice.
+    fillOnce(table, [&] {
+        m_db.exec(QStringLiteral("UPDATE QIAN_ZHANG_HUI_ZONG_SUO SET ID = ID"));
+        m_db.exec(QStringLiteral("DELETE FROM QIAN_ZHANG_HUI_ZONG_BIAO"));
+        m_db.exec(DebtBalances::Fill_Sql());
     });
-    ++m_changes;
 }
 
 void Ensure_Indexes(Database& db) {
