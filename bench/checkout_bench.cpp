@@ -12,6 +12,7 @@
 #include "checkout/posting/CheckoutPosting.h"
 #include "checkout/posting/CheckoutReceipt.h"
 #include "core/base/PrinterCatalog.h"
+#include "core/db/SchemaUpgrade.h"
 #include "core/logic/StationSettingsLoader.h"
 #include "core/maintenance/DatabaseCopy.h"
 #include "sales/engine/ItemEntry.h"
@@ -173,6 +174,11 @@ int main(int argc, char* argv[]) {
             BenchReport::out() << error << '\n';
             return 1;
         }
+        // As a till starts: the copy's schema brought up to date (once), triggers included.
+        QElapsedTimer upgrade;
+        upgrade.start();
+        SchemaUpgrade(db).run();
+        report.note("schema upgrade of the copy", double(upgrade.nsecsElapsed()) / 1e6);
         measure(report, "20-line sale with member, embedded", db, shop, rounds, 30);
     } catch (const DbError& e) {
         report.fail(e.message());

@@ -261,36 +261,46 @@ int main(int argc, char* argv[]) {
                 return debts && debts->accounts().ZQuery_Debt_Group().isOpen() &&
                        debts->accounts().ZQuery_Pay_Detail().isOpen();
             },
-            [&station](QWidget* w) {
+            [&station, &report](QWidget* w) {
                 auto& accounts = qobject_cast<TForm_debts*>(w)->accounts();
                 BenchReport::out() << "receivables: " << accounts.ZQuery_Debt_Group().rowCount()
                                    << " debtors, " << accounts.ZQuery_Debt_Detail().rowCount()
                                    << " debts and " << accounts.ZQuery_Pay_Detail().rowCount()
                                    << " repayments of the first\n";
-                // Where the time goes: the search alone (summary and details, no window), and
-                // the summary statement alone, read as the list reads it.
+                // Where the time goes: the search alone (summary and details, no window), the
+                // summary statement alone as the list reads it (from the kept balances), and the
+                // specified statement over the same range for comparison.
                 const QVariantList range = {DebtAccounts::Range_Start(QDate(1999, 1, 1)),
                                             DebtAccounts::Range_End(QDate(9999, 12, 31))};
                 const QString summary = accounts.ZQuery_Debt_Group().sql();
-                Timings search, searchCpu, statement, statementCpu;
+                Timings search, searchCpu, statement, statementCpu, plain;
                 for (int i = 0; i < 20; ++i) {
                     const Sample a =
                         Time_Run([&] { accounts.search(QDate(1999, 1, 1), QDate(9999, 12, 31)); });
                     search.add(a.wallNs);
                     searchCpu.add(a.cpuNs);
-                    const Sample b = Time_Run([&] { TableQuery::Read_Rows(station.db(), summary, range); });
+                    const Sample b = Time_Run([&] { TableQuery::Read_Rows(station.db(), summary, {}); });
                     statement.add(b.wallNs);
                     statementCpu.add(b.cpuNs);
+                    const Sample c = Time_Run(
+                        [&] { TableQuery::Read_Rows(station.db(), DebtAccounts::Summary_Sql(), range); });
+                    plain.add(c.wallNs);
                 }
                 BenchReport::out()
                     << u"  the search alone: p50 %1 ms  p95 %2 ms (processor time p50 %3 ms); "
                        u"the summary statement alone: p50 %4 ms  p95 %5 ms (processor time p50 "
-                       u"%6 ms)\n"_s.arg(search.percentile(50), 0, 'f', 1)
+                       u"%6 ms); the specified grouping statement: p50 %7 ms\n"_s
+                           .arg(search.percentile(50), 0, 'f', 1)
                            .arg(search.percentile(95), 0, 'f', 1)
                            .arg(searchCpu.percentile(50), 0, 'f', 1)
                            .arg(statement.percentile(50), 0, 'f', 1)
                            .arg(statement.percentile(95), 0, 'f', 1)
-                           .arg(statementCpu.percentile(50), 0, 'f', 1);
+                           .arg(statementCpu.percentile(50), 0, 'f', 1)
+                           .arg(plain.percentile(50), 0, 'f', 1);
+                // The kept balances give exactly the specified statement's rows.
+                if (TableQuery::Read_Rows(station.db(), summary, {}).rows !=
+                    TableQuery::Read_Rows(station.db(), DebtAccounts::Summary_Sql(), range).rows)
+                    report.fail(u"the kept balances differ from the summary statement"_s);
             });
     } catch (const DbError& e) {
         report.fail(e.message());

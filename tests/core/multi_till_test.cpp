@@ -1,3 +1,4 @@
+#include "core/db/SalesDaySummary.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 #include "support/OldSchema.h"
@@ -199,6 +200,38 @@ private slots:
         // Once the other till is done, the upgrade runs.
         held.commit();
         SchemaUpgrade(*waiting).run();
+    }
+
+    // An upgrade killed once the summary of the sold lines exists, before its fill: the next
+    // upgrade fills it, and a line posted meanwhile (which the trigger already wrote) counts once.
+    void upgradeKilledBeforeTheDaySummaryIsFilledCompletesIt() {
+        ServerDb shop;
+        const QString line = QStringLiteral(
+            "INSERT INTO XIAO_SHOU_BIAO (ID, SHU_LIANG, SHI_SHOU_JIN_E, XIAO_SHOU_YUAN, RI_QI) "
+            "VALUES (?, 1, ?, 'S1', '2024-06-03')");
+        {
+            auto a = connectTill(shop.file(), QStringLiteral("till-a"));
+            a->exec(QStringLiteral("DROP TRIGGER ") + SalesDaySummary::Trigger);
+            a->exec(QStringLiteral("DROP TABLE ") + SalesDaySummary::Table);
+            a->exec(line, {1, 10});
+        }
+        QProcess killed;
+        killed.start(dbTool(), {QStringLiteral("upgrade"), QStringLiteral("127.0.0.1"), shop.file(),
+                                SalesDaySummary::Table});
+        QVERIFY(killed.waitForFinished(120000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        auto a = connectTill(shop.file(), QStringLiteral("till-a"));
+        QVERIFY(a->Table_Exists(SalesDaySummary::Table));
+        QCOMPARE(a->scalar(QStringLiteral("SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO")).toInt(), 1);
+        a->exec(line, {2, 5});
+
+        SchemaUpgrade(*a).run();
+        const QString sums =
+            QStringLiteral("SELECT SUM(HANG_SHU), SUM(SHI_SHOU_JIN_E) FROM ") + SalesDaySummary::Table;
+        const QList<QVariantList> rows = a->rows(sums);
+        QCOMPARE(rows.value(0).value(0).toInt(), 2);
+        QCOMPARE(toMoney(rows.value(0).value(1)), Money::fromUnits(15));
+        QCOMPARE(a->scalar(QStringLiteral("SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO")).toInt(), 0);
     }
 };
 

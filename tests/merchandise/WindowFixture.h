@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/Database.h"
 #include "core/lists/RegisterWindow.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
@@ -56,6 +57,22 @@ struct MerchandiseFixture {
         return ShellFixture::control<T>(window, name);
     }
     QLineEdit* edit(const QString& name) { return child<QLineEdit>(name); }
+    // An item's stock as stored.
+    Money stock(int item) {
+        return toMoney(
+            scalar(QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = %1").arg(item)));
+    }
+    // A key typed into a control that has the focus.
+    static void press(QWidget* control, Qt::Key k) {
+        control->setFocus();
+        QTest::keyClick(control, k);
+    }
+    // Writes into a document window's entry box and presses Enter.
+    static void enter(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->setText(text);
+        press(box, Qt::Key_Return);
+    }
     void click(const QString& name) { child<QAbstractButton>(name)->click(); }
     void key(const QString& control, Qt::Key k) {
         QWidget* w = child<QWidget>(control);
@@ -95,6 +112,16 @@ inline std::shared_ptr<bool> onNextModal(std::function<void(QDialog*)> step) {
     return Run_On_Modal<QDialog>(std::move(step));
 }
 
+// The buttons of `w` shown outside `main`, each named with the main window's width.
+inline QStringList buttonsOutside(QWidget* w, QWidget* main) {
+    QStringList outside;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && !main->rect().contains(QRect(b->mapTo(main, QPoint(0, 0)), b->size())))
+            outside << b->objectName() + u' ' + QString::number(main->width());
+    }
+    return outside;
+}
+
 // Shows an embedded window in the main window at 1366 x 768 and 800 x 600, on its list page
 // (opened by `open`) and on the page its `editorButton` shows, and saves a shot of each
 // (POS_SCREENSHOT_DIR) named after `prefix`, the page and the width; `cancelButton` leaves the
@@ -114,10 +141,7 @@ inline QStringList shootPages(Tform_main& main, AppContext& context, const QStri
             if (page == u"editor")
                 ShellFixture::control<QAbstractButton>(w, editorButton)->click();
             QApplication::processEvents();
-            for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-                if (b->isVisible() && !main.rect().contains(QRect(b->mapTo(&main, QPoint(0, 0)), b->size())))
-                    outside << b->objectName() + u' ' + QString::number(size.width());
-            }
+            outside << buttonsOutside(w, &main);
             ShellFixture::screenshot(&main, prefix + u'_' + page + u'_' + QString::number(size.width()));
         }
         ShellFixture::control<QAbstractButton>(w, cancelButton)->click();

@@ -1,7 +1,9 @@
 #include "core/db/SchemaUpgrade.h"
 
 #include "core/db/BirthdayKey.h"
+#include "core/db/DebtBalances.h"
 #include "core/db/ReceiptSummary.h"
+#include "core/db/SalesDaySummary.h"
 #include "core/db/Transaction.h"
 
 #include <QThread>
@@ -137,6 +139,7 @@ const IndexDef Indexes[] = {
     {"IX_ZFB_HUI_YUAN_KA_HAO_U", "ZHI_FU_BIAO", "UPPER(HUI_YUAN_KA_HAO)", true},
     {"IX_JFD_KA_HAO_U", "JI_FEN_DUI_HUAN_BIAO", "UPPER(KA_HAO)", true},
     {"IX_HYB_SHENG_RI_K", "HUI_YUAN_BIAO", Member_Birthday_Key, true},
+    {"IX_QZHZ_KE_HU_XING_MING", "QIAN_ZHANG_HUI_ZONG_BIAO", "KE_HU_XING_MING", false},
 };
 
 }  // namespace
@@ -373,62 +376,132 @@ void SchemaUpgrade::run() {
               QStringLiteral("INTEGER"));
     // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
     addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
+    addSalesDaySummary();
+    keepDebtBalances();
     addReceiptSummary();
 
     Ensure_Indexes(m_db);
 }
 
-void SchemaUpgrade::addReceiptSummary() {
+bool SchemaUpgrade::createTableToFill(const QString& table, const QString& sql) {
+    bool pending = stepPending(table);
+    if (m_db.Table_Exists(table))
+        return pending;
+    createTable(Steps, Steps_Table);
+    try {
+        // The table and the record of its pending fill are committed together.
+        Transaction add(m_db);
+        if (!pending)
+            m_db.exec(QStringLiteral("INSERT INTO XI_TONG_SHENG_JI_BIAO (BU_ZHOU) VALUES (?)"), {table});
+        m_db.exec(sql);
+        add.commit();
+        ++m_changes;
+        return true;
+    } catch (const DbError&) {
+        // Another till has just made it; its record of the fill stays with it.
+        if (!m_db.Table_Exists(table))
+            throw;
+        return stepPending(table);
+    }
+}
+
+void SchemaUpgrade::createTrigger(const QString& trigger, const QString& sql) {
+    const auto exists = [&] {
+        return m_db
+            .scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=?"), {trigger})
+            .isValid();
+    };
+    if (!exists())
+        ddl(sql, exists);
+}
+
+void SchemaUpgrade::fillOnce(const QString& table, const std::function<void()>& fill) {
+    runPosting(m_db, [&] {
+        fill();
+        m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {table});
+    });
+    ++m_changes;
+}
+
+void SchemaUpgrade::addSalesDaySummary() {
+    const QString table = SalesDaySummary::Table;
     if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
         return;
-    const QString step = ReceiptSummary::Table;
-    int count = 0;
-    const ReceiptSummary::Object* objects = ReceiptSummary::Objects(&count);
-    bool pending = stepPending(step);
-    if (!m_db.Table_Exists(step)) {
-        createTable(Steps, Steps_Table);
-        try {
-            Transaction add(m_db);
-            if (!pending)
-                m_db.exec(QStringLiteral("INSERT INTO XI_TONG_SHENG_JI_BIAO (BU_ZHOU) VALUES (?)"), {step});
-            m_db.exec(objects[0].sql);
-            add.commit();
-            ++m_changes;
-            pending = true;
-        } catch (const DbError&) {
-            // Another till has just created it; its record of the fill stays with it.
-            if (!m_db.Table_Exists(step))
-                throw;
-            pending = stepPending(step);
-        }
-        if (m_afterAdd)
-            m_afterAdd(step);
-    }
-    for (int i = 1; i < count; ++i) {
-        const QString name = QString::fromLatin1(objects[i].name);
-        const QByteArray kind = objects[i].kind;
-        const auto exists = [&] {
-            if (kind == "TABLE")
-                return m_db.Table_Exists(name);
-            if (kind == "INDEX")
-                return m_db.Index_Exists(name);
-            const QString sql =
-                kind == "TRIGGER" ? QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=?")
-                                  : QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME=?");
-            return m_db.scalar(sql, {name}).isValid();
-        };
-        if (!exists())
-            ddl(objects[i].sql, exists);
+    const bool pending = createTableToFill(table, SalesDaySummary::Create_Table_Sql());
+    createTrigger(SalesDaySummary::Trigger, SalesDaySummary::Trigger_Sql());
+    for (const SalesDaySummary::IndexDef& ix : SalesDaySummary::Indexes()) {
+        if (!m_db.Index_Exists(ix.name))
+            ddl(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, table, ix.columns),
+                [&] { return m_db.Index_Exists(ix.name); });
     }
     if (!pending)
         return;
-    // The fill and the end of its record are committed together; the trigger keeps what
-    // tills post meanwhile.
-    Transaction fill(m_db);
-    ReceiptSummary::Fill(m_db);
-    m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {step});
-    fill.commit();
-    ++m_changes;
+    if (m_afterAdd)
+        m_afterAdd(table);
+    // One snapshot: the deltas the trigger wrote for lines this fill already sees are replaced
+    // with everything else; lines committed later keep their deltas.
+    fillOnce(table, [&] { SalesDaySummary::Refill_All(m_db); });
+}
+
+// The kept balances of the receivables: the table with the record of its pending fill, the
+// lock row, the trigger, then the fill.
+void SchemaUpgrade::keepDebtBalances() {
+    const QString& table = DebtBalances::Table;
+    if (!m_db.Table_Exists(Debts))
+        return;
+    const bool pending = createTableToFill(table, DebtBalances::Table_Sql(m_db));
+    createTable(DebtBalances::Lock_Table, DebtBalances::Lock_Table_Sql());
+    if (!m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM QIAN_ZHANG_HUI_ZONG_SUO")).isValid())
+        m_db.exec(QStringLiteral("INSERT INTO QIAN_ZHANG_HUI_ZONG_SUO (ID) VALUES (1)"));
+    createTrigger(DebtBalances::Trigger, DebtBalances::Trigger_Sql());
+    if (!pending)
+        return;
+    if (m_afterAdd)
+        m_afterAdd(table);
+    // From here on the trigger follows every write. Taking the lock row makes a till that
+    // writes a new customer's first row meanwhile conflict with the fill, and one that changes
+    // a row the fill replaces conflicts on that row: either side is retried, so no write is
+    // lost or counted twice.
+    fillOnce(table, [&] {
+        m_db.exec(QStringLiteral("UPDATE QIAN_ZHANG_HUI_ZONG_SUO SET ID = ID"));
+        m_db.exec(QStringLiteral("DELETE FROM QIAN_ZHANG_HUI_ZONG_BIAO"));
+        m_db.exec(DebtBalances::Fill_Sql());
+    });
+}
+
+void SchemaUpgrade::addReceiptSummary() {
+    const QString table = ReceiptSummary::Table;
+    if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
+        return;
+    int count = 0;
+    const ReceiptSummary::Object* objects = ReceiptSummary::Objects(&count);
+    const bool pending = createTableToFill(table, objects[0].sql);
+    for (int i = 1; i < count; ++i) {
+        const QString name = QString::fromLatin1(objects[i].name);
+        const QByteArray kind = objects[i].kind;
+        if (kind == "TABLE") {
+            createTable(name, objects[i].sql);
+        } else if (kind == "TRIGGER") {
+            createTrigger(name, objects[i].sql);
+        } else {
+            const auto exists = [&] {
+                return kind == "INDEX" ? m_db.Index_Exists(name)
+                                       : m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$PROCEDURES "
+                                                                    "WHERE RDB$PROCEDURE_NAME=?"),
+                                                     {name})
+                                             .isValid();
+            };
+            if (!exists())
+                ddl(objects[i].sql, exists);
+        }
+    }
+    if (!pending)
+        return;
+    if (m_afterAdd)
+        m_afterAdd(table);
+    // The trigger keeps what tills post meanwhile: their new receipts are not among the lines
+    // this fill sees, and a change to an older receipt conflicts with it and is retried.
+    fillOnce(table, [&] { ReceiptSummary::Fill(m_db); });
 }
 
 void Ensure_Indexes(Database& db) {

@@ -41,6 +41,17 @@ private:
     void addFilledColumn(const QString& column, const QString& table, const QString& type,
                          const std::function<void()>& place);
     bool stepPending(const QString& step);
+    // A table filled from existing rows: created when missing, committed together with a
+    // record of its pending fill; whether the fill is pending (also after a run that stopped
+    // before it). fillOnce runs the fill and ends the record in one transaction.
+    bool createTableToFill(const QString& table, const QString& sql);
+    void fillOnce(const QString& table, const std::function<void()>& fill);
+    void createTrigger(const QString& trigger, const QString& sql);
+    // The kept day summary of the sold lines: table, trigger and indexes, filled once from the
+    // lines (a record in the steps table marks the fill pending).
+    void addSalesDaySummary();
+    // The kept balances of the receivables (DebtBalances): tables and trigger, filled once.
+    void keepDebtBalances();
     // Runs a schema statement; when it fails, `done` tells whether another till has just
     // done the same (then it is not an error); otherwise it is tried again a few times.
     void ddl(const QString& sql, const std::function<bool()>& done);

@@ -14,7 +14,9 @@
 // DbError says so. The embedded engine serves one program only and takes no lock.
 class UpgradeLock {
 public:
-    static constexpr int Default_Wait_Ms = 120000;
+    // The first start after an update fills the kept summaries once, which takes minutes on a
+    // shop with millions of sold lines; the other tills wait that long with the notice shown.
+    static constexpr int Default_Wait_Ms = 600000;
     static inline const QString Waiting_Text = QStringLiteral("正在等待其他收银机升级数据库...");
 
     // `notice` gets Waiting_Text once the wait has lasted a moment, and an empty text when it

@@ -34,19 +34,12 @@ using EditorParts::Set_Help;
 
 EmployeeEditorPage::EmployeeEditorPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet_Add"));
-    m_form = new QWidget(this);
-    m_form->setObjectName(QStringLiteral("Panel_Form"));
-    Panel_Center = new QWidget(m_form);
-    Panel_Center->setObjectName(QStringLiteral("Panel_Center"));
-    auto* grid = new QGridLayout(Panel_Center);
-    grid->setContentsMargins(0, 0, 0, 0);
-    RadioButton_Tian_Jia = new QRadioButton(m_form);
-    RadioButton_Tian_Jia->setObjectName(QStringLiteral("RadioButton_Tian_Jia"));
-    RadioButton_Tian_Jia->setChecked(true);
-    RadioButton_Tian_Jia->hide();
-    RadioButton_Bian_Ji = new QRadioButton(m_form);
-    RadioButton_Bian_Ji->setObjectName(QStringLiteral("RadioButton_Bian_Ji"));
-    RadioButton_Bian_Ji->hide();
+    const EditorParts::Editor_Form form = EditorParts::Make_Form(this);
+    m_form = form.form;
+    Panel_Center = form.center;
+    const EditorParts::Mode_Buttons modes = EditorParts::Make_Mode_Buttons(m_form, QString(), QString());
+    RadioButton_Tian_Jia = modes.add;
+    RadioButton_Bian_Ji = modes.edit;
 
     Edit_DAI_MA = addEdit(QStringLiteral("Edit_DAI_MA"), QStringLiteral("*  员工编号："), 0);
     Edit_MI_MA = addEdit(QStringLiteral("Edit_MI_MA"), QStringLiteral("登陆密码："), 1);
@@ -202,8 +195,7 @@ void EmployeeEditorPage::buildPhoto() {
 }
 
 void EmployeeEditorPage::buildButtons() {
-    auto* panel = new QWidget(m_form);
-    panel->setObjectName(QStringLiteral("Panel3"));
+    QWidget* panel = EditorParts::Make_Save_Row(m_form);
     BitBtn_Save =
         EditorParts::Button(panel, "BitBtn_Save", QStringLiteral("保存(End)"),
                             QStringLiteral("点击此按钮，保存当前员工资料，返回员工列表。快捷键：End。"));
@@ -216,11 +208,7 @@ void EmployeeEditorPage::buildButtons() {
     BitBtn_Cancel =
         EditorParts::Button(panel, "BitBtn_Cancel", QStringLiteral("取消(Esc)"),
                             QStringLiteral("点击此按钮，取消当前员工资料，返回员工列表。快捷键：Esc。"));
-    auto* layout = new QHBoxLayout(panel);
-    layout->addStretch();
-    for (QPushButton* b : {BitBtn_Save, BitBtn_Save_New, BitBtn_Copy_One, BitBtn_Cancel})
-        layout->addWidget(b);
-    layout->addStretch();
+    EditorParts::Center_Buttons(panel, {BitBtn_Save, BitBtn_Save_New, BitBtn_Copy_One, BitBtn_Cancel}, false);
 }
 
 void EmployeeEditorPage::rateExit(QLineEdit* edit) {
@@ -229,8 +217,7 @@ void EmployeeEditorPage::rateExit(QLineEdit* edit) {
 
 void EmployeeEditorPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_form->adjustSize();
-    InputHelpers::Center_In_Parent(m_form);
+    EditorParts::Center_Form(m_form);
 }
 
 EmployeeRecord EmployeeEditorPage::record() const {

@@ -3,6 +3,7 @@
 #include "core/base/Money.h"
 #include "core/db/Database.h"
 #include "core/lists/TableQuery.h"
+#include "core/windows/EditorParts.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QBuffer>
@@ -19,10 +20,7 @@
 
 namespace {
 
-void setHelp(QWidget* w, const QString& help) {
-    if (!help.isEmpty())
-        w->setProperty("help", help);
-}
+using EditorParts::Set_Help;
 
 }  // namespace
 
@@ -65,33 +63,19 @@ RegisterEditorPage::RegisterEditorPage(const RegisterSpec& spec, QWidget* parent
         CheckBox_Enabled->setChecked(true);
         CheckBox_Enabled->hide();
     }
-    RadioButton_Tian_Jia = new QRadioButton(QStringLiteral("添加模式"), holder);
-    RadioButton_Tian_Jia->setObjectName(QStringLiteral("RadioButton_Tian_Jia"));
-    RadioButton_Tian_Jia->setChecked(true);
-    RadioButton_Tian_Jia->hide();
-    RadioButton_Bian_Ji = new QRadioButton(QStringLiteral("编辑模式"), holder);
-    RadioButton_Bian_Ji->setObjectName(QStringLiteral("RadioButton_Bian_Ji"));
-    RadioButton_Bian_Ji->hide();
+    const EditorParts::Mode_Buttons modes =
+        EditorParts::Make_Mode_Buttons(holder, QStringLiteral("添加模式"), QStringLiteral("编辑模式"));
+    RadioButton_Tian_Jia = modes.add;
+    RadioButton_Bian_Ji = modes.edit;
 
     if (!spec.pictureColumn.isEmpty()) {
-        GroupBox1 = new QGroupBox(QStringLiteral("图片"), Panel_Center);
-        GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-        Image1 = new QLabel(GroupBox1);
-        Image1->setObjectName(QStringLiteral("Image1"));
-        Image1->setFixedSize(160, 120);
-        Image1->setFrameShape(QFrame::StyledPanel);
-        Image1->setAlignment(Qt::AlignCenter);
-        SpeedButton_Tian_Jia_Tu_Pian = new QPushButton(QStringLiteral("添加图片..."), GroupBox1);
-        SpeedButton_Tian_Jia_Tu_Pian->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian"));
-        SpeedButton_Tian_Jia_Tu_Pian1 = new QPushButton(QStringLiteral("删除图片"), GroupBox1);
-        SpeedButton_Tian_Jia_Tu_Pian1->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian1"));
+        const EditorParts::Photo_Box box =
+            EditorParts::Make_Picture_Box(Panel_Center, QStringLiteral("图片"), QSize(160, 120));
+        GroupBox1 = box.group;
+        Image1 = box.image;
+        SpeedButton_Tian_Jia_Tu_Pian = box.load;
+        SpeedButton_Tian_Jia_Tu_Pian1 = box.clear;
         connect(SpeedButton_Tian_Jia_Tu_Pian1, &QPushButton::clicked, this, [this] { setPicture(QImage()); });
-        auto* pictureLayout = new QVBoxLayout(GroupBox1);
-        pictureLayout->addWidget(Image1, 0, Qt::AlignHCenter);
-        auto* pictureButtons = new QHBoxLayout;
-        pictureButtons->addWidget(SpeedButton_Tian_Jia_Tu_Pian);
-        pictureButtons->addWidget(SpeedButton_Tian_Jia_Tu_Pian1);
-        pictureLayout->addLayout(pictureButtons);
         centerLayout->addWidget(GroupBox1);
     }
 
@@ -105,7 +89,7 @@ RegisterEditorPage::RegisterEditorPage(const RegisterSpec& spec, QWidget* parent
         b->setObjectName(name);
         b->setAutoDefault(true);  // Enter on a focused button presses it
         b->setMinimumWidth(110);
-        setHelp(b, m_spec.buttonHints.value(name));
+        Set_Help(b, m_spec.buttonHints.value(name));
         buttons->addWidget(b);
         return b;
     };
@@ -147,7 +131,7 @@ QWidget* RegisterEditorPage::makeInput(const RegisterInput& in, QWidget* parent)
     }
     w->setObjectName(in.name);
     w->setMinimumWidth(220);
-    setHelp(w, in.hint);
+    Set_Help(w, in.hint);
     m_inputs.insert(in.name, w);
     return w;
 }
@@ -191,7 +175,7 @@ QPushButton* RegisterEditorPage::addButton(const QString& name, const QString& c
     b->setObjectName(name);
     b->setAutoDefault(true);
     b->setMinimumWidth(110);
-    setHelp(b, hint);
+    Set_Help(b, hint);
     auto* buttons = static_cast<QHBoxLayout*>(Panel_Bottom_Button->layout());
     buttons->insertWidget(buttons->indexOf(BitBtn_Cancel), b);
     return b;
@@ -281,10 +265,7 @@ QVector<std::pair<QString, QVariant>> RegisterEditorPage::values(bool editMode) 
 void RegisterEditorPage::setPicture(const QImage& picture) {
     m_picture = picture;
     if (Image1)
-        Image1->setPixmap(picture.isNull()
-                              ? QPixmap()
-                              : QPixmap::fromImage(picture.scaled(Image1->size(), Qt::KeepAspectRatio,
-                                                                  Qt::SmoothTransformation)));
+        EditorParts::Show_Photo(Image1, picture);
 }
 
 void RegisterEditorPage::amountLeft(QLineEdit* edit) {

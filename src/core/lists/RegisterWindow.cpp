@@ -8,6 +8,7 @@
 #include "core/logic/ProductTexts.h"
 #include "core/windows/FlowStrip.h"
 #include "core/windows/GridHelpers.h"
+#include "core/windows/HoverHints.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QApplication>
@@ -396,13 +397,9 @@ void RegisterWindow::resizeEvent(QResizeEvent* event) {
 bool RegisterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         return m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || (w != this && !isAncestorOf(w)))
-        return false;
-    if (event->type() == QEvent::Enter && w->property("help").isValid())
-        m_statusText->setText(w->property("help").toString());
-    else if (event->type() == QEvent::Leave && w->property("help").isValid())
-        restoreHint();
+    HoverHints::Follow(
+        watched, event, [this](const QString& hint) { m_statusText->setText(hint); },
+        [this] { restoreHint(); }, this);
     return false;
 }
 

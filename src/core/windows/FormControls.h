@@ -5,6 +5,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <initializer_list>
+
+class QAction;
+class QBoxLayout;
+class QLabel;
+class QMenu;
+
 // Small makers of the controls that the document and list windows lay out by hand, named with
 // their component names.
 namespace FormControls {
@@ -30,5 +38,26 @@ inline QLineEdit* Total_Box(QWidget* parent, const char* name, int maximumWidth)
     e->setMaximumWidth(maximumWidth);
     return e;
 }
+
+// The caption of an input (its buddy); named when a name is given.
+QLabel* Caption(QWidget* parent, const char* name, const QString& caption, QWidget* buddy);
+
+// An input with its caption; the stretch is the input's share of the row's spare width.
+struct Captioned {
+    const char* name;
+    const char16_t* caption;
+    QWidget* input;
+    int stretch = 0;
+};
+
+// Adds the captions and their inputs to a row, in order.
+void Add_Captioned(QBoxLayout* row, QWidget* parent, std::initializer_list<Captioned> inputs);
+
+// A panel holding a row of captioned totals at its right.
+QWidget* Totals_Row(QWidget* parent, const char* name, std::initializer_list<Captioned> boxes);
+
+// A menu entry that runs `command` while `receiver` lives.
+QAction* Menu_Item(QMenu* menu, const char* name, const QString& caption, QObject* receiver,
+                   const std::function<void()>& command);
 
 }  // namespace FormControls

@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/logic/ProductTexts.h"
+#include "core/windows/HoverHints.h"
 #include "core/windows/Openers.h"
 
 #include <QEvent>
@@ -204,9 +205,8 @@ void Tform_home::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Tform_home::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Enter)
-        Panel_Bottom->setText(watched->property("hintText").toString());
-    else if (event->type() == QEvent::Leave)
-        Panel_Bottom->setText(ProductTexts::Default_Hint_Text());
+    HoverHints::Follow(
+        watched, event, [this](const QString& hint) { Panel_Bottom->setText(hint); },
+        [this] { Panel_Bottom->setText(ProductTexts::Default_Hint_Text()); }, nullptr, "hintText");
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/UserPrompts.h"
 #include "core/db/Database.h"
+#include "core/db/DebtBalances.h"
 #include "core/db/Transaction.h"
 #include "core/lists/TableQuery.h"
 
@@ -15,6 +16,11 @@ const QString Amount = QStringLiteral("ZONG_JIN_E");
 const QString Group_Sql = QStringLiteral(
     "select KE_HU_XING_MING,LIAN_XI_DIAN_HUA,SUM(ZONG_JIN_E)AS ZONG_JIN_E  from QIAN_ZHANG_BIAO  where "
     "(SHI_JIAN>=? and SHI_JIAN<=?)  GROUP BY KE_HU_XING_MING,LIAN_XI_DIAN_HUA HAVING SUM(ZONG_JIN_E)<0");
+// The same rows over the kept range, read from the kept balances: the grouping's order is
+// that of its sort on name and phone.
+const QString Kept_Group_Sql = QStringLiteral(
+    "select KE_HU_XING_MING,LIAN_XI_DIAN_HUA,ZONG_JIN_E from QIAN_ZHANG_HUI_ZONG_BIAO where ZONG_JIN_E<0 "
+    "ORDER BY KE_HU_XING_MING,LIAN_XI_DIAN_HUA");
 
 QString detailSql(const char* sign) {
     return QStringLiteral(
@@ -58,10 +64,17 @@ QDateTime DebtAccounts::Range_End(const QDate& last) {
     return QDateTime(last, QTime(23, 59, 59, 999));
 }
 
+const QString& DebtAccounts::Summary_Sql() {
+    return Group_Sql;
+}
+
 void DebtAccounts::search(const QDate& first, const QDate& last) {
     m_start = Range_Start(first);
     m_end = Range_End(last);
-    m_group->setSql(Group_Sql, {m_start, m_end});
+    if (first == DebtBalances::First_Day() && last == DebtBalances::Last_Day() && DebtBalances::Ready(m_db))
+        m_group->setSql(Kept_Group_Sql);
+    else
+        m_group->setSql(Group_Sql, {m_start, m_end});
     m_group->open();
 }
 

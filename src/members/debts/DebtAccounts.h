@@ -33,8 +33,11 @@ public:
     static QDateTime Range_Start(const QDate& first);
     static QDateTime Range_End(const QDate& last);
 
-    // Runs the summary over the range; its first row becomes current.
+    // Runs the summary over the range; its first row becomes current. Over the range of
+    // "所有" the rows come from the kept balances (DebtBalances), the same rows in the same order.
     void search(const QDate& first, const QDate& last);
+    // The summary statement of any range; its values are Range_Start and Range_End.
+    static const QString& Summary_Sql();
 
     // The sum of a list's ZONG_JIN_E as shown (NULL adds nothing).
     static Money Amount_Total(const TableQuery& list);

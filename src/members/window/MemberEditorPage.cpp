@@ -24,20 +24,15 @@ const QString Next_Input = QStringLiteral("按Tab或Enter转到下一个输入�
 
 MemberEditorPage::MemberEditorPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet_TIAN_JIA_HUI_YUAN"));
-    m_form = new QWidget(this);
-    m_form->setObjectName(QStringLiteral("Panel_Form"));
-    Panel_Center = new QWidget(m_form);
-    Panel_Center->setObjectName(QStringLiteral("Panel_Center"));
-    auto* grid = new QGridLayout(Panel_Center);
-    grid->setContentsMargins(0, 0, 0, 0);
+    const EditorParts::Editor_Form form = EditorParts::Make_Form(this);
+    m_form = form.form;
+    Panel_Center = form.center;
+    QGridLayout* grid = form.grid;
     grid->setHorizontalSpacing(6);
-    RadioButton_Tian_Jia = new QRadioButton(QStringLiteral("添加"), m_form);
-    RadioButton_Tian_Jia->setObjectName(QStringLiteral("RadioButton_Tian_Jia"));
-    RadioButton_Tian_Jia->setChecked(true);
-    RadioButton_Tian_Jia->hide();
-    RadioButton_Bian_Ji = new QRadioButton(QStringLiteral("编辑"), m_form);
-    RadioButton_Bian_Ji->setObjectName(QStringLiteral("RadioButton_Bian_Ji"));
-    RadioButton_Bian_Ji->hide();
+    const EditorParts::Mode_Buttons modes =
+        EditorParts::Make_Mode_Buttons(m_form, QStringLiteral("添加"), QStringLiteral("编辑"));
+    RadioButton_Tian_Jia = modes.add;
+    RadioButton_Bian_Ji = modes.edit;
 
     Edit_KA_HAO = addEdit(
         "Edit_KA_HAO", QStringLiteral("*  卡号："), 0, 0,
@@ -226,8 +221,7 @@ void MemberEditorPage::buildPhoto() {
 }
 
 void MemberEditorPage::buildButtons() {
-    auto* panel = new QWidget(m_form);
-    panel->setObjectName(QStringLiteral("Panel3"));
+    QWidget* panel = EditorParts::Make_Save_Row(m_form);
     BitBtn_Save =
         EditorParts::Button(panel, "BitBtn_Save", QStringLiteral("保存(End)"),
                             QStringLiteral("点击此按钮，保存当前会员资料，返回会员资料列表。快捷键：End。"));
@@ -239,12 +233,7 @@ void MemberEditorPage::buildButtons() {
                             QStringLiteral("点击此按钮，取消当前会员资料，返回会员列表。快捷键：Esc。"));
     BitBtn_Copy_One =
         EditorParts::Button(panel, "BitBtn_Copy_One", QStringLiteral("复制新增(Home)"), QString());
-    auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch();
-    for (QPushButton* b : {BitBtn_Save, BitBtn_Save_New, BitBtn_Close1, BitBtn_Copy_One})
-        layout->addWidget(b);
-    layout->addStretch();
+    EditorParts::Center_Buttons(panel, {BitBtn_Save, BitBtn_Save_New, BitBtn_Close1, BitBtn_Copy_One}, true);
 }
 
 QList<QWidget*> MemberEditorPage::inputOrder() const {
@@ -260,8 +249,7 @@ QSize MemberEditorPage::photoSize() const {
 
 void MemberEditorPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_form->adjustSize();
-    InputHelpers::Center_In_Parent(m_form);
+    EditorParts::Center_Form(m_form);
 }
 
 void MemberEditorPage::setAmountsToZero() {

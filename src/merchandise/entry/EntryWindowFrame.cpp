@@ -1,6 +1,7 @@
 #include "merchandise/entry/EntryWindowFrame.h"
 
 #include "core/logic/ProductTexts.h"
+#include "core/windows/HoverHints.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QApplication>
@@ -120,12 +121,8 @@ bool EntryWindowFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         return m_keys.pages &&
                m_keyPreview.filterWindow(this, watched, event, [this](int key) { return FormKeyDown(key); });
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || (w != this && !isAncestorOf(w)) || !w->property("help").isValid())
-        return false;
-    if (event->type() == QEvent::Enter)
-        StatusBar1_Panel1->setText(w->property("help").toString());
-    else if (event->type() == QEvent::Leave)
-        restoreHint();
+    HoverHints::Follow(
+        watched, event, [this](const QString& hint) { StatusBar1_Panel1->setText(hint); },
+        [this] { restoreHint(); }, this);
     return false;
 }

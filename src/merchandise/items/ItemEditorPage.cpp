@@ -1,6 +1,7 @@
 #include "merchandise/items/ItemEditorPage.h"
 
 #include "core/app/AppContext.h"
+#include "core/windows/EditorParts.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QApplication>
@@ -19,9 +20,7 @@ namespace {
 
 const QString Next = QStringLiteral("按Tab或Enter转到下一个输入框,按Shift+Tab转到上一个输入框。");
 
-void setHelp(QWidget* w, const QString& help) {
-    w->setProperty("help", help);
-}
+using EditorParts::Set_Help;
 
 void setTextColour(QWidget* w, bool red) {
     QPalette p = w->palette();
@@ -33,20 +32,15 @@ void setTextColour(QWidget* w, bool red) {
 
 ItemEditorPage::ItemEditorPage(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
     setObjectName(QStringLiteral("TabSheet_Add"));
-    m_form = new QWidget(this);
-    m_form->setObjectName(QStringLiteral("Panel_Form"));
-    Panel_Center = new QWidget(m_form);
-    Panel_Center->setObjectName(QStringLiteral("Panel_Center"));
-    auto* grid = new QGridLayout(Panel_Center);
-    grid->setContentsMargins(0, 0, 0, 0);
+    const EditorParts::Editor_Form form = EditorParts::Make_Form(this);
+    m_form = form.form;
+    Panel_Center = form.center;
+    QGridLayout* grid = form.grid;
     grid->setHorizontalSpacing(6);
-    RadioButton_Tian_Jia = new QRadioButton(QStringLiteral("添加"), m_form);
-    RadioButton_Tian_Jia->setObjectName(QStringLiteral("RadioButton_Tian_Jia"));
-    RadioButton_Tian_Jia->setChecked(true);
-    RadioButton_Tian_Jia->hide();
-    RadioButton_Bian_Ji = new QRadioButton(QStringLiteral("编辑"), m_form);
-    RadioButton_Bian_Ji->setObjectName(QStringLiteral("RadioButton_Bian_Ji"));
-    RadioButton_Bian_Ji->hide();
+    const EditorParts::Mode_Buttons modes =
+        EditorParts::Make_Mode_Buttons(m_form, QStringLiteral("添加"), QStringLiteral("编辑"));
+    RadioButton_Tian_Jia = modes.add;
+    RadioButton_Bian_Ji = modes.edit;
 
     // Created in entry order, which is the tab order.
     Edit_Tiao_Ma = addEdit("Edit_Tiao_Ma", QStringLiteral("*  条码/货号："), 0, 0, false);
@@ -105,31 +99,31 @@ ItemEditorPage::ItemEditorPage(AppContext& context, QWidget* parent) : QWidget(p
     for (QComboBox* c : {Combobox_Gui_Ge, ComboBox_SHUI_LV1, ComboBox_SHUI_LV3})
         c->lineEdit()->setMaxLength(255);
 
-    setHelp(Edit_Tiao_Ma,
-            QStringLiteral(
-                "在此输入或扫描商品条码，没有条码的商品，可以输入一个自己编写的数字做为条码。然后用条码"
-                "打印机或条码打印功能将条码打印出来，贴在商品上。以方便销售时输入或扫描。按Tab或Enter转到"
-                "下一个输入框。"));
-    setHelp(Edit_Pin_Ming,
-            QStringLiteral("在此输入商品名称,品名末尾可加入商品颜色、规格、型号、尺码等信息，以实现同种"
-                           "商品不同款的区分。") +
-                Next);
-    setHelp(Edit_Ling_Shou_Jia, QStringLiteral("在此输入商品的零售价，") + Next);
-    setHelp(Edit_Hui_Yuan_Jia,
-            QStringLiteral("在此输入商品的会员价，若没有会员价，可以不填写或填写为0。") + Next);
-    setHelp(Edit_Jin_Jia, QStringLiteral("在此输入商品的进货价，以方便统计销售成本利润。") + Next);
-    setHelp(Edit_Ti_Cheng, QStringLiteral("在此输入商品的销售提成金额。") + Next);
-    setHelp(Edit_Ji_Fen, QStringLiteral("在此输入商品的消费积分值，为0则默认按系统积分比。") + Next);
-    setHelp(Edit_Shu_Liang, QStringLiteral("在此输入商品当前的库存数量，以方便统计库存和成本。") + Next);
-    setHelp(Edit_Ku_Cun_Xia_Xian, QStringLiteral("在此输入商品的最低库存数字。") + Next);
-    setHelp(Edit_Li_Run_Lv, QStringLiteral("在此输入或显示商品的利润率。") + Next);
-    setHelp(ComboBox_Gong_Ying_Shang, QStringLiteral("在此输入商品供应商，") + Next);
-    setHelp(ComboBox_Dan_Wei, QStringLiteral("在此选择添加商品的单位(如个、只、包、箱)，") + Next);
-    setHelp(Combobox_Gui_Ge, QStringLiteral("在此选择添加商品的单位规格(如100ml、200g)，") + Next);
-    setHelp(ComboBox_Lei_Bie,
-            QStringLiteral("在此选择添加商品的分类类别(如食品、服装)，按Shift+Tab转到上一个输入框。"));
-    setHelp(ComboBox_SHUI_LV1, QStringLiteral("在此选择添加商品税率1。"));
-    setHelp(ComboBox_SHUI_LV2, QStringLiteral("在此选择添加商品税率2。"));
+    Set_Help(Edit_Tiao_Ma,
+             QStringLiteral(
+                 "在此输入或扫描商品条码，没有条码的商品，可以输入一个自己编写的数字做为条码。然后用条码"
+                 "打印机或条码打印功能将条码打印出来，贴在商品上。以方便销售时输入或扫描。按Tab或Enter转到"
+                 "下一个输入框。"));
+    Set_Help(Edit_Pin_Ming,
+             QStringLiteral("在此输入商品名称,品名末尾可加入商品颜色、规格、型号、尺码等信息，以实现同种"
+                            "商品不同款的区分。") +
+                 Next);
+    Set_Help(Edit_Ling_Shou_Jia, QStringLiteral("在此输入商品的零售价，") + Next);
+    Set_Help(Edit_Hui_Yuan_Jia,
+             QStringLiteral("在此输入商品的会员价，若没有会员价，可以不填写或填写为0。") + Next);
+    Set_Help(Edit_Jin_Jia, QStringLiteral("在此输入商品的进货价，以方便统计销售成本利润。") + Next);
+    Set_Help(Edit_Ti_Cheng, QStringLiteral("在此输入商品的销售提成金额。") + Next);
+    Set_Help(Edit_Ji_Fen, QStringLiteral("在此输入商品的消费积分值，为0则默认按系统积分比。") + Next);
+    Set_Help(Edit_Shu_Liang, QStringLiteral("在此输入商品当前的库存数量，以方便统计库存和成本。") + Next);
+    Set_Help(Edit_Ku_Cun_Xia_Xian, QStringLiteral("在此输入商品的最低库存数字。") + Next);
+    Set_Help(Edit_Li_Run_Lv, QStringLiteral("在此输入或显示商品的利润率。") + Next);
+    Set_Help(ComboBox_Gong_Ying_Shang, QStringLiteral("在此输入商品供应商，") + Next);
+    Set_Help(ComboBox_Dan_Wei, QStringLiteral("在此选择添加商品的单位(如个、只、包、箱)，") + Next);
+    Set_Help(Combobox_Gui_Ge, QStringLiteral("在此选择添加商品的单位规格(如100ml、200g)，") + Next);
+    Set_Help(ComboBox_Lei_Bie,
+             QStringLiteral("在此选择添加商品的分类类别(如食品、服装)，按Shift+Tab转到上一个输入框。"));
+    Set_Help(ComboBox_SHUI_LV1, QStringLiteral("在此选择添加商品税率1。"));
+    Set_Help(ComboBox_SHUI_LV2, QStringLiteral("在此选择添加商品税率2。"));
 
     buildPicture();
     buildButtons();
@@ -194,38 +188,23 @@ QComboBox* ItemEditorPage::hiddenCombo(const char* name, bool pickOnly) {
 }
 
 void ItemEditorPage::buildPicture() {
-    GroupBox1 = new QGroupBox(QStringLiteral("商品图片"), m_form);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Image1 = new QLabel(GroupBox1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(150, 150);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFrameShape(QFrame::StyledPanel);
-    SpeedButton_Tian_Jia_Tu_Pian = new QPushButton(QStringLiteral("添加图片..."), GroupBox1);
-    SpeedButton_Tian_Jia_Tu_Pian->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian"));
-    SpeedButton_Tian_Jia_Tu_Pian1 = new QPushButton(QStringLiteral("删除图片"), GroupBox1);
-    SpeedButton_Tian_Jia_Tu_Pian1->setObjectName(QStringLiteral("SpeedButton_Tian_Jia_Tu_Pian1"));
-    auto* buttons = new QHBoxLayout;
+    const EditorParts::Photo_Box box =
+        EditorParts::Make_Picture_Box(m_form, QStringLiteral("商品图片"), QSize(150, 150));
+    GroupBox1 = box.group;
+    Image1 = box.image;
+    SpeedButton_Tian_Jia_Tu_Pian = box.load;
+    SpeedButton_Tian_Jia_Tu_Pian1 = box.clear;
     for (QPushButton* b : {SpeedButton_Tian_Jia_Tu_Pian, SpeedButton_Tian_Jia_Tu_Pian1}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
     }
-    auto* layout = new QVBoxLayout(GroupBox1);
-    layout->addWidget(Image1, 0, Qt::AlignHCenter);
-    layout->addLayout(buttons);
 }
 
 void ItemEditorPage::buildButtons() {
-    auto* panel = new QWidget(m_form);
-    panel->setObjectName(QStringLiteral("Panel3"));
+    QWidget* panel = EditorParts::Make_Save_Row(m_form);
     auto button = [panel](const char* name, const QString& caption, const QString& help) {
-        auto* b = new QPushButton(caption, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        QPushButton* b = EditorParts::Button(panel, name, caption, help);
         b->setMinimumHeight(30);
-        if (!help.isEmpty())
-            setHelp(b, help);
         return b;
     };
     BitBtn_Save = button("BitBtn_Save", QStringLiteral("保存(End)"),
@@ -238,12 +217,7 @@ void ItemEditorPage::buildButtons() {
         QStringLiteral("点击此按钮，保存当前商品资料，并以它为样本新增下一个商品资料。快捷键：Home。"));
     BitBtn_Close1 = button("BitBtn_Close1", QStringLiteral("取消(Esc)"),
                            QStringLiteral("点击此按钮，取消保存当前商品资料，返回商品列表。快捷键：Esc。"));
-    auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch();
-    for (QPushButton* b : {BitBtn_Save, BitBtn_Save_New, BitBtn_Copy_One, BitBtn_Close1})
-        layout->addWidget(b);
-    layout->addStretch();
+    EditorParts::Center_Buttons(panel, {BitBtn_Save, BitBtn_Save_New, BitBtn_Copy_One, BitBtn_Close1}, true);
 }
 
 QList<QLineEdit*> ItemEditorPage::numberInputs() const {
@@ -299,15 +273,10 @@ bool ItemEditorPage::eventFilter(QObject* watched, QEvent* event) {
 
 void ItemEditorPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_form->adjustSize();
-    InputHelpers::Center_In_Parent(m_form);
+    EditorParts::Center_Form(m_form);
 }
 
 void ItemEditorPage::setPicture(const QImage& picture) {
     m_picture = picture;
-    if (picture.isNull())
-        Image1->clear();
-    else
-        Image1->setPixmap(QPixmap::fromImage(
-            picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    EditorParts::Show_Photo(Image1, picture);
 }

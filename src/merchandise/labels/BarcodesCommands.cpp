@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -207,19 +206,7 @@ void Tform_barcodes::BitBtn_SaveClick(QPushButton* pressed) {
 }
 
 void Tform_barcodes::BitBtn_Select_ItemClick() {
-    WindowRegistry& registry = m_context.windows();
-    if (registry.find(u"form_select_item"_s))
-        return;
-    QPointer<QWidget> w = registry.create(u"form_select_item"_s, m_context);
-    auto* picker = qobject_cast<Tform_select_item*>(w.data());
-    if (!picker) {
-        delete w;
-        return;
-    }
-    picker->setPickTarget(std::make_unique<LabelPickTarget>(*this));
-    picker->exec();
-    if (w)
-        w->close();
+    Tform_select_item::Pick_For(m_context, [this] { return std::make_unique<LabelPickTarget>(*this); });
 }
 
 void Tform_barcodes::fillPickedLabel(const PickedLabelTexts& label) {

@@ -6,6 +6,7 @@
 #include "core/logic/ProductTexts.h"
 #include "core/windows/FlowStrip.h"
 #include "core/windows/GridHelpers.h"
+#include "core/windows/HoverHints.h"
 #include "core/windows/InputHelpers.h"
 #include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/labels/LabelListModel.h"
@@ -342,13 +343,9 @@ bool Tform_barcodes::eventFilter(QObject* watched, QEvent* event) {
         return event->type() == QEvent::KeyPress && w && w == focusWidget() &&
                inputKey(w, static_cast<QKeyEvent*>(event)->key());
     }
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || (w != this && !isAncestorOf(w)) || !w->property("help").isValid())
-        return false;
-    if (event->type() == QEvent::Enter)
-        StatusBar1_Panel1->setText(w->property("help").toString());
-    else if (event->type() == QEvent::Leave)
-        restoreHint();
+    HoverHints::Follow(
+        watched, event, [this](const QString& hint) { StatusBar1_Panel1->setText(hint); },
+        [this] { restoreHint(); }, this);
     return false;
 }
 

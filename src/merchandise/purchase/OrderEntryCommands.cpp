@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/Openers.h"
+#include "merchandise/entry/DocumentPages.h"
 #include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/PurchaseTargets.h"
@@ -49,23 +50,15 @@ void OrderEntryPage::addItem(const ItemRow& item) {
 }
 
 void OrderEntryPage::openItemPicker(const QString& search, bool runSearch) {
-    WindowRegistry& registry = f.context().windows();
-    if (registry.find(QStringLiteral("form_select_item")))
-        return;
-    QPointer<QWidget> w = registry.create(QStringLiteral("form_select_item"), f.context());
-    auto* picker = qobject_cast<Tform_select_item*>(w.data());
-    if (!picker) {
-        delete w;
-        return;
-    }
     AppContext* ctx = &f.context();
-    picker->setPickTarget(std::make_unique<PurchasePickTarget>(
-        *MemDataset_Orders, [ctx] { return ctx->settings().Accumulate_Quantity; }, [this] { clearEntry(); }));
-    if (runSearch)
-        picker->search(search);
-    picker->exec();
-    if (w)
-        w->close();
+    Tform_select_item::Pick_For(
+        f.context(),
+        [this, ctx] {
+            return std::make_unique<PurchasePickTarget>(
+                *MemDataset_Orders, [ctx] { return ctx->settings().Accumulate_Quantity; },
+                [this] { clearEntry(); });
+        },
+        search, runSearch);
 }
 
 void OrderEntryPage::editLine(EditFocus focus) {
@@ -131,11 +124,8 @@ void OrderEntryPage::lineStatus() {
         return;
     }
     const PurchaseLine& l = MemDataset_Orders->at(row);
-    f.setStatus(QStringLiteral("共 ") + QString::number(MemDataset_Orders->count()) + QStringLiteral(" 项"),
-                QStringLiteral("  序号：") + QString::number(row + 1) + QStringLiteral("    条码：") +
-                    l.TIAO_MA + QStringLiteral("  品名：") + l.PIN_MING + QStringLiteral("  单位：") +
-                    l.DAN_WEI + QStringLiteral("  规格：") + l.GUI_GE + QStringLiteral("  类别：") +
-                    l.LEI_BIE + QStringLiteral("  进价：") + l.JIN_JIA.toString(2) +
-                    QStringLiteral("  数量：") + l.SHU_LIANG.toString(2) + QStringLiteral("  金额：") +
-                    l.JIN_E.toString(2));
+    f.setStatus(DocumentPages::Count_Text(MemDataset_Orders->count()),
+                DocumentPages::Line_Text(row, {l.TIAO_MA, l.PIN_MING, l.DAN_WEI, l.GUI_GE, l.LEI_BIE}) +
+                    QStringLiteral("  进价：") + l.JIN_JIA.toString(2) + QStringLiteral("  数量：") +
+                    l.SHU_LIANG.toString(2) + QStringLiteral("  金额：") + l.JIN_E.toString(2));
 }

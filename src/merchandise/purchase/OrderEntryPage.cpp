@@ -7,11 +7,11 @@
 #include "core/windows/GridHelpers.h"
 #include "core/windows/LookupCombos.h"
 #include "core/windows/Openers.h"
+#include "merchandise/entry/DocumentPages.h"
 #include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/purchase/PurchaseLines.h"
 #include "merchandise/purchase/Tform_orders.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -57,13 +57,7 @@ OrderEntryPage::OrderEntryPage(Tform_orders& form) : f(form), m_catalog(form.con
 
     f.setHint(DBGrid_Orders, QStringLiteral("此处显示进货/退货商品列表。点击鼠标右键可弹出快捷菜单。"));
     connect(MemDataset_Orders, &PurchaseLines::changed, this, &OrderEntryPage::linesChanged);
-    connect(MemDataset_Orders, &PurchaseLines::currentChanged, this, [this](int row) {
-        if (row >= 0)
-            DBGrid_Orders->selectRow(row);
-        lineStatus();
-    });
-    connect(DBGrid_Orders->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { MemDataset_Orders->setCurrentRow(current.row()); });
+    DocumentPages::Follow_Lines(MemDataset_Orders, DBGrid_Orders, this, [this] { lineStatus(); });
     connect(Edit_Total, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.trimmed().isEmpty())
             return;
@@ -173,9 +167,10 @@ QWidget* OrderEntryPage::buildBottom() {
     CheckBox_Update_Ku_Cun->setChecked(true);
     Edit_Quantity = Total_Box(panel, "Edit_Quantity", 120);
     Edit_Total = Total_Box(panel, "Edit_Total", 120);
-    BitBtn_Save = Button(panel, "BitBtn_Save", QStringLiteral("保存(End)"));
-    BitBtn_Save_Print = Button(panel, "BitBtn_Save_Print", QStringLiteral("保存打印(Insert)"));
-    BitBtn_Cancel = Button(panel, "BitBtn_Cancel", QStringLiteral("取消(Esc)"));
+    const DocumentPages::Save_Buttons save = DocumentPages::Make_Save_Buttons(panel);
+    BitBtn_Save = save.save;
+    BitBtn_Save_Print = save.savePrint;
+    BitBtn_Cancel = save.cancel;
     Label22 = Named(
         new QLabel(QStringLiteral("* 在列表中点击鼠标右键弹出菜单或双击可修改数量、进价、零售价等"), panel),
         "Label22");
@@ -219,9 +214,7 @@ QWidget* OrderEntryPage::buildBottom() {
 
 void OrderEntryPage::menuItem(const char* name, const QString& caption,
                               const std::function<void()>& command) {
-    auto* a = Named(new QAction(caption, PopupMenu_DBGrid_Orders), name);
-    PopupMenu_DBGrid_Orders->addAction(a);
-    connect(a, &QAction::triggered, this, command);
+    Menu_Item(PopupMenu_DBGrid_Orders, name, caption, this, command);
 }
 
 void OrderEntryPage::buildMenu() {
@@ -281,56 +274,24 @@ bool OrderEntryPage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (inputKey(key, static_cast<QWidget*>(watched)))
         return true;
-    if (watched != Edit_Enter || !Edit_Enter->text().trimmed().isEmpty() || key->text().size() != 1)
-        return false;
-    // Characters typed into the empty entry box are line commands; they reach the box, which
-    // drops them, except the space, which opens the item picker.
-    const QChar c = key->text().front();
-    if (c == u' ') {
-        openItemPicker({}, false);
-        return true;
-    }
-    if (c == u'~')
-        editLine(EditFocus::Price);
-    else if (c == u'$')
-        editLine(EditFocus::Amount);
-    else if (c == u'*')
-        editLine(EditFocus::Quantity);
-    else if (c == u'-' || c == u'_')
-        stepQuantity(-1);
-    else if (c == u'=' || c == u'+')
-        stepQuantity(1);
-    return false;
+    // Characters typed into the empty entry box are line commands.
+    return watched == Edit_Enter &&
+           DocumentPages::Typed_Command(
+               Edit_Enter, key,
+               {[this] { openItemPicker({}, false); }, [this] { editLine(EditFocus::Quantity); },
+                [this] { editLine(EditFocus::Price); }, [this] { editLine(EditFocus::Amount); },
+                [this] { stepQuantity(-1); }, [this] { stepQuantity(1); }});
 }
 
 bool OrderEntryPage::inputKey(QKeyEvent* event, QWidget* source) {
-    const int key = event->key();
-    if (m_entry->listKey(key))
-        return true;
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            BitBtn_Read_Barcode->click();
-            return true;
-        case Qt::Key_F2:
-            BitBtn_Read_Order_IdClick();
-            return true;
-        case Qt::Key_Up:
-            GridHelpers::Dataset_Prior(DBGrid_Orders);
-            return source == Edit_Enter;
-        case Qt::Key_Down:
-            GridHelpers::Dataset_Next(DBGrid_Orders);
-            return source == Edit_Enter;
-        case Qt::Key_Delete:
-            deleteLine();
-            return false;
-        case Qt::Key_Menu:
-            if (!MemDataset_Orders->isEmpty())
-                PopupMenu_DBGrid_Orders->popup(QCursor::pos());
-            return true;
-        default:
-            return false;
-    }
+    return DocumentPages::Entry_Key({m_entry, BitBtn_Read_Barcode, [this] { BitBtn_Read_Order_IdClick(); },
+                                     DBGrid_Orders, [this] { deleteLine(); },
+                                     [this] {
+                                         if (!MemDataset_Orders->isEmpty())
+                                             PopupMenu_DBGrid_Orders->popup(QCursor::pos());
+                                     }},
+                                    event->key(), source == Edit_Enter)
+        .value_or(false);
 }
 
 void OrderEntryPage::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,7 @@
 #include "core/app/AppContext.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
-#include "core/logic/DateRangePresets.h"
-#include "core/windows/DatePresetInputs.h"
+#include "merchandise/entry/DocumentPages.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/OrderList.h"
 #include "merchandise/purchase/OrderListPage.h"
@@ -64,8 +63,8 @@ void OrderListPage::TabSheet_ListShow() {
     });
     f.setWindowTitle(QStringLiteral("进货单列表"));
     groupStatus();
-    Layout_Order_List_Grid_Columns();
-    Layout_Order_Detail_Grid_Columns();
+    layOutGroupColumns();
+    layOutDetailColumns();
 }
 
 void OrderListPage::BitBtn_SearchClick() {
@@ -79,13 +78,13 @@ void OrderListPage::BitBtn_SearchClick() {
 void OrderListPage::groupOpened() {
     showTotals(OrderList::Totals_Of(*m_group), Edit_GROUP_Quantity, Edit_GROUP_Total,
                Edit_GROUP_Avg_Cost_Price, Edit_GROUP_Records_Count);
-    Layout_Order_List_Grid_Columns();
+    layOutGroupColumns();
 }
 
 void OrderListPage::detailOpened() {
     showTotals(OrderList::Totals_Of(*m_detail), Edit_DETIAL_Quantity, Edit_DETIAL_Total,
                Edit_DETIAL_Avg_Cost_Price, Edit_DETIAL_Records_Count);
-    Layout_Order_Detail_Grid_Columns();
+    layOutDetailColumns();
 }
 
 void OrderListPage::Datasource_JIN_HUO_BIAO_GROUPDataChange() {
@@ -104,14 +103,10 @@ void OrderListPage::groupStatus() {
         f.restoreHint();
         return;
     }
-    const auto text = [this](const char* field) {
-        return m_group->currentValue(QString::fromLatin1(field)).toString();
-    };
-    const auto money = [this](const char* field) {
-        return m_group->currentValue(QString::fromLatin1(field)).value<Money>().toString(2);
-    };
+    const auto text = [this](const char* field) { return DocumentPages::Current_Text(*m_group, field); };
+    const auto money = [this](const char* field) { return DocumentPages::Current_Money(*m_group, field); };
     f.setStatus(
-        QStringLiteral("共 ") + QString::number(m_group->rowCount()) + QStringLiteral(" 项"),
+        DocumentPages::Count_Text(*m_group),
         QStringLiteral("单号：") + text("PI_CI_RI_QI") + QStringLiteral("  供应商：") +
             text("GONG_YING_SHANG") + QStringLiteral("  数量：") + money("SHU_LIANG") +
             QStringLiteral("  金额：") + money("JIN_E") + QStringLiteral("  类型：") + text("LEI_XING") +
@@ -125,32 +120,11 @@ void OrderListPage::Datasource_JIN_HUO_BIAO_DETIALDataChange() {
         f.restoreHint();
         return;
     }
-    const auto text = [this](const char* field) {
-        return m_detail->currentValue(QString::fromLatin1(field)).toString();
-    };
-    const auto money = [this](const char* field) {
-        return m_detail->currentValue(QString::fromLatin1(field)).value<Money>().toString(2);
-    };
-    f.setStatus(QStringLiteral("共 ") + QString::number(m_detail->rowCount()) + QStringLiteral(" 项"),
-                QStringLiteral("  序号：") + QString::number(row + 1) + QStringLiteral("    条码：") +
-                    text("TIAO_MA") + QStringLiteral("  品名：") + text("PIN_MING") +
-                    QStringLiteral("  单位：") + text("DAN_WEI") + QStringLiteral("  规格：") +
-                    text("GUI_GE") + QStringLiteral("  类别：") + text("LEI_BIE") +
-                    QStringLiteral("  进价：") + money("JIN_JIA") + QStringLiteral("  数量：") +
-                    money("SHU_LIANG") + QStringLiteral("  金额：") + money("JIN_E"));
-}
-
-void OrderListPage::BitBtn_Find_OrderClick() {
-    if (!m_group->isOpen())
-        return;
-    const std::optional<QString> answer =
-        f.context().prompts().input(QStringLiteral("查找"), QStringLiteral("请输入单号："));
-    if (!answer || answer->trimmed().isEmpty())
-        return;
-    bool number = false;
-    const qint64 wanted = answer->trimmed().toLongLong(&number);
-    if (!number || !m_group->locate(QStringLiteral("PI_CI_RI_QI"), wanted))
-        f.context().prompts().message(QStringLiteral("找不到此进货单。"));
+    const auto money = [this](const char* field) { return DocumentPages::Current_Money(*m_detail, field); };
+    f.setStatus(DocumentPages::Count_Text(*m_detail), DocumentPages::Line_Text(*m_detail) +
+                                                          QStringLiteral("  进价：") + money("JIN_JIA") +
+                                                          QStringLiteral("  数量：") + money("SHU_LIANG") +
+                                                          QStringLiteral("  金额：") + money("JIN_E"));
 }
 
 void OrderListPage::BitBtn_Delete_Order_GroupClick() {
@@ -185,14 +159,8 @@ void OrderListPage::afterSave() {
         m_group->open();
         m_group->setCurrentRow(m_group->rowCount() - 1);
     });
-    DatePresetInputs::Fill(ComboBox_Select_Date, DateRangePresets::ThisMonth);
-    DatePresetInputs::Apply(DateRangePresets::ThisMonth, DateEdit_Min, DateEdit_Max);
+    DocumentPages::Reset_To_This_Month({ComboBox_Select_Date, DateEdit_Min, DateEdit_Max});
     ComboBox_Select_Supplier->setEditText(QString());
     ComboBox_Select_Barcode->setEditText(QString());
     f.showListPage();
-}
-
-void OrderListPage::exportList(TableQuery& list) {
-    if (list.isOpen())
-        ListCommands::Export_CSV(f.context().prompts(), list, 0);
 }

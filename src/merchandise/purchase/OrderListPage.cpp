@@ -1,30 +1,19 @@
 #include "merchandise/purchase/OrderListPage.h"
 
 #include "core/app/AppContext.h"
-#include "core/db/DbError.h"
 #include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
-#include "core/logic/DateRangePresets.h"
-#include "core/windows/DatePresetInputs.h"
 #include "core/windows/FormControls.h"
-#include "core/windows/GridHelpers.h"
+#include "merchandise/entry/DocumentPages.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/Tform_orders.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableView>
-#include <QVBoxLayout>
-
-#include <tuple>
 
 using namespace FormControls;
 
@@ -54,41 +43,22 @@ const ListGridColumn Detail_Columns[] = {
 }  // namespace
 
 OrderListPage::OrderListPage(Tform_orders& form)
-    : f(form),
-      m_group(new TableQuery(form.context().db(), QStringLiteral("JIN_HUO_BIAO"), this)),
-      m_detail(new TableQuery(form.context().db(), QStringLiteral("JIN_HUO_BIAO"), this)) {
-    setObjectName(QStringLiteral("TabSheet_List"));
-    m_group->setObjectName(QStringLiteral("ZQuery_JIN_HUO_BIAO_GROUP"));
-    m_detail->setObjectName(QStringLiteral("ZQuery_JIN_HUO_BIAO_DETIAL"));
-    ListGrid::Setup_Columns(*m_group, Group_Columns);
-    ListGrid::Setup_Columns(*m_detail, Detail_Columns);
-    m_detail->setRowNumberField(QStringLiteral("ID"));
-    DBGrid_JIN_HUO_BIAO_GROUP =
-        ListGrid::Make_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_GROUP"), *m_group);
-    DBGrid_JIN_HUO_BIAO_DETAIL =
-        ListGrid::Make_Grid(this, QStringLiteral("DBGrid_JIN_HUO_BIAO_DETAIL"), *m_detail);
-
+    : DocumentListPage(form, {"JIN_HUO_BIAO", "ZQuery_JIN_HUO_BIAO_GROUP", "ZQuery_JIN_HUO_BIAO_DETIAL",
+                              "DBGrid_JIN_HUO_BIAO_GROUP", "DBGrid_JIN_HUO_BIAO_DETAIL", Group_Columns,
+                              Detail_Columns, "PI_CI_RI_QI", u"找不到此进货单。", 1100}),
+      f(form) {
+    DBGrid_JIN_HUO_BIAO_GROUP = m_groupGrid;
+    DBGrid_JIN_HUO_BIAO_DETAIL = m_detailGrid;
     QWidget* groupPanel = ListGrid::Stacked_Pane(this, {DBGrid_JIN_HUO_BIAO_GROUP, buildGroupTotals()},
                                                  DBGrid_JIN_HUO_BIAO_GROUP);
     QWidget* detailPanel =
         ListGrid::Stacked_Pane(this, {buildDetailBar(), DBGrid_JIN_HUO_BIAO_DETAIL, buildDetailTotals()},
                                DBGrid_JIN_HUO_BIAO_DETAIL);
-    auto* splitter = Named(new QSplitter(Qt::Vertical, this), "Splitter1");
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(groupPanel);
-    splitter->addWidget(detailPanel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(3);
-    layout->addWidget(buildFilters());
-    layout->addWidget(splitter, 1);
+    layOut(buildFilters(), groupPanel, detailPanel);
     buildMenus();
 
-    connect(m_group, &TableQuery::opened, this, &OrderListPage::groupOpened);
     connect(m_group, &TableQuery::currentRowChanged, this,
             &OrderListPage::Datasource_JIN_HUO_BIAO_GROUPDataChange);
-    connect(m_detail, &TableQuery::opened, this, &OrderListPage::detailOpened);
     connect(m_detail, &TableQuery::currentRowChanged, this,
             &OrderListPage::Datasource_JIN_HUO_BIAO_DETIALDataChange);
     DBGrid_JIN_HUO_BIAO_GROUP->installEventFilter(this);
@@ -96,15 +66,7 @@ OrderListPage::OrderListPage(Tform_orders& form)
 }
 
 QWidget* OrderListPage::buildFilters() {
-    auto* panel = Named(new QWidget(this), "Panel6");
-    ComboBox_Select_Date = Named(new QComboBox(panel), "ComboBox_Select_Date");
-    DateEdit_Min = Named(new QDateEdit(panel), "DateEdit_Min");
-    DateEdit_Max = Named(new QDateEdit(panel), "DateEdit_Max");
-    for (QDateEdit* e : {DateEdit_Min, DateEdit_Max})
-        DatePresetInputs::Setup_Date_Edit(e);
-    DatePresetInputs::Fill(ComboBox_Select_Date, DateRangePresets::ThisMonth);
-    DatePresetInputs::Apply(DateRangePresets::ThisMonth, DateEdit_Min, DateEdit_Max);
-    DatePresetInputs::Connect(ComboBox_Select_Date, DateEdit_Min, DateEdit_Max);
+    QWidget* panel = beginFilters();
     ComboBox_Select_Supplier = Named(new QComboBox(panel), "ComboBox_Select_Supplier");
     ComboBox_Select_Barcode = Named(new QComboBox(panel), "ComboBox_Select_Barcode");
     for (QComboBox* c : {ComboBox_Select_Supplier, ComboBox_Select_Barcode}) {
@@ -113,34 +75,11 @@ QWidget* OrderListPage::buildFilters() {
         c->setMinimumContentsLength(8);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
-    BitBtn_Search = Button(panel, "BitBtn_Search", QStringLiteral("查询"));
-    BitBtn_Find_Order = Button(panel, "BitBtn_Find_Order", QStringLiteral("查找"));
-    BitBtn_Print_Order_Group = Button(panel, "BitBtn_Print_Order_Group", QStringLiteral("打印"));
-    BitBtn_Delete_Order_Group = Button(panel, "BitBtn_Delete_Order_Group", QStringLiteral("删除"));
-    BitBtn_Export_Order_Group = Button(panel, "BitBtn_Export_Order_Group", QStringLiteral("导出"));
-    BitBtn_Import_Order_Group = Button(panel, "BitBtn_Import_Order_Group", QStringLiteral("导入"));
-    BitBtn_Import_Order_Group->hide();
-
-    // The buttons beside the filters, or under them on a narrow screen (resizeEvent).
-    m_filterLayout = new QBoxLayout(QBoxLayout::LeftToRight, panel);
-    m_filterLayout->setContentsMargins(0, 0, 0, 0);
-    auto* l = new QHBoxLayout;
-    auto* buttons = new QHBoxLayout;
-    m_filterLayout->addLayout(l, 1);
-    m_filterLayout->addLayout(buttons);
-    const std::pair<const char16_t*, QWidget*> inputs[] = {{u"日期：", ComboBox_Select_Date},
-                                                           {u"从", DateEdit_Min},
-                                                           {u"到", DateEdit_Max},
-                                                           {u"供应商：", ComboBox_Select_Supplier},
-                                                           {u"条码：", ComboBox_Select_Barcode}};
-    for (const auto& [caption, input] : inputs) {
-        l->addWidget(new QLabel(QString::fromUtf16(caption), panel));
-        l->addWidget(input, qobject_cast<QComboBox*>(input) && input != ComboBox_Select_Date ? 1 : 0);
-    }
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtn_Search, BitBtn_Find_Order, BitBtn_Print_Order_Group,
-                           BitBtn_Delete_Order_Group, BitBtn_Export_Order_Group, BitBtn_Import_Order_Group})
-        buttons->addWidget(b);
+    endFilters(panel, {{nullptr, u"日期：", ComboBox_Select_Date},
+                       {nullptr, u"从", DateEdit_Min},
+                       {nullptr, u"到", DateEdit_Max},
+                       {nullptr, u"供应商：", ComboBox_Select_Supplier, 1},
+                       {nullptr, u"条码：", ComboBox_Select_Barcode, 1}});
 
     f.setHint(BitBtn_Search, QStringLiteral("点击此按钮，查询进货/退货单。"));
     f.setHint(BitBtn_Find_Order, QStringLiteral("点击此按钮，以单号查找进货/退货单。"));
@@ -160,12 +99,6 @@ QWidget* OrderListPage::buildFilters() {
     f.setHint(ComboBox_Select_Barcode,
               QStringLiteral("在此选择要查询的商品条码。按Shift+Tab转到上一个输入框。"));
 
-    connect(BitBtn_Search, &QPushButton::clicked, this, &OrderListPage::BitBtn_SearchClick);
-    connect(BitBtn_Find_Order, &QPushButton::clicked, this, &OrderListPage::BitBtn_Find_OrderClick);
-    connect(BitBtn_Print_Order_Group, &QPushButton::clicked, this, &OrderListPage::printGroup);
-    connect(BitBtn_Delete_Order_Group, &QPushButton::clicked, this,
-            &OrderListPage::BitBtn_Delete_Order_GroupClick);
-    connect(BitBtn_Export_Order_Group, &QPushButton::clicked, this, [this] { exportList(*m_group); });
     // The filters share the entry page's keys.
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox_Select_Date, DateEdit_Min, DateEdit_Max,
                                                       ComboBox_Select_Supplier, ComboBox_Select_Barcode})
@@ -174,45 +107,33 @@ QWidget* OrderListPage::buildFilters() {
 }
 
 QWidget* OrderListPage::buildGroupTotals() {
-    auto* panel = Named(new QWidget(this), "Panel7");
-    Edit_GROUP_Quantity = Total_Box(panel, "Edit_GROUP_Quantity", 110);
-    Edit_GROUP_Total = Total_Box(panel, "Edit_GROUP_Total", 110);
-    Edit_GROUP_Avg_Cost_Price = Total_Box(panel, "Edit_GROUP_Avg_Cost_Price", 110);
-    Edit_GROUP_Records_Count = Total_Box(panel, "Edit_GROUP_Records_Count", 110);
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addStretch();
-    const std::pair<const char16_t*, QLineEdit*> boxes[] = {{u"总数量：", Edit_GROUP_Quantity},
-                                                            {u"总金额：", Edit_GROUP_Total},
-                                                            {u"平均进价：", Edit_GROUP_Avg_Cost_Price},
-                                                            {u"总记录数：", Edit_GROUP_Records_Count}};
-    for (const auto& [caption, box] : boxes) {
-        l->addWidget(new QLabel(QString::fromUtf16(caption), panel));
-        l->addWidget(box);
-    }
+    Edit_GROUP_Quantity = Total_Box(this, "Edit_GROUP_Quantity", 110);
+    Edit_GROUP_Total = Total_Box(this, "Edit_GROUP_Total", 110);
+    Edit_GROUP_Avg_Cost_Price = Total_Box(this, "Edit_GROUP_Avg_Cost_Price", 110);
+    Edit_GROUP_Records_Count = Total_Box(this, "Edit_GROUP_Records_Count", 110);
     f.setHint(Edit_GROUP_Quantity, QStringLiteral("此处显示当前进货商品总数量。"));
     f.setHint(Edit_GROUP_Total, QStringLiteral("此处显示当前进货商品总金额。"));
     f.setHint(Edit_GROUP_Avg_Cost_Price, QStringLiteral("此处显示当前进货商品平均进价。"));
     f.setHint(Edit_GROUP_Records_Count, QStringLiteral("此处显示进货单总记录数。"));
-    return panel;
+    return Totals_Row(this, "Panel7",
+                      {{nullptr, u"总数量：", Edit_GROUP_Quantity},
+                       {nullptr, u"总金额：", Edit_GROUP_Total},
+                       {nullptr, u"平均进价：", Edit_GROUP_Avg_Cost_Price},
+                       {nullptr, u"总记录数：", Edit_GROUP_Records_Count}});
 }
 
 QWidget* OrderListPage::buildDetailBar() {
-    auto* panel = Named(new QWidget(this), "Panel5");
-    BitBtn_Delete_Order_Detial = Button(panel, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
-    BitBtn_Print_Order_Detial = Button(panel, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
-    BitBtn_Export_Order_Detial = Button(panel, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
-    BitBtn_Edit_Order_Detial = Button(panel, "BitBtn_Edit_Order_Detial", QStringLiteral("编辑"));
-    BitBtn_Import_Order_Detial = Button(panel, "BitBtn_Import_Order_Detial", QStringLiteral("导入"));
+    BitBtn_Delete_Order_Detial = Button(this, "BitBtn_Delete_Order_Detial", QStringLiteral("删除"));
+    BitBtn_Print_Order_Detial = Button(this, "BitBtn_Print_Order_Detial", QStringLiteral("打印"));
+    BitBtn_Export_Order_Detial = Button(this, "BitBtn_Export_Order_Detial", QStringLiteral("导出"));
+    BitBtn_Edit_Order_Detial = Button(this, "BitBtn_Edit_Order_Detial", QStringLiteral("编辑"));
+    BitBtn_Import_Order_Detial = Button(this, "BitBtn_Import_Order_Detial", QStringLiteral("导入"));
     BitBtn_Edit_Order_Detial->hide();
     BitBtn_Import_Order_Detial->hide();
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new QLabel(QStringLiteral(" 进货单详情："), panel));
-    l->addStretch();
-    for (QPushButton* b : {BitBtn_Edit_Order_Detial, BitBtn_Import_Order_Detial, BitBtn_Delete_Order_Detial,
-                           BitBtn_Print_Order_Detial, BitBtn_Export_Order_Detial})
-        l->addWidget(b);
+    QWidget* panel = DocumentPages::Button_Bar(
+        this, QStringLiteral(" 进货单详情："),
+        {BitBtn_Edit_Order_Detial, BitBtn_Import_Order_Detial, BitBtn_Delete_Order_Detial,
+         BitBtn_Print_Order_Detial, BitBtn_Export_Order_Detial});
     f.setHint(BitBtn_Delete_Order_Detial, QStringLiteral("点击此按钮，删除当前选择进货商品记录。"));
     f.setHint(BitBtn_Print_Order_Detial, QStringLiteral("点击此按钮，打印当前商品进货记录。"));
     f.setHint(BitBtn_Export_Order_Detial, QStringLiteral("点击此按钮，导出当前商品进货记录。"));
@@ -226,61 +147,34 @@ QWidget* OrderListPage::buildDetailBar() {
 }
 
 QWidget* OrderListPage::buildDetailTotals() {
-    auto* panel = Named(new QWidget(this), "Panel8");
-    Edit_DETIAL_Quantity = Total_Box(panel, "Edit_DETIAL_Quantity", 110);
-    Edit_DETIAL_Total = Total_Box(panel, "Edit_DETIAL_Total", 110);
-    Edit_DETIAL_Avg_Cost_Price = Total_Box(panel, "Edit_DETIAL_Avg_Cost_Price", 110);
-    Edit_DETIAL_Records_Count = Total_Box(panel, "Edit_DETIAL_Records_Count", 110);
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addStretch();
-    const std::pair<const char16_t*, QLineEdit*> boxes[] = {{u"总数量：", Edit_DETIAL_Quantity},
-                                                            {u"总金额：", Edit_DETIAL_Total},
-                                                            {u"平均进价：", Edit_DETIAL_Avg_Cost_Price},
-                                                            {u"总记录数：", Edit_DETIAL_Records_Count}};
-    for (const auto& [caption, box] : boxes) {
-        l->addWidget(new QLabel(QString::fromUtf16(caption), panel));
-        l->addWidget(box);
-    }
+    Edit_DETIAL_Quantity = Total_Box(this, "Edit_DETIAL_Quantity", 110);
+    Edit_DETIAL_Total = Total_Box(this, "Edit_DETIAL_Total", 110);
+    Edit_DETIAL_Avg_Cost_Price = Total_Box(this, "Edit_DETIAL_Avg_Cost_Price", 110);
+    Edit_DETIAL_Records_Count = Total_Box(this, "Edit_DETIAL_Records_Count", 110);
     f.setHint(Edit_DETIAL_Quantity, QStringLiteral("此处显示当前选择进货单中的进货商品总数量。"));
     f.setHint(Edit_DETIAL_Total, QStringLiteral("此处显示当前选择进货单中的进货商品总金额。"));
     f.setHint(Edit_DETIAL_Avg_Cost_Price, QStringLiteral("此处显示当前选择进货单中的进货商品平均进价。"));
     f.setHint(Edit_DETIAL_Records_Count, QStringLiteral("此处显示当前选择进货单中的进货商品总记录数。"));
-    return panel;
+    return Totals_Row(this, "Panel8",
+                      {{nullptr, u"总数量：", Edit_DETIAL_Quantity},
+                       {nullptr, u"总金额：", Edit_DETIAL_Total},
+                       {nullptr, u"平均进价：", Edit_DETIAL_Avg_Cost_Price},
+                       {nullptr, u"总记录数：", Edit_DETIAL_Records_Count}});
 }
 
 void OrderListPage::buildMenus() {
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                             const std::function<void()>& run) {
-        auto* a = Named(new QAction(caption, menu), name);
-        menu->addAction(a);
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    QMenu* group = PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP =
-        Named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP");
-    item(group, "MenuItem_Find_Orders", QStringLiteral("查找"), [this] { BitBtn_Find_OrderClick(); });
-    item(group, "MenuItem_Print_Order_Group", QStringLiteral("打印"), [this] { printGroup(); });
-    item(group, "MenuItem_Delete_Order_Group", QStringLiteral("删除"),
-         [this] { BitBtn_Delete_Order_GroupClick(); });
-    group->addSeparator();
-    item(group, "MenuItem_First_Order_Group", QStringLiteral("最前"),
-         [this] { GridHelpers::Dataset_First(DBGrid_JIN_HUO_BIAO_GROUP); });
-    item(group, "MenuItem_Last_Order_Group", QStringLiteral("最后"),
-         [this] { GridHelpers::Dataset_Last(DBGrid_JIN_HUO_BIAO_GROUP); });
-    QMenu* detail = PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL =
-        Named(new QMenu(this), "PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL");
-    item(detail, "MenuItem_Edit_Order_Detial", QStringLiteral("编辑"), [] {})->setVisible(false);
-    item(detail, "MenuItem_Print_Order_Detial", QStringLiteral("打印"), [this] { printDetail(); });
-    item(detail, "MenuItem_Delete_Order_Detail", QStringLiteral("删除"),
-         [this] { BitBtn_Delete_Order_DetialClick(); });
-    detail->addSeparator();
-    item(detail, "MenuItem_First_Order_Detial", QStringLiteral("最前"),
-         [this] { GridHelpers::Dataset_First(DBGrid_JIN_HUO_BIAO_DETAIL); });
-    item(detail, "MenuItem_Last_Order_Detial", QStringLiteral("最后"),
-         [this] { GridHelpers::Dataset_Last(DBGrid_JIN_HUO_BIAO_DETAIL); });
-    ListGrid::Attach_Menu(DBGrid_JIN_HUO_BIAO_GROUP, group, *m_group);
-    ListGrid::Attach_Menu(DBGrid_JIN_HUO_BIAO_DETAIL, detail, *m_detail);
+    PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP =
+        makeMenu("PopupMenu_DBGrid_JIN_HUO_BIAO_GROUP", DBGrid_JIN_HUO_BIAO_GROUP, *m_group,
+                 {{"MenuItem_Find_Orders", u"查找", [this] { BitBtn_Find_OrderClick(); }},
+                  {"MenuItem_Print_Order_Group", u"打印", [this] { printGroup(); }},
+                  {"MenuItem_Delete_Order_Group", u"删除", [this] { BitBtn_Delete_Order_GroupClick(); }}},
+                 "MenuItem_First_Order_Group", "MenuItem_Last_Order_Group");
+    PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL =
+        makeMenu("PopupMenu_DBGrid_JIN_HUO_BIAO_DETIAL", DBGrid_JIN_HUO_BIAO_DETAIL, *m_detail,
+                 {{"MenuItem_Edit_Order_Detial", u"编辑", [] {}, false},
+                  {"MenuItem_Print_Order_Detial", u"打印", [this] { printDetail(); }},
+                  {"MenuItem_Delete_Order_Detail", u"删除", [this] { BitBtn_Delete_Order_DetialClick(); }}},
+                 "MenuItem_First_Order_Detial", "MenuItem_Last_Order_Detial");
 }
 
 bool OrderListPage::eventFilter(QObject* watched, QEvent* event) {
@@ -297,29 +191,4 @@ bool OrderListPage::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return f.TabSheet_Add->inputKey(key, static_cast<QWidget*>(watched));
-}
-
-void OrderListPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_filterLayout->setDirection(width() < 1100 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    Layout_Order_List_Grid_Columns();
-    Layout_Order_Detail_Grid_Columns();
-}
-
-void OrderListPage::Layout_Order_List_Grid_Columns() {
-    ListGrid::Layout_Columns(DBGrid_JIN_HUO_BIAO_GROUP, *m_group, Group_Columns);
-}
-
-void OrderListPage::Layout_Order_Detail_Grid_Columns() {
-    ListGrid::Layout_Columns(DBGrid_JIN_HUO_BIAO_DETAIL, *m_detail, Detail_Columns);
-}
-
-bool OrderListPage::guarded(const QString& failed, const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const DbError& e) {
-        f.context().prompts().message(failed + u'\n' + Engine_Error_Text(e), QStringLiteral("错误"));
-        return false;
-    }
 }

@@ -1,24 +1,16 @@
 #pragma once
 
-#include <QWidget>
+#include "merchandise/entry/DocumentListPage.h"
 
-#include <functional>
-
-class QBoxLayout;
-class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QMenu;
-class QPushButton;
-class QTableView;
 class Report;
-class TableQuery;
 class Tform_orders;
 
 // The list page of the purchase window (TabSheet_List): the documents of a date range, narrowed
 // by supplier and barcode, with their totals; the lines of the current document under them;
 // find, delete (the stock given back), print and export of both lists.
-class OrderListPage : public QWidget {
+class OrderListPage : public DocumentListPage {
     Q_OBJECT
 public:
     explicit OrderListPage(Tform_orders& form);
@@ -29,10 +21,9 @@ public:
     // The search run when the window is created: this month's documents.
     void firstSearch();
     void TabSheet_ListShow();
-    void BitBtn_SearchClick();
-    void BitBtn_Find_OrderClick();
-    void BitBtn_Delete_Order_GroupClick();
-    void BitBtn_Delete_Order_DetialClick();
+    void BitBtn_SearchClick() override;
+    void BitBtn_Delete_Order_GroupClick() override;
+    void BitBtn_Delete_Order_DetialClick() override;
     // After a save: the list read again as it was searched, on its last document; the range
     // back to this month and the filters emptied (no new search); the page shown.
     void afterSave();
@@ -44,17 +35,8 @@ public:
     bool prepareGroupReport(Report& report);
     bool prepareDetailReport(Report& report, TableQuery& lines);
 
-    QComboBox* ComboBox_Select_Date;
-    QDateEdit* DateEdit_Min;
-    QDateEdit* DateEdit_Max;
     QComboBox* ComboBox_Select_Supplier;
     QComboBox* ComboBox_Select_Barcode;
-    QPushButton* BitBtn_Search;
-    QPushButton* BitBtn_Find_Order;
-    QPushButton* BitBtn_Print_Order_Group;
-    QPushButton* BitBtn_Delete_Order_Group;
-    QPushButton* BitBtn_Export_Order_Group;
-    QPushButton* BitBtn_Import_Order_Group;
     QTableView* DBGrid_JIN_HUO_BIAO_GROUP;
     QLineEdit* Edit_GROUP_Quantity;
     QLineEdit* Edit_GROUP_Total;
@@ -79,7 +61,10 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void printGroup() override;
+    void printDetail() override;
+    void groupOpened() override;
+    void detailOpened() override;
 
 private:
     QWidget* buildFilters();
@@ -87,22 +72,10 @@ private:
     QWidget* buildDetailBar();
     QWidget* buildDetailTotals();
     void buildMenus();
-    void groupOpened();
-    void detailOpened();
     void Datasource_JIN_HUO_BIAO_GROUPDataChange();
     void Datasource_JIN_HUO_BIAO_DETIALDataChange();
     // The status bar on the current document.
     void groupStatus();
-    void Layout_Order_List_Grid_Columns();
-    void Layout_Order_Detail_Grid_Columns();
-    void printGroup();
-    void printDetail();
-    void exportList(TableQuery& list);
-    // Runs a list command, showing a database error with `failed` in front.
-    bool guarded(const QString& failed, const std::function<void()>& step);
 
     Tform_orders& f;
-    QBoxLayout* m_filterLayout = nullptr;
-    TableQuery* m_group;
-    TableQuery* m_detail;
 };

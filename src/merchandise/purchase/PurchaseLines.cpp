@@ -9,17 +9,9 @@ Money product(Money price, Money quantity) {
 const char16_t* const Titles[] = {u"序号",   u"条码",   u"品名", u"单位",     u"规格",    u"类别",
                                   u"零售价", u"会员价", u"进价", u"进货数量", u"进货金额"};
 
-// The row number centred, the prices and figures right-aligned (cells and titles).
-int alignment(int column) {
-    if (column == PurchaseLines::No)
-        return int(Qt::AlignCenter);
-    return int(column >= PurchaseLines::Retail ? Qt::AlignRight | Qt::AlignVCenter
-                                               : Qt::AlignLeft | Qt::AlignVCenter);
-}
-
 }  // namespace
 
-PurchaseLines::PurchaseLines(QObject* parent) : QAbstractTableModel(parent) {}
+PurchaseLines::PurchaseLines(QObject* parent) : LineTable(ColumnCount, parent) {}
 
 Money PurchaseLines::Member_Price(Money retail, Money member) {
     return member.isZero() ? retail : member;
@@ -37,27 +29,8 @@ void PurchaseLines::setMode(Mode mode) {
     emit changed();
 }
 
-void PurchaseLines::setCurrentRow(int row) {
-    if (row < -1 || row >= count())
-        return;
-    if (row == -1 && !m_lines.isEmpty())
-        row = 0;
-    if (row == m_current)
-        return;
-    m_current = row;
-    emit currentChanged(row);
-}
-
 int PurchaseLines::lineFor(const QString& itemId, bool accumulate) const {
-    if (!accumulate || m_current < 0 || m_lines.at(m_current).ID1.isEmpty())
-        return -1;
-    if (m_lines.at(m_current).ID1 == itemId)
-        return m_current;
-    for (int row = 0; row < count(); ++row) {
-        if (m_lines.at(row).ID1 == itemId)
-            return row;
-    }
-    return -1;
+    return Line_For(m_lines, m_current, itemId, accumulate);
 }
 
 // Finds or appends the item's line and counts the quantity in by the document type.
@@ -154,26 +127,14 @@ void PurchaseLines::remove(int row) {
     beginRemoveRows(QModelIndex(), row, row);
     m_lines.removeAt(row);
     endRemoveRows();
-    const int current = m_lines.isEmpty() ? -1 : qMin(m_current, count() - 1);
-    m_current = -2;  // always tell the views
-    setCurrentRow(current);
-    emit changed();
+    settle(m_lines.isEmpty() ? -1 : qMin(m_current, count() - 1));
 }
 
 void PurchaseLines::clear() {
     beginResetModel();
     m_lines.clear();
     endResetModel();
-    m_current = -2;
-    setCurrentRow(-1);
-    emit changed();
-}
-
-void PurchaseLines::lineChanged(int row) {
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-    m_current = -2;
-    setCurrentRow(row);
-    emit changed();
+    settle(-1);
 }
 
 Money PurchaseLines::totalQuantity() const {
@@ -190,26 +151,9 @@ Money PurchaseLines::totalAmount() const {
     return sum;
 }
 
-int PurchaseLines::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
-
-int PurchaseLines::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant PurchaseLines::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= count())
-        return {};
-    const int column = index.column();
-    if (role == Qt::TextAlignmentRole)
-        return alignment(column);
-    if (role != Qt::DisplayRole)
-        return {};
-    const PurchaseLine& l = m_lines.at(index.row());
+QString PurchaseLines::cellText(int row, int column) const {
+    const PurchaseLine& l = m_lines.at(row);
     switch (column) {
-        case No:
-            return QString::number(index.row() + 1);
         case Barcode:
             return l.TIAO_MA;
         case Name:
@@ -235,12 +179,13 @@ QVariant PurchaseLines::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant PurchaseLines::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return QString::fromUtf16(Titles[section]);
-    if (role == Qt::TextAlignmentRole)
-        return alignment(section);
-    return {};
+QString PurchaseLines::title(int column) const {
+    return QString::fromUtf16(Titles[column]);
+}
+
+// The row number centred, the prices and figures right-aligned (cells and titles).
+int PurchaseLines::alignment(int column) const {
+    if (column == No)
+        return int(Qt::AlignCenter);
+    return int(column >= Retail ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/base/Money.h"
+#include "merchandise/entry/LineTable.h"
 #include "sales/engine/ItemCatalog.h"
 
-#include <QAbstractTableModel>
 #include <QString>
 #include <QVector>
 
@@ -23,7 +23,7 @@ struct PurchaseLine {
 // document's rules: every quantity carries the sign of the document type, reading an item again
 // adds to its line under accumulation, the amount is quantity x purchase price. Every change
 // of lines is followed by `changed` (the totals and the customer display listen).
-class PurchaseLines : public QAbstractTableModel {
+class PurchaseLines : public LineTable {
     Q_OBJECT
 public:
     enum class Mode { Purchase = 0, Return = 1 };
@@ -54,8 +54,6 @@ public:
     bool isEmpty() const { return m_lines.isEmpty(); }
     const PurchaseLine& at(int row) const { return m_lines.at(row); }
     const QVector<PurchaseLine>& lines() const { return m_lines; }
-    int currentRow() const { return m_current; }
-    void setCurrentRow(int row);
 
     // The line an item goes to: with accumulation the current line when it holds the item,
     // else the first line that does; -1 for a new line (also without accumulation).
@@ -86,21 +84,15 @@ public:
     // The member price a line takes from an item: the retail price when the item's is 0.
     static Money Member_Price(Money retail, Money member);
 
-    // QAbstractTableModel
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-signals:
-    void changed();
-    void currentChanged(int row);
+protected:
+    int lineCount() const override { return count(); }
+    QString cellText(int row, int column) const override;
+    QString title(int column) const override;
+    int alignment(int column) const override;
 
 private:
     int place(const QString& itemId, bool accumulate, Money quantity, PurchaseLine** line);
-    void lineChanged(int row);
 
     QVector<PurchaseLine> m_lines;
     Mode m_mode = Mode::Purchase;
-    int m_current = -1;
 };

@@ -1,13 +1,13 @@
 #include "checkout/dialogs/logic/PickedDocuments.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/app/AppContext.h"
+#include "merchandise/entry/DocumentPages.h"
 #include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/stocktake/StockCountList.h"
 #include "merchandise/stocktake/StockCountPage.h"
 #include "merchandise/stocktake/Tform_stock_taking.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 // Item entry, the item picker and the line commands of the entry page.
 
@@ -59,22 +59,13 @@ void StockCountPage::BitBtn_Read_BarcodeClick() {
 }
 
 void StockCountPage::openItemPicker(const QString& search, bool runSearch) {
-    WindowRegistry& registry = f.context().windows();
-    if (registry.find(QStringLiteral("form_select_item")))
-        return;
-    QPointer<QWidget> w = registry.create(QStringLiteral("form_select_item"), f.context());
-    auto* picker = qobject_cast<Tform_select_item*>(w.data());
-    if (!picker) {
-        delete w;
-        return;
-    }
-    picker->setPickTarget(std::make_unique<CountPickTarget>(
-        std::make_unique<PickedCountLines>(*MemDataset_Stocks, [this] { clearEntry(); })));
-    if (runSearch)
-        picker->search(search);
-    picker->exec();
-    if (w)
-        w->close();
+    Tform_select_item::Pick_For(
+        f.context(),
+        [this] {
+            return std::make_unique<CountPickTarget>(
+                std::make_unique<PickedCountLines>(*MemDataset_Stocks, [this] { clearEntry(); }));
+        },
+        search, runSearch);
 }
 
 void StockCountPage::stepQuantity(int delta) {
@@ -152,11 +143,9 @@ void StockCountPage::lineStatus() {
         return;
     }
     const StockCountLine& l = MemDataset_Stocks->at(row);
-    f.setStatus(QStringLiteral("共 ") + QString::number(MemDataset_Stocks->count()) + QStringLiteral(" 项"),
-                QStringLiteral("  序号：") + QString::number(row + 1) + QStringLiteral("    条码：") +
-                    l.TIAO_MA + QStringLiteral("  品名：") + l.PIN_MING + QStringLiteral("  单位：") +
-                    l.DAN_WEI + QStringLiteral("  规格：") + l.GUI_GE + QStringLiteral("  类别：") +
-                    l.LEI_BIE + QStringLiteral("  盘点数量：") + l.PAN_DIAN_SHU_LIANG.toString(2) +
+    f.setStatus(DocumentPages::Count_Text(MemDataset_Stocks->count()),
+                DocumentPages::Line_Text(row, {l.TIAO_MA, l.PIN_MING, l.DAN_WEI, l.GUI_GE, l.LEI_BIE}) +
+                    QStringLiteral("  盘点数量：") + l.PAN_DIAN_SHU_LIANG.toString(2) +
                     QStringLiteral("  库存数量：") + l.KU_CUN_SHU_LIANG.toString(2) +
                     QStringLiteral("  盘存差额：") + l.KU_CUN_CHA_E.toString(2));
 }

@@ -95,17 +95,9 @@ auto moneyField(Line& l, int field) -> decltype(&l.JIN_E) {
 
 constexpr int Time_Field = 19;
 
-int alignment(int column) {
-    if (column == StockCountList::No || column == StockCountList::Note)
-        return int(Qt::AlignCenter);
-    if (column >= StockCountList::Counted && column <= StockCountList::Difference)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return int(Qt::AlignLeft | Qt::AlignVCenter);
-}
-
 }  // namespace
 
-StockCountList::StockCountList(QObject* parent) : QAbstractTableModel(parent) {}
+StockCountList::StockCountList(QObject* parent) : LineTable(ColumnCount, parent) {}
 
 Money StockCountList::Line_Amount(Money counted, Money price) {
     return price.times(counted.toDouble()).rounded(2);
@@ -116,27 +108,8 @@ void StockCountList::recount(StockCountLine& line) {
     line.JIN_E = Line_Amount(line.PAN_DIAN_SHU_LIANG, line.LING_SHOU_JIA);
 }
 
-void StockCountList::setCurrentRow(int row) {
-    if (row < -1 || row >= count())
-        return;
-    if (row == -1 && !m_lines.isEmpty())
-        row = 0;
-    if (row == m_current)
-        return;
-    m_current = row;
-    emit currentChanged(row);
-}
-
 int StockCountList::lineFor(const QString& itemId, bool accumulate) const {
-    if (!accumulate || m_current < 0 || m_lines.at(m_current).ID1.isEmpty())
-        return -1;
-    if (m_lines.at(m_current).ID1 == itemId)
-        return m_current;
-    for (int row = 0; row < count(); ++row) {
-        if (m_lines.at(row).ID1 == itemId)
-            return row;
-    }
-    return -1;
+    return Line_For(m_lines, m_current, itemId, accumulate);
 }
 
 int StockCountList::countItem(const ItemRow& item, bool accumulate, const QDateTime& now) {
@@ -178,13 +151,6 @@ int StockCountList::writeLine(int row, const StockCountLine& line) {
     return row;
 }
 
-void StockCountList::lineChanged(int row) {
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-    m_current = -2;
-    setCurrentRow(row);
-    emit changed();
-}
-
 std::optional<Money> StockCountList::step(int row, int delta) {
     if (row < 0 || row >= count())
         return std::nullopt;
@@ -220,18 +186,14 @@ void StockCountList::remove(int row) {
     beginRemoveRows(QModelIndex(), row, row);
     m_lines.removeAt(row);
     endRemoveRows();
-    m_current = -2;
-    setCurrentRow(qMin(row, count() - 1));
-    emit changed();
+    settle(qMin(row, count() - 1));
 }
 
 void StockCountList::clear() {
     beginResetModel();
     m_lines.clear();
     endResetModel();
-    m_current = -2;
-    setCurrentRow(-1);
-    emit changed();
+    settle(-1);
 }
 
 int StockCountList::findBarcode(const QString& barcode) const {
@@ -316,37 +278,22 @@ void StockCountList::appendLines(const QVector<StockCountLine>& lines) {
     endInsertRows();
 }
 
-int StockCountList::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
-
-int StockCountList::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant StockCountList::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= count())
-        return {};
-    const int column = index.column();
-    if (role == Qt::TextAlignmentRole)
-        return alignment(column);
-    if (role != Qt::DisplayRole)
-        return {};
-    if (column == No)
-        return QString::number(index.row() + 1);
-    const StockCountLine& l = m_lines.at(index.row());
+QString StockCountList::cellText(int row, int column) const {
+    const StockCountLine& l = m_lines.at(row);
     if (const Money* money = moneyField(l, Column_Fields[column]))
         return money->toString(2);
     const QString* text = textField(l, Column_Fields[column]);
     return text ? *text : QString();
 }
 
-QVariant StockCountList::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return QString::fromUtf16(Fields[Column_Fields[section]].label);
-    if (role == Qt::TextAlignmentRole)
-        return alignment(section);
-    return {};
+QString StockCountList::title(int column) const {
+    return QString::fromUtf16(Fields[Column_Fields[column]].label);
+}
+
+int StockCountList::alignment(int column) const {
+    if (column == No || column == Note)
+        return int(Qt::AlignCenter);
+    if (column >= Counted && column <= Difference)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return int(Qt::AlignLeft | Qt::AlignVCenter);
 }

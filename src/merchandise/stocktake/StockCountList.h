@@ -3,8 +3,8 @@
 #include "checkout/dialogs/logic/PickedDocuments.h"
 #include "core/base/Dataset.h"
 #include "core/base/Money.h"
+#include "merchandise/entry/LineTable.h"
 
-#include <QAbstractTableModel>
 #include <QString>
 #include <QVector>
 
@@ -22,7 +22,7 @@ using StockCountLine = StockLine;
 // Dataset, what the CSV export writes and the import appends to (the table's twenty fields in
 // their order, ID never filled). Every change keeps difference = counted - book and is
 // followed by `changed` (the totals and the status line listen).
-class StockCountList : public QAbstractTableModel, public Dataset {
+class StockCountList : public LineTable, public Dataset {
     Q_OBJECT
 public:
     // The grid's columns, in the field order of the table.
@@ -50,8 +50,6 @@ public:
     bool isEmpty() const { return m_lines.isEmpty(); }
     const StockCountLine& at(int row) const { return m_lines.at(row); }
     const QVector<StockCountLine>& lines() const { return m_lines; }
-    int currentRow() const { return m_current; }
-    void setCurrentRow(int row);
 
     // The line an item is counted on: with accumulation and a current line that holds an item,
     // the current line when it holds this item, else the first line that does; -1 for a new line.
@@ -96,20 +94,17 @@ public:
     QVariant value(int row, int field) const override;
     QString appendRow(const QVector<QVariant>& values) override;
 
-    // QAbstractTableModel
-    int rowCount(const QModelIndex& parent) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The grid's rows (Dataset's rowCount above is the same number).
+    int rowCount(const QModelIndex& parent) const override { return LineTable::rowCount(parent); }
 
-signals:
-    void changed();
-    void currentChanged(int row);
+protected:
+    int lineCount() const override { return count(); }
+    QString cellText(int row, int column) const override;
+    QString title(int column) const override;
+    int alignment(int column) const override;
 
 private:
-    void lineChanged(int row);
     void recount(StockCountLine& line);
 
     QVector<StockCountLine> m_lines;
-    int m_current = -1;
 };

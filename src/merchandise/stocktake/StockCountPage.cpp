@@ -4,11 +4,11 @@
 #include "core/windows/DatePresetInputs.h"
 #include "core/windows/FormControls.h"
 #include "core/windows/GridHelpers.h"
+#include "merchandise/entry/DocumentPages.h"
 #include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/stocktake/StockCountList.h"
 #include "merchandise/stocktake/Tform_stock_taking.h"
 
-#include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,12 +25,6 @@
 using namespace FormControls;
 
 namespace {
-
-QLabel* labelFor(QWidget* parent, const char* name, const QString& caption, QWidget* buddy) {
-    auto* l = Named(new QLabel(caption, parent), name);
-    l->setBuddy(buddy);
-    return l;
-}
 
 // Shares of the grid's width per column (序号 to 备注).
 constexpr double Column_Widths[] = {0.05, 0.05, 0.10, 0.15, 0.08, 0.08, 0.10, 0.07, 0.07, 0.07, 0.15};
@@ -69,13 +63,7 @@ StockCountPage::StockCountPage(Tform_stock_taking& form) : f(form), m_catalog(fo
     bindKeys();
 
     connect(MemDataset_Stocks, &StockCountList::changed, this, &StockCountPage::linesChanged);
-    connect(MemDataset_Stocks, &StockCountList::currentChanged, this, [this](int row) {
-        if (row >= 0)
-            DBGrid_Stocks->selectRow(row);
-        lineStatus();
-    });
-    connect(DBGrid_Stocks->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { MemDataset_Stocks->setCurrentRow(current.row()); });
+    DocumentPages::Follow_Lines(MemDataset_Stocks, DBGrid_Stocks, this, [this] { lineStatus(); });
 }
 
 QWidget* StockCountPage::buildEntryRow() {
@@ -86,7 +74,7 @@ QWidget* StockCountPage::buildEntryRow() {
     BitBtn_Select_Items = Button(panel, "BitBtn_Select_Items", QStringLiteral("选择商品(&X) >>"));
     auto* l = new QHBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(labelFor(panel, "Label1", QStringLiteral("输入条码或品名(F1)："), Edit_Enter));
+    l->addWidget(Caption(panel, "Label1", QStringLiteral("输入条码或品名(F1)："), Edit_Enter));
     l->addWidget(Edit_Enter, 1);
     for (QPushButton* b : {BitBtn_Read_Barcode, BitBtn_Locate_Barcode, BitBtn_Select_Items})
         l->addWidget(b);
@@ -120,12 +108,10 @@ QWidget* StockCountPage::buildHeader() {
     BitBtn_Empty_Data = Button(panel, "BitBtn_Empty_Data", QStringLiteral("清空数据(&C)"));
 
     auto* inputs = new QHBoxLayout;
-    inputs->addWidget(labelFor(panel, "Label3", QStringLiteral("盘点单号："), Edit_Order_Id));
-    inputs->addWidget(Edit_Order_Id);
-    inputs->addWidget(labelFor(panel, "Label5", QStringLiteral("盘点日期(&D)："), DateEdit1));
-    inputs->addWidget(DateEdit1);
-    inputs->addWidget(labelFor(panel, "Label6", QStringLiteral("操作员(A)："), ComboBox_Person));
-    inputs->addWidget(ComboBox_Person, 1);
+    Add_Captioned(inputs, panel,
+                  {{"Label3", u"盘点单号：", Edit_Order_Id},
+                   {"Label5", u"盘点日期(&D)：", DateEdit1},
+                   {"Label6", u"操作员(A)：", ComboBox_Person, 1}});
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {BitBtn_Export_Data, BitBtn_Import_Data, BitBtn_Empty_Data})
@@ -155,9 +141,10 @@ QWidget* StockCountPage::buildBottom() {
     CheckBox_Update_Ku_Cun =
         Named(new QCheckBox(QStringLiteral("同步更新盘点库存为实际库存"), panel), "CheckBox_Update_Ku_Cun");
     CheckBox_Update_Ku_Cun->setChecked(true);
-    BitBtn_Save = Button(panel, "BitBtn_Save", QStringLiteral("保存(End)"));
-    BitBtn_Save_Print = Button(panel, "BitBtn_Save_Print", QStringLiteral("保存打印(Insert)"));
-    BitBtn_Cancel = Button(panel, "BitBtn_Cancel", QStringLiteral("取消(Esc)"));
+    const DocumentPages::Save_Buttons save = DocumentPages::Make_Save_Buttons(panel);
+    BitBtn_Save = save.save;
+    BitBtn_Save_Print = save.savePrint;
+    BitBtn_Cancel = save.cancel;
     auto* note =
         Named(new QLabel(QStringLiteral("* 在列表中点击鼠标右键弹出菜单或双击可修改盘点数量"), panel),
               "Label_Grid_Note");
@@ -165,14 +152,10 @@ QWidget* StockCountPage::buildBottom() {
 
     auto* totals = new QHBoxLayout;
     totals->addStretch();
-    const std::tuple<const char*, const char16_t*, QLineEdit*> boxes[] = {
-        {"Label_PAN_DIAN_SHU_LIANG", u"总盘点数量：", Edit_PAN_DIAN_SHU_LIANG},
-        {"Label_KU_CUN_SHU_LIANG", u"总库存数量：", Edit_KU_CUN_SHU_LIANG},
-        {"Label_PAN_CUN_CHA_E", u"总盘存差额：", Edit_PAN_CUN_CHA_E}};
-    for (const auto& [name, caption, box] : boxes) {
-        totals->addWidget(labelFor(panel, name, QString::fromUtf16(caption), box));
-        totals->addWidget(box);
-    }
+    Add_Captioned(totals, panel,
+                  {{"Label_PAN_DIAN_SHU_LIANG", u"总盘点数量：", Edit_PAN_DIAN_SHU_LIANG},
+                   {"Label_KU_CUN_SHU_LIANG", u"总库存数量：", Edit_KU_CUN_SHU_LIANG},
+                   {"Label_PAN_CUN_CHA_E", u"总盘存差额：", Edit_PAN_CUN_CHA_E}});
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(note, 1);
     buttons->addWidget(CheckBox_Update_Ku_Cun);
@@ -199,9 +182,7 @@ QWidget* StockCountPage::buildBottom() {
 
 void StockCountPage::menuItem(const char* name, const QString& caption,
                               const std::function<void()>& command) {
-    auto* a = Named(new QAction(caption, PopupMenu_DBGrid_Stocks), name);
-    PopupMenu_DBGrid_Stocks->addAction(a);
-    connect(a, &QAction::triggered, this, command);
+    Menu_Item(PopupMenu_DBGrid_Stocks, name, caption, this, command);
 }
 
 void StockCountPage::buildMenu() {
@@ -241,48 +222,20 @@ bool StockCountPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool StockCountPage::entryKey(QKeyEvent* event) {
-    const int key = event->key();
-    if (m_entry->listKey(key))
-        return true;
-    switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            BitBtn_Read_Barcode->click();
-            return true;
-        case Qt::Key_F2:
-            BitBtn_Locate_Barcode->click();
-            return true;
-        case Qt::Key_Up:
-            GridHelpers::Dataset_Prior(DBGrid_Stocks);
-            return true;
-        case Qt::Key_Down:
-            GridHelpers::Dataset_Next(DBGrid_Stocks);
-            return true;
-        case Qt::Key_Delete:
-            MenuItem_Delete_ItemClick();
-            return false;
-        case Qt::Key_Menu:
-            PopupMenu_DBGrid_Stocks->popup(QCursor::pos());
-            return true;
-        default:
-            break;
-    }
-    if (!Edit_Enter->text().trimmed().isEmpty() || event->text().size() != 1)
-        return false;
-    // Characters typed into the empty box are line commands; they reach the box, which drops
-    // them, except the space, which opens the item picker.
-    const QChar c = event->text().front();
-    if (c == u' ') {
-        openItemPicker({}, false);
-        return true;
-    }
-    if (c == u'*')
-        MenuItem_Edit_QuantityClick();
-    else if (c == u'-' || c == u'_')
-        stepQuantity(-1);
-    else if (c == u'=' || c == u'+')
-        stepQuantity(1);
-    return false;
+    if (const std::optional<bool> taken = DocumentPages::Entry_Key(
+            {m_entry, BitBtn_Read_Barcode, [this] { BitBtn_Locate_Barcode->click(); }, DBGrid_Stocks,
+             [this] { MenuItem_Delete_ItemClick(); },
+             [this] { PopupMenu_DBGrid_Stocks->popup(QCursor::pos()); }},
+            event->key(), true))
+        return *taken;
+    // Characters typed into the empty box are line commands.
+    return DocumentPages::Typed_Command(Edit_Enter, event,
+                                        {[this] { openItemPicker({}, false); },
+                                         [this] { MenuItem_Edit_QuantityClick(); },
+                                         {},
+                                         {},
+                                         [this] { stepQuantity(-1); },
+                                         [this] { stepQuantity(1); }});
 }
 
 void StockCountPage::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 #include "core/base/Formats.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
+#include "merchandise/entry/DocumentPages.h"
 #include "merchandise/stocktake/StockSheetList.h"
 #include "merchandise/stocktake/StockSheetPage.h"
 #include "merchandise/stocktake/StockTakePosting.h"
@@ -14,6 +15,9 @@
 
 // The list page's searches, selection, totals, find, deletions and "更新".
 
+using DocumentPages::Current_Money;
+using DocumentPages::Current_Text;
+
 namespace {
 
 void showTotals(const StockSheetList::Totals& t, QLineEdit* count, QLineEdit* book, QLineEdit* counted,
@@ -22,14 +26,6 @@ void showTotals(const StockSheetList::Totals& t, QLineEdit* count, QLineEdit* bo
     book->setText(t.book.toString(2));
     counted->setText(t.counted.toString(2));
     difference->setText(t.difference.toString(2));
-}
-
-QString money(const TableQuery& list, const char* field) {
-    return list.currentValue(QString::fromLatin1(field)).value<Money>().toString(2);
-}
-
-QString text(const TableQuery& list, const char* field) {
-    return list.currentValue(QString::fromLatin1(field)).toString();
 }
 
 }  // namespace
@@ -48,8 +44,8 @@ void StockSheetPage::TabSheet_ListShow() {
             ComboBox_Select_Person->setEditText(person);
     });
     groupStatus();
-    Layout_Group_Grid_Columns();
-    Layout_Detail_Grid_Columns();
+    layOutGroupColumns();
+    layOutDetailColumns();
 }
 
 void StockSheetPage::BitBtn_SearchClick() {
@@ -62,13 +58,13 @@ void StockSheetPage::BitBtn_SearchClick() {
 void StockSheetPage::groupOpened() {
     showTotals(StockSheetList::Totals_Of(*m_group), Edit_GROUP_Records_Count, Edit_KU_CUN_SHU_LIANG1,
                Edit_PAN_DIAN_SHU_LIANG1, Edit_PAN_CUN_CHA_E1);
-    Layout_Group_Grid_Columns();
+    layOutGroupColumns();
 }
 
 void StockSheetPage::detailOpened() {
     showTotals(StockSheetList::Totals_Of(*m_detail), Edit_DETIAL_Records_Count, Edit_KU_CUN_SHU_LIANG2,
                Edit_PAN_DIAN_SHU_LIANG2, Edit_PAN_CUN_CHA_E2);
-    Layout_Detail_Grid_Columns();
+    layOutDetailColumns();
 }
 
 void StockSheetPage::Datasource_PAN_DIAN_BIAO_GROUPDataChange() {
@@ -88,12 +84,13 @@ void StockSheetPage::groupStatus() {
         f.restoreHint();
         return;
     }
-    f.setStatus(QStringLiteral("共 ") + QString::number(m_group->rowCount()) + QStringLiteral(" 项"),
-                QStringLiteral("单号：") + text(*m_group, "DAN_HAO") + QStringLiteral("  库存数量：") +
-                    money(*m_group, "KU_CUN_SHU_LIANG") + QStringLiteral("  盘点数量：") +
-                    money(*m_group, "PAN_DIAN_SHU_LIANG") + QStringLiteral("  盘存差额：") +
-                    money(*m_group, "KU_CUN_CHA_E") + QStringLiteral("  操作员：") +
-                    text(*m_group, "CAO_ZUO_YUAN") + QStringLiteral("  日期：") +
+    f.setStatus(DocumentPages::Count_Text(*m_group),
+                QStringLiteral("单号：") + Current_Text(*m_group, "DAN_HAO") +
+                    QStringLiteral("  库存数量：") + Current_Money(*m_group, "KU_CUN_SHU_LIANG") +
+                    QStringLiteral("  盘点数量：") + Current_Money(*m_group, "PAN_DIAN_SHU_LIANG") +
+                    QStringLiteral("  盘存差额：") + Current_Money(*m_group, "KU_CUN_CHA_E") +
+                    QStringLiteral("  操作员：") + Current_Text(*m_group, "CAO_ZUO_YUAN") +
+                    QStringLiteral("  日期：") +
                     m_group->currentValue(QStringLiteral("RI_QI")).toDate().toString(Formats::Short_Date));
 }
 
@@ -103,32 +100,16 @@ void StockSheetPage::Datasource_PAN_DIAN_BIAO_DETIALDataChange() {
         f.restoreHint();
         return;
     }
-    f.setStatus(QStringLiteral("共 ") + QString::number(m_detail->rowCount()) + QStringLiteral(" 项"),
-                QStringLiteral("  序号：") + QString::number(row + 1) + QStringLiteral("    条码：") +
-                    text(*m_detail, "TIAO_MA") + QStringLiteral("  品名：") + text(*m_detail, "PIN_MING") +
-                    QStringLiteral("  单位：") + text(*m_detail, "DAN_WEI") + QStringLiteral("  规格：") +
-                    text(*m_detail, "GUI_GE") + QStringLiteral("  类别：") + text(*m_detail, "LEI_BIE") +
-                    QStringLiteral("  盘点数量：") + money(*m_detail, "PAN_DIAN_SHU_LIANG") +
-                    QStringLiteral("  库存数量：") + money(*m_detail, "KU_CUN_SHU_LIANG") +
-                    QStringLiteral("  盘存差额：") + money(*m_detail, "KU_CUN_CHA_E") +
-                    QStringLiteral("  备注：") + text(*m_detail, "BEI_ZHU"));
+    f.setStatus(DocumentPages::Count_Text(*m_detail),
+                DocumentPages::Line_Text(*m_detail) + QStringLiteral("  盘点数量：") +
+                    Current_Money(*m_detail, "PAN_DIAN_SHU_LIANG") + QStringLiteral("  库存数量：") +
+                    Current_Money(*m_detail, "KU_CUN_SHU_LIANG") + QStringLiteral("  盘存差额：") +
+                    Current_Money(*m_detail, "KU_CUN_CHA_E") + QStringLiteral("  备注：") +
+                    Current_Text(*m_detail, "BEI_ZHU"));
 }
 
 bool StockSheetPage::locateSheet(qint64 number) {
     return m_group->isOpen() && m_group->locate(QStringLiteral("DAN_HAO"), number);
-}
-
-void StockSheetPage::BitBtn_Find_OrderClick() {
-    if (!m_group->isOpen())
-        return;
-    const std::optional<QString> answer =
-        f.context().prompts().input(QStringLiteral("查找"), QStringLiteral("请输入单号："));
-    if (!answer || answer->trimmed().isEmpty())
-        return;
-    bool number = false;
-    const qint64 wanted = answer->trimmed().toLongLong(&number);
-    if (!number || !locateSheet(wanted))
-        f.context().prompts().message(QStringLiteral("找不到此盘点单。"));
 }
 
 void StockSheetPage::BitBtn_Delete_Order_GroupClick() {
@@ -167,9 +148,4 @@ void StockSheetPage::BitBtn_Update_OrdersClick() {
         return;
     if (result == StockTakePosting::ApplyResult::AlreadyApplied)
         prompts.message(QStringLiteral("此盘点单已更新过库存。"));
-}
-
-void StockSheetPage::exportList(TableQuery& list) {
-    if (list.isOpen())
-        ListCommands::Export_CSV(f.context().prompts(), list, 0);
 }

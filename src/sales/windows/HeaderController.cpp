@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 #include "core/logic/SmallProcedures.h"
+#include "core/windows/HoverHints.h"
 #include "sales/engine/SalesStation.h"
 #include "sales/windows/Tform_sales.h"
 
@@ -72,10 +73,10 @@ void HeaderController::Edit_CashierExit() {
 bool HeaderController::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Enter:
-            f.showHelp(watched->property("help").toString());
-            return false;
         case QEvent::Leave:
-            f.restoreHint();
+            HoverHints::Follow(
+                watched, event, [this](const QString& hint) { f.showHelp(hint); },
+                [this] { f.restoreHint(); });
             return false;
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 #include "core/windows/GridHelpers.h"
+#include "core/windows/HoverHints.h"
 #include "sales/engine/SalesStation.h"
 #include "sales/windows/ItemListPopup.h"
 #include "sales/windows/SaleDocument.h"
@@ -28,6 +29,10 @@ constexpr int Typed_Key_Ms = 35;
 LineEntryController::LineEntryController(Tform_sales& form)
     : QObject(&form), f(form), m_search(form.context().db()) {
     m_clock.start();
+    f.Edit_Barcode->setProperty(
+        "help", QStringLiteral(
+                    "在此扫描或输入商品条码(如1001、1002)，按回车键确认。商品条码必须事先在商品管理中添加。 "
+                    "F1：快速切入到条码输入框，Alt+H显示隐藏销售快捷键列表。"));
     f.Edit_Barcode->installEventFilter(this);
     f.Edit_Card_Id->installEventFilter(this);
     connect(f.Edit_Barcode, &QLineEdit::textChanged, this, &LineEntryController::Edit_BarcodeChange);
@@ -80,12 +85,10 @@ bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
             f.Edit_Barcode->setFocus();
             return true;
         case QEvent::Enter:
-            f.showHelp(QStringLiteral(
-                "在此扫描或输入商品条码(如1001、1002)，按回车键确认。商品条码必须事先在商品管理中添加。 "
-                "F1：快速切入到条码输入框，Alt+H显示隐藏销售快捷键列表。"));
-            return false;
         case QEvent::Leave:
-            f.restoreHint();
+            HoverHints::Follow(
+                watched, event, [this](const QString& hint) { f.showHelp(hint); },
+                [this] { f.restoreHint(); });
             return false;
         case QEvent::FocusIn:
             f.ListBox_Members->hide();

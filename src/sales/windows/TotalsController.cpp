@@ -1,6 +1,7 @@
 #include "sales/windows/TotalsController.h"
 
 #include "core/app/AppContext.h"
+#include "core/windows/HoverHints.h"
 #include "core/windows/InputHelpers.h"
 #include "sales/windows/Tform_sales.h"
 
@@ -97,12 +98,10 @@ bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
     SaleEngine& engine = f.engine();
     switch (event->type()) {
         case QEvent::Enter:
-            if (watched->property("help").isValid())
-                f.showHelp(watched->property("help").toString());
-            return false;
         case QEvent::Leave:
-            if (watched->property("help").isValid())
-                f.restoreHint();
+            HoverHints::Follow(
+                watched, event, [this](const QString& hint) { f.showHelp(hint); },
+                [this] { f.restoreHint(); });
             return false;
         case QEvent::FocusIn:
             // Entering the price type opens its list; leaving closes it.

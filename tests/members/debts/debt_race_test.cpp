@@ -1,10 +1,13 @@
+#include "core/db/DebtBalances.h"
 #include "core/db/Transaction.h"
+#include "members/debts/CreditSale.h"
 #include "members/debts/DebtAccounts.h"
 #include "support/ServerDb.h"
 
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +16,31 @@ namespace {
 
 const QVariant Name = u"张三"_s;
 const QVariant Phone = u"138"_s;
+
+// While till A holds its transaction open, till B runs `step` on a connection of its own: B
+// must wait for A; then A commits and B finishes. Returns B's failure (empty when none).
+QString secondTillWaits(ServerDb& shop, std::unique_ptr<Transaction>& held,
+                        const std::function<void(Database&)>& step) {
+    QString failure;
+    QThread* tillB = QThread::create([&] {
+        auto b = shop.connectTill(u"till-b"_s);
+        try {
+            step(*b);
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+    });
+    tillB->start();
+    QTest::qWait(500);
+    const bool waited = tillB->isRunning();
+    held->commit();
+    held.reset();
+    const bool ended = tillB->wait(20000);
+    delete tillB;
+    if (!waited)
+        return u"the second till did not wait for the first"_s;
+    return ended ? failure : u"the second till did not end"_s;
+}
 
 }  // namespace
 
@@ -23,6 +51,8 @@ class DebtRaceTest : public QObject {
 private slots:
     void twoTillsRepayingAtOnce_data();
     void twoTillsRepayingAtOnce();
+    void twoTillsSellingOnCreditAtOnce_data();
+    void twoTillsSellingOnCreditAtOnce();
 };
 
 void DebtRaceTest::twoTillsRepayingAtOnce_data() {
@@ -60,27 +90,54 @@ void DebtRaceTest::twoTillsRepayingAtOnce() {
 
     // Till B repays the same customer meanwhile.
     int result = -1;
-    QString failure;
-    QThread* tillB = QThread::create([&] {
-        auto b = shop.connectTill(u"till-b"_s);
-        DebtAccounts accounts(*b);
-        try {
-            result =
-                int(accounts.Post_Repayment(Name, Phone, QVariant(), Money::parseOrZero(second), u"b"_s));
-        } catch (const DbError& e) {
-            failure = e.message();
-        }
-    });
-    tillB->start();
-    QTest::qWait(500);
-    QVERIFY2(tillB->isRunning(), "the second till did not wait for the first");
-    held->commit();
-    held.reset();
-    QVERIFY(tillB->wait(20000));
-    delete tillB;
-    QCOMPARE(failure, QString());
+    QCOMPARE(secondTillWaits(shop, held,
+                             [&](Database& b) {
+                                 result = int(DebtAccounts(b).Post_Repayment(
+                                     Name, Phone, QVariant(), Money::parseOrZero(second), u"b"_s));
+                             }),
+             QString());
     QCOMPARE(result, secondResult);
     QCOMPARE(tillA.Balance(Name, Phone).toPlainString(), balance);
+}
+
+void DebtRaceTest::twoTillsSellingOnCreditAtOnce_data() {
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QString>("balance");
+    QTest::newRow("a customer with a balance row") << true << u"-131"_s;
+    QTest::newRow("a customer's first debt on both tills") << false << u"-130"_s;
+}
+
+// Two tills sell on credit to one customer at once: both sales are posted (the second waits
+// for the first, conflicts on the kept balance and is posted again) and the kept balance is
+// the sum of both debts.
+void DebtRaceTest::twoTillsSellingOnCreditAtOnce() {
+    QFETCH(bool, known);
+    QFETCH(QString, balance);
+    ServerDb shop;
+    auto a = shop.connectTill(u"till-a"_s);
+    QVERIFY(!a->isEmbedded());
+    a->exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG) VALUES (1, '6901', '可乐', 100)"_s);
+    if (known)
+        Sell_On_Credit(*a, Name.toString(), Phone.toString(), Money::fromUnits(-1), 1);
+
+    // Till A posts its sale and keeps its transaction open.
+    auto held = std::make_unique<Transaction>(*a);
+    Sell_On_Credit(*a, Name.toString(), Phone.toString(), Money::fromUnits(-100), 2);
+
+    QCOMPARE(secondTillWaits(shop, held,
+                             [](Database& b) {
+                                 Sell_On_Credit(b, Name.toString(), Phone.toString(), Money::fromUnits(-30),
+                                                3);
+                             }),
+             QString());
+    QCOMPARE(a->scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO"_s).toInt(), known ? 3 : 2);
+    const QList<QVariantList> kept = a->rows(u"SELECT ZONG_JIN_E FROM "_s + DebtBalances::Table +
+                                                 u" WHERE KE_HU_XING_MING = ? AND LIAN_XI_DIAN_HUA = ?"_s,
+                                             {Name, Phone});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(toMoney(kept.at(0).at(0)).toPlainString(), balance);
+    QCOMPARE(DebtAccounts(*a).Balance(Name, Phone).toPlainString(), balance);
 }
 
 QTEST_GUILESS_MAIN(DebtRaceTest)

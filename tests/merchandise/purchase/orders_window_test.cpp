@@ -56,20 +56,10 @@ private:
             out << l.ID1 + u':' + l.SHU_LIANG.toPlainString();
         return out.join(u' ');
     }
-    // Types into the entry box (keys for ASCII) and presses Enter.
-    void enter(const QString& text) {
-        entry()->Edit_Enter->setFocus();
-        entry()->Edit_Enter->setText(text);
-        press(entry()->Edit_Enter, Qt::Key_Return);
-    }
-    // A key typed into a control that has the focus.
-    void press(QWidget* control, Qt::Key key) {
-        control->setFocus();
-        QTest::keyClick(control, key);
-    }
-    Money stock(int item) {
-        return toMoney(m_m->scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = %1"_s.arg(item)));
-    }
+    // Writes into the entry box and presses Enter.
+    void enter(const QString& text) { MerchandiseFixture::enter(entry()->Edit_Enter, text); }
+    static void press(QWidget* control, Qt::Key key) { MerchandiseFixture::press(control, key); }
+    Money stock(int item) { return m_m->stock(item); }
     int documents() { return m_m->scalar(u"SELECT COUNT(DISTINCT PI_CI_RI_QI) FROM JIN_HUO_BIAO"_s).toInt(); }
 
     std::unique_ptr<MerchandiseFixture> m_m;
@@ -484,10 +474,7 @@ void OrdersWindowTest::screenshots() {
         for (QWidget* page : {static_cast<QWidget*>(entry()), static_cast<QWidget*>(list())}) {
             m_w->PageControl1->setCurrentWidget(page);
             QApplication::processEvents();
-            for (QAbstractButton* b : m_w->findChildren<QAbstractButton*>()) {
-                if (b->isVisible() && !main.rect().contains(QRect(b->mapTo(&main, QPoint(0, 0)), b->size())))
-                    outside << b->objectName() + u' ' + QString::number(size.width());
-            }
+            outside << buttonsOutside(m_w, &main);
         }
         ShellFixture::screenshot(&main, u"orders_list_"_s + QString::number(size.width()));
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));

@@ -61,22 +61,13 @@ private:
             out << l.ID1 + u':' + l.PAN_DIAN_SHU_LIANG.toPlainString();
         return out.join(u' ');
     }
-    void enter(const QString& text) {
-        entry()->Edit_Enter->setFocus();
-        entry()->Edit_Enter->setText(text);
-        press(entry()->Edit_Enter, Qt::Key_Return);
-    }
-    void press(QWidget* control, Qt::Key key) {
-        control->setFocus();
-        QTest::keyClick(control, key);
-    }
+    void enter(const QString& text) { MerchandiseFixture::enter(entry()->Edit_Enter, text); }
+    static void press(QWidget* control, Qt::Key key) { MerchandiseFixture::press(control, key); }
     void type(QWidget* control, const QString& text) {
         control->setFocus();
         QTest::keyClicks(control, text);
     }
-    Money stock(int item) {
-        return toMoney(m_m->scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = %1"_s.arg(item)));
-    }
+    Money stock(int item) { return m_m->stock(item); }
     int sheetRows() { return m_m->scalar(u"SELECT COUNT(*) FROM PAN_DIAN_BIAO"_s).toInt(); }
     // Scans two items and saves them as a sheet with the End key; the sheet's number.
     qint64 saveSheet(bool updateStock) {
@@ -705,10 +696,7 @@ void StockTakingWindowTest::screenshots() {
         for (QWidget* page : {static_cast<QWidget*>(entry()), static_cast<QWidget*>(list())}) {
             m_w->PageControl1->setCurrentWidget(page);
             QApplication::processEvents();
-            for (QAbstractButton* b : m_w->findChildren<QAbstractButton*>()) {
-                if (b->isVisible() && !main.rect().contains(QRect(b->mapTo(&main, QPoint(0, 0)), b->size())))
-                    outside << b->objectName() + u' ' + QString::number(size.width());
-            }
+            outside << buttonsOutside(m_w, &main);
         }
         ShellFixture::screenshot(&main, u"stock_taking_list_"_s + QString::number(size.width()));
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));

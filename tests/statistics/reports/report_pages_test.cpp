@@ -470,7 +470,7 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows_data() {
         << int(Profits) << allDates(defaults(Profits, {{u"ComboBox_Company_Name2"_s, u"一号店"_s}})) << true;
 }
 
-// The statement as written and the page's reader (narrow grouping, days or ids read in parts)
+// The statement as written and the page's reader (narrow grouping, day summary, ids read in parts)
 // give the same rows.
 void ReportPagesTest::narrowGroupingGivesTheStatementsRows() {
     QFETCH(int, page);
@@ -482,7 +482,7 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows() {
         addManyLines(m_many->db());
     }
     const Page& p = Pages().at(page);
-    QVERIFY(p.grouping || p.dayParts || p.idParts);
+    QVERIFY(p.grouping || !p.summaryKey.isEmpty() || p.idParts);
     // The fixture's items span ids enough for several parts.
     if (p.idParts && QThread::idealThreadCount() > 1)
         QVERIFY(ParallelRead::Id_Parts(m_many->db(), p.table).size() > 1);

@@ -2,6 +2,7 @@
 
 #include "core/base/UserPrompts.h"
 #include "core/db/ReceiptSummary.h"
+#include "core/db/SalesDaySummary.h"
 #include "core/db/Transaction.h"
 #include "core/logic/DateRangePresets.h"
 
@@ -177,17 +178,29 @@ void DataInitialiser::clearKind(Kind kind, const Zeroing& zeroing) {
                 {min, max, adminId});
             break;
         }
-        case Sales:
-            if (ReceiptSummary::Exists(m_db)) {
-                // A summary row's key holds its lines' time: the rows of the lines deleted go
-                // the same way, which is quicker than the triggers recomputing each receipt.
+        case Sales: {
+            // The summary of the lines is rebuilt for the days whose lines go, instead of the
+            // trigger writing a negated row for every line deleted.
+            const bool summary = m_db.Table_Exists(SalesDaySummary::Table);
+            QVariantList days;
+            if (summary) {
+                SalesDaySummary::Suspend_Trigger(m_db);
+                days = m_db.column(QStringLiteral("SELECT DISTINCT RI_QI FROM ") + table +
+                                       QStringLiteral(" WHERE SHI_JIAN>=? AND SHI_JIAN<=?"),
+                                   {min, max});
+            }
+            // A receipt summary row's key holds its lines' time: the rows of the lines deleted go
+            // the same way, which is quicker than its trigger recomputing each receipt.
+            const bool receipts = ReceiptSummary::Exists(m_db);
+            if (receipts) {
                 ReceiptSummary::Suspend(m_db);
                 deleteInRange(ReceiptSummary::Table);
-                deleteInRange(table);
-                ReceiptSummary::Resume(m_db);
-            } else {
-                deleteInRange(table);
             }
+            deleteInRange(table);
+            if (receipts)
+                ReceiptSummary::Resume(m_db);
+            if (summary)
+                SalesDaySummary::Refill_Days(m_db, days);
             if (m_db.Table_Exists(QStringLiteral("ZHI_FU_BIAO")))
                 deleteInRange(QStringLiteral("ZHI_FU_BIAO"));
             if (zeroing.soldQuantity)
@@ -199,6 +212,7 @@ void DataInitialiser::clearKind(Kind kind, const Zeroing& zeroing) {
             if (zeroing.memberAmount)
                 m_db.exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET XIAO_FEI_JIN_E=0"));
             break;
+        }
         case Properties:
             m_db.exec(QStringLiteral("DELETE FROM SHU_XING_BIAO"));
             break;

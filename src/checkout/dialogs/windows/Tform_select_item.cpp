@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -161,6 +162,26 @@ void Tform_select_item::buildLayout() {
 void Tform_select_item::setTarget(SaleDocument& sale) {
     takeSale(sale);
     m_target = std::make_unique<SaleLinePickTarget>(*m_sale, m_context.db(), m_context.prompts());
+}
+
+void Tform_select_item::Pick_For(AppContext& context,
+                                 const std::function<std::unique_ptr<PickTarget>()>& target,
+                                 const QString& search, bool runSearch) {
+    WindowRegistry& registry = context.windows();
+    if (registry.find(QStringLiteral("form_select_item")))
+        return;
+    QPointer<QWidget> w = registry.create(QStringLiteral("form_select_item"), context);
+    auto* picker = qobject_cast<Tform_select_item*>(w.data());
+    if (!picker) {
+        delete w;
+        return;
+    }
+    picker->setPickTarget(target());
+    if (runSearch)
+        picker->search(search);
+    picker->exec();
+    if (w)
+        w->close();
 }
 
 void Tform_select_item::setPickTarget(std::unique_ptr<PickTarget> target) {

@@ -4,6 +4,7 @@
 #include "checkout/dialogs/windows/ListPicker.h"
 #include "sales/windows/SaleDocument.h"
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -24,6 +25,10 @@ public:
     void search(const QString& text) override;
     // Another document's target.
     void setPickTarget(std::unique_ptr<PickTarget> target);
+    // Opens the picker for another document and waits until it closes; with runSearch it
+    // starts on that search. Nothing happens while a picker is open already.
+    static void Pick_For(AppContext& context, const std::function<std::unique_ptr<PickTarget>()>& target,
+                         const QString& search = {}, bool runSearch = false);
 
     PagedRows& items() { return list(); }
 

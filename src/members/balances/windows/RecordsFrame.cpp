@@ -1,6 +1,7 @@
 #include "members/balances/windows/RecordsFrame.h"
 
 #include "core/logic/ProductTexts.h"
+#include "core/windows/HoverHints.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QApplication>
@@ -95,12 +96,10 @@ bool RecordsFrame::eventFilter(QObject* watched, QEvent* event) {
         return false;
     switch (event->type()) {
         case QEvent::Enter:
-            if (w->property("help").isValid())
-                m_statusText->setText(w->property("help").toString());
-            break;
         case QEvent::Leave:
-            if (w->property("help").isValid())
-                restoreHint();
+            HoverHints::Follow(
+                watched, event, [this](const QString& hint) { m_statusText->setText(hint); },
+                [this] { restoreHint(); });
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut:

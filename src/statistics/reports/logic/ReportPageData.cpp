@@ -86,18 +86,6 @@ NarrowGrouping::Grouping memberGrouping() {
              {u"JI_FEN"_s, u"JI_FEN"_s}}};
 }
 
-NarrowGrouping::Grouping salesmanGrouping() {
-    return {u"XIAO_SHOU_BIAO"_s,
-            {{u"XIAO_SHOU_YUAN"_s, 32}},
-            {{u"JIN_E"_s, u"SHI_SHOU_JIN_E"_s},
-             {u"SHU_LIANG"_s, u"SHU_LIANG"_s},
-             {u"CHENG_BEN"_s, u"CHENG_BEN_JIN_E"_s},
-             {u"LI_RUN"_s, u"LI_RUN_JIN_E"_s},
-             {u"TAX_VALUE1"_s, u"TAX_VALUE1"_s},
-             {u"TAX_VALUE2"_s, u"TAX_VALUE2"_s},
-             {u"TAX_VALUE3"_s, u"TAX_VALUE3"_s}}};
-}
-
 // Pages 0 and 1 share their columns, search texts and printout; they differ in names, the
 // return condition and the sort direction.
 Page topItems(bool returns) {
@@ -361,7 +349,8 @@ Page topEmployees() {
     p.sortInput = u"ComboBox_Order_By3"_s;
     p.sortKeys = {u"JIN_E DESC"_s, u"SHU_LIANG DESC"_s, u"CHENG_BEN DESC"_s, u"LI_RUN DESC"_s};
     p.countInput = u"ComboBox_Record_Count3"_s;
-    p.grouping = salesmanGrouping();
+    p.summaryKey = u"XIAO_SHOU_YUAN"_s;
+    p.summaryList = u"XIAO_SHOU_YUAN,JIN_E,SHU_LIANG,CHENG_BEN,LI_RUN,TAX_VALUE1,TAX_VALUE2,TAX_VALUE3"_s;
     p.minInput = u"DateEdit_Min2"_s;
     p.maxInput = u"DateEdit_Max2"_s;
     p.columns = {{u"XIAO_SHOU_YUAN"_s, u"销售员"_s, 0.317, false},
@@ -463,7 +452,10 @@ Page profits() {
         u"SUM(TAX_VALUE2) AS TAX_VALUE2,SUM(TAX_VALUE3)AS TAX_VALUE3 FROM XIAO_SHOU_BIAO "_s;
     p.tail = u"GROUP BY RI_QI order by RI_QI"_s;
     p.countInput = u"ComboBox_Record_Count4"_s;
-    p.dayParts = true;
+    p.summaryKey = u"RI_QI"_s;
+    p.summaryList =
+        u"RI_QI,SHU_LIANG,JIN_E,CHENG_BEN,TI_CHENG,LI_RUN,"
+        u"case when JIN_E <> 0 then LI_RUN / JIN_E*100 else 0 end AS LI_RUN_LV,TAX_VALUE1,TAX_VALUE2,TAX_VALUE3"_s;
     p.minInput = u"DateEdit_Min3"_s;
     p.maxInput = u"DateEdit_Max3"_s;
     p.columns = {{u"RI_QI"_s, u"销售日期"_s, 0.16, false}, {u"SHU_LIANG"_s, u"销售数量"_s, 0.16, true},

@@ -2,6 +2,8 @@
 
 #include "core/base/Dataset.h"
 #include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/SalesDaySummary.h"
 #include "statistics/history/logic/HistoryList.h"
 #include "statistics/reports/logic/ParallelRead.h"
 
@@ -101,46 +103,49 @@ std::optional<TableQuery::ReadRows> idPartRows(const Database& db, const Page& p
     return rows;
 }
 
-TableQuery::ReadRows readRows(const Database& db, const Page& page, const SearchClauses::Statement& statement,
+// The rows of a page over the sold lines from the kept day summary, folded first when it has
+// unfolded rows of past days. A fold that fails (another till folding the same days) changes
+// nothing: the rows are read unfolded and the next search folds.
+TableQuery::ReadRows summaryRows(Database& db, const Page& page, const SearchClauses::Statement& statement,
+                                 const QString& sortKey) {
+    if (db.transactionDepth() == 0) {
+        try {
+            SalesDaySummary::Fold_Past_Days(db);
+        } catch (const DbError& e) {
+            qWarning("Day summary not folded: %s", qPrintable(e.message()));
+        }
+    }
+    const QString sql = u"select"_s + statement.firstClause + page.summaryList + u" FROM ("_s +
+                        SalesDaySummary::Grouped_Sums(page.summaryKey, statement.where) + u") order by "_s +
+                        (page.sortInput.isEmpty() ? page.summaryKey : sortKey);
+    return TableQuery::Read_Rows(db, sql, statement.values);
+}
+
+TableQuery::ReadRows readRows(Database& db, const Page& page, const SearchClauses::Statement& statement,
                               const QString& sortKey) {
     if (page.grouping)
         return NarrowGrouping::Read(db, *page.grouping, {statement.where, statement.names, statement.values},
                                     sortKey, statement.first);
+    if (!page.summaryKey.isEmpty())
+        return summaryRows(db, page, statement, sortKey);
     if (std::optional<TableQuery::ReadRows> rows = idPartRows(db, page, statement, sortKey))
         return std::move(*rows);
-    const qsizetype minAt = statement.names.indexOf(u"MIN_RI_QI"_s);
-    const qsizetype maxAt = statement.names.indexOf(u"MAX_RI_QI"_s);
-    if (!page.dayParts || statement.first || minAt < 0 || maxAt < 0)
-        return TableQuery::Read_Rows(db, statement.sql, statement.values);
-    // Whole days in each part, the parts in date order: their rows one after the other are
-    // the statement's rows in its order.
-    const QVector<QVariantList> values = ParallelRead::Part_Values(
-        statement.names, statement.values,
-        ParallelRead::Date_Parts(db, page.table, statement.values.value(minAt).toDate(),
-                                 statement.values.value(maxAt).toDate()));
-    QVector<TableQuery::ReadRows> parts(values.size());
-    ParallelRead::Run(db, int(values.size()), [&](const Database& partDb, int part) {
-        parts[part] = TableQuery::Read_Rows(partDb, statement.sql, values.at(part));
-    });
-    TableQuery::ReadRows rows = std::move(parts.first());
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        rows.rows += std::move(parts[i].rows);
-    return rows;
+    return TableQuery::Read_Rows(db, statement.sql, statement.values);
 }
 
 }  // namespace
 
 TableQuery::RowReader Row_Reader(const Page& page, const SearchClauses::Statement& statement,
                                  const QString& sortKey) {
-    if (!page.grouping && !page.dayParts && !page.idParts)
+    if (!page.grouping && page.summaryKey.isEmpty() && !page.idParts)
         return {};
     return [&page, statement, sortKey](Database& db, const QString&, const QVariantList&) {
         return readRows(db, page, statement, sortKey);
     };
 }
 
-TableQuery::ReadRows Page_Rows(const Database& db, const Page& page,
-                               const SearchClauses::Statement& statement, const QString& sortKey) {
+TableQuery::ReadRows Page_Rows(Database& db, const Page& page, const SearchClauses::Statement& statement,
+                               const QString& sortKey) {
     return readRows(db, page, statement, sortKey);
 }
 

@@ -102,8 +102,11 @@ struct Page {
     // Rows grouped on text columns, read through the narrow grouping: the grouping's table,
     // keys and sums are those of the select list.
     std::optional<NarrowGrouping::Grouping> grouping;
-    // Rows grouped by day (RI_QI), read in parts of the date range at once and put together.
-    bool dayParts = false;
+    // Rows of the sold lines grouped by this key (RI_QI or XIAO_SHOU_YUAN), read from the kept
+    // day summary of the lines; empty for none. `summaryList` is the select list over the
+    // summary's groups (SalesDaySummary::Grouped_Sums), giving the statement's columns.
+    QString summaryKey;
+    QString summaryList;
     // Rows of `table` in id order (the sort key "ID ASC", all of them), read in parts of the ids
     // at once and put together.
     bool idParts = false;
@@ -144,13 +147,13 @@ SearchClauses::Statement Page_Statement(const Page& page, const FilterValues& va
 // The sort key the statement ends with ("JIN_E DESC"); empty for a page without a sort input
 // or with no entry chosen.
 QString Sort_Key(const Page& page, const FilterValues& values);
-// How the page's list reads the statement's rows: the narrow grouping, the days or ids read in
-// parts, or nothing (the list runs the statement itself).
+// How the page's list reads the statement's rows: the narrow grouping, the day summary, the ids
+// read in parts, or nothing (the list runs the statement itself).
 TableQuery::RowReader Row_Reader(const Page& page, const SearchClauses::Statement& statement,
                                  const QString& sortKey);
 // The rows of the statement as the page's list reads them. Throws DbError.
-TableQuery::ReadRows Page_Rows(const Database& db, const Page& page,
-                               const SearchClauses::Statement& statement, const QString& sortKey);
+TableQuery::ReadRows Page_Rows(Database& db, const Page& page, const SearchClauses::Statement& statement,
+                               const QString& sortKey);
 
 // The statement with its rows narrowed to an id range: "ID>=? AND ID<=?" (bound before the
 // statement's own values) added to a WHERE that is one bracketed condition, or a WHERE added.

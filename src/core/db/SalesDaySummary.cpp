@@ -1,0 +1,183 @@
+#include "core/db/SalesDaySummary.h"
+
+#include "core/db/DbError.h"
+#include "core/db/Transaction.h"
+
+#include <QSqlError>
+
+namespace SalesDaySummary {
+
+namespace {
+
+const QString Lines = QStringLiteral("XIAO_SHOU_BIAO");
+const QString Keys = QStringLiteral("RI_QI,GONG_SI_MING_CHENG,LEI_BIE,XIAO_SHOU_YUAN");
+// Set in a transaction, the trigger writes nothing for the rest of it.
+const QString Suspended = QStringLiteral("XIAO_SHOU_RI_HUI_ZONG_ZAN_TING");
+// Days folded or refilled by one statement.
+constexpr int Days_Per_Statement = 50;
+
+struct Summed {
+    const char* column;
+    const char* alias;
+};
+
+const Summed Sums[] = {
+    {"SHU_LIANG", "SHU_LIANG"},     {"SHI_SHOU_JIN_E", "JIN_E"},  {"CHENG_BEN_JIN_E", "CHENG_BEN"},
+    {"TI_CHENG_JIN_E", "TI_CHENG"}, {"LI_RUN_JIN_E", "LI_RUN"},   {"TAX_VALUE1", "TAX_VALUE1"},
+    {"TAX_VALUE2", "TAX_VALUE2"},   {"TAX_VALUE3", "TAX_VALUE3"},
+};
+
+QString counted(const QString& column) {
+    return column + QStringLiteral("_HANG");
+}
+
+// "HANG_SHU,SHU_LIANG,SHU_LIANG_HANG,..." : the columns after the key and the mark.
+QString valueColumns() {
+    QStringList columns{QStringLiteral("HANG_SHU")};
+    for (const QString& c : Summed_Columns())
+        columns << c << counted(c);
+    return columns.join(u',');
+}
+
+// The trigger's VALUES for one line: its values (sign 1) or their negation (sign -1).
+QString deltaValues(const QString& row, int sign) {
+    const QString minus = sign < 0 ? QStringLiteral("-") : QString();
+    QStringList values;
+    for (const QString& k : Keys.split(u','))
+        values << row + u'.' + k;
+    values << QStringLiteral("1") << QString::number(sign);
+    for (const QString& c : Summed_Columns()) {
+        values << minus + row + u'.' + c;
+        values << QStringLiteral("IIF(%1.%2 IS NULL,0,%3)").arg(row, c).arg(sign);
+    }
+    return values.join(u',');
+}
+
+QString marks(qsizetype count) {
+    return QStringLiteral("?,").repeated(int(count)).chopped(1);
+}
+
+// The lines of one day (or without a date) summed into rows of the summary.
+void fillDay(Database& db, const QVariant& day) {
+    QStringList sums{QStringLiteral("COUNT(*)")};
+    for (const QString& c : Summed_Columns())
+        sums << QStringLiteral("SUM(%1),COUNT(%1)").arg(c);
+    const bool undated = day.isNull();
+    db.exec(QStringLiteral("INSERT INTO %1 (%2,%3) SELECT %2,%4 FROM %5 WHERE RI_QI%6 GROUP BY %2")
+                .arg(Table, Keys, valueColumns(), sums.join(u','), Lines,
+                     undated ? QStringLiteral(" IS NULL") : QStringLiteral("=?")),
+            undated ? QVariantList() : QVariantList{day});
+}
+
+}  // namespace
+
+const QStringList& Summed_Columns() {
+    static const QStringList columns = [] {
+        QStringList c;
+        for (const Summed& s : Sums)
+            c << QString::fromLatin1(s.column);
+        return c;
+    }();
+    return columns;
+}
+
+QString Create_Table_Sql() {
+    QStringList columns{QStringLiteral("RI_QI DATE"), QStringLiteral("GONG_SI_MING_CHENG VARCHAR(255)"),
+                        QStringLiteral("LEI_BIE VARCHAR(255)"), QStringLiteral("XIAO_SHOU_YUAN VARCHAR(255)"),
+                        // 1 on a delta row the trigger wrote, NULL on a folded row.
+                        QStringLiteral("WEI_HE_BING SMALLINT"), QStringLiteral("HANG_SHU INTEGER")};
+    for (const QString& c : Summed_Columns())
+        columns << c + QStringLiteral(" D_MONEY") << counted(c) + QStringLiteral(" INTEGER");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Table, columns.join(u','));
+}
+
+QString Trigger_Sql() {
+    QStringList unchanged;
+    for (const QString& c : Keys.split(u',') + Summed_Columns())
+        unchanged << QStringLiteral("NEW.%1 IS NOT DISTINCT FROM OLD.%1").arg(c);
+    const QString insert = QStringLiteral("    INSERT INTO %1 (%2,WEI_HE_BING,%3)\n      VALUES (%4);\n")
+                               .arg(Table, Keys, valueColumns());
+    return QStringLiteral(
+               "CREATE TRIGGER %1 FOR %2 AFTER INSERT OR UPDATE OR DELETE AS\nBEGIN\n"
+               "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', '%3') IS NOT NULL) THEN EXIT;\n"
+               "  IF (UPDATING AND %4) THEN EXIT;\n"
+               "  IF (NOT INSERTING) THEN\n")
+               .arg(Trigger, Lines, Suspended, unchanged.join(QStringLiteral(" AND "))) +
+           insert.arg(deltaValues(QStringLiteral("OLD"), -1)) + QStringLiteral("  IF (NOT DELETING) THEN\n") +
+           insert.arg(deltaValues(QStringLiteral("NEW"), 1)) + QStringLiteral("END");
+}
+
+QList<IndexDef> Indexes() {
+    return {{QStringLiteral("IX_XSRHZ_RI_QI"), QStringLiteral("RI_QI")},
+            {QStringLiteral("IX_XSRHZ_WEI_HE_BING"), QStringLiteral("WEI_HE_BING,RI_QI")}};
+}
+
+void Suspend_Trigger(Database& db) {
+    db.exec(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', ?, '1') FROM RDB$DATABASE"),
+            {Suspended});
+}
+
+void Refill_Days(Database& db, const QVariantList& days) {
+    for (const QVariant& day : days) {
+        if (day.isNull())
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE RI_QI IS NULL").arg(Table));
+        else
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE RI_QI=?").arg(Table), {day});
+        fillDay(db, day);
+    }
+}
+
+void Refill_All(Database& db) {
+    db.exec(QStringLiteral("DELETE FROM ") + Table);
+    // Day after day through the date index (a scan for the last day would read every line).
+    const QString next = QStringLiteral("SELECT MIN(RI_QI) FROM %1 WHERE RI_QI>?").arg(Lines);
+    for (QVariant day = db.scalar(QStringLiteral("SELECT MIN(RI_QI) FROM ") + Lines);
+         day.isValid() && !day.isNull(); day = db.scalar(next, {day}))
+        fillDay(db, day);
+    fillDay(db, QVariant());
+}
+
+bool Fold_Past_Days(Database& db) {
+    const QString pastDeltas =
+        QStringLiteral("FROM %1 WHERE WEI_HE_BING=1 AND RI_QI<CURRENT_DATE").arg(Table);
+    if (!db.scalar(QStringLiteral("SELECT FIRST 1 1 ") + pastDeltas).isValid())
+        return false;
+    QStringList sums{QStringLiteral("SUM(HANG_SHU)")};
+    for (const QString& c : Summed_Columns())
+        sums << QStringLiteral("SUM(%1),SUM(%2)").arg(c, counted(c));
+    // The connection's transactions are snapshots: the sums and the deletion see the same rows,
+    // and a row another fold deleted meanwhile makes this one fail whole.
+    Transaction fold(db);
+    const QString isolation =
+        db.scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ISOLATION_LEVEL') FROM RDB$DATABASE"))
+            .toString();
+    if (isolation != QStringLiteral("SNAPSHOT") && isolation != QStringLiteral("CONSISTENCY"))
+        throw DbError(QStringLiteral("汇总合并需要快照事务，当前为 ") + isolation, QSqlError());
+    const QVariantList days = db.column(QStringLiteral("SELECT DISTINCT RI_QI ") + pastDeltas);
+    for (qsizetype at = 0; at < days.size(); at += Days_Per_Statement) {
+        const QVariantList some = days.mid(at, Days_Per_Statement);
+        const QString in = QStringLiteral(" WHERE RI_QI IN (%1)").arg(marks(some.size()));
+        // The folded rows are marked 0 until the rows they replace are gone.
+        db.exec(QStringLiteral("INSERT INTO %1 (%2,WEI_HE_BING,%3) SELECT %2,0,%4 FROM %1%5 GROUP BY %2 "
+                               "HAVING SUM(HANG_SHU)<>0")
+                    .arg(Table, Keys, valueColumns(), sums.join(u','), in),
+                some);
+        db.exec(QStringLiteral("DELETE FROM %1%2 AND (WEI_HE_BING IS NULL OR WEI_HE_BING=1)").arg(Table, in),
+                some);
+    }
+    db.exec(QStringLiteral("UPDATE %1 SET WEI_HE_BING=NULL WHERE WEI_HE_BING=0").arg(Table));
+    fold.commit();
+    return true;
+}
+
+QString Grouped_Sums(const QString& key, const QString& where) {
+    QStringList columns{key};
+    for (const Summed& s : Sums)
+        columns << QStringLiteral("CASE WHEN SUM(%1)<>0 THEN SUM(%2) END AS %3")
+                       .arg(counted(QString::fromLatin1(s.column)), QString::fromLatin1(s.column),
+                            QString::fromLatin1(s.alias));
+    return QStringLiteral("select %1 FROM %2%3GROUP BY %4 HAVING SUM(HANG_SHU)<>0")
+        .arg(columns.join(u','), Table, where, key);
+}
+
+}  // namespace SalesDaySummary

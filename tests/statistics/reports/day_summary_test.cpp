@@ -1,0 +1,335 @@
+#include "administration/maintenance/logic/DataInitialiser.h"
+#include "core/db/Database.h"
+#include "core/db/SalesDaySummary.h"
+#include "core/db/SchemaUpgrade.h"
+#include "core/db/Transaction.h"
+#include "statistics/daily/logic/SaleDeletion.h"
+#include "statistics/reports/ReportFixture.h"
+#include "statistics/reports/logic/ReportPages.h"
+#include "support/TestDb.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace ReportPages;
+
+namespace {
+
+const QString Summary = SalesDaySummary::Table;
+
+// A page's inputs at their all entries and first choices, over a range (invalid dates: all).
+FilterValues inputs(int page, const QDate& min, const QDate& max, const QHash<QString, QString>& texts = {},
+                    const QHash<QString, int>& indexes = {}) {
+    FilterValues v;
+    for (const Input& i : Pages().at(page).inputs) {
+        v.texts.insert(i.name, texts.value(i.name, i.kind == Input::Kind::Count ? u"所有"_s : i.allEntry));
+        v.indexes.insert(i.name, indexes.value(i.name, 0));
+    }
+    v.min = min;
+    v.max = max;
+    return v;
+}
+
+struct Check {
+    QString name;
+    int page;
+    FilterValues values;
+};
+
+// The searches compared: both pages over June, all dates and today, with each filter.
+QVector<Check> checks() {
+    const QDate june1(2024, 6, 1), june30(2024, 6, 30), today = QDate::currentDate();
+    return {
+        {u"profits of June"_s, Profits, inputs(Profits, june1, june30)},
+        {u"profits, all dates"_s, Profits, inputs(Profits, {}, {})},
+        {u"profits of today"_s, Profits, inputs(Profits, today, today)},
+        {u"profits of a shop"_s, Profits,
+         inputs(Profits, {}, {}, {{u"ComboBox_Company_Name2"_s, u"一号店"_s}})},
+        {u"profits of a category"_s, Profits,
+         inputs(Profits, {}, {}, {{u"ComboBox_Category3"_s, u"零食"_s}})},
+        {u"profits of a category in a shop"_s, Profits,
+         inputs(Profits, june1, june30,
+                {{u"ComboBox_Category3"_s, u"饮料"_s}, {u"ComboBox_Company_Name2"_s, u"二号店"_s}})},
+        {u"salesmen of June"_s, Top_Employees, inputs(Top_Employees, june1, june30)},
+        {u"salesmen, all dates, by profit"_s, Top_Employees,
+         inputs(Top_Employees, {}, {}, {}, {{u"ComboBox_Order_By3"_s, 3}})},
+        {u"salesmen of today by cost"_s, Top_Employees,
+         inputs(Top_Employees, today, today, {}, {{u"ComboBox_Order_By3"_s, 2}})},
+        {u"one salesman"_s, Top_Employees,
+         inputs(Top_Employees, {}, {}, {{u"ComboBox_Salesman"_s, u"S1"_s}})},
+        {u"salesmen of a shop"_s, Top_Employees,
+         inputs(Top_Employees, {}, {}, {{u"ComboBox_Company_Name4"_s, u"一号店"_s}})},
+        // (By amount: no two salesmen tie at the cut, where either row would be the statement's.)
+        {u"first 2 salesmen by amount"_s, Top_Employees,
+         inputs(Top_Employees, {}, {}, {{u"ComboBox_Record_Count3"_s, u"2"_s}})},
+    };
+}
+
+QString cellText(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return u"<null>"_s;
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>().toString(4);
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    return v.toString();
+}
+
+QStringList rowTexts(const TableQuery::ReadRows& read) {
+    QStringList out;
+    for (const QVector<QVariant>& row : read.rows) {
+        QStringList cells;
+        for (const QVariant& c : row)
+            cells << cellText(c);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// Every check's rows through the page's reader against the statement's own rows: the same
+// fields, rows and values; the same order where the sort key decides it (the values of the
+// sort key in sequence), the rows of equal keys in any order.
+QStringList differences(Database& db) {
+    QStringList out;
+    for (const Check& c : checks()) {
+        const Page& p = Pages().at(c.page);
+        const SearchClauses::Statement s = Page_Statement(p, c.values);
+        const QString sortKey = Sort_Key(p, c.values);
+        const TableQuery::ReadRows direct = TableQuery::Read_Rows(db, s.sql, s.values);
+        const TableQuery::ReadRows read = Page_Rows(db, p, s, sortKey);
+        QStringList names, readNames;
+        for (const FieldDef& f : direct.fields)
+            names << f.name;
+        for (const FieldDef& f : read.fields)
+            readNames << f.name;
+        QStringList a = rowTexts(direct), b = rowTexts(read);
+        const qsizetype sortField = sortKey.isEmpty() ? 0 : names.indexOf(sortKey.section(u' ', 0, 0));
+        QStringList aKeys, bKeys;
+        for (const QString& r : a)
+            aKeys << r.section(u'|', sortField, sortField);
+        for (const QString& r : b)
+            bKeys << r.section(u'|', sortField, sortField);
+        a.sort();
+        b.sort();
+        if (readNames != names || a != b || aKeys != bKeys)
+            out << c.name + u":\n  statement "_s + a.join(u" / "_s) + u"\n  summary   "_s + b.join(u" / "_s);
+    }
+    return out;
+}
+
+int count(Database& db, const QString& where) {
+    return db.scalar(u"SELECT COUNT(*) FROM "_s + Summary + u" WHERE "_s + where).toInt();
+}
+
+void addLine(Database& db, int id, int receipt, const QVariant& category, const QVariant& salesman,
+             const QVariant& shop, const QDate& day, const char* amount) {
+    db.exec(
+        u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, TIAO_MA, PIN_MING, LEI_BIE, SHU_LIANG, "
+        u"SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, TI_CHENG_JIN_E, LI_RUN_JIN_E, TAX_VALUE3, XIAO_SHOU_YUAN, "
+        u"GONG_SI_MING_CHENG, RI_QI, SHI_JIAN) VALUES (?, ?, '6909', '测试', ?, 1, ?, 1, 0.1, ?, 0.01, ?, ?, ?, ?)"_s,
+        {id, receipt, category, ReportFixture::money(amount),
+         moneyValue(toMoney(ReportFixture::money(amount)) - Money::fromUnits(1)), salesman, shop, day,
+         QDateTime(day, QTime(12, 0))});
+}
+
+// Today's sales: a receipt of two lines and a line of a shop of its own.
+void addToday(Database& db) {
+    const QDate today = QDate::currentDate();
+    addLine(db, 100, 100, u"饮料"_s, u"S1"_s, u"一号店"_s, today, "7.25");
+    addLine(db, 101, 100, u"零食"_s, u"S2"_s, u"一号店"_s, today, "3");
+    addLine(db, 102, 102, u"饮料"_s, u"S3"_s, u"三号店"_s, today, "12.5");
+}
+
+const QVariant Null_Text = QVariant(QMetaType(QMetaType::QString));
+
+}  // namespace
+
+class DaySummaryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pagesReadTheStatementsRows_data();
+    void pagesReadTheStatementsRows();
+    void unrelatedUpdatesWriteNothing();
+    void tillsPostingTheSameKeyAtOnceBothCommit();
+    void foldLeavesWhatAPostingOpenMeanwhileWrites();
+    void dataInitialiserRebuildsTheDaysItClears();
+    void upgradeFillsTheSummaryFromExistingLines();
+};
+
+void DaySummaryTest::pagesReadTheStatementsRows_data() {
+    QTest::addColumn<int>("change");
+    QTest::newRow("lines inserted") << 0;
+    QTest::newRow("a line deleted") << 1;
+    QTest::newRow("receipts deleted by the daily detail") << 2;
+    QTest::newRow("a line updated: amount, salesman and day") << 3;
+    QTest::newRow("NULL shop, category and salesman") << 4;
+    QTest::newRow("a category renamed") << 5;
+    QTest::newRow("a value cleared to NULL") << 6;
+    QTest::newRow("every line of a day deleted") << 7;
+}
+
+// The fixture's June lines and today's, changed; read unfolded (nothing folds inside a
+// transaction), then folded by the search: the rows are the statement's both times.
+void DaySummaryTest::pagesReadTheStatementsRows() {
+    QFETCH(int, change);
+    TestDb t;
+    Database& db = t.db();
+    ReportFixture::addLines(db);
+    addToday(db);
+    switch (change) {
+        case 1:
+            db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID=4"_s);
+            break;
+        case 2:
+            QVERIFY(SaleDeletion::Delete_Receipt(db, 100).deleted);
+            QVERIFY(SaleDeletion::Delete_Receipt(db, 3).deleted);
+            break;
+        case 3:
+            db.exec(
+                u"UPDATE XIAO_SHOU_BIAO SET SHI_SHOU_JIN_E=18, LI_RUN_JIN_E=8, XIAO_SHOU_YUAN='S2', "
+                u"RI_QI=? WHERE ID=1"_s,
+                {QDate(2024, 6, 5)});
+            break;
+        case 4:
+            addLine(db, 103, 103, Null_Text, Null_Text, Null_Text, QDate(2024, 6, 6), "4");
+            db.exec(
+                u"UPDATE XIAO_SHOU_BIAO SET LEI_BIE=NULL, GONG_SI_MING_CHENG=NULL WHERE ID IN (7, 101)"_s);
+            break;
+        case 5:
+            db.exec(u"UPDATE XIAO_SHOU_BIAO SET LEI_BIE='休闲零食' WHERE LEI_BIE='零食'"_s);
+            break;
+        case 6:
+            // The day's only line: its cost sums to NULL, as the statement has it.
+            db.exec(
+                u"UPDATE XIAO_SHOU_BIAO SET CHENG_BEN_JIN_E=NULL, TAX_VALUE3=NULL WHERE ID IN (10, 102)"_s);
+            break;
+        case 7:
+            db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE RI_QI=?"_s, {QDate(2024, 6, 5)});
+            break;
+        default:
+            break;
+    }
+    {
+        Transaction unfolded(db);
+        const QStringList before = differences(db);
+        QVERIFY2(before.isEmpty(), qPrintable(before.join(u'\n')));
+    }
+    QVERIFY(count(db, u"WEI_HE_BING=1 AND RI_QI<CURRENT_DATE"_s) > 0);
+    const QStringList after = differences(db);
+    QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
+    // Folded: no delta of a past day is left, one row per key, and today's deltas stay.
+    QCOMPARE(count(db, u"WEI_HE_BING=1 AND RI_QI<CURRENT_DATE"_s), 0);
+    QCOMPARE(count(db, u"WEI_HE_BING IS NOT NULL AND WEI_HE_BING<>1"_s), 0);
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM (SELECT RI_QI FROM "_s + Summary +
+                       u" WHERE RI_QI<CURRENT_DATE GROUP BY RI_QI, GONG_SI_MING_CHENG, LEI_BIE, "
+                       u"XIAO_SHOU_YUAN HAVING COUNT(*)>1)"_s)
+                 .toInt(),
+             0);
+    QVERIFY(count(db, u"WEI_HE_BING=1 AND RI_QI=CURRENT_DATE"_s) > 0);
+    QVERIFY(!SalesDaySummary::Fold_Past_Days(db));
+}
+
+void DaySummaryTest::unrelatedUpdatesWriteNothing() {
+    TestDb t;
+    ReportFixture::addLines(t.db());
+    const int rows = count(t.db(), u"1=1"_s);
+    QCOMPARE(rows, 12);
+    t.db().exec(
+        u"UPDATE XIAO_SHOU_BIAO SET BEI_ZHU='x', PIN_MING=PIN_MING || '1', GONG_SI_MING_CHENG=GONG_SI_MING_CHENG"_s);
+    QCOMPARE(count(t.db(), u"1=1"_s), rows);
+}
+
+// Two tills post lines of the same day, shop, category and salesman at once: both commit.
+void DaySummaryTest::tillsPostingTheSameKeyAtOnceBothCommit() {
+    TestDb t;
+    Database other(u"second till"_s);
+    QVERIFY(other.openLike(t.db()));
+    const QDate today = QDate::currentDate();
+    {
+        Transaction a(t.db());
+        Transaction b(other);
+        addLine(t.db(), 200, 200, u"饮料"_s, u"S1"_s, u"一号店"_s, today, "5");
+        addLine(other, 201, 201, u"饮料"_s, u"S1"_s, u"一号店"_s, today, "6");
+        addLine(t.db(), 202, 200, u"饮料"_s, u"S1"_s, u"一号店"_s, today, "1");
+        b.commit();
+        a.commit();
+    }
+    QCOMPARE(count(t.db(), u"RI_QI=CURRENT_DATE"_s), 3);
+    const QStringList d = differences(t.db());
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+// A fold while a till's posting of a past day is open: the fold neither waits for it nor
+// takes its row; the row is read once committed and folded by the next fold.
+void DaySummaryTest::foldLeavesWhatAPostingOpenMeanwhileWrites() {
+    TestDb t;
+    ReportFixture::addLines(t.db());
+    Database till(u"till"_s);
+    QVERIFY(till.openLike(t.db()));
+    {
+        Transaction posting(till);
+        addLine(till, 300, 300, u"饮料"_s, u"S1"_s, u"一号店"_s, QDate(2024, 6, 3), "9");
+        QVERIFY(SalesDaySummary::Fold_Past_Days(t.db()));
+        posting.commit();
+    }
+    QCOMPARE(count(t.db(), u"WEI_HE_BING=1"_s), 1);
+    const QStringList d = differences(t.db());
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    QCOMPARE(count(t.db(), u"WEI_HE_BING=1"_s), 0);
+}
+
+// Clearing the sales of a range rebuilds the summary of the days concerned, writing no
+// negated rows; clearing every sale empties it.
+void DaySummaryTest::dataInitialiserRebuildsTheDaysItClears() {
+    TestDb t;
+    Database& db = t.db();
+    ReportFixture::addLines(db);
+    addToday(db);
+    db.exec(u"UPDATE XIAO_SHOU_BIAO SET SHI_JIAN=CAST(RI_QI AS TIMESTAMP) + 0.5 WHERE SHI_JIAN IS NULL"_s);
+    DataInitialiser initialiser(db);
+    initialiser.setRange(QDate(2024, 6, 4), QDate(2024, 6, 6));
+    initialiser.Clear({DataInitialiser::Sales}, {});
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE RI_QI IN (?, ?)"_s,
+                       {QDate(2024, 6, 4), QDate(2024, 6, 5)})
+                 .toInt(),
+             0);
+    QCOMPARE(count(db, u"HANG_SHU<0"_s), 0);
+    const QStringList d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+
+    DataInitialiser all(db);
+    all.Clear({DataInitialiser::Sales}, {});
+    QCOMPARE(count(db, u"1=1"_s), 0);
+    // The trigger works again after the clearing's transaction.
+    addToday(db);
+    QCOMPARE(count(db, u"1=1"_s), 3);
+}
+
+// A database whose lines were written before the summary existed: the upgrade creates it and
+// fills it from the lines once; later postings keep it.
+void DaySummaryTest::upgradeFillsTheSummaryFromExistingLines() {
+    TestDb t;
+    Database& db = t.db();
+    db.exec(u"DROP TRIGGER "_s + SalesDaySummary::Trigger);
+    db.exec(u"DROP TABLE "_s + Summary);
+    ReportFixture::addLines(db);
+    addToday(db);
+    SchemaUpgrade upgrade(db);
+    upgrade.run();
+    QVERIFY(upgrade.changes() > 0);
+    QVERIFY(db.Table_Exists(Summary));
+    QCOMPARE(count(db, u"WEI_HE_BING IS NOT NULL"_s), 0);
+    QStringList d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+
+    addLine(db, 400, 400, u"饮料"_s, u"S9"_s, u"一号店"_s, QDate(2024, 6, 9), "2");
+    SchemaUpgrade again(db);
+    again.run();
+    QCOMPARE(again.changes(), 0);
+    d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+QTEST_GUILESS_MAIN(DaySummaryTest)
+#include "day_summary_test.moc"
