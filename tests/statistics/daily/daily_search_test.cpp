@@ -214,6 +214,11 @@ void DailySearchTest::figures() {
     PaymentFigures::Figures read;
     DailyTotals::Read_Search_Totals(db, DailySearch::Where(f), &read);
     QCOMPARE(figuresText(read), figures);
+    // Over a long range they are read on a connection of their own beside the totals.
+    f.min = Day.addDays(-200);
+    PaymentFigures::Figures beside;
+    DailyTotals::Read_Search_Totals(db, DailySearch::Where(f), &beside);
+    QCOMPARE(figuresText(beside), figures);
 }
 
 void DailySearchTest::totalsAreWhatTheRowsAddUpTo_data() {

@@ -2,7 +2,7 @@
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "statistics/reports/ReportFixture.h"
-#include "statistics/reports/logic/ParallelRead.h"
+#include "statistics/query/ParallelRead.h"
 #include "statistics/reports/logic/ReportPages.h"
 #include "support/TestDb.h"
 

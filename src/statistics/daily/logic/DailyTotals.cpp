@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/db/ReceiptSummary.h"
 #include "statistics/daily/logic/DailySearch.h"
+#include "statistics/query/ParallelRead.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +34,15 @@ QString unclearReceipts(const QString& where) {
 QString groupedRows(const QString& where, const QString& receipts) {
     return u"SELECT COUNT(*), SUM(Y) FROM (SELECT AVG(YUN_FEI) AS Y FROM XIAO_SHOU_BIAO"_s + where +
            u"AND ("_s + receipts + u")"_s + DailySearch::Receipts_Group_By() + u")"_s;
+}
+
+// More days than a connection of its own is worth for the payment figures.
+bool longRange(const SearchClauses::Statement& where) {
+    constexpr qint64 Long_Range_Days = 92;
+    const qsizetype minAt = where.names.indexOf(u"MIN_RI_QI"_s), maxAt = where.names.indexOf(u"MAX_RI_QI"_s);
+    if (minAt < 0 || maxAt < 0)
+        return true;
+    return where.values.value(minAt).toDate().daysTo(where.values.value(maxAt).toDate()) > Long_Range_Days;
 }
 
 Money sum(const QVariant& v) {
@@ -93,14 +103,25 @@ void addLines(SearchTotals& t, const QVariantList& r) {
 SearchTotals Read_Search_Totals(const Database& db, const SearchClauses::Statement& where,
                                 PaymentFigures::Figures* figures) {
     SearchTotals t;
-    const QVariantList r = db.rows(summaryPass(where.where), where.values, 14).value(0);
-    addLines(t, r);
-    t.receipts.count = r.value(0).toLongLong();
-    t.receipts.shipping = sum(r.value(11));
-    if (r.value(12).toLongLong() > 0)
-        addUnclear(db, where, t.receipts);
-    if (figures)
-        *figures = PaymentFigures::Read(db, where);
+    const auto totals = [&] {
+        const QVariantList r = db.rows(summaryPass(where.where), where.values, 14).value(0);
+        addLines(t, r);
+        t.receipts.count = r.value(0).toLongLong();
+        t.receipts.shipping = sum(r.value(11));
+        if (r.value(12).toLongLong() > 0)
+            addUnclear(db, where, t.receipts);
+    };
+    // Over a long range the payment figures take about as long as the totals: they read the
+    // payment rows on a connection of their own, side by side. A short range is not worth the
+    // connection.
+    if (figures && db.transactionDepth() == 0 && longRange(where))
+        ParallelRead::Run_Beside(
+            db, totals, [&](const Database& other) { *figures = PaymentFigures::Read(other, where); });
+    else {
+        totals();
+        if (figures)
+            *figures = PaymentFigures::Read(db, where);
+    }
     // The receipts partition the lines: their sums are the lines' sums.
     t.receipts.quantity = t.lines.quantity;
     t.receipts.amount = t.lines.amount;

@@ -3,7 +3,7 @@
 #include "core/base/Money.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "statistics/reports/logic/ParallelRead.h"
+#include "statistics/query/ParallelRead.h"
 
 #include <QHash>
 #include <QSqlError>

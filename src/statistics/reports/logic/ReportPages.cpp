@@ -5,7 +5,7 @@
 #include "core/db/DbError.h"
 #include "core/db/SalesDaySummary.h"
 #include "statistics/history/logic/HistoryList.h"
-#include "statistics/reports/logic/ParallelRead.h"
+#include "statistics/query/ParallelRead.h"
 
 using namespace Qt::StringLiterals;
 

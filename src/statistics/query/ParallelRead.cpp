@@ -1,4 +1,4 @@
-#include "statistics/reports/logic/ParallelRead.h"
+#include "statistics/query/ParallelRead.h"
 
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
@@ -91,6 +91,38 @@ QVector<QVariantList> Part_Values(const QStringList& names, const QVariantList& 
     return sets;
 }
 
+namespace {
+
+// A thread that runs `read` on a connection of its own like `db`; its failure goes to `error`.
+std::unique_ptr<QThread> onOwnConnection(const Database& db, const std::function<void(const Database&)>& read,
+                                         QString& error) {
+    std::unique_ptr<QThread> thread(QThread::create([&db, read, &error] {
+        Database worker(QStringLiteral("part-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (!worker.openLike(db, &error)) {
+            if (error.isEmpty())
+                error = QStringLiteral("无法连接数据库。");
+            return;
+        }
+        try {
+            read(worker);
+        } catch (const DbError& e) {
+            error = e.message();
+        }
+        worker.close();
+    }));
+    thread->start();
+    return thread;
+}
+
+void throwFirst(const QStringList& errors) {
+    for (const QString& e : errors) {
+        if (!e.isEmpty())
+            throw DbError(e, QSqlError());
+    }
+}
+
+}  // namespace
+
 void Run(const Database& db, int parts, const std::function<void(const Database& db, int part)>& read) {
     if (parts <= 1) {
         read(db, 0);
@@ -98,29 +130,25 @@ void Run(const Database& db, int parts, const std::function<void(const Database&
     }
     QStringList errors(parts);
     std::vector<std::unique_ptr<QThread>> threads;
-    for (int i = 0; i < parts; ++i) {
-        threads.emplace_back(QThread::create([&db, &read, &errors, i] {
-            Database worker(QStringLiteral("part-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-            QString error;
-            if (!worker.openLike(db, &error)) {
-                errors[i] = error.isEmpty() ? QStringLiteral("无法连接数据库。") : error;
-                return;
-            }
-            try {
-                read(worker, i);
-            } catch (const DbError& e) {
-                errors[i] = e.message();
-            }
-            worker.close();
-        }));
-        threads.back()->start();
-    }
+    for (int i = 0; i < parts; ++i)
+        threads.push_back(onOwnConnection(
+            db, [&read, i](const Database& worker) { read(worker, i); }, errors[i]));
     for (const auto& t : threads)
         t->wait();
-    for (const QString& e : errors) {
-        if (!e.isEmpty())
-            throw DbError(e, QSqlError());
+    throwFirst(errors);
+}
+
+void Run_Beside(const Database& db, const std::function<void()>& here,
+                const std::function<void(const Database& db)>& there) {
+    QStringList errors(2);
+    const std::unique_ptr<QThread> thread = onOwnConnection(db, there, errors[1]);
+    try {
+        here();
+    } catch (const DbError& e) {
+        errors[0] = e.message();
     }
+    thread->wait();
+    throwFirst(errors);
 }
 
 }  // namespace ParallelRead

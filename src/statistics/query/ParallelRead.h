@@ -47,4 +47,10 @@ QVector<QVariantList> Part_Values(const QStringList& names, const QVariantList& 
 // connection of its own like `db`, all at once. Throws DbError when a part fails.
 void Run(const Database& db, int parts, const std::function<void(const Database& db, int part)>& read);
 
+// Runs `here` on `db` and, at the same time, `there` on a connection of its own like `db`: two
+// statements over different tables read side by side. Throws DbError when either fails, once
+// both have ended.
+void Run_Beside(const Database& db, const std::function<void()>& here,
+                const std::function<void(const Database& db)>& there);
+
 }  // namespace ParallelRead
