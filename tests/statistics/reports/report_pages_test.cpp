@@ -1,8 +1,8 @@
 #include "core/base/Dataset.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
-#include "statistics/reports/ReportFixture.h"
 #include "statistics/query/ParallelRead.h"
+#include "statistics/reports/ReportFixture.h"
 #include "statistics/reports/logic/ReportPages.h"
 #include "support/TestDb.h"
 
