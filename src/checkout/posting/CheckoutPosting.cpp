@@ -6,6 +6,7 @@
 #include "core/base/StationPaths.h"
 #include "core/base/TextHelpers.h"
 #include "core/db/Database.h"
+#include "core/db/ReceiptSummary.h"
 #include "core/db/Statement.h"
 #include "core/db/Transaction.h"
 
@@ -212,6 +213,8 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
     }
     for (const auto& [item, quantity] : quantities)
         stock.run({money(quantity), money(quantity), item});
+    // The receipt summary is worked out once for the whole receipt, not again for each line.
+    ReceiptSummary::Note_Only(db);
     for (const SaleLine& l : sale.lines) {
         const QVariant itemId = itemIdValue(l);
         sold.run({++id,
@@ -267,6 +270,7 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
                   p.paymentTime,
                   returnedFrom(l)});
     }
+    ReceiptSummary::Refresh_Noted(db);
 }
 
 }  // namespace
