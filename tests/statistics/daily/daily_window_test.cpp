@@ -416,13 +416,20 @@ void DailyWindowTest::findGoToAndTextFilter() {
     QCOMPARE(receipts.currentValue(u"LIU_SHUI_HAO"_s).toInt(), 105);
     QCOMPARE(column(m_window->receiptLines(), u"ID"_s), (QStringList{u"9"_s, u"10"_s}));
 
-    // The text as typed, a quote too; the totals stay those of the search.
+    // The text as typed, a quote too; the totals stay those of the search, and profit figures
+    // revealed before stay revealed (the list is narrowed, not opened again).
     m_f->context.db().exec(u"UPDATE XIAO_SHOU_BIAO SET BEI_ZHU='O''Brien' WHERE ID IN (3, 11)"_s);
     child<QPushButton>(u"BitBtn_Search"_s)->click();
+    m_window->BitBtn_Show_ProfitClick();
+    QVERIFY(m_window->profitShown());
     p.inputAnswers << u"O'Brien"_s << u" "_s << std::nullopt;
     entry(u"MenuItem_Find_Item"_s)->trigger();
     QCOMPARE(column(m_window->allLines(), u"ID"_s), (QStringList{u"3"_s, u"11"_s}));
     QCOMPARE(text(u"Edit_Orders_Count2"_s), u"12.00"_s);
+    QVERIFY(m_window->profitShown());
+    QCOMPARE(child<QLineEdit>(u"Edit_Profit_Amount2"_s)->echoMode(), QLineEdit::Normal);
+    QVERIFY(!child<QTableView>(u"DBGrid_XIAO_SHOU_BIAO_DETIAL1"_s)
+                 ->isColumnHidden(m_window->allLines().fieldIndex(u"LI_RUN_JIN_E"_s)));
     QCOMPARE(status(0), u"共 2 条"_s);
     entry(u"MenuItem_Find_Item"_s)->trigger();
     entry(u"MenuItem_Find_Item"_s)->trigger();

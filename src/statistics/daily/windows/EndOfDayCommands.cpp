@@ -89,6 +89,7 @@ void Tform_end_of_day::MenuItem_View_OrdersClick() {
 }
 
 // Keeps the lines of which some column equals the text; the totals stay those of the search.
+// The list is narrowed, not searched again: profit figures that were revealed stay revealed.
 void Tform_end_of_day::MenuItem_Find_ItemClick() {
     TableQuery& list = *ZQUERY_XIAO_SHOU_BIAO_DETIAL1;
     if (!list.isOpen())
@@ -104,6 +105,7 @@ void Tform_end_of_day::MenuItem_Find_ItemClick() {
     for (int i = 0; i < list.fieldCount(); ++i)
         fields << list.field(i);
     const LineFilter::Condition condition = LineFilter::Build(fields, *text);
+    const bool profitShown = m_profitShown;
     list.clearFilter();
     list.setRowReader(DailyReaders::Lines(m_where, m_totals, Line_Portion,
                                           DailyReaders::Condition{condition.sql, condition.values}));
@@ -113,6 +115,8 @@ void Tform_end_of_day::MenuItem_Find_ItemClick() {
         showError(u"查找失败："_s, e.message());
         return;
     }
+    if (profitShown)
+        maskProfit(false);
     list.setFilter(
         [fields, t = *text](const QVector<QVariant>& row) { return LineFilter::Matches(fields, row, t); });
     updateLinesStatus(list);
