@@ -6,6 +6,7 @@
 #include "core/report/Report.h"
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
+#include "members/balances/windows/BalanceWindows.h"
 #include "pos_devices/devices/PtyPair.h"
 #include "statistics/daily/DailyFixture.h"
 #include "statistics/daily/logic/DailyTexts.h"
@@ -478,6 +479,17 @@ void DailyWindowTest::memberInformation() {
     select(m_window->allLines(), u"ID"_s, 1);
     entry(u"MenuItem_MemberInformation1"_s)->trigger();
     QCOMPARE(m_f->prompts.messages.size(), 2);
+    // With the member records window built in, its entry opens it on the receipt's card.
+    registerBalanceWindows(m_f->context);
+    select(receipts, u"LIU_SHUI_HAO"_s, 104);
+    m_window->PopupMenu_XIAO_SHOU_BIAO_GROUPPopup();
+    QVERIFY(entry(u"MenuItem_Member_Record"_s)->isEnabled());
+    entry(u"MenuItem_Member_Record"_s)->trigger();
+    settle();
+    QWidget* records = m_f->context.windows().find(u"form_member_records"_s);
+    QVERIFY(records);
+    QCOMPARE(ShellFixture::control<QLineEdit>(records, u"Edit_Card_Id"_s)->text(), u"M001"_s);
+    delete records;
 }
 
 // The day statement and every receipt of the list go to the receipt printer, here a port.
