@@ -8,6 +8,7 @@
 #include "members/calendar/LunarCalendar.h"
 #include "members/window/MemberWindows.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,8 +30,10 @@ private slots:
     void narrowsTheEmployeesListByExactBirthdays();
     void throughTheOpener();
     void narrowsALongMembersListWhole();
+    void captions();
     void dayButtonsAndTheLunarLabel();
     void emptyDateIsRefused();
+    void aDateIsEnteredAfterTheEmptyInput();
     void otherTargetsDoNothing();
     void screenshots();
 
@@ -158,6 +161,20 @@ void BirthdayRemindTest::narrowsALongMembersListWhole() {
     delete members;
 }
 
+void BirthdayRemindTest::captions() {
+    Tform_birthday_remind* d = dialog(u"ZQuery_HUI_YUAN_BIAO"_s);
+    QCOMPARE(d->windowTitle(), u"生日提醒"_s);
+    QCOMPARE(ShellFixture::control<QLabel>(d, u"Label1"_s)->text(), u"选择日期(&D)："_s);
+    const QList<std::pair<QString, QString>> buttons = {
+        {u"RadioButton1"_s, u"今天(&T)"_s}, {u"RadioButton2"_s, u"明天(&M)"_s},
+        {u"RadioButton3"_s, u"后天(&A)"_s}, {u"RadioButton4"_s, u"指定日期(&S)"_s},
+        {u"BitBtn_OK"_s, u"确定"_s},        {u"BitBtn_Cancel"_s, u"取消"_s},
+    };
+    for (const auto& [name, caption] : buttons)
+        QCOMPARE(ShellFixture::control<QAbstractButton>(d, name)->text(), caption);
+    QVERIFY(ShellFixture::control<QPushButton>(d, u"BitBtn_OK"_s)->isDefault());
+}
+
 void BirthdayRemindTest::dayButtonsAndTheLunarLabel() {
     Tform_birthday_remind* d = dialog(u"ZQuery_YUAN_GONG_BIAO"_s);
     auto* label = ShellFixture::control<QLabel>(d, u"Label2"_s);
@@ -192,6 +209,34 @@ void BirthdayRemindTest::emptyDateIsRefused() {
     QVERIFY(d->isVisible());
     QCOMPARE(d->result(), int(QDialog::Rejected));
     QVERIFY(listedNames().size() >= 7);
+}
+
+// After "指定日期" the user types a date, steps with the arrow keys or opens the calendar: each
+// starts from today, not from the empty input's lowest date.
+void BirthdayRemindTest::aDateIsEnteredAfterTheEmptyInput() {
+    Tform_birthday_remind* d = dialog(u"ZQuery_HUI_YUAN_BIAO"_s);
+    d->show();
+    auto* specify = ShellFixture::control<QRadioButton>(d, u"RadioButton4"_s);
+    auto* date = ShellFixture::control<QDateEdit>(d, u"DateEdit1"_s);
+    specify->click();
+    QTest::keyClicks(date, u"20240501"_s);
+    QCOMPARE(d->chosenDate(), QDate(2024, 5, 1));
+    QCOMPARE(ShellFixture::control<QLabel>(d, u"Label2"_s)->text(),
+             u"农历："_s + LunarCalendar::Lunar_Date_Name(QDate(2024, 5, 1)));
+
+    const QDate today = QDate::currentDate();
+    specify->click();
+    QTest::keyClick(date, Qt::Key_Up);
+    QCOMPARE(d->chosenDate(), today);
+
+    specify->click();
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+    QCalendarWidget* calendar = date->calendarWidget();
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(calendar->yearShown(), today.year());
+    QCOMPARE(calendar->monthShown(), today.month());
+    calendar->hide();
+    QVERIFY(!d->chosenDate().isValid());
 }
 
 // A name that is neither list keeps the dialog open; the members' list when the members window
