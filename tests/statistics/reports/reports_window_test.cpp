@@ -36,12 +36,14 @@ private slots:
     void openerNeedsTheRight();
     void openedOnOnePageOnlyThatPageFills();
     void enterSearchesOnceAndMovesOn();
+    void failedSearchShowsZeros_data();
     void failedSearchShowsZeros();
     void failedMembersSearchIsShown();
     void countThatIsNoNumberIsRefused();
     void printsThePageToPdf();
     void exportsTheRowsShown();
     void refreshReopensTheLastStatement();
+    void refreshLeavesPagesNotSearchedAlone();
     void rateShowsPercentAndEscCloses();
     void insideTheMainWindow();
     void screenshots();
@@ -159,21 +161,35 @@ void ReportsWindowTest::enterSearchesOnceAndMovesOn() {
     QCOMPARE(m_window->focusWidget(), child<QComboBox>(u"ComboBox_Order_By"_s));
 }
 
-// No figure describes rows that are not shown: a failed search zeroes the totals.
+void ReportsWindowTest::failedSearchShowsZeros_data() {
+    QTest::addColumn<bool>("refresh");
+    QTest::newRow("the page's search") << false;
+    // Reopened from elsewhere (after a backup or a restore), the failure is reported there.
+    QTest::newRow("reopened from elsewhere") << true;
+}
+
+// No figure describes rows that are not shown: a failed search or reopen zeroes the totals.
 void ReportsWindowTest::failedSearchShowsZeros() {
+    QFETCH(bool, refresh);
     QVERIFY(open(Top_Sale_Items));
     searchJune(QString(), u"BitBtn_Search_Top_Sales"_s);
     QCOMPARE(total(u"Edit_Sales_Amount"_s), u"50.50"_s);
     QCOMPARE(status0(), u"共 7 条"_s);
     m_f->context.db().close();
-    child<QPushButton>(u"BitBtn_Search_Top_Sales"_s)->click();
+    if (refresh)
+        Refresh_Open_Lists(m_f->context);
+    else
+        child<QPushButton>(u"BitBtn_Search_Top_Sales"_s)->click();
     QVERIFY(!list(u"ZQuery_Top_Sale_Items"_s).isOpen());
     QCOMPARE(child<QTableView>(u"DBGrid_Top_Sale_Items"_s)->model()->rowCount(), 0);
     for (const char16_t* edit : {u"Edit_Sales_Quantity", u"Edit_Sales_Amount", u"Edit_Cost_Amount",
                                  u"Edit_Profit_Amount", u"Edit_Tax_Amount", u"Edit_Shipping_Amount"})
         QCOMPARE(total(QString::fromUtf16(edit)), u"0.00"_s);
     QCOMPARE(status0(), ProductTexts::Hint_Caption);
-    QCOMPARE(m_f->prompts.messages, QStringList());
+    // Only the page that has searched is reopened, so one failure is reported.
+    QCOMPARE(m_f->prompts.messages.size(), refresh ? 1 : 0);
+    if (refresh)
+        return;
     // A page whose lists cannot be read says so once and does not search.
     child<QPushButton>(u"BitBtn_Top_Members"_s)->click();
     settle();
@@ -267,6 +283,25 @@ void ReportsWindowTest::refreshReopensTheLastStatement() {
     Refresh_Open_Lists(m_f->context);
     QCOMPARE(total(u"Edit_Sales_Quantity1"_s), u"-7.00"_s);
     QCOMPARE(list(u"ZQuery_Top_Return_Items"_s).rowCount(), 2);
+}
+
+// A page that has not searched yet has no statement to reopen: it stays closed, and its first
+// showing fills its filters and searches as usual.
+void ReportsWindowTest::refreshLeavesPagesNotSearchedAlone() {
+    QVERIFY(open(Inventorys));
+    QVERIFY(list(u"ZQuery_inventorys"_s).isOpen());
+    Refresh_Open_Lists(m_f->context);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(list(u"ZQuery_inventorys"_s).rowCount(), 3);
+    for (const char16_t* name : {u"ZQuery_Top_Sale_Items", u"ZQuery_Top_Return_Items", u"ZQuery_Top_Members",
+                                 u"ZQuery_Top_Employees", u"ZQuery_Profits", u"ZQuery_Incomes"})
+        QVERIFY2(!list(QString::fromUtf16(name)).isOpen(), qPrintable(QString::fromUtf16(name)));
+    child<QPushButton>(u"BitBtn_Top_Sales"_s)->click();
+    settle();
+    QCOMPARE(child<QComboBox>(u"ComboBox_Category"_s)->itemText(0), u"所有类别"_s);
+    QCOMPARE(child<QComboBox>(u"ComboBox_Date"_s)->currentText(), u"本月"_s);
+    QVERIFY(list(u"ZQuery_Top_Sale_Items"_s).isOpen());
+    QVERIFY(list(u"ZQuery_Top_Sale_Items"_s).sql().contains(u"GROUP BY"_s));
 }
 
 void ReportsWindowTest::rateShowsPercentAndEscCloses() {

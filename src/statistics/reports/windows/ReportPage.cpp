@@ -89,6 +89,9 @@ ReportPage::ReportPage(AppContext& context, const Page& page, QWidget* parent)
     setObjectName(page.tabSheet);
     m_query = new TableQuery(context.db(), page.table, this);
     m_query->setObjectName(page.query);
+    // No statement before the first search: a list reopened from elsewhere (after a backup or a
+    // restore) before the page has searched stays closed instead of reading the whole table.
+    m_query->setSql(QString());
     QStringList shown;
     for (const Column& c : page.columns) {
         shown << c.field;
@@ -133,6 +136,12 @@ ReportPage::ReportPage(AppContext& context, const Page& page, QWidget* parent)
     layout->addWidget(buildTotalsStrip());
 
     connect(m_query, &TableQuery::opened, this, &ReportPage::listOpened);
+    // A list closed (a search about to read again, or a reopen from elsewhere that failed) shows
+    // no rows: no total or status figure may describe the rows it had.
+    connect(m_query, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_query->isOpen())
+            showNoRows();
+    });
     connect(m_query, &TableQuery::currentRowChanged, this, [this](int row) {
         if (row >= 0 && m_grid->currentIndex().row() != row)
             m_grid->selectRow(row);
@@ -348,9 +357,13 @@ void ReportPage::search() {
         // The list stays closed and empty; no figure may describe rows that are not shown.
         if (m_page.showsErrors)
             m_context.prompts().message(u"查询失败："_s + e.message(), u"错误"_s);
-        showTotals(QVector<Money>(m_page.totals.size()));
-        emit statusChanged(QString(), QString());
+        showNoRows();
     }
+}
+
+void ReportPage::showNoRows() {
+    showTotals(QVector<Money>(m_page.totals.size()));
+    emit statusChanged(QString(), QString());
 }
 
 void ReportPage::listOpened() {

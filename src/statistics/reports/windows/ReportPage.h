@@ -54,6 +54,8 @@ private:
     ReportPages::FilterValues filterValues() const;
     void listOpened();
     void showTotals(const QVector<Money>& sums);
+    // Every total 0.00 and the window's default hints: the list shows no rows.
+    void showNoRows();
     void updateStatus();
     void printList();
     void exportList();
