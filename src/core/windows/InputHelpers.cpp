@@ -229,11 +229,12 @@ void Center_On_Screen(QWidget* window) {
                  frame.topLeft().y() < area.top() ? area.top() : frame.topLeft().y());
 }
 
-std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog) {
-    auto* ok = new QPushButton(QStringLiteral("确定(Enter)"), dialog);
+std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog, KeyCaptions keys) {
+    const bool shown = keys == KeyCaptions::Shown;
+    auto* ok = new QPushButton(shown ? QStringLiteral("确定(Enter)") : QStringLiteral("确定"), dialog);
     ok->setObjectName(QStringLiteral("BitBtn_OK"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), dialog);
+    auto* cancel = new QPushButton(shown ? QStringLiteral("取消(Esc)") : QStringLiteral("取消"), dialog);
     cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     // A focused Cancel takes Enter itself, as a focused button does everywhere.
     cancel->setAutoDefault(true);

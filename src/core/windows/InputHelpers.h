@@ -58,8 +58,11 @@ void Center_In_Parent(QWidget* control);
 void Center_On_Screen(QWidget* window);
 
 // The OK (Enter, default) and Cancel (Esc) buttons of the small dialogs, named BitBtn_OK and
-// BitBtn_Cancel.
-std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog);
+// BitBtn_Cancel; captioned "确定(Enter)" and "取消(Esc)", or plainly "确定" and "取消" for the
+// dialogs whose captions name no key.
+enum class KeyCaptions { Shown, Hidden };
+std::pair<QPushButton*, QPushButton*> Make_Ok_Cancel_Buttons(QWidget* dialog,
+                                                             KeyCaptions keys = KeyCaptions::Shown);
 // A row with the two buttons at its right, at the small dialogs' button size.
 QHBoxLayout* Ok_Cancel_Row(QPushButton* ok, QPushButton* cancel);
 

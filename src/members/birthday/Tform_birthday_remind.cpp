@@ -2,15 +2,13 @@
 
 #include "core/app/AppContext.h"
 #include "core/lists/RegisterWindow.h"
-#include "core/windows/DatePresetInputs.h"
+#include "core/windows/BlankDateEdit.h"
 #include "core/windows/InputHelpers.h"
 #include "members/calendar/BirthdayMatch.h"
 #include "members/calendar/LunarCalendar.h"
 
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,41 +19,6 @@ namespace {
 
 // The date input shows this date as an empty text: "指定日期" starts from no date at all.
 const QDate No_Date(1752, 9, 14);
-
-// The day input. From the empty text a date input takes no typed digits (they land after the
-// blank it shows), its arrow keys step from 1752 and its calendar opens in 1752; here the
-// first digit, an arrow key or the calendar starts from today instead.
-class DayInput : public QDateEdit {
-public:
-    explicit DayInput(QWidget* parent) : QDateEdit(parent) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (empty() && event->text().size() == 1 && event->text().front().isDigit()) {
-            // The digits typed then replace the year, as in a date input showing a date.
-            setDate(QDate::currentDate());
-            setSelectedSection(QDateTimeEdit::YearSection);
-        }
-        QDateEdit::keyPressEvent(event);
-    }
-    void stepBy(int steps) override {
-        if (empty())
-            setDate(QDate::currentDate());
-        else
-            QDateEdit::stepBy(steps);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        const bool wasEmpty = empty();
-        QDateEdit::mousePressEvent(event);
-        if (wasEmpty && calendarWidget()->isVisible()) {
-            const QDate today = QDate::currentDate();
-            calendarWidget()->setCurrentPage(today.year(), today.month());
-        }
-    }
-
-private:
-    bool empty() const { return date() == No_Date; }
-};
 
 }  // namespace
 
@@ -76,14 +39,13 @@ Tform_birthday_remind::Tform_birthday_remind(AppContext& context, QWidget* paren
     connect(RadioButton4, &QRadioButton::clicked, this, &Tform_birthday_remind::RadioButton4Click);
     connect(BitBtn_OK, &QPushButton::clicked, this, &Tform_birthday_remind::BitBtn_OKClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    adjustSize();
+    InputHelpers::Center_On_Screen(this);
 }
 
 void Tform_birthday_remind::buildControls() {
-    DateEdit1 = new DayInput(this);
+    DateEdit1 = new BlankDateEdit(No_Date, this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DatePresetInputs::Setup_Date_Edit(DateEdit1);
-    DateEdit1->setMinimumDate(No_Date);
-    DateEdit1->setSpecialValueText(QStringLiteral(" "));
     Label1 = new QLabel(QStringLiteral("选择日期(&D)："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setBuddy(DateEdit1);
@@ -106,10 +68,8 @@ void Tform_birthday_remind::buildControls() {
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->hide();
 
-    std::tie(BitBtn_OK, BitBtn_Cancel) = InputHelpers::Make_Ok_Cancel_Buttons(this);
-    // This dialog's buttons carry no key in their captions.
-    BitBtn_OK->setText(QStringLiteral("确定"));
-    BitBtn_Cancel->setText(QStringLiteral("取消"));
+    std::tie(BitBtn_OK, BitBtn_Cancel) =
+        InputHelpers::Make_Ok_Cancel_Buttons(this, InputHelpers::KeyCaptions::Hidden);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);

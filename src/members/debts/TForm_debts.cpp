@@ -112,6 +112,10 @@ TForm_debts::TForm_debts(AppContext& context, QWidget* parent)
     connect(pay, &QAction::triggered, BitBtn_Pay_Debts, &QPushButton::click);
     groupMenu->insertAction(groupMenu->actions().value(0), pay);
     groupMenu->insertSeparator(groupMenu->actions().value(1));
+    // This menu separates the repayment from the list commands, not export from print.
+    QAction* listSeparator = groupMenu->actions().value(3);
+    if (listSeparator && listSeparator->isSeparator())
+        groupMenu->removeAction(listSeparator);
     buildMenu("PopupMenu_Debt_Detail", List::Debt_Detail, DBGrid_Debt_Detail);
     buildMenu("PopupMenu_Pay_Detail", List::Pay_Detail, DBGrid_Pay_Detail);
 

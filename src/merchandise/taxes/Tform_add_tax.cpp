@@ -59,7 +59,8 @@ Tform_add_tax::Tform_add_tax(AppContext& context, TableQuery& taxes, Mode mode, 
     CheckBox_Edit->setObjectName(QStringLiteral("CheckBox_Edit"));
     CheckBox_Edit->setChecked(edit);
     CheckBox_Edit->hide();
-    std::tie(BitBtn_OK, BitBtn_Cancel) = InputHelpers::Make_Ok_Cancel_Buttons(this);
+    std::tie(BitBtn_OK, BitBtn_Cancel) =
+        InputHelpers::Make_Ok_Cancel_Buttons(this, InputHelpers::KeyCaptions::Hidden);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Tax Name *:"), Edit_MING_CHENG);

@@ -209,6 +209,17 @@ void BirthdayRemindTest::emptyDateIsRefused() {
     QVERIFY(d->isVisible());
     QCOMPARE(d->result(), int(QDialog::Rejected));
     QVERIFY(listedNames().size() >= 7);
+
+    // A date cleared by hand, then Enter: refused the same way.
+    auto* date = ShellFixture::control<QDateEdit>(d, u"DateEdit1"_s);
+    ShellFixture::control<QRadioButton>(d, u"RadioButton1"_s)->click();
+    QCOMPARE(d->chosenDate(), QDate::currentDate());
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClick(date, Qt::Key_Return);
+    QCOMPARE(m_f->prompts.messages, (QStringList{u"请选择日期。"_s, u"请选择日期。"_s}));
+    QVERIFY(d->isVisible());
 }
 
 // After "指定日期" the user types a date, steps with the arrow keys or opens the calendar: each

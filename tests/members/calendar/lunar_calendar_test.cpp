@@ -12,6 +12,7 @@ private slots:
     void publishedRowsAreKept_data();
     void publishedRowsAreKept();
     void dayOfYear();
+    void everyMonthAndDayIsNamed();
 };
 
 void LunarCalendarTest::conversions_data() {
@@ -81,6 +82,31 @@ void LunarCalendarTest::dayOfYear() {
     QCOMPARE(Day_Of_Year(QDate(2020, 12, 31)), 366);
     QCOMPARE(Day_Of_Year(QDate(1900, 12, 31)), 365);
     QCOMPARE(Day_Of_Year(QDate(2000, 3, 1)), 61);
+}
+
+// Over two years every month and day number occurs; each is named from the published lists, and
+// the digits agree with the names.
+void LunarCalendarTest::everyMonthAndDayIsNamed() {
+    const QStringList months = {u"一"_qs, u"二"_qs, u"三"_qs, u"四"_qs, u"五"_qs,   u"六"_qs,
+                                u"七"_qs, u"八"_qs, u"九"_qs, u"十"_qs, u"十一"_qs, u"腊"_qs};
+    const QStringList days = QStringLiteral(
+                                 "初一 初二 初三 初四 初五 初六 初七 初八 初九 初十 十一 十二 十三 十四 十五 "
+                                 "十六 十七 十八 十九 二十 廿一 廿二 廿三 廿四 廿五 廿六 廿七 廿八 廿九 三十")
+                                 .split(u' ');
+    QSet<int> monthsSeen, daysSeen;
+    for (QDate d(2020, 1, 1); d <= QDate(2021, 12, 31); d = d.addDays(1)) {
+        const int value = std::abs(Lunar_Month_Day(d));
+        const int month = value / 100, day = value % 100;
+        QCOMPARE(Lunar_Month_Name(d), months.at(month - 1) + u'月');
+        QCOMPARE(Lunar_Day_Name(d), days.at(day - 1));
+        QCOMPARE(Lunar_Date_Name(d), months.at(month - 1) + u'月' + days.at(day - 1));
+        QCOMPARE(Lunar_Month_Digits(d), QStringLiteral("%1-").arg(month, 2, 10, QLatin1Char('0')));
+        QCOMPARE(Lunar_Day_Digits(d), QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')));
+        monthsSeen << month;
+        daysSeen << day;
+    }
+    QCOMPARE(monthsSeen.size(), 12);
+    QCOMPARE(daysSeen.size(), 30);
 }
 
 QTEST_APPLESS_MAIN(LunarCalendarTest)

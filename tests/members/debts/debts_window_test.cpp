@@ -251,11 +251,20 @@ void DebtsWindowTest::exportsTheSummary() {
     const QString content = LegacyCodec().decode(f.readAll());
     QVERIFY2(content.startsWith(u"客户姓名,联系电话,欠款金额\r\n"_s), qPrintable(content));
     QVERIFY2(content.contains(u"张三"_s) && content.contains(u"李四"_s), qPrintable(content));
-    // The menus carry their commands.
-    QVERIFY(m_window->findChild<QAction*>(u"MenuItem_Pay_Debts"_s));
+    // The menus carry their commands in order ("-" a separator).
+    const auto entries = [this](const QString& menu) {
+        QStringList texts;
+        for (QAction* a : m_window->findChild<QMenu*>(menu)->actions())
+            texts << (a->isSeparator() ? u"-"_s : a->text());
+        return texts;
+    };
+    QCOMPARE(entries(u"PopupMenu_Debt_Group"_s),
+             (QStringList{u"现在还款"_s, u"-"_s, u"导出数据"_s, u"打印报表"_s}));
+    for (const QString& menu : {u"PopupMenu_Debt_Detail"_s, u"PopupMenu_Pay_Detail"_s})
+        QCOMPARE(entries(menu), (QStringList{u"导出数据"_s, u"-"_s, u"打印报表"_s}));
     for (const char* name :
-         {"MenuItem_Print_Debt_Group", "MenuItem_Export_Debt_Detail", "MenuItem_Print_Debt_Detail",
-          "MenuItem_Export_Pay_Detail", "MenuItem_Print_Pay_Detail"})
+         {"MenuItem_Pay_Debts", "MenuItem_Print_Debt_Group", "MenuItem_Export_Debt_Detail",
+          "MenuItem_Print_Debt_Detail", "MenuItem_Export_Pay_Detail", "MenuItem_Print_Pay_Detail"})
         QVERIFY2(m_window->findChild<QAction*>(QString::fromLatin1(name)), name);
 }
 

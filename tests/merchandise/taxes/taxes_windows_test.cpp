@@ -150,6 +150,8 @@ void TaxesWindowsTest::dialogAddsInARow() {
     taxes.open();
     Tform_add_tax dialog(m_m->f->context, taxes, Tform_add_tax::Mode::Add);
     QCOMPARE(dialog.windowTitle(), u"添加税率"_s);
+    QCOMPARE(dialog.BitBtn_OK->text(), u"确定"_s);
+    QCOMPARE(dialog.BitBtn_Cancel->text(), u"取消"_s);
     QVERIFY(!dialog.CheckBox_Not_Close->isHidden());
     QVERIFY(dialog.CheckBox_Edit->isHidden());
     dialog.CheckBox_Not_Close->setChecked(true);

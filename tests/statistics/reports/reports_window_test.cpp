@@ -352,6 +352,10 @@ void ReportsWindowTest::insideTheMainWindow() {
     QTRY_COMPARE(sales.count(), 1);
     QTest::qWait(50);
     QCOMPARE(sales.count(), 1);
+    // Alt+E is the employees page's, not the close button's (whose caption underlines E too).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(m_window->currentPage(), m_window->page(Top_Employees));
+    QVERIFY(m_window->isVisible());
     // Closed, the window is freed; the next opening starts afresh.
     m_window->close();
     QTRY_VERIFY(m_window.isNull());

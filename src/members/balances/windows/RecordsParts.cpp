@@ -2,6 +2,7 @@
 
 #include "core/lists/TableQuery.h"
 #include "core/logic/DateRangePresets.h"
+#include "core/windows/BlankDateEdit.h"
 #include "core/windows/DatePresetInputs.h"
 #include "core/windows/GridHelpers.h"
 #include "members/balances/logic/MemberCardRows.h"
@@ -54,30 +55,10 @@ QLabel* plainLabel(QWidget* parent, const char* name, const QString& caption) {
 
 // A date input as the dated lists have it, that may also be emptied: an empty input shows
 // nothing and holds the input's null date (the lowest it takes).
-class BlankableDateEdit : public QDateEdit {
-public:
-    explicit BlankableDateEdit(QWidget* parent) : QDateEdit(parent) {}
-
-protected:
-    QValidator::State validate(QString& input, int& pos) const override {
-        if (input.trimmed().isEmpty())
-            return QValidator::Acceptable;
-        return QDateEdit::validate(input, pos);
-    }
-    QDateTime dateTimeFromText(const QString& text) const override {
-        if (text.trimmed().isEmpty())
-            return minimumDateTime();
-        return QDateEdit::dateTimeFromText(text);
-    }
-};
-
 QDateEdit* dateInput(QWidget* parent, const QString& name, const QString& help) {
-    auto* edit = new BlankableDateEdit(parent);
+    auto* edit = new BlankDateEdit(MemberCardRows::Search_Date(QDate()), parent);
     edit->setObjectName(name);
     edit->setProperty("help", help);
-    DatePresetInputs::Setup_Date_Edit(edit);
-    edit->setMinimumDate(MemberCardRows::Search_Date(QDate()));
-    edit->setSpecialValueText(QStringLiteral(" "));
     return edit;
 }
 

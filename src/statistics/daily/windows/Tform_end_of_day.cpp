@@ -69,6 +69,11 @@ Tform_end_of_day::Tform_end_of_day(AppContext& context, QWidget* parent)
     ZQUERY_XIAO_SHOU_BIAO_DETIAL1->setWindowSize(500, 5000);
     for (TableQuery* lines : {ZQUERY_XIAO_SHOU_BIAO_DETIAL, ZQUERY_XIAO_SHOU_BIAO_DETIAL1})
         lines->setRowNumberField(u"ID"_s);
+    // No statement before the first search: a list reopened from elsewhere (after a backup or a
+    // restore) before a search succeeded stays closed instead of reading every sold line.
+    for (TableQuery* list :
+         {ZQuery_XIAO_SHOU_BIAO_GROUP, ZQUERY_XIAO_SHOU_BIAO_DETIAL, ZQUERY_XIAO_SHOU_BIAO_DETIAL1})
+        list->setSql(QString());
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_s);

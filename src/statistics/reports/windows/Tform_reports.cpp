@@ -82,6 +82,8 @@ QWidget* Tform_reports::buildTopBar() {
     BitBtn_Close1->setFixedWidth(79);
     BitBtn_Close1->setAutoDefault(false);
     BitBtn_Close1->setProperty("help", u"点击此按钮，关闭当前窗口。快捷键：Esc。"_s);
+    // Esc closes; the underlined E of the caption must not take Alt+E from the employees page.
+    BitBtn_Close1->setShortcut(QKeySequence());
     connect(BitBtn_Close1, &QPushButton::clicked, this, &QWidget::close);
     // Not seen (no width), last in the tab order.
     auto* hiddenClose = new QPushButton(u"关闭"_s, bar);

@@ -294,7 +294,8 @@ void RecordsWindowsTest::exportsLeaveTheIdOut() {
     QCOMPARE(head(sales), u"条码,品名,单位,规格,数量,金额,积分,销售日期"_s);
 }
 
-// The end date emptied by hand stands for 30 December 1899: nothing is found.
+// The end date emptied by hand stands for 30 December 1899: nothing is found; a date can be
+// typed into it again.
 void RecordsWindowsTest::anEmptiedEndDateFindsNothing() {
     seed();
     Tform_member_records* w = openRecords();
@@ -309,6 +310,16 @@ void RecordsWindowsTest::anEmptiedEndDateFindsNothing() {
     BalanceFixture::press(Qt::Key_F1);
     QCOMPARE(text(w, "Edit_Sales_Quantity"), u"0.00"_s);
     QCOMPARE(text(w, "Edit_Dui_Huan_Ci_Shu"), u"0.00"_s);
+
+    // The emptied input takes a typed date again, and a step (the arrow keys here move between
+    // the inputs; the spin buttons and the wheel step) starts from today.
+    max->setFocus();
+    QTest::keyClicks(max, u"20240501"_s);
+    QCOMPARE(max->date(), QDate(2024, 5, 1));
+    QTest::keyClick(max, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(max, Qt::Key_Backspace);
+    max->stepUp();
+    QCOMPARE(max->date(), QDate::currentDate());
 }
 
 void RecordsWindowsTest::paymentsOpenOnThisMonth() {
