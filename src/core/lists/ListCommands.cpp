@@ -102,11 +102,20 @@ void Reopen_Query(TableQuery& list) {
         list.open();
         return;
     }
+    bool hasId = false;
+    for (int f = 0; f < list.fieldCount() && !hasId; ++f)
+        hasId = list.field(f).name.compare(u"ID", Qt::CaseInsensitive) == 0;
     const QVariant id = list.currentValue(QStringLiteral("ID"));
+    // A list without ids (a grouped statement) goes back to the same position, when it has it.
+    const int row = list.filtered() ? -1 : list.currentRow();
     list.clearFilter();
     list.open();
-    if (id.isValid())
-        list.locate(QStringLiteral("ID"), id);
+    if (hasId) {
+        if (id.isValid())
+            list.locate(QStringLiteral("ID"), id);
+    } else if (row > 0 && row < list.rowCount()) {
+        list.setCurrentRow(row);
+    }
 }
 
 void Show_All(TableQuery& list) {

@@ -135,11 +135,11 @@ void Set_Exit_Color(QWidget* control, const QColor& color) {
     setBackground(control, color);
 }
 
-void Install_Input_Colors(QWidget* form) {
+void Install_Input_Colors(QWidget* form, const QList<QWidget*>& without) {
     auto* filter = new ColorFilter(form);
     const auto inputs = form->findChildren<QWidget*>();
     for (QWidget* w : inputs) {
-        if (isTextInput(w))
+        if (isTextInput(w) && !without.contains(w))
             w->installEventFilter(filter);
     }
 }

@@ -27,8 +27,9 @@ QColor Normal_Color();
 // cannot be typed into counts as read-only); any other control takes it in any case.
 void Set_Enter_Color(QWidget* control, const QColor& color);
 void Set_Exit_Color(QWidget* control, const QColor& color);
-// Gives every input of `form` that can be typed into the focus colour while it has the focus.
-void Install_Input_Colors(QWidget* form);
+// Gives every input of `form` that can be typed into the focus colour while it has the focus,
+// but those in `without`.
+void Install_Input_Colors(QWidget* form, const QList<QWidget*>& without = {});
 
 // Enter moves to the next control (not from a button) when `enterMovesOn`; Up and Down move
 // to the previous and next control (not from a combo box). True when the focus moved.

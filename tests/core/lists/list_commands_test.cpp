@@ -27,6 +27,7 @@ private slots:
     void importIsAllOrNothing();
     void importEngineErrorNamesTheLine();
     void reopenKeepsRowAndDropsFilter();
+    void reopenOfAListWithoutIdsKeepsThePosition();
     void deleteAsksFirst();
 
 private:
@@ -220,6 +221,19 @@ void ListCommandsTest::reopenKeepsRowAndDropsFilter() {
     QVERIFY(!m_list->filtered());
     QCOMPARE(m_list->rowCount(), 4);
     QCOMPARE(m_list->currentValue(QStringLiteral("DAI_MA")).toString(), QStringLiteral("c3"));
+}
+
+// A grouped list has no ids: it comes back at the row position it was on.
+void ListCommandsTest::reopenOfAListWithoutIdsKeepsThePosition() {
+    TableQuery grouped(m_t->db(), QStringLiteral("YUAN_GONG_BIAO"));
+    grouped.setSql(QStringLiteral("SELECT DIAN_HUA, COUNT(*) AS N FROM YUAN_GONG_BIAO GROUP BY DIAN_HUA"));
+    grouped.open();
+    QVERIFY(grouped.locate(QStringLiteral("DIAN_HUA"), QStringLiteral("666")));
+    const int row = grouped.currentRow();
+    QVERIFY(row > 0);
+    ListCommands::Reopen_Query(grouped);
+    QCOMPARE(grouped.currentRow(), row);
+    QCOMPARE(grouped.currentValue(QStringLiteral("DIAN_HUA")).toString(), QStringLiteral("666"));
 }
 
 void ListCommandsTest::deleteAsksFirst() {

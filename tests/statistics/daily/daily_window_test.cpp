@@ -4,6 +4,7 @@
 #include "core/logic/ProductTexts.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
+#include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
 #include "members/balances/windows/BalanceWindows.h"
@@ -265,6 +266,14 @@ void DailyWindowTest::keysActOnce() {
     QTest::keyClick(cashier, Qt::Key_Return);
     QCOMPARE(opened.count(), 2);
     QCOMPARE(QApplication::focusWidget(), child<QComboBox>(u"ComboBox_Salesman"_s));
+    // The filter combos take the focus colour; the date preset and the date boxes do not.
+    QCOMPARE(QApplication::focusWidget()->palette().color(QPalette::Base), InputHelpers::Focus_Color());
+    for (const QString& name : {u"ComboBox_Date"_s, u"DateEdit_Min"_s, u"DateEdit_Max"_s}) {
+        QWidget* input = child<QWidget>(name);
+        input->setFocus();
+        QVERIFY2(input->palette().color(QPalette::Base) != InputHelpers::Focus_Color(), qPrintable(name));
+    }
+    cashier->setFocus();
     // A preset changes nothing until the search.
     auto* preset = child<QComboBox>(u"ComboBox_Date"_s);
     preset->setCurrentText(u"所有"_s);

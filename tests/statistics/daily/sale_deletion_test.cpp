@@ -82,6 +82,8 @@ void SaleDeletionTest::shrinksThePaymentRow_data() {
         << payment(30, 0, {{Gift_Card, 10}, {Debit_Card, 20}}) << 25.0 << u"0 0 0 0 0 0 5"_s;
     QTest::newRow("sale on credit") << payment(20, -5, {{Cash, 5}, {Credit_Card, 10}}) << 8.0
                                     << u"2 10 0 0 0 0 0"_s;
+    // A receipt that nets to 0 (a sale and its return) has no tender: the new due is cash.
+    QTest::newRow("no tender") << payment(0, 0, {}) << 5.0 << u"-5 0 0 0 0 0 0"_s;
 }
 
 void SaleDeletionTest::shrinksThePaymentRow() {

@@ -108,7 +108,8 @@ Tform_end_of_day::Tform_end_of_day(AppContext& context, QWidget* parent)
         connect(list, &TableQuery::readFailed, this,
                 [this](const QString& message) { showError(u"读取销售记录失败："_s, message); });
 
-    InputHelpers::Install_Input_Colors(this);
+    // The date preset and the date boxes keep their colour when focused.
+    InputHelpers::Install_Input_Colors(this, {ComboBox_Date, DateEdit_Min, DateEdit_Max});
     restoreHint();
     qApp->installEventFilter(this);
 }
