@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -173,6 +174,11 @@ void BirthdayRemindTest::captions() {
     for (const auto& [name, caption] : buttons)
         QCOMPARE(ShellFixture::control<QAbstractButton>(d, name)->text(), caption);
     QVERIFY(ShellFixture::control<QPushButton>(d, u"BitBtn_OK"_s)->isDefault());
+    // Centred on the screen, not over the window that opened it.
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    const QPoint off = d->frameGeometry().center() - d->screen()->availableGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 4, qPrintable(u"%1,%2"_s.arg(off.x()).arg(off.y())));
 }
 
 void BirthdayRemindTest::dayButtonsAndTheLunarLabel() {
