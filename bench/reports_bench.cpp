@@ -179,7 +179,8 @@ bool ReportsBench::run(const QList<int>& pages, bool verify, const Range& busy) 
         QVector<Sample> warm;
         for (int i = 0; i < m_warm; ++i)
             warm << Time_Run([&] { openOn(index); });
-        BenchReport::out() << name << ": " << m_window->page(index)->list().rowCount() << " rows at first\n";
+        BenchReport::out() << name << ": " << m_window->page(index)->list().rowCount() << " rows at first of "
+                           << m_window->page(index)->list().total() << "\n";
         Check_Cold_Warm(m_report, name + (dated ? u", first search (本月)"_s : u", first search"_s),
                         First_Budget_Ms, cold, warm);
         if (!dated)

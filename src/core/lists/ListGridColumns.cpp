@@ -5,8 +5,11 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace ListGrid {
 
@@ -58,6 +61,48 @@ QTableView* Make_Grid(QWidget* parent, const QString& name, TableQuery& list) {
             grid->selectRow(row);
     });
     return grid;
+}
+
+void Follow_Window(QTableView* grid, TableQuery& list) {
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, &list,
+                     [&list](const QModelIndex& current) { list.setCurrentRow(current.row()); });
+    QObject::connect(&list, &TableQuery::currentRowChanged, grid, [grid](int row) {
+        if (row >= 0 && grid->currentIndex().row() != row)
+            grid->selectRow(row);
+    });
+    QObject::connect(&list, &TableQuery::opened, grid, [grid, &list] {
+        if (list.currentRow() >= 0)
+            grid->selectRow(list.currentRow());
+    });
+    auto top = std::make_shared<int>(-1);
+    auto keepTop = [grid, top, &list](int shift) {
+        if (*top < 0)
+            return;
+        const int row = qBound(0, *top + shift, list.rowCount() - 1);
+        const int column = qMax(0, grid->columnAt(0));
+        grid->scrollTo(grid->model()->index(row, column), QAbstractItemView::PositionAtTop);
+        *top = -1;
+    };
+    QObject::connect(
+        &list, &QAbstractItemModel::rowsAboutToBeInserted, grid,
+        [grid, top](const QModelIndex&, int first, int) { *top = first == 0 ? grid->rowAt(0) : -1; });
+    QObject::connect(&list, &QAbstractItemModel::rowsInserted, grid,
+                     [keepTop](const QModelIndex&, int first, int last) {
+                         if (first == 0)
+                             keepTop(last + 1);
+                     });
+    QObject::connect(
+        &list, &QAbstractItemModel::rowsAboutToBeRemoved, grid,
+        [grid, top](const QModelIndex&, int first, int) { *top = first == 0 ? grid->rowAt(0) : -1; });
+    QObject::connect(&list, &QAbstractItemModel::rowsRemoved, grid,
+                     [keepTop](const QModelIndex&, int first, int last) {
+                         if (first == 0)
+                             keepTop(-(last + 1));
+                     });
+    QObject::connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid, [grid, &list](int value) {
+        if (value == grid->verticalScrollBar()->minimum() && list.hasRowsBefore())
+            list.fetchBefore();
+    });
 }
 
 void Attach_Menu(QTableView* grid, QMenu* menu, const TableQuery& list) {

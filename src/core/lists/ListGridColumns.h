@@ -37,6 +37,10 @@ void Set_Share_Width(QTableView* grid, int column, double share, int width);
 // The list window's grid over the list, its selected row and the list's current row kept
 // together both ways.
 QTableView* Make_Grid(QWidget* parent, const QString& name, TableQuery& list);
+// A grid over the list (its model, or a proxy of it row for row): the current row kept together
+// both ways; while a windowed list lets go of rows above those on screen or reads earlier ones,
+// the rows on screen stay where they are, and scrolled to the top it reads the rows before.
+void Follow_Window(QTableView* grid, TableQuery& list);
 // The grid's popup menu, shown only while the list has rows.
 void Attach_Menu(QTableView* grid, QMenu* menu, const TableQuery& list);
 // A pane of parts stacked without margins, `stretched` (one of them) taking the height left.

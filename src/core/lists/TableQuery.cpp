@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -103,6 +104,22 @@ SortKey sortKey(FieldKind kind, const QVariant& v) {
     return k;
 }
 
+// A NUMERIC value of more than four decimals (a product of two amounts) as the engine's exact
+// value rounded half away from zero: the driver hands it over as a double, which may fall on
+// either side of a half unit. The engine rounds so too when it casts such a value.
+Money exactMoney(const QVariant& v, int scale) {
+    if (scale <= 4 || v.metaType().id() != QMetaType::Double)
+        return toMoney(v);
+    qint64 factor = 1;
+    for (int i = 0; i < scale; ++i)
+        factor *= 10;
+    const double scaled = v.toDouble() * double(factor);
+    // Beyond 2^52 the double holds no exact count of the engine's units.
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 4503599627370496.0)
+        return toMoney(v);
+    return Money::fromRaw(divideRoundHalfAway(std::llround(scaled), factor / 10000));
+}
+
 int compareKeys(const SortKey& a, const SortKey& b) {
     if (a.null || b.null)
         return a.null == b.null ? 0 : (a.null ? -1 : 1);
@@ -139,6 +156,9 @@ TableQuery::ReadRows TableQuery::Read_Rows(const Database& db, const QString& sq
         read.fields << def;
     }
     const QVector<FieldDef>& fields = read.fields;
+    QVector<int> scales(fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        scales[i] = record.field(i).precision();
     while (q.next()) {
         QVector<QVariant> row(fields.size());
         for (int i = 0; i < fields.size(); ++i) {
@@ -146,7 +166,7 @@ TableQuery::ReadRows TableQuery::Read_Rows(const Database& db, const QString& sq
             if (v.isNull())
                 row[i] = QVariant();
             else if (fields[i].kind == FieldKind::Currency)
-                row[i] = QVariant::fromValue(toMoney(v));
+                row[i] = QVariant::fromValue(exactMoney(v, scales.at(i)));
             else
                 row[i] = v;
         }

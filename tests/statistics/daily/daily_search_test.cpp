@@ -1,4 +1,5 @@
 #include "core/lists/TableQuery.h"
+#include "core/lists/WholeList.h"
 #include "statistics/daily/DailyFixture.h"
 #include "statistics/daily/logic/DailyPages.h"
 #include "statistics/daily/logic/DailySearch.h"

@@ -1,8 +1,8 @@
 #include "core/base/Dataset.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
-#include "statistics/query/ParallelRead.h"
 #include "statistics/reports/ReportFixture.h"
+#include "statistics/reports/logic/PagePortions.h"
 #include "statistics/reports/logic/ReportPages.h"
 #include "support/TestDb.h"
 
@@ -125,6 +125,25 @@ void addManyLines(Database& db) {
                  next(4) ? QVariant(moneyValue(Money::fromRaw(int(next(90000)))))
                          : QVariant(QMetaType(QMetaType::Double)),
                  moneyValue(Money::fromRaw(int(next(90000))))});
+        // Stocks of three decimals whose values fall on half a ten-thousandth (0.015 x 44.45 =
+        // 0.66675), which the engine rounds away from zero; one negative, one without member price.
+        const struct {
+            const char* stock;
+            const char* price;
+            bool memberPrice;
+        } halves[] = {{"0.015", "44.45", true}, {"-0.017", "22.25", false}, {"0.019", "123.45", true}};
+        for (int i = 0; i < 3; ++i)
+            db.exec(
+                u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LEI_BIE, KU_CUN_SHU_LIANG, "
+                u"LING_SHOU_JIA, "
+                u"HUI_YUAN_JIA, JIN_JIA) VALUES (?, ?, ?, '零食', ?, ?, ?, ?)"_s,
+                {120000 + i, QString(u"HALF"_s + QString::number(i)), names.at(i),
+                 moneyValue(*Money::parse(QString::fromLatin1(halves[i].stock))),
+                 moneyValue(*Money::parse(QString::fromLatin1(halves[i].price))),
+                 halves[i].memberPrice
+                     ? QVariant(moneyValue(*Money::parse(QString::fromLatin1(halves[i].price))))
+                     : QVariant(QMetaType(QMetaType::Double)),
+                 moneyValue(*Money::parse(QString::fromLatin1(halves[i].price)))});
         db.exec(u"SET GENERATOR S_SHANG_PIN_BIAO_ID TO 60000"_s);
         // Members whose card, name, sex and level repeat, differ by a trailing blank or are long.
         const QVariantList members{u"张三"_s, u"张三 "_s, QString(u"欧阳"_s.repeated(10)),
@@ -157,9 +176,12 @@ private slots:
     void statusLineAndMemos();
     void idRangeStatement_data();
     void idRangeStatement();
+    void windowedStockGivesTheStatementsRows_data();
+    void windowedStockGivesTheStatementsRows();
 
 private:
     Rows run(int page, const FilterValues& values);
+    Database& many();
 
     // The fixture, which no test changes; and a copy with many more lines.
     std::unique_ptr<TestDb> m_t;
@@ -174,6 +196,15 @@ void ReportPagesTest::initTestCase() {
 void ReportPagesTest::cleanupTestCase() {
     m_many.reset();
     m_t.reset();
+}
+
+Database& ReportPagesTest::many() {
+    if (!m_many) {
+        m_many = std::make_unique<TestDb>();
+        ReportFixture::addLines(m_many->db());
+        addManyLines(m_many->db());
+    }
+    return m_many->db();
 }
 
 Rows ReportPagesTest::run(int page, const FilterValues& values) {
@@ -476,16 +507,9 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows() {
     QFETCH(int, page);
     QFETCH(FilterValues, values);
     QFETCH(bool, ordered);
-    if (!m_many) {
-        m_many = std::make_unique<TestDb>();
-        ReportFixture::addLines(m_many->db());
-        addManyLines(m_many->db());
-    }
+    many();
     const Page& p = Pages().at(page);
-    QVERIFY(p.grouping || !p.summaryKey.isEmpty() || p.idParts);
-    // The fixture's items span ids enough for several parts.
-    if (p.idParts && QThread::idealThreadCount() > 1)
-        QVERIFY(ParallelRead::Id_Parts(m_many->db(), p.table).size() > 1);
+    QVERIFY(p.grouping || !p.summaryKey.isEmpty() || p.windowed);
     const SearchClauses::Statement s = Page_Statement(p, values);
     const Rows direct(TableQuery::Read_Rows(m_many->db(), s.sql, s.values));
     const Rows read(Page_Rows(m_many->db(), p, s, Sort_Key(p, values)));
@@ -495,6 +519,9 @@ void ReportPagesTest::narrowGroupingGivesTheStatementsRows() {
     QStringList readFields;
     for (int f = 0; f < read.fieldCount(); ++f)
         readFields << read.field(f).name;
+    // A windowed list's rows carry their ID last.
+    if (p.windowed)
+        QCOMPARE(readFields.takeLast(), u"ID"_s);
     QCOMPARE(readFields, fields);
     // Texts as the engine compares them: trailing blanks do not count.
     auto normal = [&fields](const Rows& rows) {
@@ -565,6 +592,89 @@ void ReportPagesTest::idRangeStatement() {
     QFETCH(QString, sql);
     QFETCH(QString, expected);
     QCOMPARE(Id_Range_Statement(sql, u"SHANG_PIN_BIAO"_s), expected);
+}
+
+void ReportPagesTest::windowedStockGivesTheStatementsRows_data() {
+    QTest::addColumn<FilterValues>("values");
+    QTest::addColumn<bool>("windowed");
+    const QStringList sorts{u"默认排列"_s,   u"库存数量"_s, u"库存金额"_s,
+                            u"会员价库存"_s, u"库存成本"_s, u"库存利润"_s};
+    for (int sort = 0; sort < sorts.size(); ++sort) {
+        QTest::addRow("%s", qPrintable(sorts.at(sort)))
+            << defaults(Inventorys, {}, {{u"ComboBox_Order_By6"_s, sort}}) << true;
+        QTest::addRow("%s, one category", qPrintable(sorts.at(sort)))
+            << defaults(Inventorys, {{u"ComboBox_Category5"_s, u"零食"_s}}, {{u"ComboBox_Order_By6"_s, sort}})
+            << true;
+    }
+    // With a record count the statement is read whole.
+    QTest::newRow("ten rows by retail value")
+        << defaults(Inventorys, {{u"ComboBox_Record_Count6"_s, u"10"_s}}, {{u"ComboBox_Order_By6"_s, 2}})
+        << false;
+}
+
+// Read two rows at a time, forward or backward, the stock page gives the statement's rows in its
+// order (rows of equal key in id order), and its totals are what those rows add up to.
+void ReportPagesTest::windowedStockGivesTheStatementsRows() {
+    QFETCH(FilterValues, values);
+    QFETCH(bool, windowed);
+    Database& db = many();
+    const Page& p = Pages().at(Inventorys);
+    const SearchClauses::Statement s = Page_Statement(p, values);
+    const QString key = Sort_Key(p, values);
+    QCOMPARE(PagePortions::Applies(p, s), windowed);
+    if (!windowed) {
+        QVERIFY(!Row_Reader(p, s, key, 2));
+        return;
+    }
+    // The statement's rows; rows of equal key in id order (the statement leaves their order open).
+    const TableQuery::ReadRows withIds =
+        TableQuery::Read_Rows(db,
+                              u"select "_s + p.selectList.section(u" FROM "_s, 0, 0) + u",ID FROM "_s +
+                                  p.table + s.where + p.tail + key + (key == u"ID ASC"_s ? u""_s : u", ID"_s),
+                              s.values);
+    const Rows direct(TableQuery::Read_Rows(db, s.sql, s.values));
+    QStringList fields;
+    for (int f = 0; f < direct.fieldCount(); ++f)
+        fields << direct.field(f).name;
+    const Rows expected(withIds);
+    QVERIFY(expected.rowCount() > 10);
+    // The statement as written gives the same rows.
+    QStringList sortedDirect = table(direct, fields), sortedExpected = table(expected, fields);
+    sortedDirect.sort();
+    sortedExpected.sort();
+    QCOMPARE(sortedDirect, sortedExpected);
+
+    const Rows read(Page_Rows(db, p, s, key, 2));
+    QCOMPARE(table(read, fields + QStringList{u"ID"_s}), table(expected, fields + QStringList{u"ID"_s}));
+
+    // Backward from the list's end, as a window scrolled up reads it.
+    PagePortions source(db, p, s, key);
+    QCOMPARE(source.total(), qint64(expected.rowCount()));
+    QVector<RowSource::Row> back;
+    for (QVector<RowSource::Row> part = source.before(nullptr, 2); !part.isEmpty();
+         part = source.before(&part.first(), 2))
+        back = part + back;
+    TableQuery::ReadRows backRows;
+    backRows.fields = withIds.fields;
+    backRows.rows = back;
+    QCOMPARE(table(Rows(backRows), fields + QStringList{u"ID"_s}),
+             table(expected, fields + QStringList{u"ID"_s}));
+
+    // The totals to the ten-thousandth, NULL prices adding 0.
+    QStringList sums, rowSums;
+    for (const Money& m : source.totals())
+        sums << m.toString(4);
+    for (const Money& m : Page_Totals(p, direct))
+        rowSums << m.toString(4);
+    QCOMPARE(sums, rowSums);
+    // A value on half a ten-thousandth is the engine's, rounded away from zero.
+    const int half = direct.fieldIndex(u"KU_CUN_JIN_E"_s);
+    for (int r = 0; r < direct.rowCount(); ++r) {
+        if (direct.value(r, 0).toString() == u"HALF0"_s)
+            QCOMPARE(direct.value(r, half).value<Money>().toString(4), u"0.6668"_s);
+        if (direct.value(r, 0).toString() == u"HALF1"_s)
+            QCOMPARE(direct.value(r, half).value<Money>().toString(4), u"-0.3783"_s);
+    }
 }
 
 QTEST_MAIN(ReportPagesTest)

@@ -44,6 +44,7 @@ private slots:
     void exportsTheRowsShown();
     void refreshReopensTheLastStatement();
     void refreshLeavesPagesNotSearchedAlone();
+    void stockPageReadsInPortions();
     void rateShowsPercentAndEscCloses();
     void insideTheMainWindow();
     void screenshots();
@@ -63,6 +64,10 @@ private:
     QString status0() { return child<QLabel>(u"StatusBar1_Panel0"_s)->text(); }
     QString total(const QString& edit) { return child<QLineEdit>(edit)->text(); }
     TableQuery& list(const QString& name) { return *m_window->findChild<TableQuery*>(name); }
+    // The page's printout as text without blanks; empty when it could not be made.
+    QString printedText(int page);
+    // The lines of the file the export button writes; none when it wrote no file.
+    QStringList exportedLines(const QString& button);
 
     std::unique_ptr<ShellFixture> m_f;
     QPointer<Tform_reports> m_window;
@@ -230,19 +235,38 @@ void ReportsWindowTest::countThatIsNoNumberIsRefused() {
     QCOMPARE(list(u"ZQuery_inventorys"_s).rowCount(), 2);
 }
 
+QStringList ReportsWindowTest::exportedLines(const QString& button) {
+    const QString file = m_f->t.folder() + u"/"_s + button + u".csv"_s;
+    m_f->prompts.fileAnswers << file;
+    child<QPushButton>(button)->click();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return LegacyCodec().decode(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+}
+
+QString ReportsWindowTest::printedText(int page) {
+    Report report;
+    if (!m_window->page(page)->prepareReport(report))
+        return {};
+    const QString pdf = m_f->t.folder() + u"/page"_s + QString::number(page) + u".pdf"_s;
+    QString error;
+    if (!report.renderPdf(pdf, &error)) {
+        qWarning("%s", qPrintable(error));
+        return {};
+    }
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    if (!text.waitForFinished())
+        return {};
+    return QString::fromUtf8(text.readAllStandardOutput()).remove(u' ');
+}
+
 void ReportsWindowTest::printsThePageToPdf() {
     QVERIFY(open(Top_Sale_Items));
     searchJune(QString(), u"BitBtn_Search_Top_Sales"_s);
-    Report report;
-    QVERIFY(m_window->page(Top_Sale_Items)->prepareReport(report));
-    const QString pdf = m_f->t.folder() + u"/top_sales.pdf"_s;
-    QString error;
-    QVERIFY2(report.renderPdf(pdf, &error), qPrintable(error));
-    QProcess text;
-    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    QVERIFY(text.waitForFinished());
-    QString out = QString::fromUtf8(text.readAllStandardOutput());
-    out.remove(u' ');
+    const QString out = printedText(Top_Sale_Items);
+    QVERIFY(!out.isEmpty());
     for (const char16_t* expected :
          {u"商品销售排行榜", u"日期：2024-06-01-2024-06-30", u"打印时间:", u"条码", u"品名", u"类别", u"数量",
           u"金额", u"成本", u"利润", u"可口可乐", u"3.50", u"20.00", u"总销售数量：11.00",
@@ -258,12 +282,7 @@ void ReportsWindowTest::printsThePageToPdf() {
 void ReportsWindowTest::exportsTheRowsShown() {
     QVERIFY(open(Profits));
     searchJune(u"3"_s, u"BitBtn_Search_Profits"_s);
-    const QString file = m_f->t.folder() + u"/profits.csv"_s;
-    m_f->prompts.fileAnswers << file;
-    child<QPushButton>(u"BitBtn_Export_Profits"_s)->click();
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList lines = LegacyCodec().decode(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    const QStringList lines = exportedLines(u"BitBtn_Export_Profits"_s);
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines.at(0), u"销售日期,销售数量,销售金额,销售成本,销售利润,利润率"_s);
     // Amounts as the list exports fixed-point fields: as text, with four decimals.
@@ -302,6 +321,63 @@ void ReportsWindowTest::refreshLeavesPagesNotSearchedAlone() {
     QCOMPARE(child<QComboBox>(u"ComboBox_Date"_s)->currentText(), u"本月"_s);
     QVERIFY(list(u"ZQuery_Top_Sale_Items"_s).isOpen());
     QVERIFY(list(u"ZQuery_Top_Sale_Items"_s).sql().contains(u"GROUP BY"_s));
+}
+
+// Without a record count the stock page holds a window of its rows: the count and the totals are
+// the whole list's, printing and export give every row, a refresh reads the list again.
+void ReportsWindowTest::stockPageReadsInPortions() {
+    QVERIFY(open(Inventorys));
+    m_window->page(Inventorys)->setWindowSize(2, 4);
+    child<QPushButton>(u"BitBtn_Search_Inventorys"_s)->click();
+    TableQuery& stock = list(u"ZQuery_inventorys"_s);
+    QVERIFY(stock.windowed());
+    QCOMPARE(stock.rowCount(), 2);
+    QCOMPARE(stock.total(), 3);
+    QCOMPARE(status0(), u"共 3 条"_s);
+    const auto totals = [this] {
+        QStringList out;
+        for (const char16_t* edit : {u"Edit_KU_CUN_SHU_LIANG", u"Edit_KU_CUN_CHENG_BEN", u"Edit_KU_CUN_JIN_E",
+                                     u"Edit_HUI_YUAN_JIA_JIN_E", u"Edit_KU_CUN_LI_RUN"})
+            out << total(QString::fromUtf16(edit));
+        return out;
+    };
+    // A NULL member or purchase price adds 0; the negative stock subtracts.
+    QCOMPARE(totals(), (QStringList{u"8.00"_s, u"14.00"_s, u"20.00"_s, u"25.00"_s, u"6.00"_s}));
+
+    const QStringList lines = exportedLines(u"BitBtn_Export_Inventorys"_s);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0),
+             u"条码,品名,单位,规格,类别,供应商,库存数量,库存金额,会员价库存,库存成本,库存利润"_s);
+    QVERIFY2(lines.at(3).startsWith(u"\t6903,"_s), qPrintable(lines.at(3)));
+
+    const QString out = printedText(Inventorys);
+    QVERIFY(!out.isEmpty());
+    for (const char16_t* expected : {u"6901", u"6902", u"6903", u"总库存数量：8.00", u"总库存利润：6.00"})
+        QVERIFY2(out.contains(QString::fromUtf16(expected)),
+                 qPrintable(QString::fromUtf16(expected) + u'\n' + out));
+
+    // Reopened from elsewhere, the list and its totals are read again.
+    m_f->context.db().exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LEI_BIE, KU_CUN_SHU_LIANG, LING_SHOU_JIA, "
+        u"HUI_YUAN_JIA, JIN_JIA) VALUES (50, '6950', '饼干', '零食', 1, 2, 1.5, 1)"_s);
+    Refresh_Open_Lists(m_f->context);
+    QVERIFY(stock.windowed());
+    QCOMPARE(status0(), u"共 4 条"_s);
+    QCOMPARE(totals(), (QStringList{u"9.00"_s, u"15.00"_s, u"22.00"_s, u"26.50"_s, u"7.00"_s}));
+
+    // With a record count the rows are read whole.
+    child<QComboBox>(u"ComboBox_Record_Count6"_s)->setEditText(u"3"_s);
+    child<QPushButton>(u"BitBtn_Search_Inventorys"_s)->click();
+    QVERIFY(!stock.windowed());
+    QCOMPARE(stock.rowCount(), 3);
+    QCOMPARE(status0(), u"共 3 条"_s);
+
+    // A failed search shows no figure.
+    child<QComboBox>(u"ComboBox_Record_Count6"_s)->setEditText(u"所有"_s);
+    m_f->context.db().close();
+    child<QPushButton>(u"BitBtn_Search_Inventorys"_s)->click();
+    QVERIFY(!stock.isOpen());
+    QCOMPARE(totals(), (QStringList{u"0.00"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s}));
 }
 
 void ReportsWindowTest::rateShowsPercentAndEscCloses() {

@@ -4,6 +4,7 @@
 #include "core/db/DbError.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
+#include "core/lists/WholeList.h"
 #include "core/windows/Openers.h"
 #include "statistics/daily/logic/DailyPages.h"
 #include "statistics/daily/logic/LineFilter.h"

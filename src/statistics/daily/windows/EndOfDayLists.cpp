@@ -13,11 +13,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include <memory>
 #include <span>
 
 using namespace Qt::StringLiterals;
@@ -278,46 +276,4 @@ void Tform_end_of_day::layoutGroupColumns() {
 void Tform_end_of_day::layoutDetailColumns(QTableView* grid, TableQuery& list) {
     const bool profit = m_profitShown && &list == ZQUERY_XIAO_SHOU_BIAO_DETIAL1;
     applyLayout(grid, list, Detail_Columns, profit ? QStringList() : Profit_Fields, width());
-}
-
-// The grid over a list: the current row goes both ways, and while a long list lets go of rows
-// above those on screen or reads earlier ones, the rows on screen stay where they are.
-void Tform_end_of_day::followWindow(QTableView* grid, TableQuery& list) {
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [&list](const QModelIndex& current) { list.setCurrentRow(current.row()); });
-    connect(&list, &TableQuery::currentRowChanged, grid, [grid](int row) {
-        if (row >= 0 && grid->currentIndex().row() != row)
-            grid->selectRow(row);
-    });
-    connect(&list, &TableQuery::opened, grid, [grid, &list] {
-        if (list.currentRow() >= 0)
-            grid->selectRow(list.currentRow());
-    });
-    auto top = std::make_shared<int>(-1);
-    auto keepTop = [grid, top, &list](int shift) {
-        if (*top < 0)
-            return;
-        const int row = qBound(0, *top + shift, list.rowCount() - 1);
-        const int column = qMax(0, grid->columnAt(0));
-        grid->scrollTo(list.index(row, column), QAbstractItemView::PositionAtTop);
-        *top = -1;
-    };
-    connect(&list, &QAbstractItemModel::rowsAboutToBeInserted, grid,
-            [grid, top](const QModelIndex&, int first, int) { *top = first == 0 ? grid->rowAt(0) : -1; });
-    connect(&list, &QAbstractItemModel::rowsInserted, grid,
-            [keepTop](const QModelIndex&, int first, int last) {
-                if (first == 0)
-                    keepTop(last + 1);
-            });
-    connect(&list, &QAbstractItemModel::rowsAboutToBeRemoved, grid,
-            [grid, top](const QModelIndex&, int first, int) { *top = first == 0 ? grid->rowAt(0) : -1; });
-    connect(&list, &QAbstractItemModel::rowsRemoved, grid,
-            [keepTop](const QModelIndex&, int first, int last) {
-                if (first == 0)
-                    keepTop(-(last + 1));
-            });
-    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid, [grid, &list](int value) {
-        if (value == grid->verticalScrollBar()->minimum() && list.hasRowsBefore())
-            list.fetchBefore();
-    });
 }

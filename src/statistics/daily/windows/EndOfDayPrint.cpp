@@ -4,6 +4,7 @@
 #include "core/base/Formats.h"
 #include "core/db/DbError.h"
 #include "core/lists/TableQuery.h"
+#include "core/lists/WholeList.h"
 #include "core/report/Report.h"
 #include "pos_devices/devices/PortTable.h"
 #include "pos_devices/devices/ReceiptPrinter.h"

@@ -1,6 +1,7 @@
 #include "statistics/daily/windows/Tform_end_of_day.h"
 
 #include "core/app/AppContext.h"
+#include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/DateRangePresets.h"
 #include "core/logic/ProductTexts.h"
@@ -101,9 +102,9 @@ Tform_end_of_day::Tform_end_of_day(AppContext& context, QWidget* parent)
             [this] { updateLinesStatus(*ZQUERY_XIAO_SHOU_BIAO_DETIAL); });
     connect(ZQUERY_XIAO_SHOU_BIAO_DETIAL1, &TableQuery::currentRowChanged, this,
             [this] { updateLinesStatus(*ZQUERY_XIAO_SHOU_BIAO_DETIAL1); });
-    followWindow(DBGrid_XIAO_SHOU_BIAO_GROUP, *ZQuery_XIAO_SHOU_BIAO_GROUP);
-    followWindow(DBGrid_XIAO_SHOU_BIAO_DETIAL, *ZQUERY_XIAO_SHOU_BIAO_DETIAL);
-    followWindow(DBGrid_XIAO_SHOU_BIAO_DETIAL1, *ZQUERY_XIAO_SHOU_BIAO_DETIAL1);
+    ListGrid::Follow_Window(DBGrid_XIAO_SHOU_BIAO_GROUP, *ZQuery_XIAO_SHOU_BIAO_GROUP);
+    ListGrid::Follow_Window(DBGrid_XIAO_SHOU_BIAO_DETIAL, *ZQUERY_XIAO_SHOU_BIAO_DETIAL);
+    ListGrid::Follow_Window(DBGrid_XIAO_SHOU_BIAO_DETIAL1, *ZQUERY_XIAO_SHOU_BIAO_DETIAL1);
     for (TableQuery* list : {ZQuery_XIAO_SHOU_BIAO_GROUP, ZQUERY_XIAO_SHOU_BIAO_DETIAL1})
         connect(list, &TableQuery::readFailed, this,
                 [this](const QString& message) { showError(u"读取销售记录失败："_s, message); });

@@ -110,7 +110,6 @@ private:
     void maskProfit(bool masked);
     void layoutGroupColumns();
     void layoutDetailColumns(QTableView* grid, TableQuery& list);
-    void followWindow(QTableView* grid, TableQuery& list);
     void showError(const QString& what, const QString& message);
 
     // Commands (EndOfDayCommands.cpp)

@@ -676,7 +676,7 @@ Page inventorys() {
                   u"KU_CUN_CHENG_BEN DESC"_s,
                   u"KU_CUN_LI_RUN DESC"_s};
     p.countInput = u"ComboBox_Record_Count6"_s;
-    p.idParts = true;
+    p.windowed = true;
     p.columns = {{u"TIAO_MA"_s, u"条码"_s, 0.1, false},
                  {u"PIN_MING"_s, u"品名"_s, 0.15, false},
                  {u"DAN_WEI"_s, u"单位"_s, 0.08, false},

@@ -5,7 +5,7 @@
 #include "core/db/DbError.h"
 #include "core/db/SalesDaySummary.h"
 #include "statistics/history/logic/HistoryList.h"
-#include "statistics/query/ParallelRead.h"
+#include "statistics/reports/logic/PagePortions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,32 +77,6 @@ QString Id_Range_Statement(const QString& sql, const QString& table) {
 
 namespace {
 
-// The statement's rows read in parts of the ids at once, in id order; nothing when it cannot be
-// cut so.
-std::optional<TableQuery::ReadRows> idPartRows(const Database& db, const Page& page,
-                                               const SearchClauses::Statement& statement,
-                                               const QString& sortKey) {
-    if (!page.idParts || statement.first ||
-        sortKey.split(u' ', Qt::SkipEmptyParts) != QStringList{u"ID"_s, u"ASC"_s})
-        return std::nullopt;
-    const QString sql = Id_Range_Statement(statement.sql, page.table);
-    const QVector<ParallelRead::IdRange> ranges =
-        sql.isEmpty() ? QVector<ParallelRead::IdRange>() : ParallelRead::Id_Parts(db, page.table);
-    if (ranges.size() < 2)
-        return std::nullopt;
-    // Each part in id order, the parts one after the other: the statement's order.
-    QVector<TableQuery::ReadRows> parts(ranges.size());
-    ParallelRead::Run(db, int(ranges.size()), [&](const Database& partDb, int part) {
-        QVariantList values{ranges.at(part).min, ranges.at(part).max};
-        values += statement.values;
-        parts[part] = TableQuery::Read_Rows(partDb, sql, values);
-    });
-    TableQuery::ReadRows rows = std::move(parts.first());
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        rows.rows += std::move(parts[i].rows);
-    return rows;
-}
-
 // The rows of a page over the sold lines from the kept day summary, folded first when it has
 // unfolded rows of past days. A fold that fails (another till folding the same days) changes
 // nothing: the rows are read unfolded and the next search folds.
@@ -128,16 +102,28 @@ TableQuery::ReadRows readRows(Database& db, const Page& page, const SearchClause
                                     sortKey, statement.first);
     if (!page.summaryKey.isEmpty())
         return summaryRows(db, page, statement, sortKey);
-    if (std::optional<TableQuery::ReadRows> rows = idPartRows(db, page, statement, sortKey))
-        return std::move(*rows);
     return TableQuery::Read_Rows(db, statement.sql, statement.values);
+}
+
+// The window's first rows and its source.
+TableQuery::ReadRows windowRows(Database& db, const Page& page, const SearchClauses::Statement& statement,
+                                const QString& sortKey, int portion) {
+    auto source = std::make_shared<PagePortions>(db, page, statement, sortKey);
+    TableQuery::ReadRows read = source->first(portion);
+    read.source = std::move(source);
+    return read;
 }
 
 }  // namespace
 
 TableQuery::RowReader Row_Reader(const Page& page, const SearchClauses::Statement& statement,
-                                 const QString& sortKey) {
-    if (!page.grouping && page.summaryKey.isEmpty() && !page.idParts)
+                                 const QString& sortKey, int portion) {
+    if (PagePortions::Applies(page, statement)) {
+        return [&page, statement, sortKey, portion](Database& db, const QString&, const QVariantList&) {
+            return windowRows(db, page, statement, sortKey, portion);
+        };
+    }
+    if (!page.grouping && page.summaryKey.isEmpty())
         return {};
     return [&page, statement, sortKey](Database& db, const QString&, const QVariantList&) {
         return readRows(db, page, statement, sortKey);
@@ -145,8 +131,18 @@ TableQuery::RowReader Row_Reader(const Page& page, const SearchClauses::Statemen
 }
 
 TableQuery::ReadRows Page_Rows(Database& db, const Page& page, const SearchClauses::Statement& statement,
-                               const QString& sortKey) {
-    return readRows(db, page, statement, sortKey);
+                               const QString& sortKey, int portion) {
+    if (!PagePortions::Applies(page, statement))
+        return readRows(db, page, statement, sortKey);
+    TableQuery::ReadRows read = windowRows(db, page, statement, sortKey, portion);
+    for (;;) {
+        QVector<RowSource::Row> next =
+            read.source->after(read.rows.isEmpty() ? nullptr : &read.rows.last(), portion);
+        if (next.isEmpty())
+            break;
+        read.rows += std::move(next);
+    }
+    return read;
 }
 
 QVector<Money> Page_Totals(const Page& page, const Dataset& rows) {

@@ -107,9 +107,10 @@ struct Page {
     // summary's groups (SalesDaySummary::Grouped_Sums), giving the statement's columns.
     QString summaryKey;
     QString summaryList;
-    // Rows of `table` in id order (the sort key "ID ASC", all of them), read in parts of the ids
-    // at once and put together.
-    bool idParts = false;
+    // Without a record count the list holds a window of the statement's rows, read a portion at
+    // a time in its order, and the totals are summed by the database (PagePortions); with one
+    // the statement is read whole.
+    bool windowed = false;
     // A failed search is shown (the members page); the others fail silently.
     bool showsErrors = false;
 
@@ -147,13 +148,15 @@ SearchClauses::Statement Page_Statement(const Page& page, const FilterValues& va
 // The sort key the statement ends with ("JIN_E DESC"); empty for a page without a sort input
 // or with no entry chosen.
 QString Sort_Key(const Page& page, const FilterValues& values);
-// How the page's list reads the statement's rows: the narrow grouping, the day summary, the ids
-// read in parts, or nothing (the list runs the statement itself).
+// How the page's list reads the statement's rows: the narrow grouping, the day summary, a
+// window read `portion` rows at a time (PagePortions), or nothing (the list runs the statement
+// itself).
 TableQuery::RowReader Row_Reader(const Page& page, const SearchClauses::Statement& statement,
-                                 const QString& sortKey);
-// The rows of the statement as the page's list reads them. Throws DbError.
+                                 const QString& sortKey, int portion);
+// Every row of the statement as the page's list reads them (a windowed list's rows one portion
+// after the other, each with its ID last). Throws DbError.
 TableQuery::ReadRows Page_Rows(Database& db, const Page& page, const SearchClauses::Statement& statement,
-                               const QString& sortKey);
+                               const QString& sortKey, int portion = 1000);
 
 // The statement with its rows narrowed to an id range: "ID>=? AND ID<=?" (bound before the
 // statement's own values) added to a WHERE that is one bracketed condition, or a WHERE added.

@@ -5,11 +5,13 @@
 #include "core/lists/ListCommands.h"
 #include "core/lists/ListGridColumns.h"
 #include "core/lists/TableQuery.h"
+#include "core/lists/WholeList.h"
 #include "core/logic/DateRangePresets.h"
 #include "core/report/Report.h"
 #include "core/windows/DatePresetInputs.h"
 #include "core/windows/FlowStrip.h"
 #include "statistics/history/logic/HistoryList.h"
+#include "statistics/reports/logic/PagePortions.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -59,6 +61,11 @@ public:
     }
 };
 
+// A windowed list (the stock page without a record count) reads this many rows at a time and
+// holds at most the capacity.
+constexpr int Window_Portion = 500;
+constexpr int Window_Capacity = 5000;
+
 void setTypable(QComboBox* combo, bool typable) {
     combo->setEditable(typable);
     if (!typable || combo->lineEdit()->property("digitKeys").toBool())
@@ -85,7 +92,7 @@ int inputWidth(Input::Kind kind) {
 }  // namespace
 
 ReportPage::ReportPage(AppContext& context, const Page& page, QWidget* parent)
-    : QWidget(parent), m_context(context), m_page(page) {
+    : QWidget(parent), m_context(context), m_page(page), m_portion(Window_Portion) {
     setObjectName(page.tabSheet);
     m_query = new TableQuery(context.db(), page.table, this);
     m_query->setObjectName(page.query);
@@ -100,6 +107,7 @@ ReportPage::ReportPage(AppContext& context, const Page& page, QWidget* parent)
             m_query->setAlignment(c.field, Qt::AlignRight | Qt::AlignVCenter);
     }
     m_query->setVisibleFields(shown);
+    setWindowSize(Window_Portion, Window_Capacity);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(page.grid);
@@ -142,13 +150,10 @@ ReportPage::ReportPage(AppContext& context, const Page& page, QWidget* parent)
         if (!m_query->isOpen())
             showNoRows();
     });
-    connect(m_query, &TableQuery::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_grid->currentIndex().row() != row)
-            m_grid->selectRow(row);
-        updateStatus();
-    });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { m_query->setCurrentRow(current.row()); });
+    connect(m_query, &TableQuery::readFailed, this,
+            [this](const QString& message) { m_context.prompts().message(message, u"错误"_s); });
+    ListGrid::Follow_Window(m_grid, *m_query);
+    connect(m_query, &TableQuery::currentRowChanged, this, &ReportPage::updateStatus);
 }
 
 QWidget* ReportPage::buildFilterStrip() {
@@ -350,7 +355,7 @@ void ReportPage::search() {
     }
     m_query->close();
     m_query->setSql(statement.sql, statement.values);
-    m_query->setRowReader(Row_Reader(m_page, statement, Sort_Key(m_page, values)));
+    m_query->setRowReader(Row_Reader(m_page, statement, Sort_Key(m_page, values), m_portion));
     try {
         m_query->open();
     } catch (const DbError& e) {
@@ -368,9 +373,9 @@ void ReportPage::showNoRows() {
 
 void ReportPage::listOpened() {
     layoutColumns();
-    showTotals(Page_Totals(m_page, *m_query));
-    if (m_query->currentRow() >= 0)
-        m_grid->selectRow(m_query->currentRow());
+    // A windowed list holds some of its rows: the database summed them all.
+    const auto* portions = dynamic_cast<const PagePortions*>(m_query->source());
+    showTotals(portions ? portions->totals() : Page_Totals(m_page, *m_query));
     updateStatus();
 }
 
@@ -386,7 +391,7 @@ void ReportPage::updateStatus() {
         emit statusChanged(QString(), QString());
         return;
     }
-    emit statusChanged(HistoryList::Count_Text(m_query->rowCount(), u"条"_s),
+    emit statusChanged(HistoryList::Count_Text(m_query->total(), u"条"_s),
                        Status_Text(m_page, *m_query, m_query->currentRow()));
 }
 
@@ -402,6 +407,11 @@ void ReportPage::layoutColumns() {
     }
 }
 
+void ReportPage::setWindowSize(int portion, int capacity) {
+    m_portion = portion;
+    m_query->setWindowSize(portion, capacity);
+}
+
 bool ReportPage::prepareReport(Report& report) {
     if (!report.load(m_context.paths(), m_page.reportFile, m_context.prompts()))
         return false;
@@ -413,7 +423,9 @@ bool ReportPage::prepareReport(Report& report) {
         report.setMemo(m.name, m.text);
     for (const QString& memo : m_page.valueMemos)
         report.setMemoFormat(memo, u"0.00"_s);
-    report.setDataset(static_cast<const Dataset*>(m_query));
+    // Every row of the list, also of a windowed one.
+    m_whole = Whole_List(*m_query);
+    report.setDataset(m_whole ? m_whole.get() : static_cast<const Dataset*>(m_query));
     return true;
 }
 
@@ -421,8 +433,12 @@ void ReportPage::printList() {
     Report report;
     if (prepareReport(report))
         report.preview(this);
+    m_whole.reset();
 }
 
 void ReportPage::exportList() {
-    ListCommands::Export_CSV(m_context.prompts(), *m_query, 0);
+    if (!m_query->isOpen())
+        return;
+    const std::unique_ptr<Dataset> whole = Whole_List(*m_query);
+    ListCommands::Export_CSV(m_context.prompts(), whole ? *whole : static_cast<const Dataset&>(*m_query), 0);
 }

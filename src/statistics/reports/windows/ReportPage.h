@@ -6,6 +6,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
 class AppContext;
 class QComboBox;
 class QDateEdit;
@@ -34,10 +36,14 @@ public:
     void pageShown();
     // The search with the filters as they stand.
     void search();
-    // Loads the page's template with its memos and the rows of the last search; false when
-    // the template is missing (the message has been shown).
+    // Loads the page's template with its memos and every row of the last search (read while
+    // the report is prepared, the rows being kept until the next report); false when the
+    // template is missing (the message has been shown).
     bool prepareReport(Report& report);
     void layoutColumns();
+    // The portion a windowed list reads at a time and the most rows it holds (from the next
+    // search on).
+    void setWindowSize(int portion, int capacity);
 
 signals:
     // The window's caption while this page is shown.
@@ -70,4 +76,6 @@ private:
     QVector<QLineEdit*> m_totals;  // in the order of the page's totals
     QDateEdit* m_min = nullptr;
     QDateEdit* m_max = nullptr;
+    int m_portion;
+    std::unique_ptr<Dataset> m_whole;  // the rows of the report being prepared or shown
 };
