@@ -455,6 +455,13 @@ void ReportsWindowTest::screenshots() {
         settle();
         ShellFixture::screenshot(m_window, u"incomes_%1"_s.arg(size.width()));
     }
+    child<QPushButton>(u"BitBtn_Inventorys"_s)->click();
+    settle();
+    for (const QSize& size : {QSize(1366, 768), QSize(800, 600)}) {
+        m_window->resize(size);
+        settle();
+        ShellFixture::screenshot(m_window, u"inventorys_%1"_s.arg(size.width()));
+    }
     QVERIFY(m_window->minimumSizeHint().width() <= 800);
 }
 
