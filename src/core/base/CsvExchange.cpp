@@ -68,6 +68,9 @@ QString Save_Dataset_CSV(const Dataset& dataset, const QString& fileName, int fi
             cells << quoted(cellText(dataset, r, f));
         text += cells.join(u',') + u"\r\n";
     }
+    // Rows that could not be read are not written as blanks.
+    if (const QString error = dataset.readError(); !error.isEmpty())
+        return QStringLiteral("导出失败：") + error;
     return writeFile(fileName, codec.encode(text));
 }
 
@@ -89,6 +92,8 @@ QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, i
         }
     }
     text += u"\r\n";
+    if (const QString error = dataset.readError(); !error.isEmpty())
+        return QStringLiteral("导出失败：") + error;
     return writeFile(fileName, codec.encode(text));
 }
 

@@ -32,6 +32,9 @@ public:
     // Appends a row (one value per field, NULL where missing). Returns an error text, empty
     // on success.
     virtual QString appendRow(const QVector<QVariant>& values) = 0;
+    // Why some rows could not be read (a list read from the database a portion at a time);
+    // empty when every row was.
+    virtual QString readError() const { return {}; }
 
     int fieldIndex(const QString& name) const;
 };

@@ -260,13 +260,10 @@ void SchemaUpgrade::addFilledColumn(const QString& column, const QString& table,
     if (!pending)
         return;
     place();
-    // The fill and the end of its record are committed together. Rows that already hold a
-    // value (written since the column was added) keep it.
-    Transaction fill(m_db);
-    m_db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2 IS NULL").arg(table, column), {0});
-    m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {step});
-    fill.commit();
-    ++m_changes;
+    // Rows that already hold a value (written since the column was added) keep it.
+    fillOnce(step, [&] {
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2 IS NULL").arg(table, column), {0});
+    });
 }
 
 void SchemaUpgrade::run() {
@@ -415,10 +412,10 @@ void SchemaUpgrade::createTrigger(const QString& trigger, const QString& sql) {
         ddl(sql, exists);
 }
 
-void SchemaUpgrade::fillOnce(const QString& table, const std::function<void()>& fill) {
+void SchemaUpgrade::fillOnce(const QString& step, const std::function<void()>& fill) {
     runPosting(m_db, [&] {
         fill();
-        m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {table});
+        m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {step});
     });
     ++m_changes;
 }

@@ -43,9 +43,10 @@ private:
     bool stepPending(const QString& step);
     // A table filled from existing rows: created when missing, committed together with a
     // record of its pending fill; whether the fill is pending (also after a run that stopped
-    // before it). fillOnce runs the fill and ends the record in one transaction.
+    // before it). fillOnce runs the fill and ends the step's record in one transaction,
+    // retried on an update conflict with a till still writing.
     bool createTableToFill(const QString& table, const QString& sql);
-    void fillOnce(const QString& table, const std::function<void()>& fill);
+    void fillOnce(const QString& step, const std::function<void()>& fill);
     void createTrigger(const QString& trigger, const QString& sql);
     // The kept day summary of the sold lines: table, trigger and indexes, filled once from the
     // lines (a record in the steps table marks the fill pending).

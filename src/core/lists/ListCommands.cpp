@@ -102,9 +102,7 @@ void Reopen_Query(TableQuery& list) {
         list.open();
         return;
     }
-    bool hasId = false;
-    for (int f = 0; f < list.fieldCount() && !hasId; ++f)
-        hasId = list.field(f).name.compare(u"ID", Qt::CaseInsensitive) == 0;
+    const bool hasId = list.fieldIndex(QStringLiteral("ID")) >= 0;
     const QVariant id = list.currentValue(QStringLiteral("ID"));
     // A list without ids (a grouped statement) goes back to the same position, when it has it.
     const int row = list.filtered() ? -1 : list.currentRow();

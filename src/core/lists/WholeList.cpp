@@ -10,6 +10,8 @@ WholeList::WholeList(RowSource& source, QVector<FieldDef> fields, int portion)
 
 // Moves the portion held forward to the row; a row before it starts again from the first.
 bool WholeList::reach(int row) const {
+    if (!m_failed.isEmpty())
+        return false;
     try {
         if (row < m_first || m_rows.isEmpty()) {
             m_rows = m_source.after(nullptr, m_portion);

@@ -19,10 +19,11 @@ public:
     int fieldCount() const override { return int(m_fields.size()); }
     FieldDef field(int index) const override { return m_fields.at(index); }
     int rowCount() const override { return int(m_source.total()); }
-    // NULL for a row that could not be read (failed() then says why).
+    // NULL for a row that could not be read (readError() then says why); after a failed read
+    // no further row is read.
     QVariant value(int row, int field) const override;
     QString appendRow(const QVector<QVariant>& values) override;
-    const QString& failed() const { return m_failed; }
+    QString readError() const override { return m_failed; }
 
 private:
     bool reach(int row) const;

@@ -1,5 +1,6 @@
 #include "core/report/Report.h"
 
+#include "core/base/Dataset.h"
 #include "core/base/StationPaths.h"
 #include "core/base/UserPrompts.h"
 #include "core/report/ReportDataSource.h"
@@ -95,10 +96,12 @@ QString Report::memoText(const QString& name) const {
 
 void Report::setDataset(const QAbstractItemModel* model, const QStringList& fieldNames) {
     m_data = model ? std::make_unique<ModelDataSource>(model, fieldNames) : nullptr;
+    m_dataset = nullptr;
 }
 
 void Report::setDataset(const Dataset* dataset) {
     m_data = dataset ? std::make_unique<DatasetDataSource>(dataset) : nullptr;
+    m_dataset = dataset;
 }
 
 ReportDocument Report::prepare() const {
@@ -162,8 +165,15 @@ QPrintPreviewDialog* Report::createPreview(QWidget* parent) const {
     return dialog;
 }
 
-void Report::preview(QWidget* parent) const {
+bool Report::preview(QWidget* parent, QString* error) const {
     std::unique_ptr<QPrintPreviewDialog> dialog(createPreview(parent));
+    // A list read a portion at a time may fail part way: no printout with blank rows.
+    if (m_dataset && !m_dataset->readError().isEmpty()) {
+        if (error)
+            *error = m_dataset->readError();
+        return false;
+    }
     dialog->resize(900, 700);
     dialog->exec();
+    return true;
 }

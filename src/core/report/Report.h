@@ -71,8 +71,9 @@ public:
     bool printTo(const QString& printerName, int copies, QString* error = nullptr) const;
     // A preview window with its print button over the pages prepared now; the caller owns it.
     QPrintPreviewDialog* createPreview(QWidget* parent) const;
-    // Shows the preview modally.
-    void preview(QWidget* parent) const;
+    // Shows the preview modally; false with the reason, and no preview, when rows of the
+    // dataset could not be read.
+    bool preview(QWidget* parent, QString* error = nullptr) const;
 
 private:
     ReportObject* memo(const QString& name);
@@ -80,5 +81,6 @@ private:
     ReportTemplate m_template;
     bool m_loaded = false;
     std::unique_ptr<ReportDataSource> m_data;
+    const Dataset* m_dataset = nullptr;  // the rows, when given as a dataset
     std::optional<QDateTime> m_printTime;
 };

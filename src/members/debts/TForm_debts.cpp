@@ -106,16 +106,13 @@ TForm_debts::TForm_debts(AppContext& context, QWidget* parent)
     layout->addWidget(splitter, 1);
     layout->addWidget(buildBottomBar());
 
-    QMenu* groupMenu = buildMenu("PopupMenu_Debt_Group", List::Debt_Group, DBGrid_Debt_Group);
+    // The summary's menu separates the repayment from the list commands, not export from print.
+    QMenu* groupMenu = buildMenu("PopupMenu_Debt_Group", List::Debt_Group, DBGrid_Debt_Group, false);
     QAction* pay = new QAction(QStringLiteral("现在还款"), groupMenu);
     pay->setObjectName(QStringLiteral("MenuItem_Pay_Debts"));
     connect(pay, &QAction::triggered, BitBtn_Pay_Debts, &QPushButton::click);
     groupMenu->insertAction(groupMenu->actions().value(0), pay);
     groupMenu->insertSeparator(groupMenu->actions().value(1));
-    // This menu separates the repayment from the list commands, not export from print.
-    QAction* listSeparator = groupMenu->actions().value(3);
-    if (listSeparator && listSeparator->isSeparator())
-        groupMenu->removeAction(listSeparator);
     buildMenu("PopupMenu_Debt_Detail", List::Debt_Detail, DBGrid_Debt_Detail);
     buildMenu("PopupMenu_Pay_Detail", List::Pay_Detail, DBGrid_Pay_Detail);
 
@@ -238,15 +235,16 @@ QTableView* TForm_debts::buildGrid(const char* name, TableQuery& list) {
     return grid;
 }
 
-// "导出数据", separator, "打印报表" on a list's grid.
-QMenu* TForm_debts::buildMenu(const char* name, List list, QTableView* grid) {
+// "导出数据", separator (when `separated`), "打印报表" on a list's grid.
+QMenu* TForm_debts::buildMenu(const char* name, List list, QTableView* grid, bool separated) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QString::fromLatin1(name));
     const QString suffix = QString::fromLatin1(name).mid(int(qstrlen("PopupMenu")));
     QAction* exportItem = menu->addAction(QStringLiteral("导出数据"));
     exportItem->setObjectName(QStringLiteral("MenuItem_Export") + suffix);
     connect(exportItem, &QAction::triggered, this, [this, list] { exportList(list); });
-    menu->addSeparator();
+    if (separated)
+        menu->addSeparator();
     QAction* printItem = menu->addAction(QStringLiteral("打印报表"));
     printItem->setObjectName(QStringLiteral("MenuItem_Print") + suffix);
     connect(printItem, &QAction::triggered, this, [this, list] { printList(list); });

@@ -43,7 +43,7 @@ private:
     QWidget* buildTopBar();
     QWidget* buildBottomBar();
     QTableView* buildGrid(const char* name, TableQuery& list);
-    QMenu* buildMenu(const char* name, List list, QTableView* grid);
+    QMenu* buildMenu(const char* name, List list, QTableView* grid, bool separated = true);
     QLineEdit* totalBox(const char* name);
     void FormShow();
     bool FormKeyDown(int key);

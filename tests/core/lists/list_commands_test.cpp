@@ -1,8 +1,10 @@
 #include "core/base/CsvExchange.h"
 #include "core/base/UserPrompts.h"
+#include "core/db/DbError.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
 #include "core/lists/TableSearch.h"
+#include "core/lists/WholeList.h"
 #include "support/TestDb.h"
 
 #include <QFile>
@@ -28,6 +30,7 @@ private slots:
     void importEngineErrorNamesTheLine();
     void reopenKeepsRowAndDropsFilter();
     void reopenOfAListWithoutIdsKeepsThePosition();
+    void wholeListThatFailsPartWayIsNotExported();
     void deleteAsksFirst();
 
 private:
@@ -234,6 +237,30 @@ void ListCommandsTest::reopenOfAListWithoutIdsKeepsThePosition() {
     ListCommands::Reopen_Query(grouped);
     QCOMPARE(grouped.currentRow(), row);
     QCOMPARE(grouped.currentValue(QStringLiteral("DIAN_HUA")).toString(), QStringLiteral("666"));
+}
+
+// A long list whose second portion cannot be read: the export writes no file of blank rows and
+// says why, and the failed read is not tried again for every further row.
+void ListCommandsTest::wholeListThatFailsPartWayIsNotExported() {
+    struct Source : RowSource {
+        int reads = 0;
+        qint64 total() const override { return 9; }
+        QVector<Row> after(const Row* last, int count) override {
+            ++reads;
+            if (last)
+                throw DbError(u"连接已断开"_s);
+            QVector<Row> rows;
+            for (int i = 0; i < count; ++i)
+                rows << Row{i + 1};
+            return rows;
+        }
+        QVector<Row> before(const Row*, int) override { return {}; }
+    } source;
+    WholeList whole(source, Text_Fields({u"ID"_s}), 3);
+    const QString file = m_t->folder() + u"/whole.csv"_s;
+    QCOMPARE(Save_Dataset_CSV(whole, file, 0, false), u"导出失败：连接已断开"_s);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(source.reads, 2);
 }
 
 void ListCommandsTest::deleteAsksFirst() {

@@ -82,6 +82,10 @@ void Tform_end_of_day::MenuItem_Print_All_ReceiptClick() {
         showError(u"读取小票失败："_s, e.message());
         return;
     }
+    if (const QString error = rows.readError(); !error.isEmpty()) {
+        showError(u"读取小票失败："_s, error);
+        return;
+    }
     job += DailyTexts::Print_All_Summary([this](const QString& name) { return shown(name); });
     printText(job);
 }
@@ -128,8 +132,9 @@ void Tform_end_of_day::showPrintout(const DailyTexts::Printout& printout, const 
     std::unique_ptr<Dataset> whole = list ? Whole_List(*list) : nullptr;
     const Dataset* rows = whole ? whole.get() : list;
     Report report;
-    if (prepareReport(report, printout, rows))
-        report.preview(this);
+    QString error;
+    if (prepareReport(report, printout, rows) && !report.preview(this, &error))
+        showError(u"读取销售记录失败："_s, error);
 }
 
 void Tform_end_of_day::MenuItem_Print_Detial_Report1Click() {

@@ -4,8 +4,6 @@
 #include "statistics/query/ParallelRead.h"
 #include "statistics/reports/logic/ReportPages.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace ReportPages {
@@ -103,16 +101,12 @@ qint64 PagePortions::idOf(const Row& row) const {
     return row.isEmpty() ? 0 : row.last().toLongLong();
 }
 
-TableQuery::ReadRows PagePortions::idRange(qint64 from, qint64 to, int count, bool down) const {
+TableQuery::ReadRows PagePortions::idRange(qint64 from, qint64 to, int count) const {
     const QString first = count > 0 ? u"FIRST "_s + QString::number(count) + u' ' : QString();
-    const QString sql =
-        Id_Range_Statement(u"select "_s + first + m_columns + u",ID FROM "_s + m_table + m_statement.where +
-                               u"order by ID "_s + (down ? u"DESC" : u"ASC"),
-                           m_table);
-    TableQuery::ReadRows read = TableQuery::Read_Rows(m_db, sql, QVariantList{from, to} + m_statement.values);
-    if (down)
-        std::reverse(read.rows.begin(), read.rows.end());
-    return read;
+    const QString sql = Id_Range_Statement(u"select "_s + first + m_columns + u",ID FROM "_s + m_table +
+                                               m_statement.where + u"order by ID ASC"_s,
+                                           m_table);
+    return TableQuery::Read_Rows(m_db, sql, QVariantList{from, to} + m_statement.values);
 }
 
 TableQuery::ReadRows PagePortions::rowsOf(const QVector<qint64>& ids) const {
@@ -146,7 +140,7 @@ QVector<RowSource::Row> PagePortions::after(const Row* last, int count) {
         return {};
     if (m_byId) {
         const qint64 from = last ? idOf(*last) + 1 : m_minId;
-        return from > m_maxId ? QVector<Row>() : idRange(from, m_maxId, count, false).rows;
+        return from > m_maxId ? QVector<Row>() : idRange(from, m_maxId, count).rows;
     }
     const qint64 from = last ? m_place.value(idOf(*last), m_ids.size() - 1) + 1 : 0;
     return rowsOf(m_ids.mid(from, count)).rows;
@@ -157,7 +151,24 @@ QVector<RowSource::Row> PagePortions::before(const Row* first, int count) {
         return {};
     if (m_byId) {
         const qint64 to = first ? idOf(*first) - 1 : m_maxId;
-        return to < m_minId ? QVector<Row>() : idRange(m_minId, to, count, true).rows;
+        if (to < m_minId)
+            return {};
+        // The engine walks the key upwards only (a descending read sorts the whole range): the
+        // ids below `to` are read upwards over a range widened until it holds the portion.
+        const QString idSql = Id_Range_Statement(
+            u"select ID FROM "_s + m_table + m_statement.where + u"order by ID ASC"_s, m_table);
+        qint64 span = qint64(count) * 2;
+        QVariantList ids;
+        for (;;) {
+            const qint64 from = qMax(m_minId, to - span + 1);
+            ids = m_db.column(idSql, QVariantList{from, to} + m_statement.values);
+            if (ids.size() >= count || from == m_minId)
+                break;
+            span *= 4;
+        }
+        if (ids.isEmpty())
+            return {};
+        return idRange(ids.at(qMax<qsizetype>(0, ids.size() - count)).toLongLong(), to, 0).rows;
     }
     const qint64 to = first ? m_place.value(idOf(*first), 0) : m_ids.size();
     const qint64 from = qMax<qint64>(0, to - count);
@@ -168,7 +179,7 @@ TableQuery::ReadRows PagePortions::first(int count) {
     if (m_count == 0)
         return rowsOf({});
     if (m_byId)
-        return idRange(m_minId, m_maxId, count, false);
+        return idRange(m_minId, m_maxId, count);
     return rowsOf(m_ids.mid(0, count));
 }
 

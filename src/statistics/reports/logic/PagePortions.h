@@ -42,8 +42,8 @@ public:
 
 private:
     qint64 idOf(const Row& row) const;
-    // The rows with ids in [from, to] in id order (descending when `down`), at most `count`.
-    TableQuery::ReadRows idRange(qint64 from, qint64 to, int count, bool down) const;
+    // The rows with ids in [from, to] in id order, at most `count` (0: all).
+    TableQuery::ReadRows idRange(qint64 from, qint64 to, int count) const;
     // The rows of these ids, in this order.
     TableQuery::ReadRows rowsOf(const QVector<qint64>& ids) const;
 

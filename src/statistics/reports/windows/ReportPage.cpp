@@ -431,8 +431,9 @@ bool ReportPage::prepareReport(Report& report) {
 
 void ReportPage::printList() {
     Report report;
-    if (prepareReport(report))
-        report.preview(this);
+    QString error;
+    if (prepareReport(report) && !report.preview(this, &error))
+        m_context.prompts().message(u"打印失败："_s + error, u"错误"_s);
     m_whole.reset();
 }
 
