@@ -25,10 +25,12 @@ private:
 };
 
 // Runs `step` inside a transaction and commits it. When another till changed the same rows
-// first (update conflict), the step is rolled back and run again, up to `attempts` times.
-// Other errors, and the last conflict, are thrown as DbError after the rollback.
+// first (update conflict), the step is rolled back and run again, up to `attempts` times, each
+// after a longer pause (under a second in all): a posting over items a busy till keeps selling
+// can lose several times in a row. Other errors, and the last conflict, are thrown as DbError
+// after the rollback.
 template <class Step>
-auto runPosting(Database& db, Step&& step, int attempts = 5) {
+auto runPosting(Database& db, Step&& step, int attempts = 10) {
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction tx(db);
