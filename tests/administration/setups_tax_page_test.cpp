@@ -12,6 +12,7 @@
 #include "core/windows/Tform_main.h"
 #include "merchandise/taxes/Tform_add_tax.h"
 #include "support/PdfTools.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QAction>
@@ -356,14 +357,14 @@ void SetupsTaxPageTest::keysAndTaxMode() {
     QVERIFY(Wait_Until_Active(m_window));
     QTableView* grid = m_page->grid();
     grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Down);
+    Press_Key(grid, Qt::Key_Down);
     QCOMPARE(currentName(), u"GST"_s);
     ShellFixture::control<QRadioButton>(m_window, u"RadioButton_Tax_Mode1"_s)->click();
-    QTest::keyClick(grid, Qt::Key_End);
+    Press_Key(grid, Qt::Key_End);
     QCOMPARE(m_f->prompts.messages, QStringList{u"系统设置保存成功,请重启[销售开单]。"_s});
     QCOMPARE(m_f->context.db().scalar(u"SELECT SHUI_LV_MO_SHI FROM SHUI_LV_SHE_ZHI_BIAO"_s).toInt(), 1);
     ShellFixture::control<QRadioButton>(m_window, u"RadioButton_Tax_mode0"_s)->click();
-    QTest::keyClick(grid, Qt::Key_Escape);
+    Press_Key(grid, Qt::Key_Escape);
     QTRY_VERIFY(!m_window);
     QCOMPARE(m_f->context.db().scalar(u"SELECT SHUI_LV_MO_SHI FROM SHUI_LV_SHE_ZHI_BIAO"_s).toInt(), 0);
     QCOMPARE(m_f->prompts.messages.size(), 1);

@@ -6,6 +6,7 @@
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
 #include "support/ServerDb.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QCheckBox>
@@ -55,7 +56,7 @@ private:
     QLineEdit* edit(const QString& name) { return child<QLineEdit>(name); }
     void press(QWidget* w, int key) {
         w->setFocus();
-        QTest::keyClick(w, Qt::Key(key));
+        Press_Key(w, Qt::Key(key));
     }
     QVariant column(const QString& table, const QString& name) {
         return m_f->context.db().scalar(u"SELECT FIRST 1 "_s + name + u" FROM "_s + table);
@@ -267,8 +268,8 @@ void SetupsWindowTest::printerChoiceFollowsInTheDrawerList() {
     child<QCheckBox>(u"CheckBox_Enable_Printer"_s)->click();
     printer->setFocus();
     // The third printer picked from the list.
-    QTest::keyClick(printer, Qt::Key_Down);
-    QTest::keyClick(printer, Qt::Key_Down);
+    Press_Key(printer, Qt::Key_Down);
+    Press_Key(printer, Qt::Key_Down);
     QCOMPARE(printer->currentIndex(), 2);
     QCOMPARE(drawer->currentText(), u"Kitchen"_s);
 }
@@ -282,7 +283,7 @@ void SetupsWindowTest::f3KeepsTheTemplateOnlyOnTheReceiptPage() {
     QVERIFY(m_f->prompts.questions.isEmpty());
     child<QPushButton>(u"SpeedButton_Receipt_Set"_s)->click();
     QVERIFY(memo->hasFocus());
-    QTest::keyClick(memo, Qt::Key_F3);
+    Press_Key(memo, Qt::Key_F3);
     QCOMPARE(m_f->prompts.questions, QStringList{u"保存当前模板为默认模板 ？"_s});
     QCOMPARE(m_f->prompts.messages, QStringList{u"保存默认模板成功。"_s});
     QCOMPARE(m_window->store().defaultTemplate().value_or(QString()), u"[单号]\n[合计]"_s);
@@ -386,13 +387,13 @@ void SetupsWindowTest::everyKeyActsOnce() {
     child<QPushButton>(u"SpeedButton_Company_Info"_s)->click();
     press(edit(u"Edit_Company_Name"_s), Qt::Key_Return);
     QVERIFY(edit(u"Edit_Company_Address"_s)->hasFocus());
-    QTest::keyClick(edit(u"Edit_Company_Address"_s), Qt::Key_Down);
+    Press_Key(edit(u"Edit_Company_Address"_s), Qt::Key_Down);
     QVERIFY(edit(u"Edit_Company_City"_s)->hasFocus());
-    QTest::keyClick(edit(u"Edit_Company_City"_s), Qt::Key_Up);
+    Press_Key(edit(u"Edit_Company_City"_s), Qt::Key_Up);
     QVERIFY(edit(u"Edit_Company_Address"_s)->hasFocus());
     QCOMPARE(m_f->prompts.messages.size(), 1);
     // Alt and a page button's letter shows its page.
-    QTest::keyClick(edit(u"Edit_Company_Address"_s), Qt::Key_H, Qt::AltModifier);
+    Press_Key(edit(u"Edit_Company_Address"_s), Qt::Key_H, Qt::AltModifier);
     QTRY_COMPARE(child<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TabSheet_Hardware"_s);
 }
 

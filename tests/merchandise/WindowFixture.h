@@ -10,6 +10,7 @@
 #include "merchandise/MerchandiseWindows.h"
 #include "support/ModalStep.h"
 #include "support/PdfTools.h"
+#include "support/WindowKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -65,7 +66,7 @@ struct MerchandiseFixture {
     // A key typed into a control that has the focus.
     static void press(QWidget* control, Qt::Key k) {
         control->setFocus();
-        QTest::keyClick(control, k);
+        Press_Key(control, k);
     }
     // Writes into a document window's entry box and presses Enter.
     static void enter(QLineEdit* box, const QString& text) {
@@ -77,7 +78,7 @@ struct MerchandiseFixture {
     void key(const QString& control, Qt::Key k) {
         QWidget* w = child<QWidget>(control);
         w->setFocus();
-        QTest::keyClick(w, k);
+        Press_Key(w, k);
     }
     // The register window's list printout rendered to a PDF, as its text without blanks; the
     // error when it cannot be rendered.
@@ -91,18 +92,12 @@ struct MerchandiseFixture {
             return error;
         return PdfTools::squeezed(PdfTools::pdfText(pdf));
     }
-    // Types the text over what the input holds (keys for ASCII; QTest has no keys for Chinese).
+    // Types the text over what the input holds.
     void type(const QString& control, const QString& text) {
         QLineEdit* e = edit(control);
         e->setFocus();
         e->selectAll();
-        bool ascii = true;
-        for (const QChar c : text)
-            ascii = ascii && c.unicode() < 128;
-        if (ascii)
-            QTest::keyClicks(e, text);
-        else
-            e->insert(text);
+        Type_Keys(e, text);
     }
 };
 

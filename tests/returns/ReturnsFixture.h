@@ -4,6 +4,7 @@
 #include "checkout/payment/PaymentFixture.h"
 #include "returns/windows/ReturnWindows.h"
 #include "support/ModalStep.h"
+#include "support/WindowKeys.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -32,6 +33,6 @@ struct ReturnsFixture : PaymentFixture {
     // Presses a key in the control that has the focus (the window itself without one).
     static void press(QWidget* window, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-        QTest::keyClick(target, Qt::Key(k), modifiers);
+        Press_Key(target, Qt::Key(k), modifiers);
     }
 };

@@ -2,6 +2,7 @@
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
 #include "returns/windows/Tform_return_exchange_item.h"
 #include "sales/windows/LineEntryController.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QComboBox>
@@ -38,12 +39,12 @@ private:
     Tform_return_exchange_item* openDirect();
     void scanInto(QLineEdit* box, const QString& code) {
         box->setFocus();
-        QTest::keyClicks(box, code);
-        QTest::keyClick(box, Qt::Key_Return);
+        Type_Keys(box, code);
+        Press_Key(box, Qt::Key_Return);
     }
     void typeInto(QLineEdit* box, const QString& text) {
         box->setFocus();
-        QTest::keyClicks(box, text);
+        Type_Keys(box, text);
     }
     void grab(QWidget* w, const QString& name);
     Database& db() { return m_f->t.db(); }
@@ -109,7 +110,7 @@ void ReturnWindowTest::openedFromTheSalesWindow() {
             QVERIFY(!w->isVisible());
         },
         &shown);
-    QTest::keyClick(sales->Edit_Barcode, Qt::Key_F9);
+    Press_Key(sales->Edit_Barcode, Qt::Key_F9);
     QCOMPARE(shown, 1);
     QTRY_VERIFY(!m_f->context.windows().find(u"form_return_exchange_item"_s));
     QCOMPARE(sales->focusWidget(), sales->Edit_Barcode);
@@ -133,7 +134,7 @@ void ReturnWindowTest::totalsToTheCustomerDisplay() {
     QCOMPARE(m_f->displayPort.read(clear.size() + 12), clear + QByteArray("\x1bs2\x1bQA25.00\r"));
     m_f->prompts.questionAnswers = {true};
     w->DBGrid_Exchange->setFocus();
-    QTest::keyClick(w->DBGrid_Exchange, Qt::Key_Delete);
+    Press_Key(w->DBGrid_Exchange, Qt::Key_Delete);
     QCOMPARE(w->Label_Information_Exchange->text(), u"共 0.00 件  合计 0.00 元 "_s);
     QCOMPARE(m_f->displayPort.read(0), QByteArray());
 }
@@ -156,8 +157,8 @@ void ReturnWindowTest::salesmanBoxAndMenus() {
     scanInto(w->Edit_Enter1, u"6920202888883"_s);
     const QString exchangeSalesman = w->exchange().lines().at(0).XIAO_SHOU_YUAN;
     w->ComboBox_Salesman->setFocus();
-    QTest::keyClick(w->ComboBox_Salesman, Qt::Key_Down);
-    QTest::keyClick(w->ComboBox_Salesman, Qt::Key_Down);
+    Press_Key(w->ComboBox_Salesman, Qt::Key_Down);
+    Press_Key(w->ComboBox_Salesman, Qt::Key_Down);
     QCOMPARE(w->ComboBox_Salesman->currentText(), u"s2"_s);
     for (const SaleLine& l : w->returns().lines().lines())
         QCOMPARE(l.XIAO_SHOU_YUAN, u"s2"_s);
@@ -180,9 +181,9 @@ void ReturnWindowTest::incrementalListUnderTheBox() {
     QCOMPARE(list->item(1)->text(), u"   2 < 6920202888883  康师傅红烧牛肉面  袋  105g  25.00 >"_s);
     QCOMPARE(list->y(), w->Edit_Enter1->mapTo(w, QPoint(0, w->Edit_Enter1->height())).y());
     QVERIFY(list->geometry().bottom() < w->height());
-    QTest::keyClick(w->Edit_Enter1, Qt::Key_Down);
-    QTest::keyClick(w->Edit_Enter1, Qt::Key_Down);
-    QTest::keyClick(w->Edit_Enter1, Qt::Key_Return);
+    Press_Key(w->Edit_Enter1, Qt::Key_Down);
+    Press_Key(w->Edit_Enter1, Qt::Key_Down);
+    Press_Key(w->Edit_Enter1, Qt::Key_Return);
     QVERIFY(!list->isVisible());
     QVERIFY(w->Edit_Enter1->text().isEmpty());
     QCOMPARE(w->exchange().lines().count(), 1);
@@ -251,7 +252,7 @@ void ReturnWindowTest::windowKeys() {
     ReturnsFixture::press(w, Qt::Key_F10);
     QCOMPARE(QApplication::focusWidget(), w->DBGrid_Exchange);
     // Grid keys: "+" on the exchange grid adds one.
-    QTest::keyClick(w->DBGrid_Exchange, Qt::Key_Plus, Qt::ShiftModifier);
+    Press_Key(w->DBGrid_Exchange, Qt::Key_Plus, Qt::ShiftModifier);
     QCOMPARE(w->exchange().lines().at(0).SHU_LIANG, 2.0);
     // F5 asks once; No keeps the line, Yes deletes it.
     m_f->prompts.questionAnswers = {false, true};
@@ -284,7 +285,7 @@ void ReturnWindowTest::receiptMessages() {
     QVERIFY(w->Edit_Enter->text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), w->Edit_Enter);
     // Enter in the empty box confirms the window; with nothing entered the sale is untouched.
-    QTest::keyClick(w->Edit_Enter, Qt::Key_Return);
+    Press_Key(w->Edit_Enter, Qt::Key_Return);
     QVERIFY(!w->isVisible());
     QVERIFY(m_f->window->engine().lines().isEmpty());
 }
@@ -340,7 +341,7 @@ void ReturnWindowTest::receiptReturnedAndExchangedEndToEnd() {
         });
     };
     payCash(u"20"_s);
-    QTest::keyClick(sales->Edit_Barcode, Qt::Key_End);
+    Press_Key(sales->Edit_Barcode, Qt::Key_End);
     QTRY_VERIFY(!m_f->context.windows().find(u"form_payment"_s));
     const QString receipt = db().scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toString();
     QCOMPARE(db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s).toDouble(), 98.0);
@@ -381,13 +382,13 @@ void ReturnWindowTest::receiptReturnedAndExchangedEndToEnd() {
             ReturnsFixture::press(w, Qt::Key_Insert);
         },
         &shown);
-    QTest::keyClick(sales->Edit_Barcode, Qt::Key_F9);
+    Press_Key(sales->Edit_Barcode, Qt::Key_F9);
     QCOMPARE(shown, 1);
     QCOMPARE(sales->engine().lines().count(), 2);
     QCOMPARE(sales->Edit_Total->text(), u"5.00"_s);
 
     payCash(u"5"_s);
-    QTest::keyClick(sales->Edit_Barcode, Qt::Key_End);
+    Press_Key(sales->Edit_Barcode, Qt::Key_End);
     QTRY_VERIFY(!m_f->context.windows().find(u"form_payment"_s));
     QCOMPARE(m_f->prompts.messages, QStringList());
     QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO"_s).toInt(), 2);
@@ -410,7 +411,7 @@ void ReturnWindowTest::receiptReturnedAndExchangedEndToEnd() {
             QVERIFY(w->returns().lines().isEmpty());
         },
         &shown);
-    QTest::keyClick(sales->Edit_Barcode, Qt::Key_F9);
+    Press_Key(sales->Edit_Barcode, Qt::Key_F9);
     QCOMPARE(shown, 2);
     QCOMPARE(m_f->prompts.messages, QStringList{u"此小票为已退货单，不可再退货。"_s});
 }

@@ -1,6 +1,7 @@
 #include "ReturnsFixture.h"
 #include "returns/windows/Tform_unhold_order.h"
 #include "sales/engine/HeldOrder.h"
+#include "support/WindowKeys.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -57,7 +58,7 @@ private:
     void recallWindow(const std::function<void(Tform_unhold_order*)>& step) {
         int shown = 0;
         m_f->onModal<Tform_unhold_order>(step, &shown);
-        QTest::keyClick(m_f->window->Edit_Barcode, Qt::Key_F8);
+        Press_Key(m_f->window->Edit_Barcode, Qt::Key_F8);
         QCOMPARE(shown, 1);
     }
 
@@ -90,10 +91,10 @@ void UnholdWindowTest::listedNewestFirstAndPreviewed() {
         QCOMPARE(w->Label_Information->text(), u"共 2.50 件  合计 10.00 元 "_s);
         QCOMPARE(w->DBGrid_Unhold_Order->model()->columnCount(), 5);
         // Each order becomes the preview as the arrows reach it.
-        QTest::keyClick(list, Qt::Key_Down);
+        Press_Key(list, Qt::Key_Down);
         QCOMPARE(w->preview().lines().count(), 1);
         QCOMPARE(w->preview().lines().at(0).TIAO_MA, u"1004"_s);
-        QTest::keyClick(list, Qt::Key_Down);
+        Press_Key(list, Qt::Key_Down);
         QCOMPARE(w->preview().lines().at(0).TIAO_MA, u"1001"_s);
         const QString folder = qEnvironmentVariable("POS_SHOTS_DIR");
         if (!folder.isEmpty()) {
@@ -122,7 +123,7 @@ void UnholdWindowTest::recallHoldsTheOpenSaleFirst() {
     recallWindow([](Tform_unhold_order* w) {
         w->DBGrid_Unhold_Order->setFocus();
         w->preview().lines().setCurrent(0);
-        QTest::keyClick(w->DBGrid_Unhold_Order, Qt::Key_Plus, Qt::ShiftModifier);
+        Press_Key(w->DBGrid_Unhold_Order, Qt::Key_Plus, Qt::ShiftModifier);
         QCOMPARE(w->preview().lines().at(0).SHU_LIANG, 3.0);
         ReturnsFixture::press(w, Qt::Key_Return);
     });
@@ -202,7 +203,7 @@ void UnholdWindowTest::deletingHeldOrders() {
         ReturnsFixture::press(w, Qt::Key_F5);
         QVERIFY(QFile::exists(c));
         // Delete in the list deletes the held order; the next one is previewed.
-        QTest::keyClick(w->ListBox_Hold_Orders, Qt::Key_Delete);
+        Press_Key(w->ListBox_Hold_Orders, Qt::Key_Delete);
         QVERIFY(!QFile::exists(c));
         QCOMPARE(w->ListBox_Hold_Orders->count(), 2);
         QCOMPARE(w->preview().lines().at(0).TIAO_MA, u"1002"_s);

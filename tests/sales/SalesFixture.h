@@ -5,6 +5,7 @@
 #include "core/windows/ShellFixture.h"
 #include "sales/windows/SalesWindows.h"
 #include "sales/windows/Tform_sales.h"
+#include "support/WindowKeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -55,19 +56,12 @@ struct SalesFixture : ShellFixture {
     }
 
     // Types a text as a person does (each key held 40 ms) or as a scanner does (at once).
-    static void type(QWidget* w, const QString& text, bool byHand) {
-        for (QChar c : text) {
-            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            if (byHand)
-                QTest::qWait(40);
-            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    static void type(QWidget* w, const QString& text, bool byHand) { Type_Keys(w, text, byHand ? 40 : 0); }
 
     void scan(const QString& barcode) {
         window->Edit_Barcode->setFocus();
-        QTest::keyClicks(window->Edit_Barcode, barcode);
-        QTest::keyClick(window->Edit_Barcode, Qt::Key_Return);
+        Type_Keys(window->Edit_Barcode, barcode);
+        Press_Key(window->Edit_Barcode, Qt::Key_Return);
     }
 
     QPointer<Tform_sales> window;
@@ -90,9 +84,9 @@ struct ModalAnswerer : QObject {
             if (auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("Edit_Password"));
                 password && dialog->objectName() == u"form_lock_system") {
                 password->setText(QStringLiteral("946"));
-                QTest::keyClick(password, Qt::Key_Return);
+                Press_Key(password, Qt::Key_Return);
             } else {
-                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+                Press_Key(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
             }
         });
         return false;

@@ -1,6 +1,7 @@
 #include "SalesFixture.h"
 #include "core/windows/Tform_main.h"
 #include "sales/windows/SaleDocument.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -116,7 +117,7 @@ void PricingWindowTest::findMember(const QString& text) {
     Tform_sales* w = m_f->window;
     w->Edit_Card_Id->setFocus();
     w->Edit_Card_Id->setText(text);
-    QTest::keyClick(w->Edit_Card_Id, Qt::Key_Return);
+    Press_Key(w->Edit_Card_Id, Qt::Key_Return);
 }
 
 void PricingWindowTest::memberAtTheTill_data() {
@@ -236,9 +237,10 @@ void PricingWindowTest::orderDiscountBoxes() {
     m_f->scan(u"6920202888883"_s);
     // 3 off 30 by amount.
     w->Edit_Discount->setFocus();
+    QApplication::processEvents();  // entering the box selects its text
     w->Edit_Discount->selectAll();
-    QTest::keyClicks(w->Edit_Discount, u"3"_s);
-    QTest::keyClick(w->Edit_Discount, Qt::Key_Return);
+    Type_Keys(w->Edit_Discount, u"3"_s);
+    Press_Key(w->Edit_Discount, Qt::Key_Return);
     QCOMPARE(w->Edit_Discount_Rate->text(), u"10.00");
     QCOMPARE(w->Edit_Discount->text(), u"3.00");
     QCOMPARE(w->Edit_Total->text(), u"29.70");  // 27 + 2.70 tax
@@ -246,9 +248,10 @@ void PricingWindowTest::orderDiscountBoxes() {
     QCOMPARE(QApplication::focusWidget(), w->Edit_Barcode);
     // A rate above the limit: refused, the boxes as the lines carry them, back in the box.
     w->Edit_Discount_Rate->setFocus();
+    QApplication::processEvents();  // entering the box selects its text
     w->Edit_Discount_Rate->selectAll();
-    QTest::keyClicks(w->Edit_Discount_Rate, u"20.01"_s);
-    QTest::keyClick(w->Edit_Discount_Rate, Qt::Key_Return);
+    Type_Keys(w->Edit_Discount_Rate, u"20.01"_s);
+    Press_Key(w->Edit_Discount_Rate, Qt::Key_Return);
     QCOMPARE(m_f->prompts.messages, QStringList{u"打折比率不能超过20。"_s});
     QCOMPARE(w->Edit_Discount_Rate->text(), u"10.00");
     QCOMPARE(w->Edit_Discount->text(), u"3.00");
@@ -257,8 +260,8 @@ void PricingWindowTest::orderDiscountBoxes() {
     QTRY_COMPARE(QApplication::focusWidget(), w->Edit_Discount_Rate);
     // 20 passes.
     w->Edit_Discount_Rate->selectAll();
-    QTest::keyClicks(w->Edit_Discount_Rate, u"20"_s);
-    QTest::keyClick(w->Edit_Discount_Rate, Qt::Key_Return);
+    Type_Keys(w->Edit_Discount_Rate, u"20"_s);
+    Press_Key(w->Edit_Discount_Rate, Qt::Key_Return);
     QCOMPARE(line(1).SHOU_JIA, 16.0);
     QCOMPARE(w->Edit_Discount->text(), u"6.00");
     QVERIFY(w->Sale_Has_Lines);
@@ -271,9 +274,10 @@ void PricingWindowTest::totalBoxAndMenu() {
     m_f->scan(u"6920202888883"_s);
     QCOMPARE(w->Edit_Total->text(), u"30.00");
     w->Edit_Total->setFocus();
+    QApplication::processEvents();  // entering the box selects its text
     w->Edit_Total->selectAll();
-    QTest::keyClicks(w->Edit_Total, u"27"_s);
-    QTest::keyClick(w->Edit_Total, Qt::Key_Return);
+    Type_Keys(w->Edit_Total, u"27"_s);
+    Press_Key(w->Edit_Total, Qt::Key_Return);
     QCOMPARE(w->Edit_Discount_Rate->text(), u"10.00");
     QCOMPARE(w->Edit_Total->text(), u"27.00");
     QCOMPARE(line(0).SHOU_JIA, 9.0);
@@ -290,8 +294,9 @@ void PricingWindowTest::totalBoxAndMenu() {
     QCOMPARE(line(0).SHOU_JIA, 10.0);
     // 抹零 of a total with odd fen.
     w->Edit_Total->setFocus();
+    QApplication::processEvents();  // entering the box selects its text
     w->Edit_Total->selectAll();
-    QTest::keyClicks(w->Edit_Total, u"29.47"_s);
+    Type_Keys(w->Edit_Total, u"29.47"_s);
     w->Edit_Barcode->setFocus();
     QCOMPARE(w->Edit_Total->text(), u"29.47");
     w->menuItem(u"MenuItem_MoLing_JIao"_s)->trigger();
@@ -310,8 +315,8 @@ void PricingWindowTest::promoCodeBox() {
     QCOMPARE(w->Edit_Total->text(), u"44.00");
     m_f->prompts.questionAnswers = {true};
     w->Edit_Promo_Code->setFocus();
-    QTest::keyClicks(w->Edit_Promo_Code, u"spring"_s);
-    QTest::keyClick(w->Edit_Promo_Code, Qt::Key_Return);
+    Type_Keys(w->Edit_Promo_Code, u"spring"_s);
+    Press_Key(w->Edit_Promo_Code, Qt::Key_Return);
     QCOMPARE(m_f->prompts.questions, QStringList{u"对当前商品应用 4　元优惠？"_s});
     QCOMPARE(w->Edit_Discount->text(), u"4.00");
     QCOMPARE(line(0).YOU_HUI_MA, u"spring");
@@ -319,8 +324,8 @@ void PricingWindowTest::promoCodeBox() {
     QCOMPARE(w->Edit_Promo_Code->text(), QString());
     QCOMPARE(QApplication::focusWidget(), w->Edit_Barcode);
     w->Edit_Promo_Code->setFocus();
-    QTest::keyClicks(w->Edit_Promo_Code, u"AUTUMN"_s);
-    QTest::keyClick(w->Edit_Promo_Code, Qt::Key_Return);
+    Type_Keys(w->Edit_Promo_Code, u"AUTUMN"_s);
+    Press_Key(w->Edit_Promo_Code, Qt::Key_Return);
     QCOMPARE(m_f->prompts.messages, QStringList{u"无效的优惠码。"_s});
 }
 
@@ -331,14 +336,14 @@ void PricingWindowTest::lineCommands() {
     // The grid's "+" key, then 设为赠品 on the current (second) line.
     w->DBGrid_Sales->setFocus();
     w->DBGrid_Sales->selectRow(0);
-    QTest::keyClick(w->DBGrid_Sales, Qt::Key_Plus);
+    Press_Key(w->DBGrid_Sales, Qt::Key_Plus);
     QCOMPARE(line(0).SHU_LIANG, 2.0);
     QCOMPARE(line(0).KU_CUN_SHU_LIANG, Money::fromUnits(98));
     // The command characters of the empty barcode box act once each.
     w->Edit_Barcode->setFocus();
-    QTest::keyClicks(w->Edit_Barcode, u"+"_s);
+    Type_Keys(w->Edit_Barcode, u"+"_s);
     QCOMPARE(line(0).SHU_LIANG, 3.0);
-    QTest::keyClicks(w->Edit_Barcode, u"-"_s);
+    Type_Keys(w->Edit_Barcode, u"-"_s);
     QCOMPARE(line(0).SHU_LIANG, 2.0);
     QCOMPARE(w->Edit_Barcode->text(), QString());
     w->DBGrid_Sales->selectRow(1);
@@ -363,7 +368,7 @@ void PricingWindowTest::lineCommands() {
     QVERIFY(FakeEditor::requests.last().caption.isEmpty());
     // Insert: the edit-line button, on the quantity.
     w->DBGrid_Sales->setFocus();
-    QTest::keyClick(w->DBGrid_Sales, Qt::Key_Insert);
+    Press_Key(w->DBGrid_Sales, Qt::Key_Insert);
     QCOMPARE(FakeEditor::requests.size(), 3);
     QCOMPARE(FakeEditor::requests.last().focus, EditFocus::Quantity);
     QCOMPARE(FakeEditor::requests.last().caption, u"编辑商品");

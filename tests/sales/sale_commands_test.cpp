@@ -12,6 +12,7 @@
 #include "sales/windows/SaleDocument.h"
 #include "sales/windows/ShippingCommands.h"
 #include "support/PdfTools.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -162,7 +163,7 @@ void SaleCommandsTest::writeShipping(const QString& name, const QString& amount)
 void SaleCommandsTest::paymentRefusals() {
     m_f->addItem(1, u"111"_s, u"牙刷"_s);
     Tform_sales* w = m_f->open();
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_End);
+    Press_Key(w->Edit_Barcode, Qt::Key_End);
     QCOMPARE(m_f->prompts.messages, QStringList{Payment_Messages::Empty});
     m_f->scan(u"111"_s);
     w->engine().setLocked(true);  // paid and kept on screen
@@ -180,7 +181,7 @@ void SaleCommandsTest::paymentMovesTheRaisedTotalOntoTheCurrentLine() {
     QCOMPARE(w->Edit_Total->text(), u"13.00");
     w->Edit_Total->setFocus();
     w->Edit_Total->setText(u"14.00"_s);
-    QTest::keyClick(w->Edit_Total, Qt::Key_End);
+    Press_Key(w->Edit_Total, Qt::Key_End);
     QVERIFY(m_f->prompts.messages.isEmpty());
     const SaleLine& l = w->engine().lines().at(1);
     QCOMPARE(l.SHU_LIANG, 2.0);
@@ -210,7 +211,7 @@ void SaleCommandsTest::holdWritesTheSaleAndStartsANewOne() {
     Tform_sales* w = openWithLines();
     const QVector<SaleLine> lines = w->engine().lines().lines();
     m_f->prompts.inputAnswers = {u"张三"_s};
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F7);
+    Press_Key(w->Edit_Barcode, Qt::Key_F7);
     QCOMPARE(m_f->prompts.inputs, QStringList{u"请输入要挂起的单据名称："_s});
     QVERIFY(m_f->prompts.messages.isEmpty());
     QVERIFY(w->engine().lines().isEmpty());
@@ -219,7 +220,7 @@ void SaleCommandsTest::holdWritesTheSaleAndStartsANewOne() {
     QVERIFY2(held.ok(), qPrintable(held.message));
     QVERIFY(sameLines(held.lines, lines));
     // An empty sale is not held: nothing is asked.
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F7);
+    Press_Key(w->Edit_Barcode, Qt::Key_F7);
     QCOMPARE(m_f->prompts.inputs.size(), 1);
 }
 
@@ -288,7 +289,7 @@ void SaleCommandsTest::failedHoldKeepsTheSale() {
 void SaleCommandsTest::paidSaleIsNotHeld() {
     Tform_sales* w = openWithLines();
     w->engine().setLocked(true);
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F7);
+    Press_Key(w->Edit_Barcode, Qt::Key_F7);
     QVERIFY(m_f->prompts.inputs.isEmpty());
     QVERIFY(m_f->prompts.messages.isEmpty());
     QCOMPARE(w->engine().lines().count(), 2);
@@ -306,7 +307,7 @@ void SaleCommandsTest::recallListsHeldOrdersAndTakesLinesBack() {
     m_f->scan(u"6901234567892"_s);
     w->engine().setLocked(true);
     FakeHeldOrders::recallFile = Held_Order_Path(m_f->t.paths(), u"三号桌"_s);
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F8);
+    Press_Key(w->Edit_Barcode, Qt::Key_F8);
     QCOMPARE(FakeHeldOrders::caption, u"取单");
     QCOMPARE(FakeHeldOrders::names, QStringList{u"三号桌"_s});
     QVERIFY(FakeHeldOrders::recalled);
@@ -335,7 +336,7 @@ void SaleCommandsTest::newSaleRemovesDeliveryData() {
     w->setShippingSummary(u"张三 人民路1号"_s);
     QVERIFY(w->BitBtn_Shipping_Items->isHidden());
     QVERIFY(!w->BitBtn_Shipping_PopupMenu->isHidden());
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F4);
+    Press_Key(w->Edit_Barcode, Qt::Key_F4);
     QVERIFY(w->engine().lines().isEmpty());
     QVERIFY(!QFile::exists(shippingFile()));
     QCOMPARE(w->Label_Shipping_Information->text(), QString());
@@ -431,7 +432,7 @@ void SaleCommandsTest::sessionCommandsOpenTheirDialogOnce() {
     m_f->context.devices().Open_Cash_Drawer = [&drawers] { ++drawers; };
     Tform_sales* w = openWithLines();
     ModalAnswerer answerer;
-    QTest::keyClick(w->Edit_Barcode, Qt::Key(key));
+    Press_Key(w->Edit_Barcode, Qt::Key(key));
     QCOMPARE(answerer.shown, QStringList{dialog});
     w->findChild<QPushButton*>(button)->click();
     QCOMPARE(answerer.shown, (QStringList{dialog, dialog}));
@@ -443,10 +444,10 @@ void SaleCommandsTest::returnWindowNeedsItsRight() {
     m_f->context.windows().registerWindow(u"form_return_exchange_item"_s, WindowRegistry::Kind::Dialog,
                                           [](AppContext&) -> QWidget* { return new FakeDialog; });
     Tform_sales* w = openWithLines();
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F9);
+    Press_Key(w->Edit_Barcode, Qt::Key_F9);
     QCOMPARE(FakeDialog::shown, QStringList{u"退货换货"_s});
     m_f->context.db().exec(u"UPDATE YUAN_GONG_BIAO SET Q_TUI_HUO_HUAN_HUO=0 WHERE DAI_MA='admin'"_s);
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F9);
+    Press_Key(w->Edit_Barcode, Qt::Key_F9);
     QCOMPARE(FakeDialog::shown.size(), 1);
     QCOMPARE(m_f->prompts.messages, QStringList{Rights::Refused_Text});
 }

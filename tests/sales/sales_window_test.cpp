@@ -2,6 +2,7 @@
 #include "core/windows/Tform_main.h"
 #include "sales/windows/LineEntryController.h"
 #include "sales/windows/SaleDocument.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -164,7 +165,7 @@ void SalesWindowTest::idAndWholeNameEntry() {
     // "@-" and an id come from a pick in the item list: typed, the "@" alone is removed again.
     const auto enter = [w](const QString& text) {
         w->Edit_Barcode->setText(text);
-        QTest::keyClick(w->Edit_Barcode, Qt::Key_Return);
+        Press_Key(w->Edit_Barcode, Qt::Key_Return);
     };
     enter(QStringLiteral("@-57"));
     m_f->scan(QStringLiteral("milk TEA"));  // the whole name, letter case ignored
@@ -185,7 +186,7 @@ void SalesWindowTest::nothingFoundBeeps() {
     m_f->scan(QStringLiteral("123"));
     QCOMPARE(m_f->prompts.messages, QStringList{QStringLiteral("找不到此商品。")});
     QCOMPARE(w->Edit_Barcode->text(), QString());
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Return);  // empty box, no lines: nothing
+    Press_Key(w->Edit_Barcode, Qt::Key_Return);  // empty box, no lines: nothing
     QCOMPARE(m_f->prompts.messages.size(), 1);
 }
 
@@ -208,8 +209,8 @@ void SalesWindowTest::severalMatchesOpenThePicker() {
     Tform_sales* w = m_f->open();
     m_f->scan(QStringLiteral("555"));
     QCOMPARE(FakePicker::searches, QStringList{QStringLiteral("555")});
-    w->Edit_Barcode->clear();                         // the picker empties the box when it is done
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Space);  // space in the empty box: picker, no search
+    w->Edit_Barcode->clear();                   // the picker empties the box when it is done
+    Press_Key(w->Edit_Barcode, Qt::Key_Space);  // space in the empty box: picker, no search
     QCOMPARE(FakePicker::opened, 2);
     QCOMPARE(FakePicker::searches.size(), 1);
     QVERIFY(m_f->prompts.messages.isEmpty());
@@ -235,16 +236,16 @@ void SalesWindowTest::escClearsBarcodeThenCardThenCloses() {
     w->Edit_Card_Id->setText(QStringLiteral("M001"));
     w->Edit_Barcode->setText(QStringLiteral("999"));
     w->Edit_Barcode->setFocus();
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Escape);
+    Press_Key(w->Edit_Barcode, Qt::Key_Escape);
     QCOMPARE(w->Edit_Barcode->text(), QString());
     QCOMPARE(w->Edit_Card_Id->text(), u"M001");
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Escape);
+    Press_Key(w->Edit_Barcode, Qt::Key_Escape);
     QCOMPARE(w->Edit_Card_Id->text(), QString());
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Escape);  // an open sale: asked, answered No
+    Press_Key(w->Edit_Barcode, Qt::Key_Escape);  // an open sale: asked, answered No
     QCOMPARE(m_f->prompts.questions, QStringList{QStringLiteral("有商品正在销售，确认要关闭当前窗口吗？")});
     QVERIFY(w->isVisible());
     m_f->prompts.questionAnswers = {true};
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Escape);
+    Press_Key(w->Edit_Barcode, Qt::Key_Escape);
     QTRY_VERIFY(!m_f->window);
 }
 
@@ -273,18 +274,18 @@ void SalesWindowTest::functionKeysClickVisibleButtonsOnce() {
     QVERIFY(b);
     QSignalSpy clicked(b, &QPushButton::clicked);
     const ModalAnswerer answerer;  // the lock, drawer and login dialogs of F10 to F12
-    QTest::keyClick(w->Edit_Barcode, Qt::Key(key));
+    Press_Key(w->Edit_Barcode, Qt::Key(key));
     QCOMPARE(clicked.count(), 1);
     b->setEnabled(false);  // a visible but disabled button is clicked all the same
-    QTest::keyClick(w->Edit_Barcode, Qt::Key(key));
+    Press_Key(w->Edit_Barcode, Qt::Key(key));
     QCOMPARE(clicked.count(), 2);
     b->hide();  // a hidden button never is
-    QTest::keyClick(w->Edit_Barcode, Qt::Key(key));
+    Press_Key(w->Edit_Barcode, Qt::Key(key));
     QCOMPARE(clicked.count(), 2);
     // From another box the key acts the same.
     b->show();
     w->Edit_Card_Id->setFocus();
-    QTest::keyClick(w->Edit_Card_Id, Qt::Key(key));
+    Press_Key(w->Edit_Card_Id, Qt::Key(key));
     QCOMPARE(clicked.count(), 3);
 }
 
@@ -296,16 +297,16 @@ void SalesWindowTest::keysActOnceAroundADialog() {
     m_f->scan(QStringLiteral("111"));
     m_f->scan(QStringLiteral("111"));
     QSignalSpy emptied(w->BitBtn_Empty_Items, &QPushButton::clicked);
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Delete);
+    Press_Key(w->Edit_Barcode, Qt::Key_Delete);
     QCOMPARE(m_f->prompts.questions, QStringList{QStringLiteral("确认删除 ？")});
     QCOMPARE(w->engine().lines().count(), 1);  // answered No
     m_f->prompts.questionAnswers = {true};
     w->DBGrid_Sales->setFocus();
-    QTest::keyClick(w->DBGrid_Sales, Qt::Key_Delete);
+    Press_Key(w->DBGrid_Sales, Qt::Key_Delete);
     QCOMPARE(m_f->prompts.questions.size(), 2);
     QCOMPARE(w->engine().lines().count(), 0);
     QCOMPARE(w->Edit_Total->text(), u"0.00");
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F4);
+    Press_Key(w->Edit_Barcode, Qt::Key_F4);
     QCOMPARE(emptied.count(), 1);
 }
 
@@ -315,19 +316,19 @@ void SalesWindowTest::commandCharactersOfTheEmptyBox() {
     QSignalSpy add(w->menuItem(QStringLiteral("MenuItem_Quantity_Add")), &QAction::triggered);
     QSignalSpy rate(w->menuItem(QStringLiteral("MenuItem_Edit_Discount_Rate")), &QAction::triggered);
     QSignalSpy reduce(w->menuItem(QStringLiteral("MenuItem_Quantity_Reduce")), &QAction::triggered);
-    QTest::keyClicks(w->Edit_Barcode, QStringLiteral("+"));
-    QTest::keyClicks(w->Edit_Barcode, QStringLiteral("/"));
+    Type_Keys(w->Edit_Barcode, QStringLiteral("+"));
+    Type_Keys(w->Edit_Barcode, QStringLiteral("/"));
     QCOMPARE(add.count(), 1);
     QCOMPARE(rate.count(), 1);
     QCOMPARE(w->Edit_Barcode->text(), QString());  // the character is removed again
-    QTest::keyClicks(w->Edit_Barcode, QStringLiteral("12/"));
+    Type_Keys(w->Edit_Barcode, QStringLiteral("12/"));
     QCOMPARE(rate.count(), 1);
     QCOMPARE(w->Edit_Barcode->text(), u"12/");
     // On the grid: Shift+minus lowers, the plain minus does nothing.
     w->DBGrid_Sales->setFocus();
-    QTest::keyClick(w->DBGrid_Sales, '-');
+    Press_Key(w->DBGrid_Sales, '-');
     QCOMPARE(reduce.count(), 0);
-    QTest::keyClick(w->DBGrid_Sales, '_', Qt::ShiftModifier);
+    Press_Key(w->DBGrid_Sales, '_', Qt::ShiftModifier);
     QCOMPARE(reduce.count(), 1);
 }
 
@@ -344,9 +345,9 @@ void SalesWindowTest::incrementalListForTypedTextOnly() {
     QCOMPARE(w->ListBox_Barcodes->count(), 2);
     QCOMPARE(w->ListBox_Barcodes->item(0)->text(), u"  57 < 690570  牛奶  盒  250ml  3.50 >");
     QCOMPARE(w->ListBox_Barcodes->item(1)->text(), u"  58 < 690571  Milk powder  罐  50.00 >");
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Down);
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Down);
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Return);  // the selected entry is entered by its id
+    Press_Key(w->Edit_Barcode, Qt::Key_Down);
+    Press_Key(w->Edit_Barcode, Qt::Key_Down);
+    Press_Key(w->Edit_Barcode, Qt::Key_Return);  // the selected entry is entered by its id
     QVERIFY(!w->ListBox_Barcodes->isVisible());
     QCOMPARE(w->engine().lines().count(), 1);
     QCOMPARE(w->engine().lines().at(0).ID1, u"58");
@@ -356,7 +357,7 @@ void SalesWindowTest::incrementalListForTypedTextOnly() {
     w->Edit_Barcode->clear();
     SalesFixture::type(w->Edit_Barcode, QStringLiteral("690570"), false);  // a scanner: no list
     QVERIFY(!w->ListBox_Barcodes->isVisible());
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Return);
+    Press_Key(w->Edit_Barcode, Qt::Key_Return);
     QCOMPARE(w->engine().lines().count(), 2);
 
     // An item added elsewhere shows at once (the change log), without reloading the list.
@@ -414,9 +415,9 @@ void SalesWindowTest::tillBoxKeepsFileAndLines() {
     const QString file = m_f->t.paths().path(QStringLiteral("Privates\\cashier_id.ini"));
     w->Edit_Cashier_ID->clear();
     w->Edit_Cashier_ID->setFocus();
-    QTest::keyClicks(w->Edit_Cashier_ID, QStringLiteral("1"));
+    Type_Keys(w->Edit_Cashier_ID, QStringLiteral("1"));
     QCOMPARE(IniFile(file).readString(QStringLiteral("Cashier"), QStringLiteral("ID")), u"1");
-    QTest::keyClicks(w->Edit_Cashier_ID, QStringLiteral("2 "));
+    Type_Keys(w->Edit_Cashier_ID, QStringLiteral("2 "));
     QCOMPARE(IniFile(file).readString(QStringLiteral("Cashier"), QStringLiteral("ID")), u"12");
     QCOMPARE(w->engine().lines().at(0).SHOU_YIN_TAI, u"01");
     w->Edit_Barcode->setFocus();  // leaving the box stamps every line
@@ -435,15 +436,15 @@ void SalesWindowTest::keyListFromFiles() {
     Tform_sales* w = m_f->open();
     QCOMPARE(w->Memo_Keys->toPlainText(), u"F1 条码\nF4 清空\n");
     QVERIFY(!w->Memo_Keys->isHidden());
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier);  // not exactly Alt
+    Press_Key(w->Edit_Barcode, Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier);  // not exactly Alt
     QVERIFY(!w->Memo_Keys->isHidden());
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_H, Qt::AltModifier);
+    Press_Key(w->Edit_Barcode, Qt::Key_H, Qt::AltModifier);
     QVERIFY(w->Memo_Keys->isHidden());
     QCOMPARE(QApplication::focusWidget(), w->Edit_Barcode);
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_H, Qt::AltModifier);
+    Press_Key(w->Edit_Barcode, Qt::Key_H, Qt::AltModifier);
     QVERIFY(!w->Memo_Keys->isHidden());
     QCOMPARE(QApplication::focusWidget(), w->Memo_Keys);
-    QTest::keyClick(w->Memo_Keys, Qt::Key_Return);
+    Press_Key(w->Memo_Keys, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), w->Edit_Barcode);
     w->menuItem(QStringLiteral("MenuItem_Hide_Key_List"))->trigger();
     w->close();
@@ -547,12 +548,12 @@ void SalesWindowTest::f2MovesTheTextToTheCardBox() {
         QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, ZHE_KOU_LV) VALUES (1, '80000001', 0)"));
     Tform_sales* w = m_f->open();
     QSignalSpy find(w->BitBtn_Find_Member, &QPushButton::clicked);
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F2);  // nothing typed: only the focus moves
+    Press_Key(w->Edit_Barcode, Qt::Key_F2);  // nothing typed: only the focus moves
     QCOMPARE(QApplication::focusWidget(), w->Edit_Card_Id);
     QCOMPARE(find.count(), 0);
     w->Edit_Barcode->setFocus();
-    QTest::keyClicks(w->Edit_Barcode, QStringLiteral("80000001"));
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F2);
+    Type_Keys(w->Edit_Barcode, QStringLiteral("80000001"));
+    Press_Key(w->Edit_Barcode, Qt::Key_F2);
     QCOMPARE(w->Edit_Barcode->text(), QString());
     QCOMPARE(w->Edit_Card_Id->text(), u"80000001");
     QCOMPARE(find.count(), 1);

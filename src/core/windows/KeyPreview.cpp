@@ -18,12 +18,12 @@ bool KeyPreview::filter(QObject* watched, QEvent* event, const Handler& handle, 
         m_press = nullptr;
         return false;
     }
-    if (event->type() != QEvent::KeyPress || seen(event))
+    // A window system hands the press to the top-level QWindow first, then the same event to
+    // the focused control: only the deliveries to widgets count.
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || !control || seen(event))
         return false;
     remember(event);
-    auto* control = qobject_cast<QWidget*>(watched);
-    if (!control)
-        return false;
     QWidget* focus = (scope ? scope : control->window())->focusWidget();
     if (control != (focus ? focus : control->window()))
         return false;

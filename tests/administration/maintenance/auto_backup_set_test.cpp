@@ -2,6 +2,7 @@
 #include "administration/maintenance/logic/AutoBackupForm.h"
 #include "administration/maintenance/windows/Tform_auto_backup_set.h"
 #include "core/base/IniFile.h"
+#include "support/WindowKeys.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -158,13 +159,13 @@ void AutoBackupSetTest::switchGreysTheSchedule() {
     auto* enable = child<QCheckBox>(u"CheckBox_Enable_Auto_Backup"_s);
     QVERIFY(enable->isChecked());
     enable->setFocus();
-    QTest::keyClick(enable, Qt::Key_Space);
+    Press_Key(enable, Qt::Key_Space);
     for (const char* name : {"Edit_Auto_Backup_Path", "CheckListBox1", "BitBtn_Select_Path", "Label1",
                              "Label3", "CheckBox_Backups", "Edit_Backups"})
         QVERIFY2(!child<QWidget>(QString::fromLatin1(name))->isEnabled(), name);
     QVERIFY(child<QPushButton>(u"BitBtn_Open_Folder"_s)->isEnabled());
     enable->setFocus();
-    QTest::keyClick(enable, Qt::Key_Space);
+    Press_Key(enable, Qt::Key_Space);
     QVERIFY(child<QListWidget>(u"CheckListBox1"_s)->isEnabled());
     QVERIFY(child<QLineEdit>(u"Edit_Backups"_s)->isEnabled());
 }
@@ -174,11 +175,11 @@ void AutoBackupSetTest::countBox() {
     auto* count = child<QLineEdit>(u"Edit_Backups"_s);
     count->setFocus();
     count->selectAll();
-    QTest::keyClicks(count, u"a-b.5"_s);
+    Type_Keys(count, u"a-b.5"_s);
     QCOMPARE(count->text(), u"5"_s);
-    QTest::keyClick(count, Qt::Key_Backspace);
+    Press_Key(count, Qt::Key_Backspace);
     QCOMPARE(count->text(), QString());
-    QTest::keyClick(count, Qt::Key_Tab);
+    Press_Key(count, Qt::Key_Tab);
     QCOMPARE(count->text(), u"3"_s);
 }
 
@@ -203,22 +204,22 @@ void AutoBackupSetTest::keysMoveThroughTheSchedule() {
     auto* path = child<QLineEdit>(u"Edit_Auto_Backup_Path"_s);
     auto* list = child<QListWidget>(u"CheckListBox1"_s);
     path->setFocus();
-    QTest::keyClick(path, Qt::Key_Return);
+    Press_Key(path, Qt::Key_Return);
     QVERIFY(!path->hasFocus());
     QVERIFY(m_dialog->isVisible());
     list->setFocus();
     list->setCurrentRow(0);
-    QTest::keyClick(list, Qt::Key_Down);
+    Press_Key(list, Qt::Key_Down);
     QCOMPARE(list->currentRow(), 1);
     QVERIFY(list->hasFocus());
     list->setCurrentRow(15);
-    QTest::keyClick(list, Qt::Key_Down);
+    Press_Key(list, Qt::Key_Down);
     QVERIFY(!list->hasFocus());
     int accepted = 0;
     connect(m_dialog, &QDialog::accepted, this, [&] { ++accepted; });
     auto* clear = child<QCheckBox>(u"CheckBox_Backups"_s);
     clear->setFocus();
-    QTest::keyClick(clear, Qt::Key_Return);
+    Press_Key(clear, Qt::Key_Return);
     QCOMPARE(accepted, 1);
 }
 

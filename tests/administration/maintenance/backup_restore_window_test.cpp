@@ -3,6 +3,7 @@
 #include "administration/maintenance/windows/Tform_restore.h"
 #include "core/maintenance/DatabaseCopy.h"
 #include "core/windows/Openers.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QDir>
@@ -98,7 +99,7 @@ void BackupRestoreWindowTest::backupUnderTheOpeningTime() {
     addRate(2);
     int accepted = 0;
     connect(m_dialog, &QDialog::accepted, this, [&] { ++accepted; });
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Press_Key(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(accepted, 1);
     QCOMPARE(m_f->prompts.messages, QStringList{u"数据备份成功！"_s});
     // The copy opens as a database and holds every row committed before it.
@@ -133,11 +134,11 @@ void BackupRestoreWindowTest::backupToAChosenPath() {
     special->click();
     auto* path = child<QLineEdit>(u"Edit_Special_File"_s);
     QVERIFY(path->isEnabled() && path->hasFocus());
-    QTest::keyClicks(path, typed);
+    Type_Keys(path, typed);
     // Enter in the path box goes on to OK, and Enter there backs up.
-    QTest::keyClick(path, Qt::Key_Return);
+    Press_Key(path, Qt::Key_Return);
     QVERIFY(child<QPushButton>(u"BitBtn_OK"_s)->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Press_Key(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(m_f->prompts.messages, QStringList{message});
     if (message == u"数据备份成功！") {
         QVERIFY(QFile::exists(left));
@@ -187,11 +188,11 @@ void BackupRestoreWindowTest::deleteOneAndAll() {
     // No keeps everything.
     list->setCurrentRow(1);
     m_f->prompts.questionAnswers = {false};
-    QTest::keyClick(list, Qt::Key_Delete);
+    Press_Key(list, Qt::Key_Delete);
     QCOMPARE(listed().size(), 3);
     // The Delete key removes the selected second entry and its file; the first is selected.
     m_f->prompts.questionAnswers = {true};
-    QTest::keyClick(list, Qt::Key_Delete);
+    Press_Key(list, Qt::Key_Delete);
     QCOMPARE(listed(), (QStringList{u"20261210_090000"_s, u"20261208_070000"_s}));
     QVERIFY(!QFile::exists(backups() + u"/20261209_080000.bak"_s));
     QCOMPARE(list->currentRow(), 0);
@@ -219,7 +220,7 @@ void BackupRestoreWindowTest::restoreNeedsThreeYes() {
     addRate(2);
     show(new Tform_restore(m_f->context));
     m_f->prompts.questionAnswers = answers;
-    QTest::keyClick(child<QListWidget>(u"ListBox1"_s), Qt::Key_Return);
+    Press_Key(child<QListWidget>(u"ListBox1"_s), Qt::Key_Return);
     QCOMPARE(m_f->prompts.questions.size(), answers.size());
     QCOMPARE(m_f->prompts.questions.first(),
              u"确认要恢复数据(原有数据将被删除，必须连续3次确认才能执行) ？"_s);

@@ -1,6 +1,7 @@
 #include "administration/maintenance/MaintenanceFixture.h"
 #include "administration/maintenance/windows/Tform_initialize.h"
 #include "core/windows/Openers.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,7 +70,7 @@ void InitializeWindowTest::opensWithNothingTicked() {
 
 void InitializeWindowTest::nothingTicked() {
     open();
-    QTest::keyClick(m_dialog->checkBox(Kind::Items), Qt::Key_Return);
+    Press_Key(m_dialog->checkBox(Kind::Items), Qt::Key_Return);
     QCOMPARE(m_f->prompts.messages, QStringList{u"未选中任何数据。"_s});
     QVERIFY(m_f->prompts.questions.isEmpty());
     QVERIFY(m_dialog->isVisible());
@@ -79,9 +80,9 @@ void InitializeWindowTest::membersTakeTheHandOvers() {
     open();
     QCheckBox* members = m_dialog->checkBox(Kind::Members);
     members->setFocus();
-    QTest::keyClick(members, Qt::Key_Space);
+    Press_Key(members, Qt::Key_Space);
     QVERIFY(m_dialog->checkBox(Kind::Handovers)->isChecked());
-    QTest::keyClick(members, Qt::Key_Space);
+    Press_Key(members, Qt::Key_Space);
     QVERIFY(!m_dialog->checkBox(Kind::Handovers)->isChecked());
 }
 
@@ -113,11 +114,11 @@ void InitializeWindowTest::okClearsAndCloses() {
     open();
     QCheckBox* cards = m_dialog->checkBox(Kind::Gift_Cards);
     cards->setFocus();
-    QTest::keyClick(cards, Qt::Key_Space);
+    Press_Key(cards, Qt::Key_Space);
     m_f->prompts.questionAnswers = {true, true, true};
     int accepted = 0;
     connect(m_dialog, &QDialog::accepted, this, [&] { ++accepted; });
-    QTest::keyClick(cards, Qt::Key_Return);
+    Press_Key(cards, Qt::Key_Return);
     QCOMPARE(accepted, 1);
     QCOMPARE(m_f->prompts.questions.size(), 3);
     QCOMPARE(m_f->prompts.messages, QStringList{u"数据初始化完毕。"_s});
@@ -127,7 +128,7 @@ void InitializeWindowTest::okClearsAndCloses() {
 void InitializeWindowTest::escapeCancels() {
     open();
     m_dialog->checkBox(Kind::Items)->setChecked(true);
-    QTest::keyClick(m_dialog->checkBox(Kind::Items), Qt::Key_Escape);
+    Press_Key(m_dialog->checkBox(Kind::Items), Qt::Key_Escape);
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
     QVERIFY(!m_dialog->isVisible());
     QVERIFY(m_f->prompts.questions.isEmpty());

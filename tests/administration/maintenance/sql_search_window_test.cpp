@@ -3,6 +3,7 @@
 #include "core/base/LegacyCodec.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/Openers.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QFile>
@@ -39,9 +40,9 @@ private:
         QLineEdit* edit = MaintenanceFixture::child<QLineEdit>(m_window, u"Edit_SQL"_s);
         edit->setFocus();
         edit->selectAll();
-        QTest::keyClicks(edit, sql);
+        Type_Keys(edit, sql);
     }
-    void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    void press(Qt::Key key) { Press_Key(QApplication::focusWidget(), key); }
 
     std::unique_ptr<MaintenanceFixture> m_f;
     QPointer<Tform_sql_search> m_window;

@@ -9,6 +9,8 @@
 #include "checkout/dialogs/windows/Tform_shipping_information.h"
 #include "core/logic/ReferenceLists.h"
 #include "sales/SalesFixture.h"
+#include "support/ModalStep.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QCheckBox>
@@ -30,17 +32,11 @@ namespace {
 // left it open, so a failed check never leaves the test waiting.
 template <class Dialog>
 void onModal(std::function<void(Dialog*)> step, int* ran = nullptr) {
-    QTimer::singleShot(0, qApp, [step, ran] {
-        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    Run_On_Modal<Dialog>([step, ran](Dialog* d) {
         if (ran)
             ++*ran;
-        if (d) {
-            if (!Wait_Until_Active(d))
-                qWarning("the dialog did not become active");
-            step(d);
-        } else
-            qWarning("no modal dialog of the expected kind");
-        if (d && d->isVisible())
+        step(d);
+        if (d->isVisible())
             d->reject();
     });
 }
@@ -49,7 +45,7 @@ void onModal(std::function<void(Dialog*)> step, int* ran = nullptr) {
 void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget* w = QApplication::focusWidget();
     QVERIFY(w);
-    QTest::keyClick(w, key, mods);
+    Press_Key(w, key, mods);
 }
 
 void typeInto(QWidget* w, const QString& text) {
@@ -86,7 +82,7 @@ private:
     void enter(const QString& text) {
         m_f->window->Edit_Barcode->setFocus();
         m_f->window->Edit_Barcode->setText(text);
-        QTest::keyClick(m_f->window->Edit_Barcode, Qt::Key_Return);
+        Press_Key(m_f->window->Edit_Barcode, Qt::Key_Return);
     }
     Tform_sales* openSale(int width = 1366, int height = 768) {
         m_f->setUpStation();
@@ -124,7 +120,7 @@ void SaleDialogsWindowTest::pickerFromTheSpaceKey() {
         },
         &shown);
     w->Edit_Barcode->setFocus();
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_Space);
+    Press_Key(w->Edit_Barcode, Qt::Key_Space);
     QCOMPARE(shown, 1);
     QCOMPARE(w->engine().lines().count(), 1);
     QCOMPARE(w->engine().lines().at(0).ID1, u"2");
@@ -201,10 +197,10 @@ void SaleDialogsWindowTest::pickerSearchAndFilters() {
         QVERIFY(d->Panel_Left->isHidden());
         press(Qt::Key_Escape);
     });
-    QTest::keyClick(m_f->window->Edit_Barcode, Qt::Key_Space);
+    Press_Key(m_f->window->Edit_Barcode, Qt::Key_Space);
     QVERIFY(m_f->window->engine().lines().isEmpty());
     onModal<Tform_select_item>([](Tform_select_item* d) { QVERIFY(d->Panel_Left->isHidden()); });
-    QTest::keyClick(m_f->window->Edit_Barcode, Qt::Key_Space);
+    Press_Key(m_f->window->Edit_Barcode, Qt::Key_Space);
 }
 
 void SaleDialogsWindowTest::lineEditorRecomputesFromTheEnteredValue() {
@@ -561,11 +557,11 @@ void SaleDialogsWindowTest::screenshots() {
             };
         };
         onModal<QDialog>(shoot("item_picker"));
-        QTest::keyClick(w->Edit_Barcode, Qt::Key_Space);
+        Press_Key(w->Edit_Barcode, Qt::Key_Space);
         onModal<QDialog>(shoot("line_editor"));
         w->BitBtn_Edit_Items->click();
         onModal<QDialog>(shoot("salesman_picker"));
-        QTest::keyClick(w->Edit_Barcode, Qt::Key_S, Qt::AltModifier);
+        Press_Key(w->Edit_Barcode, Qt::Key_S, Qt::AltModifier);
         onModal<QDialog>(shoot("member_picker"));
         w->BitBtn_Select_Member->click();
         onModal<QDialog>(shoot("manual_line"));

@@ -9,6 +9,7 @@
 #include "sales/SalesFixture.h"
 #include "sales/engine/SaleEngine.h"
 #include "sales/windows/SalesWindowPayment.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QLineEdit>
@@ -116,6 +117,6 @@ struct PaymentFixture : SalesFixture {
     }
     static void key(QWidget* window, int k) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-        QTest::keyClick(target, Qt::Key(k));
+        Press_Key(target, Qt::Key(k));
     }
 };

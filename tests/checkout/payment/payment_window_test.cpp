@@ -4,6 +4,7 @@
 #include "core/report/Report.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
 #include "sales/engine/SaleLineDataset.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QComboBox>
@@ -111,7 +112,7 @@ void PaymentWindowTest::paySaleReturnsTheOutcome() {
     QTimer::singleShot(0, this, [&] {
         auto* pay = qobject_cast<Tform_payment*>(window.data());
         pay->Edit_XIAN_JIN_JIN_E->setText(QStringLiteral("20.00"));
-        QTest::keyClick(pay->Edit_XIAN_JIN_JIN_E, Qt::Key_Return);
+        Press_Key(pay->Edit_XIAN_JIN_JIN_E, Qt::Key_Return);
     });
     const SalePaymentResult result = dialog->paySale(side);
     QVERIFY(result.posted);
@@ -125,7 +126,7 @@ void PaymentWindowTest::paySaleReturnsTheOutcome() {
     dialog = qobject_cast<PaymentDialog*>(
         m_f->context.windows().create(QStringLiteral("form_payment"), m_f->context));
     window = dynamic_cast<QWidget*>(dialog);
-    QTimer::singleShot(0, this, [&] { QTest::keyClick(window.data(), Qt::Key_Escape); });
+    QTimer::singleShot(0, this, [&] { Press_Key(window.data(), Qt::Key_Escape); });
     QVERIFY(!dialog->paySale(side).posted);
 }
 
@@ -474,6 +475,7 @@ void PaymentWindowTest::giftCardByItsNumber() {
     m_f->ringUp(50);
     m_pay = m_f->pay();
     m_pay->Edit_LI_PIN_KA_HAO->setText(QStringLiteral("G404"));
+    // Hidden, the input takes no keys from a display: its Enter is sent to it directly.
     QTest::keyClick(m_pay->Edit_LI_PIN_KA_HAO, Qt::Key_Return);
     QCOMPARE(m_f->prompts.messages, QStringList{QStringLiteral("礼品卡号不存在。")});
     QCOMPARE(m_pay->Edit_LI_PIN_KA_HAO->text(), QString());
@@ -606,7 +608,7 @@ void PaymentWindowTest::keysActOnce() {
     QCOMPARE(m_f->prompts.inputs.size(), 1);
     // Enter on a button acts once as well.
     m_pay->BitBtn_Cancel->setFocus();
-    QTest::keyClick(m_pay->BitBtn_Cancel, Qt::Key_Return);
+    Press_Key(m_pay->BitBtn_Cancel, Qt::Key_Return);
     QCOMPARE(ok.count(), 2);
     QVERIFY(m_pay->isVisible());
 }

@@ -3,6 +3,7 @@
 #include "PaymentFixture.h"
 #include "core/windows/Tform_main.h"
 #include "sales/engine/SalePayment.h"
+#include "support/WindowKeys.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -89,7 +90,7 @@ void SalesPaymentTest::raisedTotalIsPaidEndToEnd() {
         PaymentFixture::enter(pay->Edit_XIAN_JIN_JIN_E, u"20"_s);
         PaymentFixture::key(pay, Qt::Key_Return);
     });
-    QTest::keyClick(w->Edit_Total, Qt::Key_End);
+    Press_Key(w->Edit_Total, Qt::Key_End);
     QCOMPARE(m_shown, 1);
     QCOMPARE(m_f->prompts.messages, QStringList());
     QTRY_VERIFY(!m_f->context.windows().find(u"form_payment"_s));
@@ -115,7 +116,7 @@ void SalesPaymentTest::keptSaleIsLockedUntilTheNextScan() {
     m_f->tillOption("XIAN_SHI_LIE_BIAO", true);
     Tform_sales* w = ringUp();
     payCash(u"13"_s);
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_End);
+    Press_Key(w->Edit_Barcode, Qt::Key_End);
     QCOMPARE(m_shown, 1);
     QCOMPARE(w->engine().lines().count(), 2);
     QVERIFY(w->engine().locked());
@@ -123,11 +124,11 @@ void SalesPaymentTest::keptSaleIsLockedUntilTheNextScan() {
     QVERIFY(!w->Edit_Total->isEnabled());
     QVERIFY(!w->Sale_Has_Lines);
     // Paid already: End refuses without a payment window.
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_End);
+    Press_Key(w->Edit_Barcode, Qt::Key_End);
     QCOMPARE(m_f->prompts.messages, QStringList{Payment_Messages::Paid});
     QCOMPARE(m_shown, 1);
     QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO"_s).toInt(), 1);
-    QTest::keyClick(w->Edit_Barcode, Qt::Key_F7);
+    Press_Key(w->Edit_Barcode, Qt::Key_F7);
     QVERIFY(m_f->prompts.inputs.isEmpty());
     m_f->scan(u"6901234567892"_s);
     QVERIFY(!w->engine().locked());

@@ -8,6 +8,7 @@
 #include "core/report/Report.h"
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
+#include "support/WindowKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,14 +98,14 @@ void EmployeesWindowTest::addEditRenameDelete() {
     click(QStringLiteral("SpeedButton_Add"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("添加员工"));
     QVERIFY(child<QWidget>(QStringLiteral("GroupBox_Quan_Xian"))->isEnabled());
-    QTest::keyClicks(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), QStringLiteral("c1"));
+    Type_Keys(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), QStringLiteral("c1"));
     child<QLineEdit>(QStringLiteral("Edit_XING_MING"))->insert(QStringLiteral("张三"));
     child<QComboBox>(QStringLiteral("ComboBox_ZHI_WU"))->setCurrentText(QStringLiteral("保安"));
     auto* rate = child<QLineEdit>(QStringLiteral("Edit_YONG_JIN_LV"));
     rate->selectAll();
-    QTest::keyClicks(rate, QStringLiteral("3.5"));
+    Type_Keys(rate, QStringLiteral("3.5"));
     child<QCheckBox>(QStringLiteral("CheckBox_Q_XIU_GAI_JIA_GE"))->setChecked(false);
-    QTest::keyClick(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), Qt::Key_End);  // the save key
+    Press_Key(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), Qt::Key_End);  // the save key
     QCOMPARE(m_f->prompts.messages, QStringList());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("员工列表"));
     QCOMPARE(scalar(QStringLiteral("SELECT XING_MING FROM YUAN_GONG_BIAO WHERE DAI_MA='c1'")).toString(),
@@ -181,12 +182,12 @@ void EmployeesWindowTest::duplicateCodeIsRefused() {
     QCOMPARE(child<QLineEdit>(QStringLiteral("Edit_XING_MING"))->text(), QStringLiteral("李四"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("添加员工 - 2"));
     child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->setText(QStringLiteral("a2"));
-    QTest::keyClick(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), Qt::Key_Insert);
+    Press_Key(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), Qt::Key_Insert);
     QCOMPARE(child<QLineEdit>(QStringLiteral("Edit_XING_MING"))->text(), QString());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("添加员工 - 3"));
     QCOMPARE(scalar(QStringLiteral("SELECT XING_MING FROM YUAN_GONG_BIAO WHERE DAI_MA='a2'")).toString(),
              u"李四"_s);
-    QTest::keyClick(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), Qt::Key_Escape);
+    Press_Key(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), Qt::Key_Escape);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("员工列表"));
 }
 
@@ -248,13 +249,13 @@ void EmployeesWindowTest::editorKeysAndLengths() {
     name->setFocus();
     const QStringList order = {u"ComboBox_XING_BIE"_s, u"ComboBox_ZHI_WU"_s, u"Edit_YONG_JIN_LV"_s};
     for (const QString& next : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Press_Key(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
     auto* rate = child<QLineEdit>(QStringLiteral("Edit_YONG_JIN_LV"));
     rate->setText(QStringLiteral("12.50"));
     rate->setCursorPosition(0);
-    QTest::keyClick(rate, Qt::Key_Delete);
+    Press_Key(rate, Qt::Key_Delete);
     QCOMPARE(rate->text(), QStringLiteral("2.50"));
     // X11 sends Delete with the character U+007F.
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
@@ -317,8 +318,8 @@ void EmployeesWindowTest::searchThroughTheWindow() {
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
         for (int i = 0; i < list->count(); ++i)
             offered << list->item(i)->text();
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("Edit1")), QStringLiteral("'n"));
-        QTest::keyClick(dialog, Qt::Key_Return);
+        Type_Keys(dialog->findChild<QLineEdit*>(QStringLiteral("Edit1")), QStringLiteral("'n"));
+        Press_Key(dialog, Qt::Key_Return);
     });
     click(QStringLiteral("SpeedButton_Search"));
     QCOMPARE(offered.size(), 11);

@@ -3,6 +3,7 @@
 #include "core/lists/RegisterWindow.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/ShellFixture.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -114,7 +115,7 @@ private:
     void key(const QString& control, Qt::Key k) {
         QWidget* w = child<QWidget>(control);
         w->setFocus();
-        QTest::keyClick(w, k);
+        Press_Key(w, k);
     }
     QVariant scalar(const QString& sql) { return m_f->context.db().scalar(sql); }
 

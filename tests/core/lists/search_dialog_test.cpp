@@ -2,6 +2,7 @@
 #include "core/lists/TableQuery.h"
 #include "core/lists/Tform_search.h"
 #include "support/TestDb.h"
+#include "support/WindowKeys.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,7 +75,7 @@ void SearchDialogTest::searchesChosenColumnsWithTheTypedText() {
     // Typed where the text is ASCII; an input method delivers Chinese text whole.
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
     if (text.toLatin1() == text.toUtf8())
-        QTest::keyClicks(edit, text);
+        Type_Keys(edit, text);
     else
         edit->insert(text);
     if (descending)
@@ -118,7 +119,7 @@ void SearchDialogTest::cancelLeavesTheList() {
     Tform_search dialog(*m_list, m_prompts);
     dialog.addColumns(1);
     dialog.Edit1->setText(QStringLiteral("c1"));
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    Press_Key(&dialog, Qt::Key_Escape);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(m_list->rowCount(), 4);
     QCOMPARE(m_list->currentValue(QStringLiteral("DAI_MA")).toString(), QStringLiteral("c2"));

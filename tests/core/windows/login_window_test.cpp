@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "core/windows/Tform_login.h"
 #include "core/windows/Tform_main.h"
+#include "support/WindowKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,12 +62,12 @@ void LoginWindowTest::password() {
     QVERIFY(combo && edit);
     combo->setFocus();
     combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), code);
+    Type_Keys(combo->lineEdit(), code);
     edit->setFocus();
-    QTest::keyClicks(edit, password);
+    Type_Keys(edit, password);
     login.findChild<QCheckBox*>(QStringLiteral("CheckBox_Save_Password"))->setChecked(true);
     ShellFixture::screenshot(&login, QStringLiteral("login"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    Press_Key(edit, Qt::Key_Return);
     QCOMPARE(f.prompts.messages, messages);
     QCOMPARE(f.context.session().Current_User_Code, user);
     QCOMPARE(login.result(), user.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted));
@@ -103,14 +104,14 @@ void LoginWindowTest::homeEndSwitchTabsFromAnyInput() {
     auto* tabs = login.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     auto* combo = login.findChild<QComboBox*>(QStringLiteral("ComboBox_Login_Name"));
     auto* edit = login.findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
-    QTest::keyClicks(edit, QStringLiteral("94"));
-    QTest::keyClick(edit, Qt::Key_Home);
+    Type_Keys(edit, QStringLiteral("94"));
+    Press_Key(edit, Qt::Key_Home);
     QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("TabSheet_Server"));
     QCOMPARE(edit->cursorPosition(), 2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    Press_Key(QApplication::focusWidget(), Qt::Key_End);
     QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("TabSheet_User"));
     combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
+    Press_Key(combo, Qt::Key_Home);
     QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("TabSheet_Server"));
 }
 

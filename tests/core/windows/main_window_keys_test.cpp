@@ -3,6 +3,7 @@
 #include "core/windows/Tform_main.h"
 #include "core/windows/Tform_modify_password.h"
 #include "core/windows/WidgetPrompts.h"
+#include "support/WindowKeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,9 +36,9 @@ public:
             if (dialog->objectName() == u"form_lock_system") {
                 auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edit_Password"));
                 edit->setText(QStringLiteral("946"));
-                QTest::keyClick(edit, Qt::Key_Return);
+                Press_Key(edit, Qt::Key_Return);
             } else {
-                QTest::keyClick(focus, qobject_cast<QMessageBox*>(dialog) ? Qt::Key_Return : Qt::Key_Escape);
+                Press_Key(focus, qobject_cast<QMessageBox*>(dialog) ? Qt::Key_Return : Qt::Key_Escape);
             }
         });
         return false;
@@ -118,7 +119,7 @@ void MainWindowKeysTest::everyKeyActsOnce() {
     QApplication::processEvents();
     DialogAnswerer answerer;
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &main;
-    QTest::keyClick(target, Qt::Key(key));
+    Press_Key(target, Qt::Key(key));
     QApplication::processEvents();
     QCOMPARE(answerer.shown, shown);
     QCOMPARE(drawerOpened, drawer);
@@ -139,16 +140,16 @@ void MainWindowKeysTest::passwordDialogEnterMovesOn() {
     auto* oldPassword = dialog.findChild<QLineEdit*>(QStringLiteral("Edit_YUAN_MI_MA"));
     auto* newPassword = dialog.findChild<QLineEdit*>(QStringLiteral("Edit_XIN_MI_MA"));
     oldPassword->setFocus();
-    QTest::keyClicks(oldPassword, QStringLiteral("946"));
-    QTest::keyClick(oldPassword, Qt::Key_Return);
+    Type_Keys(oldPassword, QStringLiteral("946"));
+    Press_Key(oldPassword, Qt::Key_Return);
     QVERIFY(f.prompts.messages.isEmpty());
     QCOMPARE(dialog.focusWidget(), newPassword);
     QVERIFY(dialog.isVisible());
-    QTest::keyClick(newPassword, Qt::Key_Up);
+    Press_Key(newPassword, Qt::Key_Up);
     QCOMPARE(dialog.focusWidget(), oldPassword);
-    QTest::keyClick(oldPassword, Qt::Key_Down);
-    QTest::keyClicks(newPassword, QStringLiteral("k9"));
-    QTest::keyClick(newPassword, Qt::Key_Return);
+    Press_Key(oldPassword, Qt::Key_Down);
+    Type_Keys(newPassword, QStringLiteral("k9"));
+    Press_Key(newPassword, Qt::Key_Return);
     QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("密码修改成功。")});
     QCOMPARE(f.context.db().scalar(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE DAI_MA='admin'")),
              QVariant(QStringLiteral("k9")));
@@ -166,7 +167,7 @@ void MainWindowKeysTest::enterOnCancelCancels() {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"));
     cancel->setFocus();
-    QTest::keyClick(cancel, Qt::Key_Return);
+    Press_Key(cancel, Qt::Key_Return);
     QVERIFY(f.prompts.messages.isEmpty());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "core/windows/Tform_main.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,7 @@ int registerSalesWindow(AppContext& context, int* created) {
 
 void pressKey(QWidget* main, Qt::Key key) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main;
-    QTest::keyClick(target, key);
+    Press_Key(target, key);
 }
 
 }  // namespace

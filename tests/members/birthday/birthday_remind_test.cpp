@@ -7,6 +7,7 @@
 #include "members/birthday/Tform_birthday_remind.h"
 #include "members/calendar/LunarCalendar.h"
 #include "members/window/MemberWindows.h"
+#include "support/WindowKeys.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -221,9 +222,9 @@ void BirthdayRemindTest::emptyDateIsRefused() {
     ShellFixture::control<QRadioButton>(d, u"RadioButton1"_s)->click();
     QCOMPARE(d->chosenDate(), QDate::currentDate());
     date->setFocus();
-    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(date, Qt::Key_Backspace);
-    QTest::keyClick(date, Qt::Key_Return);
+    Press_Key(date, Qt::Key_A, Qt::ControlModifier);
+    Press_Key(date, Qt::Key_Backspace);
+    Press_Key(date, Qt::Key_Return);
     QCOMPARE(m_f->prompts.messages, (QStringList{u"请选择日期。"_s, u"请选择日期。"_s}));
     QVERIFY(d->isVisible());
 }
@@ -236,14 +237,14 @@ void BirthdayRemindTest::aDateIsEnteredAfterTheEmptyInput() {
     auto* specify = ShellFixture::control<QRadioButton>(d, u"RadioButton4"_s);
     auto* date = ShellFixture::control<QDateEdit>(d, u"DateEdit1"_s);
     specify->click();
-    QTest::keyClicks(date, u"20240501"_s);
+    Type_Keys(date, u"20240501"_s);
     QCOMPARE(d->chosenDate(), QDate(2024, 5, 1));
     QCOMPARE(ShellFixture::control<QLabel>(d, u"Label2"_s)->text(),
              u"农历："_s + LunarCalendar::Lunar_Date_Name(QDate(2024, 5, 1)));
 
     const QDate today = QDate::currentDate();
     specify->click();
-    QTest::keyClick(date, Qt::Key_Up);
+    Press_Key(date, Qt::Key_Up);
     QCOMPARE(d->chosenDate(), today);
 
     specify->click();

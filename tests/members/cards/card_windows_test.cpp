@@ -10,6 +10,7 @@
 #include "core/windows/Tform_main.h"
 #include "members/cards/CardWindows.h"
 #include "support/PdfTools.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,13 +57,13 @@ private:
     void key(const QString& control, Qt::Key k) {
         QWidget* w = child<QWidget>(control);
         w->setFocus();
-        QTest::keyClick(w, k);
+        Press_Key(w, k);
     }
     void type(const QString& control, const QString& text) {
         QLineEdit* e = edit(control);
         e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, text);
+        Type_Keys(e, text);
     }
     QVariant scalar(const QString& sql) { return m_f->context.db().scalar(sql); }
     void exec(const QString& sql) { m_f->context.db().exec(sql); }
@@ -186,7 +187,7 @@ void CardWindowsTest::giftCardsByKeys() {
     key(u"Edit_KA_HAO"_s, Qt::Key_Escape);
     QCOMPARE(m_window->windowTitle(), u"礼品卡列表"_s);
     QCOMPARE(scalar(u"SELECT COUNT(*) FROM LI_PIN_KA_BIAO"_s).toInt(), 2);
-    QTest::keyClick(grid, Qt::Key_Escape);
+    Press_Key(grid, Qt::Key_Escape);
     QTRY_VERIFY(!m_window);
 }
 

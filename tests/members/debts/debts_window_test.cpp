@@ -9,6 +9,7 @@
 #include "members/debts/DebtAccounts.h"
 #include "members/debts/DebtWindows.h"
 #include "members/debts/TForm_debts.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -145,7 +146,7 @@ void DebtsWindowTest::keysActOnce() {
     grid->setFocus();
     m_f->prompts.questionAnswers << true;
     m_f->prompts.inputAnswers << u"30"_s;
-    QTest::keyClick(grid, Qt::Key_F2);
+    Press_Key(grid, Qt::Key_F2);
     QCOMPARE(m_f->prompts.questions.size(), 1);
     QCOMPARE(m_f->prompts.messages, QStringList{u"本次还款成功,还款金额：30，仍欠金额：-50"_s});
     QCOMPARE(text(u"Edit_Current_Debts"_s), u"-50.00"_s);
@@ -153,11 +154,11 @@ void DebtsWindowTest::keysActOnce() {
 
     debt(u"王五"_s, u"1"_s, "-5", QDateTime::currentDateTime());
     QCOMPARE(m_window->accounts().ZQuery_Debt_Group().rowCount(), 2);
-    QTest::keyClick(grid, Qt::Key_F1);
+    Press_Key(grid, Qt::Key_F1);
     QCOMPARE(m_window->accounts().ZQuery_Debt_Group().rowCount(), 3);
     QCOMPARE(m_f->prompts.questions.size(), 1);
 
-    QTest::keyClick(grid, Qt::Key_Escape);
+    Press_Key(grid, Qt::Key_Escape);
     QTRY_VERIFY(!m_window);
 }
 

@@ -16,6 +16,7 @@
 #include "sales/windows/SalesWindows.h"
 #include "sales/windows/Tform_sales.h"
 #include "support/PdfTools.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,7 +76,7 @@ private:
     void key(const QString& control, Qt::Key k) {
         QWidget* w = child<QWidget>(control);
         w->setFocus();
-        QTest::keyClick(w, k);
+        Press_Key(w, k);
     }
     // Typed key by key; texts beyond Latin-1 are put in as an input method would.
     void type(const QString& control, const QString& text) {
@@ -83,7 +84,7 @@ private:
         e->setFocus();
         e->selectAll();
         if (text.toLatin1() == text.toUtf8())
-            QTest::keyClicks(e, text);
+            Type_Keys(e, text);
         else
             e->insert(text);
     }
@@ -301,14 +302,14 @@ void MembersWindowTest::cardChangeByKeys() {
     QCOMPARE(c.Edit_YUAN_KA_HAO->text(), u"A01"_s);
     QCOMPARE(c.LabelInformation2->text(), u"会员姓名：张三      卡内余额：20.00      剩余次数：0.00"_s);
     QCOMPARE(m_window->focusWidget(), c.Edit_XIN_KA_HAO);
-    QTest::keyClicks(c.Edit_XIN_KA_HAO, u"a02"_s);
-    QTest::keyClick(c.Edit_XIN_KA_HAO, Qt::Key_End);
+    Type_Keys(c.Edit_XIN_KA_HAO, u"a02"_s);
+    Press_Key(c.Edit_XIN_KA_HAO, Qt::Key_End);
     QCOMPARE(m_f->prompts.messages, QStringList{u"新卡号已存在，请重新输入。"_s});
     QCOMPARE(c.Edit_XIN_KA_HAO->text(), QString());
-    QTest::keyClicks(c.Edit_XIN_KA_HAO, u" N01 "_s);
-    QTest::keyClick(c.Edit_XIN_KA_HAO, Qt::Key_Return);
+    Type_Keys(c.Edit_XIN_KA_HAO, u" N01 "_s);
+    Press_Key(c.Edit_XIN_KA_HAO, Qt::Key_Return);
     QCOMPARE(m_window->focusWidget(), c.BitBtn_Change_Card);
-    QTest::keyClick(c.BitBtn_Change_Card, Qt::Key_End);
+    Press_Key(c.BitBtn_Change_Card, Qt::Key_End);
     QCOMPARE(m_window->pages()->currentWidget(), m_window->listPage());
     QCOMPARE(scalar(u"SELECT KA_HAO FROM HUI_YUAN_BIAO WHERE ID=1"_s).toString(), u"N01"_s);
     QCOMPARE(scalar(u"SELECT HUI_YUAN_KA_HAO FROM ZHI_FU_BIAO WHERE ID=1"_s).toString(), u"N01"_s);
@@ -318,11 +319,11 @@ void MembersWindowTest::cardChangeByKeys() {
     click(u"SpeedButton_Change_Card_ID"_s);
     c.Edit_YUAN_KA_HAO->setText(u"ZZZ"_s);
     c.Edit_XIN_KA_HAO->setText(u"Y1"_s);
-    QTest::keyClick(c.Edit_XIN_KA_HAO, Qt::Key_End);
+    Press_Key(c.Edit_XIN_KA_HAO, Qt::Key_End);
     QCOMPARE(m_f->prompts.messages.last(), u"原卡号不存在，请重新输入。"_s);
     QCOMPARE(c.Edit_YUAN_KA_HAO->text(), QString());
     QCOMPARE(m_window->focusWidget(), c.Edit_YUAN_KA_HAO);
-    QTest::keyClick(c.Edit_YUAN_KA_HAO, Qt::Key_Escape);
+    Press_Key(c.Edit_YUAN_KA_HAO, Qt::Key_Escape);
     QCOMPARE(m_window->pages()->currentWidget(), m_window->listPage());
 }
 
@@ -516,7 +517,7 @@ void MembersWindowTest::photoViewerCloses() {
     QTimer::singleShot(0, [viewer, key] {
         QVERIFY(viewer->isVisible());
         QVERIFY(!viewer->Image1->pixmap().isNull());
-        QTest::keyClick(viewer, Qt::Key(key));
+        Press_Key(viewer, Qt::Key(key));
     });
     viewer->showPhoto(jpeg(Qt::green));
     QTRY_VERIFY(!w);
@@ -539,7 +540,7 @@ void MembersWindowTest::photoFromTheSale() {
         QTimer::singleShot(0, [&shown] {
             if (auto* viewer = qobject_cast<Tform_member_photo*>(QApplication::activeModalWidget())) {
                 shown = viewer->Image1->pixmap().toImage();
-                QTest::keyClick(viewer, Qt::Key_Escape);
+                Press_Key(viewer, Qt::Key_Escape);
             }
         });
         sales->menuItem(u"MenuItem_Member_Photo"_s)->trigger();

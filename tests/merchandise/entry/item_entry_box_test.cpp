@@ -1,7 +1,7 @@
 #include "core/windows/ShellFixture.h"
-#include "merchandise/HeldKeys.h"
 #include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/entry/ItemEntryLookup.h"
+#include "support/WindowKeys.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,7 +66,7 @@ void ItemEntryBoxTest::figures() {
     ItemEntrySettings s;
     s.valueColumn = column;
     ItemEntryBox* b = box(s);
-    typeHeld(b->box(), u"a-1"_s, 50);
+    Type_Keys(b->box(), u"a-1"_s, 50);
     QVERIFY(b->list()->isVisible());
     QCOMPARE(b->list()->count(), 1);
     QCOMPARE(b->list()->item(0)->text(), entry);
@@ -86,16 +86,16 @@ void ItemEntryBoxTest::labelListSettings() {
     s.followsSmartHints = false;
     s.emptiesCommandCharacters = false;
     ItemEntryBox* b = box(s);
-    typeHeld(b->box(), u"*"_s, 10);
+    Type_Keys(b->box(), u"*"_s, 10);
     QCOMPARE(b->box()->text(), u"*"_s);
     b->box()->clear();
-    typeHeld(b->box(), u"a-"_s, 50);
+    Type_Keys(b->box(), u"a-"_s, 50);
     QVERIFY(b->list()->isVisible());
     // The purchase settings follow Smart_Hints and drop a lone command character.
     ItemEntryBox* p = box(ItemEntrySettings{});
-    typeHeld(p->box(), u"*"_s, 10);
+    Type_Keys(p->box(), u"*"_s, 10);
     QVERIFY(p->box()->text().isEmpty());
-    typeHeld(p->box(), u"a-"_s, 50);
+    Type_Keys(p->box(), u"a-"_s, 50);
     QVERIFY(!p->list()->isVisible());
 }
 

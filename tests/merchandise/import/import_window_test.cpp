@@ -4,6 +4,7 @@
 #include "merchandise/WindowFixture.h"
 #include "merchandise/import/Tform_import_item.h"
 #include "merchandise/items/Tform_items.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QAction>
@@ -194,7 +195,7 @@ void ImportWindowTest::editDeleteEmpty() {
         auto* editor = grid->viewport()->findChild<QLineEdit*>();
         QVERIFY(editor);
         editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        Press_Key(editor, Qt::Key_Return);
         // The delegate commits from the event loop.
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -260,7 +261,7 @@ void ImportWindowTest::keysActOnce() {
     };
     for (const auto& [key, question] : keys) {
         m_m->prompts().questions.clear();
-        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        Press_Key(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
         // A mnemonic clicks its button after the button's click animation.
         QTRY_COMPARE(m_m->prompts().questions, QStringList{question});
         QTest::qWait(150);
@@ -268,7 +269,7 @@ void ImportWindowTest::keysActOnce() {
     }
     QCOMPARE(w->table().rows(), 3);
     QCOMPARE(stored(), 1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Press_Key(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!m_m->f->context.windows().find(u"form_import_item"_s));
 }
 

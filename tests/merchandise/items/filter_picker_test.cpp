@@ -3,6 +3,7 @@
 #include "merchandise/WindowFixture.h"
 #include "merchandise/items/FilterKinds.h"
 #include "merchandise/items/Tform_filter.h"
+#include "support/WindowKeys.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -152,7 +153,7 @@ void FilterPickerTest::pickingFilters() {
     openPicker(u"leixing"_s, [&](Tform_filter* f) {
         for (int row : picks)
             f->ListBox1->setCurrentRow(row);
-        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+        Press_Key(f->ListBox1, Qt::Key_Return);
     });
     QCOMPARE(m_members->cards(), cards);
     // Show-all before every pick.
@@ -172,7 +173,7 @@ void FilterPickerTest::cancelAndEscShowAll() {
         f->ListBox1->setCurrentRow(1);
         QCOMPARE(m_members->cards(), QStringList{u"8001"_s});
         if (esc)
-            QTest::keyClick(f->ListBox1, Qt::Key_Escape);
+            Press_Key(f->ListBox1, Qt::Key_Escape);
         else
             f->BitBtn_Cancel->click();
         closed = !f->isVisible();

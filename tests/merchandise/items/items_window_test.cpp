@@ -7,6 +7,7 @@
 #include "merchandise/items/ItemEditorPage.h"
 #include "merchandise/items/Tform_filter.h"
 #include "merchandise/items/Tform_items.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QAction>
@@ -239,7 +240,7 @@ void ItemsWindowTest::categoryFilterWithAQuote() {
         f->ListBox1->setCurrentRow(3);  // O'Neil's
         shown = barcodes(w);
         f->ListBox1->setCurrentRow(1);  // 饮料
-        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+        Press_Key(f->ListBox1, Qt::Key_Return);
     });
     w->menuItem(u"MenuItem_Categorys_filter"_s)->trigger();
     QVERIFY(*picked);

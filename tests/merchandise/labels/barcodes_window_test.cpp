@@ -1,11 +1,11 @@
 #include "checkout/dialogs/windows/SaleDialogWindows.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/windows/Tform_main.h"
-#include "merchandise/HeldKeys.h"
 #include "merchandise/WindowFixture.h"
 #include "merchandise/labels/LabelFile.h"
 #include "merchandise/labels/LabelListModel.h"
 #include "merchandise/labels/Tform_barcodes.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QAction>
@@ -373,15 +373,15 @@ void BarcodesWindowTest::typeAheadKeepsUpAndDownInTheList() {
     m_w->SpeedButton_Add->click();
     QLineEdit* box = m_w->Edit_Tiao_Ma;
     QListWidget* list = m_w->ListBox_Barcodes;
-    typeHeld(box, u"690"_s, 10);
+    Type_Keys(box, u"690"_s, 10);
     QVERIFY(!list->isVisible());
     box->clear();
-    typeHeld(box, u"690"_s, 60);
+    Type_Keys(box, u"690"_s, 60);
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->count(), 3);
     QVERIFY2(list->item(0)->text().contains(u"6901  可口可乐"_s), qPrintable(list->item(0)->text()));
     QVERIFY2(list->item(0)->text().endsWith(u"3.00 >"_s), qPrintable(list->item(0)->text()));
-    const auto press = [box](Qt::Key key) { QTest::keyClick(box, key); };
+    const auto press = [box](Qt::Key key) { Press_Key(box, key); };
     press(Qt::Key_Down);
     QCOMPARE(list->currentRow(), 0);
     press(Qt::Key_Up);
@@ -402,7 +402,7 @@ void BarcodesWindowTest::typeAheadKeepsUpAndDownInTheList() {
     // Chosen with the mouse.
     box->setFocus();
     box->clear();
-    typeHeld(box, u"6902"_s, 60);
+    Type_Keys(box, u"6902"_s, 60);
     QTRY_VERIFY(list->isVisible());
     list->setCurrentRow(0);
     emit list->itemClicked(list->item(0));
@@ -479,27 +479,27 @@ void BarcodesWindowTest::keysActOnce() {
         if (!QApplication::focusWidget())
             QVERIFY(Wait_Until_Active(&main));
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_w->DBGrid_TIAO_MA;
-        QTest::keyClick(focus, key, Qt::AltModifier);
+        Press_Key(focus, key, Qt::AltModifier);
         QTest::qWait(150);  // a mnemonic clicks after the button's animation
     };
-    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    const auto key = [](Qt::Key k) { Press_Key(QApplication::focusWidget(), k); };
     m_w->DBGrid_TIAO_MA->setFocus();
     alt(Qt::Key_A);
     QCOMPARE(page(), m_w->TabSheet_Add);
     QCOMPARE(main.menuItem(u"MenuItem_Barcode_Window"_s)->text(), u"添加条码"_s);
     QCOMPARE(QApplication::focusWidget(), m_w->Edit_Tiao_Ma);
-    QTest::keyClicks(m_w->Edit_Tiao_Ma, u"6901"_s);
+    Type_Keys(m_w->Edit_Tiao_Ma, u"6901"_s);
     // Enter moves on through the inputs, Up goes back; Enter in the quantity goes to the save.
     key(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_w->Edit_Pin_Ming);
     m_w->Edit_Pin_Ming->insert(u"可乐"_s);
     key(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_w->Edit_Ling_Shou_Jia);
-    QTest::keyClicks(m_w->Edit_Ling_Shou_Jia, u"3a.5"_s);  // the letter is dropped
+    Type_Keys(m_w->Edit_Ling_Shou_Jia, u"3a.5"_s);  // the letter is dropped
     QCOMPARE(m_w->Edit_Ling_Shou_Jia->text(), u"3.5"_s);
     key(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_w->Edit_Da_Yin_Shu_Liang);
-    QTest::keyClicks(m_w->Edit_Da_Yin_Shu_Liang, u"2x"_s);
+    Type_Keys(m_w->Edit_Da_Yin_Shu_Liang, u"2x"_s);
     QCOMPARE(m_w->Edit_Da_Yin_Shu_Liang->text(), u"2"_s);
     key(Qt::Key_Up);
     QCOMPARE(QApplication::focusWidget(), m_w->Edit_Ling_Shou_Jia);
@@ -511,7 +511,7 @@ void BarcodesWindowTest::keysActOnce() {
     QCOMPARE(m_w->labels().rowCount(), 2);
     QCOMPARE(page(), m_w->TabSheet_Add);
     QCOMPARE(QApplication::focusWidget(), m_w->Edit_Tiao_Ma);
-    QTest::keyClicks(m_w->Edit_Tiao_Ma, u"6902"_s);
+    Type_Keys(m_w->Edit_Tiao_Ma, u"6902"_s);
     m_w->Edit_Pin_Ming->setText(u"雪碧"_s);
     m_w->Edit_Ling_Shou_Jia->setText(u"2.5"_s);
     m_w->Edit_Da_Yin_Shu_Liang->setText(u"1"_s);

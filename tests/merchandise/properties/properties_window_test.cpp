@@ -2,6 +2,7 @@
 #include "core/windows/Tform_main.h"
 #include "merchandise/WindowFixture.h"
 #include "merchandise/properties/Tform_properties.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -82,12 +83,12 @@ void PropertiesWindowTest::keysActOnce() {
     Tform_properties* e = editor(u"DAN_WEI"_s);
     e->ListBox1->setCurrentRow(0);
     m_m->prompts().questionAnswers << true;
-    QTest::keyClick(e->ListBox1, Qt::Key_Delete);
+    Press_Key(e->ListBox1, Qt::Key_Delete);
     QCOMPARE(m_m->prompts().questions, QStringList{u"确认删除 ？"_s});
     QCOMPARE(shown(), QStringList{u"箱"_s});
     QCOMPARE(e->ListBox1->currentRow(), 0);
     QCOMPARE(stored(u"DAN_WEI"_s), u"个\r\n箱"_s);  // nothing saved yet
-    QTest::keyClick(e->ListBox1, Qt::Key_Escape);
+    Press_Key(e->ListBox1, Qt::Key_Escape);
     QVERIFY(!e->isVisible());
     QCOMPARE(stored(u"DAN_WEI"_s), u"个\r\n箱"_s);
     delete m_editor;
@@ -95,9 +96,9 @@ void PropertiesWindowTest::keysActOnce() {
     e = editor(u"DAN_WEI"_s);
     e->ListBox1->setCurrentRow(1);
     m_m->prompts().questionAnswers << false;
-    QTest::keyClick(e->ListBox1, Qt::Key_Delete);  // No keeps it
+    Press_Key(e->ListBox1, Qt::Key_Delete);  // No keeps it
     QCOMPARE(shown(), (QStringList{u"个"_s, u"箱"_s}));
-    QTest::keyClick(e->ListBox1, Qt::Key_End);
+    Press_Key(e->ListBox1, Qt::Key_End);
     QVERIFY(!e->isVisible());
     QCOMPARE(e->result(), int(QDialog::Accepted));
     QCOMPARE(stored(u"DAN_WEI"_s), u"个\r\n箱\r\n"_s);

@@ -3,12 +3,12 @@
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/Tform_main.h"
-#include "merchandise/HeldKeys.h"
 #include "merchandise/WindowFixture.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/OrderListPage.h"
 #include "merchandise/purchase/PurchaseLines.h"
 #include "merchandise/purchase/Tform_orders.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -233,13 +233,13 @@ void OrdersWindowTest::commandCharactersAndDialogs() {
     enter(u"6902"_s);
     QLineEdit* box = entry()->Edit_Enter;
     box->setFocus();
-    QTest::keyClicks(box, u"+"_s);
+    Type_Keys(box, u"+"_s);
     QCOMPARE(shape(), u"2:2"_s);
     QVERIFY(box->text().isEmpty());
-    QTest::keyClicks(box, u"--"_s);
+    Type_Keys(box, u"--"_s);
     QCOMPARE(shape(), u"2:0"_s);
     QCOMPARE(p.messages.last(), u"提示：当前商品数量为0，请检查。"_s);
-    QTest::keyClicks(box, u"="_s);
+    Type_Keys(box, u"="_s);
     // "~": the line editor on the purchase price, labelled so; OK stores what it shows.
     auto edited = onNextModal([](QDialog* d) {
         auto* editor = qobject_cast<Tform_edit_sales_item*>(d);
@@ -247,9 +247,9 @@ void OrdersWindowTest::commandCharactersAndDialogs() {
         QVERIFY(editor->ComboBox_Salesman->isHidden());
         QCOMPARE(editor->focusWidget(), editor->Edit_Price);
         editor->Edit_Price->setText(u"1.60"_s);
-        QTest::keyClick(editor->Edit_Price, Qt::Key_Return);
+        Press_Key(editor->Edit_Price, Qt::Key_Return);
     });
-    QTest::keyClicks(box, u"~"_s);
+    Type_Keys(box, u"~"_s);
     QVERIFY(*edited);
     QVERIFY(box->text().isEmpty());
     QCOMPARE(lines().at(0).JIN_JIA, *Money::parse(u"1.6"));
@@ -269,7 +269,7 @@ void OrdersWindowTest::commandCharactersAndDialogs() {
         picker->BitBtn_OK->click();
     });
     box->setFocus();
-    QTest::keyClick(box, Qt::Key_Space);
+    Press_Key(box, Qt::Key_Space);
     QVERIFY(*picked);
     QVERIFY(box->text().isEmpty());
     QCOMPARE(shape(), u"2:1 1:1 3:1"_s);
@@ -293,36 +293,36 @@ void OrdersWindowTest::typeAheadOnlyForHeldKeys() {
     QListWidget* list = entry()->ListBox_Barcodes;
     box->setFocus();
     // A scanner: every key shorter than 35 ms.
-    typeHeld(box, u"690"_s, 10);
+    Type_Keys(box, u"690"_s, 10);
     QVERIFY(!list->isVisible());
     box->clear();
     // A person: the list under the box, the purchase price at the end, disabled items too.
-    typeHeld(box, u"690"_s, 60);
+    Type_Keys(box, u"690"_s, 60);
     QVERIFY(list->isVisible());
     QCOMPARE(list->count(), 5);
     QCOMPARE(list->item(0)->text(), u"   1 < 6901  可口可乐  瓶  1.50 >"_s);
     QVERIFY(list->geometry().top() >= box->mapTo(entry(), QPoint(0, box->height())).y());
     // Up and Down stay inside the list.
-    QTest::keyClick(box, Qt::Key_Up);
+    Press_Key(box, Qt::Key_Up);
     QCOMPARE(list->currentRow(), -1);
     for (int i = 0; i < 7; ++i)
-        QTest::keyClick(box, Qt::Key_Down);
+        Press_Key(box, Qt::Key_Down);
     QCOMPARE(list->currentRow(), 4);
     // Enter on the disabled item reads "@-5": nothing, no message.
-    QTest::keyClick(box, Qt::Key_Return);
+    Press_Key(box, Qt::Key_Return);
     QVERIFY(!list->isVisible());
     QVERIFY(lines().isEmpty());
     QVERIFY(m_m->prompts().messages.isEmpty());
-    typeHeld(box, u"6902"_s, 60);
+    Type_Keys(box, u"6902"_s, 60);
     QVERIFY(list->isVisible());
     m_m->prompts().inputAnswers = {u"4"_s};
-    QTest::keyClick(box, Qt::Key_Down);
-    QTest::keyClick(box, Qt::Key_Return);
+    Press_Key(box, Qt::Key_Down);
+    Press_Key(box, Qt::Key_Return);
     QCOMPARE(shape(), u"2:4"_s);
     // Smart hints off: no list.
     m_m->f->context.settings().Smart_Hints = false;
     box->clear();
-    typeHeld(box, u"690"_s, 60);
+    Type_Keys(box, u"690"_s, 60);
     QVERIFY(!list->isVisible());
 }
 
@@ -467,7 +467,7 @@ void OrdersWindowTest::screenshots() {
         enter(u"6901"_s);
         enter(u"6903"_s);
         entry()->Edit_Enter->setFocus();
-        typeHeld(entry()->Edit_Enter, u"69"_s, 60);
+        Type_Keys(entry()->Edit_Enter, u"69"_s, 60);
         QApplication::processEvents();
         ShellFixture::screenshot(&main, u"orders_entry_"_s + QString::number(size.width()));
         QStringList outside;

@@ -4,13 +4,13 @@
 #include "core/lists/RefreshOpenLists.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/Tform_main.h"
-#include "merchandise/HeldKeys.h"
 #include "merchandise/WindowFixture.h"
 #include "merchandise/stocktake/StockCountList.h"
 #include "merchandise/stocktake/StockCountPage.h"
 #include "merchandise/stocktake/StockSheetPage.h"
 #include "merchandise/stocktake/Tform_inventory_change.h"
 #include "merchandise/stocktake/Tform_stock_taking.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QAction>
@@ -65,7 +65,7 @@ private:
     static void press(QWidget* control, Qt::Key key) { MerchandiseFixture::press(control, key); }
     void type(QWidget* control, const QString& text) {
         control->setFocus();
-        QTest::keyClicks(control, text);
+        Type_Keys(control, text);
     }
     Money stock(int item) { return m_m->stock(item); }
     int sheetRows() { return m_m->scalar(u"SELECT COUNT(*) FROM PAN_DIAN_BIAO"_s).toInt(); }
@@ -191,8 +191,7 @@ void StockTakingWindowTest::shortcutKeysActOnce() {
             main.activateWindow();
             QVERIFY(Wait_Until_Active(&main));
         }
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, key,
-                        Qt::AltModifier);
+        Press_Key(QApplication::focusWidget() ? QApplication::focusWidget() : box, key, Qt::AltModifier);
         QTest::qWait(150);
     };
     alt(Qt::Key_L);
@@ -218,7 +217,7 @@ void StockTakingWindowTest::shortcutKeysActOnce() {
     QCOMPARE(lines().count(), 1);
     alt(Qt::Key_D);
     QCOMPARE(QApplication::focusWidget(), entry()->DateEdit1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    Press_Key(QApplication::focusWidget(), Qt::Key_F1);
     QCOMPARE(QApplication::focusWidget(), box);
     // From the list page Alt+S counts again, Alt+L shows the list page.
     alt(Qt::Key_L);
@@ -366,7 +365,7 @@ void StockTakingWindowTest::pickerCountsOnTheItemsLine() {
         picker->BitBtn_OK->click();
     });
     box->setText(QString());
-    QTest::keyClick(box, Qt::Key_Space);
+    Press_Key(box, Qt::Key_Space);
     QVERIFY(*picked);
     QCOMPARE(shape(), u"2:2 1:1 3:1"_s);
     QCOMPARE(lines().at(0).JIN_E, Money::fromUnits(5));
@@ -382,16 +381,16 @@ void StockTakingWindowTest::typeAheadShowsTheBookStock() {
     QListWidget* list = entry()->ListBox_Barcodes;
     box->setFocus();
     // A scanner's keys open no list; a person's do, with each item's book stock.
-    typeHeld(box, u"6902"_s, 10);
+    Type_Keys(box, u"6902"_s, 10);
     QVERIFY(!list->isVisible());
     box->clear();
-    typeHeld(box, u"6902"_s, 60);
+    Type_Keys(box, u"6902"_s, 60);
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->count(), 1);
     QVERIFY2(list->item(0)->text().endsWith(u"7.50 >"_s), qPrintable(list->item(0)->text()));
     // Down and Enter read the chosen item into the count.
-    QTest::keyClick(box, Qt::Key_Down);
-    QTest::keyClick(box, Qt::Key_Return);
+    Press_Key(box, Qt::Key_Down);
+    Press_Key(box, Qt::Key_Return);
     QCOMPARE(shape(), u"2:1"_s);
     QCOMPARE(lines().at(0).KU_CUN_SHU_LIANG, *Money::parse(u"7.5"));
     QVERIFY(box->text().isEmpty());

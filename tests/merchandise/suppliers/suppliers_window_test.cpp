@@ -5,6 +5,7 @@
 #include "merchandise/WindowFixture.h"
 #include "merchandise/suppliers/Tform_suppliers.h"
 #include "statistics/history/windows/HistoryWindows.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -214,11 +215,11 @@ void SuppliersWindowTest::sexListAddEntryOpensTheEditor() {
         list->setCurrentRow(1);
         editor->findChild<QAbstractButton*>(u"BitBtn_Add"_s)->click();
         list->setFocus();
-        QTest::keyClick(list, Qt::Key_End);
+        Press_Key(list, Qt::Key_End);
     });
     sex()->setFocus();
     for (int i = 0; i < 3; ++i)
-        QTest::keyClick(sex(), Qt::Key_Down);
+        Press_Key(sex(), Qt::Key_Down);
     QVERIFY(*ran);
     QCOMPARE(caption, u"性别管理"_s);
     QCOMPARE(m_m->prompts().inputs, QStringList{u"请输入性别名称："_s});

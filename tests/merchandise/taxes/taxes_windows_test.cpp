@@ -3,6 +3,7 @@
 #include "merchandise/WindowFixture.h"
 #include "merchandise/taxes/Tform_add_tax.h"
 #include "merchandise/taxes/Tform_taxes.h"
+#include "support/WindowKeys.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -158,10 +159,10 @@ void TaxesWindowsTest::dialogAddsInARow() {
     dialog.show();
     for (const auto& [name, rate] : {std::pair{u"VAT"_s, u"13"_s}, std::pair{u"GST"_s, u"6"_s}}) {
         dialog.Edit_MING_CHENG->setFocus();
-        QTest::keyClicks(dialog.Edit_MING_CHENG, name);
-        QTest::keyClick(dialog.Edit_MING_CHENG, Qt::Key_Return);
+        Type_Keys(dialog.Edit_MING_CHENG, name);
+        Press_Key(dialog.Edit_MING_CHENG, Qt::Key_Return);
         QCOMPARE(dialog.focusWidget(), dialog.Edit_SHUI_LV);
-        QTest::keyClicks(dialog.Edit_SHUI_LV, rate);
+        Type_Keys(dialog.Edit_SHUI_LV, rate);
         dialog.BitBtn_OK->click();
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.Edit_MING_CHENG->text(), QString());
@@ -209,7 +210,7 @@ void TaxesWindowsTest::dialogEditsTheListsRow() {
     QCOMPARE(m_m->scalar(u"SELECT SHUI_LV2 FROM SHANG_PIN_BIAO"_s).toString(), u"Vat"_s);
     QCOMPARE(taxes.currentValue(u"MING_CHENG"_s).toString(), u"Vat"_s);
     // The settings window's add button opens the dialog modally; Esc leaves it, writing nothing.
-    const auto ran = onNextModal([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    const auto ran = onNextModal([](QDialog* d) { Press_Key(d, Qt::Key_Escape); });
     Tform_add_tax::Open(m_m->f->context, taxes, Tform_add_tax::Mode::Add);
     QVERIFY(*ran);
     QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 2);

@@ -5,6 +5,7 @@
 #include "pos_devices/stored/StoredSales.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/SalesFixture.h"
+#include "support/WindowKeys.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -73,7 +74,7 @@ private:
     QString memo() const {
         return ShellFixture::control<QPlainTextEdit>(m_window, QStringLiteral("Memo1"))->toPlainText();
     }
-    void press(int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); }
+    void press(int key) { Press_Key(QApplication::focusWidget(), Qt::Key(key)); }
     void useTill(const QString& till);
     QString printed(qsizetype size);
 
@@ -185,14 +186,14 @@ void ReprintWindowTest::searchClearsWhatIsNotListed() {
     // cleared and the text box keeps the receipt shown.
     for (const char* typed : {"104", "99", "99999999999"}) {
         edit->clear();
-        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        Type_Keys(edit, QString::fromLatin1(typed));
         press(Qt::Key_Return);
         QCOMPARE(edit->text(), QString());
         QCOMPARE(memo(), shown(102));
     }
     QCOMPARE(m_f->prompts.messages.size(), 1);
 
-    QTest::keyClicks(edit, QStringLiteral("1a0-1 "));
+    Type_Keys(edit, QStringLiteral("1a0-1 "));
     QCOMPARE(edit->text(), u"101");
     press(Qt::Key_Enter);
     QCOMPARE(memo(), shown(101));
@@ -245,7 +246,7 @@ void ReprintWindowTest::salesWindowOpensIt() {
     sales->findChild<QPushButton*>(QStringLiteral("BitBtn_Show_Receipt"))->click();
     QCOMPARE(watcher.numbers, QStringList({QStringLiteral("103")}));
     sales->Edit_Barcode->setFocus();
-    QTest::keyClick(sales->Edit_Barcode, Qt::Key_PageUp);
+    Press_Key(sales->Edit_Barcode, Qt::Key_PageUp);
     QCOMPARE(watcher.numbers, QStringList({QStringLiteral("103"), QStringLiteral("103")}));
 }
 

@@ -14,6 +14,7 @@
 #include "statistics/daily/windows/DailyWindows.h"
 #include "statistics/daily/windows/Tform_end_of_day.h"
 #include "support/PdfTools.h"
+#include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -261,9 +262,9 @@ void DailyWindowTest::keysActOnce() {
     QSignalSpy opened(&m_window->receipts(), &TableQuery::opened);
     auto* cashier = child<QComboBox>(u"ComboBox_Cashier"_s);
     cashier->setFocus();
-    QTest::keyClick(cashier, Qt::Key_F1);
+    Press_Key(cashier, Qt::Key_F1);
     QCOMPARE(opened.count(), 1);
-    QTest::keyClick(cashier, Qt::Key_Return);
+    Press_Key(cashier, Qt::Key_Return);
     QCOMPARE(opened.count(), 2);
     QCOMPARE(QApplication::focusWidget(), child<QComboBox>(u"ComboBox_Salesman"_s));
     // The filter combos take the focus colour; the date preset and the date boxes do not.
@@ -279,7 +280,7 @@ void DailyWindowTest::keysActOnce() {
     preset->setCurrentText(u"所有"_s);
     QCOMPARE(opened.count(), 2);
     QVERIFY(!preset->isEditable());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Press_Key(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
     QTRY_VERIFY(!m_window || !m_window->isVisible());
 }

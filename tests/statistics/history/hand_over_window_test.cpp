@@ -1,6 +1,7 @@
 #include "core/windows/Openers.h"
 #include "statistics/history/HistoryFixture.h"
 #include "statistics/history/windows/Tform_hand_over.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QApplication>
@@ -37,11 +38,11 @@ private:
         QLineEdit* e = edit(u"Edit_SHI_JIAO_JIN_E"_s);
         e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, text);
+        Type_Keys(e, text);
     }
     void press(QWidget* w, Qt::Key key) {
         w->setFocus();
-        QTest::keyClick(w, key);
+        Press_Key(w, key);
     }
     int storedRows() { return m_f->db().scalar(u"SELECT COUNT(*) FROM JIAO_BAN_BIAO"_s).toInt(); }
 

@@ -3,6 +3,7 @@
 #include "statistics/history/HistoryFixture.h"
 #include "statistics/history/windows/Tform_hand_over.h"
 #include "statistics/history/windows/Tform_handovers.h"
+#include "support/WindowKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,7 +43,7 @@ private:
     void press(const QString& control, Qt::Key key) {
         auto* w = HistoryFixture::child<QWidget>(m_window, control);
         w->setFocus();
-        QTest::keyClick(w, key);
+        Press_Key(w, key);
     }
     void menu(const QString& item) {
         auto* popup = HistoryFixture::child<QMenu>(m_window, u"PopupMenu_DBGrid_JIAO_BAN_BIAO"_s);

@@ -4,6 +4,7 @@
 #include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
 #include "statistics/history/HistoryFixture.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ private:
     void press(const QString& control, Qt::Key key) {
         auto* w = HistoryFixture::child<QWidget>(m_window, control);
         w->setFocus();
-        QTest::keyClick(w, key);
+        Press_Key(w, key);
     }
     // Sets the dates and searches with F1.
     void searchDates(const QDate& min, const QDate& max) {

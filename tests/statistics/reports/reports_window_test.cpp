@@ -12,6 +12,7 @@
 #include "statistics/reports/windows/ReportPage.h"
 #include "statistics/reports/windows/ReportsWindows.h"
 #include "statistics/reports/windows/Tform_reports.h"
+#include "support/WindowKeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -159,7 +160,7 @@ void ReportsWindowTest::enterSearchesOnceAndMovesOn() {
     category->setCurrentText(u"饮料"_s);
     category->setFocus();
     QSignalSpy opened(&list(u"ZQuery_Top_Sale_Items"_s), &TableQuery::opened);
-    QTest::keyClick(category, Qt::Key_Return);
+    Press_Key(category, Qt::Key_Return);
     QCOMPARE(opened.count(), 1);
     QCOMPARE(list(u"ZQuery_Top_Sale_Items"_s).rowCount(), 2);
     QCOMPARE(total(u"Edit_Sales_Quantity"_s), u"4.00"_s);
@@ -221,8 +222,13 @@ void ReportsWindowTest::countThatIsNoNumberIsRefused() {
     QCOMPARE(list(u"ZQuery_inventorys"_s).rowCount(), 3);
     auto* count = child<QComboBox>(u"ComboBox_Record_Count6"_s);
     // Typed, other characters than digits do not get in.
+    QVERIFY(Wait_Until_Active(count->window()));
+    count->setFocus();
     count->lineEdit()->selectAll();
-    QTest::keyClicks(count->lineEdit(), u"2x;"_s);
+    Type_Keys(count, u"2x;"_s);
+    // The list completes the 2 to its 20; Delete keeps what was typed.
+    QCOMPARE(count->currentText(), u"20"_s);
+    Press_Key(count, Qt::Key_Delete);
     QCOMPARE(count->currentText(), u"2"_s);
     child<QPushButton>(u"BitBtn_Search_Inventorys"_s)->click();
     QCOMPARE(list(u"ZQuery_inventorys"_s).rowCount(), 2);
@@ -392,7 +398,7 @@ void ReportsWindowTest::rateShowsPercentAndEscCloses() {
     QVERIFY(!child<QWidget>(u"ComboBox_Order_By4"_s)->isVisibleTo(m_window));
     m_window->show();
     child<QComboBox>(u"ComboBox_Category3"_s)->setFocus();
-    QTest::keyClick(child<QComboBox>(u"ComboBox_Category3"_s), Qt::Key_Escape);
+    Press_Key(child<QComboBox>(u"ComboBox_Category3"_s), Qt::Key_Escape);
     QVERIFY(m_window.isNull() || !m_window->isVisible());
 }
 
@@ -422,14 +428,14 @@ void ReportsWindowTest::insideTheMainWindow() {
     main.activateWindow();
     child<QComboBox>(u"ComboBox_Category5"_s)->setFocus();
     QSignalSpy sales(&list(u"ZQuery_Top_Sale_Items"_s), &TableQuery::opened);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    Press_Key(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
     // The accelerator clicks its button after a short flash.
     QTRY_COMPARE(m_window->currentPage(), m_window->page(Top_Sale_Items));
     QTRY_COMPARE(sales.count(), 1);
     QTest::qWait(50);
     QCOMPARE(sales.count(), 1);
     // Alt+E is the employees page's, not the close button's (whose caption underlines E too).
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    Press_Key(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
     QTRY_COMPARE(m_window->currentPage(), m_window->page(Top_Employees));
     QVERIFY(m_window->isVisible());
     // Closed, the window is freed; the next opening starts afresh.

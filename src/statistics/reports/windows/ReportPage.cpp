@@ -70,7 +70,11 @@ void setTypable(QComboBox* combo, bool typable) {
     combo->setEditable(typable);
     if (!typable || combo->lineEdit()->property("digitKeys").toBool())
         return;
-    combo->lineEdit()->installEventFilter(new DigitKeys(combo->lineEdit()));
+    // The combo box holds the focus and hands its keys to the line edit directly, past the
+    // line edit's filters: the filter sits on both.
+    auto* digits = new DigitKeys(combo->lineEdit());
+    combo->installEventFilter(digits);
+    combo->lineEdit()->installEventFilter(digits);
     combo->lineEdit()->setProperty("digitKeys", true);
     combo->setInsertPolicy(QComboBox::NoInsert);
 }

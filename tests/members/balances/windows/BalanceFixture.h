@@ -4,6 +4,7 @@
 #include "core/report/DefaultReports.h"
 #include "members/balances/windows/BalanceWindows.h"
 #include "support/ModalStep.h"
+#include "support/WindowKeys.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -41,7 +42,7 @@ struct BalanceFixture : PaymentFixture {
 
     // The key typed into the dialog's control with the focus.
     static void pressIn(QWidget* dialog, int k) {
-        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key(k));
+        Press_Key(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key(k));
     }
 
     // The key typed into whatever has the focus (the modal dialog or the active window when
@@ -54,6 +55,6 @@ struct BalanceFixture : PaymentFixture {
             target = QApplication::activeWindow();
         if (!target)
             qFatal("no window takes the key");
-        QTest::keyClick(target, Qt::Key(k));
+        Press_Key(target, Qt::Key(k));
     }
 };

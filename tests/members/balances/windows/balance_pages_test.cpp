@@ -3,6 +3,7 @@
 #include "members/balances/windows/MemberRechargePage.h"
 #include "members/balances/windows/Tform_point_change.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QDateEdit>
@@ -393,8 +394,8 @@ void BalancePagesTest::amountsOnTheCustomerDisplay() {
     m_f->context.settings().Display_Enabled = true;
     m_recharge->SpeedButton_Member_ChargeClick();
     shown.clear();
-    QTest::keyClick(m_recharge->Edit_Jiao_Fei_Jin_E, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(m_recharge->Edit_Jiao_Fei_Jin_E, u"8"_s);
+    Press_Key(m_recharge->Edit_Jiao_Fei_Jin_E, Qt::Key_A, Qt::ControlModifier);
+    Type_Keys(m_recharge->Edit_Jiao_Fei_Jin_E, u"8"_s);
     QCOMPARE(shown, (QStringList{u"fff/-1"_s, u"8/2"_s}));
     // Leaving the input writes the amount with two decimals.
     m_recharge->Edit_Zeng_Song_Jin_E->setFocus();

@@ -6,6 +6,7 @@
 #include "members/balances/windows/MemberRechargePage.h"
 #include "members/window/MemberWindows.h"
 #include "members/window/Tform_members.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QAbstractButton>
@@ -48,7 +49,7 @@ private:
     QWidget* page() const { return m_window->pages()->currentWidget(); }
     QWidget* focus() const { return QApplication::focusWidget(); }
     // A key into the control with the focus.
-    void key(Qt::Key k) { QTest::keyClick(focus(), k); }
+    void key(Qt::Key k) { Press_Key(focus(), k); }
     Money listed(const char* column) {
         return toMoney(m_window->list().currentValue(QString::fromLatin1(column)));
     }
@@ -96,12 +97,12 @@ void MembersWindowPagesTest::rechargeByKeys() {
     QCOMPARE(r.Edit_Chong_Zhi_Ka_Hao->text(), u"VIP001"_s);
     QCOMPARE(focus(), r.Edit_Jiao_Fei_Jin_E);
     QApplication::processEvents();  // the amount is selected once it has the focus
-    QTest::keyClicks(focus(), u"100"_s);
+    Type_Keys(focus(), u"100"_s);
     key(Qt::Key_Return);
     QCOMPARE(focus(), r.Edit_Zeng_Song_Jin_E);
     QCOMPARE(r.Edit_Jiao_Fei_Jin_E->text(), u"100.00"_s);
     QApplication::processEvents();
-    QTest::keyClicks(focus(), u"20"_s);
+    Type_Keys(focus(), u"20"_s);
     key(Qt::Key_Return);
     QCOMPARE(focus(), r.Edit_Bei_Zhu2);
     key(Qt::Key_Return);
@@ -116,7 +117,7 @@ void MembersWindowPagesTest::rechargeByKeys() {
 
     m_window->findChild<QToolButton*>(u"SpeedButton_Member_Charge"_s)->click();
     QApplication::processEvents();
-    QTest::keyClicks(focus(), u"100"_s);
+    Type_Keys(focus(), u"100"_s);
     int payments = 0;
     BalanceFixture::whenModal<Tform_payment>([&](Tform_payment* pay) {
         ++payments;
@@ -140,7 +141,7 @@ void MembersWindowPagesTest::pointsByKeys() {
     QCOMPARE(p.LabelInformation1->text(), u"会员姓名：张三     可用积分：100.00"_s);
     p.Edit_Dui_Huan_Ji_Fen->setFocus();
     p.Edit_Dui_Huan_Ji_Fen->selectAll();
-    QTest::keyClicks(focus(), u"12.5"_s);
+    Type_Keys(focus(), u"12.5"_s);
     key(Qt::Key_Return);
     QCOMPARE(focus(), p.Edit_Dui_Huan_Nei_Rong);
     p.Edit_Dui_Huan_Nei_Rong->insert(u"雨伞"_s);

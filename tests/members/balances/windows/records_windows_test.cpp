@@ -8,6 +8,7 @@
 #include "members/balances/windows/Tform_member_records.h"
 #include "members/balances/windows/Tform_point_change.h"
 #include "support/PdfTools.h"
+#include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
 #include <QAction>
@@ -209,7 +210,7 @@ void RecordsWindowsTest::pointsDialogFromTheRecords() {
     BalanceFixture::whenModal<Tform_point_change>([&](Tform_point_change* d) {
         line = d->LabelInformation1->text();
         QCOMPARE(QApplication::focusWidget(), d->Edit_Dui_Huan_Ji_Fen);
-        QTest::keyClicks(d->Edit_Dui_Huan_Ji_Fen, u"10.5"_s);
+        Type_Keys(d->Edit_Dui_Huan_Ji_Fen, u"10.5"_s);
         BalanceFixture::press(Qt::Key_Return);  // to the goods
         d->Edit_Dui_Huan_Nei_Rong->insert(u"雨伞"_s);
         BalanceFixture::press(Qt::Key_Return);  // to the date
@@ -239,7 +240,7 @@ void RecordsWindowsTest::withoutTheExchangeTable() {
     bool goodsShown = true;
     BalanceFixture::whenModal<Tform_point_change>([&](Tform_point_change* d) {
         goodsShown = d->Edit_Dui_Huan_Nei_Rong->isVisible() || d->DateEdit1->isVisible();
-        QTest::keyClicks(d->Edit_Dui_Huan_Ji_Fen, u"40"_s);
+        Type_Keys(d->Edit_Dui_Huan_Ji_Fen, u"40"_s);
         BalanceFixture::press(Qt::Key_Return);  // no date: straight to the button
         QCOMPARE(QApplication::focusWidget(), d->BitBtn_Point_Change);
         BalanceFixture::press(Qt::Key_Return);
@@ -302,8 +303,8 @@ void RecordsWindowsTest::anEmptiedEndDateFindsNothing() {
     QVERIFY(w);
     auto* max = child<QDateEdit>(w, "DateEdit_Max");
     max->setFocus();
-    QTest::keyClick(max, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(max, Qt::Key_Backspace);
+    Press_Key(max, Qt::Key_A, Qt::ControlModifier);
+    Press_Key(max, Qt::Key_Backspace);
     child<QLineEdit>(w, "Edit_Card_Id")->setFocus();
     QCOMPARE(max->date(), QDate(1899, 12, 30));
     QCOMPARE(max->text().trimmed(), QString());
@@ -314,10 +315,10 @@ void RecordsWindowsTest::anEmptiedEndDateFindsNothing() {
     // The emptied input takes a typed date again, and a step (the arrow keys here move between
     // the inputs; the spin buttons and the wheel step) starts from today.
     max->setFocus();
-    QTest::keyClicks(max, u"20240501"_s);
+    Type_Keys(max, u"20240501"_s);
     QCOMPARE(max->date(), QDate(2024, 5, 1));
-    QTest::keyClick(max, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(max, Qt::Key_Backspace);
+    Press_Key(max, Qt::Key_A, Qt::ControlModifier);
+    Press_Key(max, Qt::Key_Backspace);
     max->stepUp();
     QCOMPARE(max->date(), QDate::currentDate());
 }

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "support/WindowWait.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest>
+
+// Keys pressed the way a window system delivers them: to the top-level window's QWindow, which
+// runs the shortcuts and the application's event filters and then hands the same event to its
+// focused control (or to the popup that is open). Typing straight into a control
+// (Press_Key(widget, ...)) skips the window step and so hides faults that a real display
+// shows; use these wherever a window's keys are tested.
+
+namespace window_keys_detail {
+
+inline QWindow* Window_Of(QWidget* control) {
+    QWidget* top = control->window();
+    if (!top->windowHandle())
+        top->winId();
+    return top->windowHandle();
+}
+
+// Gives `control` the focus in an active top-level window, as a click or Tab would have.
+inline QWindow* Focus(QWidget* control) {
+    QWidget* top = control->window();
+    // The window a person types into is the active one: a window manager activates the window
+    // under a dialog that closes, the offscreen platform does not. Activating runs the events
+    // waiting meanwhile, so a test that waits for a dialog the key opens looks for it
+    // repeatedly (Run_On_Modal) rather than once. A window behind a modal dialog or an open
+    // popup stays as it is: the key then goes where the window system would send it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!top->isActiveWindow() && !QApplication::activePopupWidget() && (!modal || modal == top))
+        Wait_Until_Active(top, 5000);
+    if (control != top && !control->hasFocus())
+        control->setFocus(Qt::OtherFocusReason);
+    return Window_Of(control);
+}
+
+inline QString Text_Of(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::ControlModifier)
+        return {};
+    const char ascii = QTest::keyToAscii(key);
+    if (!ascii)
+        return {};
+    const QChar c = QChar::fromLatin1(ascii);
+    return QString((modifiers & Qt::ShiftModifier) ? c.toUpper() : c);
+}
+
+inline void Send(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                 const QString& text, bool autoRepeat) {
+    qt_handleKeyEvent(window, type, key, modifiers, text, autoRepeat, 1);
+    QApplication::processEvents();
+}
+
+// The modifier keys themselves, pressed before and released after the key, as on a keyboard.
+inline const QList<QPair<Qt::KeyboardModifier, Qt::Key>>& Modifier_Keys() {
+    static const QList<QPair<Qt::KeyboardModifier, Qt::Key>> keys{{Qt::ShiftModifier, Qt::Key_Shift},
+                                                                  {Qt::ControlModifier, Qt::Key_Control},
+                                                                  {Qt::AltModifier, Qt::Key_Alt}};
+    return keys;
+}
+
+}  // namespace window_keys_detail
+
+// Presses and releases `key` with `modifiers` in `control`'s window, `control` holding the focus.
+// A key that opens a modal dialog returns once the dialog is closed, as QTest's clicks do.
+inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    using namespace window_keys_detail;
+    QPointer<QWindow> window = Focus(control);
+    Qt::KeyboardModifiers held;
+    for (const auto& [flag, modifierKey] : Modifier_Keys()) {
+        if (modifiers & flag) {
+            Send(window, QEvent::KeyPress, modifierKey, held, {}, false);
+            held |= flag;
+        }
+    }
+    const QString text = Text_Of(key, modifiers);
+    Send(window, QEvent::KeyPress, key, modifiers, text, false);
+    if (!window)
+        return;
+    Send(window, QEvent::KeyRelease, key, modifiers, text, false);
+    for (auto it = Modifier_Keys().rbegin(); it != Modifier_Keys().rend() && window; ++it) {
+        if (modifiers & it->first) {
+            Send(window, QEvent::KeyRelease, it->second, held, {}, false);
+            held &= ~it->first;
+        }
+    }
+}
+
+inline void Press_Key(QWidget* control, char key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Press_Key(control, QTest::asciiToKey(key), modifiers);
+}
+
+// Keeps `key` held down until the keyboard has repeated it `repeats` times: one press, then the
+// repeated release and press pairs that X delivers (each marked as auto-repeated), then the release.
+inline void Hold_Key(QWidget* control, Qt::Key key, int repeats) {
+    using namespace window_keys_detail;
+    QPointer<QWindow> window = Focus(control);
+    const QString text = Text_Of(key, Qt::NoModifier);
+    Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false);
+    for (int i = 0; i < repeats && window; ++i) {
+        Send(window, QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+        if (window)
+            Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, true);
+    }
+    if (window)
+        Send(window, QEvent::KeyRelease, key, Qt::NoModifier, text, false);
+}
+
+// Types `text` into `control` through its window, one key per character; `holdMs` keeps each key
+// down that long (a person holds a key 35 ms or more, a barcode scanner less).
+inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
+    using namespace window_keys_detail;
+    QPointer<QWindow> window = Focus(control);
+    for (const QChar c : text) {
+        if (!window)
+            return;
+        // Printable ASCII keys carry the code of their (upper-case) character.
+        const int key = c.unicode() > 32 && c.unicode() < 127 ? int(c.toUpper().unicode())
+                        : c == u' '                           ? int(Qt::Key_Space)
+                                                              : int(Qt::Key_unknown);
+        Send(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false);
+        if (holdMs > 0)
+            QTest::qWait(holdMs);
+        if (window)
+            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false);
+    }
+}
