@@ -78,29 +78,24 @@ void MemberRechargePage::build() {
     RadioButton_Chu_Zhi_Ka->setProperty("help", QStringLiteral("点击选中此按钮，进行会员储值卡充值交费。"));
     GroupBox_CHU_ZHI_KA = new QGroupBox(Panel_Center1);
     GroupBox_CHU_ZHI_KA->setObjectName(QStringLiteral("GroupBox_CHU_ZHI_KA"));
-    Edit_Jiao_Fei_Jin_E =
-        input(GroupBox_CHU_ZHI_KA, "Edit_Jiao_Fei_Jin_E",
-              QStringLiteral(
-                  "在此输入储值卡充值交费金额。按Tab或Enter转到下一个输入框,按Shift+Tab转到上一个输入框。"));
+    // The amount and note inputs' help lines end with the keys that move between them.
+    const QString moves = QStringLiteral("按Tab或Enter转到下一个输入框,按Shift+Tab转到上一个输入框。");
+    Edit_Jiao_Fei_Jin_E = input(GroupBox_CHU_ZHI_KA, "Edit_Jiao_Fei_Jin_E",
+                                QStringLiteral("在此输入储值卡充值交费金额。") + moves);
     Edit_Zeng_Song_Jin_E =
         input(GroupBox_CHU_ZHI_KA, "Edit_Zeng_Song_Jin_E",
-              QStringLiteral("在此输入储值卡充值交费赠送金额。若没有赠送金额，请填写0."
-                             "00。按Tab或Enter转到下一个输入框,按Shift+Tab转到上一个输入框。"));
-    Edit_Bei_Zhu2 = input(
-        GroupBox_CHU_ZHI_KA, "Edit_Bei_Zhu2",
-        QStringLiteral("在此输入充值备注信息。按Tab或Enter转到下一个输入框,按Shift+Tab转到上一个输入框。"));
+              QStringLiteral("在此输入储值卡充值交费赠送金额。若没有赠送金额，请填写0.00。") + moves);
+    Edit_Bei_Zhu2 =
+        input(GroupBox_CHU_ZHI_KA, "Edit_Bei_Zhu2", QStringLiteral("在此输入充值备注信息。") + moves);
     RadioButton_Ji_Ci_Ka = new QRadioButton(QStringLiteral("计次卡交费"), Panel_Center1);
     RadioButton_Ji_Ci_Ka->setObjectName(QStringLiteral("RadioButton_Ji_Ci_Ka"));
     RadioButton_Ji_Ci_Ka->setProperty("help", QStringLiteral("点击选中此按钮，进行会员计次卡充值交费。"));
     GroupBox_JI_CI_KA = new QGroupBox(Panel_Center1);
     GroupBox_JI_CI_KA->setObjectName(QStringLiteral("GroupBox_JI_CI_KA"));
-    Edit_Ke_Yong_Ci_Shu = input(
-        GroupBox_JI_CI_KA, "Edit_Ke_Yong_Ci_Shu",
-        QStringLiteral(
-            "在此输入本次充值可用服务次数。按Tab或Enter转到下一个输入框,按Shift+Tab转到上一个输入框。"));
-    Edit_Jiao_Fei_Jin_E1 = input(
-        GroupBox_JI_CI_KA, "Edit_Jiao_Fei_Jin_E1",
-        QStringLiteral("在此输入计次卡充值金额。按Tab或Enter转到下一个输入框,按Shift+Tab转到上一个输入框。"));
+    Edit_Ke_Yong_Ci_Shu = input(GroupBox_JI_CI_KA, "Edit_Ke_Yong_Ci_Shu",
+                                QStringLiteral("在此输入本次充值可用服务次数。") + moves);
+    Edit_Jiao_Fei_Jin_E1 =
+        input(GroupBox_JI_CI_KA, "Edit_Jiao_Fei_Jin_E1", QStringLiteral("在此输入计次卡充值金额。") + moves);
     Edit_Bei_Zhu1 = input(GroupBox_JI_CI_KA, "Edit_Bei_Zhu1",
                           QStringLiteral("在此输入计次卡充值备注信息。按Tab或Enter转到下一个输入框。"));
     auto fill = [](QGroupBox* box, std::initializer_list<std::pair<QString, QLineEdit*>> rows) {
