@@ -154,14 +154,32 @@ QString XSession::activeTitle() {
     return title;
 }
 
+QSize XSession::windowSize(const QString& window) {
+    QString shell;
+    if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, 5000, &shell))
+        return {};
+    QSize size;
+    for (const QString& line : shell.split(u'\n')) {
+        if (line.startsWith(u"WIDTH="))
+            size.setWidth(line.mid(6).toInt());
+        else if (line.startsWith(u"HEIGHT="))
+            size.setHeight(line.mid(7).toInt());
+    }
+    return size;
+}
+
 bool XSession::waitActive(const QString& titlePattern, int timeoutMs, QString* window) {
     const QDeadlineTimer deadline(timeoutMs);
-    // First the window itself, then its activation by the window manager.
-    if (!xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), titlePattern},
-                 int(deadline.remainingTime()))) {
-        m_error = QStringLiteral("no window \"%1\" (active: \"%2\")").arg(titlePattern, activeTitle());
-        return false;
+    // First the window itself, then its activation by the window manager. A search fails at
+    // once when a window it looks at is destroyed meanwhile: it is tried again.
+    const QStringList search{QStringLiteral("search"), QStringLiteral("--sync"),
+                             QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern};
+    while (!xdotool(search, int(deadline.remainingTime()))) {
+        if (deadline.hasExpired()) {
+            m_error = QStringLiteral("no window \"%1\" (active: \"%2\")").arg(titlePattern, activeTitle());
+            return false;
+        }
+        QThread::msleep(100);
     }
     const QRegularExpression title(titlePattern);
     QString seen;

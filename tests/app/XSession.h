@@ -36,6 +36,8 @@ public:
     // Waits until the window with this id is active again (a message box may share its title).
     bool waitActiveWindow(const QString& window, int timeoutMs = 20000);
     QString activeTitle();
+    // The size of a window's own area, without the frame the window manager puts around it.
+    QSize windowSize(const QString& window);
     // Presses and releases each key in turn (xdotool key names: "Return", "F2", "asterisk").
     bool keys(const QStringList& names);
     // Types `text`, holding each key `holdMs` milliseconds as a person does (a scanner types

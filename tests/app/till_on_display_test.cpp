@@ -97,6 +97,12 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
     QString mainWindow;
     QVERIFY(step(x.waitActive(Main_Window, 60000, &mainWindow)));
+    // The maximised main window and its title bar fit the screen, also one of 800 x 600.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        x.windowSize(mainWindow).height() < screen.height(),
+        qPrintable(
+            QStringLiteral("the main window is %1 pixels high").arg(x.windowSize(mainWindow).height())),
+        10000);
 
     // The home panel's S opens the sales window; a scanner types each barcode and Enter.
     QVERIFY(step(x.keys({QStringLiteral("s")})));
@@ -125,7 +131,8 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.type(QStringLiteral("guest1"))));
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
-    QVERIFY(QFile::exists(station.paths().path(QStringLiteral("orders/guest1.ord"))));
+    // The window manager may activate the main window before the program has written the file.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(station.paths().path(QStringLiteral("orders/guest1.ord"))), 10000);
     QVERIFY(step(x.keys({QStringLiteral("F8")})));
     QVERIFY(step(x.waitActive(QStringLiteral("^取单"))));
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
