@@ -8,7 +8,7 @@ packages=(
   libcups2-dev cups cups-client cups-bsd cups-filters
   libzint-dev libicu-dev
   fonts-wqy-microhei
-  xvfb xauth poppler-utils zbar-tools clang-format
+  xvfb xauth openbox xdotool imagemagick poppler-utils zbar-tools clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include "core/base/StationPaths.h"
 #include "core/db/DatabaseCreator.h"
 #include "core/employees/EmployeeWindows.h"
+#include "core/logic/HelpFiles.h"
 #include "core/logic/ProductTexts.h"
 #include "core/report/DefaultReports.h"
 #include "core/windows/PosApplication.h"
@@ -57,6 +58,7 @@ int main(int argc, char* argv[]) {
     paths.ensureFolder(QStringLiteral("privates"));
     paths.ensureFolder(QStringLiteral("orders"));
     installDefaultReports(paths);
+    HelpFiles::Install_Help_Files(paths);
     QString error;
     // The default database is created before the login window asks for it.
     if (!DatabaseCreator::ensureDefaultDatabase(paths, ConnectionSettings::read(paths), &error)) {

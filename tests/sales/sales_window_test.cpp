@@ -1,4 +1,6 @@
 #include "SalesFixture.h"
+#include "core/base/WholeFile.h"
+#include "core/logic/HelpFiles.h"
 #include "core/windows/Tform_main.h"
 #include "sales/windows/LineEntryController.h"
 #include "sales/windows/SaleDocument.h"
@@ -67,6 +69,7 @@ private slots:
     void paidSaleIsNotDeleted();
     void tillBoxKeepsFileAndLines();
     void keyListFromFiles();
+    void freshStationShowsTheShippedKeyList();
     void totalGoesToTheCustomerDisplay();
     void looksAreAppliedAndStored();
     void locksKeepBoxesBetweenSales();
@@ -456,6 +459,34 @@ void SalesWindowTest::keyListFromFiles() {
     QVERIFY(w->Memo_Keys->isHidden());
 }
 
+// The program copies its key list into a fresh station folder; a shop's own list is kept.
+void SalesWindowTest::freshStationShowsTheShippedKeyList() {
+    m_f->setUpStation();
+    const QString file = m_f->t.paths().path(QStringLiteral("key.txt"));
+    QVERIFY(!QFile::exists(file));
+    QString error;
+    QCOMPARE(HelpFiles::Install_Help_Files(m_f->t.paths(), &error),
+             (QStringList{QStringLiteral("fguide.txt"), QStringLiteral("key.txt")}));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    Tform_sales* w = m_f->open();
+    const QString shown = w->Memo_Keys->toPlainText();
+    QFile shipped(HelpFiles::Shipped_Folder() + QStringLiteral("/key.txt"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QCOMPARE(shown, QString::fromUtf8(shipped.readAll()));
+    // Every function key of the window is listed.
+    for (int n = 1; n <= 12; ++n)
+        QVERIFY2(shown.contains(QStringLiteral("\nF%1 ").arg(n)), qPrintable(QStringLiteral("F%1").arg(n)));
+    for (const char* key : {"\nEnd ", "\nEsc ", "\nAlt+S ", "\nAlt+H ", "\n*  "})
+        QVERIFY2(shown.contains(QString::fromLatin1(key)), key);
+    QVERIFY(!w->Memo_Keys->isHidden());
+    w->close();
+    QTRY_VERIFY(!m_f->window);
+
+    QVERIFY(Write_Whole_File(file, "F4 本店清空\n"));
+    QVERIFY(HelpFiles::Install_Help_Files(m_f->t.paths()).isEmpty());
+    QCOMPARE(m_f->open()->Memo_Keys->toPlainText(), u"F4 本店清空\n");
+}
+
 void SalesWindowTest::totalGoesToTheCustomerDisplay() {
     m_f->setUpStation();
     m_f->addItem(1, QStringLiteral("111"), QStringLiteral("牙刷"), 12.5);
@@ -602,12 +633,7 @@ void SalesWindowTest::screenshots() {
                  QStringLiteral("盒"), QStringLiteral("250ml"));
     m_f->addItem(4, QStringLiteral("6954767412573"), QStringLiteral("得力中性笔"), 1.5, 0.8, 200,
                  QStringLiteral("支"), QStringLiteral("0.5mm"));
-    QFile keys(m_f->t.paths().path(QStringLiteral("key.txt")));
-    QVERIFY(keys.open(QIODevice::WriteOnly));
-    keys.write(
-        "F1  条码输入\nF2  会员\nF3  送货\nF4  清空\nF5  新会员\nF6  无码销售\nF7  挂单\nF8  取单\n"
-        "F9  退换货\nEnd 结账\nEsc 清除/关闭\n*  修改数量\n+  数量加一\n-  数量减一\n");
-    keys.close();
+    HelpFiles::Install_Help_Files(m_f->t.paths());
     for (const auto& [w, h] : {std::pair{1366, 768}, std::pair{800, 600}}) {
         // The window as the cashier sees it: embedded in the main window.
         Tform_main main(m_f->context);

@@ -3,7 +3,6 @@
 #include "core/windows/InputHelpers.h"
 #include "sales/engine/SaleEngine.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,11 +15,11 @@ namespace {
 // Keys held shorter than this come from a scanner: the amount is wiped.
 constexpr qint64 Scanner_Hold_Ms = 30;
 
-// The system's tick count: milliseconds since the computer started.
-qint64 tickCount() {
-    QElapsedTimer clock;
-    clock.start();
-    return clock.msecsSinceReference();
+// When the keyboard sent a key event, in milliseconds: the window system's own time stamp, so
+// that a key held by a person still counts as held when the program was busy and handles its
+// press and release together.
+qint64 tickCount(const QEvent* event) {
+    return qint64(static_cast<const QKeyEvent*>(event)->timestamp());
 }
 
 void setTextColor(QLineEdit* edit, const QColor& color) {
@@ -321,15 +320,18 @@ bool Tform_payment::eventFilter(QObject* watched, QEvent* event) {
             if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
                 InputHelpers::Move_Focus_By_Key(this, key->key(), false))
                 return true;
-            Key_Down_Tick = tickCount();
+            Key_Down_Tick = tickCount(event);
             break;
         }
         case QEvent::KeyRelease:
             if ((edit == Edit_XIAN_JIN_JIN_E || edit == Edit_XIN_YONG_KA_JIN_E ||
                  edit == Edit_CHU_ZHI_KA_JIN_E) &&
                 !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-                Key_Up_Tick = tickCount();
+                Key_Up_Tick = tickCount(event);
                 Key_Hold_Time = Key_Up_Tick - Key_Down_Tick;
+                // The window system's clock wraps (X: every 49 days); a person's key then.
+                if (Key_Hold_Time < 0)
+                    Key_Hold_Time = Scanner_Hold_Ms;
             }
             break;
         case QEvent::FocusIn: {

@@ -1,11 +1,9 @@
 #include "core/report/DefaultReports.h"
 
+#include "core/base/ShippedFiles.h"
 #include "core/base/StationPaths.h"
-#include "core/base/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 // The shipped templates live in this library's resources.
 static void initCoreReportResources() {
@@ -18,24 +16,18 @@ QStringList defaultReportNames() {
 }
 
 QStringList installDefaultReports(const StationPaths& paths, QString* error) {
-    QStringList installed;
     if (!paths.ensureFolder(QStringLiteral("reports"))) {
         if (error)
             *error = QStringLiteral("无法创建文件夹") + paths.path(QStringLiteral("reports"));
-        return installed;
+        return {};
     }
-    for (const QString& name : defaultReportNames()) {
-        const QString target = paths.path(QStringLiteral("reports/") + name);
-        if (QFileInfo::exists(target))
-            continue;
-        QFile source(QStringLiteral(":/reports/") + name);
-        QString reason;
-        if (!source.open(QIODevice::ReadOnly) || !Write_Whole_File(target, source.readAll(), &reason)) {
-            if (error)
-                *error = QStringLiteral("无法写入报表文件") + target + u'\n' + reason;
-            return installed;
-        }
-        installed << name;
-    }
+    initCoreReportResources();
+    QString failed;
+    QString reason;
+    const QStringList installed =
+        Install_Missing_Files(paths, QStringLiteral(":/reports"), {QStringLiteral("*.lrf")},
+                              QStringLiteral("reports"), &failed, &reason);
+    if (!failed.isEmpty() && error)
+        *error = QStringLiteral("无法写入报表文件") + failed + u'\n' + reason;
     return installed;
 }

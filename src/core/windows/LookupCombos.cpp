@@ -71,7 +71,8 @@ void Set_Entries(QComboBox* combo, const QStringList& entries) {
     combo->clear();
     combo->addItems(entries);
     combo->addItem(ProductTexts::Add_Entry_Text);
-    combo->setCurrentIndex(-1);
+    // The kept text picks its entry again, as when it was chosen from the list.
+    combo->setCurrentIndex(text.isEmpty() ? -1 : int(entries.indexOf(text)));
     combo->setCurrentText(text);
 }
 

@@ -28,7 +28,7 @@ Tform_main::Tform_main(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("form_main"));
     setWindowTitle(ProductTexts::Product_Name);
     QApplication::setApplicationDisplayName(ProductTexts::Product_Name);
-    setMinimumSize(800, 600);
+    fitMinimumToScreen();
     buildClientArea();
     buildMenus();
     buildToolBar();
@@ -143,11 +143,23 @@ QSize Tform_main::Minimum_Size(const QSize& available, const QSize& frame) {
 }
 
 // The window's smallest size is 800 x 600, the smallest screen the program supports; on such
-// a screen the title bar and a task bar take their part, and the window still fits.
-void Tform_main::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
+// a screen the title bar and a task bar take their part, and the window still fits. A window
+// manager frames the window only after it is shown, and keeps a maximised window at least as
+// large as its minimum: the minimum follows the frame once the window has moved into it, and
+// the manager then fits the window to the screen.
+void Tform_main::fitMinimumToScreen() {
     if (QScreen* s = screen())
         setMinimumSize(Minimum_Size(s->availableGeometry().size(), frameGeometry().size() - size()));
+}
+
+void Tform_main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitMinimumToScreen();
+}
+
+void Tform_main::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    fitMinimumToScreen();
 }
 
 void Tform_main::changeEvent(QEvent* event) {

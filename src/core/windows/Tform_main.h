@@ -52,8 +52,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    void fitMinimumToScreen();
     // Page layout (this file)
     void buildClientArea();
     void deleteScratchFiles();

@@ -163,9 +163,12 @@ Tform_members::Tform_members(AppContext& ctx, QWidget* parent)
     LookupCombos::Install_Reference_List(e.ComboBox_GUO_JIA, ctx, QStringLiteral("GUO_JIA"));
     connectCommands();
     grid()->installEventFilter(this);
-    // The window's activation: focus coming into it from elsewhere.
+    // The window's activation: focus coming into it from elsewhere. A drop-down list closing
+    // gives the focus back to its combo before the combo takes the picked entry: refilling the
+    // lists then would lose the pick, so that is no activation.
     m_activation = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (now && isAncestorOf(now) && (!old || !isAncestorOf(old)))
+        if (now && isAncestorOf(now) &&
+            (!old || (!isAncestorOf(old) && old->window()->windowType() != Qt::Popup)))
             FormActivate();
     });
     sendDisplayZero();

@@ -48,6 +48,7 @@ private slots:
     void storedValueDrawsOnTheMember_data();
     void storedValueDrawsOnTheMember();
     void scannerInputIsWiped();
+    void keysHeldWhileTheTillIsBusyAreTyped();
     void displayShowsTheTenders();
     void enterWithAnInvalidAmountPostsNothing();
     void shortPaymentIsRefused();
@@ -265,6 +266,28 @@ void PaymentWindowTest::scannerInputIsWiped() {
     QVERIFY2(cash->text().startsWith(QStringLiteral("0.00")), qPrintable(cash->text()));
     cash->clear();
     PaymentFixture::type(cash, QStringLiteral("150"), true);
+    QCOMPARE(cash->text(), QStringLiteral("150"));
+    QCOMPARE(m_pay->Edit_ZHAO_LING_JIN_E->text(), QStringLiteral("50.00"));
+}
+
+// A person holds each key 80 ms, but the till is busy and handles the presses and releases
+// together afterwards: the keys still count as typed by hand, not scanned.
+void PaymentWindowTest::keysHeldWhileTheTillIsBusyAreTyped() {
+    m_f->ringUp(100);
+    m_pay = m_f->pay();
+    QLineEdit* cash = m_pay->Edit_XIAN_JIN_JIN_E;
+    cash->selectAll();
+    QWindow* window = m_pay->windowHandle();
+    ulong sent = 100000;
+    for (const QChar c : QStringLiteral("150")) {
+        for (const auto& [type, at] : {std::pair{QEvent::KeyPress, sent}, {QEvent::KeyRelease, sent + 80}}) {
+            auto* key = new QKeyEvent(type, c.unicode(), Qt::NoModifier, QString(c));
+            key->setTimestamp(at);
+            QCoreApplication::postEvent(window, key);
+        }
+        sent += 200;
+    }
+    QCoreApplication::processEvents();
     QCOMPARE(cash->text(), QStringLiteral("150"));
     QCOMPARE(m_pay->Edit_ZHAO_LING_JIN_E->text(), QStringLiteral("50.00"));
 }

@@ -1,10 +1,13 @@
 #include "ShellFixture.h"
+#include "core/logic/HelpFiles.h"
+#include "core/logic/ProductTexts.h"
 #include "core/windows/Tform_main.h"
 #include "support/WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -38,6 +41,7 @@ private slots:
     void openerChecksRightBeforeRegistry();
     void missingSubsystemKeepsEntriesDisabled();
     void escAsksBeforeExit();
+    void freshStationShowsTheQuickStartGuide();
     void fitsASmallScreen_data();
     void fitsASmallScreen();
 };
@@ -125,6 +129,28 @@ void MainWindowTest::escAsksBeforeExit() {
     pressKey(&main, Qt::Key_Escape);
     QCOMPARE(f.prompts.questions.size(), 2);
     QVERIFY(!main.isVisible());
+}
+
+// The program copies its quick-start guide into a fresh station folder; the help button shows
+// it with the closing line.
+void MainWindowTest::freshStationShowsTheQuickStartGuide() {
+    ShellFixture f;
+    QVERIFY(!QFile::exists(f.t.paths().path(QStringLiteral("fguide.txt"))));
+    QVERIFY(HelpFiles::Install_Help_Files(f.t.paths()).contains(QStringLiteral("fguide.txt")));
+    Tform_main main(f.context);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    Press_Key(ShellFixture::control<QToolButton>(&main, QStringLiteral("SpeedButton_Helps")), Qt::Key_H);
+    auto* memo = ShellFixture::control<QPlainTextEdit>(&main, QStringLiteral("Memo1"));
+    QVERIFY(memo->isVisible());
+    QFile shipped(HelpFiles::Shipped_Folder() + QStringLiteral("/fguide.txt"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QString guide = QString::fromUtf8(shipped.readAll());
+    QVERIFY(guide.startsWith(QStringLiteral("快速入门")));
+    QVERIFY(memo->toPlainText().startsWith(guide));
+    QVERIFY(memo->toPlainText().endsWith(ProductTexts::Support_Contact + QStringLiteral("。")));
+    ShellFixture::screenshot(&main, QStringLiteral("main_quick_start"));
 }
 
 void MainWindowTest::fitsASmallScreen_data() {

@@ -17,7 +17,9 @@
 #include "sales/windows/Tform_sales.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
+#include "support/WindowWait.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -48,6 +50,8 @@ private slots:
     void cleanup();
     void openersPagesAndRight();
     void addByKeys();
+    void listPickSurvivesReactivation_data();
+    void listPickSurvivesReactivation();
     void copyNewKeepsAllButTheCard();
     void editCarriesTheCard();
     void editClosesDetailWindowsFirst();
@@ -215,6 +219,50 @@ void MembersWindowTest::addByKeys() {
     // Esc on the list closes the window.
     key(u"DBGrid_HUI_YUAN_BIAO"_s, Qt::Key_Escape);
     QTRY_VERIFY(!m_window);
+}
+
+void MembersWindowTest::listPickSurvivesReactivation_data() {
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("sex") << u"ComboBox_XING_BIE"_s << u"XING_BIE"_s;
+    QTest::newRow("level") << u"ComboBox_LEI_XING"_s << u"LEI_XING"_s;
+}
+
+// An entry picked with the mouse stays picked: closing the drop-down list gives the focus back
+// to the window, and the window coming to the front again reads the lists again; a list changed
+// meanwhile shows its new entries, the pick kept.
+void MembersWindowTest::listPickSurvivesReactivation() {
+    QFETCH(QString, combo);
+    QFETCH(QString, column);
+    ReferenceLists::Save_List(m_f->context.db(), column, {u"甲"_s, u"乙"_s, u"丙"_s});
+    QVERIFY(open());
+    click(u"SpeedButton_Add"_s);
+    m_window->show();
+    QVERIFY(Wait_Until_Active(m_window));
+    auto* box = child<QComboBox>(combo);
+    box->setFocus(Qt::TabFocusReason);
+    QCOMPARE(box->count(), 4);  // and "[ 添加 ]"
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    // The mouse picks the second entry (the popup's own control is what is clicked).
+    const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(box->currentText(), u"乙"_s);
+    QCOMPARE(box->currentIndex(), 1);
+
+    ReferenceLists::Save_List(m_f->context.db(), column, {u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s});
+    QWidget other;
+    other.show();
+    QVERIFY(Wait_Until_Active(&other));
+    other.close();
+    QVERIFY(Wait_Until_Active(m_window));
+    QCOMPARE(box->currentText(), u"乙"_s);
+    QCOMPARE(box->currentIndex(), 1);
+    QCOMPARE(box->itemText(3), u"丁"_s);
+    QCOMPARE(m_window->focusWidget(), box);
 }
 
 // 复制新增 (Home) keeps name, level, birthday, amounts and photo and empties the card;

@@ -1,0 +1,230 @@
+#include "XSession.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+
+namespace {
+
+// A child that outlives a killed test would hold a display or the database.
+void dieWithParent() {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+}  // namespace
+
+XSession::~XSession() {
+    stop(m_program, 10000);
+    stop(m_windowManager, 3000);
+    stop(m_server, 3000);
+}
+
+void XSession::stop(QProcess& process, int timeoutMs) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+QProcessEnvironment XSession::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    // Window titles are Chinese: xdotool reads and matches them as UTF-8.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("HOME"), m_dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return env;
+}
+
+void XSession::startChild(QProcess& process, const QString& program, const QStringList& arguments) {
+    process.setChildProcessModifier(dieWithParent);
+    process.start(program, arguments);
+}
+
+bool XSession::start(QSize screen, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_dir.isValid())
+        return fail(QStringLiteral("no temporary folder"));
+    // -displayfd: the server takes the first free display and writes its number to stdout.
+    startChild(m_server, QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    if (!m_server.waitForStarted(10000))
+        return fail(QStringLiteral("Xvfb does not start: ") + m_server.errorString());
+    const QDeadlineTimer deadline(20000);
+    QByteArray number;
+    while (!number.endsWith('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
+        m_server.waitForReadyRead(200);
+        number += m_server.readAllStandardOutput();
+    }
+    if (!number.endsWith('\n'))
+        return fail(QStringLiteral("Xvfb names no display: ") +
+                    QString::fromLocal8Bit(m_server.readAllStandardError()));
+    m_display = u':' + QString::fromLatin1(number.trimmed());
+
+    // The window manager runs its start-up command once it manages the screen.
+    m_windowManager.setProcessEnvironment(environment());
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    startChild(m_windowManager, QStringLiteral("openbox"),
+               {QStringLiteral("--startup"), QStringLiteral("echo wm-ready")});
+    if (!m_windowManager.waitForStarted(10000))
+        return fail(QStringLiteral("openbox does not start: ") + m_windowManager.errorString());
+    QByteArray said;
+    while (!said.contains("wm-ready") && !deadline.hasExpired() &&
+           m_windowManager.state() == QProcess::Running) {
+        m_windowManager.waitForReadyRead(200);
+        said += m_windowManager.readAll();
+    }
+    if (!said.contains("wm-ready"))
+        return fail(QStringLiteral("openbox is not ready: ") + QString::fromLocal8Bit(said));
+    return true;
+}
+
+bool XSession::startProgram(const QString& program, const QStringList& arguments, const QString& logFile,
+                            const QProcessEnvironment& extra, QString* error) {
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(extra);
+    m_program.setProcessEnvironment(env);
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_program.setStandardOutputFile(logFile);
+    startChild(m_program, program, arguments);
+    if (m_program.waitForStarted(10000))
+        return true;
+    if (error)
+        *error = program + QStringLiteral(" does not start: ") + m_program.errorString();
+    return false;
+}
+
+bool XSession::stopProgram(int timeoutMs) {
+    if (m_program.state() == QProcess::NotRunning)
+        return true;
+    m_program.terminate();
+    if (m_program.waitForFinished(timeoutMs))
+        return true;
+    m_program.kill();
+    m_program.waitForFinished(3000);
+    return false;
+}
+
+bool XSession::programRunning() const {
+    return m_program.state() != QProcess::NotRunning;
+}
+
+bool XSession::xdotool(const QStringList& arguments, int timeoutMs, QString* output) {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    startChild(p, QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(3000);
+        m_error =
+            QStringLiteral("xdotool %1 did not finish in %2 ms").arg(arguments.join(u' ')).arg(timeoutMs);
+        return false;
+    }
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        m_error = QStringLiteral("xdotool %1: %2")
+                      .arg(arguments.join(u' '), QString::fromUtf8(p.readAllStandardError()));
+        return false;
+    }
+    return true;
+}
+
+QString XSession::activeTitle() {
+    QString title;
+    xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, 5000, &title);
+    return title;
+}
+
+QSize XSession::windowSize(const QString& window) {
+    QString shell;
+    if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, 5000, &shell))
+        return {};
+    QSize size;
+    for (const QString& line : shell.split(u'\n')) {
+        if (line.startsWith(u"WIDTH="))
+            size.setWidth(line.mid(6).toInt());
+        else if (line.startsWith(u"HEIGHT="))
+            size.setHeight(line.mid(7).toInt());
+    }
+    return size;
+}
+
+bool XSession::waitActive(const QString& titlePattern, int timeoutMs, QString* window) {
+    const QDeadlineTimer deadline(timeoutMs);
+    // First the window itself, then its activation by the window manager. A search fails at
+    // once when a window it looks at is destroyed meanwhile: it is tried again.
+    const QStringList search{QStringLiteral("search"), QStringLiteral("--sync"),
+                             QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern};
+    while (!xdotool(search, int(deadline.remainingTime()))) {
+        if (deadline.hasExpired()) {
+            m_error = QStringLiteral("no window \"%1\" (active: \"%2\")").arg(titlePattern, activeTitle());
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    const QRegularExpression title(titlePattern);
+    QString seen;
+    while (!deadline.hasExpired()) {
+        seen = activeTitle();
+        if (title.match(seen).hasMatch())
+            return !window || xdotool({QStringLiteral("getactivewindow")}, 5000, window);
+        QThread::msleep(50);
+    }
+    m_error = QStringLiteral("window \"%1\" is not active (active: \"%2\")").arg(titlePattern, seen);
+    return false;
+}
+
+bool XSession::waitActiveWindow(const QString& window, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    QString seen;
+    while (!deadline.hasExpired()) {
+        if (xdotool({QStringLiteral("getactivewindow")}, 5000, &seen) && seen == window)
+            return true;
+        QThread::msleep(50);
+    }
+    m_error = QStringLiteral("window %1 is not active again (active: \"%2\")").arg(window, activeTitle());
+    return false;
+}
+
+bool XSession::keys(const QStringList& names) {
+    for (const QString& name : names) {
+        if (!xdotool({QStringLiteral("key"), name}, 10000))
+            return false;
+    }
+    return true;
+}
+
+bool XSession::type(const QString& text, int holdMs) {
+    // xdotool holds each key half of its delay.
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(2 * holdMs), text},
+                   30000);
+}
+
+bool XSession::screenshot(const QString& file) {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    startChild(p, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    const bool ok = p.waitForFinished(20000) && p.exitCode() == 0 && QFile::exists(file);
+    if (!ok)
+        m_error = QStringLiteral("no screenshot: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return ok;
+}

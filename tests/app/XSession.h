@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A virtual X server (Xvfb, on a display it picks itself) with a window manager (openbox), one
+// program started on it, and xdotool to press keys into the active window as a keyboard does.
+// Every process it starts dies with the test, also when the test itself is killed.
+class XSession {
+public:
+    XSession() = default;
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+    // Ends the program, the window manager and the X server.
+    ~XSession();
+
+    // Starts the X server with one screen of `screen` pixels and the window manager.
+    bool start(QSize screen, QString* error);
+    const QString& display() const { return m_display; }
+
+    // Starts `program` on the display; its output goes to `logFile`.
+    bool startProgram(const QString& program, const QStringList& arguments, const QString& logFile,
+                      const QProcessEnvironment& extra, QString* error);
+    // Asks the program to end (SIGTERM) and waits for it; false when it had to be killed.
+    bool stopProgram(int timeoutMs);
+    bool programRunning() const;
+
+    // Waits until a visible window whose title matches `titlePattern` (a regular expression) is
+    // the active one, the one that receives the keys; `window` takes its id.
+    bool waitActive(const QString& titlePattern, int timeoutMs = 20000, QString* window = nullptr);
+    // Waits until the window with this id is active again (a message box may share its title).
+    bool waitActiveWindow(const QString& window, int timeoutMs = 20000);
+    QString activeTitle();
+    // The size of a window's own area, without the frame the window manager puts around it.
+    QSize windowSize(const QString& window);
+    // Presses and releases each key in turn (xdotool key names: "Return", "F2", "asterisk").
+    bool keys(const QStringList& names);
+    // Types `text`, holding each key `holdMs` milliseconds as a person does (a scanner types
+    // faster than 35 ms a key).
+    bool type(const QString& text, int holdMs = 60);
+    // The whole screen as a PNG file.
+    bool screenshot(const QString& file);
+
+    // What went wrong last, for the failure message.
+    const QString& lastError() const { return m_error; }
+
+private:
+    bool xdotool(const QStringList& arguments, int timeoutMs, QString* output = nullptr);
+    QProcessEnvironment environment() const;
+    void startChild(QProcess& process, const QString& program, const QStringList& arguments);
+    static void stop(QProcess& process, int timeoutMs);
+
+    QTemporaryDir m_dir;  // the window manager's home: no user's settings change it
+    QString m_display;
+    QProcess m_server;
+    QProcess m_windowManager;
+    QProcess m_program;
+    QString m_error;
+};

@@ -1,0 +1,196 @@
+// The built program on a real X server with a window manager: a cashier logs in and works one
+// sale with the keyboard only (a scanner's barcodes, the member card, the line editor, hold and
+// recall, payment in cash), and the database then holds exactly that sale.
+#include "XSession.h"
+#include "core/base/IniFile.h"
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QtTest>
+
+namespace {
+
+// The main window's title; a dialog's title is followed by the program's name, a message box
+// has the program's name alone.
+const QString Main_Window = QStringLiteral("^易收银$");
+
+// Two items, a member with stored value and a 10 % discount, the shop's name.
+void Seed_Shop(Database& db) {
+    const QString item = QStringLiteral(
+        "INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, HUI_YUAN_JIA, JIN_JIA, "
+        "KU_CUN_SHU_LIANG) "
+        "VALUES (GEN_ID(S_SHANG_PIN_BIAO_ID, 1), ?, ?, ?, ?, ?, ?)");
+    db.exec(item, {QStringLiteral("6901001"), QStringLiteral("矿泉水"), 2.5, 2.0, 1.0, 100});
+    db.exec(item, {QStringLiteral("6901002"), QStringLiteral("面包"), 6.0, 5.0, 3.0, 50});
+    db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, ZHE_KOU_LV, JIN_E) "
+                           "VALUES (GEN_ID(S_HUI_YUAN_BIAO_ID, 1), ?, ?, ?, ?)"),
+            {QStringLiteral("8800001"), QStringLiteral("张三"), 10, 200});
+    db.exec(QStringLiteral("UPDATE GONG_SI_XIN_XI_BIAO SET MING_CHENG=?"), {QStringLiteral("测试小店")});
+}
+
+double Money_At(const QVariantList& row, int i) {
+    return qRound(row.at(i).toDouble() * 100) / 100.0;
+}
+
+}  // namespace
+
+class TillOnDisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sale_by_keys_data();
+    void sale_by_keys();
+};
+
+void TillOnDisplayTest::sale_by_keys_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("800x600") << QSize(800, 600);
+}
+
+void TillOnDisplayTest::sale_by_keys() {
+    QFETCH(QSize, screen);
+    QElapsedTimer clock;
+    clock.start();
+    const QString program = qEnvironmentVariable("POS_PROGRAM");
+    const QString shots = qEnvironmentVariable("POS_SCREENSHOTS");
+    QVERIFY2(QFile::exists(program), "POS_PROGRAM does not name the built program");
+    QVERIFY(QDir().mkpath(shots));
+    const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    auto shot = [&](const QString& name) {
+        return QDir(shots).filePath(name + u'_' + size + QStringLiteral(".png"));
+    };
+    QFile::remove(shot(QStringLiteral("till_failed")));
+
+    // A fresh station: the database as the first start creates it, with the shop's data.
+    TestDb station;
+    Seed_Shop(station.db());
+    station.db().close();
+    QVERIFY(IniFile(station.paths().path(QStringLiteral("privates/cashier_id.ini")))
+                .writeString(QStringLiteral("Cashier"), QStringLiteral("ID"), QStringLiteral("01")));
+    const QString exitCopy = station.paths().path(QStringLiteral("exit-copy"));
+    QVERIFY(QDir().mkpath(exitCopy));
+
+    XSession x;
+    QString error;
+    QVERIFY2(x.start(screen, &error), qPrintable(error));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), exitCopy);
+    const QString log = QDir(shots).filePath(QStringLiteral("program_") + size + QStringLiteral(".log"));
+    QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), station.folder()}, log, env, &error),
+             qPrintable(error));
+    // On a failure the screen shows where the keys went.
+    auto failed = qScopeGuard([&] {
+        if (QTest::currentTestFailed())
+            x.screenshot(shot(QStringLiteral("till_failed")));
+    });
+    auto step = [&x](bool ok) {
+        if (!ok)
+            qWarning("%s", qPrintable(x.lastError()));
+        return ok;
+    };
+
+    QVERIFY(step(x.waitActive(QStringLiteral("^用户登陆"), 60000)));
+    QVERIFY(step(x.type(QStringLiteral("946"))));
+    QVERIFY(step(x.keys({QStringLiteral("Return")})));
+    QString mainWindow;
+    QVERIFY(step(x.waitActive(Main_Window, 60000, &mainWindow)));
+    // The maximised main window and its title bar fit the screen, also one of 800 x 600.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        x.windowSize(mainWindow).height() < screen.height(),
+        qPrintable(
+            QStringLiteral("the main window is %1 pixels high").arg(x.windowSize(mainWindow).height())),
+        10000);
+
+    // The home panel's S opens the sales window; a scanner types each barcode and Enter.
+    QVERIFY(step(x.keys({QStringLiteral("s")})));
+    for (const QString& barcode : {QStringLiteral("6901001"), QStringLiteral("6901002")}) {
+        QVERIFY(step(x.type(barcode, 5)));
+        QVERIFY(step(x.keys({QStringLiteral("Return")})));
+    }
+    // F2 moves to the member box; the member's discount applies to the sale.
+    QVERIFY(step(x.keys({QStringLiteral("F2")})));
+    QVERIFY(step(x.type(QStringLiteral("8800001"))));
+    QVERIFY(step(x.keys({QStringLiteral("Return")})));
+    QVERIFY(step(x.waitActive(QStringLiteral("^确认"))));
+    QVERIFY(step(x.keys({QStringLiteral("y")})));
+    QVERIFY(step(x.waitActiveWindow(mainWindow)));
+
+    // * in the empty barcode box edits the current line, the bread: two of them.
+    QVERIFY(step(x.keys({QStringLiteral("asterisk")})));
+    QVERIFY(step(x.waitActive(QStringLiteral("^编辑商品"))));
+    QVERIFY(step(x.type(QStringLiteral("2"))));
+    QVERIFY(step(x.keys({QStringLiteral("Return")})));
+    QVERIFY(step(x.waitActiveWindow(mainWindow)));
+
+    // F7 holds the sale under a name, F8 recalls it; the member is asked about again.
+    QVERIFY(step(x.keys({QStringLiteral("F7")})));
+    QVERIFY(step(x.waitActive(QStringLiteral("^单据名称"))));
+    QVERIFY(step(x.type(QStringLiteral("guest1"))));
+    QVERIFY(step(x.keys({QStringLiteral("Return")})));
+    QVERIFY(step(x.waitActiveWindow(mainWindow)));
+    // The window manager may activate the main window before the program has written the file.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(station.paths().path(QStringLiteral("orders/guest1.ord"))), 10000);
+    QVERIFY(step(x.keys({QStringLiteral("F8")})));
+    QVERIFY(step(x.waitActive(QStringLiteral("^取单"))));
+    QVERIFY(step(x.keys({QStringLiteral("Return")})));
+    QVERIFY(step(x.waitActive(QStringLiteral("^确认"))));
+    QVERIFY(step(x.keys({QStringLiteral("y")})));
+    QVERIFY(step(x.waitActiveWindow(mainWindow)));
+    QVERIFY(step(x.screenshot(shot(QStringLiteral("till_sale")))));
+
+    // End pays: 20.00 in cash, Enter.
+    QVERIFY(step(x.keys({QStringLiteral("End")})));
+    QVERIFY(step(x.waitActive(QStringLiteral("^结账"))));
+    QVERIFY(step(x.type(QStringLiteral("20"))));
+    QVERIFY(step(x.keys({QStringLiteral("Return")})));
+    QVERIFY(step(x.waitActiveWindow(mainWindow)));
+    QVERIFY(step(x.screenshot(shot(QStringLiteral("till_paid")))));
+    QVERIFY2(x.stopProgram(30000), "the program did not end on SIGTERM");
+
+    // Exactly the sale worked: 1 water at 2.25 and 2 breads at 5.40 (10 % off), 13.05 in all.
+    QString openError;
+    QVERIFY2(station.db().open(station.db().settings(), &openError), qPrintable(openError));
+    const QList<QVariantList> payments = station.db().rows(
+        QStringLiteral("SELECT LIU_SHUI_HAO, YING_SHOU_JIN_E, XIAN_JIN_JIN_E, ZHAO_LING_JIN_E, "
+                       "HUI_YUAN_KA_HAO, SHOU_YIN_TAI, GONG_SI_MING_CHENG FROM ZHI_FU_BIAO"));
+    QCOMPARE(payments.size(), 1);
+    const QVariantList& paid = payments.first();
+    QCOMPARE(Money_At(paid, 1), 13.05);
+    QCOMPARE(Money_At(paid, 2), 20.0);
+    QCOMPARE(Money_At(paid, 3), 6.95);
+    QCOMPARE(paid.at(4).toString(), QStringLiteral("8800001"));
+    QCOMPARE(paid.at(5).toString(), QStringLiteral("01"));
+    QCOMPARE(paid.at(6).toString(), QStringLiteral("测试小店"));
+    const QList<QVariantList> lines = station.db().rows(
+        QStringLiteral("SELECT TIAO_MA, SHU_LIANG, SHOU_JIA, SHI_SHOU_JIN_E, LIU_SHUI_HAO, HUI_YUAN_KA_HAO "
+                       "FROM XIAO_SHOU_BIAO ORDER BY TIAO_MA"));
+    QCOMPARE(lines.size(), 2);
+    const QList<std::tuple<QString, double, double, double>> expected{
+        {QStringLiteral("6901001"), 1, 2.25, 2.25}, {QStringLiteral("6901002"), 2, 5.40, 10.80}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& [barcode, quantity, price, amount] = expected.at(i);
+        QCOMPARE(lines.at(i).at(0).toString(), barcode);
+        QCOMPARE(Money_At(lines.at(i), 1), quantity);
+        QCOMPARE(Money_At(lines.at(i), 2), price);
+        QCOMPARE(Money_At(lines.at(i), 3), amount);
+        QCOMPARE(lines.at(i).at(4), paid.at(0));
+        QCOMPARE(lines.at(i).at(5).toString(), QStringLiteral("8800001"));
+    }
+    const QList<QVariantList> stock =
+        station.db().rows(QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO ORDER BY TIAO_MA"));
+    QCOMPARE(Money_At(stock.at(0), 0), 99.0);
+    QCOMPARE(Money_At(stock.at(1), 0), 48.0);
+    QCOMPARE(
+        Money_At(station.db().rows(QStringLiteral("SELECT XIAO_FEI_JIN_E FROM HUI_YUAN_BIAO")).first(), 0),
+        13.05);
+    // The recalled order is gone from the held orders.
+    QVERIFY(
+        QDir(station.paths().path(QStringLiteral("orders"))).entryList({QStringLiteral("*.ord")}).isEmpty());
+    qInfo("the sale on a %s screen took %lld ms", qPrintable(size), clock.elapsed());
+}
+
+QTEST_GUILESS_MAIN(TillOnDisplayTest)
+#include "till_on_display_test.moc"
