@@ -57,8 +57,7 @@ int main(int argc, char* argv[]) {
                         QThread::msleep(2);
                         db.exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E + 1 WHERE ID=?"),
                                 {id});
-                    },
-                    50);
+                    });
             }
         } else if (args.at(1) == u"hold") {
             QTextStream out(stdout);

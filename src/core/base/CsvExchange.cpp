@@ -1,5 +1,6 @@
 #include "core/base/CsvExchange.h"
 
+#include "core/base/CsvReader.h"
 #include "core/base/Formats.h"
 #include "core/base/Money.h"
 #include "core/base/WholeFile.h"
@@ -98,99 +99,71 @@ QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, i
 }
 
 CsvRows parseCsvText(const QString& text) {
+    CsvParser parser;
+    parser.feed(text, true);
     CsvRows out;
-    QStringList row;
-    QString cell;
-    bool inQuotes = false;
-    bool cellStarted = false;
-    int line = 1;       // the file line being read
-    int rowLine = 1;    // the line the current row began on
-    int quoteLine = 0;  // the line the open quote began on
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\n' || (c == u'\r' && (i + 1 >= n || text.at(i + 1) != u'\n')))
-            ++line;
-        if (inQuotes) {
-            if (c == u'"') {
-                if (i + 1 < n && text.at(i + 1) == u'"') {
-                    cell += u'"';
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                cell += c;
-            }
-            continue;
-        }
-        if (c == u'"' && !cellStarted && cell.isEmpty()) {
-            inQuotes = true;
-            cellStarted = true;
-            quoteLine = line;
-        } else if (c == u',') {
-            row << cell;
-            cell.clear();
-            cellStarted = false;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
-                ++i;
-                ++line;
-            }
-            row << cell;
-            out.rows << row;
-            out.lines << rowLine;
-            rowLine = line;
-            row.clear();
-            cell.clear();
-            cellStarted = false;
-        } else {
-            cell += c;
-            cellStarted = true;
-        }
+    for (CsvParser::Row& r : parser.rows()) {
+        out.rows << std::move(r.cells);
+        out.lines << r.line;
     }
-    if (inQuotes)
-        out.openQuoteLine = quoteLine;
-    if (!cell.isEmpty() || !row.isEmpty()) {
-        row << cell;
-        out.rows << row;
-        out.lines << rowLine;
-    }
+    out.openQuoteLine = parser.openQuoteLine();
     return out;
 }
 
+namespace {
+
+// Converts one data row into the dataset's values; the message naming the line when a value
+// does not fit.
+QString rowValues(const Dataset& dataset, const QVector<int>& targets, const CsvParser::Row& row,
+                  QVector<QVariant>* values) {
+    values->fill(QVariant(), dataset.fieldCount());
+    for (qsizetype c = 0; c < row.cells.size(); ++c) {
+        const FieldDef def = dataset.field(targets[c]);
+        if (def.name.toLower() == u"tu_pian")
+            continue;
+        const QString cell = row.cells[c].trimmed();
+        QVariant v;
+        if (!fieldFromText(def.kind, cell, &v))
+            return QStringLiteral("第%1行“%2”的值“%3”无效，导入停止。").arg(row.line).arg(def.displayLabel(), cell);
+        if (def.length > 0 && cell.size() > def.length)
+            return QStringLiteral("第%1行“%2”的值超过%3个字，导入停止。")
+                .arg(row.line)
+                .arg(def.displayLabel())
+                .arg(def.length);
+        (*values)[targets[c]] = v;
+    }
+    return QString();
+}
+
+// Reports progress when the percentage moves on; false when the user stopped the import.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(const std::function<bool(int)>& report) : m_report(report) {}
+    bool at(int percent) {
+        if (!m_report || percent == m_last)
+            return true;
+        m_last = percent;
+        return m_report(percent);
+    }
+
+private:
+    const std::function<bool(int)>& m_report;
+    int m_last = -1;
+};
+
+}  // namespace
+
 CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
                                const std::function<qint64()>& nextId, bool visibleOnly,
-                               const LegacyCodec& codec) {
+                               const LegacyCodec& codec, const CsvLoadOptions& options) {
     CsvLoadResult result;
     if (!QFileInfo::exists(fileName)) {
         result.message = Csv_Messages::Import_Missing;
         return result;
     }
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    CsvFileReader reader(fileName, codec);
+    if (!reader.open()) {
         result.message = Csv_Messages::Import_Unreadable;
-        return result;
-    }
-    const QString text = codec.decodeUserText(f.readAll());
-    CsvRows parsed = parseCsvText(text);
-    if (parsed.openQuoteLine > 0) {
-        result.line = parsed.openQuoteLine;
-        result.message = QStringLiteral("第%1行的引号没有结束，导入停止。").arg(result.line);
-        return result;
-    }
-    // Blank lines carry no row.
-    QVector<QStringList> rows;
-    QVector<int> lines;
-    for (qsizetype r = 0; r < parsed.rows.size(); ++r) {
-        const QStringList& cells = parsed.rows.at(r);
-        if (cells.size() == 1 && cells.first().trimmed().isEmpty())
-            continue;
-        rows << cells;
-        lines << parsed.lines.at(r);
-    }
-    if (rows.size() < 2 || text.trimmed().isEmpty()) {
-        result.message = Csv_Messages::Import_Empty;
         return result;
     }
     QVector<int> targets;
@@ -198,56 +171,89 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
         if (!visibleOnly || dataset.field(i).visible)
             targets << i;
     }
-    // Every line is checked before the first row is written, so a bad last line stops the
-    // import before anything is written.
-    QVector<QVector<QVariant>> records;
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList& cells = rows[r];
-        if (cells.size() > targets.size()) {
-            result.line = lines[r];
-            result.message = QStringLiteral("第%1行的列数多于表格的列数，导入停止。").arg(result.line);
-            return result;
+    ProgressSteps progress(options.progress);
+    const auto stop = [&](int line, const QString& message) {
+        result.line = line;
+        result.message = message;
+        result.stopped = true;
+        return result;
+    };
+    const auto cancel = [&] {
+        result.message = Csv_Messages::Import_Cancelled;
+        result.stopped = true;
+        return result;
+    };
+    // First every line is read and checked, so that a bad line anywhere (a cut-off last line
+    // above all) stops the import before anything is written. Only the count is kept.
+    CsvParser::Row row;
+    QVector<QVariant> values;
+    qsizetype headerFields = 0;
+    int dataRows = 0;
+    bool header = true;
+    while (reader.next(&row)) {
+        if (!progress.at(int(reader.bytesRead() * 50 / qMax<qint64>(1, reader.size()))))
+            return cancel();
+        if (header) {
+            header = false;
+            headerFields = row.cells.size();
+            continue;
         }
-        QVector<QVariant> values(dataset.fieldCount());
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            const int fieldIndex = targets[c];
-            const FieldDef def = dataset.field(fieldIndex);
-            if (def.name.toLower() == u"tu_pian")
-                continue;
-            const QString cell = cells[c].trimmed();
-            QVariant v;
-            if (!fieldFromText(def.kind, cell, &v)) {
-                result.line = lines[r];
-                result.message = QStringLiteral("第%1行“%2”的值“%3”无效，导入停止。")
-                                     .arg(lines[r])
-                                     .arg(def.displayLabel(), cell);
-                return result;
-            }
-            if (def.length > 0 && cell.size() > def.length) {
-                result.line = lines[r];
-                result.message = QStringLiteral("第%1行“%2”的值超过%3个字，导入停止。")
-                                     .arg(lines[r])
-                                     .arg(def.displayLabel())
-                                     .arg(def.length);
-                return result;
-            }
-            values[fieldIndex] = v;
-        }
-        records << values;
+        if (row.cells.size() > targets.size())
+            return stop(row.line, QStringLiteral("第%1行的列数多于表格的列数，导入停止。").arg(row.line));
+        if (row.cells.size() < headerFields)
+            return stop(row.line, QStringLiteral("第%1行只有%2列，少于标题行的%3列（文件可能不完整），导入停止。")
+                                      .arg(row.line)
+                                      .arg(row.cells.size())
+                                      .arg(headerFields));
+        if (const QString refused = rowValues(dataset, targets, row, &values); !refused.isEmpty())
+            return stop(row.line, refused);
+        ++dataRows;
     }
-    for (qsizetype r = 0; r < records.size(); ++r) {
+    if (reader.readFailed()) {
+        result.message = Csv_Messages::Import_Unreadable;
+        return result;
+    }
+    if (reader.openQuoteLine() > 0)
+        return stop(reader.openQuoteLine(),
+                    QStringLiteral("第%1行的引号没有结束，导入停止。").arg(reader.openQuoteLine()));
+    if (dataRows == 0) {
+        result.message = Csv_Messages::Import_Empty;
+        return result;
+    }
+    if (options.maxRows > 0 && dataRows > options.maxRows) {
+        result.message = options.tooManyRows.arg(dataRows).arg(options.maxRows);
+        return result;
+    }
+    dataset.reserveRows(dataRows);
+    // Then the rows are appended, reading the file once more.
+    if (!reader.rewind()) {
+        result.message = Csv_Messages::Import_Unreadable;
+        return result;
+    }
+    header = true;
+    while (reader.next(&row)) {
+        if (header) {
+            header = false;
+            continue;
+        }
         QCoreApplication::processEvents();
-        QVector<QVariant>& values = records[r];
-        const int line = lines[r + 1];
+        if (!progress.at(50 + int(qint64(result.rowsAdded) * 50 / dataRows)))
+            return cancel();
+        // The file was checked: a line that reads differently now was changed meanwhile.
+        if (const QString refused = rowValues(dataset, targets, row, &values); !refused.isEmpty())
+            return stop(row.line, refused);
         if (nextId && dataset.fieldCount() > 0)
             values[0] = nextId();
         const QString refused = dataset.appendRow(values);
-        if (!refused.isEmpty()) {
-            result.line = line;
-            result.message = QStringLiteral("第%1行导入失败：").arg(line) + refused;
-            return result;
-        }
+        if (!refused.isEmpty())
+            return stop(row.line, QStringLiteral("第%1行导入失败：").arg(row.line) + refused);
         ++result.rowsAdded;
     }
+    if (reader.readFailed()) {
+        result.message = Csv_Messages::Import_Unreadable;
+        result.stopped = true;
+        return result;
+    }
+    progress.at(100);
     return result;
 }
