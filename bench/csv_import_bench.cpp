@@ -65,8 +65,8 @@ int runImport(const QStringList& a) {
             prepareMembers(list);
             CsvLoadOptions options;
             options.progress = progress;
-            r = ListCommands::Load_Table_CSV(db, list, a.at(3), QStringLiteral("HUI_YUAN_BIAO"), LegacyCodec(),
-                                             options);
+            r = ListCommands::Load_Table_CSV(db, list, a.at(3), QStringLiteral("HUI_YUAN_BIAO"),
+                                             LegacyCodec(), options);
             rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM HUI_YUAN_BIAO")).toInt();
         }
     } catch (const DbError& e) {
@@ -168,7 +168,8 @@ int main(int argc, char* argv[]) {
         return runImport(args);
     QCommandLineParser parser;
     const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder of the files."),
-                                       QStringLiteral("DIR"), QStringLiteral("/var/tmp/pos-csv-import-bench"));
+                                       QStringLiteral("DIR"),
+                                       QStringLiteral("/var/tmp/pos-csv-import-bench"));
     const QCommandLineOption mbOption(QStringLiteral("megabytes"), QStringLiteral("Size of the big files."),
                                       QStringLiteral("N"), QStringLiteral("100"));
     parser.addOptions({dirOption, mbOption});
@@ -211,9 +212,11 @@ int main(int argc, char* argv[]) {
         }
         const QString bigMembers = dir.filePath(QStringLiteral("members.csv"));
         if (QFileInfo(bigMembers).size() < bytes)
-            writeFile(bigMembers, header.join(u','), bytes, 0, [&](qint64 n) { return memberLine(memberFields, n); });
+            writeFile(bigMembers, header.join(u','), bytes, 0,
+                      [&](qint64 n) { return memberLine(memberFields, n); });
     }
-    const QString countHeader = QStringLiteral("商品编号,条码,品名,单位,规格,类别,盘点数量,库存数量,盘存差额,备注");
+    const QString countHeader =
+        QStringLiteral("商品编号,条码,品名,单位,规格,类别,盘点数量,库存数量,盘存差额,备注");
     const QString bigCount = dir.filePath(QStringLiteral("count-big.csv"));
     if (QFileInfo(bigCount).size() < bytes)
         writeFile(bigCount, countHeader, bytes, 0, countLine);
@@ -227,7 +230,8 @@ int main(int argc, char* argv[]) {
     };
     for (const Case& c : {Case{"stock count, 300,000 lines", QStringLiteral("count"), shopCount},
                           Case{"stock count, big file", QStringLiteral("count"), bigCount},
-                          Case{"members, big file", QStringLiteral("members"), dir.filePath(QStringLiteral("members.csv"))}}) {
+                          Case{"members, big file", QStringLiteral("members"),
+                               dir.filePath(QStringLiteral("members.csv"))}}) {
         const QString database = dir.filePath(QStringLiteral("import.db"));
         QFile::remove(database);
         QFile::copy(empty, database);

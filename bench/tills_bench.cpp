@@ -190,8 +190,9 @@ int main(int argc, char* argv[]) {
             }
             const Outcome o = runTills(file, tills, sales, kind.items, kind.members, kind.popular);
             const int all = o.posted + o.gaveUp + o.refused;
-            BenchReport::out() << QStringLiteral("%1 tills, %2: %3 postings in %4 s (%5 a second), %6 gave up "
-                                                 "(%7 %), %8 refused by a guard\n")
+            BenchReport::out() << QStringLiteral(
+                                      "%1 tills, %2: %3 postings in %4 s (%5 a second), %6 gave up "
+                                      "(%7 %), %8 refused by a guard\n")
                                       .arg(tills)
                                       .arg(QString::fromUtf8(kind.name))
                                       .arg(all)
@@ -200,8 +201,9 @@ int main(int argc, char* argv[]) {
                                       .arg(o.gaveUp)
                                       .arg(all ? 100.0 * o.gaveUp / all : 0, 0, 'f', 2)
                                       .arg(o.refused);
-            BenchReport::out() << QStringLiteral("  a posting (receipt number and transaction): p50 %1 ms  p95 %2 "
-                                                 "ms  p99 %3 ms  max %4 ms\n")
+            BenchReport::out() << QStringLiteral(
+                                      "  a posting (receipt number and transaction): p50 %1 ms  p95 %2 "
+                                      "ms  p99 %3 ms  max %4 ms\n")
                                       .arg(o.times.percentile(50), 0, 'f', 1)
                                       .arg(o.times.percentile(95), 0, 'f', 1)
                                       .arg(o.times.percentile(99), 0, 'f', 1)

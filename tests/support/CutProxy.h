@@ -137,7 +137,8 @@ private:
                     char buffer[65536];
                     if ((fds[i].revents & (POLLIN | POLLHUP)) && ::read(client, buffer, sizeof buffer) < 0) {
                     }
-                    if ((fds[i + 1].revents & (POLLIN | POLLHUP)) && ::read(server, buffer, sizeof buffer) > 0)
+                    if ((fds[i + 1].revents & (POLLIN | POLLHUP)) &&
+                        ::read(server, buffer, sizeof buffer) > 0)
                         quietUntil = Clock::now() + std::chrono::milliseconds(300);
                     continue;
                 }

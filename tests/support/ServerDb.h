@@ -19,9 +19,9 @@
 // file's folder.
 inline void Give_To_Server(const QString& file) {
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-    QFile::setPermissions(QFileInfo(file).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                              QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
-                                                              QFile::ExeGroup);
+    QFile::setPermissions(QFileInfo(file).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                              QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
     if (const passwd* pw = getpwnam("firebird")) {
         if (chown(QFile::encodeName(file).constData(), pw->pw_uid, pw->pw_gid) != 0)
             qWarning("chown failed");

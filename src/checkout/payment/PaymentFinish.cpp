@@ -162,7 +162,9 @@ QString notStoredText(const DbError& e) {
 
 QString rechargeFailedText(const DbError& e) {
     if (e.isConnectionLost())
-        return QStringLiteral("与数据库的连接中断，无法确认本次充值是否已经保存。请在会员的充值记录中查看后再决定是否重新充值。");
+        return QStringLiteral(
+            "与数据库的连接中断，无法确认本次充值是否已经保存。请在会员的充值记录中查看后再决定是否重新充值"
+            "。");
     if (e.isUpdateConflict())
         return QStringLiteral("充值失败：其他收银台正在修改该会员的记录，本次充值没有保存，可以再次充值。");
     return QStringLiteral("充值失败，本次充值没有保存。\n") + e.message();

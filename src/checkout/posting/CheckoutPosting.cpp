@@ -283,8 +283,9 @@ qint64 Draw_Receipt_Number(Database& db) {
 
 bool Sale_Stored(const Database& db, qint64 receiptNumber) {
     return db
-        .scalar(QStringLiteral("SELECT FIRST 1 1 FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ? AND YE_WU_LEI_XING = ?"),
-                {receiptNumber, int(BusinessType::Sale)})
+        .scalar(
+            QStringLiteral("SELECT FIRST 1 1 FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ? AND YE_WU_LEI_XING = ?"),
+            {receiptNumber, int(BusinessType::Sale)})
         .isValid();
 }
 

@@ -46,11 +46,11 @@ inline const QString Receipt_Returned_Text = QStringLiteral("小票 %1 的商品
 
 // What the payment window says when a posting failed and nothing was stored.
 inline const QString Not_Stored_Text = QStringLiteral("结账失败，本单没有保存，可以再次结账。");
-inline const QString Conflict_Text =
-    QStringLiteral("结账失败：其他收银台正在修改相同的商品、会员或礼品卡，本单没有保存。请再次结账，不会重复保存。");
-inline const QString Outcome_Unknown_Text =
-    QStringLiteral("与数据库的连接中断，无法确认本单是否已经保存。请检查网络和数据库服务器，然后再次结账：本单已经保存时"
-                   "不会再保存一次。");
+inline const QString Conflict_Text = QStringLiteral(
+    "结账失败：其他收银台正在修改相同的商品、会员或礼品卡，本单没有保存。请再次结账，不会重复保存。");
+inline const QString Outcome_Unknown_Text = QStringLiteral(
+    "与数据库的连接中断，无法确认本单是否已经保存。请检查网络和数据库服务器，然后再次结账：本单已经保存时"
+    "不会再保存一次。");
 
 // The receipt number of a sale, drawn once before anything is printed or stored
 // (Next_Generator_Id("LIU_SHUI_HAO")); a failed read throws DbError. The number stays with the

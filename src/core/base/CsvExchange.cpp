@@ -44,6 +44,24 @@ QString writeFile(const QString& fileName, const QByteArray& bytes) {
     return reason == Disk_Full_Text ? reason : Csv_Messages::Save_Failed;
 }
 
+// What a value of the kind must be, for the message that refuses one.
+QString kindText(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Integer:
+            return QStringLiteral("整数");
+        case FieldKind::Boolean:
+            return QStringLiteral("True或False");
+        case FieldKind::DateTime:
+            return QStringLiteral("日期时间");
+        case FieldKind::Date:
+            return QStringLiteral("日期");
+        case FieldKind::Time:
+            return QStringLiteral("时间");
+        default:
+            return QStringLiteral("数字");
+    }
+}
+
 }  // namespace
 
 QString csvFloatText(double value) {
@@ -124,7 +142,10 @@ QString rowValues(const Dataset& dataset, const QVector<int>& targets, const Csv
         const QString cell = row.cells[c].trimmed();
         QVariant v;
         if (!fieldFromText(def.kind, cell, &v))
-            return QStringLiteral("第%1行“%2”的值“%3”无效，导入停止。").arg(row.line).arg(def.displayLabel(), cell);
+            // The value is not quoted: read in the wrong code page it would be garbled.
+            return QStringLiteral("第%1行“%2”不是%3，导入停止。")
+                .arg(row.line)
+                .arg(def.displayLabel(), kindText(def.kind));
         if (def.length > 0 && cell.size() > def.length)
             return QStringLiteral("第%1行“%2”的值超过%3个字，导入停止。")
                 .arg(row.line)
@@ -133,6 +154,10 @@ QString rowValues(const Dataset& dataset, const QVector<int>& targets, const Csv
         (*values)[targets[c]] = v;
     }
     return QString();
+}
+
+QString cutText(int line) {
+    return QStringLiteral("不完整，第%1行在中途中断，导入停止。").arg(line);
 }
 
 // Reports progress when the percentage moves on; false when the user stopped the import.
@@ -151,11 +176,8 @@ private:
     int m_last = -1;
 };
 
-}  // namespace
-
-CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
-                               const std::function<qint64()>& nextId, bool visibleOnly,
-                               const LegacyCodec& codec, const CsvLoadOptions& options) {
+CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::function<qint64()>& nextId,
+                       bool visibleOnly, const LegacyCodec& codec, const CsvLoadOptions& options) {
     CsvLoadResult result;
     if (!QFileInfo::exists(fileName)) {
         result.message = Csv_Messages::Import_Missing;
@@ -188,6 +210,8 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
     CsvParser::Row row;
     QVector<QVariant> values;
     qsizetype headerFields = 0;
+    qsizetype previousFields = 0;
+    int lastLine = 0;
     int dataRows = 0;
     bool header = true;
     while (reader.next(&row)) {
@@ -195,24 +219,38 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
             return cancel();
         if (header) {
             header = false;
-            headerFields = row.cells.size();
+            headerFields = previousFields = row.cells.size();
             continue;
         }
+        // A file that breaks off inside its last line (no line end, fewer values than the line
+        // before) was cut short.
+        if (!row.ended && row.cells.size() < previousFields)
+            return stop(row.line, cutText(row.line));
+        previousFields = row.cells.size();
+        lastLine = row.line;
         if (row.cells.size() > targets.size())
             return stop(row.line, QStringLiteral("第%1行的列数多于表格的列数，导入停止。").arg(row.line));
         if (row.cells.size() < headerFields)
-            return stop(row.line, QStringLiteral("第%1行只有%2列，少于标题行的%3列（文件可能不完整），导入停止。")
-                                      .arg(row.line)
-                                      .arg(row.cells.size())
-                                      .arg(headerFields));
+            return stop(row.line,
+                        QStringLiteral("第%1行只有%2列，少于标题行的%3列（文件可能不完整），导入停止。")
+                            .arg(row.line)
+                            .arg(row.cells.size())
+                            .arg(headerFields));
         if (const QString refused = rowValues(dataset, targets, row, &values); !refused.isEmpty())
             return stop(row.line, refused);
         ++dataRows;
+    }
+    if (!reader.problem().isEmpty()) {
+        result.message = reader.problem();
+        return result;
     }
     if (reader.readFailed()) {
         result.message = Csv_Messages::Import_Unreadable;
         return result;
     }
+    // A file that breaks off inside a character was cut short too.
+    if (reader.cutOff())
+        return stop(lastLine, cutText(lastLine));
     if (reader.openQuoteLine() > 0)
         return stop(reader.openQuoteLine(),
                     QStringLiteral("第%1行的引号没有结束，导入停止。").arg(reader.openQuoteLine()));
@@ -255,5 +293,17 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
         return result;
     }
     progress.at(100);
+    return result;
+}
+
+}  // namespace
+
+CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
+                               const std::function<qint64()>& nextId, bool visibleOnly,
+                               const LegacyCodec& codec, const CsvLoadOptions& options) {
+    CsvLoadResult result = loadRows(dataset, fileName, nextId, visibleOnly, codec, options);
+    // Every refusal names the file.
+    if (!result.message.isEmpty() && result.message != Csv_Messages::Import_Cancelled)
+        result.message = QStringLiteral("文件“%1”：").arg(QFileInfo(fileName).fileName()) + result.message;
     return result;
 }

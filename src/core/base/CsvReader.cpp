@@ -2,6 +2,51 @@
 
 #include <QStringDecoder>
 
+namespace {
+
+// UTF-16 has a byte order mark, or (plain Latin text) a zero byte beside every other byte.
+bool looksLikeUtf16(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == 0)
+            ++zeros[i % 2];
+    }
+    const qsizetype half = bytes.size() / 2;
+    return half > 0 && (zeros[0] * 4 >= half * 3 || zeros[1] * 4 >= half * 3);
+}
+
+// The bytes at the end that begin a UTF-8 character without finishing it; 0 when none.
+int unfinishedUtf8Tail(const QByteArray& bytes) {
+    for (int back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const uchar c = uchar(bytes.at(bytes.size() - back));
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const int length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+bool isUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+// Characters no text file holds: a decoding that failed, or control characters.
+bool holdsNoText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0xFFFD || (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void CsvParser::endRow() {
     m_row << m_cell;
     m_rows.push_back(Row{m_row, m_rowLine});
@@ -65,8 +110,10 @@ void CsvParser::feed(QStringView piece, bool last) {
         return;
     if (m_inQuotes)
         m_openQuoteLine = m_quoteLine;
-    if (!m_cell.isEmpty() || !m_row.isEmpty())
+    if (!m_cell.isEmpty() || !m_row.isEmpty()) {
         endRow();
+        m_rows.back().ended = false;
+    }
 }
 
 CsvFileReader::CsvFileReader(const QString& fileName, const LegacyCodec& codec)
@@ -75,19 +122,29 @@ CsvFileReader::CsvFileReader(const QString& fileName, const LegacyCodec& codec)
 bool CsvFileReader::open() {
     if (!m_file.open(QIODevice::ReadOnly))
         return false;
-    const bool bom = m_file.peek(3) == QByteArray("\xEF\xBB\xBF");
     m_utf8 = true;
-    if (!bom) {
-        // Pieces end at a line end, which never cuts a character in either encoding.
-        QByteArray piece;
-        while (m_utf8 && readPiece(&piece)) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            utf8.decode(piece);
-            m_utf8 = !utf8.hasError();
+    m_cutTail = 0;
+    m_problem.clear();
+    // Pieces end at a line end, which never cuts a character in either encoding.
+    QByteArray piece;
+    bool first = true;
+    while (m_utf8 && readPiece(&piece)) {
+        if (first && looksLikeUtf16(piece)) {
+            m_problem =
+                QStringLiteral("UTF-16（Unicode）编码的文本不能读取，请另存为UTF-8或GB18030（ANSI）编码。");
+            break;
         }
-        if (m_failed)
-            return false;
+        first = false;
+        if (isUtf8(piece))
+            continue;
+        const int tail = m_ended ? unfinishedUtf8Tail(piece) : 0;
+        if (tail > 0 && isUtf8(piece.chopped(tail)))
+            m_cutTail = tail;
+        else
+            m_utf8 = false;
     }
+    if (m_failed)
+        return false;
     return rewind();
 }
 
@@ -114,6 +171,8 @@ bool CsvFileReader::readPiece(QByteArray* piece) {
         return false;
     }
     m_ended = m_file.atEnd();
+    if (m_ended && m_cutTail > 0)
+        piece->chop(m_cutTail);
     // A piece without any line end (no CSV file has lines that long) goes as it is.
     const qsizetype end = m_ended ? -1 : piece->lastIndexOf('\n');
     if (end >= 0) {
@@ -135,8 +194,13 @@ bool CsvFileReader::next(CsvParser::Row* row) {
             *row = std::move(r);
             return true;
         }
-        if (!readPiece(&piece))
+        if (!m_problem.isEmpty() || !readPiece(&piece))
             return false;
-        m_parser.feed(m_utf8 ? QString::fromUtf8(piece) : m_codec.decode(piece), m_ended);
+        const QString text = m_utf8 ? QString::fromUtf8(piece) : m_codec.decode(piece);
+        if (holdsNoText(text)) {
+            m_problem = QStringLiteral("其中有无法识别的字符，不是UTF-8或GB18030编码的文本，不能读取。");
+            return false;
+        }
+        m_parser.feed(text, m_ended);
     }
 }

@@ -14,7 +14,8 @@ class CsvParser {
 public:
     struct Row {
         QStringList cells;
-        int line = 0;  // the file line (from 1) the row begins on
+        int line = 0;       // the file line (from 1) the row begins on
+        bool ended = true;  // false for a last row that has no line end
     };
     // Parses the next piece; `last` for the final one. Whole rows join rows().
     void feed(QStringView text, bool last);
@@ -38,14 +39,21 @@ private:
 };
 
 // A CSV file read a piece at a time, so that a file of any size takes little memory. The file
-// is read as UTF-8 when the whole of it is valid UTF-8 (a byte order mark is dropped), else in
-// the codec's code page; both keep a line end a byte of its own, so pieces are cut there.
+// is read as UTF-8 when the whole of it is valid UTF-8 (a byte order mark is dropped; a file cut
+// inside its last character too), else in the codec's code page; both keep a line end a byte of
+// its own, so pieces are cut there. A file in UTF-16 and one holding characters no text holds
+// are not read (problem).
 class CsvFileReader {
 public:
     CsvFileReader(const QString& fileName, const LegacyCodec& codec);
 
     // Opens the file and tells its encoding (one pass over it); false when it cannot be read.
     bool open();
+    // Why the file is no text the reader reads (UTF-16, characters no text holds); empty when
+    // it is. next() ends when it finds that.
+    const QString& problem() const { return m_problem; }
+    // The file ends inside a character: it was cut short.
+    bool cutOff() const { return m_cutTail > 0; }
     // The next row that is not blank (a line holding nothing but blanks carries no row); false
     // at the end of the file or when it cannot be read further (readFailed).
     bool next(CsvParser::Row* row);
@@ -69,6 +77,8 @@ private:
     bool m_utf8 = true;
     bool m_failed = false;
     bool m_ended = false;
+    int m_cutTail = 0;  // the bytes of the unfinished character the file ends in
+    QString m_problem;
     QByteArray m_rest;  // the bytes after the last line end read so far
     CsvParser m_parser;
 };

@@ -288,7 +288,8 @@ bool Database::reconnect(QString* error) {
             close();
             m_lostAttachmentId = lost;
             if (error)
-                *error = QStringLiteral("中断的数据库连接在%1秒内没有结束。").arg(Lost_Attachment_Wait_Ms / 1000);
+                *error =
+                    QStringLiteral("中断的数据库连接在%1秒内没有结束。").arg(Lost_Attachment_Wait_Ms / 1000);
             return false;
         }
         QThread::msleep(50);

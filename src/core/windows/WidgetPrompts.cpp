@@ -57,8 +57,9 @@ std::optional<QString> WidgetPrompts::folderName(const QString& caption, const Q
 // A progress dialog that shows itself when the step takes more than half a second; its
 // cancel button stops the step.
 std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const QString& text) {
-    std::shared_ptr<QProgressDialog> dialog(new QProgressDialog(text, QStringLiteral("取消"), 0, 100, m_parent),
-                                            [](QProgressDialog* d) { delete d; });
+    std::shared_ptr<QProgressDialog> dialog(
+        new QProgressDialog(text, QStringLiteral("取消"), 0, 100, m_parent),
+        [](QProgressDialog* d) { delete d; });
     dialog->setObjectName(QStringLiteral("ProgressDialog_Progress"));
     dialog->setWindowTitle(caption);
     dialog->setWindowModality(Qt::ApplicationModal);

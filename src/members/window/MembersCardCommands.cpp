@@ -165,7 +165,8 @@ void Tform_members::SpeedButton_ImportClick() {
     if (!file)
         return;
     CsvLoadOptions options;
-    options.progress = context().prompts().progress(QStringLiteral("导入"), QStringLiteral("正在导入会员资料…"));
+    options.progress =
+        context().prompts().progress(QStringLiteral("导入"), QStringLiteral("正在导入会员资料…"));
     const CsvLoadResult result =
         ListCommands::Load_Table_CSV(context().db(), list(), *file, spec().table, LegacyCodec(), options);
     options.progress = {};

@@ -33,9 +33,9 @@ QHash<QString, Money> retailPrices(const Database& db, const QVector<StockCountL
         for (qint64 id : part)
             values << id;
         const QString marks = QStringLiteral("?,").repeated(part.size()).chopped(1);
-        for (const QVariantList& row :
-             db.rows(QStringLiteral("SELECT ID, LING_SHOU_JIA FROM SHANG_PIN_BIAO WHERE ID IN (") + marks + u')',
-                     values, 2)) {
+        for (const QVariantList& row : db.rows(
+                 QStringLiteral("SELECT ID, LING_SHOU_JIA FROM SHANG_PIN_BIAO WHERE ID IN (") + marks + u')',
+                 values, 2)) {
             const Money price = row.at(1).isNull() ? Money() : toMoney(row.at(1));
             for (const QString& text : byId.value(row.at(0).toLongLong()))
                 prices.insert(text, price);

@@ -123,8 +123,10 @@ void StockCountPage::MenuItem_Import_DataClick() {
     try {
         CsvLoadResult result;
         {
-            const auto progress = prompts.progress(QStringLiteral("导入"), QStringLiteral("正在导入盘点数据…"));
-            result = StockCountExchange::Import_Count_List(*MemDataset_Stocks, *file, f.context().db(), progress);
+            const auto progress =
+                prompts.progress(QStringLiteral("导入"), QStringLiteral("正在导入盘点数据…"));
+            result =
+                StockCountExchange::Import_Count_List(*MemDataset_Stocks, *file, f.context().db(), progress);
         }
         if (!result.message.isEmpty())
             prompts.message(result.message);

@@ -74,7 +74,8 @@ void PaymentOutcomeTest::failuresAfterTheCommitLeaveThePaidSale() {
     });
     PaymentFixture::key(m_pay, Qt::Key_Return);
     m_f->context.db().setCommitHook({});
-    QCOMPARE(m_f->prompts.messages, QStringList{QStringLiteral("本单已经保存，但打开钱箱失败：\ndrawer gone")});
+    QCOMPARE(m_f->prompts.messages,
+             QStringList{QStringLiteral("本单已经保存，但打开钱箱失败：\ndrawer gone")});
     QVERIFY(!m_pay->isVisible());
     QVERIFY(m_pay->saleResult().posted);
     QCOMPARE(m_f->window->engine().lines().count(), 0);
@@ -113,7 +114,8 @@ void PaymentOutcomeTest::enterAgainAfterAnUnknownOutcomeStoresNothingMore() {
     QVERIFY(m_pay->BitBtn_OK->isEnabled());
     QVERIFY(!m_pay->saleResult().posted);
     QCOMPARE(stored("ZHI_FU_BIAO"), 1);  // the server did commit it
-    const qint64 number = m_check->scalar(QStringLiteral("SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO")).toLongLong();
+    const qint64 number =
+        m_check->scalar(QStringLiteral("SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO")).toLongLong();
 
     m_f->context.db().setCommitHook({});
     m_proxy->setRefusing(false);

@@ -467,11 +467,11 @@ void CheckoutPostingTest::failureAtTheCommitStoresTheSaleOnce_data() {
     QTest::addColumn<bool>("firstThrows");
     QTest::addColumn<int>("again");
     // After the commit the stored rows tell: the first posting counts as done.
-    QTest::newRow("after the commit") << int(Database::CommitStep::After) << false
-                                      << int(CheckoutPosting::SaleStored::Before);
+    QTest::newRow("after the commit")
+        << int(Database::CommitStep::After) << false << int(CheckoutPosting::SaleStored::Before);
     // Before it nothing is stored: the failure is told and paying again stores the sale.
-    QTest::newRow("before the commit") << int(Database::CommitStep::Before) << true
-                                       << int(CheckoutPosting::SaleStored::Now);
+    QTest::newRow("before the commit")
+        << int(Database::CommitStep::Before) << true << int(CheckoutPosting::SaleStored::Now);
 }
 
 void CheckoutPostingTest::failureAtTheCommitStoresTheSaleOnce() {

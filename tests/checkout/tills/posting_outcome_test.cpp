@@ -64,7 +64,8 @@ void PostingOutcomeTest::lostAtTheCommit() {
         if (step != Database::CommitStep::Before || commits++ > 0)
             return;
         if (Cut(cut) == Cut::AttachmentEnded)
-            check->exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {lostAttachment});
+            check->exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"),
+                        {lostAttachment});
         else
             proxy.loseNextAnswer();
     });
@@ -72,7 +73,9 @@ void PostingOutcomeTest::lostAtTheCommit() {
              int(CheckoutPosting::SaleStored::Now));
     // The till went on with a new connection; the lost one is gone from the server.
     QVERIFY(till.attachmentId() != lostAttachment);
-    QCOMPARE(count(*check, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {lostAttachment}), 0);
+    QCOMPARE(
+        count(*check, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {lostAttachment}),
+        0);
     // The posting ran again only when the cut had left nothing stored.
     QCOMPARE(commits, storedByTheCut ? 1 : 2);
     if (Cut(cut) == Cut::AnswerLost)
@@ -84,7 +87,8 @@ void PostingOutcomeTest::lostAtTheCommit() {
     QCOMPARE(int(CheckoutPosting::Post_Sale(till, sale, std::nullopt, pay, number)),
              int(CheckoutPosting::SaleStored::Before));
     QCOMPARE(count(*check, "SELECT COUNT(*) FROM ZHI_FU_BIAO"), 1);
-    const Money sold = toMoney(check->scalar(QStringLiteral("SELECT SUM(XIAO_SHOU_SHU_LIANG) FROM SHANG_PIN_BIAO")));
+    const Money sold =
+        toMoney(check->scalar(QStringLiteral("SELECT SUM(XIAO_SHOU_SHU_LIANG) FROM SHANG_PIN_BIAO")));
     QCOMPARE(sold, sale.order.quantity);
 }
 

@@ -477,7 +477,7 @@ void MembersWindowTest::cutFileImportsNothing() {
     m_f->prompts.fileAnswers = {file};
     m_window->menuItem(u"MenuItem_Import"_s)->trigger();
     QCOMPARE(m_f->prompts.messages,
-             QStringList{u"第4行只有2列，少于标题行的4列（文件可能不完整），导入停止。没有导入任何记录。"_s});
+             QStringList{u"文件“members.csv”：不完整，第4行在中途中断，导入停止。没有导入任何记录。"_s});
     QCOMPARE(scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt(), before);
 }
 
