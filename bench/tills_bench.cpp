@@ -27,8 +27,9 @@
 
 namespace {
 
-// One till: prints "posted P gaveup G refused R" and then the time of every posting in
-// microseconds, one a line.
+// One till: prints "posted P gaveup G refused R conflicts C" (C: the update conflicts its
+// connection met, each one a retry of a posting; -1 when the server does not tell) and then the time of every
+// posting in microseconds, one a line.
 int runTill(const QStringList& a) {
     Database db;
     ConnectionSettings s;
@@ -66,8 +67,18 @@ int runTill(const QStringList& a) {
         }
         times << clock.nsecsElapsed() / 1000;
     }
+    qint64 conflicts = -1;
+    try {
+        const QVariant v = db.scalar(QStringLiteral(
+            "SELECT r.MON$RECORD_CONFLICTS FROM MON$ATTACHMENTS a JOIN MON$RECORD_STATS r "
+            "ON r.MON$STAT_ID = a.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        if (v.isValid())
+            conflicts = v.toLongLong();
+    } catch (const DbError&) {
+    }
     QTextStream out(stdout);
-    out << "posted " << posted << " gaveup " << gaveUp << " refused " << refused << '\n';
+    out << "posted " << posted << " gaveup " << gaveUp << " refused " << refused << " conflicts " << conflicts
+        << '\n';
     for (qint64 t : times)
         out << t << '\n';
     return 0;
@@ -114,6 +125,7 @@ bool makeShop(const QString& file, int items, int members, QString* error) {
 
 struct Outcome {
     int posted = 0, gaveUp = 0, refused = 0;
+    qint64 conflicts = 0;  // -1 when a till could not tell
     Timings times;
     double seconds = 0;
 };
@@ -141,6 +153,8 @@ Outcome runTills(const QString& file, int tills, int sales, int items, int membe
             o.posted += head.value(1).toInt();
             o.gaveUp += head.value(3).toInt();
             o.refused += head.value(5).toInt();
+            const qint64 c = head.value(7).toLongLong();
+            o.conflicts = c < 0 || o.conflicts < 0 ? -1 : o.conflicts + c;
             for (qsizetype i = 1; i < lines.size(); ++i) {
                 if (!lines[i].isEmpty())
                     o.times.add(lines[i].toLongLong() * 1000);
@@ -192,7 +206,7 @@ int main(int argc, char* argv[]) {
             const int all = o.posted + o.gaveUp + o.refused;
             BenchReport::out() << QStringLiteral(
                                       "%1 tills, %2: %3 postings in %4 s (%5 a second), %6 gave up "
-                                      "(%7 %), %8 refused by a guard\n")
+                                      "(%7 %), %8 refused by a guard, %9 update conflicts retried\n")
                                       .arg(tills)
                                       .arg(QString::fromUtf8(kind.name))
                                       .arg(all)
@@ -200,7 +214,9 @@ int main(int argc, char* argv[]) {
                                       .arg(all / o.seconds, 0, 'f', 1)
                                       .arg(o.gaveUp)
                                       .arg(all ? 100.0 * o.gaveUp / all : 0, 0, 'f', 2)
-                                      .arg(o.refused);
+                                      .arg(o.refused)
+                                      .arg(o.conflicts < 0 ? QStringLiteral("?")
+                                                           : QString::number(o.conflicts));
             BenchReport::out() << QStringLiteral(
                                       "  a posting (receipt number and transaction): p50 %1 ms  p95 %2 "
                                       "ms  p99 %3 ms  max %4 ms\n")

@@ -263,7 +263,7 @@ private slots:
         const QString text =
             QStringLiteral("a,\"b,\"\"c\"\"\r\nd\",e\r\n\r\n\"\",\"x\"\"\"\rf,g\n苹果,\"未结束\r\nh");
         const CsvRows whole = parseCsvText(text);
-        QCOMPARE(whole.rows.size(), 4);
+        QCOMPARE(whole.rows.size(), 5);  // the blank line is a row of one empty value
         for (qsizetype cut = 0; cut <= text.size(); ++cut) {
             CsvParser parser;
             parser.feed(QStringView(text).left(cut), false);
@@ -275,7 +275,7 @@ private slots:
             }
             QCOMPARE(parser.openQuoteLine(), whole.openQuoteLine);
         }
-        QCOMPARE(whole.openQuoteLine, 5);
+        QCOMPARE(whole.openQuoteLine, 6);  // a CR alone ends a line too
     }
 
     // The progress goes from 0 to 100; a stop, while the file is checked or while rows are

@@ -217,6 +217,10 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
     while (reader.next(&row)) {
         if (!progress.at(int(reader.bytesRead() * 50 / qMax<qint64>(1, reader.size()))))
             return cancel();
+        // A quote that never closes swallows the rest of the file into one value: that, not
+        // the value, is what is wrong.
+        if (reader.openQuoteLine() > 0)
+            break;
         if (header) {
             header = false;
             headerFields = previousFields = row.cells.size();
@@ -248,12 +252,12 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
         result.message = Csv_Messages::Import_Unreadable;
         return result;
     }
-    // A file that breaks off inside a character was cut short too.
-    if (reader.cutOff())
-        return stop(lastLine, cutText(lastLine));
     if (reader.openQuoteLine() > 0)
         return stop(reader.openQuoteLine(),
                     QStringLiteral("第%1行的引号没有结束，导入停止。").arg(reader.openQuoteLine()));
+    // A file that breaks off inside a character was cut short too.
+    if (reader.cutOff())
+        return stop(lastLine, cutText(lastLine));
     if (dataRows == 0) {
         result.message = Csv_Messages::Import_Empty;
         return result;

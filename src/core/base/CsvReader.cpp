@@ -31,7 +31,8 @@ int unfinishedUtf8Tail(const QByteArray& bytes) {
 
 bool isUtf8(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    utf8.decode(bytes);
+    // The decoding runs when its result is taken.
+    const QString text = utf8.decode(bytes);
     return !utf8.hasError();
 }
 

@@ -3,9 +3,11 @@
 // sale is stored once, whatever the cashier presses next.
 #include "checkout/payment/PaymentFixture.h"
 #include "checkout/posting/CheckoutPosting.h"
+#include "core/db/Transaction.h"
 #include "support/CutProxy.h"
 #include "support/ServerDb.h"
 
+#include <QSqlError>
 #include <QtTest>
 
 class PaymentOutcomeTest : public QObject {
@@ -16,6 +18,7 @@ private slots:
     void failuresAfterTheCommitLeaveThePaidSale();
     void enterAgainAfterAnUnknownOutcomeStoresNothingMore_data();
     void enterAgainAfterAnUnknownOutcomeStoresNothingMore();
+    void conflictsOutlastingTheRetriesAreToldInChinese();
 
 private:
     // The station's database goes to the Firebird server; the payment window reaches it
@@ -136,6 +139,43 @@ void PaymentOutcomeTest::enterAgainAfterAnUnknownOutcomeStoresNothingMore() {
     QCOMPARE(stored("XIAO_SHOU_BIAO"), 1);
     QCOMPARE(m_check->scalar(QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO")).toDouble(), 98.0);
     QCOMPARE(m_f->window->engine().lines().count(), 0);
+}
+
+// Every attempt meets an update conflict (another till keeps changing the same rows): the
+// posting tries again for the whole retry time, then tells the cashier in Chinese that nothing
+// was stored and paying again is safe. Paying again stores the sale once, under its number.
+void PaymentOutcomeTest::conflictsOutlastingTheRetriesAreToldInChinese() {
+    m_f->ringUp(12.5, 2);
+    m_pay = m_f->pay();
+    PaymentFixture::enter(m_pay->Edit_XIAN_JIN_JIN_E, QStringLiteral("30"));
+    int attempts = 0;
+    m_f->context.db().setCommitHook([&](Database::CommitStep step) {
+        if (step != Database::CommitStep::Before)
+            return;
+        ++attempts;
+        throw DbError(QStringLiteral("deadlock"),
+                      QSqlError(QStringLiteral("update conflicts with concurrent update"), QString(),
+                                QSqlError::TransactionError, QStringLiteral("-913")));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    PaymentFixture::key(m_pay, Qt::Key_Return);
+    QVERIFY(attempts >= Min_Posting_Attempts);
+    QVERIFY(clock.elapsed() >= Conflict_Retry_Ms);
+    QCOMPARE(m_f->prompts.messages, QStringList{CheckoutPosting::Conflict_Text});
+    QVERIFY(m_pay->isVisible());
+    QVERIFY(!m_pay->saleResult().posted);
+    QCOMPARE(stored("ZHI_FU_BIAO"), 0);
+    QCOMPARE(stored("XIAO_SHOU_BIAO"), 0);
+
+    m_f->context.db().setCommitHook({});
+    PaymentFixture::key(m_pay, Qt::Key_Return);
+    QVERIFY(!m_pay->isVisible());
+    QVERIFY(m_pay->saleResult().posted);
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+    QCOMPARE(stored("XIAO_SHOU_BIAO"), 1);
+    QCOMPARE(m_f->t.db().scalar(QStringLiteral("SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO")).toLongLong(),
+             m_pay->saleResult().sale.receiptNumber);
 }
 
 QTEST_MAIN(PaymentOutcomeTest)
