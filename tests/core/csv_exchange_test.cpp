@@ -1,9 +1,11 @@
 #include "core/base/CsvExchange.h"
+#include "core/base/CsvReader.h"
 #include "core/base/Money.h"
 #include "support/DamagedFiles.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +138,10 @@ private slots:
         // Nothing is appended when a later line is bad: every line is checked first.
         QTest::newRow("bad last line") << QByteArray("h\r\n\t1,\tok,1.00\r\n\r\n\t2,\tbad,abc\r\n")
                                        << QStringLiteral("第4行“数量”不是数字，导入停止。");
+        // A line with fewer values than the header: the columns after them would be empty.
+        QTest::newRow("line with fewer columns than the header")
+            << QByteArray("条码,品名,数量\r\n\t1,\tok\r\n\t2,\tok,1.00\r\n")
+            << QStringLiteral("第2行只有2列，少于标题行的3列（文件可能不完整），导入停止。");
         QTest::newRow("text too long for its field")
             << QByteArray("h\r\n\t1,\tok\r\n\t2,\t12345678901\r\n")
             << QStringLiteral("第3行“品名”的值超过10个字，导入停止。");
@@ -213,6 +219,121 @@ private slots:
         const CsvLoadResult r = Load_Dataset_CSV(back, path, {}, false);
         QCOMPARE(r.message, QStringLiteral("文件“bad.csv”：第3行导入失败：不能保存。"));
         QCOMPARE(r.rowsAdded, 1);  // the caller's transaction takes the first row back
+    }
+
+    // A file bigger than the pieces it is read in: values with commas, quotes, line ends and
+    // Chinese text cross the pieces' borders and come back whole, in either encoding.
+    void bigFileReadInPieces_data() {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::newRow("GB18030") << QByteArrayLiteral("GB18030");
+        QTest::newRow("UTF-8") << QByteArrayLiteral("UTF-8");
+    }
+    void bigFileReadInPieces() {
+        QFETCH(QByteArray, codec);
+        QTemporaryDir dir;
+        MemDataset ds(saleFields());
+        for (int i = 0; i < 24000; ++i) {
+            const QString name = i % 3 == 0 ? QStringLiteral("苹果%1, \"红富士\"\r\n第二行").arg(i)
+                                            : QStringLiteral("商品名称很长的一个商品%1").arg(i);
+            ds.appendRow({i, QString::number(690000 + i), name, i / 8.0,
+                          QVariant::fromValue(Money::fromUnits(i)), i % 2 == 0,
+                          QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), QVariant()});
+        }
+        const QString path = dir.filePath(QStringLiteral("big.csv"));
+        QCOMPARE(Save_Dataset_CSV(ds, path, 1, false, LegacyCodec(codec)), QString());
+        QVERIFY(QFileInfo(path).size() > 2 * CsvFileReader::Piece_Bytes);
+        MemDataset back(saleFields());
+        const CsvLoadResult r = Load_Dataset_CSV(back, path, {}, false);
+        QCOMPARE(r.message, QString());
+        QCOMPARE(back.rowCount(), ds.rowCount());
+        for (int row = 0; row < ds.rowCount(); ++row) {
+            for (int field = 1; field < 7; ++field) {
+                if (back.value(row, field) != ds.value(row, field))
+                    QFAIL(qPrintable(QStringLiteral("row %1 field %2: %3")
+                                         .arg(row)
+                                         .arg(field)
+                                         .arg(back.value(row, field).toString())));
+            }
+        }
+    }
+
+    // Text given in two pieces, cut anywhere (inside a quoted value, between CR and LF, between
+    // two quotes), is read as the whole text is.
+    void piecesCutAnywhereReadAsTheWhole() {
+        const QString text =
+            QStringLiteral("a,\"b,\"\"c\"\"\r\nd\",e\r\n\r\n\"\",\"x\"\"\"\rf,g\n苹果,\"未结束\r\nh");
+        const CsvRows whole = parseCsvText(text);
+        QCOMPARE(whole.rows.size(), 5);  // the blank line is a row of one empty value
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            CsvParser parser;
+            parser.feed(QStringView(text).left(cut), false);
+            parser.feed(QStringView(text).mid(cut), true);
+            QCOMPARE(qsizetype(parser.rows().size()), whole.rows.size());
+            for (qsizetype r = 0; r < whole.rows.size(); ++r) {
+                QCOMPARE(parser.rows()[size_t(r)].cells, whole.rows[r]);
+                QCOMPARE(parser.rows()[size_t(r)].line, whole.lines[r]);
+            }
+            QCOMPARE(parser.openQuoteLine(), whole.openQuoteLine);
+        }
+        QCOMPARE(whole.openQuoteLine, 6);  // a CR alone ends a line too
+    }
+
+    // The progress goes from 0 to 100; a stop, while the file is checked or while rows are
+    // appended, ends the import as stopped part way.
+    void progressAndStop_data() {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("to the end") << -1 << false;
+        QTest::newRow("stopped while checking") << 1 << true;
+        QTest::newRow("stopped while appending") << 75 << true;
+    }
+    void progressAndStop() {
+        QFETCH(int, stopAt);
+        QFETCH(bool, stopped);
+        QTemporaryDir dir;
+        MemDataset ds(saleFields());
+        for (int i = 0; i < 400; ++i)
+            ds.appendRow({i, QString::number(i), QStringLiteral("品名"), 1.0, QVariant::fromValue(Money()),
+                          true, QVariant(), QVariant()});
+        const QString path = dir.filePath(QStringLiteral("p.csv"));
+        QCOMPARE(Save_Dataset_CSV(ds, path, 1, false), QString());
+        QList<int> steps;
+        CsvLoadOptions options;
+        options.progress = [&](int percent) {
+            steps << percent;
+            return stopAt < 0 || percent < stopAt;
+        };
+        MemDataset back(saleFields());
+        const CsvLoadResult r = Load_Dataset_CSV(back, path, {}, false, LegacyCodec(), options);
+        QCOMPARE(r.stopped, stopped);
+        QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+        if (stopped) {
+            QCOMPARE(r.message, Csv_Messages::Import_Cancelled);
+            QVERIFY(steps.last() >= stopAt && steps.last() < 100);
+            // Stopped while checking, nothing was appended; later, what was appended is
+            // the caller's to undo.
+            QCOMPARE(back.rowCount(), r.rowsAdded);
+            QCOMPARE(r.rowsAdded > 0, stopAt > 50);
+        } else {
+            QCOMPARE(r.message, QString());
+            QCOMPARE(steps.last(), 100);
+            QCOMPARE(back.rowCount(), 400);
+        }
+    }
+
+    // More rows than the caller takes: refused before anything is appended.
+    void tooManyRowsAreRefusedFirst() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("n.csv"));
+        writeFile(path, "h\r\n\t1,\ta\r\n\t2,\tb\r\n\t3,\tc\r\n");
+        CsvLoadOptions options;
+        options.maxRows = 2;
+        options.tooManyRows = QStringLiteral("%1 > %2");
+        MemDataset back(saleFields());
+        const CsvLoadResult r = Load_Dataset_CSV(back, path, {}, false, LegacyCodec(), options);
+        QCOMPARE(r.message, u"文件“n.csv”：3 > 2"_s);
+        QVERIFY(!r.stopped);
+        QCOMPARE(back.rowCount(), 0);
     }
 
     void exportOfEmptyDatasetIsHeaderOnly() {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,19 @@
 
 #include <pwd.h>
 #include <unistd.h>
+
+// Makes a database file the Firebird server's (it runs as its own user) and lets it into the
+// file's folder.
+inline void Give_To_Server(const QString& file) {
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    QFile::setPermissions(QFileInfo(file).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                              QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    if (const passwd* pw = getpwnam("firebird")) {
+        if (chown(QFile::encodeName(file).constData(), pw->pw_uid, pw->pw_gid) != 0)
+            qWarning("chown failed");
+    }
+}
 
 // A copy of the template database in a folder the Firebird server (running as its own user)
 // can open, for tests of several connections or several programs on one database.
@@ -26,17 +40,7 @@ public:
         giveToServer();
     }
     // Makes the folder and the file the server's.
-    void giveToServer() const {
-        QFile::setPermissions(m_file,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
-                                                QFile::ExeGroup);
-        if (const passwd* pw = getpwnam("firebird")) {
-            if (chown(QFile::encodeName(m_file).constData(), pw->pw_uid, pw->pw_gid) != 0)
-                qWarning("chown failed");
-        }
-    }
+    void giveToServer() const { Give_To_Server(m_file); }
     // Lets the server create files beside the database (the delta file of a backup), as
     // the README's set-up for several tills does.
     void giveFolderToServer() const {

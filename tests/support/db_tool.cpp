@@ -50,15 +50,11 @@ int main(int argc, char* argv[]) {
             const int id = args.at(4).toInt();
             const int times = args.at(5).toInt();
             for (int i = 0; i < times; ++i) {
-                runPosting(
-                    db,
-                    [&] {
-                        db.scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=?"), {id});
-                        QThread::msleep(2);
-                        db.exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E + 1 WHERE ID=?"),
-                                {id});
-                    },
-                    50);
+                runPosting(db, [&] {
+                    db.scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=?"), {id});
+                    QThread::msleep(2);
+                    db.exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E + 1 WHERE ID=?"), {id});
+                });
             }
         } else if (args.at(1) == u"hold") {
             QTextStream out(stdout);

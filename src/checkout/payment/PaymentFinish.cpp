@@ -151,41 +151,90 @@ void Tform_payment::finish(Finish button) {
     accept();
 }
 
+namespace {
+
+// A failed posting that stored nothing, as the cashier reads it.
+QString notStoredText(const DbError& e) {
+    if (e.isUpdateConflict())
+        return CheckoutPosting::Conflict_Text;
+    return CheckoutPosting::Not_Stored_Text + u'\n' + e.message();
+}
+
+QString rechargeFailedText(const DbError& e) {
+    if (e.isConnectionLost())
+        return QStringLiteral(
+            "与数据库的连接中断，无法确认本次充值是否已经保存。请在会员的充值记录中查看后再决定是否重新充值"
+            "。");
+    if (e.isUpdateConflict())
+        return QStringLiteral("充值失败：其他收银台正在修改该会员的记录，本次充值没有保存，可以再次充值。");
+    return QStringLiteral("充值失败，本次充值没有保存。\n") + e.message();
+}
+
+}  // namespace
+
 // Stores the checkout and does what follows; false (with the message shown) when nothing was
-// stored.
+// stored, or when it is not known whether it was (paying again then finds out).
 bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
     CheckoutPayment pay = given;
     Database& db = m_context.db();
     UserPrompts& prompts = m_context.prompts();
     const bool writesReceipt = button == Finish::Receipt || button == Finish::Credit;
-    if (m_type == BusinessType::Sale && writesReceipt && !Payment_Time_Refreshed) {
-        // The receipt and the stored rows carry the time of this payment.
-        Payment_Time = db.Server_Now();
-        Payment_Time_Refreshed = true;
-    }
-    pay.paymentTime = Payment_Time;
+    CheckoutSale sale;
+    qint64 number = 0;
     try {
+        if (m_type == BusinessType::Sale && writesReceipt && !Payment_Time_Refreshed) {
+            // The receipt and the stored rows carry the time of this payment.
+            Payment_Time = db.Server_Now();
+            Payment_Time_Refreshed = true;
+        }
+        pay.paymentTime = Payment_Time;
         if (m_type == BusinessType::Recharge) {
             m_rechargeResult = CheckoutPosting::Post_Recharge(db, *m_recharge, pay);
-            afterRecharge(pay);
-            return true;
+        } else {
+            sale = saleSnapshot();
+            // The number drawn for this sale stays with it until the sale is stored.
+            number = m_sale ? m_sale->drawnReceiptNumber() : 0;
+            if (number == 0) {
+                number = CheckoutPosting::Draw_Receipt_Number(db);
+                if (m_sale)
+                    m_sale->setDrawnReceiptNumber(number);
+            }
+            std::optional<DeliveryData> delivery;
+            if (sale.hasShipping)
+                delivery = CheckoutPosting::Read_Delivery_Data(m_context.paths(), Payment_Time);
+            CheckoutPosting::Post_Sale(db, sale, delivery, pay, number);
         }
-        const CheckoutSale sale = saleSnapshot();
-        const qint64 number = CheckoutPosting::Draw_Receipt_Number(db);
-        std::optional<DeliveryData> delivery;
-        if (sale.hasShipping)
-            delivery = CheckoutPosting::Read_Delivery_Data(m_context.paths(), Payment_Time);
-        CheckoutPosting::Post_Sale(db, sale, delivery, pay, number);
-        afterSale(button, sale, pay, number);
-        return true;
     } catch (const PostingRefused& e) {
         prompts.message(e.message());
+        return false;
+    } catch (const PostingUnknown& e) {
+        prompts.message(e.message());
+        return false;
     } catch (const DbError& e) {
-        prompts.message(
-            (m_type == BusinessType::Recharge ? QStringLiteral("充值失败：") : QStringLiteral("结账失败：")) +
-            e.message());
+        // A connection lost before the posting began is opened again for the next try.
+        if (e.isConnectionLost() || !db.isOpen())
+            db.reconnect();
+        prompts.message(m_type == BusinessType::Recharge ? rechargeFailedText(e) : notStoredText(e));
+        return false;
     }
-    return false;
+    // Stored: nothing that follows makes it a failure.
+    if (m_type == BusinessType::Recharge)
+        afterRecharge(pay);
+    else
+        afterSale(button, sale, pay, number);
+    return true;
+}
+
+// A step that follows a stored checkout: a failure is told, and the checkout stays stored.
+void Tform_payment::afterCommit(const QString& what, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const DbError& e) {
+        m_context.prompts().message(QStringLiteral("本单已经保存，但%1失败：\n").arg(what) + e.message());
+    } catch (const std::exception& e) {
+        m_context.prompts().message(QStringLiteral("本单已经保存，但%1失败：\n").arg(what) +
+                                    QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void Tform_payment::printReceipt(const QString& text) {
@@ -198,59 +247,74 @@ void Tform_payment::printReceipt(const QString& text) {
 }
 
 // After the commit: drawer, receipt, display, the sales window's next step, the last receipt.
+// Each step on its own: one that fails is told and the others still run.
 void Tform_payment::afterSale(Finish button, const CheckoutSale& sale, const CheckoutPayment& pay,
                               qint64 number) {
     const StationSettings& s = m_context.settings();
     m_saleResult.posted = true;
     m_saleResult.sale = PaidSale{number, pay.amounts.due, pay.amounts.received(), pay.amounts.change()};
     if (s.Open_Drawer_On_Checkout && m_context.devices().Open_Cash_Drawer)
-        m_context.devices().Open_Cash_Drawer();
+        afterCommit(QStringLiteral("打开钱箱"), [&] { m_context.devices().Open_Cash_Drawer(); });
     // Every finish writes this sale's receipt values, printed or not.
-    QString error;
-    const QString text = CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, number),
-                                                             m_context.paths(), s, &error);
-    if (!error.isEmpty())
-        m_context.prompts().message(error);
+    QString text;
+    afterCommit(QStringLiteral("写小票"), [&] {
+        QString error;
+        text = CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, number),
+                                                   m_context.paths(), s, &error);
+        if (!error.isEmpty())
+            m_context.prompts().message(error);
+    });
     if (s.Print_Receipt_On_Checkout && !Receipt_Printed) {
-        if (button == Finish::Receipt || button == Finish::Credit) {
-            Receipt_Printed = true;
-            printReceipt(text);
-        } else if (button == Finish::SalesOrder) {
-            Receipt_Printed = true;
-            Print_Sales_Order(sale, number);
-        }
+        afterCommit(QStringLiteral("打印"), [&] {
+            if (button == Finish::Receipt || button == Finish::Credit) {
+                Receipt_Printed = true;
+                printReceipt(text);
+            } else if (button == Finish::SalesOrder) {
+                Receipt_Printed = true;
+                Print_Sales_Order(sale, number);
+            }
+        });
     }
     if (s.Display_Enabled) {
-        QThread::msleep(100);
-        sendToDisplay(QStringLiteral("fff"), -1);
-        sendToDisplay(Edit_ZHAO_LING_JIN_E->text(), 4);
+        afterCommit(QStringLiteral("客户显示屏显示"), [&] {
+            QThread::msleep(100);
+            sendToDisplay(QStringLiteral("fff"), -1);
+            sendToDisplay(Edit_ZHAO_LING_JIN_E->text(), 4);
+        });
     }
-    m_sale->salePosted(m_saleResult.sale);
-    m_sale->deleteShippingInformation();
-    if (!CheckoutReceipt::Keep_Last_Receipt(m_context.paths(), text, number, &error))
-        m_context.prompts().message(error);
-    Close_Windows_After_Sale();
+    afterCommit(QStringLiteral("开始下一单"), [&] { m_sale->salePosted(m_saleResult.sale); });
+    afterCommit(QStringLiteral("删除送货信息"), [&] { m_sale->deleteShippingInformation(); });
+    afterCommit(QStringLiteral("保存上一单小票"), [&] {
+        QString error;
+        if (!CheckoutReceipt::Keep_Last_Receipt(m_context.paths(), text, number, &error))
+            m_context.prompts().message(error);
+    });
+    afterCommit(QStringLiteral("关闭窗口"), [&] { Close_Windows_After_Sale(); });
 }
 
 void Tform_payment::afterRecharge(const CheckoutPayment& pay) {
     const StationSettings& s = m_context.settings();
     if (s.Open_Drawer_On_Checkout && m_context.devices().Open_Cash_Drawer)
-        m_context.devices().Open_Cash_Drawer();
+        afterCommit(QStringLiteral("打开钱箱"), [&] { m_context.devices().Open_Cash_Drawer(); });
     const QString text =
         Recharge_Receipt_Text(m_rechargeResult, Edit_YING_SHOU_JIN_E->text(), pay.paymentTime);
     Receipt_Printed = false;
     if (s.Print_Receipt_On_Checkout && !Receipt_Printed) {
         Receipt_Printed = true;
-        printReceipt(text);
+        afterCommit(QStringLiteral("打印"), [&] { printReceipt(text); });
     }
     if (s.Display_Enabled) {
-        QThread::msleep(100);
-        sendToDisplay(QStringLiteral("fff"), -1);
-        sendToDisplay(Edit_ZHAO_LING_JIN_E->text(), 4);
+        afterCommit(QStringLiteral("客户显示屏显示"), [&] {
+            QThread::msleep(100);
+            sendToDisplay(QStringLiteral("fff"), -1);
+            sendToDisplay(Edit_ZHAO_LING_JIN_E->text(), 4);
+        });
     }
-    QString error;
-    if (!CheckoutReceipt::Keep_Last_Receipt(m_context.paths(), text, std::nullopt, &error))
-        m_context.prompts().message(error);
+    afterCommit(QStringLiteral("保存上一单小票"), [&] {
+        QString error;
+        if (!CheckoutReceipt::Keep_Last_Receipt(m_context.paths(), text, std::nullopt, &error))
+            m_context.prompts().message(error);
+    });
 }
 
 // The sale as a sales order (reports\sales.lrf) in the report preview, with the number it was

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class AppContext;
@@ -138,6 +139,7 @@ private:
     bool post(Finish button, const CheckoutPayment& pay);
     void afterSale(Finish button, const CheckoutSale& sale, const CheckoutPayment& pay, qint64 number);
     void afterRecharge(const CheckoutPayment& pay);
+    void afterCommit(const QString& what, const std::function<void()>& step);
     void printReceipt(const QString& text);
     void Print_Sales_Order(const CheckoutSale& sale, qint64 number);
     void Close_Windows_After_Sale();

@@ -281,6 +281,14 @@ qint64 Draw_Receipt_Number(Database& db) {
     return db.Next_Generator_Id(QStringLiteral("LIU_SHUI_HAO"));
 }
 
+bool Sale_Stored(const Database& db, qint64 receiptNumber) {
+    return db
+        .scalar(
+            QStringLiteral("SELECT FIRST 1 1 FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ? AND YE_WU_LEI_XING = ?"),
+            {receiptNumber, int(BusinessType::Sale)})
+        .isValid();
+}
+
 DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paymentTime) {
     const IniFile ini(paths.path(QStringLiteral("receipts\\shipping_information.ini")));
     const QString s = QStringLiteral("Shipping");
@@ -302,21 +310,47 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
     return d;
 }
 
-void Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
-               const CheckoutPayment& payment, qint64 receiptNumber) {
+SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
+                     const CheckoutPayment& payment, qint64 receiptNumber) {
     // The payment row carries the sale date of the sales window.
     const QDate date =
         sale.header.saleDate.isValid() ? sale.header.saleDate.date() : payment.paymentTime.date();
-    runPosting(db, [&] {
-        insertDebt(db, payment, receiptNumber);
-        insertPayment(db, payment, receiptNumber, date);
-        chargeGiftCard(db, payment);
-        chargeMember(db, sale, payment);
-        if (sale.hasShipping && delivery)
-            insertDelivery(db, sale, *delivery, receiptNumber, payment.paymentTime);
-        guardReturns(db, sale);
-        postLines(db, sale, payment, receiptNumber);
-    });
+    const auto store = [&] {
+        return runPosting(db, [&] {
+            if (Sale_Stored(db, receiptNumber))
+                return SaleStored::Before;
+            insertDebt(db, payment, receiptNumber);
+            insertPayment(db, payment, receiptNumber, date);
+            chargeGiftCard(db, payment);
+            chargeMember(db, sale, payment);
+            if (sale.hasShipping && delivery)
+                insertDelivery(db, sale, *delivery, receiptNumber, payment.paymentTime);
+            guardReturns(db, sale);
+            postLines(db, sale, payment, receiptNumber);
+            return SaleStored::Now;
+        });
+    };
+    for (int round = 1;; ++round) {
+        try {
+            return store();
+        } catch (const DbError& failed) {
+            const bool lost = failed.isConnectionLost() || !db.isOpen();
+            if (lost && !db.reconnect())
+                throw PostingUnknown(Outcome_Unknown_Text);
+            bool stored = false;
+            try {
+                stored = Sale_Stored(db, receiptNumber);
+            } catch (const DbError&) {
+                throw PostingUnknown(Outcome_Unknown_Text);
+            }
+            if (stored)
+                return SaleStored::Now;
+            // Nothing is stored: the failure is told as it is, or after a lost connection the
+            // sale is posted on the new one.
+            if (!lost || round >= 3)
+                throw;
+        }
+    }
 }
 
 RechargeResult Post_Recharge(Database& db, const RechargeRequest& request, const CheckoutPayment& payment) {

@@ -22,6 +22,19 @@ private:
     QString m_message;
 };
 
+// A posting whose outcome the till cannot learn: the connection was lost while the sale was
+// being stored and the database cannot be reached again. The sale may or may not be stored;
+// posting it again with the same receipt number finds out and never stores it twice.
+class PostingUnknown : public std::runtime_error {
+public:
+    explicit PostingUnknown(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
 namespace CheckoutPosting {
 
 inline const QString Gift_Card_Short_Text = QStringLiteral("礼品卡余额不足。");
@@ -31,9 +44,21 @@ inline const QString Recharge_Member_Gone_Text = QStringLiteral("会员不存在
 // More goods returned against a receipt than it sold (another till returned them meanwhile).
 inline const QString Receipt_Returned_Text = QStringLiteral("小票 %1 的商品已经退货，不能再退。");
 
+// What the payment window says when a posting failed and nothing was stored.
+inline const QString Not_Stored_Text = QStringLiteral("结账失败，本单没有保存，可以再次结账。");
+inline const QString Conflict_Text = QStringLiteral(
+    "结账失败：其他收银台正在修改相同的商品、会员或礼品卡，本单没有保存。请再次结账，不会重复保存。");
+inline const QString Outcome_Unknown_Text = QStringLiteral(
+    "与数据库的连接中断，无法确认本单是否已经保存。请检查网络和数据库服务器，然后再次结账：本单已经保存时"
+    "不会再保存一次。");
+
 // The receipt number of a sale, drawn once before anything is printed or stored
-// (Next_Generator_Id("LIU_SHUI_HAO")); a failed read throws DbError.
+// (Next_Generator_Id("LIU_SHUI_HAO")); a failed read throws DbError. The number stays with the
+// sale until it is known to be stored: paying the sale again uses it again.
 qint64 Draw_Receipt_Number(Database& db);
+
+// A sale's payment row is stored under the receipt number.
+bool Sale_Stored(const Database& db, qint64 receiptNumber);
 
 // The delivery data file of the station; missing keys read as empty text, the ship date as the
 // payment's date.
@@ -44,10 +69,16 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
 // quantity and the sold line (a line returned against a receipt with that receipt, never
 // taking back more than the receipt sold). Stock, balances, points and card values change relative to what
 // is stored; the gift card and (without overdraft) the member's balance are guarded. An update
-// conflict with another till runs the whole posting again. Throws PostingRefused when a guard
-// holds it back and DbError on any other failure; nothing is stored then.
-void Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
-               const CheckoutPayment& payment, qint64 receiptNumber);
+// conflict with another till runs the whole posting again.
+// A sale already stored under the receipt number is not stored again (Before). A failure may
+// come after the commit, or the connection may be lost as the commit is answered: then the
+// stored rows decide (after connecting again when the connection was lost): a sale found
+// stored is posted (Now), one that is not is posted once more on the new connection. Throws
+// PostingRefused when a guard holds it back and DbError on any other failure (nothing is
+// stored then), PostingUnknown when the outcome cannot be learnt.
+enum class SaleStored { Now, Before };
+SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
+                     const CheckoutPayment& payment, qint64 receiptNumber);
 
 // Stores a member recharge in one transaction: the debt row (on credit), the payment row
 // (business type 1, receipt number 0), the gift card, and the member credited by id while its

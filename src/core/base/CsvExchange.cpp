@@ -1,5 +1,6 @@
 #include "core/base/CsvExchange.h"
 
+#include "core/base/CsvReader.h"
 #include "core/base/Formats.h"
 #include "core/base/Money.h"
 #include "core/base/WholeFile.h"
@@ -7,9 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-
-#include <optional>
 
 namespace {
 
@@ -62,79 +60,6 @@ QString kindText(FieldKind kind) {
         default:
             return QStringLiteral("数字");
     }
-}
-
-// UTF-16 has a byte order mark, or (plain Latin text) a zero byte beside every other byte.
-bool looksLikeUtf16(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return true;
-    qsizetype zeros[2] = {0, 0};
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes.at(i) == 0)
-            ++zeros[i % 2];
-    }
-    const qsizetype half = bytes.size() / 2;
-    return half > 0 && (zeros[0] * 4 >= half * 3 || zeros[1] * 4 >= half * 3);
-}
-
-// The bytes at the end that begin a UTF-8 character without finishing it; 0 when none.
-int unfinishedUtf8Tail(const QByteArray& bytes) {
-    for (int back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        const uchar c = uchar(bytes.at(bytes.size() - back));
-        if ((c & 0xC0) == 0x80)
-            continue;
-        const int length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-        return length > back ? back : 0;
-    }
-    return 0;
-}
-
-std::optional<QString> strictUtf8(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    return text;
-}
-
-// Characters no text file holds: a decoding that failed, or control characters.
-bool holdsNoText(const QString& text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0xFFFD || (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7F)
-            return true;
-    }
-    return false;
-}
-
-// A file's text: UTF-8 when it is (a file cut inside its last character too), else the
-// legacy code page. Empty `problem` when it is text.
-struct FileText {
-    QString text;
-    QString problem;
-    bool cutOff = false;  // it ends inside a character
-};
-
-FileText fileText(const QByteArray& bytes, const LegacyCodec& codec) {
-    FileText f;
-    if (looksLikeUtf16(bytes)) {
-        f.problem =
-            QStringLiteral("UTF-16（Unicode）编码的文本不能读取，请另存为UTF-8或GB18030（ANSI）编码。");
-        return f;
-    }
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    const int tail = unfinishedUtf8Tail(body);
-    if (const std::optional<QString> whole = strictUtf8(body)) {
-        f.text = *whole;
-    } else if (const std::optional<QString> cut = tail > 0 ? strictUtf8(body.chopped(tail)) : std::nullopt) {
-        f.text = *cut;
-        f.cutOff = true;
-    } else {
-        f.text = codec.decodeUserText(bytes);
-    }
-    if (holdsNoText(f.text))
-        f.problem = QStringLiteral("其中有无法识别的字符，不是UTF-8或GB18030编码的文本，不能读取。");
-    return f;
 }
 
 }  // namespace
@@ -192,113 +117,75 @@ QString Save_Dataset_Tab_Text(const Dataset& dataset, const QString& fileName, i
 }
 
 CsvRows parseCsvText(const QString& text) {
+    CsvParser parser;
+    parser.feed(text, true);
     CsvRows out;
-    QStringList row;
-    QString cell;
-    bool inQuotes = false;
-    bool cellStarted = false;
-    int line = 1;       // the file line being read
-    int rowLine = 1;    // the line the current row began on
-    int quoteLine = 0;  // the line the open quote began on
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\n' || (c == u'\r' && (i + 1 >= n || text.at(i + 1) != u'\n')))
-            ++line;
-        if (inQuotes) {
-            if (c == u'"') {
-                if (i + 1 < n && text.at(i + 1) == u'"') {
-                    cell += u'"';
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                cell += c;
-            }
-            continue;
-        }
-        if (c == u'"' && !cellStarted && cell.isEmpty()) {
-            inQuotes = true;
-            cellStarted = true;
-            quoteLine = line;
-        } else if (c == u',') {
-            row << cell;
-            cell.clear();
-            cellStarted = false;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
-                ++i;
-                ++line;
-            }
-            row << cell;
-            out.rows << row;
-            out.lines << rowLine;
-            rowLine = line;
-            row.clear();
-            cell.clear();
-            cellStarted = false;
-        } else {
-            cell += c;
-            cellStarted = true;
-        }
+    for (CsvParser::Row& r : parser.rows()) {
+        out.rows << std::move(r.cells);
+        out.lines << r.line;
     }
-    if (inQuotes)
-        out.openQuoteLine = quoteLine;
-    if (!cell.isEmpty() || !row.isEmpty()) {
-        row << cell;
-        out.rows << row;
-        out.lines << rowLine;
-    }
+    out.openQuoteLine = parser.openQuoteLine();
     return out;
 }
 
 namespace {
 
+// Converts one data row into the dataset's values; the message naming the line when a value
+// does not fit.
+QString rowValues(const Dataset& dataset, const QVector<int>& targets, const CsvParser::Row& row,
+                  QVector<QVariant>* values) {
+    values->fill(QVariant(), dataset.fieldCount());
+    for (qsizetype c = 0; c < row.cells.size(); ++c) {
+        const FieldDef def = dataset.field(targets[c]);
+        if (def.name.toLower() == u"tu_pian")
+            continue;
+        const QString cell = row.cells[c].trimmed();
+        QVariant v;
+        if (!fieldFromText(def.kind, cell, &v))
+            // The value is not quoted: read in the wrong code page it would be garbled.
+            return QStringLiteral("第%1行“%2”不是%3，导入停止。")
+                .arg(row.line)
+                .arg(def.displayLabel(), kindText(def.kind));
+        if (def.length > 0 && cell.size() > def.length)
+            return QStringLiteral("第%1行“%2”的值超过%3个字，导入停止。")
+                .arg(row.line)
+                .arg(def.displayLabel())
+                .arg(def.length);
+        (*values)[targets[c]] = v;
+    }
+    return QString();
+}
+
+QString cutText(int line) {
+    return QStringLiteral("不完整，第%1行在中途中断，导入停止。").arg(line);
+}
+
+// Reports progress when the percentage moves on; false when the user stopped the import.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(const std::function<bool(int)>& report) : m_report(report) {}
+    bool at(int percent) {
+        if (!m_report || percent == m_last)
+            return true;
+        m_last = percent;
+        return m_report(percent);
+    }
+
+private:
+    const std::function<bool(int)>& m_report;
+    int m_last = -1;
+};
+
 CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::function<qint64()>& nextId,
-                       bool visibleOnly, const LegacyCodec& codec) {
+                       bool visibleOnly, const LegacyCodec& codec, const CsvLoadOptions& options) {
     CsvLoadResult result;
     if (!QFileInfo::exists(fileName)) {
         result.message = Csv_Messages::Import_Missing;
         return result;
     }
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    CsvFileReader reader(fileName, codec);
+    if (!reader.open()) {
         result.message = Csv_Messages::Import_Unreadable;
-        return result;
-    }
-    const FileText file = fileText(f.readAll(), codec);
-    if (!file.problem.isEmpty()) {
-        result.message = file.problem;
-        return result;
-    }
-    const QString& text = file.text;
-    CsvRows parsed = parseCsvText(text);
-    if (parsed.openQuoteLine > 0) {
-        result.line = parsed.openQuoteLine;
-        result.message = QStringLiteral("第%1行的引号没有结束，导入停止。").arg(result.line);
-        return result;
-    }
-    // Blank lines carry no row.
-    QVector<QStringList> rows;
-    QVector<int> lines;
-    for (qsizetype r = 0; r < parsed.rows.size(); ++r) {
-        const QStringList& cells = parsed.rows.at(r);
-        if (cells.size() == 1 && cells.first().trimmed().isEmpty())
-            continue;
-        rows << cells;
-        lines << parsed.lines.at(r);
-    }
-    if (rows.size() < 2 || text.trimmed().isEmpty()) {
-        result.message = Csv_Messages::Import_Empty;
-        return result;
-    }
-    // A file that breaks off inside a character, or inside its last line (no line end, fewer
-    // values than the line before), was cut short: none of it is taken.
-    const bool endsInLine = !text.endsWith(u'\n') && !text.endsWith(u'\r');
-    if (file.cutOff || (endsInLine && rows.last().size() < rows.at(rows.size() - 2).size())) {
-        result.line = lines.last();
-        result.message = QStringLiteral("不完整，第%1行在中途中断，导入停止。").arg(result.line);
         return result;
     }
     QVector<int> targets;
@@ -306,58 +193,110 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
         if (!visibleOnly || dataset.field(i).visible)
             targets << i;
     }
-    // Every line is checked before the first row is written, so a bad last line stops the
-    // import before anything is written.
-    QVector<QVector<QVariant>> records;
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList& cells = rows[r];
-        if (cells.size() > targets.size()) {
-            result.line = lines[r];
-            result.message = QStringLiteral("第%1行的列数多于表格的列数，导入停止。").arg(result.line);
-            return result;
+    ProgressSteps progress(options.progress);
+    const auto stop = [&](int line, const QString& message) {
+        result.line = line;
+        result.message = message;
+        result.stopped = true;
+        return result;
+    };
+    const auto cancel = [&] {
+        result.message = Csv_Messages::Import_Cancelled;
+        result.stopped = true;
+        return result;
+    };
+    // First every line is read and checked, so that a bad line anywhere (a cut-off last line
+    // above all) stops the import before anything is written. Only the count is kept.
+    CsvParser::Row row;
+    QVector<QVariant> values;
+    qsizetype headerFields = 0;
+    qsizetype previousFields = 0;
+    int lastLine = 0;
+    int dataRows = 0;
+    bool header = true;
+    while (reader.next(&row)) {
+        if (!progress.at(int(reader.bytesRead() * 50 / qMax<qint64>(1, reader.size()))))
+            return cancel();
+        // A quote that never closes swallows the rest of the file into one value: that, not
+        // the value, is what is wrong.
+        if (reader.openQuoteLine() > 0)
+            break;
+        if (header) {
+            header = false;
+            headerFields = previousFields = row.cells.size();
+            continue;
         }
-        QVector<QVariant> values(dataset.fieldCount());
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            const int fieldIndex = targets[c];
-            const FieldDef def = dataset.field(fieldIndex);
-            if (def.name.toLower() == u"tu_pian")
-                continue;
-            const QString cell = cells[c].trimmed();
-            QVariant v;
-            if (!fieldFromText(def.kind, cell, &v)) {
-                result.line = lines[r];
-                // The value is not quoted: read in the wrong code page it would be garbled.
-                result.message = QStringLiteral("第%1行“%2”不是%3，导入停止。")
-                                     .arg(lines[r])
-                                     .arg(def.displayLabel(), kindText(def.kind));
-                return result;
-            }
-            if (def.length > 0 && cell.size() > def.length) {
-                result.line = lines[r];
-                result.message = QStringLiteral("第%1行“%2”的值超过%3个字，导入停止。")
-                                     .arg(lines[r])
-                                     .arg(def.displayLabel())
-                                     .arg(def.length);
-                return result;
-            }
-            values[fieldIndex] = v;
-        }
-        records << values;
+        // A file that breaks off inside its last line (no line end, fewer values than the line
+        // before) was cut short.
+        if (!row.ended && row.cells.size() < previousFields)
+            return stop(row.line, cutText(row.line));
+        previousFields = row.cells.size();
+        lastLine = row.line;
+        if (row.cells.size() > targets.size())
+            return stop(row.line, QStringLiteral("第%1行的列数多于表格的列数，导入停止。").arg(row.line));
+        if (row.cells.size() < headerFields)
+            return stop(row.line,
+                        QStringLiteral("第%1行只有%2列，少于标题行的%3列（文件可能不完整），导入停止。")
+                            .arg(row.line)
+                            .arg(row.cells.size())
+                            .arg(headerFields));
+        if (const QString refused = rowValues(dataset, targets, row, &values); !refused.isEmpty())
+            return stop(row.line, refused);
+        ++dataRows;
     }
-    for (qsizetype r = 0; r < records.size(); ++r) {
+    if (!reader.problem().isEmpty()) {
+        result.message = reader.problem();
+        return result;
+    }
+    if (reader.readFailed()) {
+        result.message = Csv_Messages::Import_Unreadable;
+        return result;
+    }
+    if (reader.openQuoteLine() > 0)
+        return stop(reader.openQuoteLine(),
+                    QStringLiteral("第%1行的引号没有结束，导入停止。").arg(reader.openQuoteLine()));
+    // A file that breaks off inside a character was cut short too.
+    if (reader.cutOff())
+        return stop(lastLine, cutText(lastLine));
+    if (dataRows == 0) {
+        result.message = Csv_Messages::Import_Empty;
+        return result;
+    }
+    if (options.maxRows > 0 && dataRows > options.maxRows) {
+        result.message = options.tooManyRows.arg(dataRows).arg(options.maxRows);
+        return result;
+    }
+    dataset.reserveRows(dataRows);
+    // Then the rows are appended, reading the file once more.
+    if (!reader.rewind()) {
+        result.message = Csv_Messages::Import_Unreadable;
+        return result;
+    }
+    header = true;
+    while (reader.next(&row)) {
+        if (header) {
+            header = false;
+            continue;
+        }
         QCoreApplication::processEvents();
-        QVector<QVariant>& values = records[r];
-        const int line = lines[r + 1];
+        if (!progress.at(50 + int(qint64(result.rowsAdded) * 50 / dataRows)))
+            return cancel();
+        // The file was checked: a line that reads differently now was changed meanwhile.
+        if (const QString refused = rowValues(dataset, targets, row, &values); !refused.isEmpty())
+            return stop(row.line, refused);
         if (nextId && dataset.fieldCount() > 0)
             values[0] = nextId();
         const QString refused = dataset.appendRow(values);
-        if (!refused.isEmpty()) {
-            result.line = line;
-            result.message = QStringLiteral("第%1行导入失败：").arg(line) + refused;
-            return result;
-        }
+        if (!refused.isEmpty())
+            return stop(row.line, QStringLiteral("第%1行导入失败：").arg(row.line) + refused);
         ++result.rowsAdded;
     }
+    if (reader.readFailed()) {
+        result.message = Csv_Messages::Import_Unreadable;
+        result.stopped = true;
+        return result;
+    }
+    progress.at(100);
     return result;
 }
 
@@ -365,10 +304,10 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
 
 CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
                                const std::function<qint64()>& nextId, bool visibleOnly,
-                               const LegacyCodec& codec) {
-    CsvLoadResult result = loadRows(dataset, fileName, nextId, visibleOnly, codec);
+                               const LegacyCodec& codec, const CsvLoadOptions& options) {
+    CsvLoadResult result = loadRows(dataset, fileName, nextId, visibleOnly, codec, options);
     // Every refusal names the file.
-    if (!result.message.isEmpty())
+    if (!result.message.isEmpty() && result.message != Csv_Messages::Import_Cancelled)
         result.message = QStringLiteral("文件“%1”：").arg(QFileInfo(fileName).fileName()) + result.message;
     return result;
 }

@@ -19,6 +19,7 @@ inline const QString Save_Failed = QStringLiteral("要导出的文件正在使�
 inline const QString Import_Missing = QStringLiteral("要导入的文件不存在,请重新选择文件。");
 inline const QString Import_Unreadable = QStringLiteral("要导入的文件正在使用，请关闭文件后重新导入。");
 inline const QString Import_Empty = QStringLiteral("要导入的文件为空。");
+inline const QString Import_Cancelled = QStringLiteral("导入已取消。");
 }  // namespace Csv_Messages
 
 // Writes the fields from `firstField` on (only the visible ones with `visibleOnly`).
@@ -34,22 +35,36 @@ struct CsvLoadResult {
     QString message;  // to show; empty when every line was read
     int line = 0;     // the file line the import stopped at; 0 when it did not stop at a line
     int rowsAdded = 0;
+    // The import ended part way (a refused line, the user's stop, the file unreadable): the
+    // caller undoes the rows already appended.
+    bool stopped = false;
+};
+
+struct CsvLoadOptions {
+    // Told the progress in percent now and then (reading the file is the first half); false
+    // stops the import.
+    std::function<bool(int percent)> progress;
+    // A file of more data rows is refused with `tooManyRows` (%1 its rows, %2 the limit)
+    // before anything is appended; 0 for no limit.
+    int maxRows = 0;
+    QString tooManyRows;
 };
 
 // Appends one row per data line; column c goes to field c+1 (field 0 is the record id,
 // drawn from `nextId` when given). With `visibleOnly` the columns go to the visible fields
 // in order. Fields named TU_PIAN are left NULL. `nextId` may throw to stop the import.
-// The file is read as UTF-8 when it is valid UTF-8, else in the codec's code page; a file in
-// UTF-16, one holding characters no text holds, and one cut short (inside a character, or
-// inside its last line) are refused. Every line is converted and checked (column count, types,
-// text lengths) before the first row is appended; a quote that is never closed stops the import
-// before anything is appended. A message begins with the file's name, names the file line at
-// fault and never quotes a value read from the file.
+// The file is read as UTF-8 when it is valid UTF-8, else in the codec's code page, a piece at
+// a time, so that a big file takes little memory; a file in UTF-16, one holding characters no
+// text holds, and one cut short (inside a character, or inside its last line) are refused.
+// Every line is converted and checked (column count, types, text lengths) before the first row
+// is appended: a line with fewer columns than the header, a quote that is never closed or a
+// value that does not fit stops the import before anything is appended. A message begins with
+// the file's name, names the file line at fault and never quotes a value read from the file.
 CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
                                const std::function<qint64()>& nextId, bool visibleOnly,
-                               const LegacyCodec& codec = LegacyCodec());
+                               const LegacyCodec& codec = LegacyCodec(), const CsvLoadOptions& options = {});
 
-// CSV text split into rows of fields, honouring quoted values (used by the loader).
+// CSV text split into rows of fields, honouring quoted values.
 struct CsvRows {
     QVector<QStringList> rows;
     QVector<int> lines;     // the file line (from 1) each row begins on

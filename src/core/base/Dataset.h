@@ -32,6 +32,8 @@ public:
     // Appends a row (one value per field, NULL where missing). Returns an error text, empty
     // on success.
     virtual QString appendRow(const QVector<QVariant>& values) = 0;
+    // Room for this many more rows before they are appended (a big import).
+    virtual void reserveRows(int /*rows*/) {}
     // Why some rows could not be read (a list read from the database a portion at a time);
     // empty when every row was.
     virtual QString readError() const { return {}; }

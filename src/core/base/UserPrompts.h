@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Every modal interaction goes through this service: message boxes, Yes/No questions, input
@@ -26,6 +27,10 @@ public:
                                                 const QString& defaultSuffix = QString()) = 0;
     // A folder picker starting in `start`; nothing when cancelled.
     virtual std::optional<QString> folderName(const QString& caption, const QString& start) = 0;
+    // The progress of a long step, with a button to stop it: the function returned takes the
+    // percentage done and answers false once the user asked to stop. The progress is shown
+    // until the last copy of the function is gone.
+    virtual std::function<bool(int percent)> progress(const QString& caption, const QString& text) = 0;
 };
 
 // Answers scripted in advance, for tests and for logic run without windows: each call takes
@@ -41,6 +46,9 @@ public:
     QList<std::optional<QString>> inputAnswers;
     QList<std::optional<QString>> fileAnswers;
     QList<std::optional<QString>> folderAnswers;
+    QStringList progressTexts;  // the text of every progress shown
+    QList<int> progressSteps;   // every percentage reported
+    int stopProgressAt = -1;    // the percentage at which the user stops; -1 never
 
     void message(const QString& text, const QString&) override { messages << text; }
     bool question(const QString& text, const QString&) override {
@@ -61,5 +69,12 @@ public:
     }
     std::optional<QString> folderName(const QString&, const QString&) override {
         return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
+    }
+    std::function<bool(int)> progress(const QString&, const QString& text) override {
+        progressTexts << text;
+        return [this](int percent) {
+            progressSteps << percent;
+            return stopProgressAt < 0 || percent < stopProgressAt;
+        };
     }
 };

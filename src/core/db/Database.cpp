@@ -3,13 +3,16 @@
 #include "core/db/ServerProbe.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <cmath>
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -43,6 +46,20 @@ bool isUpdateConflict(const QSqlError& error) {
     const QString text = error.databaseText().toLower() + u' ' + error.driverText().toLower();
     return error.nativeErrorCode() == u"-913" || text.contains(u"update conflicts with concurrent update") ||
            text.contains(u"deadlock") || text.contains(u"lock conflict");
+}
+
+bool DbError::isConnectionLost() const {
+    return ::isConnectionLost(m_sqlError);
+}
+
+bool isConnectionLost(const QSqlError& error) {
+    const QString text = error.databaseText().toLower() + u' ' + error.driverText().toLower();
+    for (const char* sign : {"shutdown", "connection lost", "from the connection", "to the connection",
+                             "network request", "connection rejected", "broken pipe", "connection reset"}) {
+        if (text.contains(QLatin1StringView(sign)))
+            return true;
+    }
+    return false;
 }
 
 QString Engine_Error_Text(const DbError& error) {
@@ -219,7 +236,64 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     m_port = port;
     m_file = file;
     m_embedded = host.isEmpty();
+    // Known while the connection works, so that a lost one can be told apart later.
+    {
+        QSqlQuery q(db);
+        m_attachmentId = q.exec(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")) && q.next()
+                             ? q.value(0).toLongLong()
+                             : 0;
+    }
     return true;
+}
+
+bool Database::reconnect(QString* error) {
+    // Remembered until the lost connection is known to be gone, across reconnects that fail.
+    if (m_attachmentId > 0)
+        m_lostAttachmentId = m_attachmentId;
+    const QString host = m_host;
+    close();
+    if (!openWith(m_openHost, m_port, m_file, error))
+        return false;
+    m_host = host;
+    const qint64 lost = std::exchange(m_lostAttachmentId, 0);
+    if (lost <= 0 || lost == m_attachmentId)
+        return true;
+    // The server ends a connection whose client is gone when it notices; until then its
+    // transaction may still commit. It is ended here at once (same user, so allowed) and
+    // awaited.
+    QElapsedTimer waited;
+    waited.start();
+    bool ended = false;
+    for (;;) {
+        try {
+            if (scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"),
+                       {lost})
+                    .toInt() == 0)
+                return true;
+            if (!ended) {
+                ended = true;
+                exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {lost});
+                continue;
+            }
+        } catch (const DbError& e) {
+            if (e.isConnectionLost() || waited.elapsed() > Lost_Attachment_Wait_Ms) {
+                close();
+                m_lostAttachmentId = lost;
+                if (error)
+                    *error = QStringLiteral("读取数据库连接状态失败：\n") + e.message();
+                return false;
+            }
+        }
+        if (waited.elapsed() > Lost_Attachment_Wait_Ms) {
+            close();
+            m_lostAttachmentId = lost;
+            if (error)
+                *error =
+                    QStringLiteral("中断的数据库连接在%1秒内没有结束。").arg(Lost_Attachment_Wait_Ms / 1000);
+            return false;
+        }
+        QThread::msleep(50);
+    }
 }
 
 bool Database::openLike(const Database& other, QString* error) {
@@ -240,6 +314,7 @@ void Database::close() {
     }
     m_depth = 0;
     m_embedded = false;
+    m_attachmentId = 0;
 }
 
 bool Database::isOpen() const {

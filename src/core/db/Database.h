@@ -95,6 +95,22 @@ public:
     // Transactions of the Transaction guard; nested guards join the outer one.
     int transactionDepth() const { return m_depth; }
 
+    // The engine's number of this connection (CURRENT_CONNECTION), read when it opened; 0 when
+    // it could not be read.
+    qint64 attachmentId() const { return m_attachmentId; }
+    // Opens the connection again after it was lost (Connection_Lost). The lost connection's
+    // transaction may still be running on the server, committing or not: the new connection
+    // waits until the server has ended it (and ends it itself when it lingers), so that what
+    // is read afterwards is final. False, with the message, when either cannot be done.
+    bool reconnect(QString* error = nullptr);
+    static constexpr int Lost_Attachment_Wait_Ms = 10000;
+
+    // Called by the outermost transaction guard right before and right after its commit; a
+    // test seam for failures at that moment (a hook that throws DbError fails the commit
+    // step: before, nothing is committed; after, everything is).
+    enum class CommitStep { Before, After };
+    void setCommitHook(std::function<void(CommitStep)> hook) { m_commitHook = std::move(hook); }
+
 private:
     friend class Transaction;
     bool openWith(const QString& host, int port, const QString& file, QString* error);
@@ -110,6 +126,9 @@ private:
     OpenFailure m_failure = OpenFailure::None;
     bool m_embedded = false;
     int m_depth = 0;
+    qint64 m_attachmentId = 0;
+    qint64 m_lostAttachmentId = 0;  // a lost connection not yet known to be gone
+    std::function<void(CommitStep)> m_commitHook;
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
 };
 

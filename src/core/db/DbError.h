@@ -18,6 +18,9 @@ public:
     const QSqlError& sqlError() const { return m_sqlError; }
     // Another transaction changed the same row first (Firebird's update conflict or deadlock).
     bool isUpdateConflict() const;
+    // The connection to the database is gone (network down, server stopped, the attachment
+    // ended from outside): a step that failed so may or may not have reached the database.
+    bool isConnectionLost() const;
 
 private:
     QString m_message;
@@ -25,6 +28,7 @@ private:
 };
 
 bool isUpdateConflict(const QSqlError& error);
+bool isConnectionLost(const QSqlError& error);
 
 // The error as a user reads it: a Chinese sentence for the engine errors that bad input
 // causes (a value too long for its column, a value that must be unique), followed by the

@@ -1,6 +1,8 @@
 #include "core/db/Transaction.h"
 
+#include <QRandomGenerator>
 #include <QSqlError>
+#include <QThread>
 
 Transaction::Transaction(Database& db) : m_db(db) {
     if (m_db.m_depth == 0) {
@@ -24,6 +26,8 @@ void Transaction::commit() {
     if (m_done)
         return;
     if (m_outer) {
+        if (m_db.m_commitHook)
+            m_db.m_commitHook(Database::CommitStep::Before);
         QSqlDatabase h = m_db.handle();
         if (!h.commit()) {
             const QSqlError err = h.lastError();
@@ -35,4 +39,14 @@ void Transaction::commit() {
     }
     m_done = true;
     --m_db.m_depth;
+    if (m_outer && m_db.m_commitHook)
+        m_db.m_commitHook(Database::CommitStep::After);
+}
+
+bool Pause_Before_Retry(int attempt, const QElapsedTimer& since) {
+    if (attempt >= Min_Posting_Attempts && since.elapsed() >= Conflict_Retry_Ms)
+        return false;
+    const int most = 10 << qMin(attempt - 1, 4);
+    QThread::msleep(QRandomGenerator::global()->bounded(most + 1));
+    return true;
 }

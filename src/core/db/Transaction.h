@@ -2,7 +2,7 @@
 
 #include "core/db/Database.h"
 
-#include <QThread>
+#include <QElapsedTimer>
 
 #include <utility>
 
@@ -24,13 +24,23 @@ private:
     bool m_done = false;
 };
 
+// After an update conflict: whether the posting runs again, after a pause. A posting runs
+// again at least Min_Posting_Attempts times in all and after that as long as
+// Conflict_Retry_Ms have not passed since it began: tills selling the same best sellers to
+// the same regular customers can meet many times in a row. The pause is random, up to 10 ms
+// doubling with each attempt to at most 160 ms, so that tills that met do not meet again in
+// step.
+inline constexpr int Min_Posting_Attempts = 10;
+inline constexpr int Conflict_Retry_Ms = 20000;
+bool Pause_Before_Retry(int attempt, const QElapsedTimer& since);
+
 // Runs `step` inside a transaction and commits it. When another till changed the same rows
-// first (update conflict), the step is rolled back and run again, up to `attempts` times, each
-// after a longer pause (under a second in all): a posting over items a busy till keeps selling
-// can lose several times in a row. Other errors, and the last conflict, are thrown as DbError
-// after the rollback.
+// first (update conflict), the step is rolled back and run again (Pause_Before_Retry). Other
+// errors, and the last conflict, are thrown as DbError after the rollback.
 template <class Step>
-auto runPosting(Database& db, Step&& step, int attempts = 10) {
+auto runPosting(Database& db, Step&& step) {
+    QElapsedTimer since;
+    since.start();
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction tx(db);
@@ -44,9 +54,8 @@ auto runPosting(Database& db, Step&& step, int attempts = 10) {
                 return result;
             }
         } catch (const DbError& e) {
-            if (!e.isUpdateConflict() || attempt >= attempts || db.transactionDepth() > 0)
+            if (!e.isUpdateConflict() || db.transactionDepth() > 0 || !Pause_Before_Retry(attempt, since))
                 throw;
-            QThread::msleep(20 * attempt);
         }
     }
 }

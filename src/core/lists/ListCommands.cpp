@@ -13,14 +13,15 @@ struct ImportStopped {
 
 // Reads the file into `target` as one transaction, so a bad line leaves the table as it was.
 CsvLoadResult loadInOnePosting(Database& db, TableQuery& list, Dataset& target, const QString& fileName,
-                               const std::function<qint64()>& nextId, const LegacyCodec& codec) {
+                               const std::function<qint64()>& nextId, const LegacyCodec& codec,
+                               const CsvLoadOptions& options) {
     if (!list.isOpen())
         list.open();
     CsvLoadResult result;
     try {
         result = runPosting(db, [&] {
-            const CsvLoadResult r = Load_Dataset_CSV(target, fileName, nextId, true, codec);
-            if (r.line > 0)
+            const CsvLoadResult r = Load_Dataset_CSV(target, fileName, nextId, true, codec, options);
+            if (r.stopped)
                 throw ImportStopped{r};
             return r;
         });
@@ -61,14 +62,14 @@ bool Export_CSV(UserPrompts& prompts, const Dataset& list, int firstField) {
 }
 
 CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& fileName, const QString& table,
-                             const LegacyCodec& codec) {
+                             const LegacyCodec& codec, const CsvLoadOptions& options) {
     return loadInOnePosting(
-        db, list, list, fileName, [&] { return db.Next_Generator_Id(table); }, codec);
+        db, list, list, fileName, [&] { return db.Next_Generator_Id(table); }, codec, options);
 }
 
 CsvLoadResult Load_CSV_Through(Database& db, TableQuery& list, Dataset& target, const QString& fileName,
                                const LegacyCodec& codec) {
-    return loadInOnePosting(db, list, target, fileName, {}, codec);
+    return loadInOnePosting(db, list, target, fileName, {}, codec, {});
 }
 
 bool Import_CSV(UserPrompts& prompts, Database& db, TableQuery& list, const QString& table) {
@@ -78,7 +79,10 @@ bool Import_CSV(UserPrompts& prompts, Database& db, TableQuery& list, const QStr
         QStringLiteral("导入"), QStringLiteral("OpenOffice数据表格文件(*.csv)"), QStringLiteral("ods"));
     if (!file)
         return false;
-    const CsvLoadResult result = Load_Table_CSV(db, list, *file, table);
+    CsvLoadOptions options;
+    options.progress = prompts.progress(QStringLiteral("导入"), QStringLiteral("正在导入…"));
+    const CsvLoadResult result = Load_Table_CSV(db, list, *file, table, LegacyCodec(), options);
+    options.progress = {};
     if (!result.message.isEmpty())
         prompts.message(result.message);
     return result.rowsAdded > 0;

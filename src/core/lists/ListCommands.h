@@ -22,8 +22,9 @@ bool Export_CSV(UserPrompts& prompts, const Dataset& rows, int firstField);
 // Reads a CSV file into the list's table: every row gets a new id from the table's
 // generator, and the rows go in as one transaction, so a bad line leaves the table as it
 // was. The list is reopened afterwards. Returns the message to show, empty on success.
+// `options` carry the progress (and the user's stop).
 CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& fileName, const QString& table,
-                             const LegacyCodec& codec = LegacyCodec());
+                             const LegacyCodec& codec = LegacyCodec(), const CsvLoadOptions& options = {});
 
 // As Load_Table_CSV, but the rows go to `target`: a dataset with the list's fields that writes
 // each row through its table's own store (its rules, its ids). One transaction; the list is

@@ -6,6 +6,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
+
+#include <memory>
 
 void WidgetPrompts::message(const QString& text, const QString& caption) {
     QMessageBox::information(m_parent, caption.isEmpty() ? ProductTexts::Product_Name : caption, text);
@@ -49,4 +52,22 @@ std::optional<QString> WidgetPrompts::folderName(const QString& caption, const Q
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
+}
+
+// A progress dialog that shows itself when the step takes more than half a second; its
+// cancel button stops the step.
+std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const QString& text) {
+    std::shared_ptr<QProgressDialog> dialog(
+        new QProgressDialog(text, QStringLiteral("取消"), 0, 100, m_parent),
+        [](QProgressDialog* d) { delete d; });
+    dialog->setObjectName(QStringLiteral("ProgressDialog_Progress"));
+    dialog->setWindowTitle(caption);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(500);
+    return [dialog](int percent) {
+        dialog->setValue(percent);
+        return !dialog->wasCanceled();
+    };
 }

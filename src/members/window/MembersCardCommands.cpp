@@ -164,7 +164,12 @@ void Tform_members::SpeedButton_ImportClick() {
         QStringLiteral("导入"), QStringLiteral("CSV文件(*.csv)"), QStringLiteral("csv"));
     if (!file)
         return;
-    const CsvLoadResult result = ListCommands::Load_Table_CSV(context().db(), list(), *file, spec().table);
+    CsvLoadOptions options;
+    options.progress =
+        context().prompts().progress(QStringLiteral("导入"), QStringLiteral("正在导入会员资料…"));
+    const CsvLoadResult result =
+        ListCommands::Load_Table_CSV(context().db(), list(), *file, spec().table, LegacyCodec(), options);
+    options.progress = {};
     if (!result.message.isEmpty())
         context().prompts().message(result.message);
 }

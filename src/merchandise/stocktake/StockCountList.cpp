@@ -266,16 +266,34 @@ QString StockCountList::appendRow(const QVector<QVariant>& values) {
         else if (f == Time_Field)
             l.SHI_JIAN = v.toDateTime();
     }
-    appendLines({l});
+    beginInsertRows(QModelIndex(), count(), count());
+    m_lines.append(std::move(l));
+    endInsertRows();
     return {};
 }
 
-void StockCountList::appendLines(const QVector<StockCountLine>& lines) {
+void StockCountList::reserveRows(int rows) {
+    m_lines.reserve(m_lines.size() + rows);
+}
+
+void StockCountList::appendLines(QVector<StockCountLine> lines) {
     if (lines.isEmpty())
         return;
     beginInsertRows(QModelIndex(), count(), count() + int(lines.size()) - 1);
-    m_lines += lines;
+    if (m_lines.isEmpty())
+        m_lines = std::move(lines);
+    else
+        m_lines.append(std::move(lines));
     endInsertRows();
+}
+
+QVector<StockCountLine> StockCountList::takeLines() {
+    beginResetModel();
+    QVector<StockCountLine> lines = std::move(m_lines);
+    m_lines.clear();
+    endResetModel();
+    settle(-1);
+    return lines;
 }
 
 QString StockCountList::cellText(int row, int column) const {

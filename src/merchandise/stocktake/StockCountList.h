@@ -63,7 +63,9 @@ public:
     int writeLine(int row, const StockCountLine& line);
 
     // Appends lines as they are (an import); the caller reprices them.
-    void appendLines(const QVector<StockCountLine>& lines);
+    void appendLines(QVector<StockCountLine> lines);
+    // Hands every line over, leaving the list empty.
+    QVector<StockCountLine> takeLines();
 
     // Counted quantity + delta; the new quantity, or nothing when there is no such row.
     std::optional<Money> step(int row, int delta);
@@ -93,6 +95,7 @@ public:
     int rowCount() const override { return count(); }
     QVariant value(int row, int field) const override;
     QString appendRow(const QVector<QVariant>& values) override;
+    void reserveRows(int rows) override;
 
     // The grid's rows (Dataset's rowCount above is the same number).
     int rowCount(const QModelIndex& parent) const override { return LineTable::rowCount(parent); }

@@ -121,8 +121,13 @@ void StockCountPage::MenuItem_Import_DataClick() {
     if (!file)
         return;
     try {
-        const CsvLoadResult result =
-            StockCountExchange::Import_Count_List(*MemDataset_Stocks, *file, f.context().db());
+        CsvLoadResult result;
+        {
+            const auto progress =
+                prompts.progress(QStringLiteral("导入"), QStringLiteral("正在导入盘点数据…"));
+            result =
+                StockCountExchange::Import_Count_List(*MemDataset_Stocks, *file, f.context().db(), progress);
+        }
         if (!result.message.isEmpty())
             prompts.message(result.message);
     } catch (const DbError& e) {

@@ -40,6 +40,11 @@ public:
     // A member card typed in the payment window: the card box takes it and the member
     // look-up runs; the card box's text afterwards.
     virtual QString findMember(const QString& card) = 0;
+    // The receipt number drawn for the sale while it is not known to be stored; 0 when none.
+    // Paying the sale again, in the same payment window or a later one, uses it again: the
+    // posting then finds the sale when an earlier attempt did store it.
+    virtual qint64 drawnReceiptNumber() const = 0;
+    virtual void setDrawnReceiptNumber(qint64 number) = 0;
     // After the sale is stored: the receipt number and the previous-receipt group shown, and
     // a new sale started or the paid one kept on screen, locked.
     virtual void salePosted(const PaidSale& paid) = 0;

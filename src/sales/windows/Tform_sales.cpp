@@ -449,6 +449,7 @@ void Tform_sales::setShippingSummary(const QString& summary) {
 // The new sale: the grid and the sale's boxes enabled again, the lines, member, barcode, card,
 // promo code and discount emptied; the salesman, price type and rate kept only under a lock.
 void Tform_sales::BitBtn_Empty_ItemsClick() {
+    Drawn_Receipt_Number = 0;
     const bool lockSalesman = menuItem(QStringLiteral("MenuItem_Lock_Salesman"))->isChecked();
     const bool lockPrice = menuItem(QStringLiteral("MenuItem_Lock_Price_Type"))->isChecked();
     const bool lockRate = menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate"))->isChecked();

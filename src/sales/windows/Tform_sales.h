@@ -161,6 +161,9 @@ public:
     // Window-wide data.
     bool Sale_Has_Lines = false;       // the open sale has lines and is not locked
     bool Credit_Sale_Allowed = false;  // Q_QIAN_ZHANG_XIAO_SHOU, taken at every show
+    // The receipt number drawn for the open sale while it is not known to be stored (0: none):
+    // paying the sale again uses it again, so that it is never stored twice. A new sale drops it.
+    qint64 Drawn_Receipt_Number = 0;
 
     LineEntryController& lineEntry() { return *m_lineEntry; }
     PricingController& pricing() { return *m_pricing; }

@@ -80,6 +80,8 @@ private slots:
     void rechargeOfAChangedCardStoresNothing();
     void shopAndTillAreAddedOnce();
     void receiptFilesOfAStoredSale();
+    void failureAtTheCommitStoresTheSaleOnce_data();
+    void failureAtTheCommitStoresTheSaleOnce();
 
 private:
     Database& db() { return m_t->db(); }
@@ -455,6 +457,52 @@ void CheckoutPostingTest::receiptFilesOfAStoredSale() {
     // A member card typed without the member looked up prints no member.
     sale.header.cardNumber = QStringLiteral("V008");
     QCOMPARE(CheckoutReceipt::Receipt_Data(sale, p, 124).memberRows.size(), 0);
+}
+
+// A failure right before or right after the commit (a test hook of the transaction guard), then
+// the same sale paid again with its receipt number, as the payment window does: the sale is
+// stored exactly once.
+void CheckoutPostingTest::failureAtTheCommitStoresTheSaleOnce_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("firstThrows");
+    QTest::addColumn<int>("again");
+    // After the commit the stored rows tell: the first posting counts as done.
+    QTest::newRow("after the commit")
+        << int(Database::CommitStep::After) << false << int(CheckoutPosting::SaleStored::Before);
+    // Before it nothing is stored: the failure is told and paying again stores the sale.
+    QTest::newRow("before the commit")
+        << int(Database::CommitStep::Before) << true << int(CheckoutPosting::SaleStored::Now);
+}
+
+void CheckoutPostingTest::failureAtTheCommitStoresTheSaleOnce() {
+    QFETCH(int, step);
+    QFETCH(bool, firstThrows);
+    QFETCH(int, again);
+    const CheckoutSale sale = twoLineSale(true);
+    const CheckoutPayment p = payment("17", "7", "10");
+    const qint64 number = CheckoutPosting::Draw_Receipt_Number(db());
+    int failures = 0;
+    db().setCommitHook([&](Database::CommitStep at) {
+        if (int(at) == step && failures++ == 0)
+            throw DbError(QStringLiteral("injected failure"));
+    });
+    bool thrown = false;
+    try {
+        QCOMPARE(int(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, number)),
+                 int(CheckoutPosting::SaleStored::Now));
+    } catch (const DbError& e) {
+        thrown = true;
+        QCOMPARE(e.message(), QStringLiteral("injected failure"));
+        QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 0);
+    }
+    QCOMPARE(thrown, firstThrows);
+    QCOMPARE(int(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, number)), again);
+    db().setCommitHook({});
+    QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 1);
+    QCOMPARE(count(db(), QStringLiteral("XIAO_SHOU_BIAO")), 2);
+    QCOMPARE(db().rows(QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO ORDER BY ID")),
+             (QList<QVariantList>{{98.0}, {11.0}}));
+    QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO WHERE ID = 7"))), m("190"));
 }
 
 QTEST_GUILESS_MAIN(CheckoutPostingTest)

@@ -61,6 +61,7 @@ private slots:
     void listAndStatusLine();
     void listAndLabelsPrint();
     void fileImportFillsTheRate();
+    void cutFileImportsNothing();
     void batchImport();
     void photoViewerCloses_data();
     void photoViewerCloses();
@@ -501,12 +502,31 @@ void MembersWindowTest::fileImportFillsTheRate() {
     m_f->prompts.fileAnswers = {file};
     m_window->menuItem(u"MenuItem_Import"_s)->trigger();
     QCOMPARE(m_f->prompts.messages, QStringList());
+    // The import shows its progress to the end.
+    QCOMPARE(m_f->prompts.progressTexts, QStringList{u"正在导入会员资料…"_s});
+    QCOMPARE(m_f->prompts.progressSteps.last(), 100);
     QCOMPARE(toMoney(scalar(u"SELECT ZHE_KOU_LV FROM HUI_YUAN_BIAO WHERE KA_HAO='F1'"_s)), Money());
     QCOMPARE(m_window->list().rowCount(), 3);
     m_f->prompts.fileAnswers = {file};
     m_window->menuItem(u"MenuItem_Import"_s)->trigger();
     QCOMPARE(m_f->prompts.messages.size(), 1);
     QCOMPARE(scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt(), 3);
+}
+
+// A file cut off in the middle of a row names that row and imports none of the rows before it.
+void MembersWindowTest::cutFileImportsNothing() {
+    QVERIFY(open());
+    const int before = scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt();
+    const QString file = m_f->t.folder() + u"/members.csv"_s;
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("SHI_JIAN,KA_HAO,MI_MA,XING_MING\r\n,C1,,Wang\r\n,C2,,Li\r\n,C3");
+    f.close();
+    m_f->prompts.fileAnswers = {file};
+    m_window->menuItem(u"MenuItem_Import"_s)->trigger();
+    QCOMPARE(m_f->prompts.messages,
+             QStringList{u"文件“members.csv”：不完整，第4行在中途中断，导入停止。没有导入任何记录。"_s});
+    QCOMPARE(scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt(), before);
 }
 
 // The batch import: opened once, columns pasted through the paste dialog, written with the

@@ -124,6 +124,11 @@ void StockCountExchangeTest::refusedFileChangesNothing_data() {
     QTest::newRow("empty") << QByteArray() << u"文件“bad.csv”：要导入的文件为空。"_s;
     QTest::newRow("too many columns") << QByteArray("h\r\n1,2,3,4,5,6,7,8,9,10,11\r\n")
                                       << u"文件“bad.csv”：第2行的列数多于表格的列数，导入停止。"_s;
+    // Cut after the counted column: the book stock would be read as 0.
+    QTest::newRow("last line cut off")
+        << u"商品编号,条码,品名,单位,规格,类别,盘点数量,库存数量,盘存差额,备注\r\n"
+           "2,692,雪碧,瓶,500ml,饮料,3,4,-1,仓库\r\n1,691,可乐,瓶,500ml,饮料,14"_s.toUtf8()
+        << u"文件“bad.csv”：不完整，第3行在中途中断，导入停止。"_s;
     QTest::newRow("quantity no number")
         << QByteArray("h\r\n1,691,a,b,c,d,x\r\n") << u"文件“bad.csv”：第2行“盘点数量”不是数字，导入停止。"_s;
 }

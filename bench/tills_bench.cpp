@@ -1,0 +1,233 @@
+// Several tills selling flat out through the Firebird server on loopback: how often a posting
+// gives up on update conflicts, and how long a posting takes meanwhile.
+//   pos_tills_bench [--tills 4,8] [--sales N] [--dir DIR]
+//   pos_tills_bench till PORT FILE SEED COUNT ITEMS MEMBERS POPULAR   (one till, started by the
+//                                                                      benchmark)
+// Each till is a process of its own that posts COUNT random sales of 1 to 6 lines (members on
+// seven sales in ten, stored value and gift cards) with the program's own posting code, one
+// after the other without a pause. Two shops: the tests' shop of 20 items and 5 members, where
+// nearly every pair of sales shares a row, and a shop of 2,000 items and 500 members where the
+// best sellers and the regular customers come up most. Each run posts to a new database in
+// --dir (default /var/tmp/pos-tills-bench, on disk, with forced writes as a shop keeps them).
+#include "bench/BenchReport.h"
+#include "checkout/posting/CheckoutPosting.h"
+#include "checkout/tills/TillSales.h"
+#include "checkout/tills/TillShop.h"
+#include "core/db/DatabaseCreator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// One till: prints "posted P gaveup G refused R conflicts C" (C: the update conflicts its
+// connection met, each one a retry of a posting; -1 when the server does not tell) and then the time of every
+// posting in microseconds, one a line.
+int runTill(const QStringList& a) {
+    Database db;
+    ConnectionSettings s;
+    s.ip = QStringLiteral("127.0.0.1");
+    s.port = a.at(2).toInt();
+    s.file = a.at(3);
+    QString error;
+    if (!db.open(s, &error)) {
+        QTextStream(stderr) << error << '\n';
+        return 1;
+    }
+    QRandomGenerator rnd(a.at(4).toUInt());
+    const int count = a.at(5).toInt();
+    const TillSales::Shop shop{a.at(6).toInt(), a.at(7).toInt(), a.at(8) == u"1"};
+    const QString till = QStringLiteral("T") + a.at(4);
+    int posted = 0, gaveUp = 0, refused = 0;
+    QVector<qint64> times;
+    while (posted + gaveUp + refused < count) {
+        const CheckoutSale sale = TillSales::randomSale(rnd, shop);
+        const CheckoutPayment pay = TillSales::randomPayment(rnd, sale, till);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            const qint64 number = CheckoutPosting::Draw_Receipt_Number(db);
+            CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, number);
+            ++posted;
+        } catch (const PostingRefused&) {
+            ++refused;
+        } catch (const DbError& e) {
+            if (!e.isUpdateConflict()) {
+                QTextStream(stderr) << e.message() << '\n';
+                return 1;
+            }
+            ++gaveUp;
+        }
+        times << clock.nsecsElapsed() / 1000;
+    }
+    qint64 conflicts = -1;
+    try {
+        const QVariant v = db.scalar(QStringLiteral(
+            "SELECT r.MON$RECORD_CONFLICTS FROM MON$ATTACHMENTS a JOIN MON$RECORD_STATS r "
+            "ON r.MON$STAT_ID = a.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        if (v.isValid())
+            conflicts = v.toLongLong();
+    } catch (const DbError&) {
+    }
+    QTextStream out(stdout);
+    out << "posted " << posted << " gaveup " << gaveUp << " refused " << refused << " conflicts " << conflicts
+        << '\n';
+    for (qint64 t : times)
+        out << t << '\n';
+    return 0;
+}
+
+// A new shop database the server can open, from an empty one made once.
+bool makeShop(const QString& file, int items, int members, QString* error) {
+    const QString empty = QFileInfo(file).absolutePath() + QStringLiteral("/empty.db");
+    if (!QFile::exists(empty)) {
+        if (!DatabaseCreator::createDatabase(empty, error))
+            return false;
+        Database db(QStringLiteral("tills-bench-empty"));
+        db.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        ConnectionSettings s;
+        s.file = empty;
+        if (!db.open(s, error))
+            return false;
+        DatabaseCreator::installSchema(db);
+    }
+    QFile::remove(file);
+    if (!QFile::copy(empty, file)) {
+        *error = QStringLiteral("cannot copy %1").arg(empty);
+        return false;
+    }
+    {
+        Database db(QStringLiteral("tills-bench-make"));
+        db.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        ConnectionSettings s;
+        s.file = file;
+        if (!db.open(s, error))
+            return false;
+        TillShop::stockTheShop(db, items, members);
+    }
+    if (const passwd* pw = getpwnam("firebird")) {
+        for (const QString& path : {file, QFileInfo(file).absolutePath()}) {
+            if (chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid) != 0) {
+                *error = QStringLiteral("cannot give %1 to the server").arg(path);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+struct Outcome {
+    int posted = 0, gaveUp = 0, refused = 0;
+    qint64 conflicts = 0;  // -1 when a till could not tell
+    Timings times;
+    double seconds = 0;
+};
+
+Outcome runTills(const QString& file, int tills, int sales, int items, int members, bool popular) {
+    Outcome o;
+    QList<QProcess*> processes;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= tills; ++i) {
+        auto* p = new QProcess;
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("till"), QStringLiteral("3050"), file, QString::number(1000 * tills + i),
+                  QString::number(sales), QString::number(items), QString::number(members),
+                  popular ? QStringLiteral("1") : QStringLiteral("0")});
+        processes << p;
+    }
+    for (QProcess* p : processes) {
+        p->waitForFinished(-1);
+        const QList<QByteArray> lines = p->readAllStandardOutput().split('\n');
+        if (p->exitCode() != 0 || lines.isEmpty()) {
+            BenchReport::out() << "a till failed: " << p->readAllStandardError() << '\n';
+        } else {
+            const QList<QByteArray> head = lines.first().split(' ');
+            o.posted += head.value(1).toInt();
+            o.gaveUp += head.value(3).toInt();
+            o.refused += head.value(5).toInt();
+            const qint64 c = head.value(7).toLongLong();
+            o.conflicts = c < 0 || o.conflicts < 0 ? -1 : o.conflicts + c;
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                if (!lines[i].isEmpty())
+                    o.times.add(lines[i].toLongLong() * 1000);
+            }
+        }
+        delete p;
+    }
+    o.seconds = double(clock.elapsed()) / 1000;
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == u"till" && args.size() == 9)
+        return runTill(args);
+    QCommandLineParser parser;
+    const QCommandLineOption tillsOption(QStringLiteral("tills"), QStringLiteral("Numbers of tills."),
+                                         QStringLiteral("N,N"), QStringLiteral("4,8"));
+    const QCommandLineOption salesOption(QStringLiteral("sales"), QStringLiteral("Sales per till."),
+                                         QStringLiteral("N"), QStringLiteral("300"));
+    const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder of the databases."),
+                                       QStringLiteral("DIR"), QStringLiteral("/var/tmp/pos-tills-bench"));
+    parser.addOptions({tillsOption, salesOption, dirOption});
+    parser.addHelpOption();
+    parser.process(app);
+    const int sales = parser.value(salesOption).toInt();
+    const QString dir = parser.value(dirOption);
+    QDir().mkpath(dir);
+    BenchReport report;
+    struct Kind {
+        const char* name;
+        int items, members;
+        bool popular;
+    };
+    for (const Kind& kind : {Kind{"20 items, 5 members", 20, 5, false},
+                             Kind{"2,000 items, 500 members, best sellers", 2000, 500, true}}) {
+        for (const QString& n : parser.value(tillsOption).split(u',')) {
+            const int tills = n.toInt();
+            const QString file = QDir(dir).filePath(QStringLiteral("tills.db"));
+            QString error;
+            if (!makeShop(file, kind.items, kind.members, &error)) {
+                report.fail(error);
+                continue;
+            }
+            const Outcome o = runTills(file, tills, sales, kind.items, kind.members, kind.popular);
+            const int all = o.posted + o.gaveUp + o.refused;
+            BenchReport::out() << QStringLiteral(
+                                      "%1 tills, %2: %3 postings in %4 s (%5 a second), %6 gave up "
+                                      "(%7 %), %8 refused by a guard, %9 update conflicts retried\n")
+                                      .arg(tills)
+                                      .arg(QString::fromUtf8(kind.name))
+                                      .arg(all)
+                                      .arg(o.seconds, 0, 'f', 1)
+                                      .arg(all / o.seconds, 0, 'f', 1)
+                                      .arg(o.gaveUp)
+                                      .arg(all ? 100.0 * o.gaveUp / all : 0, 0, 'f', 2)
+                                      .arg(o.refused)
+                                      .arg(o.conflicts < 0 ? QStringLiteral("?")
+                                                           : QString::number(o.conflicts));
+            BenchReport::out() << QStringLiteral(
+                                      "  a posting (receipt number and transaction): p50 %1 ms  p95 %2 "
+                                      "ms  p99 %3 ms  max %4 ms\n")
+                                      .arg(o.times.percentile(50), 0, 'f', 1)
+                                      .arg(o.times.percentile(95), 0, 'f', 1)
+                                      .arg(o.times.percentile(99), 0, 'f', 1)
+                                      .arg(o.times.percentile(100), 0, 'f', 1);
+            if (o.gaveUp > 0)
+                report.fail(QStringLiteral("%1 postings gave up").arg(o.gaveUp));
+            QFile::remove(file);
+        }
+    }
+    return report.finish();
+}

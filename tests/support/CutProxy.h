@@ -1,0 +1,177 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A TCP proxy on 127.0.0.1 in front of the Firebird server, for tests that cut a till's
+// connection at a chosen moment. Runs on a thread of its own (a till's call into the client
+// library blocks the test's thread).
+class CutProxy {
+public:
+    explicit CutProxy(quint16 target = 3050) : m_target(target) {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_listen, 16) != 0)
+            qFatal("the proxy cannot listen");
+        socklen_t len = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        if (::pipe(m_wake) != 0)
+            qFatal("no pipe");
+        m_thread = std::thread([this] { run(); });
+    }
+    ~CutProxy() {
+        m_stop = true;
+        wake();
+        m_thread.join();
+        for (const auto& [client, server] : m_pairs) {
+            ::close(client);
+            ::close(server);
+        }
+        ::close(m_listen);
+        ::close(m_wake[0]);
+        ::close(m_wake[1]);
+    }
+    CutProxy(const CutProxy&) = delete;
+    CutProxy& operator=(const CutProxy&) = delete;
+
+    quint16 port() const { return m_port; }
+    // The server's next answer, on any connection, is not passed on: once the server has
+    // answered (and kept quiet for a moment), that connection is cut. The request itself
+    // reached the server and was carried out.
+    void loseNextAnswer() {
+        m_loseAnswer = true;
+        wake();
+    }
+    // New connections are closed at once (the server seems down) while on.
+    void setRefusing(bool on) { m_refusing = on; }
+    // Connections cut so far.
+    int cuts() const { return m_cuts; }
+
+private:
+    void wake() {
+        const char c = 0;
+        if (::write(m_wake[1], &c, 1) < 0) {
+        }
+    }
+    static bool pass(int from, int to) {
+        char buffer[65536];
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+        return true;
+    }
+    void closePair(int client) {
+        ::close(client);
+        ::close(m_pairs[client]);
+        m_pairs.erase(client);
+    }
+    void run() {
+        using Clock = std::chrono::steady_clock;
+        int losing = -1;  // the connection whose answer is being swallowed
+        Clock::time_point quietUntil;
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            for (const auto& [client, server] : m_pairs) {
+                fds.push_back({client, POLLIN, 0});
+                fds.push_back({server, POLLIN, 0});
+            }
+            ::poll(fds.data(), nfds_t(fds.size()), 50);
+            if (losing >= 0 && Clock::now() >= quietUntil) {
+                closePair(losing);
+                ++m_cuts;
+                losing = -1;
+                continue;
+            }
+            if (fds[1].revents & POLLIN) {
+                char c[64];
+                if (::read(m_wake[0], c, sizeof c) < 0) {
+                }
+            }
+            if (fds[0].revents & POLLIN) {
+                const int client = ::accept(m_listen, nullptr, nullptr);
+                if (client >= 0 && m_refusing) {
+                    ::close(client);
+                } else if (client >= 0) {
+                    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+                    sockaddr_in a{};
+                    a.sin_family = AF_INET;
+                    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    a.sin_port = htons(m_target);
+                    if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                        m_pairs[client] = server;
+                    } else {
+                        ::close(server);
+                        ::close(client);
+                    }
+                }
+                continue;  // the set of connections changed
+            }
+            for (size_t i = 2; i + 1 < fds.size(); i += 2) {
+                const int client = fds[i].fd;
+                const int server = fds[i + 1].fd;
+                if (client == losing) {
+                    // Everything either side says now is swallowed; the cut follows the
+                    // server's silence.
+                    char buffer[65536];
+                    if ((fds[i].revents & (POLLIN | POLLHUP)) && ::read(client, buffer, sizeof buffer) < 0) {
+                    }
+                    if ((fds[i + 1].revents & (POLLIN | POLLHUP)) &&
+                        ::read(server, buffer, sizeof buffer) > 0)
+                        quietUntil = Clock::now() + std::chrono::milliseconds(300);
+                    continue;
+                }
+                bool alive = true;
+                if (fds[i].revents & (POLLIN | POLLHUP))
+                    alive = pass(client, server);
+                if (alive && (fds[i + 1].revents & (POLLIN | POLLHUP))) {
+                    if (m_loseAnswer.exchange(false)) {
+                        losing = client;
+                        char buffer[65536];
+                        if (::read(server, buffer, sizeof buffer) < 0) {
+                        }
+                        quietUntil = Clock::now() + std::chrono::milliseconds(300);
+                        continue;
+                    }
+                    alive = pass(server, client);
+                }
+                if (!alive) {
+                    closePair(client);
+                    break;  // the map changed
+                }
+            }
+        }
+    }
+
+    quint16 m_target;
+    quint16 m_port = 0;
+    int m_listen = -1;
+    int m_wake[2] = {-1, -1};
+    std::map<int, int> m_pairs;  // client socket -> server socket
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_loseAnswer{false};
+    std::atomic<bool> m_refusing{false};
+    std::atomic<int> m_cuts{0};
+    std::thread m_thread;
+};
