@@ -73,6 +73,7 @@ private:
     void members();
     void giftCardsAndCodes();
     void sales();
+    void checkSummaries();
     void totals();
     void setGenerators();
     void progress(const char* what, qint64 done, qint64 all);
