@@ -7,6 +7,7 @@
 #include "core/db/Transaction.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,6 +69,26 @@ QString compare(Database& db, const QString& table, const std::function<void()>&
 void Fold_All(Database& db) {
     while (SalesDaySummary::Fold_Past_Days(db)) {
     }
+}
+
+void Unfold_Last_Days(Database& db, int days) {
+    const QString keys = QStringLiteral("RI_QI,GONG_SI_MING_CHENG,LEI_BIE,XIAO_SHOU_YUAN");
+    QStringList columns{QStringLiteral("HANG_SHU")}, values{QStringLiteral("1")};
+    for (const QString& c : SalesDaySummary::Summed_Columns()) {
+        columns << c << c + QStringLiteral("_HANG");
+        values << c << QStringLiteral("IIF(%1 IS NULL,0,1)").arg(c);
+    }
+    const QDate from = db.Server_Now().date().addDays(-days);
+    runPosting(db, [&] {
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE RI_QI>=? AND RI_QI<CURRENT_DATE")
+                    .arg(SalesDaySummary::Table),
+                {from});
+        db.exec(QStringLiteral(
+                    "INSERT INTO %1 (%2,WEI_HE_BING,%3) SELECT %2,1,%4 FROM XIAO_SHOU_BIAO WHERE RI_QI>=? "
+                    "AND RI_QI<CURRENT_DATE")
+                    .arg(SalesDaySummary::Table, keys, columns.join(u','), values.join(u',')),
+                {from});
+    });
 }
 
 QStringList Differences(Database& db) {

@@ -37,7 +37,7 @@ run pos_checkout_bench --rounds 3 --copy "$work/checkout"
 run pos_suppliers_bench --rounds 1
 run pos_daily_bench --rounds 1 --copy "$work/daily"
 run pos_purchase_bench --rounds 1
-run pos_reports_bench --warm 1
+run pos_reports_bench --warm 1 --unfolded-days 5
 run pos_history_bench --warm 1
 run pos_members_bench --rounds 2
 run pos_items_bench --rounds 1

@@ -1,5 +1,6 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 #include "core/db/Database.h"
+#include "core/db/DaySummaryFolder.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
@@ -188,6 +189,8 @@ private slots:
     void foldsInBoundedSteps_data();
     void foldsInBoundedSteps();
     void aSearchFoldsOneStepOfManyDays();
+    void theFolderFoldsEveryPastDayInTheBackground();
+    void theFolderStopsBetweenSteps();
 };
 
 void DaySummaryTest::pagesReadTheStatementsRows_data() {
@@ -435,6 +438,44 @@ void DaySummaryTest::aSearchFoldsOneStepOfManyDays() {
     for (int i = 0; i < 5 && count(db, Past_Deltas) > 0; ++i)
         searchOnce(db);
     QCOMPARE(count(db, Past_Deltas), 0);
+    const QStringList d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+// Days of deltas folded on a connection of its own, step after step, while this one searches;
+// today's deltas stay.
+void DaySummaryTest::theFolderFoldsEveryPastDayInTheBackground() {
+    TestDb t;
+    Database& db = t.db();
+    addPastDays(db, 40, 12);
+    addToday(db);
+    QVERIFY(count(db, Past_Deltas) == 480);
+    DaySummaryFolder folder(db, 100);
+    folder.start();
+    {
+        Transaction unfolded(db);
+        const QStringList d = differences(db);
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    }
+    QVERIFY(folder.wait(120000));
+    QCOMPARE(count(db, Past_Deltas), 0);
+    QVERIFY(folder.steps() >= 5);
+    QCOMPARE(count(db, u"WEI_HE_BING=1 AND RI_QI=CURRENT_DATE"_s), 3);
+    const QStringList d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+// Destroyed while it folds: it stops after the step it is in; what it folded and what it left
+// read the statement's rows.
+void DaySummaryTest::theFolderStopsBetweenSteps() {
+    TestDb t;
+    Database& db = t.db();
+    addPastDays(db, 40, 12);
+    {
+        DaySummaryFolder folder(db, 40);
+        folder.start();
+    }
+    Transaction unfolded(db);
     const QStringList d = differences(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
