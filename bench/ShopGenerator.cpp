@@ -1,6 +1,5 @@
 #include "bench/ShopGenerator.h"
 
-#include "bench/ForcedWrites.h"
 #include "bench/ShopAdditions.h"
 #include "bench/ShopBatches.h"
 #include "bench/ShopSummaries.h"
@@ -224,7 +223,7 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
         // Written without forced writes (each day's commit would otherwise write its pages to
         // the disk one by one), which are switched on again for the measurements.
         if (!DatabaseCreator::ensureDefaultDatabase(paths, settings, error) ||
-            !Set_Forced_Writes(settings.file, false, error))
+            !DatabaseCreator::setForcedWrites(settings.file, false, error))
             return false;
         {
             Database db(QStringLiteral("shop-generator"));
@@ -239,7 +238,7 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
             }
             db.close();
         }
-        if (!Set_Forced_Writes(settings.file, true, error))
+        if (!DatabaseCreator::setForcedWrites(settings.file, true, error))
             return false;
         marker.writeString(QStringLiteral("Shop"), QStringLiteral("Size"), size.signature());
     }

@@ -118,6 +118,12 @@ QStringList differences(Database& db) {
     return out;
 }
 
+// The differences as a transaction reads them, in which nothing folds.
+QStringList unfoldedDifferences(Database& db) {
+    Transaction unfolded(db);
+    return differences(db);
+}
+
 int count(Database& db, const QString& where) {
     return db.scalar(u"SELECT COUNT(*) FROM "_s + Summary + u" WHERE "_s + where).toInt();
 }
@@ -412,8 +418,7 @@ void DaySummaryTest::foldsInBoundedSteps() {
                 QCOMPARE(count(db, Past_Deltas + u" AND RI_QI<='"_s + oldest.toString(Qt::ISODate) + u"'"_s),
                          0);
         }
-        Transaction unfolded(db);
-        const QStringList d = differences(db);
+        const QStringList d = unfoldedDifferences(db);
         QVERIFY2(d.isEmpty(), qPrintable(step + u":\n"_s + d.join(u'\n')));
     }
 }
@@ -430,15 +435,12 @@ void DaySummaryTest::aSearchFoldsOneStepOfManyDays() {
     const int left = count(db, Past_Deltas);
     QVERIFY2(left > 0 && waiting - left <= SalesDaySummary::Fold_Step_Rows,
              qPrintable(u"%1 deltas waited, %2 left"_s.arg(waiting).arg(left)));
-    {
-        Transaction unfolded(db);
-        const QStringList d = differences(db);
-        QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
-    }
+    QStringList d = unfoldedDifferences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
     for (int i = 0; i < 5 && count(db, Past_Deltas) > 0; ++i)
         searchOnce(db);
     QCOMPARE(count(db, Past_Deltas), 0);
-    const QStringList d = differences(db);
+    d = differences(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
@@ -449,19 +451,16 @@ void DaySummaryTest::theFolderFoldsEveryPastDayInTheBackground() {
     Database& db = t.db();
     addPastDays(db, 40, 12);
     addToday(db);
-    QVERIFY(count(db, Past_Deltas) == 480);
+    QCOMPARE(count(db, Past_Deltas), 480);
     DaySummaryFolder folder(db, 100);
     folder.start();
-    {
-        Transaction unfolded(db);
-        const QStringList d = differences(db);
-        QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
-    }
+    QStringList d = unfoldedDifferences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
     QVERIFY(folder.wait(120000));
     QCOMPARE(count(db, Past_Deltas), 0);
     QVERIFY(folder.steps() >= 5);
     QCOMPARE(count(db, u"WEI_HE_BING=1 AND RI_QI=CURRENT_DATE"_s), 3);
-    const QStringList d = differences(db);
+    d = differences(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
@@ -475,8 +474,7 @@ void DaySummaryTest::theFolderStopsBetweenSteps() {
         DaySummaryFolder folder(db, 40);
         folder.start();
     }
-    Transaction unfolded(db);
-    const QStringList d = differences(db);
+    const QStringList d = unfoldedDifferences(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
