@@ -213,8 +213,10 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
     ConnectionSettings settings;
     settings.file = ConnectionSettings::defaultFile(paths);
     *file = settings.file;
+    bool made = false;
     if (marker.readString(QStringLiteral("Shop"), QStringLiteral("Size")) != size.signature() ||
         !QFile::exists(settings.file)) {
+        made = true;
         marker.deleteKey(QStringLiteral("Shop"), QStringLiteral("Size"));
         marker.eraseSection(QStringLiteral("Additions"));
         QFile::remove(settings.file);
@@ -247,7 +249,9 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
     if (!db.open(settings, error))
         return false;
     try {
-        ShopAdditions(db, size).ensure(marker);
+        // The summaries checked once the shop is made or added to.
+        if (ShopAdditions(db, size).ensure(marker) || made)
+            checkSummaries(db);
     } catch (const DbError& e) {
         *error = e.message();
         return false;
@@ -271,7 +275,6 @@ void ShopGenerator::run() {
     members();
     giftCardsAndCodes();
     sales();
-    checkSummaries();
     totals();
     setGenerators();
     // The item change log lists every generated item; a full read of the items replaces it.
@@ -544,12 +547,12 @@ void ShopGenerator::sales() {
 }
 
 // The summaries the triggers kept while the sales were written, against the upgrade's fill.
-void ShopGenerator::checkSummaries() {
+void ShopGenerator::checkSummaries(Database& db) {
     out << "  checking the kept summaries against a fill from the lines...\n";
     out.flush();
     QElapsedTimer clock;
     clock.start();
-    const QStringList differences = ShopSummaries::Differences(m_db);
+    const QStringList differences = ShopSummaries::Differences(db);
     if (!differences.isEmpty())
         throw DbError(QStringLiteral("生成的汇总与重新汇总的不同：") + differences.join(u"; "), QSqlError());
     out << "  the same rows (" << clock.elapsed() / 1000 << " s)\n";
