@@ -546,7 +546,7 @@ void ShopGenerator::sales() {
     setIndexes(m_db, indexes, true);
 }
 
-// The summaries the triggers kept while the sales were written, against the upgrade's fill.
+// The summaries the triggers kept while the shop was written, against the upgrade's fill.
 void ShopGenerator::checkSummaries(Database& db) {
     out << "  checking the kept summaries against a fill from the lines...\n";
     out.flush();
