@@ -1,7 +1,9 @@
 #include "bench/ShopAdditions.h"
 
 #include "bench/ShopBatches.h"
+#include "bench/ShopSummaries.h"
 #include "core/base/IniFile.h"
+#include "core/db/ReceiptSummary.h"
 
 #include <QTextStream>
 
@@ -34,7 +36,7 @@ int firstSalesmanId(const ShopSize& size) {
 ShopAdditions::ShopAdditions(Database& db, const ShopSize& size)
     : m_db(db), m_size(size), m_rng(size.seed + 1) {}
 
-void ShopAdditions::ensure(IniFile& marker) {
+bool ShopAdditions::ensure(IniFile& marker) {
     const struct {
         const char* key;
         QString signature;
@@ -47,16 +49,31 @@ void ShopAdditions::ensure(IniFile& marker) {
          &ShopAdditions::debts},
         {"Handovers", QStringLiteral("handovers=%1 v1").arg(m_size.handovers), &ShopAdditions::handovers},
     };
+    bool added = false;
     for (const auto& a : additions) {
         const QString key = QString::fromLatin1(a.key);
         if (marker.readString(Section, key) == a.signature)
             continue;
+        added = true;
         out << "adding to the benchmark shop: " << key << " (" << a.signature << ")\n";
         out.flush();
         marker.deleteKey(Section, key);
         (this->*a.make)();
         marker.writeString(Section, key, a.signature);
     }
+    return added;
+}
+
+// A statement that changes many sold lines: as the program runs such statements, the receipt
+// summary's trigger notes the receipts and each is summed once before the commit; the day
+// summary's deltas are folded afterwards, as a shop's searches and tills fold them.
+void ShopAdditions::changeLines(const std::function<void()>& change) {
+    Transaction tx(m_db);
+    ReceiptSummary::Note_Only(m_db);
+    change();
+    ReceiptSummary::Refresh_Noted(m_db);
+    tx.commit();
+    ShopSummaries::Fold_All(m_db);
 }
 
 QDate ShopAdditions::firstDay() const {
@@ -86,12 +103,12 @@ void ShopAdditions::salesmen() {
               });
     setGenerator(QStringLiteral("S_YUAN_GONG_BIAO_ID"), first + qMax(2, count) - 1);
     // The same code length keeps every line the size it had.
-    Transaction tx(m_db);
-    m_db.exec(
-        QStringLiteral("UPDATE XIAO_SHOU_BIAO SET XIAO_SHOU_YUAN='s'||LPAD(1+MOD(LIU_SHUI_HAO,?),2,'0') "
-                       "WHERE XIAO_SHOU_YUAN>''"),
-        {count});
-    tx.commit();
+    changeLines([&] {
+        m_db.exec(
+            QStringLiteral("UPDATE XIAO_SHOU_BIAO SET XIAO_SHOU_YUAN='s'||LPAD(1+MOD(LIU_SHUI_HAO,?),2,'0') "
+                           "WHERE XIAO_SHOU_YUAN>''"),
+            {count});
+    });
     // Reading the lines once removes the old versions, as a shop's sweep would.
     m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE XIAO_SHOU_YUAN>''"));
 }
@@ -102,11 +119,11 @@ void ShopAdditions::returns() {
         "UPDATE XIAO_SHOU_BIAO SET SHU_LIANG=-SHU_LIANG, ZONG_JIN_E=-ZONG_JIN_E, "
         "SHI_SHOU_JIN_E=-SHI_SHOU_JIN_E, "
         "CHENG_BEN_JIN_E=-CHENG_BEN_JIN_E, LI_RUN_JIN_E=-LI_RUN_JIN_E, JI_FEN=-JI_FEN WHERE ");
-    Transaction tx(m_db);
-    m_db.exec(negate + QStringLiteral("SHU_LIANG<0"));
-    if (m_size.returnEvery > 0)
-        m_db.exec(negate + QStringLiteral("MOD(ID,?)=0"), {m_size.returnEvery});
-    tx.commit();
+    changeLines([&] {
+        m_db.exec(negate + QStringLiteral("SHU_LIANG<0"));
+        if (m_size.returnEvery > 0)
+            m_db.exec(negate + QStringLiteral("MOD(ID,?)=0"), {m_size.returnEvery});
+    });
     m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE SHU_LIANG<0"));
 }
 

@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include <functional>
+
 class IniFile;
 
 // Data that later benchmarks need, added to a shop that is already made: making the whole
@@ -15,9 +17,11 @@ public:
     ShopAdditions(Database& db, const ShopSize& size);
 
     // Makes every addition whose recorded signature differs from this size's and records it.
-    void ensure(IniFile& marker);
+    // Adds what the marker does not record yet; whether it added anything.
+    bool ensure(IniFile& marker);
 
 private:
+    void changeLines(const std::function<void()>& change);
     // Salesmen s01...: the sale lines that have a salesman are shared out among them.
     void salesmen();
     // Returns: every returnEvery-th sold line turned into the return of its item.

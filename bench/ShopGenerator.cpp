@@ -2,12 +2,16 @@
 
 #include "bench/ShopAdditions.h"
 #include "bench/ShopBatches.h"
+#include "bench/ShopSummaries.h"
 #include "core/base/IniFile.h"
 #include "core/db/DatabaseCreator.h"
+#include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -209,26 +213,35 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
     ConnectionSettings settings;
     settings.file = ConnectionSettings::defaultFile(paths);
     *file = settings.file;
+    bool made = false;
     if (marker.readString(QStringLiteral("Shop"), QStringLiteral("Size")) != size.signature() ||
         !QFile::exists(settings.file)) {
+        made = true;
         marker.deleteKey(QStringLiteral("Shop"), QStringLiteral("Size"));
         marker.eraseSection(QStringLiteral("Additions"));
         QFile::remove(settings.file);
         out << "making the benchmark shop in " << folder << " (" << size.signature() << ")\n";
         out.flush();
-        if (!DatabaseCreator::ensureDefaultDatabase(paths, settings, error))
+        // Written without forced writes (each day's commit would otherwise write its pages to
+        // the disk one by one), which are switched on again for the measurements.
+        if (!DatabaseCreator::ensureDefaultDatabase(paths, settings, error) ||
+            !DatabaseCreator::setForcedWrites(settings.file, false, error))
             return false;
-        Database db(QStringLiteral("shop-generator"));
-        db.setLocalMode(Database::LocalMode::EmbeddedOnly);
-        if (!db.open(settings, error))
-            return false;
-        try {
-            ShopGenerator(db, size).run();
-        } catch (const DbError& e) {
-            *error = e.message();
-            return false;
+        {
+            Database db(QStringLiteral("shop-generator"));
+            db.setLocalMode(Database::LocalMode::EmbeddedOnly);
+            if (!db.open(settings, error))
+                return false;
+            try {
+                ShopGenerator(db, size).run();
+            } catch (const DbError& e) {
+                *error = e.message();
+                return false;
+            }
+            db.close();
         }
-        db.close();
+        if (!DatabaseCreator::setForcedWrites(settings.file, true, error))
+            return false;
         marker.writeString(QStringLiteral("Shop"), QStringLiteral("Size"), size.signature());
     }
     Database db(QStringLiteral("shop-additions"));
@@ -236,7 +249,9 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
     if (!db.open(settings, error))
         return false;
     try {
-        ShopAdditions(db, size).ensure(marker);
+        // The summaries checked once the shop is made or added to.
+        if (ShopAdditions(db, size).ensure(marker) || made)
+            checkSummaries(db);
     } catch (const DbError& e) {
         *error = e.message();
         return false;
@@ -394,9 +409,16 @@ void ShopGenerator::giftCardsAndCodes() {
 // Two years of sales, day by day up to yesterday: receipts spread over the opening hours of
 // every till, 1 to 7 lines each, popular items far more often than the rest, a member on
 // every third receipt, paid mostly in cash. One payment row per receipt.
+//
+// The sold lines keep their indexes while they are written: the receipt summary's trigger reads
+// each receipt's lines through them (without them every line scans the lines written so far).
+// The day summary's deltas of each day are folded once the day is written, as the first search
+// of the next day folds them in a shop that runs every day. The payments have no trigger: their
+// indexes are rebuilt once at the end.
 void ShopGenerator::sales() {
-    const QStringList indexes = plainIndexes(m_db, QStringLiteral("XIAO_SHOU_BIAO")) +
-                                plainIndexes(m_db, QStringLiteral("ZHI_FU_BIAO"));
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList indexes = plainIndexes(m_db, QStringLiteral("ZHI_FU_BIAO"));
     setIndexes(m_db, indexes, false);
     const QDate today = m_db.Server_Now().date();
     const QString shop = QStringLiteral("万家福超市（人民路店）");
@@ -410,6 +432,9 @@ void ShopGenerator::sales() {
         const double weekend = date.dayOfWeek() >= 6 ? 1.25 : 0.92;
         const int receipts = int(perDay * weekend);
         Transaction tx(m_db);
+        // As the checkout posts a sale: the receipt summary's trigger notes the receipts, and
+        // each is summed once before the commit.
+        ReceiptSummary::Note_Only(m_db);
         line.prepare(QStringLiteral(
             "INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, ID1, TIAO_MA, PIN_MING, LEI_BIE, "
             "DAN_WEI, "
@@ -510,12 +535,28 @@ void ShopGenerator::sales() {
         }
         line.clear();
         payment.clear();
+        ReceiptSummary::Refresh_Noted(m_db);
         tx.commit();
+        ShopSummaries::Fold_All(m_db);
         progress("days of sales", m_size.days - day + 1, m_size.days);
     }
-    out << "  " << lineId << " sold lines on " << m_receipts << " receipts; rebuilding indexes...\n";
+    out << "  " << lineId << " sold lines on " << m_receipts << " receipts in " << clock.elapsed() / 1000
+        << " s; rebuilding indexes...\n";
     out.flush();
     setIndexes(m_db, indexes, true);
+}
+
+// The summaries the triggers kept while the shop was written, against the upgrade's fill.
+void ShopGenerator::checkSummaries(Database& db) {
+    out << "  checking the kept summaries against a fill from the lines...\n";
+    out.flush();
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList differences = ShopSummaries::Differences(db);
+    if (!differences.isEmpty())
+        throw DbError(QStringLiteral("生成的汇总与重新汇总的不同：") + differences.join(u"; "), QSqlError());
+    out << "  the same rows (" << clock.elapsed() / 1000 << " s)\n";
+    out.flush();
 }
 
 // The sold quantity of every item and the purchase totals of every member.

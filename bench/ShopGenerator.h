@@ -64,6 +64,9 @@ public:
     static bool ensure(const QString& folder, const ShopSize& size, QString* file, QString* error);
 
     ShopGenerator(Database& db, const ShopSize& size);
+    // Fails (DbError) when a kept summary differs from what the schema upgrade's fill makes of
+    // the lines.
+    static void checkSummaries(Database& db);
     void run();
 
 private:

@@ -21,9 +21,9 @@
 
 namespace {
 
-// Two years of documents up to yesterday: on each day one to four documents of 5 to 60 lines
-// from one of the items' suppliers, every tenth a return; the stock is left as generated.
-// About 150,000 lines.
+// Documents over the shop's days of sales (two years) up to yesterday: on each day one to four
+// documents of 5 to 60 lines from one of the items' suppliers, every tenth a return; the stock
+// is left as generated. About 150,000 lines.
 void PurchaseDocuments(Database& db, const ShopSize& size, BenchReport& report) {
     QElapsedTimer clock;
     clock.start();
@@ -32,7 +32,7 @@ void PurchaseDocuments(Database& db, const ShopSize& size, BenchReport& report) 
     qint64 line = 0;
     qint64 document = 0;
     const QDate last = QDate::currentDate().addDays(-1);
-    for (QDate day = last.addDays(-729); day <= last; day = day.addDays(1)) {
+    for (QDate day = last.addDays(1 - qMax(1, size.days)); day <= last; day = day.addDays(1)) {
         Transaction tx(db);
         // Prepared inside the day's transaction, which the driver binds it to.
         QSqlQuery insert = db.query();

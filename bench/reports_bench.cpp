@@ -7,7 +7,10 @@
 // statement that groups on the page's columns as they stand.
 #include "bench/BenchStation.h"
 #include "bench/ShopGenerator.h"
+#include "bench/ShopSummaries.h"
 #include "core/base/Dataset.h"
+#include "core/db/DaySummaryFolder.h"
+#include "core/db/SalesDaySummary.h"
 #include "core/logic/DateRangePresets.h"
 #include "core/windows/DatePresetInputs.h"
 #include "core/windows/Openers.h"
@@ -226,6 +229,53 @@ Range busiestMonth(Database& db) {
     return best;
 }
 
+// The salesmen page over all dates after `days` days without a search that folds the day
+// summary: each search until the deltas are folded, with the deltas left after it.
+void measureFolds(Database& db, BenchReport& report, int days) {
+    ShopSummaries::Unfold_Last_Days(db, days);
+    const QString deltas = u"SELECT COUNT(*) FROM "_s + SalesDaySummary::Table + u" WHERE WEI_HE_BING=1"_s;
+    BenchReport::out() << db.scalar(deltas).toLongLong() << " deltas of " << days << " days wait\n";
+    const Page& page = Pages().at(Top_Employees);
+    FilterValues values;
+    for (const Input& i : page.inputs) {
+        values.texts.insert(i.name, i.kind == Input::Kind::Count ? u"所有"_s : i.allEntry);
+        values.indexes.insert(i.name, 0);
+    }
+    const SearchClauses::Statement statement = Page_Statement(page, values);
+    const QString sortKey = Sort_Key(page, values);
+    Timings wall, cpu;
+    for (int search = 1; search <= 20; ++search) {
+        const Sample s = Time_Run([&] { Page_Rows(db, page, statement, sortKey); });
+        wall.add(s.wallNs);
+        cpu.add(s.cpuNs);
+        const qint64 left = db.scalar(deltas).toLongLong();
+        BenchReport::out() << u"  search %1: %2 ms (processor %3 ms), %4 deltas left\n"_s.arg(search)
+                                  .arg(double(s.wallNs) / 1e6, 0, 'f', 1)
+                                  .arg(double(s.cpuNs) / 1e6, 0, 'f', 1)
+                                  .arg(left);
+        if (left == 0)
+            break;
+    }
+    report.check("员工业绩排行, 所有, searches folding", wall, All_Budget_Ms, &cpu);
+
+    // As the program does once logged in: the deltas folded in the background, then the search.
+    ShopSummaries::Unfold_Last_Days(db, days);
+    DaySummaryFolder folder(db);
+    const Sample fold = Time_Run([&] {
+        folder.start();
+        folder.wait(3600000);
+    });
+    BenchReport::out() << u"  folded in the background in %1 ms (%2 steps, processor %3 ms)\n"_s
+                              .arg(double(fold.wallNs) / 1e6, 0, 'f', 1)
+                              .arg(folder.steps())
+                              .arg(double(fold.cpuNs) / 1e6, 0, 'f', 1);
+    Timings after, afterCpu;
+    const Sample s = Time_Run([&] { Page_Rows(db, page, statement, sortKey); });
+    after.add(s.wallNs);
+    afterCpu.add(s.cpuNs);
+    report.check("员工业绩排行, 所有, after the background fold", after, All_Budget_Ms, &afterCpu);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -237,7 +287,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption pagesOption(u"pages"_s, u"Pages to measure (0 to 6)."_s, u"LIST"_s,
                                          u"0,1,2,3,4,5,6"_s);
     const QCommandLineOption noVerify(u"no-verify"_s, u"Do not compare the rows with the statement's."_s);
-    parser.addOptions({warmOption, pagesOption, noVerify});
+    const QCommandLineOption unfoldOption(
+        u"unfolded-days"_s,
+        u"Before the pages: the day summary's last N days unfolded, then searches until folded."_s, u"N"_s,
+        u"0"_s);
+    parser.addOptions({warmOption, pagesOption, noVerify, unfoldOption});
     ShopSize::addOptions(parser);
     parser.addHelpOption();
     parser.process(app);
@@ -259,6 +313,8 @@ int main(int argc, char* argv[]) {
         pages << p.toInt();
     try {
         report.note("schema upgrade (new indexes)", station.upgrade());
+        if (const int days = parser.value(unfoldOption).toInt(); days > 0)
+            measureFolds(station.db(), report, days);
         const Range busy = busiestMonth(station.db());
         BenchReport::out() << "busy month: " << busy.min.toString(Qt::ISODate) << " to "
                            << busy.max.toString(Qt::ISODate) << '\n';

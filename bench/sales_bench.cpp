@@ -110,7 +110,7 @@ int main(int argc, char* argv[]) {
         check(report, "scan to line with totals", enterTexts(engine, catalog, barcodes, &added), 5);
         check(report, "\"@-\" id to line with totals", enterTexts(engine, catalog, ids, &added), 5);
         check(report, "whole name to line with totals", enterTexts(engine, catalog, names, &added), 5);
-        if (added != 2 * barcodes.size() + 50 + names.size())
+        if (added != 2 * barcodes.size() + qMin(50, barcodes.size()) + names.size())
             report.fail(QStringLiteral("only %1 of the entries added a line").arg(added));
 
         ItemSearch search(db);

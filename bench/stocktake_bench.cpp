@@ -21,6 +21,16 @@
 namespace {
 
 const int Count_Lines = 5000;
+const int Sheet_Lines = 3000;
+
+// The lines of a count and of a yearly sheet: fewer on a shop too small to hold them as
+// different items.
+int countLines(const ShopSize& size) {
+    return qMin(Count_Lines, qMax(10, size.items / 60));
+}
+int sheetLines(const ShopSize& size) {
+    return qMin(Sheet_Lines, qMax(1, size.items / 100));
+}
 
 // The index of the n-th item of a count spread over the catalogue (distinct for n < items).
 int spreadItem(qint64 n, int items) {
@@ -46,8 +56,8 @@ void StockTakingSheets(Database& db, const ShopSize& size, BenchReport& report) 
             "BEI_ZHU, RI_QI, SHI_JIAN, KU_CUN_GENG_XIN) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 20, ?, ?, ?, ?, 'c01', '', ?, ?, 0)"));
         ++sheet;
-        for (int i = 0; i < 3000; ++i) {
-            const int item = spreadItem(qint64(sheet) * 3000 + i, size.items);
+        for (int i = 0; i < sheetLines(size); ++i) {
+            const int item = spreadItem(qint64(sheet) * sheetLines(size) + i, size.items);
             const ShopData::ItemText text = ShopData::item(item, size.items);
             const Money counted = Money::fromUnits(15 + i % 10);
             const Money retail = Money::fromDouble(text.retail);
@@ -110,7 +120,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
     // Scans into a count of 5,000 lines: each an item counted before but not the current line,
     // so the merge searches the list; the totals follow every scan, as the window shows them.
     StockCountList list;
-    if (!countItems(catalog, list, size, 0, Count_Lines, report))
+    if (!countItems(catalog, list, size, 0, countLines(size), report))
         return;
     Timings scanWall, scanCpu;
     for (int i = 0; i < rounds; ++i) {
@@ -129,7 +139,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
     Timings saveWall, saveCpu, applyWall, applyCpu;
     for (int round = 1; round <= 5; ++round) {
         StockCountList count;
-        if (!countItems(catalog, count, size, round * 2, Count_Lines, report))
+        if (!countItems(catalog, count, size, round * 2, countLines(size), report))
             return;
         countAboveBook(count);
         BenchCopy::Timed(saveWall, saveCpu, [&] {
@@ -137,7 +147,7 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
                                          {QDate::currentDate(), QStringLiteral("c01"), true});
         });
         StockCountList later;
-        if (!countItems(catalog, later, size, round * 2 + 1, Count_Lines, report))
+        if (!countItems(catalog, later, size, round * 2 + 1, countLines(size), report))
             return;
         countAboveBook(later);
         const qint64 sheet = StockTakePosting::Save_Sheet(

@@ -7,6 +7,7 @@
 #include "core/app/SignalCloser.h"
 #include "core/base/StationPaths.h"
 #include "core/db/DatabaseCreator.h"
+#include "core/db/DaySummaryFolder.h"
 #include "core/employees/EmployeeWindows.h"
 #include "core/logic/HelpFiles.h"
 #include "core/logic/ProductTexts.h"
@@ -109,5 +110,7 @@ int main(int argc, char* argv[]) {
         return 0;
     if (!SignalCloser::installed())
         qWarning("termination signals are not handled by the program");
+    DaySummaryFolder folder(context.db());
+    folder.start();
     return app.exec();
 }

@@ -118,6 +118,16 @@ void insertStartingRows(Database& db) {
             {db.Next_Generator_Id(QStringLiteral("YUAN_GONG_BIAO")), now, QStringLiteral("管理员")});
 }
 
+// The engine's messages of a failed call.
+QString statusText(const ISC_STATUS* status) {
+    char buffer[512];
+    const ISC_STATUS* vector = status;
+    QString text;
+    while (fb_interpret(buffer, sizeof buffer, &vector))
+        text += QString::fromLocal8Bit(buffer) + u'\n';
+    return text.trimmed();
+}
+
 }  // namespace
 
 namespace DatabaseCreator {
@@ -137,17 +147,35 @@ bool createDatabase(const QString& file, QString* error) {
     isc_tr_handle trHandle = 0;
     if (isc_dsql_execute_immediate(status, &dbHandle, &trHandle, 0, sql.constData(), SQL_DIALECT_V6,
                                    nullptr)) {
-        if (error) {
-            char buffer[512];
-            const ISC_STATUS* vector = status;
-            QString text;
-            while (fb_interpret(buffer, sizeof buffer, &vector))
-                text += QString::fromLocal8Bit(buffer) + u'\n';
-            *error = QStringLiteral("创建数据库失败：") + text.trimmed();
-        }
+        if (error)
+            *error = QStringLiteral("创建数据库失败：") + statusText(status);
         return false;
     }
     isc_detach_database(status, &dbHandle);
+    return true;
+}
+
+bool setForcedWrites(const QString& file, bool on, QString* error) {
+    prepareEmbeddedEngine();
+    QByteArray dpb(1, char(isc_dpb_version1));
+    const auto add = [&dpb](char tag, const QByteArray& value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(char(isc_dpb_user_name), Db_Credentials::User.toUtf8());
+    add(char(isc_dpb_password), Db_Credentials::Password.toUtf8());
+    add(char(isc_dpb_force_write), QByteArray(1, char(on ? 1 : 0)));
+    const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    const KeepSignalHandlers keep;
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.constData())) {
+        if (error)
+            *error = QStringLiteral("无法设置数据库的强制写入：") + statusText(status);
+        return false;
+    }
+    isc_detach_database(status, &handle);
     return true;
 }
 

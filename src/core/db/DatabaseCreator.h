@@ -11,6 +11,10 @@ namespace DatabaseCreator {
 
 // Creates `file` with the embedded engine; false (and a message) when it cannot.
 bool createDatabase(const QString& file, QString* error);
+// Switches the file's forced writes (each page written through to the disk at once, the default
+// of a created database) on or off, on the embedded engine; the file must have no other
+// attachment. Used where a database is filled in bulk before it is used.
+bool setForcedWrites(const QString& file, bool on, QString* error);
 // Fills an open, empty database with the schema and the starting rows.
 void installSchema(Database& db);
 // The start-up step: when the station uses its default data.db on this computer and the

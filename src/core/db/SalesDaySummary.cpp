@@ -69,6 +69,24 @@ void fillDay(Database& db, const QVariant& day) {
             undated ? QVariantList() : QVariantList{day});
 }
 
+// The days of the first `maxRows` delta rows of past days, oldest first, without the last of
+// them when its deltas go on past those rows (unless it is the only one).
+QVariantList stepDays(Database& db, int maxRows) {
+    const QVariantList first =
+        db.column(QStringLiteral("SELECT FIRST %1 RI_QI FROM %2 WHERE WEI_HE_BING=1 AND RI_QI<CURRENT_DATE "
+                                 "ORDER BY WEI_HE_BING, RI_QI")
+                      .arg(qMax(1, maxRows) + 1)
+                      .arg(Table));
+    QVariantList days;
+    for (const QVariant& d : first) {
+        if (days.isEmpty() || days.constLast() != d)
+            days << d;
+    }
+    if (first.size() > qMax(1, maxRows) && days.size() > 1)
+        days.removeLast();
+    return days;
+}
+
 }  // namespace
 
 const QStringList& Summed_Columns() {
@@ -137,11 +155,7 @@ void Refill_All(Database& db) {
     fillDay(db, QVariant());
 }
 
-bool Fold_Past_Days(Database& db) {
-    const QString pastDeltas =
-        QStringLiteral("FROM %1 WHERE WEI_HE_BING=1 AND RI_QI<CURRENT_DATE").arg(Table);
-    if (!db.scalar(QStringLiteral("SELECT FIRST 1 1 ") + pastDeltas).isValid())
-        return false;
+bool Fold_Past_Days(Database& db, int maxRows) {
     QStringList sums{QStringLiteral("SUM(HANG_SHU)")};
     for (const QString& c : Summed_Columns())
         sums << QStringLiteral("SUM(%1),SUM(%2)").arg(c, counted(c));
@@ -153,7 +167,9 @@ bool Fold_Past_Days(Database& db) {
             .toString();
     if (isolation != QStringLiteral("SNAPSHOT") && isolation != QStringLiteral("CONSISTENCY"))
         throw DbError(QStringLiteral("汇总合并需要快照事务，当前为 ") + isolation, QSqlError());
-    const QVariantList days = db.column(QStringLiteral("SELECT DISTINCT RI_QI ") + pastDeltas);
+    const QVariantList days = stepDays(db, maxRows);
+    if (days.isEmpty())
+        return false;
     for (qsizetype at = 0; at < days.size(); at += Days_Per_Statement) {
         const QVariantList some = days.mid(at, Days_Per_Statement);
         const QString in = QStringLiteral(" WHERE RI_QI IN (%1)").arg(marks(some.size()));

@@ -46,10 +46,17 @@ void Refill_Days(Database& db, const QVariantList& days);
 // Within the caller's transaction: replaces every row by the sums of the lines.
 void Refill_All(Database& db);
 
-// Folds the delta rows of days before today, when there are any: one transaction (the
-// connection must have none open) that either folds all of them or changes nothing. Returns
-// whether it folded. Throws DbError (for instance when another fold took the same rows first).
-bool Fold_Past_Days(Database& db);
+// The delta rows one fold takes at most, so that a search folding before it reads never waits
+// for long however many days of deltas wait: the days whose deltas lie within the first of
+// them, oldest first (a single day of more deltas is folded alone). Readers sum folded and
+// unfolded rows alike, so what is left is folded by the next searches.
+inline constexpr int Fold_Step_Rows = 10000;
+
+// Folds the delta rows of days before today, when there are any, one step of at most
+// `maxRows` rows: one transaction (the connection must have none open) that either folds the
+// step's days whole or changes nothing. Returns whether it folded. Throws DbError (for
+// instance when another fold took the same rows first).
+bool Fold_Past_Days(Database& db, int maxRows = Fold_Step_Rows);
 
 // "select <key>,<sum> AS <alias>,... FROM <summary><where>GROUP BY <key> HAVING ..." : the sums
 // of the lines grouped by `key` (one of RI_QI, GONG_SI_MING_CHENG, LEI_BIE, XIAO_SHOU_YUAN) under

@@ -1,5 +1,6 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 #include "core/db/Database.h"
+#include "core/db/DaySummaryFolder.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
@@ -117,6 +118,12 @@ QStringList differences(Database& db) {
     return out;
 }
 
+// The differences as a transaction reads them, in which nothing folds.
+QStringList unfoldedDifferences(Database& db) {
+    Transaction unfolded(db);
+    return differences(db);
+}
+
 int count(Database& db, const QString& where) {
     return db.scalar(u"SELECT COUNT(*) FROM "_s + Summary + u" WHERE "_s + where).toInt();
 }
@@ -142,6 +149,36 @@ void addToday(Database& db) {
 
 const QVariant Null_Text = QVariant(QMetaType(QMetaType::QString));
 
+const QString Past_Deltas = u"WEI_HE_BING=1 AND RI_QI<CURRENT_DATE"_s;
+
+int pastDeltaDays(Database& db) {
+    return db.scalar(u"SELECT COUNT(DISTINCT RI_QI) FROM "_s + Summary + u" WHERE "_s + Past_Deltas).toInt();
+}
+
+// `lines` sold lines on each of `days` past days (1 to `days` days ago), written in the engine.
+void addPastDays(Database& db, int lines, int days) {
+    db.exec(
+        u"EXECUTE BLOCK AS\n"
+        u"DECLARE I INTEGER = 0;\n"
+        u"BEGIN\n"
+        u"  WHILE (I < %1) DO BEGIN\n"
+        u"    INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, TIAO_MA, LEI_BIE, SHU_LIANG, SHI_SHOU_JIN_E, "
+        u"LI_RUN_JIN_E, XIAO_SHOU_YUAN, GONG_SI_MING_CHENG, RI_QI) VALUES (100000 + : I, 100000 + : I / 3, "
+        u"'6909', IIF(MOD(: I, 2) = 0, '饮料', '零食'), 1, 2.5, 1, 'S' || MOD(: I, 5), '一号店', "
+        u"DATEADD(-(1 + MOD(: I, %2)) DAY TO CURRENT_DATE));\n"
+        u"    I = I + 1;\n"
+        u"  END\n"
+        u"END"_s.arg(lines * days)
+            .arg(days));
+}
+
+// The salesmen page over all dates, searched once as its search button does.
+void searchOnce(Database& db) {
+    const Page& p = Pages().at(Top_Employees);
+    const FilterValues values = inputs(Top_Employees, {}, {});
+    Page_Rows(db, p, Page_Statement(p, values), Sort_Key(p, values));
+}
+
 }  // namespace
 
 class DaySummaryTest : public QObject {
@@ -155,6 +192,11 @@ private slots:
     void foldLeavesWhatAPostingOpenMeanwhileWrites();
     void dataInitialiserRebuildsTheDaysItClears();
     void upgradeFillsTheSummaryFromExistingLines();
+    void foldsInBoundedSteps_data();
+    void foldsInBoundedSteps();
+    void aSearchFoldsOneStepOfManyDays();
+    void theFolderFoldsEveryPastDayInTheBackground();
+    void theFolderStopsBetweenSteps();
 };
 
 void DaySummaryTest::pagesReadTheStatementsRows_data() {
@@ -328,6 +370,111 @@ void DaySummaryTest::upgradeFillsTheSummaryFromExistingLines() {
     again.run();
     QCOMPARE(again.changes(), 0);
     d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+void DaySummaryTest::foldsInBoundedSteps_data() {
+    // Steps: "add N K" writes K lines N days ago, "del N" deletes the lines of that day, "today K"
+    // writes K lines today, "fold L D" folds with a step of L rows and expects D days folded
+    // (0: nothing to fold).
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("days within one step") << u"add 3 1; add 2 1; add 1 1; fold 3 3; fold 3 0"_s;
+    QTest::newRow("the step ends inside a day") << u"add 2 2; add 1 2; fold 3 1; fold 3 1; fold 3 0"_s;
+    QTest::newRow("a day of more deltas than a step, alone") << u"add 2 5; add 1 1; fold 3 1; fold 3 1"_s;
+    QTest::newRow("oldest days first, a folded day written again")
+        << u"add 4 1; add 3 1; add 2 1; add 1 1; fold 2 2; add 4 1; fold 2 2; fold 2 1; fold 2 0"_s;
+    QTest::newRow("deleted lines: their negated deltas fold too")
+        << u"add 3 2; add 2 2; fold 4 2; del 3; fold 1 1; add 1 3; del 2; fold 9 2; fold 9 0"_s;
+    QTest::newRow("today's deltas wait for tomorrow") << u"today 4; add 1 1; fold 1 1; fold 9 0"_s;
+}
+
+// Each fold takes the oldest past days whose deltas lie within its step (or the oldest day
+// alone), in whole days; the pages read the statement's rows before and after every fold.
+void DaySummaryTest::foldsInBoundedSteps() {
+    QFETCH(QString, steps);
+    TestDb t;
+    Database& db = t.db();
+    int id = 1;
+    for (const QString& step : steps.split(u"; "_s)) {
+        const QStringList w = step.split(u' ');
+        const QDate today = QDate::currentDate();
+        if (w[0] == u"add" || w[0] == u"today") {
+            const QDate day = w[0] == u"add" ? today.addDays(-w[1].toInt()) : today;
+            for (int i = 0; i < w.constLast().toInt(); ++i, ++id)
+                addLine(db, id, id, i % 2 ? u"饮料"_s : u"零食"_s, u"S1"_s, u"一号店"_s, day, "2.5");
+        } else if (w[0] == u"del") {
+            db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE RI_QI=?"_s, {today.addDays(-w[1].toInt())});
+        } else {
+            const int limit = w[1].toInt(), expected = w[2].toInt();
+            const QDate oldest =
+                db.scalar(u"SELECT MIN(RI_QI) FROM "_s + Summary + u" WHERE "_s + Past_Deltas).toDate();
+            const int daysBefore = pastDeltaDays(db), deltasBefore = count(db, Past_Deltas);
+            QCOMPARE(SalesDaySummary::Fold_Past_Days(db, limit), expected > 0);
+            QVERIFY2(daysBefore - pastDeltaDays(db) == expected, qPrintable(step));
+            const int folded = deltasBefore - count(db, Past_Deltas);
+            QVERIFY2(folded <= limit || expected == 1, qPrintable(step));
+            // The oldest day went first.
+            if (expected > 0)
+                QCOMPARE(count(db, Past_Deltas + u" AND RI_QI<='"_s + oldest.toString(Qt::ISODate) + u"'"_s),
+                         0);
+        }
+        const QStringList d = unfoldedDifferences(db);
+        QVERIFY2(d.isEmpty(), qPrintable(step + u":\n"_s + d.join(u'\n')));
+    }
+}
+
+// Three weeks of deltas, more than a fold's step: a search folds one step and reads the
+// rest unfolded, with the statement's rows; the next searches fold the rest.
+void DaySummaryTest::aSearchFoldsOneStepOfManyDays() {
+    TestDb t;
+    Database& db = t.db();
+    addPastDays(db, SalesDaySummary::Fold_Step_Rows / 20, 22);
+    const int waiting = count(db, Past_Deltas);
+    QVERIFY(waiting > SalesDaySummary::Fold_Step_Rows);
+    searchOnce(db);
+    const int left = count(db, Past_Deltas);
+    QVERIFY2(left > 0 && waiting - left <= SalesDaySummary::Fold_Step_Rows,
+             qPrintable(u"%1 deltas waited, %2 left"_s.arg(waiting).arg(left)));
+    QStringList d = unfoldedDifferences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    for (int i = 0; i < 5 && count(db, Past_Deltas) > 0; ++i)
+        searchOnce(db);
+    QCOMPARE(count(db, Past_Deltas), 0);
+    d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+// Days of deltas folded on a connection of its own, step after step, while this one searches;
+// today's deltas stay.
+void DaySummaryTest::theFolderFoldsEveryPastDayInTheBackground() {
+    TestDb t;
+    Database& db = t.db();
+    addPastDays(db, 40, 12);
+    addToday(db);
+    QCOMPARE(count(db, Past_Deltas), 480);
+    DaySummaryFolder folder(db, 100);
+    folder.start();
+    QStringList d = unfoldedDifferences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    QVERIFY(folder.wait(120000));
+    QCOMPARE(count(db, Past_Deltas), 0);
+    QVERIFY(folder.steps() >= 5);
+    QCOMPARE(count(db, u"WEI_HE_BING=1 AND RI_QI=CURRENT_DATE"_s), 3);
+    d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+// Destroyed while it folds: it stops after the step it is in; what it folded and what it left
+// read the statement's rows.
+void DaySummaryTest::theFolderStopsBetweenSteps() {
+    TestDb t;
+    Database& db = t.db();
+    addPastDays(db, 40, 12);
+    {
+        DaySummaryFolder folder(db, 40);
+        folder.start();
+    }
+    const QStringList d = unfoldedDifferences(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 

@@ -1,0 +1,44 @@
+#include "core/db/DaySummaryFolder.h"
+
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QUuid>
+
+DaySummaryFolder::DaySummaryFolder(const Database& like, int stepRows) : m_like(like), m_stepRows(stepRows) {}
+
+DaySummaryFolder::~DaySummaryFolder() {
+    if (m_thread) {
+        *m_cancel = true;
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+void DaySummaryFolder::start() {
+    if (m_thread || !m_like.isOpen())
+        return;
+    m_thread = QThread::create([this, cancel = m_cancel, steps = m_steps] {
+        Database worker(QStringLiteral("day-summary-fold-") +
+                        QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (!worker.openLike(m_like))
+            return;
+        try {
+            if (!worker.Table_Exists(SalesDaySummary::Table))
+                return;
+            while (!*cancel && SalesDaySummary::Fold_Past_Days(worker, m_stepRows))
+                ++*steps;
+        } catch (const DbError& e) {
+            // Another fold took the same rows (a search, another till): the next one folds them.
+            qWarning("Day summary not folded: %s", qPrintable(e.message()));
+        }
+        worker.close();
+    });
+    m_thread->start(QThread::LowPriority);
+}
+
+bool DaySummaryFolder::wait(int ms) {
+    return !m_thread || m_thread->wait(QDeadlineTimer(ms));
+}
