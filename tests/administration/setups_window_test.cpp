@@ -5,6 +5,7 @@
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
+#include "support/KeyWalk.h"
 #include "support/ServerDb.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
@@ -42,6 +43,8 @@ private slots:
     void insertBringsBackTheSharedSettings();
     void aClientKeepsItsOwnCopies();
     void everyKeyActsOnce();
+    void enterAndDownMoveOnceOnEveryPage_data();
+    void enterAndDownMoveOnceOnEveryPage();
     void screenshots();
 
 private:
@@ -395,6 +398,34 @@ void SetupsWindowTest::everyKeyActsOnce() {
     // Alt and a page button's letter shows its page.
     Press_Key(edit(u"Edit_Company_Address"_s), Qt::Key_H, Qt::AltModifier);
     QTRY_COMPARE(child<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TabSheet_Hardware"_s);
+}
+
+void SetupsWindowTest::enterAndDownMoveOnceOnEveryPage_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("company") << 0 << "TabSheet_Company";
+    QTest::newRow("hardware") << 1 << "TabSheet_Hardware";
+    QTest::newRow("receipt") << 2 << "TabSheet_Receipt";
+    QTest::newRow("till") << 3 << "TabSheet_Cashier";
+}
+
+// In every input of a page, Enter goes on to the next control once, as Tab would; Down too,
+// but in a list, where it chooses.
+void SetupsWindowTest::enterAndDownMoveOnceOnEveryPage() {
+    QFETCH(int, page);
+    QFETCH(QString, sheet);
+    QVERIFY(open(page));
+    QWidget* tab = child<QWidget>(sheet);
+    const QStringList inputs = Shown_Inputs(tab);
+    QVERIFY(!inputs.isEmpty());
+    QCOMPARE(Focus_After_Each(m_window, inputs, Qt::Key_Return), Tab_Next_Of_Each(m_window, inputs));
+    QStringList edits;
+    for (const QString& name : inputs) {
+        if (!m_window->findChild<QComboBox*>(name))
+            edits << name;
+    }
+    QCOMPARE(Focus_After_Each(m_window, edits, Qt::Key_Down), Tab_Next_Of_Each(m_window, edits));
+    QCOMPARE(m_f->prompts.messages, QStringList());
 }
 
 // Pictures of the pages inside the main window, when asked for.

@@ -116,15 +116,18 @@ bool Tform_sales::previewKey(QKeyEvent* key, QWidget* control) {
 }
 
 // The window's key table; every row runs in turn (a key is not used up), except that Esc stops
-// after clearing a box.
+// after clearing a box and Alt+S is used up.
 bool Tform_sales::FormKeyDown(QKeyEvent* event) {
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    // Alt+S is used up: a window system gives it the text "s", which would go on into the box
+    // that has the focus again (the barcode box) and spoil the next scan.
     if ((mods & Qt::AltModifier) && key == Qt::Key_S) {
         if (ComboBox_Salesman->isEnabled())
             ComboBox_Salesman->setFocus();
         if (isEnabled() && openSaleDialog(QStringLiteral("form_select_salesman")))
             Edit_Barcode->setFocus();
+        return true;
     }
     if (key == Qt::Key_End)
         clickIfVisible(BitBtn_Payment);
