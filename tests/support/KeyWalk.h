@@ -67,12 +67,25 @@ inline QStringList Shown_Inputs(QWidget* page) {
     return names;
 }
 
-// For each control named in `controls`, the name of the control Tab goes to from it.
-inline QStringList Tab_Next_Of_Each(QWidget* window, const QStringList& controls) {
-    QStringList next;
+// Presses `key` once in each control of `window` named in `controls` and lists those from which
+// the focus did not go where Tab goes at that moment ("name: to X, Tab to Y"); empty when the
+// key moves on once from every one. (Which radio button of a group Tab reaches changes as the
+// focus passes, so the place is looked up before each press.)
+inline QStringList Not_Moving_Like_Tab(QWidget* window, const QStringList& controls, Qt::Key key) {
+    QStringList wrong;
     for (const QString& name : controls) {
-        QWidget* w = window->findChild<QWidget*>(name);
-        next << (w ? Tab_Next(w)->objectName() : QStringLiteral("(no %1)").arg(name));
+        auto* control = window->findChild<QWidget*>(name);
+        if (!control) {
+            wrong << QStringLiteral("(no %1)").arg(name);
+            continue;
+        }
+        control->setFocus(Qt::OtherFocusReason);
+        const QString tab = Tab_Next(control)->objectName();
+        Press_Key(control, key);
+        QWidget* focus = QApplication::focusWidget();
+        const QString after = focus ? focus->objectName() : QStringLiteral("(none)");
+        if (after != tab)
+            wrong << name + QStringLiteral(": to ") + after + QStringLiteral(", Tab to ") + tab;
     }
-    return next;
+    return wrong;
 }

@@ -50,14 +50,9 @@ void Tform_sales::clickIfVisible(QPushButton* button) {
 
 bool Tform_sales::eventFilter(QObject* watched, QEvent* event) {
     // Alt+S opens the salesman picker: the salesman label's mnemonic must not take it.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier) &&
-            !QApplication::activeModalWidget() && w && (w == this || isAncestorOf(w)))
-            event->accept();
-        return false;
-    }
+    KeyPreview::claimShortcut(this, watched, event, [](const QKeyEvent* key) {
+        return key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier);
+    });
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         return m_keys.filter(
             watched, event,
