@@ -9,6 +9,7 @@
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
 #include "members/cards/CardWindows.h"
+#include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
 
@@ -33,6 +34,8 @@ private slots:
     void cleanup();
     void openersRightsAndWindowMenu();
     void giftCardsByKeys();
+    void editorKeysMoveOnce_data();
+    void editorKeysMoveOnce();
     void untouchedAmountKeepsWhatTillsSpent();
     void editOfARowDeletedElsewhere();
     void addAfterEditingADisabledRow();
@@ -189,6 +192,39 @@ void CardWindowsTest::giftCardsByKeys() {
     QCOMPARE(scalar(u"SELECT COUNT(*) FROM LI_PIN_KA_BIAO"_s).toInt(), 2);
     Press_Key(grid, Qt::Key_Escape);
     QTRY_VERIFY(!m_window);
+}
+
+void CardWindowsTest::editorKeysMoveOnce_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("from");
+    QTest::addColumn<QStringList>("to");
+    const QStringList gift{u"Edit_KA_HAO"_s, u"Edit_JIN_E"_s};
+    const QStringList promo{u"Edit_MING_CHENG"_s, u"Edit_TIAO_JIAN"_s, u"Edit_JIN_E"_s, u"Edit_ZHE_KOU_LV"_s};
+    for (const auto& [form, inputs] :
+         {std::pair{u"form_gift_cards"_s, gift}, std::pair{u"form_promo_codes"_s, promo}}) {
+        QTest::newRow(qPrintable(form + u" Enter"))
+            << form << int(Qt::Key_Return) << inputs << Next_Of_Each(inputs, u"BitBtn_Save"_s);
+        QTest::newRow(qPrintable(form + u" Down"))
+            << form << int(Qt::Key_Down) << (inputs + QStringList{u"BitBtn_Cancel"_s})
+            << (Next_Of_Each(inputs, u"BitBtn_Save"_s) << inputs.first());
+        QTest::newRow(qPrintable(form + u" Up"))
+            << form << int(Qt::Key_Up) << QStringList{inputs.at(1), u"BitBtn_Save"_s}
+            << QStringList{inputs.first(), inputs.last()};
+    }
+}
+
+// In the editor Enter and Down go on to the next input once, from the last one to the save
+// button; Up goes back, from the save button to the last input; Down on cancel to the first.
+void CardWindowsTest::editorKeysMoveOnce() {
+    QFETCH(QString, form);
+    QFETCH(int, key);
+    QFETCH(QStringList, from);
+    QFETCH(QStringList, to);
+    QVERIFY(open(form));
+    click(u"SpeedButton_Add"_s);
+    QCOMPARE(Focus_After_Each(m_window, from, Qt::Key(key)), to);
+    QCOMPARE(m_f->prompts.messages, QStringList());
 }
 
 void CardWindowsTest::untouchedAmountKeepsWhatTillsSpent() {
