@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -64,6 +65,7 @@ private slots:
     void everyKeyActsOnce();
     void keysReachAnOpenSalesWindow_data();
     void keysReachAnOpenSalesWindow();
+    void endShowsTheHelpAndHomeTheButtons();
     void homeLettersClickTheirButtonOnce_data();
     void homeLettersClickTheirButtonOnce();
     void passwordDialogEnterMovesOn();
@@ -194,6 +196,27 @@ void MainWindowKeysTest::keysReachAnOpenSalesWindow() {
     if (!focusAfter.isEmpty())
         QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
     QCOMPARE(sales->findChild<QLineEdit*>(QStringLiteral("Edit_Barcode"))->text(), QString());
+}
+
+// Without a sales window, End shows the quick-start page of the home panel (快速入门 End) and
+// Home its buttons again.
+void MainWindowKeysTest::endShowsTheHelpAndHomeTheButtons() {
+    ShellFixture f;
+    Tform_main main(f.context);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* home = qobject_cast<Tform_home*>(f.context.windows().find(QStringLiteral("form_home")));
+    QVERIFY(home);
+    auto* pages = home->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    QVERIFY(pages);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet_Nav"));
+    main.setFocus();
+    Press_Key(&main, Qt::Key_End);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet_Help"));
+    Press_Key(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_Home);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet_Nav"));
+    QCOMPARE(f.prompts.messages, QStringList());
 }
 
 void MainWindowKeysTest::homeLettersClickTheirButtonOnce_data() {
