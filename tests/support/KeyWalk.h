@@ -89,3 +89,16 @@ inline QStringList Not_Moving_Like_Tab(QWidget* window, const QStringList& contr
     }
     return wrong;
 }
+
+// Presses `key` once in `control` and returns how often `button` was clicked meanwhile. The
+// button's own handlers are disconnected first and stay so: a save or close button is only
+// counted, and every key of a table can be tried in the same window.
+inline int Clicks_Of(QAbstractButton* button, QWidget* control, Qt::Key key) {
+    QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+    int clicks = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(button, &QAbstractButton::clicked, button, [&clicks] { ++clicks; });
+    Press_Key(control, key);
+    QObject::disconnect(counted);
+    return clicks;
+}
