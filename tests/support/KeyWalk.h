@@ -92,13 +92,17 @@ inline QStringList Not_Moving_Like_Tab(QWidget* window, const QStringList& contr
 
 // Presses `key` once in `control` and returns how often `button` was clicked meanwhile. The
 // button's own handlers are disconnected first and stay so: a save or close button is only
-// counted, and every key of a table can be tried in the same window.
-inline int Clicks_Of(QAbstractButton* button, QWidget* control, Qt::Key key) {
+// counted, and every key of a table can be tried in the same window. A letter with Alt (a
+// mnemonic) clicks after the button's click animation, so the count waits for it.
+inline int Clicks_Of(QAbstractButton* button, QWidget* control, Qt::Key key,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
     int clicks = 0;
     const QMetaObject::Connection counted =
         QObject::connect(button, &QAbstractButton::clicked, button, [&clicks] { ++clicks; });
-    Press_Key(control, key);
+    Press_Key(control, key, modifiers);
+    if (modifiers & Qt::AltModifier)
+        QTest::qWait(250);
     QObject::disconnect(counted);
     return clicks;
 }

@@ -36,6 +36,8 @@ private slots:
     void giftCardsByKeys();
     void editorKeysMoveOnce_data();
     void editorKeysMoveOnce();
+    void toolLettersClickTheirButtonOnce_data();
+    void toolLettersClickTheirButtonOnce();
     void untouchedAmountKeepsWhatTillsSpent();
     void editOfARowDeletedElsewhere();
     void addAfterEditingADisabledRow();
@@ -224,6 +226,50 @@ void CardWindowsTest::editorKeysMoveOnce() {
     QVERIFY(open(form));
     click(u"SpeedButton_Add"_s);
     QCOMPARE(Focus_After_Each(m_window, from, Qt::Key(key)), to);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+void CardWindowsTest::toolLettersClickTheirButtonOnce_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("fromTheEditor");
+    for (const QString& form : {u"form_gift_cards"_s, u"form_promo_codes"_s}) {
+        QTest::newRow(qPrintable(form + u" list")) << form << false;
+        QTest::newRow(qPrintable(form + u" editor")) << form << true;
+    }
+}
+
+// The letter of each tool button, with Alt, clicks it once, from the list and from an input of
+// the editor, and types nothing.
+void CardWindowsTest::toolLettersClickTheirButtonOnce() {
+    QFETCH(QString, form);
+    QFETCH(bool, fromTheEditor);
+    QVERIFY(open(form));
+    QWidget* control = m_window->findChild<QTableView*>();
+    if (fromTheEditor) {
+        click(u"SpeedButton_Add"_s);
+        control = edit(form == u"form_gift_cards" ? u"Edit_KA_HAO"_s : u"Edit_MING_CHENG"_s);
+    }
+    const std::pair<Qt::Key, const char*> buttons[] = {
+        {Qt::Key_L, "SpeedButton_List"},        {Qt::Key_A, "SpeedButton_Add"},
+        {Qt::Key_E, "SpeedButton_Edit"},        {Qt::Key_D, "SpeedButton_Delete"},
+        {Qt::Key_I, "SpeedButton_Print_Label"}, {Qt::Key_F, "SpeedButton_Locate"},
+        {Qt::Key_S, "SpeedButton_Search"},      {Qt::Key_O, "SpeedButton_Sort"},
+        {Qt::Key_R, "SpeedButton_Print"},       {Qt::Key_T, "SpeedButton_Export"},
+        {Qt::Key_X, "SpeedButton_All"}};
+    QStringList wrong;
+    int tried = 0;
+    for (const auto& [key, name] : buttons) {
+        auto* button = m_window->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        if (!button || !button->isVisible())
+            continue;
+        ++tried;
+        if (const int clicks = Clicks_Of(button, control, key, Qt::AltModifier); clicks != 1)
+            wrong << u"%1: %2"_s.arg(QString::fromLatin1(name)).arg(clicks);
+    }
+    QCOMPARE(wrong, QStringList());
+    QVERIFY(tried >= 8);
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        QCOMPARE(e->text(), QString());
     QCOMPARE(m_f->prompts.messages, QStringList());
 }
 
