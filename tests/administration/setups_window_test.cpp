@@ -5,6 +5,7 @@
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
+#include "support/KeyWalk.h"
 #include "support/ServerDb.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
@@ -42,6 +43,8 @@ private slots:
     void insertBringsBackTheSharedSettings();
     void aClientKeepsItsOwnCopies();
     void everyKeyActsOnce();
+    void enterAndDownMoveOnceOnEveryPage_data();
+    void enterAndDownMoveOnceOnEveryPage();
     void screenshots();
 
 private:
@@ -395,6 +398,39 @@ void SetupsWindowTest::everyKeyActsOnce() {
     // Alt and a page button's letter shows its page.
     Press_Key(edit(u"Edit_Company_Address"_s), Qt::Key_H, Qt::AltModifier);
     QTRY_COMPARE(child<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TabSheet_Hardware"_s);
+}
+
+void SetupsWindowTest::enterAndDownMoveOnceOnEveryPage_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("company") << 0 << "TabSheet_Company";
+    QTest::newRow("hardware") << 1 << "TabSheet_Hardware";
+    QTest::newRow("till") << 3 << "TabSheet_Cashier";
+}
+
+// In every input of a page, Enter goes on to the next control once, as Tab would; Down too,
+// but in a list, where it chooses.
+void SetupsWindowTest::enterAndDownMoveOnceOnEveryPage() {
+    QFETCH(int, page);
+    QFETCH(QString, sheet);
+    QVERIFY(open(page));
+    // Every device in use, so that its inputs take the focus.
+    for (const char* name : {"CheckBox_Enable_Printer", "CheckBox_Enable_Cash_Drawer",
+                             "CheckBox_Enable_Customer_Display", "CheckBox_Enable_Barcode_Scale"}) {
+        if (auto* box = child<QCheckBox>(QString::fromLatin1(name)); !box->isChecked())
+            box->click();
+    }
+    QWidget* tab = child<QWidget>(sheet);
+    const QStringList inputs = Shown_Inputs(tab);
+    QVERIFY(!inputs.isEmpty());
+    QCOMPARE(Not_Moving_Like_Tab(m_window, inputs, Qt::Key_Return), QStringList());
+    QStringList edits;
+    for (const QString& name : inputs) {
+        if (!m_window->findChild<QComboBox*>(name))
+            edits << name;
+    }
+    QCOMPARE(Not_Moving_Like_Tab(m_window, edits, Qt::Key_Down), QStringList());
+    QCOMPARE(m_f->prompts.messages, QStringList());
 }
 
 // Pictures of the pages inside the main window, when asked for.

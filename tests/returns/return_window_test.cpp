@@ -29,6 +29,9 @@ private slots:
     void salesmanBoxAndMenus();
     void incrementalListUnderTheBox();
     void windowKeys();
+    void windowKeysActOnceFromEveryControl_data();
+    void windowKeysActOnceFromEveryControl();
+    void altSOpensTheSalesmanPickerOnce();
     void receiptMessages();
     void okHandsLinesOverAndKeepsRefusedOnes();
     void receiptReturnedAndExchangedEndToEnd();
@@ -274,6 +277,84 @@ void ReturnWindowTest::windowKeys() {
     ReturnsFixture::press(w, Qt::Key_Escape);
     QVERIFY(!w->isVisible());
     QVERIFY(m_f->window->engine().lines().isEmpty());
+}
+
+void ReturnWindowTest::windowKeysActOnceFromEveryControl_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("button");      // clicked once; empty: none
+    QTest::addColumn<QString>("focusAfter");  // empty: not looked at
+    const auto row = [](const char* name, int key, Qt::KeyboardModifiers mods, const char* button,
+                        const char* focusAfter) {
+        QTest::newRow(name) << key << int(mods) << QString::fromLatin1(button)
+                            << QString::fromLatin1(focusAfter);
+    };
+    row("F1", Qt::Key_F1, Qt::NoModifier, "", "Edit_Enter");
+    row("F2", Qt::Key_F2, Qt::NoModifier, "", "Edit_Enter1");
+    row("F3", Qt::Key_F3, Qt::NoModifier, "", "ComboBox_Salesman");
+    row("F9", Qt::Key_F9, Qt::NoModifier, "", "DBGrid_Return");
+    row("F10", Qt::Key_F10, Qt::NoModifier, "", "DBGrid_Exchange");
+    row("F5", Qt::Key_F5, Qt::NoModifier, "BitBtn_Delete", "");
+    row("F6", Qt::Key_F6, Qt::NoModifier, "BitBtn_Empty", "");
+    row("F7", Qt::Key_F7, Qt::NoModifier, "BitBtn_Delete1", "");
+    row("F8", Qt::Key_F8, Qt::NoModifier, "BitBtn_Empty1", "");
+    row("F12", Qt::Key_F12, Qt::NoModifier, "BitBtn_Read_Order_ID", "");
+    row("Shift+F12", Qt::Key_F12, Qt::ShiftModifier, "BitBtn_Read_Order_ID", "");
+    row("Insert", Qt::Key_Insert, Qt::NoModifier, "BitBtn_OK", "");
+    row("Esc", Qt::Key_Escape, Qt::NoModifier, "BitBtn_Cancel", "");
+}
+
+// Each window key, pressed once in each control that can hold the focus, acts once.
+void ReturnWindowTest::windowKeysActOnceFromEveryControl() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, button);
+    QFETCH(QString, focusAfter);
+    items();
+    Tform_return_exchange_item* w = openDirect();
+    m_f->prompts.questionAnswers = {};  // every question answered No: nothing is deleted
+    for (const char* name :
+         {"Edit_Enter", "Edit_Enter1", "ComboBox_Salesman", "DBGrid_Return", "DBGrid_Exchange"}) {
+        auto* control = w->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY(control);
+        if (!w->isVisible()) {  // Insert and Esc close the window
+            w->show();
+            QVERIFY(Wait_Until_Active(w));
+        }
+        int clicks = 0;
+        QMetaObject::Connection counting;
+        if (!button.isEmpty())
+            counting = connect(w->findChild<QPushButton*>(button), &QPushButton::clicked, w,
+                               [&clicks] { ++clicks; });
+        Press_Key(control, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        disconnect(counting);
+        QVERIFY2(clicks == (button.isEmpty() ? 0 : 1), name);
+        if (!focusAfter.isEmpty())
+            QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+        QCOMPARE(w->Edit_Enter->text(), QString());
+        QCOMPARE(w->Edit_Enter1->text(), QString());
+    }
+}
+
+// Alt+S opens the salesman picker once, wherever the focus is, and types nothing.
+void ReturnWindowTest::altSOpensTheSalesmanPickerOnce() {
+    Tform_return_exchange_item* w = openDirect();
+    int shown = 0;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{w->Edit_Enter, w->Edit_Enter1, w->ComboBox_Salesman}) {
+        m_f->onModal<QDialog>(
+            [](QDialog* d) {
+                QCOMPARE(d->objectName(), u"form_select_salesman"_s);
+                Press_Key(QApplication::focusWidget(), Qt::Key_Escape);
+            },
+            &shown);
+        Press_Key(control, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == w);
+    }
+    QCOMPARE(shown, 3);
+    QCOMPARE(w->Edit_Enter->text(), QString());
+    QCOMPARE(w->Edit_Enter1->text(), QString());
+    QCOMPARE(w->ComboBox_Salesman->currentText(), QString());
 }
 
 void ReturnWindowTest::receiptMessages() {

@@ -26,6 +26,8 @@ private slots:
     void messagesOfOk_data();
     void messagesOfOk();
     void deletingHeldOrders();
+    void windowKeysActOnce_data();
+    void windowKeysActOnce();
 
 private:
     // A line of `quantity` x `price` (list price `list`), as held.
@@ -214,6 +216,62 @@ void UnholdWindowTest::deletingHeldOrders() {
     QCOMPARE(m_f->prompts.questions, QStringList({u"确认删除 ？"_s, u"确认删除 ？"_s, u"确认全部删除 ？"_s}));
     QVERIFY(!QFile::exists(a));
     QVERIFY(!QFile::exists(b));
+}
+
+void UnholdWindowTest::windowKeysActOnce_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");      // clicked once; empty: none
+    QTest::addColumn<QString>("focusAfter");  // empty: not looked at
+    const auto row = [](const char* control, int key, const char* button, const char* focusAfter) {
+        QTest::newRow(qPrintable(QString::fromLatin1(control) + u' ' + QKeySequence(key).toString()))
+            << QString::fromLatin1(control) << key << QString::fromLatin1(button)
+            << QString::fromLatin1(focusAfter);
+    };
+    for (const char* control : {"ListBox_Hold_Orders", "DBGrid_Unhold_Order"}) {
+        row(control, Qt::Key_F5, "BitBtn_Delete_Order", "");
+        row(control, Qt::Key_F6, "BitBtn_Empty_Order", "");
+        row(control, Qt::Key_F7, "BitBtn_Delete_Record", "");
+        row(control, Qt::Key_F8, "BitBtn_Empty_Records", "");
+        row(control, Qt::Key_F1, "", "ListBox_Hold_Orders");
+        row(control, Qt::Key_F2, "", "DBGrid_Unhold_Order");
+        row(control, Qt::Key_Return, "BitBtn_OK", "");
+        row(control, Qt::Key_Escape, "BitBtn_Cancel", "");
+    }
+    row("ListBox_Hold_Orders", Qt::Key_Delete, "BitBtn_Delete_Order", "");
+    row("DBGrid_Unhold_Order", Qt::Key_Delete, "BitBtn_Delete_Record", "");
+    // A focused button takes Enter itself.
+    row("BitBtn_Cancel", Qt::Key_Return, "BitBtn_Cancel", "");
+    row("BitBtn_Delete_Order", Qt::Key_Return, "BitBtn_Delete_Order", "");
+    row("BitBtn_OK", Qt::Key_Down, "", "BitBtn_Cancel");
+}
+
+// Each key of the window, pressed once, runs its command once (questions answered No).
+void UnholdWindowTest::windowKeysActOnce() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    QFETCH(QString, focusAfter);
+    hold(u"a"_s, {line(u"1001"_s, 1, 3)});
+    hold(u"b"_s, {line(u"1002"_s, 1, 3)});
+    QMap<QString, int> clicks;
+    QString focused;
+    recallWindow([&](Tform_unhold_order* w) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            connect(b, &QPushButton::clicked, w, [&clicks, b] { ++clicks[b->objectName()]; });
+        auto* target = w->findChild<QWidget*>(control);
+        QVERIFY(target);
+        Press_Key(target, Qt::Key(key));
+        if (QApplication::focusWidget())
+            focused = QApplication::focusWidget()->objectName();
+    });
+    QMap<QString, int> expected;
+    if (!button.isEmpty())
+        expected.insert(button, 1);
+    QCOMPARE(clicks, expected);
+    if (!focusAfter.isEmpty())
+        QCOMPARE(focused, focusAfter);
+    QCOMPARE(m_f->window->Edit_Barcode->text(), QString());
 }
 
 QTEST_MAIN(UnholdWindowTest)

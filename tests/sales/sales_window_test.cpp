@@ -63,6 +63,8 @@ private slots:
     void functionKeysClickVisibleButtonsOnce_data();
     void functionKeysClickVisibleButtonsOnce();
     void keysActOnceAroundADialog();
+    void otherKeysOfTheTableActOnce_data();
+    void otherKeysOfTheTableActOnce();
     void commandCharactersOfTheEmptyBox();
     void incrementalListForTypedTextOnly();
     void gridColumnsAndRowNumbers();
@@ -258,6 +260,7 @@ void SalesWindowTest::functionKeysClickVisibleButtonsOnce_data() {
     QTest::newRow("End") << int(Qt::Key_End) << "BitBtn_Payment";
     QTest::newRow("Insert") << int(Qt::Key_Insert) << "BitBtn_Edit_Items";
     QTest::newRow("F3") << int(Qt::Key_F3) << "BitBtn_Shipping_Items";
+    QTest::newRow("F4") << int(Qt::Key_F4) << "BitBtn_Empty_Items";
     QTest::newRow("F5") << int(Qt::Key_F5) << "BitBtn_New_Members";
     QTest::newRow("F6") << int(Qt::Key_F6) << "BitBtn_No_Barcode_Sales";
     QTest::newRow("F7") << int(Qt::Key_F7) << "BitBtn_Hold_Order";
@@ -311,6 +314,62 @@ void SalesWindowTest::keysActOnceAroundADialog() {
     QCOMPARE(w->Edit_Total->text(), u"0.00");
     Press_Key(w->Edit_Barcode, Qt::Key_F4);
     QCOMPARE(emptied.count(), 1);
+}
+
+void SalesWindowTest::otherKeysOfTheTableActOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("control");     // where the key is pressed
+    QTest::addColumn<QString>("button");      // clicked once; empty: none
+    QTest::addColumn<QString>("focusAfter");  // empty: not looked at
+    QTest::addColumn<QStringList>("opened");  // windows and dialogs opened, once each
+    QTest::newRow("F1 from the card box") << int(Qt::Key_F1) << "Edit_Card_Id"
+                                          << ""
+                                          << "Edit_Barcode" << QStringList();
+    QTest::newRow("F1 from the grid") << int(Qt::Key_F1) << "DBGrid_Sales"
+                                      << ""
+                                      << "Edit_Barcode" << QStringList();
+    QTest::newRow("Home") << int(Qt::Key_Home) << "Edit_Barcode"
+                          << ""
+                          << "" << QStringList{u"form_home"_qs};
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << "Edit_Barcode"
+                            << "BitBtn_Show_Receipt"
+                            << "" << QStringList();
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << "Edit_Card_Id"
+                              << ""
+                              << "" << QStringList{u"form_modify_password"_qs};
+}
+
+// The keys of the table that focus a box or open a window, each pressed once from a box of the
+// window: the command runs once.
+void SalesWindowTest::otherKeysOfTheTableActOnce() {
+    QFETCH(int, key);
+    QFETCH(QString, control);
+    QFETCH(QString, button);
+    QFETCH(QString, focusAfter);
+    QFETCH(QStringList, opened);
+    m_f->setUpStation();
+    QStringList embedded;
+    m_f->context.windows().registerWindow(QStringLiteral("form_home"), WindowRegistry::Kind::Embedded,
+                                          [&embedded](AppContext&) {
+                                              embedded << QStringLiteral("form_home");
+                                              auto* home = new QWidget;
+                                              home->setObjectName(QStringLiteral("form_home"));
+                                              return home;
+                                          });
+    Tform_sales* w = m_f->open();
+    int clicks = 0;
+    if (!button.isEmpty())
+        connect(w->findChild<QPushButton*>(button), &QPushButton::clicked, w, [&clicks] { ++clicks; });
+    auto* target = w->findChild<QWidget*>(control);
+    QVERIFY(target);
+    const ModalAnswerer answerer;
+    Press_Key(target, Qt::Key(key));
+    QCOMPARE(clicks, button.isEmpty() ? 0 : 1);
+    QCOMPARE(embedded + answerer.shown, opened);
+    if (!focusAfter.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+    QCOMPARE(w->Edit_Barcode->text(), QString());
+    delete m_f->context.windows().find(QStringLiteral("form_home"));
 }
 
 void SalesWindowTest::commandCharactersOfTheEmptyBox() {

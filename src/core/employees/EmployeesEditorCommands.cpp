@@ -174,8 +174,15 @@ bool Tform_employees::editorKey(int key) {
             e.BitBtn_Save->setFocus();
         return true;
     }
+    // Up on the save button goes to the box of the software-update right; that box is not shown
+    // (a hidden box cannot take the focus), so to the last shown box of the rights instead.
     if (focus == e.BitBtn_Save && key == Qt::Key_Up) {
-        e.rightBox(QStringLiteral("Q_RUAN_JIAN_SHENG_JI"))->setFocus();
+        const QVector<EmployeeRight>& rights = Employee_Rights();
+        QCheckBox* target = e.rightBox(QStringLiteral("Q_RUAN_JIAN_SHENG_JI"));
+        for (auto it = rights.crbegin(); it != rights.crend() && !target->isVisible(); ++it)
+            target = e.rightBox(it->column);
+        if (target->isVisible() && target->isEnabled())
+            target->setFocus();
         return true;
     }
     if (focus == e.BitBtn_Cancel && key == Qt::Key_Down) {

@@ -56,3 +56,14 @@ bool KeyPreview::filterDialog(QWidget* dialog, QObject* watched, QEvent* event, 
         },
         dialog);
 }
+
+void KeyPreview::claimShortcut(QWidget* window, QObject* watched, QEvent* event,
+                               const std::function<bool(const QKeyEvent* key)>& isTableKey) {
+    if (event->type() != QEvent::ShortcutOverride)
+        return;
+    auto* w = qobject_cast<QWidget*>(watched);
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (w && (w == window || window->isAncestorOf(w)) && (!modal || modal == window) &&
+        isTableKey(static_cast<QKeyEvent*>(event)))
+        event->accept();
+}

@@ -29,6 +29,12 @@ public:
     // The preview of a dialog: keys typed into `dialog` or its controls while no other modal
     // dialog is open.
     bool filterDialog(QWidget* dialog, QObject* watched, QEvent* event, const Handler& handle);
+    // A key of `window`'s table that a shortcut of the window would take before the preview
+    // (a label's mnemonic such as "销售员(&S)" takes Alt+S): `window` claims the key while no
+    // other modal window is open, so it arrives as a key press. Call from the event filter
+    // with every event.
+    static void claimShortcut(QWidget* window, QObject* watched, QEvent* event,
+                              const std::function<bool(const QKeyEvent* key)>& isTableKey);
 
 private:
     bool seen(const QEvent* event) const;

@@ -109,6 +109,10 @@ void Tform_return_exchange_item::bindGrids() {
 }
 
 bool Tform_return_exchange_item::eventFilter(QObject* watched, QEvent* event) {
+    // Alt+S opens the salesman picker: the mnemonic of the salesman box's label must not take it.
+    KeyPreview::claimShortcut(this, watched, event, [](const QKeyEvent* key) {
+        return key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier);
+    });
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == ComboBox_Salesman || watched == ComboBox_Salesman->lineEdit())) {
         openSalesmanPicker();

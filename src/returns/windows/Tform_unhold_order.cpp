@@ -226,6 +226,9 @@ bool Tform_unhold_order::previewKey(QKeyEvent* event) {
             return click(ListBox_Hold_Orders->hasFocus() ? BitBtn_Delete_Order : BitBtn_Delete_Record);
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // A focused button (reached with Up and Down) takes Enter itself, as everywhere.
+            if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+                return click(focused);
             return click(BitBtn_OK);
         case Qt::Key_Escape:
             return click(BitBtn_Cancel);

@@ -50,14 +50,9 @@ void Tform_sales::clickIfVisible(QPushButton* button) {
 
 bool Tform_sales::eventFilter(QObject* watched, QEvent* event) {
     // Alt+S opens the salesman picker: the salesman label's mnemonic must not take it.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier) &&
-            !QApplication::activeModalWidget() && w && (w == this || isAncestorOf(w)))
-            event->accept();
-        return false;
-    }
+    KeyPreview::claimShortcut(this, watched, event, [](const QKeyEvent* key) {
+        return key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier);
+    });
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         return m_keys.filter(
             watched, event,
@@ -116,15 +111,18 @@ bool Tform_sales::previewKey(QKeyEvent* key, QWidget* control) {
 }
 
 // The window's key table; every row runs in turn (a key is not used up), except that Esc stops
-// after clearing a box.
+// after clearing a box and Alt+S is used up.
 bool Tform_sales::FormKeyDown(QKeyEvent* event) {
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    // Alt+S is used up: a window system gives it the text "s", which would go on into the box
+    // that has the focus again (the barcode box) and spoil the next scan.
     if ((mods & Qt::AltModifier) && key == Qt::Key_S) {
         if (ComboBox_Salesman->isEnabled())
             ComboBox_Salesman->setFocus();
         if (isEnabled() && openSaleDialog(QStringLiteral("form_select_salesman")))
             Edit_Barcode->setFocus();
+        return true;
     }
     if (key == Qt::Key_End)
         clickIfVisible(BitBtn_Payment);

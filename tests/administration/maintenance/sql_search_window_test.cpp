@@ -84,9 +84,12 @@ void SqlSearchWindowTest::enterRunsOnce() {
     QCOMPARE(result.rowCount(), 3);
     press(Qt::Key_F1);
     QCOMPARE(opened, 2);
+    // F1 runs the statement once from the result list too.
+    QTableView* grid = MaintenanceFixture::child<QTableView>(m_window, u"DBGrid1"_s);
+    Press_Key(grid, Qt::Key_F1);
+    QCOMPARE(opened, 3);
     QVERIFY(m_f->prompts.messages.isEmpty());
     // The money column shows two decimals, right aligned.
-    QTableView* grid = MaintenanceFixture::child<QTableView>(m_window, u"DBGrid1"_s);
     const int column = result.fieldIndex(u"SHUI_LV"_s);
     QCOMPARE(grid->model()->index(1, column).data().toString(), u"13.00"_s);
     QCOMPARE(grid->model()->index(1, column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,

@@ -4,6 +4,7 @@
 #include "core/report/Report.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
 #include "sales/engine/SaleLineDataset.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
@@ -64,6 +65,7 @@ private slots:
     void salesOrderIsShownWithTheStoredNumber();
     void shippedSalesOrderHoldsEveryMemo();
     void keysActOnce();
+    void keysActOnceInEveryInput();
     void tillAndShopAreListed();
     void rechargeMode();
     void screenshots();
@@ -633,6 +635,42 @@ void PaymentWindowTest::keysActOnce() {
     m_pay->BitBtn_Cancel->setFocus();
     Press_Key(m_pay->BitBtn_Cancel, Qt::Key_Return);
     QCOMPARE(ok.count(), 2);
+    QVERIFY(m_pay->isVisible());
+}
+
+// Each key of the window, pressed once in each input it shows, acts once: Enter, F12, End and
+// Esc press their button once (Enter in a card number input is that input's own), F1, F2 and F3
+// go to their input.
+void PaymentWindowTest::keysActOnceInEveryInput() {
+    m_f->ringUp(100);
+    m_pay = m_f->pay();
+    const QStringList inputs = Shown_Inputs(m_pay);
+    QVERIFY(inputs.contains(QStringLiteral("Edit_XIAN_JIN_JIN_E")));
+    QStringList wrong;
+    for (const QString& name : inputs) {
+        auto* input = m_pay->findChild<QWidget*>(name);
+        const bool cardNumber = input == m_pay->Edit_CHU_ZHI_KA_HAO || input == m_pay->Edit_LI_PIN_KA_HAO;
+        const std::tuple<Qt::Key, QPushButton*, int> buttons[] = {
+            {Qt::Key_Return, m_pay->BitBtn_OK, cardNumber ? 0 : 1},
+            {Qt::Key_F12, m_pay->BitBtn_Print_Order, 1},
+            {Qt::Key_End, m_pay->BitBtn_Payment, 1},
+            {Qt::Key_Escape, m_pay->BitBtn_Cancel, 1}};
+        for (const auto& [key, button, expected] : buttons) {
+            const int clicks = Clicks_Of(button, input, key);
+            if (clicks != expected)
+                wrong << QStringLiteral("%1 %2: %3").arg(name, button->objectName()).arg(clicks);
+        }
+        const std::pair<Qt::Key, QLineEdit*> focus[] = {{Qt::Key_F1, m_pay->Edit_XIAN_JIN_JIN_E},
+                                                        {Qt::Key_F2, m_pay->Edit_CHU_ZHI_KA_JIN_E},
+                                                        {Qt::Key_F3, m_pay->Edit_XIN_YONG_KA_JIN_E}};
+        for (const auto& [key, target] : focus) {
+            Press_Key(input, key);
+            if (QApplication::focusWidget() != target)
+                wrong << QStringLiteral("%1 F%2").arg(name).arg(int(key) - int(Qt::Key_F1) + 1);
+        }
+    }
+    QCOMPARE(wrong, QStringList());
+    QCOMPARE(m_f->prompts.messages, QStringList());
     QVERIFY(m_pay->isVisible());
 }
 

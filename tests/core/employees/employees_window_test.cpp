@@ -8,6 +8,7 @@
 #include "core/report/Report.h"
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ private slots:
     void administratorIsLocked();
     void adminCannotBeShadowed();
     void editorKeysAndLengths();
+    void editorKeysMoveOnce_data();
+    void editorKeysMoveOnce();
     void locateAndShowAll();
     void searchThroughTheWindow();
     void photoIsStoredAsJpeg();
@@ -269,6 +272,49 @@ void EmployeesWindowTest::editorKeysAndLengths() {
     click(QStringLiteral("BitBtn_Save"));
     QCOMPARE(m_f->prompts.messages, QStringList());
     QCOMPARE(scalar(u"SELECT CHAR_LENGTH(BEI_ZHU) FROM YUAN_GONG_BIAO WHERE DAI_MA='c9'"_s).toInt(), 255);
+}
+
+void EmployeesWindowTest::editorKeysMoveOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("from");
+    QTest::addColumn<QStringList>("to");
+    const QStringList inputs{u"Edit_DAI_MA"_s,
+                             u"Edit_MI_MA"_s,
+                             u"Edit_XING_MING"_s,
+                             u"ComboBox_XING_BIE"_s,
+                             u"ComboBox_ZHI_WU"_s,
+                             u"Edit_YONG_JIN_LV"_s,
+                             u"Edit_ZHE_KOU_LV"_s,
+                             u"Edit_DIAN_HUA"_s,
+                             u"Edit_YOU_XIANG"_s,
+                             u"Edit_DI_ZHI"_s,
+                             u"CheckBox_Q_XIAO_SHOU_KAI_DAN"_s};
+    QTest::newRow("Enter") << int(Qt::Key_Return) << inputs.mid(0, 10) << inputs.mid(1);
+    QTest::newRow("Down") << int(Qt::Key_Down)
+                          << QStringList{u"Edit_DAI_MA"_s, u"ComboBox_ZHI_WU"_s, u"Edit_DI_ZHI"_s,
+                                         u"BitBtn_Cancel"_s}
+                          << QStringList{u"Edit_MI_MA"_s, u"ComboBox_ZHI_WU"_s,
+                                         u"CheckBox_Q_XIAO_SHOU_KAI_DAN"_s, u"Edit_DAI_MA"_s};
+    QTest::newRow("Up") << int(Qt::Key_Up) << QStringList{u"Edit_MI_MA"_s, u"Edit_DI_ZHI"_s, u"BitBtn_Save"_s}
+                        << QStringList{u"Edit_DAI_MA"_s, u"Edit_YOU_XIANG"_s,
+                                       u"CheckBox_Q_KU_CUN_PAN_DIAN"_s};
+    // The four boxes named apart keep Enter (it does not move on from them).
+    QTest::newRow("Enter on a box kept apart")
+        << int(Qt::Key_Return) << QStringList{u"CheckBox_Q_QIAN_ZHANG_XIAO_SHOU"_s}
+        << QStringList{u"CheckBox_Q_QIAN_ZHANG_XIAO_SHOU"_s};
+}
+
+// In the editor Enter and Down go on to the next input once, Up back, as the input order says.
+void EmployeesWindowTest::editorKeysMoveOnce() {
+    QFETCH(int, key);
+    QFETCH(QStringList, from);
+    QFETCH(QStringList, to);
+    QVERIFY(open());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    click(QStringLiteral("SpeedButton_Add"));
+    QCOMPARE(Focus_After_Each(m_window, from, Qt::Key(key)), to);
+    QCOMPARE(m_f->prompts.messages, QStringList());
 }
 
 void EmployeesWindowTest::locateAndShowAll() {

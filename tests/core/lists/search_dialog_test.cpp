@@ -3,7 +3,9 @@
 #include "core/lists/Tform_search.h"
 #include "support/TestDb.h"
 #include "support/WindowKeys.h"
+#include "support/WindowWait.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,6 +25,8 @@ private slots:
     void refusals_data();
     void refusals();
     void cancelLeavesTheList();
+    void keysActOnceInEveryControl_data();
+    void keysActOnceInEveryControl();
 
 private:
     std::unique_ptr<TestDb> m_t;
@@ -123,6 +127,49 @@ void SearchDialogTest::cancelLeavesTheList() {
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(m_list->rowCount(), 4);
     QCOMPARE(m_list->currentValue(QStringLiteral("DAI_MA")).toString(), QStringLiteral("c2"));
+}
+
+void SearchDialogTest::keysActOnceInEveryControl_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");      // clicked once; empty: none
+    QTest::addColumn<QString>("focusAfter");  // empty: not looked at
+    for (const char* control : {"Edit1", "CheckListBox1"}) {
+        const QString c = QString::fromLatin1(control);
+        QTest::newRow(qPrintable(c + u" F1")) << c << int(Qt::Key_F1) << QString() << u"Edit1"_s;
+        QTest::newRow(qPrintable(c + u" F2")) << c << int(Qt::Key_F2) << QString() << u"CheckListBox1"_s;
+        QTest::newRow(qPrintable(c + u" Enter")) << c << int(Qt::Key_Return) << u"BitBtn_OK"_s << QString();
+        QTest::newRow(qPrintable(c + u" Esc")) << c << int(Qt::Key_Escape) << u"BitBtn_Cancel"_s << QString();
+    }
+    // A focused button takes Enter itself.
+    QTest::newRow("Cancel Enter") << u"BitBtn_Cancel"_s << int(Qt::Key_Return) << u"BitBtn_Cancel"_s
+                                  << QString();
+}
+
+// Each key of the dialog, pressed once in each of its controls, acts once.
+void SearchDialogTest::keysActOnceInEveryControl() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    QFETCH(QString, focusAfter);
+    Tform_search dialog(*m_list, m_prompts);
+    dialog.addColumns(1);
+    dialog.show();
+    QVERIFY(Wait_Until_Active(&dialog));
+    QMap<QString, int> clicks;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+        b->disconnect(b, &QPushButton::clicked, nullptr, nullptr);  // counted only
+        connect(b, &QPushButton::clicked, &dialog, [&clicks, b] { ++clicks[b->objectName()]; });
+    }
+    auto* target = dialog.findChild<QWidget*>(control);
+    QVERIFY(target);
+    Press_Key(target, Qt::Key(key));
+    QMap<QString, int> expected;
+    if (!button.isEmpty())
+        expected.insert(button, 1);
+    QCOMPARE(clicks, expected);
+    if (!focusAfter.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
 }
 
 QTEST_MAIN(SearchDialogTest)

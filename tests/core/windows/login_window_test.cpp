@@ -2,7 +2,9 @@
 #include "core/windows/Tform_login.h"
 #include "core/windows/Tform_main.h"
 #include "support/WindowKeys.h"
+#include "support/WindowWait.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +19,8 @@ private slots:
     void password_data();
     void password();
     void homeEndSwitchTabsFromAnyInput();
+    void keysActOnceInEveryInput_data();
+    void keysActOnceInEveryInput();
     void autoLoginFromLoginIni();
     void leavingAtStartEndsTheProgram();
     void doubleClickBrowsesForALocalFile();
@@ -113,6 +117,67 @@ void LoginWindowTest::homeEndSwitchTabsFromAnyInput() {
     combo->setFocus();
     Press_Key(combo, Qt::Key_Home);
     QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("TabSheet_Server"));
+}
+
+void LoginWindowTest::keysActOnceInEveryInput_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("effect");  // "focus NAME", "click NAME" or "no auto login"
+    const auto row = [](const char* control, int key, const char* effect) {
+        QTest::newRow(qPrintable(QString::fromLatin1(control) + u' ' + QKeySequence(key).toString()))
+            << QString::fromLatin1(control) << key << QString::fromLatin1(effect);
+    };
+    row("Edit_Login_Password", Qt::Key_F1, "focus ComboBox_Login_Name");
+    row("CheckBox_Save_Password", Qt::Key_F1, "focus ComboBox_Login_Name");
+    row("ComboBox_Login_Name", Qt::Key_F2, "focus Edit_Login_Password");
+    row("BitBtn_Cancel", Qt::Key_F2, "focus Edit_Login_Password");
+    row("Edit_Database_File", Qt::Key_F1, "focus Edit_Ip_Address");
+    row("Edit_Ip_Address", Qt::Key_F2, "focus Edit_Database_File");
+    row("Edit_Database_File", Qt::Key_F4, "focus Edit_Login_Password");
+    row("ComboBox_Login_Name", Qt::Key_F3, "no auto login");
+    row("Edit_Login_Password", Qt::Key_F3, "no auto login");
+    row("ComboBox_Login_Name", Qt::Key_Return, "focus Edit_Login_Password");
+    row("Edit_Ip_Address", Qt::Key_Return, "focus Edit_Database_File");  // the port is hidden
+    row("Edit_Login_Password", Qt::Key_Return, "click BitBtn_OK");
+    row("Edit_Login_Password", Qt::Key_Up, "focus ComboBox_Login_Name");
+    for (const char* control : {"ComboBox_Login_Name", "Edit_Login_Password", "Edit_Ip_Address", "BitBtn_OK"})
+        row(control, Qt::Key_Escape, "click BitBtn_Cancel");
+}
+
+// Each key of the login window, pressed once in an input, acts once.
+void LoginWindowTest::keysActOnceInEveryInput() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+    ShellFixture f;
+    QWidget hiddenMain;
+    Tform_login login(f.context, false, &hiddenMain);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QVERIFY(Wait_Until_Active(&login));
+    auto* autoLogin = login.findChild<QCheckBox*>(QStringLiteral("CheckBox_Auto_Login"));
+    autoLogin->setChecked(true);
+    QMap<QString, int> clicks;
+    for (QPushButton* b : login.findChildren<QPushButton*>()) {
+        b->disconnect(b, &QPushButton::clicked, nullptr, nullptr);  // counted only
+        connect(b, &QPushButton::clicked, &login, [&clicks, b] { ++clicks[b->objectName()]; });
+    }
+    auto* target = login.findChild<QWidget*>(control);
+    QVERIFY(target);
+    // An input of the other tab is reached by showing its tab first.
+    auto* tabs = login.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->widget(i)->isAncestorOf(target))
+            tabs->setCurrentIndex(i);
+    }
+    Press_Key(target, Qt::Key(key));
+    QMap<QString, int> expected;
+    if (effect.startsWith(u"click "))
+        expected.insert(effect.mid(6), 1);
+    QCOMPARE(clicks, expected);
+    if (effect.startsWith(u"focus "))
+        QCOMPARE(QApplication::focusWidget()->objectName(), effect.mid(6));
+    QCOMPARE(autoLogin->isChecked(), effect != u"no auto login");
 }
 
 void LoginWindowTest::autoLoginFromLoginIni() {

@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+#include "core/windows/Openers.h"
+#include "core/windows/Tform_home.h"
 #include "core/windows/Tform_lock_system.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/Tform_modify_password.h"
@@ -10,7 +12,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -57,6 +63,11 @@ private slots:
     void initTestCase();
     void everyKeyActsOnce_data();
     void everyKeyActsOnce();
+    void keysReachAnOpenSalesWindow_data();
+    void keysReachAnOpenSalesWindow();
+    void endShowsTheHelpAndHomeTheButtons();
+    void homeLettersClickTheirButtonOnce_data();
+    void homeLettersClickTheirButtonOnce();
     void passwordDialogEnterMovesOn();
     void enterOnCancelCancels();
 
@@ -125,6 +136,146 @@ void MainWindowKeysTest::everyKeyActsOnce() {
     QCOMPARE(drawerOpened, drawer);
     QCOMPARE(reprinted, reprints);
     QCOMPARE(setupsOpened, setups);
+}
+
+void MainWindowKeysTest::keysReachAnOpenSalesWindow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");      // of the sales window, clicked once; empty: none
+    QTest::addColumn<QString>("focusAfter");  // empty: not looked at
+    QTest::newRow("F1") << int(Qt::Key_F1) << ""
+                        << "Edit_Barcode";
+    QTest::newRow("F2") << int(Qt::Key_F2) << ""
+                        << "Edit_Card_Id";
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << "BitBtn_Show_Receipt"
+                            << "";
+    QTest::newRow("F8") << int(Qt::Key_F8) << "BitBtn_Unhold_Order"
+                        << "";
+    QTest::newRow("End") << int(Qt::Key_End) << "BitBtn_Payment"
+                         << "";
+}
+
+// With the sales window open, the main window's keys typed outside it (the focus on the main
+// window itself) act on the sales window, once.
+void MainWindowKeysTest::keysReachAnOpenSalesWindow() {
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    QFETCH(QString, focusAfter);
+    ShellFixture f;
+    // A sales window with the controls the main window's keys reach.
+    QPointer<QWidget> sales;
+    f.context.windows().registerWindow(
+        QStringLiteral("form_sales"), WindowRegistry::Kind::Embedded, [&sales](AppContext&) {
+            sales = new QWidget;
+            sales->setObjectName(QStringLiteral("form_sales"));
+            auto* layout = new QVBoxLayout(sales);
+            for (const char* name : {"Edit_Barcode", "Edit_Card_Id"}) {
+                auto* edit = new QLineEdit(sales);
+                edit->setObjectName(QString::fromLatin1(name));
+                layout->addWidget(edit);
+            }
+            for (const char* name : {"BitBtn_Show_Receipt", "BitBtn_Unhold_Order", "BitBtn_Payment"}) {
+                auto* b = new QPushButton(QString::fromLatin1(name), sales);
+                b->setObjectName(QString::fromLatin1(name));
+                layout->addWidget(b);
+            }
+            return sales.data();
+        });
+    Tform_main main(f.context);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    Openers(f.context).Open_Sales_Window();
+    QVERIFY(sales && sales->isVisible());
+    int clicks = 0;
+    if (!button.isEmpty())
+        connect(sales->findChild<QPushButton*>(button), &QPushButton::clicked, &main,
+                [&clicks] { ++clicks; });
+    main.setFocus();
+    Press_Key(&main, Qt::Key(key));
+    QCOMPARE(clicks, button.isEmpty() ? 0 : 1);
+    if (!focusAfter.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+    QCOMPARE(sales->findChild<QLineEdit*>(QStringLiteral("Edit_Barcode"))->text(), QString());
+}
+
+// Without a sales window, End shows the quick-start page of the home panel (快速入门 End) and
+// Home its buttons again.
+void MainWindowKeysTest::endShowsTheHelpAndHomeTheButtons() {
+    ShellFixture f;
+    Tform_main main(f.context);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* home = qobject_cast<Tform_home*>(f.context.windows().find(QStringLiteral("form_home")));
+    QVERIFY(home);
+    auto* pages = home->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    QVERIFY(pages);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet_Nav"));
+    main.setFocus();
+    Press_Key(&main, Qt::Key_End);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet_Help"));
+    Press_Key(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_Home);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet_Nav"));
+    QCOMPARE(f.prompts.messages, QStringList());
+}
+
+void MainWindowKeysTest::homeLettersClickTheirButtonOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");
+    const std::pair<Qt::Key, const char*> rows[] = {
+        {Qt::Key_A, "SpeedButton_Add_Item"},     {Qt::Key_I, "SpeedButton_Items"},
+        {Qt::Key_S, "SpeedButton_Sales"},        {Qt::Key_D, "SpeedButton_end_of_day"},
+        {Qt::Key_C, "SpeedButton_Add_Customer"}, {Qt::Key_M, "SpeedButton_Customers"},
+        {Qt::Key_O, "SpeedButton_Add_Order"},    {Qt::Key_L, "SpeedButton_Orders"},
+        {Qt::Key_E, "SpeedButton_Add_Employee"}, {Qt::Key_U, "SpeedButton_Employees"},
+        {Qt::Key_J, "SpeedButton_Add_Supplier"}, {Qt::Key_K, "SpeedButton_Suppliers"},
+        {Qt::Key_B, "SpeedButton_Backup"},       {Qt::Key_R, "SpeedButton_Restore"},
+        {Qt::Key_V, "SpeedButton_Report"},       {Qt::Key_T, "SpeedButton_Setups"},
+        {Qt::Key_H, "SpeedButton_Helps"},
+        // W opens the web browser: left out here.
+    };
+    for (const auto& [key, button] : rows)
+        QTest::newRow(button) << int(key) << QString::fromLatin1(button);
+}
+
+// Each letter of the home panel, pressed on another button of the panel, clicks its button once.
+void MainWindowKeysTest::homeLettersClickTheirButtonOnce() {
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    ShellFixture f;
+    // Every window the panel opens, as an empty stand-in (the two dialogs close at once).
+    for (const char* name : {"form_items", "form_sales", "form_end_of_day", "form_members", "form_orders",
+                             "form_employees", "form_suppliers", "form_reports", "form_setups"}) {
+        f.context.windows().registerWindow(QString::fromLatin1(name), WindowRegistry::Kind::Embedded,
+                                           [name](AppContext&) {
+                                               auto* w = new QWidget;
+                                               w->setObjectName(QString::fromLatin1(name));
+                                               return w;
+                                           });
+    }
+    for (const char* name : {"form_backup", "form_restore"}) {
+        f.context.windows().registerWindow(QString::fromLatin1(name), WindowRegistry::Kind::Dialog,
+                                           [name](AppContext&) {
+                                               auto* d = new QDialog;
+                                               d->setObjectName(QString::fromLatin1(name));
+                                               QTimer::singleShot(0, d, &QDialog::reject);
+                                               return d;
+                                           });
+    }
+    Tform_main main(f.context);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* home = qobject_cast<Tform_home*>(f.context.windows().find(QStringLiteral("form_home")));
+    QVERIFY(home);
+    auto* target = home->findChild<QToolButton*>(button);
+    QVERIFY(target && target->isEnabled());
+    int clicks = 0;
+    connect(target, &QToolButton::clicked, &main, [&clicks] { ++clicks; });
+    QToolButton* other = home->buttonForKey(key == Qt::Key_H ? Qt::Key_W : Qt::Key_H);
+    QVERIFY(other->isEnabled());
+    Press_Key(other, Qt::Key(key));
+    QCOMPARE(clicks, 1);
 }
 
 // Enter in the old password moves to the new one; only Enter in the new password (or the

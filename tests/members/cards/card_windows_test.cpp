@@ -9,6 +9,7 @@
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
 #include "members/cards/CardWindows.h"
+#include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
 
@@ -33,6 +34,10 @@ private slots:
     void cleanup();
     void openersRightsAndWindowMenu();
     void giftCardsByKeys();
+    void editorKeysMoveOnce_data();
+    void editorKeysMoveOnce();
+    void toolLettersClickTheirButtonOnce_data();
+    void toolLettersClickTheirButtonOnce();
     void untouchedAmountKeepsWhatTillsSpent();
     void editOfARowDeletedElsewhere();
     void addAfterEditingADisabledRow();
@@ -189,6 +194,83 @@ void CardWindowsTest::giftCardsByKeys() {
     QCOMPARE(scalar(u"SELECT COUNT(*) FROM LI_PIN_KA_BIAO"_s).toInt(), 2);
     Press_Key(grid, Qt::Key_Escape);
     QTRY_VERIFY(!m_window);
+}
+
+void CardWindowsTest::editorKeysMoveOnce_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("from");
+    QTest::addColumn<QStringList>("to");
+    const QStringList gift{u"Edit_KA_HAO"_s, u"Edit_JIN_E"_s};
+    const QStringList promo{u"Edit_MING_CHENG"_s, u"Edit_TIAO_JIAN"_s, u"Edit_JIN_E"_s, u"Edit_ZHE_KOU_LV"_s};
+    for (const auto& [form, inputs] :
+         {std::pair{u"form_gift_cards"_s, gift}, std::pair{u"form_promo_codes"_s, promo}}) {
+        QTest::newRow(qPrintable(form + u" Enter"))
+            << form << int(Qt::Key_Return) << inputs << Next_Of_Each(inputs, u"BitBtn_Save"_s);
+        QTest::newRow(qPrintable(form + u" Down"))
+            << form << int(Qt::Key_Down) << (inputs + QStringList{u"BitBtn_Cancel"_s})
+            << (Next_Of_Each(inputs, u"BitBtn_Save"_s) << inputs.first());
+        QTest::newRow(qPrintable(form + u" Up"))
+            << form << int(Qt::Key_Up) << QStringList{inputs.at(1), u"BitBtn_Save"_s}
+            << QStringList{inputs.first(), inputs.last()};
+    }
+}
+
+// In the editor Enter and Down go on to the next input once, from the last one to the save
+// button; Up goes back, from the save button to the last input; Down on cancel to the first.
+void CardWindowsTest::editorKeysMoveOnce() {
+    QFETCH(QString, form);
+    QFETCH(int, key);
+    QFETCH(QStringList, from);
+    QFETCH(QStringList, to);
+    QVERIFY(open(form));
+    click(u"SpeedButton_Add"_s);
+    QCOMPARE(Focus_After_Each(m_window, from, Qt::Key(key)), to);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+void CardWindowsTest::toolLettersClickTheirButtonOnce_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("fromTheEditor");
+    for (const QString& form : {u"form_gift_cards"_s, u"form_promo_codes"_s}) {
+        QTest::newRow(qPrintable(form + u" list")) << form << false;
+        QTest::newRow(qPrintable(form + u" editor")) << form << true;
+    }
+}
+
+// The letter of each tool button, with Alt, clicks it once, from the list and from an input of
+// the editor, and types nothing.
+void CardWindowsTest::toolLettersClickTheirButtonOnce() {
+    QFETCH(QString, form);
+    QFETCH(bool, fromTheEditor);
+    QVERIFY(open(form));
+    QWidget* control = m_window->findChild<QTableView*>();
+    if (fromTheEditor) {
+        click(u"SpeedButton_Add"_s);
+        control = edit(form == u"form_gift_cards" ? u"Edit_KA_HAO"_s : u"Edit_MING_CHENG"_s);
+    }
+    const std::pair<Qt::Key, const char*> buttons[] = {
+        {Qt::Key_L, "SpeedButton_List"},        {Qt::Key_A, "SpeedButton_Add"},
+        {Qt::Key_E, "SpeedButton_Edit"},        {Qt::Key_D, "SpeedButton_Delete"},
+        {Qt::Key_I, "SpeedButton_Print_Label"}, {Qt::Key_F, "SpeedButton_Locate"},
+        {Qt::Key_S, "SpeedButton_Search"},      {Qt::Key_O, "SpeedButton_Sort"},
+        {Qt::Key_R, "SpeedButton_Print"},       {Qt::Key_T, "SpeedButton_Export"},
+        {Qt::Key_X, "SpeedButton_All"}};
+    QStringList wrong;
+    int tried = 0;
+    for (const auto& [key, name] : buttons) {
+        auto* button = m_window->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        if (!button || !button->isVisible())
+            continue;
+        ++tried;
+        if (const int clicks = Clicks_Of(button, control, key, Qt::AltModifier); clicks != 1)
+            wrong << u"%1: %2"_s.arg(QString::fromLatin1(name)).arg(clicks);
+    }
+    QCOMPARE(wrong, QStringList());
+    QVERIFY(tried >= 8);
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        QCOMPARE(e->text(), QString());
+    QCOMPARE(m_f->prompts.messages, QStringList());
 }
 
 void CardWindowsTest::untouchedAmountKeepsWhatTillsSpent() {

@@ -9,6 +9,7 @@
 #include "members/debts/DebtAccounts.h"
 #include "members/debts/DebtWindows.h"
 #include "members/debts/TForm_debts.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 
 #include <QAction>
@@ -33,6 +34,8 @@ private slots:
     void openerNeedsTheRight();
     void opensOnAllDebtorsOfAllTime();
     void keysActOnce();
+    void keysPressTheirButtonOnceInEveryControl_data();
+    void keysPressTheirButtonOnceInEveryControl();
     void presetsWaitForTheSearch();
     void doubleClicksSwitchPages();
     void printsTheThreeListsToPdf_data();
@@ -160,6 +163,28 @@ void DebtsWindowTest::keysActOnce() {
 
     Press_Key(grid, Qt::Key_Escape);
     QTRY_VERIFY(!m_window);
+}
+
+void DebtsWindowTest::keysPressTheirButtonOnceInEveryControl_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* control : {"ComboBox_Date", "DateEdit_Min", "DateEdit_Max", "DBGrid_Debt_Group",
+                                "DBGrid_Pay_Detail", "Edit_Name"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+// F1, F2 and Esc press their button once from every control of the window.
+void DebtsWindowTest::keysPressTheirButtonOnceInEveryControl() {
+    QFETCH(QString, control);
+    seed();
+    QVERIFY(open());
+    m_window->show();
+    QWidget* input = child<QWidget>(control);
+    const std::pair<Qt::Key, const char*> buttons[] = {
+        {Qt::Key_F1, "BitBtn_Search"}, {Qt::Key_F2, "BitBtn_Pay_Debts"}, {Qt::Key_Escape, "BitBtn_Close"}};
+    for (const auto& [key, name] : buttons)
+        QVERIFY2(Clicks_Of(child<QPushButton>(QString::fromLatin1(name)), input, key) == 1, name);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_f->prompts.messages, QStringList());
 }
 
 void DebtsWindowTest::presetsWaitForTheSearch() {

@@ -15,6 +15,7 @@
 #include "merchandise/items/Tform_filter.h"
 #include "sales/windows/SalesWindows.h"
 #include "sales/windows/Tform_sales.h"
+#include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
@@ -52,6 +53,10 @@ private slots:
     void addByKeys();
     void listPickSurvivesReactivation_data();
     void listPickSurvivesReactivation();
+    void pageKeysPressTheirButtonOnce_data();
+    void pageKeysPressTheirButtonOnce();
+    void editorKeysMoveOnce_data();
+    void editorKeysMoveOnce();
     void copyNewKeepsAllButTheCard();
     void editCarriesTheCard();
     void editClosesDetailWindowsFirst();
@@ -268,6 +273,104 @@ void MembersWindowTest::listPickSurvivesReactivation() {
 
 // 复制新增 (Home) keeps name, level, birthday, amounts and photo and empties the card;
 // Esc cancels without writing.
+void MembersWindowTest::pageKeysPressTheirButtonOnce_data() {
+    QTest::addColumn<QString>("page");  // list, add, charge, points, card
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");
+    const auto row = [](const char* page, const char* control, int key, const char* button) {
+        QTest::newRow(qPrintable(QString::fromLatin1(page) + u' ' + QString::fromLatin1(control) + u' ' +
+                                 QKeySequence(key).toString()))
+            << QString::fromLatin1(page) << QString::fromLatin1(control) << key
+            << QString::fromLatin1(button);
+    };
+    row("list", "DBGrid_HUI_YUAN_BIAO", Qt::Key_Escape, "BitBtn_Close");
+    for (const char* control :
+         {"Edit_KA_HAO", "ComboBox_LEI_XING", "ComboBox_YUE", "DateEdit_KAI_KA_RI_QI"}) {
+        row("add", control, Qt::Key_End, "BitBtn_Save");
+        row("add", control, Qt::Key_Home, "BitBtn_Copy_One");
+        row("add", control, Qt::Key_Insert, "BitBtn_Save_New");
+        row("add", control, Qt::Key_Escape, "BitBtn_Close1");
+    }
+    for (const char* control : {"Edit_Chong_Zhi_Ka_Hao", "Edit_Jiao_Fei_Jin_E"}) {
+        row("charge", control, Qt::Key_End, "BitBtn_Charge");
+        row("charge", control, Qt::Key_Escape, "BitBtn_Cancel_Charge");
+    }
+    for (const char* control : {"Edit_Dui_Huan_Ka_Hao", "Edit_Dui_Huan_Ji_Fen"}) {
+        row("points", control, Qt::Key_End, "BitBtn_Point_Change");
+        row("points", control, Qt::Key_Escape, "BitBtn_Point_Change_Cancel");
+    }
+    for (const char* control : {"Edit_YUAN_KA_HAO", "Edit_XIN_KA_HAO"}) {
+        row("card", control, Qt::Key_End, "BitBtn_Change_Card");
+        row("card", control, Qt::Key_Escape, "BitBtn_Cancel_Change_Card");
+    }
+}
+
+// Each page key presses its page's button once, from a text box, a list or a date alike.
+void MembersWindowTest::pageKeysPressTheirButtonOnce() {
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    Openers o(m_f->context);
+    if (page == u"list")
+        o.Open_Members_Window();
+    else if (page == u"add")
+        o.Open_Members_Add();
+    else if (page == u"charge")
+        o.Open_Members_Charge();
+    else if (page == u"points")
+        o.Open_Members_Point_Exchange();
+    else
+        o.Open_Members_Change_Card();
+    m_window = qobject_cast<Tform_members*>(m_f->context.windows().find(u"form_members"_s));
+    QVERIFY(m_window);
+    int clicks = 0;
+    auto* b = child<QPushButton>(button);
+    // Counted only: what the button does is tested elsewhere.
+    b->disconnect(b, &QPushButton::clicked, nullptr, nullptr);
+    connect(b, &QPushButton::clicked, m_window, [&clicks] { ++clicks; });
+    Press_Key(child<QWidget>(control), Qt::Key(key));
+    QCOMPARE(clicks, 1);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+void MembersWindowTest::editorKeysMoveOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("from");
+    QTest::addColumn<QStringList>("to");
+    const QStringList inputs{
+        u"Edit_KA_HAO"_s,     u"Edit_MI_MA"_s,     u"Edit_XING_MING"_s,   u"ComboBox_XING_BIE"_s,
+        u"ComboBox_YUE"_s,    u"ComboBox_RI"_s,    u"CheckBox_NONG_LI"_s, u"ComboBox_LEI_XING"_s,
+        u"Edit_ZHE_KOU_LV"_s, u"Edit_JI_FEN_BI"_s, u"Edit_JI_FEN"_s,      u"Edit_DIAN_HUA"_s,
+        u"Edit_YOU_XIANG"_s,  u"Edit_DI_ZHI"_s,    u"Edit_BEI_ZHU"_s,     u"DateEdit_KAI_KA_RI_QI"_s};
+    QTest::newRow("Enter") << int(Qt::Key_Return) << inputs << Next_Of_Each(inputs, u"BitBtn_Save"_s);
+    // Down and Up leave a list alone (they choose in it).
+    QTest::newRow("Down") << int(Qt::Key_Down)
+                          << QStringList{u"Edit_KA_HAO"_s, u"ComboBox_XING_BIE"_s, u"Edit_ZHE_KOU_LV"_s,
+                                         u"Edit_BEI_ZHU"_s, u"BitBtn_Close1"_s}
+                          << QStringList{u"Edit_MI_MA"_s, u"ComboBox_XING_BIE"_s, u"Edit_JI_FEN_BI"_s,
+                                         u"DateEdit_KAI_KA_RI_QI"_s, u"Edit_KA_HAO"_s};
+    QTest::newRow("Up") << int(Qt::Key_Up)
+                        << QStringList{u"Edit_MI_MA"_s, u"ComboBox_LEI_XING"_s, u"Edit_ZHE_KOU_LV"_s,
+                                       u"BitBtn_Save"_s}
+                        << QStringList{u"Edit_KA_HAO"_s, u"ComboBox_LEI_XING"_s, u"ComboBox_LEI_XING"_s,
+                                       u"DateEdit_KAI_KA_RI_QI"_s};
+}
+
+// In the editor Enter and Down go on to the next input once, Up back, as the input order says.
+void MembersWindowTest::editorKeysMoveOnce() {
+    QFETCH(int, key);
+    QFETCH(QStringList, from);
+    QFETCH(QStringList, to);
+    Openers(m_f->context).Open_Members_Add();
+    m_window = qobject_cast<Tform_members*>(m_f->context.windows().find(u"form_members"_s));
+    QVERIFY(m_window);
+    QCOMPARE(Focus_After_Each(m_window, from, Qt::Key(key)), to);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt(), 2);
+}
+
 void MembersWindowTest::copyNewKeepsAllButTheCard() {
     QVERIFY(open());
     click(u"SpeedButton_Add"_s);

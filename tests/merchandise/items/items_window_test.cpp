@@ -7,6 +7,7 @@
 #include "merchandise/items/ItemEditorPage.h"
 #include "merchandise/items/Tform_filter.h"
 #include "merchandise/items/Tform_items.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
@@ -38,6 +39,10 @@ private slots:
     void categoryFilterWithAQuote();
     void hiddenFilterLists();
     void addEditCopyByKeys();
+    void editorKeysMoveOnce_data();
+    void editorKeysMoveOnce();
+    void pageKeysPressTheirButtonOnce_data();
+    void pageKeysPressTheirButtonOnce();
     void refusalsKeepThePage();
     void editAfterTheListMovedWritesTheLoadedItem();
     void editWhileAnotherTillSells();
@@ -319,6 +324,85 @@ void ItemsWindowTest::addEditCopyByKeys() {
     QCOMPARE(w->windowTitle(), u"商品列表"_s);
     QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE PIN_MING='芬达'"_s).toInt(), 1);
     QCOMPARE(m_m->prompts().questions, QStringList());
+}
+
+void ItemsWindowTest::editorKeysMoveOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("from");
+    QTest::addColumn<QStringList>("to");
+    const QStringList inputs{u"Edit_Tiao_Ma"_s,
+                             u"Edit_Pin_Ming"_s,
+                             u"Edit_Ling_Shou_Jia"_s,
+                             u"Edit_Hui_Yuan_Jia"_s,
+                             u"Edit_Pi_Fa_Jia"_s,
+                             u"Edit_Jin_Jia"_s,
+                             u"Edit_Ti_Cheng"_s,
+                             u"Edit_Ji_Fen"_s,
+                             u"Edit_Shu_Liang"_s,
+                             u"Edit_Ku_Cun_Xia_Xian"_s,
+                             u"ComboBox_Gong_Ying_Shang"_s,
+                             u"ComboBox_Dan_Wei"_s,
+                             u"Combobox_Gui_Ge"_s,
+                             u"ComboBox_Lei_Bie"_s};
+    QTest::newRow("Enter") << int(Qt::Key_Return) << inputs << Next_Of_Each(inputs, u"BitBtn_Save"_s);
+    // Down and Up leave a list alone (they choose in it).
+    QTest::newRow("Down") << int(Qt::Key_Down)
+                          << QStringList{u"Edit_Tiao_Ma"_s, u"Edit_Ku_Cun_Xia_Xian"_s, u"ComboBox_Dan_Wei"_s,
+                                         u"BitBtn_Close1"_s}
+                          << QStringList{u"Edit_Pin_Ming"_s, u"ComboBox_Gong_Ying_Shang"_s,
+                                         u"ComboBox_Dan_Wei"_s, u"Edit_Tiao_Ma"_s};
+    QTest::newRow("Up") << int(Qt::Key_Up)
+                        << QStringList{u"Edit_Pin_Ming"_s, u"Edit_Ling_Shou_Jia"_s, u"BitBtn_Save"_s}
+                        << QStringList{u"Edit_Tiao_Ma"_s, u"Edit_Pin_Ming"_s, u"ComboBox_Lei_Bie"_s};
+}
+
+// In the editor Enter and Down go on to the next input once, Up back; from the category Enter
+// goes to the save button.
+void ItemsWindowTest::editorKeysMoveOnce() {
+    QFETCH(int, key);
+    QFETCH(QStringList, from);
+    QFETCH(QStringList, to);
+    QVERIFY(open());
+    m_m->click(u"SpeedButton_Add"_s);
+    QCOMPARE(Focus_After_Each(m_m->window, from, Qt::Key(key)), to);
+    QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO"_s).toInt(), 4);
+}
+
+void ItemsWindowTest::pageKeysPressTheirButtonOnce_data() {
+    QTest::addColumn<QString>("page");  // the button that shows the page
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");
+    for (const char* control : {"Edit_Pin_Ming", "ComboBox_Lei_Bie", "ComboBox_Gong_Ying_Shang"}) {
+        const QString c = QString::fromLatin1(control);
+        QTest::newRow(qPrintable(c + u" End"))
+            << u"SpeedButton_Add"_s << c << int(Qt::Key_End) << u"BitBtn_Save"_s;
+        QTest::newRow(qPrintable(c + u" Insert"))
+            << u"SpeedButton_Add"_s << c << int(Qt::Key_Insert) << u"BitBtn_Save_New"_s;
+        QTest::newRow(qPrintable(c + u" Home"))
+            << u"SpeedButton_Add"_s << c << int(Qt::Key_Home) << u"BitBtn_Copy_One"_s;
+        QTest::newRow(qPrintable(c + u" Esc"))
+            << u"SpeedButton_Add"_s << c << int(Qt::Key_Escape) << u"BitBtn_Close1"_s;
+    }
+    QTest::newRow("list Esc") << u"SpeedButton_List"_s << u"DBGrid_SHANG_PIN_BIAO"_s << int(Qt::Key_Escape)
+                              << u"BitBtn_Close"_s;
+}
+
+// The page keys press their button once, from a text box or a list alike.
+void ItemsWindowTest::pageKeysPressTheirButtonOnce() {
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    QVERIFY(open());
+    m_m->click(page);
+    auto* b = m_m->child<QPushButton>(button);
+    b->disconnect(b, &QPushButton::clicked, nullptr, nullptr);  // counted only
+    int clicks = 0;
+    connect(b, &QPushButton::clicked, m_m->window, [&clicks] { ++clicks; });
+    Press_Key(m_m->child<QWidget>(control), Qt::Key(key));
+    QCOMPARE(clicks, 1);
 }
 
 void ItemsWindowTest::refusalsKeepThePage() {

@@ -5,6 +5,7 @@
 #include "merchandise/labels/LabelFile.h"
 #include "merchandise/labels/LabelListModel.h"
 #include "merchandise/labels/Tform_barcodes.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
@@ -45,6 +46,8 @@ private slots:
     void pickerFillsTheInputs();
     void printing();
     void keysActOnce();
+    void editPageKeysPressTheirButtonOnce_data();
+    void editPageKeysPressTheirButtonOnce();
     void screenshots();
 
 private:
@@ -553,6 +556,28 @@ void BarcodesWindowTest::keysActOnce() {
     key(Qt::Key_Escape);
     QTRY_VERIFY(!w);
     m_w = nullptr;
+}
+
+void BarcodesWindowTest::editPageKeysPressTheirButtonOnce_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* control : {"Edit_Tiao_Ma", "Edit_Pin_Ming", "Edit_Ling_Shou_Jia",
+                                "Edit_Da_Yin_Shu_Liang", "BitBtn_Select_Item"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+// On the edit page End, Insert and Esc press their button once from each control.
+void BarcodesWindowTest::editPageKeysPressTheirButtonOnce() {
+    QFETCH(QString, control);
+    QVERIFY(m_w = open());
+    m_w->SpeedButton_Add->click();
+    QWidget* input = m_m->child<QWidget>(control);
+    const std::pair<Qt::Key, QPushButton*> buttons[] = {{Qt::Key_End, m_w->BitBtn_Save},
+                                                        {Qt::Key_Insert, m_w->BitBtn_Save_New},
+                                                        {Qt::Key_Escape, m_w->BitBtn_Close1}};
+    for (const auto& [key, button] : buttons)
+        QVERIFY2(Clicks_Of(button, input, key) == 1, qPrintable(button->objectName()));
+    QCOMPARE(page(), m_w->TabSheet_Add);
+    QCOMPARE(prompts().messages, QStringList());
 }
 
 void BarcodesWindowTest::screenshots() {

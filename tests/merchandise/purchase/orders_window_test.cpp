@@ -33,6 +33,8 @@ private slots:
     void cleanup();
     void openersPagesAndRights();
     void scanMergeAndSaveWithTheKeys();
+    void entryKeysActOnceInEveryInput_data();
+    void entryKeysActOnceInEveryInput();
     void entryMessages();
     void commandCharactersAndDialogs();
     void typeAheadOnlyForHeldKeys();
@@ -186,6 +188,56 @@ void OrdersWindowTest::scanMergeAndSaveWithTheKeys() {
     // Enter on the list page reads the (empty) entry box, as the entry inputs do.
     press(list()->DateEdit_Min, Qt::Key_Return);
     QCOMPARE(p.messages.last(), u"请输入商品条码。"_s);
+}
+
+void OrdersWindowTest::entryKeysActOnceInEveryInput_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* control : {"Edit_Enter", "ComboBox_Supplier", "DateEdit1", "ComboBox_Person"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+// Each key of the entry page, pressed once in each of its inputs, acts once: the buttons are
+// pressed once, F2 reads a number once, F1 goes to the entry box, Down and Up move the current
+// line by one.
+void OrdersWindowTest::entryKeysActOnceInEveryInput() {
+    QFETCH(QString, control);
+    m_w = openPurchase();
+    QVERIFY(m_w);
+    m_m->prompts().inputAnswers = {u"1"_s, u"1"_s, u"1"_s};  // the quantities asked
+    enter(u"6901"_s);
+    enter(u"6902"_s);
+    enter(u"6903"_s);
+    QCOMPARE(lines().lines().size(), 3);
+    const std::pair<Qt::Key, const char*> buttons[] = {{Qt::Key_Return, "BitBtn_Read_Barcode"},
+                                                       {Qt::Key_End, "BitBtn_Save"},
+                                                       {Qt::Key_Insert, "BitBtn_Save_Print"},
+                                                       {Qt::Key_Escape, "BitBtn_Cancel"}};
+    QWidget* input = m_m->child<QWidget>(control);
+    for (const auto& [key, name] : buttons) {
+        auto* b = m_m->child<QPushButton>(QString::fromLatin1(name));
+        b->disconnect(b, &QPushButton::clicked, nullptr, nullptr);  // counted only
+        int clicks = 0;
+        connect(b, &QPushButton::clicked, m_w, [&clicks] { ++clicks; });
+        Press_Key(input, key);
+        QVERIFY2(clicks == 1, name);
+    }
+    // F2 reads the document number typed in the (empty) entry box: asked for once.
+    Press_Key(input, Qt::Key_F2);
+    QCOMPARE(m_m->prompts().messages, QStringList{u"请输入进货单号。"_s});
+    m_m->prompts().messages.clear();
+    QTableView* grid = entry()->DBGrid_Orders;
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    Press_Key(input, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    Press_Key(input, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex().row(), 2);
+    Press_Key(input, Qt::Key_Up);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    Press_Key(input, Qt::Key_F1);
+    QCOMPARE(QApplication::focusWidget(), entry()->Edit_Enter);
+    QCOMPARE(lines().lines().size(), 3);
+    QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(m_m->prompts().inputs.size(), 3);
 }
 
 void OrdersWindowTest::entryMessages() {

@@ -10,6 +10,7 @@
 #include "merchandise/stocktake/StockSheetPage.h"
 #include "merchandise/stocktake/Tform_inventory_change.h"
 #include "merchandise/stocktake/Tform_stock_taking.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
@@ -34,6 +35,10 @@ private slots:
     void cleanup();
     void openerPagesAndRights();
     void shortcutKeysActOnce();
+    void entryKeysActOnceInEveryInput_data();
+    void entryKeysActOnceInEveryInput();
+    void escOnTheListPageClosesOnce_data();
+    void escOnTheListPageClosesOnce();
     void scanMergeAndMessages();
     void commandCharactersAndLineCommands();
     void pickerCountsOnTheItemsLine();
@@ -234,6 +239,49 @@ void StockTakingWindowTest::shortcutKeysActOnce() {
     QCOMPARE(m_w->PageControl1->currentWidget(), list());
     QCOMPARE(p.inputs.size(), 2);
     QCOMPARE(lines().count(), 1);
+}
+
+void StockTakingWindowTest::entryKeysActOnceInEveryInput_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* control :
+         {"Edit_Enter", "DateEdit1", "ComboBox_Person", "CheckBox_Update_Ku_Cun", "DBGrid_Stocks"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+// Each window key of the entry page, pressed once in each of its controls, acts once: End,
+// Insert and Esc press their button once, F1 goes to the entry box.
+void StockTakingWindowTest::entryKeysActOnceInEveryInput() {
+    QFETCH(QString, control);
+    QVERIFY(m_w = open());
+    enter(u"6901"_s);
+    enter(u"6902"_s);
+    QWidget* input = m_m->child<QWidget>(control);
+    const std::pair<Qt::Key, QPushButton*> buttons[] = {{Qt::Key_End, entry()->BitBtn_Save},
+                                                        {Qt::Key_Insert, entry()->BitBtn_Save_Print},
+                                                        {Qt::Key_Escape, entry()->BitBtn_Cancel}};
+    for (const auto& [key, button] : buttons)
+        QVERIFY2(Clicks_Of(button, input, key) == 1, qPrintable(button->objectName()));
+    Press_Key(input, Qt::Key_F1);
+    QCOMPARE(QApplication::focusWidget(), entry()->Edit_Enter);
+    QCOMPARE(lines().count(), 2);
+    QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(m_m->prompts().questions, QStringList());
+}
+
+void StockTakingWindowTest::escOnTheListPageClosesOnce_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* control : {"ComboBox_Select_Date", "DateEdit_Min", "ComboBox_Select_Person"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+// On the list page Esc presses the close button once, whichever input holds the focus.
+void StockTakingWindowTest::escOnTheListPageClosesOnce() {
+    QFETCH(QString, control);
+    QVERIFY(m_w = open());
+    m_w->BitBtn_List->click();
+    QCOMPARE(m_w->PageControl1->currentWidget(), list());
+    QCOMPARE(Clicks_Of(m_w->BitBtn_Close, m_m->child<QWidget>(control), Qt::Key_Escape), 1);
+    QCOMPARE(m_w->PageControl1->currentWidget(), list());
 }
 
 void StockTakingWindowTest::scanMergeAndMessages() {

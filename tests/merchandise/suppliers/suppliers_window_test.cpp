@@ -5,6 +5,7 @@
 #include "merchandise/WindowFixture.h"
 #include "merchandise/suppliers/Tform_suppliers.h"
 #include "statistics/history/windows/HistoryWindows.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 
 #include <QAction>
@@ -24,6 +25,10 @@ private slots:
     void cleanup();
     void openersAndRights();
     void addByKeysCopyAndSaveNew();
+    void editorKeysMoveOnce_data();
+    void editorKeysMoveOnce();
+    void pageKeysPressTheirButtonOnce_data();
+    void pageKeysPressTheirButtonOnce();
     void renameReachesItemsAndIsWholeOrNothing();
     void locateWithAQuote();
     void sexListAddEntryOpensTheEditor();
@@ -140,6 +145,76 @@ void SuppliersWindowTest::addByKeysCopyAndSaveNew() {
     m_m->click(u"SpeedButton_Add"_s);
     QVERIFY(m_m->child<QPushButton>(u"BitBtn_Copy_One"_s)->isVisible());
     QCOMPARE(m_m->edit(u"Edit_MING_CHENG"_s)->text(), QString());
+}
+
+void SuppliersWindowTest::editorKeysMoveOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("from");
+    QTest::addColumn<QStringList>("to");
+    const QStringList inputs{u"Edit_MING_CHENG"_s, u"Edit_XING_MING"_s,  u"ComboBox_XING_BIE"_s,
+                             u"Edit_DIAN_HUA"_s,   u"Edit_CHUAN_ZHEN"_s, u"Edit_YOU_XIANG"_s,
+                             u"Edit_DI_ZHI"_s,     u"Edit_ZHANG_HU"_s};
+    QTest::newRow("Enter") << int(Qt::Key_Return) << inputs << Next_Of_Each(inputs, u"BitBtn_Save"_s);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << inputs << Next_Of_Each(inputs, u"BitBtn_Save"_s);
+    // Down and Up leave a list alone (they choose in it).
+    QTest::newRow("Down") << int(Qt::Key_Down)
+                          << QStringList{u"Edit_MING_CHENG"_s, u"ComboBox_XING_BIE"_s, u"Edit_DI_ZHI"_s,
+                                         u"Edit_ZHANG_HU"_s, u"BitBtn_Cancel"_s}
+                          << QStringList{u"Edit_XING_MING"_s, u"ComboBox_XING_BIE"_s, u"Edit_ZHANG_HU"_s,
+                                         u"BitBtn_Save"_s, u"Edit_MING_CHENG"_s};
+    QTest::newRow("Up") << int(Qt::Key_Up)
+                        << QStringList{u"Edit_XING_MING"_s, u"ComboBox_XING_BIE"_s, u"Edit_DIAN_HUA"_s,
+                                       u"BitBtn_Save"_s}
+                        << QStringList{u"Edit_MING_CHENG"_s, u"ComboBox_XING_BIE"_s, u"ComboBox_XING_BIE"_s,
+                                       u"Edit_ZHANG_HU"_s};
+}
+
+// Enter and Down go on to the next input once, Up back; from the last input to the save button.
+void SuppliersWindowTest::editorKeysMoveOnce() {
+    QFETCH(int, key);
+    QFETCH(QStringList, from);
+    QFETCH(QStringList, to);
+    QVERIFY(open());
+    m_m->click(u"SpeedButton_Add"_s);
+    QCOMPARE(Focus_After_Each(m_m->window, from, Qt::Key(key)), to);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s).toInt(), 0);
+    QCOMPARE(m_m->prompts().messages, QStringList());
+}
+
+void SuppliersWindowTest::pageKeysPressTheirButtonOnce_data() {
+    QTest::addColumn<QString>("page");  // the button that shows the page
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("End in the name") << "SpeedButton_Add"
+                                     << "Edit_MING_CHENG" << int(Qt::Key_End) << "BitBtn_Save";
+    QTest::newRow("End in the sex list") << "SpeedButton_Add"
+                                         << "ComboBox_XING_BIE" << int(Qt::Key_End) << "BitBtn_Save";
+    QTest::newRow("Insert in the sex list")
+        << "SpeedButton_Add"
+        << "ComboBox_XING_BIE" << int(Qt::Key_Insert) << "BitBtn_Save_New";
+    QTest::newRow("Home in the account") << "SpeedButton_Add"
+                                         << "Edit_ZHANG_HU" << int(Qt::Key_Home) << "BitBtn_Copy_One";
+    QTest::newRow("Esc in the sex list") << "SpeedButton_Add"
+                                         << "ComboBox_XING_BIE" << int(Qt::Key_Escape) << "BitBtn_Cancel";
+    QTest::newRow("Esc in the list") << "SpeedButton_List"
+                                     << "DBGrid_GONG_YING_SHANG_BIAO" << int(Qt::Key_Escape)
+                                     << "BitBtn_Close";
+}
+
+// The page keys press their button once, from whichever control has the focus.
+void SuppliersWindowTest::pageKeysPressTheirButtonOnce() {
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    m_m->exec(u"UPDATE SHU_XING_BIAO SET XING_BIE=?"_s, {u"男\r\n女"_s});
+    QVERIFY(open());
+    m_m->click(page);
+    int clicks = 0;
+    connect(m_m->child<QPushButton>(button), &QPushButton::clicked, m_m->window, [&clicks] { ++clicks; });
+    Press_Key(m_m->child<QWidget>(control), Qt::Key(key));
+    QCOMPARE(clicks, 1);
 }
 
 void SuppliersWindowTest::renameReachesItemsAndIsWholeOrNothing() {

@@ -3,6 +3,7 @@
 #include "merchandise/WindowFixture.h"
 #include "merchandise/taxes/Tform_add_tax.h"
 #include "merchandise/taxes/Tform_taxes.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 
 #include <QCheckBox>
@@ -20,6 +21,8 @@ private slots:
     void init();
     void cleanup();
     void addEditAndRefuse();
+    void editorKeysMoveOnce_data();
+    void editorKeysMoveOnce();
     void renameReachesTheItems();
     void taxMode();
     void dialogAddsInARow();
@@ -107,6 +110,36 @@ void TaxesWindowsTest::addEditAndRefuse() {
     QCOMPARE(w->windowTitle(), u"添加税率"_s);
     m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_Escape);
     QCOMPARE(w->windowTitle(), u"税率列表"_s);
+}
+
+void TaxesWindowsTest::editorKeysMoveOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("from");
+    QTest::addColumn<QStringList>("to");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << QStringList{u"Edit_MING_CHENG"_s, u"Edit_SHUI_LV"_s}
+                           << QStringList{u"Edit_SHUI_LV"_s, u"BitBtn_Save"_s};
+    QTest::newRow("Down") << int(Qt::Key_Down)
+                          << QStringList{u"Edit_MING_CHENG"_s, u"Edit_SHUI_LV"_s, u"BitBtn_Save"_s,
+                                         u"BitBtn_Close1"_s}
+                          << QStringList{u"Edit_SHUI_LV"_s, u"BitBtn_Save"_s, u"BitBtn_Save_New"_s,
+                                         u"Edit_MING_CHENG"_s};
+    QTest::newRow("Up") << int(Qt::Key_Up)
+                        << QStringList{u"Edit_SHUI_LV"_s, u"BitBtn_Save"_s, u"BitBtn_Close1"_s}
+                        << QStringList{u"Edit_MING_CHENG"_s, u"Edit_SHUI_LV"_s, u"BitBtn_Save_New"_s};
+}
+
+// In the editor Enter and Down go on once, Up back once; from the rate they go to the save
+// button, from the save button Up goes back to the rate and from the cancel button Down to the
+// name.
+void TaxesWindowsTest::editorKeysMoveOnce() {
+    QFETCH(int, key);
+    QFETCH(QStringList, from);
+    QFETCH(QStringList, to);
+    QVERIFY(open());
+    m_m->click(u"SpeedButton_Add"_s);
+    QCOMPARE(Focus_After_Each(m_m->window, from, Qt::Key(key)), to);
+    QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 0);
 }
 
 void TaxesWindowsTest::renameReachesTheItems() {

@@ -13,6 +13,7 @@
 #include "statistics/daily/logic/DailyTexts.h"
 #include "statistics/daily/windows/DailyWindows.h"
 #include "statistics/daily/windows/Tform_end_of_day.h"
+#include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
 
@@ -86,6 +87,10 @@ private slots:
     void searchShowsTotalsAndTakings();
     void nothingFoundShowsZeros();
     void keysActOnce();
+    void keysActOnceInEveryInput_data();
+    void keysActOnceInEveryInput();
+    void labelLettersFocusTheirFilter_data();
+    void labelLettersFocusTheirFilter();
     void movingInTheReceiptsShowsItsLines();
     void deletingNeedsTheAdministrator();
     void passwordsAreMaskedAndChecked();
@@ -283,6 +288,61 @@ void DailyWindowTest::keysActOnce() {
     Press_Key(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
     QTRY_VERIFY(!m_window || !m_window->isVisible());
+}
+
+void DailyWindowTest::keysActOnceInEveryInput_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("enterMoves");  // Enter also goes on to the next input, as Tab would
+    for (const char* combo :
+         {"ComboBox_Company_Name", "ComboBox_Cashier_ID", "ComboBox_Cashier", "ComboBox_Salesman"})
+        QTest::newRow(combo) << QString::fromLatin1(combo) << true;
+    // The date preset has no key handler of its own here: Enter only searches.
+    for (const char* other : {"ComboBox_Date", "DateEdit_Min", "DateEdit_Max", "DBGrid_XIAO_SHOU_BIAO_GROUP"})
+        QTest::newRow(other) << QString::fromLatin1(other) << false;
+}
+
+// In every filter input and in the receipts list, F1 and Enter press the search button once and
+// Esc closes the window; in the filter combos Enter also moves on once.
+void DailyWindowTest::keysActOnceInEveryInput() {
+    QFETCH(QString, input);
+    QFETCH(bool, enterMoves);
+    QVERIFY(open());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto* search = child<QPushButton>(u"BitBtn_Search"_s);
+    QWidget* control = child<QWidget>(input);
+    QCOMPARE(Clicks_Of(search, control, Qt::Key_F1), 1);
+    control->setFocus();
+    const QString tab = Tab_Next(control)->objectName();
+    QCOMPARE(Clicks_Of(search, control, Qt::Key_Return), 1);
+    QCOMPARE(QApplication::focusWidget()->objectName(), enterMoves ? tab : input);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    Press_Key(control, Qt::Key_Escape);
+    QTRY_VERIFY(!m_window || !m_window->isVisible());
+}
+
+void DailyWindowTest::labelLettersFocusTheirFilter_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("combo");
+    QTest::newRow("Alt+N") << int(Qt::Key_N) << u"ComboBox_Company_Name"_s;
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << u"ComboBox_Cashier_ID"_s;
+    QTest::newRow("Alt+R") << int(Qt::Key_R) << u"ComboBox_Cashier"_s;
+    QTest::newRow("Alt+M") << int(Qt::Key_M) << u"ComboBox_Salesman"_s;
+}
+
+// The letter of a filter's label focuses its combo, from the receipts list, and types nothing.
+void DailyWindowTest::labelLettersFocusTheirFilter() {
+    QFETCH(int, key);
+    QFETCH(QString, combo);
+    QVERIFY(open());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QSignalSpy opened(&m_window->receipts(), &TableQuery::opened);
+    const QString before = child<QComboBox>(combo)->currentText();
+    Press_Key(child<QWidget>(u"DBGrid_XIAO_SHOU_BIAO_GROUP"_s), Qt::Key(key), Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(combo));
+    QCOMPARE(child<QComboBox>(combo)->currentText(), before);
+    QCOMPARE(opened.count(), 0);
 }
 
 void DailyWindowTest::movingInTheReceiptsShowsItsLines() {

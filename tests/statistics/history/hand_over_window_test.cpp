@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -28,6 +29,8 @@ private slots:
     void unreadableInputIsRefused_data();
     void unreadableInputIsRefused();
     void escapeCancels();
+    void keysActOnceInEveryInput_data();
+    void keysActOnceInEveryInput();
     void reloginOnYes();
     void openerNeedsTheRight();
 
@@ -202,6 +205,50 @@ void HandOverWindowTest::escapeCancels() {
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
     QVERIFY(!m_dialog->isVisible());
     QVERIFY(m_f->prompts.questions.isEmpty());
+    QCOMPARE(storedRows(), 0);
+}
+
+void HandOverWindowTest::keysActOnceInEveryInput_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("effect");  // "focus NAME" or "click NAME"
+    const auto row = [](const char* control, int key, const char* effect) {
+        QTest::newRow(qPrintable(QString::fromLatin1(control) + u' ' + QKeySequence(key).toString()))
+            << QString::fromLatin1(control) << key << QString::fromLatin1(effect);
+    };
+    for (const char* control :
+         {"ComboBox_Cashier", "ComboBox_Cashier_Id", "ComboBox_Company_Name", "DateEdit_Work_Date",
+          "Edit_Start_Time", "Edit_End_Time", "Edit_SHI_JIAO_JIN_E"}) {
+        row(control, Qt::Key_Return, "click BitBtn_OK");
+        row(control, Qt::Key_Escape, "click BitBtn_Cancel");
+    }
+    row("BitBtn_Cancel", Qt::Key_Return, "click BitBtn_Cancel");
+    row("Edit_Start_Time", Qt::Key_Down, "focus Edit_End_Time");
+    row("Edit_End_Time", Qt::Key_Up, "focus Edit_Start_Time");
+    row("BitBtn_OK", Qt::Key_Up, "focus Edit_CHANG_DUAN_KUAN_JIN_E");
+    row("BitBtn_Cancel", Qt::Key_Down, "focus ComboBox_Cashier");
+}
+
+// Each key of the dialog, pressed once in each of its inputs, acts once.
+void HandOverWindowTest::keysActOnceInEveryInput() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+    open();
+    QMap<QString, int> clicks;
+    for (QPushButton* b : m_dialog->findChildren<QPushButton*>()) {
+        b->disconnect(b, &QPushButton::clicked, nullptr, nullptr);  // counted only
+        connect(b, &QPushButton::clicked, m_dialog, [&clicks, b] { ++clicks[b->objectName()]; });
+    }
+    auto* target = m_dialog->findChild<QWidget*>(control);
+    QVERIFY(target);
+    Press_Key(target, Qt::Key(key));
+    QMap<QString, int> expected;
+    if (effect.startsWith(u"click "))
+        expected.insert(effect.mid(6), 1);
+    QCOMPARE(clicks, expected);
+    if (effect.startsWith(u"focus "))
+        QCOMPARE(QApplication::focusWidget()->objectName(), effect.mid(6));
     QCOMPARE(storedRows(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "statistics/history/HistoryFixture.h"
 #include "statistics/history/windows/Tform_hand_over.h"
 #include "statistics/history/windows/Tform_handovers.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -30,6 +32,8 @@ private slots:
     void deletionIsForTheAdministrator();
     void handOverShowsAtOnce();
     void f2StartsAHandOver();
+    void keysPressTheirButtonOnceInEveryInput_data();
+    void keysPressTheirButtonOnceInEveryInput();
     void printsTheRecords();
     void openerNeedsTheRight();
     void fitsASmallScreen();
@@ -206,6 +210,26 @@ void HandoversWindowTest::f2StartsAHandOver() {
     m_f->db().exec(u"UPDATE YUAN_GONG_BIAO SET Q_SHOU_YIN_JIAO_BAN=0 WHERE DAI_MA='admin'"_s);
     menu(u"MenuItem_handover"_s);
     QCOMPARE(m_f->prompts.messages, QStringList{Rights::Refused_Text});
+}
+
+void HandoversWindowTest::keysPressTheirButtonOnceInEveryInput_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* control : {"ComboBox_Date", "DateEdit_Min", "DateEdit_Max", "ComboBox_Company_Name",
+                                "ComboBox_Cashier", "ComboBox_Cashier_ID", "DBGrid_JIAO_BAN_BIAO"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+// F1 presses the search button once and F2 the hand-over button once, from every filter input
+// and the list.
+void HandoversWindowTest::keysPressTheirButtonOnceInEveryInput() {
+    QFETCH(QString, control);
+    QVERIFY(open());
+    QWidget* input = HistoryFixture::child<QWidget>(m_window, control);
+    auto* search = HistoryFixture::child<QPushButton>(m_window, u"BitBtn_Search"_s);
+    auto* handOver = HistoryFixture::child<QPushButton>(m_window, u"BitBtn_hand_over"_s);
+    QCOMPARE(Clicks_Of(search, input, Qt::Key_F1), 1);
+    QCOMPARE(Clicks_Of(handOver, input, Qt::Key_F2), 1);
+    QCOMPARE(m_f->prompts.messages, QStringList());
 }
 
 void HandoversWindowTest::printsTheRecords() {

@@ -4,6 +4,7 @@
 #include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
 #include "statistics/history/HistoryFixture.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
@@ -46,6 +47,8 @@ private slots:
     void exportLeavesTheIdOut();
     void fitsSmallScreens_data();
     void fitsSmallScreens();
+    void keysActOnceInEveryInput_data();
+    void keysActOnceInEveryInput();
 
 private:
     HistoryListFrame* window(const QString& name) {
@@ -402,6 +405,49 @@ void HistoryWindowsTest::fitsSmallScreens() {
     auto* grid = HistoryFixture::child<QTableView>(m_window, u"DBGrid_YUAN_GONG_JI_LU_BIAO"_s);
     QVERIFY(grid->height() > 150);
     ShellFixture::screenshot(m_window, u"employee_records_%1x%2"_s.arg(size.width()).arg(size.height()));
+}
+
+void HistoryWindowsTest::keysActOnceInEveryInput_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("inputs");
+    const QStringList dates{u"ComboBox_Date"_s, u"DateEdit_Min"_s, u"DateEdit_Max"_s};
+    QTest::newRow("items") << u"form_item_records"_s << (dates + QStringList{u"Edit_Barcode"_s});
+    QTest::newRow("suppliers") << u"form_supplier_records"_s
+                               << (dates + QStringList{u"ComboBox_Supplier"_s, u"ComboBox_Barcode"_s});
+    QTest::newRow("employees") << u"form_employee_records"_s
+                               << (dates + QStringList{u"ComboBox_Employee"_s, u"ComboBox_Barcode"_s});
+}
+
+// In every filter input F1 searches once and Esc closes once; Enter goes on to the next control
+// once, as Tab would.
+void HistoryWindowsTest::keysActOnceInEveryInput() {
+    QFETCH(QString, form);
+    QFETCH(QStringList, inputs);
+    Openers o(m_f->context);
+    if (form == u"form_item_records")
+        o.Open_Item_Records(u"690001"_s, QString(), QString());
+    else if (form == u"form_supplier_records")
+        o.Open_Supplier_Records(QString(), QString());
+    else
+        o.Open_Employee_Records(QString(), QString());
+    m_window = window(form);
+    QVERIFY(m_window);
+    QVERIFY(Wait_Until_Active(m_window));
+    QCOMPARE(Not_Moving_Like_Tab(m_window, inputs, Qt::Key_Return), QStringList());
+    int searches = 0;
+    int closes = 0;
+    auto* search = HistoryFixture::child<QPushButton>(m_window, u"BitBtn_Search"_s);
+    auto* close = HistoryFixture::child<QPushButton>(m_window, u"BitBtn_Close"_s);
+    connect(search, &QPushButton::clicked, m_window, [&searches] { ++searches; });
+    // The close button is counted and the window kept, so that every input is tried.
+    close->disconnect(m_window);
+    connect(close, &QPushButton::clicked, m_window, [&closes] { ++closes; });
+    for (const QString& input : inputs) {
+        press(input, Qt::Key_F1);
+        press(input, Qt::Key_Escape);
+    }
+    QCOMPARE(searches, int(inputs.size()));
+    QCOMPARE(closes, int(inputs.size()));
 }
 
 QTEST_MAIN(HistoryWindowsTest)

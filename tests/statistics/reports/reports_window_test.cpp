@@ -12,6 +12,7 @@
 #include "statistics/reports/windows/ReportPage.h"
 #include "statistics/reports/windows/ReportsWindows.h"
 #include "statistics/reports/windows/Tform_reports.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -37,6 +39,8 @@ private slots:
     void openerNeedsTheRight();
     void openedOnOnePageOnlyThatPageFills();
     void enterSearchesOnceAndMovesOn();
+    void enterSearchesOnceFromEveryFilter_data();
+    void enterSearchesOnceFromEveryFilter();
     void failedSearchShowsZeros_data();
     void failedSearchShowsZeros();
     void failedMembersSearchIsShown();
@@ -165,6 +169,43 @@ void ReportsWindowTest::enterSearchesOnceAndMovesOn() {
     QCOMPARE(list(u"ZQuery_Top_Sale_Items"_s).rowCount(), 2);
     QCOMPARE(total(u"Edit_Sales_Quantity"_s), u"4.00"_s);
     QCOMPARE(m_window->focusWidget(), child<QComboBox>(u"ComboBox_Order_By"_s));
+}
+
+void ReportsWindowTest::enterSearchesOnceFromEveryFilter_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("top items") << int(Top_Sale_Items);
+    QTest::newRow("top returns") << int(Top_Return_Items);
+    QTest::newRow("top members") << int(Top_Members);
+    QTest::newRow("top employees") << int(Top_Employees);
+    QTest::newRow("profits") << int(Profits);
+    QTest::newRow("incomes") << int(Incomes);
+    QTest::newRow("stock value") << int(Inventorys);
+}
+
+// On every page, Enter in each filter (list or date) searches once and goes on to the next
+// control once, as Tab would.
+void ReportsWindowTest::enterSearchesOnceFromEveryFilter() {
+    QFETCH(int, page);
+    QVERIFY(open(page));
+    m_window->show();
+    QVERIFY(Wait_Until_Active(m_window));
+    QWidget* sheet = child<QTabWidget>(u"PageControl1"_s)->currentWidget();
+    QStringList filters;
+    QPushButton* search = nullptr;
+    for (QWidget* w : sheet->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->objectName().isEmpty())
+            continue;
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w))
+            filters << w->objectName();
+        else if (w->objectName().startsWith(u"BitBtn_Search"))
+            search = qobject_cast<QPushButton*>(w);
+    }
+    QVERIFY(search);
+    QVERIFY(!filters.isEmpty());
+    int searches = 0;
+    connect(search, &QPushButton::clicked, m_window, [&searches] { ++searches; });
+    QCOMPARE(Not_Moving_Like_Tab(m_window, filters, Qt::Key_Return), QStringList());
+    QCOMPARE(searches, int(filters.size()));
 }
 
 void ReportsWindowTest::failedSearchShowsZeros_data() {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@ private slots:
     void cleanup();
     void exchanges_data();
     void exchanges();
+    void pointsDialogKeysMoveOnce();
     void pageClosesTheDetailWindowsFirst();
     void pageWithoutTheExchangeTable();
     void recharge_data();
@@ -196,6 +198,29 @@ void BalancePagesTest::exchanges() {
     QCOMPARE(dialog.result(), dialogMessage.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
     if (dialogMessage == u"会员卡号不存在，请重新输入。"_s)
         QCOMPARE(dialog.Edit_Dui_Huan_Ka_Hao->text(), card);  // selected, not emptied
+}
+
+// In the points exchange dialog Enter, Down and Up move through the inputs one at a time, Enter
+// in the date goes to the exchange button, and Esc closes the dialog once.
+void BalancePagesTest::pointsDialogKeysMoveOnce() {
+    Tform_point_change d(m_f->context);
+    d.show();
+    QVERIFY(Wait_Until_Active(&d));
+    const auto after = [](QWidget* control, Qt::Key key) {
+        Press_Key(control, key);
+        return QApplication::focusWidget();
+    };
+    QCOMPARE(after(d.Edit_Dui_Huan_Ka_Hao, Qt::Key_Return), d.Edit_Dui_Huan_Ji_Fen);
+    QCOMPARE(after(d.Edit_Dui_Huan_Ka_Hao, Qt::Key_Down), d.Edit_Dui_Huan_Ji_Fen);
+    QCOMPARE(after(d.Edit_Dui_Huan_Ji_Fen, Qt::Key_Return), d.Edit_Dui_Huan_Nei_Rong);
+    QCOMPARE(after(d.Edit_Dui_Huan_Nei_Rong, Qt::Key_Up), d.Edit_Dui_Huan_Ji_Fen);
+    QCOMPARE(after(d.Edit_Dui_Huan_Nei_Rong, Qt::Key_Return), static_cast<QWidget*>(d.DateEdit1));
+    QCOMPARE(after(d.DateEdit1, Qt::Key_Return), d.BitBtn_Point_Change);
+    QSignalSpy rejected(&d, &QDialog::rejected);
+    Press_Key(d.Edit_Dui_Huan_Ji_Fen, Qt::Key_Escape);
+    QCOMPARE(rejected.count(), 1);
+    QVERIFY(m_f->prompts.messages.isEmpty());
+    QCOMPARE(m_f->count("JI_FEN_DUI_HUAN_BIAO"), 0);
 }
 
 void BalancePagesTest::pageClosesTheDetailWindowsFirst() {

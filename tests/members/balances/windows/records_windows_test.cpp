@@ -7,6 +7,7 @@
 #include "members/balances/windows/Tform_member_payment.h"
 #include "members/balances/windows/Tform_member_records.h"
 #include "members/balances/windows/Tform_point_change.h"
+#include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
@@ -34,6 +35,8 @@ private slots:
     void cleanup();
     void recordsOpenOnThisMonth();
     void recordsKeysActOnce();
+    void stripKeysActOnceInEveryInput_data();
+    void stripKeysActOnceInEveryInput();
     void pointsDialogFromTheRecords();
     void withoutTheExchangeTable();
     void anotherCardWaitsForTheSearch();
@@ -200,6 +203,42 @@ void RecordsWindowsTest::recordsKeysActOnce() {
     QVERIFY(Wait_Until_Active(w));
     BalanceFixture::press(Qt::Key_Escape);
     QTRY_VERIFY(!w);
+}
+
+void RecordsWindowsTest::stripKeysActOnceInEveryInput_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("close");
+    QTest::newRow("member records") << u"form_member_records"_s << u"BitBtn_Close"_s;
+    QTest::newRow("recharge records") << u"form_member_payment"_s << u"BitBtn2"_s;
+}
+
+// In each input of the filter strip F1 searches once and Esc closes once; Enter goes on to the
+// next control once, as Tab would; Down too, but in the date list, where it chooses.
+void RecordsWindowsTest::stripKeysActOnceInEveryInput() {
+    QFETCH(QString, form);
+    QFETCH(QString, close);
+    seed();
+    QWidget* w = form == u"form_member_records" ? static_cast<QWidget*>(openRecords())
+                                                : static_cast<QWidget*>(openPayments());
+    QVERIFY(w);
+    const QStringList inputs{u"ComboBox_Date"_s, u"DateEdit_Min"_s, u"DateEdit_Max"_s, u"Edit_Card_Id"_s};
+    QCOMPARE(Not_Moving_Like_Tab(w, inputs, Qt::Key_Return), QStringList());
+    QCOMPARE(Not_Moving_Like_Tab(w, inputs.mid(1), Qt::Key_Down), QStringList());
+    QCOMPARE(Focus_After_Each(w, {u"ComboBox_Date"_s}, Qt::Key_Down), QStringList{u"ComboBox_Date"_s});
+    int searches = 0;
+    int closes = 0;
+    connect(w->findChild<QPushButton*>(u"BitBtn_Search"_s), &QPushButton::clicked, w,
+            [&searches] { ++searches; });
+    auto* closeButton = w->findChild<QPushButton*>(close);
+    closeButton->disconnect(w);  // counted, the window kept, so that every input is tried
+    connect(closeButton, &QPushButton::clicked, w, [&closes] { ++closes; });
+    for (const QString& input : inputs) {
+        Press_Key(w->findChild<QWidget*>(input), Qt::Key_F1);
+        Press_Key(w->findChild<QWidget*>(input), Qt::Key_Escape);
+    }
+    QCOMPARE(searches, int(inputs.size()));
+    QCOMPARE(closes, int(inputs.size()));
+    delete w;
 }
 
 void RecordsWindowsTest::pointsDialogFromTheRecords() {

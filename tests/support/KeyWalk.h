@@ -1,0 +1,108 @@
+#pragma once
+
+#include "support/WindowKeys.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStringList>
+#include <QWidget>
+
+// Presses `key` once in each control of `window` named in `controls` (each given the focus
+// first) and lists the name of the control holding the focus after each press: the next input
+// when the key moves on once, the same one when the key is dead, one further when it acts twice.
+inline QStringList Focus_After_Each(QWidget* window, const QStringList& controls, Qt::Key key) {
+    QStringList after;
+    for (const QString& name : controls) {
+        auto* control = window->findChild<QWidget*>(name);
+        if (!control) {
+            after << QStringLiteral("(no %1)").arg(name);
+            continue;
+        }
+        Press_Key(control, key);
+        QWidget* focus = QApplication::focusWidget();
+        after << (focus ? focus->objectName() : QStringLiteral("(none)"));
+    }
+    return after;
+}
+
+// The names of `controls` from the second on, then `last`: what Focus_After_Each gives when the
+// key moves from each control to the next.
+inline QStringList Next_Of_Each(const QStringList& controls, const QString& last) {
+    return controls.mid(1) << last;
+}
+
+// The control that Tab moves to from `control`: the next one in the focus chain of its window
+// that takes the focus by Tab, is shown and enabled.
+inline QWidget* Tab_Next(QWidget* control) {
+    QWidget* w = control;
+    do {
+        w = w->nextInFocusChain();
+        QWidget* proxied = w;
+        while (proxied->focusProxy())
+            proxied = proxied->focusProxy();
+        if (proxied != control && !control->isAncestorOf(proxied) &&
+            control->window()->isAncestorOf(proxied) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+            w->isEnabled())
+            return proxied;
+    } while (w != control);
+    return control;
+}
+
+// The typing inputs (line edits outside combo and spin boxes, and combo boxes) of `page` that
+// are shown, enabled and take the focus by Tab, by name, in focus-chain order.
+inline QStringList Shown_Inputs(QWidget* page) {
+    QStringList names;
+    QWidget* w = page;
+    do {
+        w = w->nextInFocusChain();
+        const bool typing = (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+                             !w->parentWidget()->inherits("QAbstractSpinBox")) ||
+                            qobject_cast<QComboBox*>(w);
+        if (typing && page->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty())
+            names << w->objectName();
+    } while (w != page && names.size() < 200);
+    return names;
+}
+
+// Presses `key` once in each control of `window` named in `controls` and lists those from which
+// the focus did not go where Tab goes at that moment ("name: to X, Tab to Y"); empty when the
+// key moves on once from every one. (Which radio button of a group Tab reaches changes as the
+// focus passes, so the place is looked up before each press.)
+inline QStringList Not_Moving_Like_Tab(QWidget* window, const QStringList& controls, Qt::Key key) {
+    QStringList wrong;
+    for (const QString& name : controls) {
+        auto* control = window->findChild<QWidget*>(name);
+        if (!control) {
+            wrong << QStringLiteral("(no %1)").arg(name);
+            continue;
+        }
+        control->setFocus(Qt::OtherFocusReason);
+        const QString tab = Tab_Next(control)->objectName();
+        Press_Key(control, key);
+        QWidget* focus = QApplication::focusWidget();
+        const QString after = focus ? focus->objectName() : QStringLiteral("(none)");
+        if (after != tab)
+            wrong << name + QStringLiteral(": to ") + after + QStringLiteral(", Tab to ") + tab;
+    }
+    return wrong;
+}
+
+// Presses `key` once in `control` and returns how often `button` was clicked meanwhile. The
+// button's own handlers are disconnected first and stay so: a save or close button is only
+// counted, and every key of a table can be tried in the same window. A letter with Alt (a
+// mnemonic) clicks after the button's click animation, so the count waits for it.
+inline int Clicks_Of(QAbstractButton* button, QWidget* control, Qt::Key key,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+    int clicks = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(button, &QAbstractButton::clicked, button, [&clicks] { ++clicks; });
+    Press_Key(control, key, modifiers);
+    if (modifiers & Qt::AltModifier)
+        QTest::qWait(250);
+    QObject::disconnect(counted);
+    return clicks;
+}
