@@ -155,7 +155,7 @@ QString Check_Administrator_Place(const Database& db, qint64 id, const QHash<QSt
             continue;
         const QVariant was = q.value(column);
         if ((column == u"DAI_MA" && it.value().toString() != was.toString()) ||
-            (column == u"ZHUANG_TAI" && it.value().toInt() != 1) ||
+            (column == u"ZHUANG_TAI" && it.value().toInt() != 1 && it.value() != was) ||
             (column.startsWith(u"Q_") && granted(it.value()) != granted(was)))
             refused = Admin_Locked;
     }
