@@ -189,6 +189,11 @@ void SqlSearchWindowTest::longQueryIsCancelled() {
     Type_Keys(edit, u" -- x"_s);
     QVERIFY(edit->text().endsWith(u" -- x"_s));
     QTRY_VERIFY_WITH_TIMEOUT(status().contains(u"已用1秒"_s) || status().contains(u"已用2秒"_s), 5000);
+    // The program's own connection keeps working meanwhile (a till keeps selling).
+    QElapsedTimer reading;
+    reading.start();
+    QCOMPARE(m_f->db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 3);
+    QVERIFY2(reading.elapsed() < 5000, qPrintable(QString::number(reading.elapsed())));
     QVERIFY(m_window->running());
     Press_Key(edit, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->running(), 20000);
