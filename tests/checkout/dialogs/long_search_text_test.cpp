@@ -1,10 +1,12 @@
 #include "checkout/dialogs/windows/SaleDialogWindows.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "checkout/dialogs/windows/Tform_select_member.h"
+#include "checkout/dialogs/windows/Tform_select_member_card.h"
 #include "sales/SalesFixture.h"
 #include "support/ModalStep.h"
 #include "support/WindowKeys.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +55,8 @@ void LongSearchTextTest::notFound_data() {
             << "form_select_item" << QString(length, u'6') << item;
         QTest::addRow("member picker, %d digits", length)
             << "form_select_member" << QString(length, u'8') << member;
+        QTest::addRow("member card dialog, %d digits", length)
+            << "form_select_member_card" << QString(length, u'8') << member;
     }
     QTest::newRow("barcode box, Chinese") << "Edit_Barcode" << QString(300, u'码') << item;
     QTest::newRow("member box, Chinese") << "Edit_Card_Id" << QString(300, u'张') << member;
@@ -82,6 +86,12 @@ void LongSearchTextTest::notFound() {
         });
         w->Edit_Barcode->setFocus();
         Press_Key(w->Edit_Barcode, Qt::Key_Space);
+        QVERIFY(*ran);
+    } else if (box == u"form_select_member_card") {
+        const auto ran =
+            Run_On_Modal<Tform_select_member_card>([&](Tform_select_member_card* d) { search(d->Edit_Card_Id); });
+        // Its button is kept hidden; the sales window offers no key for it.
+        w->BitBtn_Select_Member_Card2->click();
         QVERIFY(*ran);
     } else {
         const auto ran = Run_On_Modal<Tform_select_member>([&](Tform_select_member* d) {
