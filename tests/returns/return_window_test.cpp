@@ -301,7 +301,8 @@ void ReturnWindowTest::longScansFindNothing() {
     scanInto(w->Edit_Enter1, scan);
     typeInto(w->Edit_Enter, scan);
     ReturnsFixture::press(w, Qt::Key_F12);
-    QCOMPARE(m_f->prompts.messages, QStringList({u"找不到此商品。"_s, u"找不到此商品。"_s, u"小票不存在。"_s}));
+    QCOMPARE(m_f->prompts.messages,
+             QStringList({u"找不到此商品。"_s, u"找不到此商品。"_s, u"小票不存在。"_s}));
     QCOMPARE(w->returns().lines().count(), 0);
     QCOMPARE(w->exchange().lines().count(), 0);
 }

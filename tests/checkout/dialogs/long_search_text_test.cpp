@@ -88,8 +88,8 @@ void LongSearchTextTest::notFound() {
         Press_Key(w->Edit_Barcode, Qt::Key_Space);
         QVERIFY(*ran);
     } else if (box == u"form_select_member_card") {
-        const auto ran =
-            Run_On_Modal<Tform_select_member_card>([&](Tform_select_member_card* d) { search(d->Edit_Card_Id); });
+        const auto ran = Run_On_Modal<Tform_select_member_card>(
+            [&](Tform_select_member_card* d) { search(d->Edit_Card_Id); });
         // Its button is kept hidden; the sales window offers no key for it.
         w->BitBtn_Select_Member_Card2->click();
         QVERIFY(*ran);

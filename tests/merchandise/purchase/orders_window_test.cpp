@@ -193,8 +193,8 @@ void OrdersWindowTest::entryMessages() {
     ScriptedPrompts& p = m_m->prompts();
     enter(u"  "_s);
     enter(u"nothing"_s);
-    enter(u"@-5"_s);   // disabled: nothing, no message
-    enter(u"@-1a"_s);  // no id: looked up as a barcode
+    enter(u"@-5"_s);            // disabled: nothing, no message
+    enter(u"@-1a"_s);           // no id: looked up as a barcode
     enter(QString(300, u'6'));  // longer than the barcode column: a long QR code
     // With the item catalogue built in, an unknown item is offered to be added (answered No).
     QCOMPARE(p.messages, QStringList{u"请输入商品条码。"_s});

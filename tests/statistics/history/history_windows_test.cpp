@@ -117,7 +117,7 @@ void HistoryWindowsTest::itemHistoryOfOneItem() {
     line(3, u"690001"_s, u"500ml"_s, 5, 17.5, at(first, 11));              // another size
     line(4, u"690002"_s, QVariant(), 1, 3, at(first, 12));                 // another item
     line(5, u"690001"_s, QVariant(), 4, 14, at(first.addMonths(-1), 12));  // last month
-    line(6, QString(255, u'6'), QVariant(), 1, 3, at(first, 13));         // the start of a long scan
+    line(6, QString(255, u'6'), QVariant(), 1, 3, at(first, 13));          // the start of a long scan
 
     Openers(m_f->context).Open_Item_Records(u"690001"_s, u""_s, u"瓶"_s);
     m_window = window(u"form_item_records"_s);

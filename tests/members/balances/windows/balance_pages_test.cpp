@@ -72,8 +72,9 @@ private:
     // A member whose card is the first 255 characters of a long scan: a box that cut what is
     // typed would find this member.
     void addCutCardMember() {
-        m_f->t.db().exec(u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JI_FEN) VALUES (2, ?, '李四', 100)"_s,
-                         {QString(255, u'8')});
+        m_f->t.db().exec(
+            u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JI_FEN) VALUES (2, ?, '李四', 100)"_s,
+            {QString(255, u'8')});
     }
 
     std::unique_ptr<BalanceFixture> m_f;
@@ -370,8 +371,8 @@ void BalancePagesTest::rechargeRefusals_data() {
                                 << u"Edit_Chong_Zhi_Ka_Hao"_s;
     QTest::addRow("unknown card") << u"VIP404"_s << u"10"_s << u"会员卡号不存在，请重新输入。"_s
                                   << u"Edit_Chong_Zhi_Ka_Hao"_s;
-    QTest::addRow("card longer than its column") << QString(300, u'8') << u"10"_s
-                                                 << u"会员卡号不存在，请重新输入。"_s << u"Edit_Chong_Zhi_Ka_Hao"_s;
+    QTest::addRow("card longer than its column")
+        << QString(300, u'8') << u"10"_s << u"会员卡号不存在，请重新输入。"_s << u"Edit_Chong_Zhi_Ka_Hao"_s;
     QTest::addRow("zero") << u"VIP001"_s << u"0.00"_s << u"请输入充值金额。"_s << u"Edit_Jiao_Fei_Jin_E"_s;
     QTest::addRow("does not read") << u"VIP001"_s << u"."_s << u"请输入充值金额。"_s
                                    << u"Edit_Jiao_Fei_Jin_E"_s;
