@@ -7,6 +7,7 @@
 #include "pos_devices/devices/CupsCapture.h"
 #include "pos_devices/devices/CupsPrinterCatalog.h"
 #include "pos_devices/devices/PtyPair.h"
+#include "support/LockAnswerer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,12 +69,15 @@ private:
     }
 
     std::unique_ptr<ShellFixture> m_f;
+    // A drawer test opens the drawer without a sale: the administrator's password is asked.
+    std::unique_ptr<LockAnswerer> m_lock;
     CupsPrinterCatalog m_printers;
     QPointer<Tform_setups> m_window;
 };
 
 void SetupsDeviceTestsTest::init() {
     m_f = std::make_unique<ShellFixture>();
+    m_lock = std::make_unique<LockAnswerer>(u"946"_s);
     QString error;
     QVERIFY2(m_f->context.openMainConnection(&error), qPrintable(error));
     m_f->context.session().Current_User_Code = u"admin"_s;
@@ -86,6 +90,7 @@ void SetupsDeviceTestsTest::init() {
 
 void SetupsDeviceTestsTest::cleanup() {
     delete m_window;
+    m_lock.reset();
     m_f.reset();
 }
 
@@ -129,6 +134,9 @@ void SetupsDeviceTestsTest::drawerByPort() {
     child<QPushButton>(u"BitBtn_Test_Cash_Drawer"_s)->click();
     QCOMPARE(m_f->prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(pty.read(sent.size()), sent);
+    // The password is asked once the screen's port and command pass their checks.
+    const bool checked = !sent.isEmpty() || message == u"开钱箱命令不能为空。";
+    QCOMPARE(m_lock->shown, checked ? 1 : 0);
     // Nothing of it is saved by the test.
     QVERIFY(m_window->store().hasChanges(m_window->record(), true));
     QCOMPARE(m_f->context.db().scalar(u"SELECT DUAN_KOU_DA_KAI FROM QIAN_XIANG_SHE_ZHI_BIAO"_s).toInt(), 0);

@@ -110,6 +110,57 @@ private slots:
                       {QStringLiteral("中文")}));
     }
 
+    // A text longer than the column it is looked up in finds nothing, as any text the column
+    // does not hold; the read's other conditions still find their rows. A read's other errors,
+    // and writes, still fail.
+    void overlongLookupTextFindsNothing_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");  // bound to every "?"
+        QTest::addColumn<int>("rows");      // -1: the statement fails
+        const QString code = QString(256, u'6');
+        const QString upper = QStringLiteral("SELECT ID FROM SHANG_PIN_BIAO WHERE UPPER(TIAO_MA)=UPPER(?)");
+        QTest::newRow("equal") << QStringLiteral("SELECT ID FROM SHANG_PIN_BIAO WHERE TIAO_MA=?") << code
+                               << 0;
+        QTest::newRow("upper on both sides") << upper << code << 0;
+        QTest::newRow("Chinese") << upper << QString(300, u'码') << 0;
+        QTest::newRow("more bytes than the parameter holds") << upper << QString(2000, u'6') << 0;
+        QTest::newRow("containing") << QStringLiteral(
+                                           "SELECT ID FROM SHANG_PIN_BIAO WHERE TIAO_MA CONTAINING ?")
+                                    << code << 0;
+        QTest::newRow("starting with")
+            << QStringLiteral("SELECT ID FROM SHANG_PIN_BIAO WHERE TIAO_MA STARTING WITH ?") << code << 0;
+        QTest::newRow("the other condition finds") << upper + QStringLiteral(" OR ID=1") << code << 1;
+        QTest::newRow("a longer column finds")
+            << QStringLiteral("SELECT ID FROM HUI_YUAN_BIAO WHERE MI_MA=? OR KA_HAO=?") << QString(150, u'8')
+            << 1;
+        QTest::newRow("text that fits") << upper << QStringLiteral("6901") << 1;
+        QTest::newRow("a write still fails")
+            << QStringLiteral("UPDATE SHANG_PIN_BIAO SET BEI_ZHU=? WHERE ID=1") << code << -1;
+        QTest::newRow("a read's own error")
+            << QStringLiteral("SELECT CAST(PIN_MING AS INTEGER) FROM SHANG_PIN_BIAO WHERE TIAO_MA=?")
+            << QStringLiteral("6901") << -1;
+    }
+    void overlongLookupTextFindsNothing() {
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        TestDb t;
+        Database& db = t.db();
+        db.exec(
+            QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING) VALUES (1, '6901', '水')"));
+        db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO) VALUES (1, ?)"), {QString(150, u'8')});
+        const QVariantList values(sql.count(u'?'), text);
+        if (rows < 0) {
+            QVERIFY_THROWS_EXCEPTION(DbError, db.rows(sql, values));
+            return;
+        }
+        try {
+            QCOMPARE(db.rows(sql, values).size(), rows);
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+
     void newDatabaseHasAdminAndSettings() {
         TestDb t;
         Database& db = t.db();

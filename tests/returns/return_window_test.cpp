@@ -33,6 +33,7 @@ private slots:
     void windowKeysActOnceFromEveryControl();
     void altSOpensTheSalesmanPickerOnce();
     void receiptMessages();
+    void longScansFindNothing();
     void okHandsLinesOverAndKeepsRefusedOnes();
     void receiptReturnedAndExchangedEndToEnd();
 
@@ -369,6 +370,22 @@ void ReturnWindowTest::receiptMessages() {
     Press_Key(w->Edit_Enter, Qt::Key_Return);
     QVERIFY(!w->isVisible());
     QVERIFY(m_f->window->engine().lines().isEmpty());
+}
+
+// A scanned text longer than the barcode column (a long QR code) finds no item in either box,
+// even one whose barcode is its first 255 characters, nor a receipt by its number.
+void ReturnWindowTest::longScansFindNothing() {
+    m_f->addItem(1, QString(255, u'6'), u"矿泉水"_s, 10, 6, 100);
+    Tform_return_exchange_item* w = openDirect();
+    const QString scan(300, u'6');
+    scanInto(w->Edit_Enter, scan);
+    scanInto(w->Edit_Enter1, scan);
+    typeInto(w->Edit_Enter, scan);
+    ReturnsFixture::press(w, Qt::Key_F12);
+    QCOMPARE(m_f->prompts.messages,
+             QStringList({u"找不到此商品。"_s, u"找不到此商品。"_s, u"小票不存在。"_s}));
+    QCOMPARE(w->returns().lines().count(), 0);
+    QCOMPARE(w->exchange().lines().count(), 0);
 }
 
 void ReturnWindowTest::okHandsLinesOverAndKeepsRefusedOnes() {

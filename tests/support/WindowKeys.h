@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -65,6 +66,13 @@ inline const QList<QPair<Qt::KeyboardModifier, Qt::Key>>& Modifier_Keys() {
 
 }  // namespace window_keys_detail
 
+// The keys Hold_Key holds down now: a step run inside a dialog the press opened waits for 0
+// before it looks at what the repeats did.
+inline int& Keys_Held() {
+    static int held = 0;
+    return held;
+}
+
 // Presses and releases `key` with `modifiers` in `control`'s window, `control` holding the focus.
 // A key that opens a modal dialog returns once the dialog is closed, as QTest's clicks do.
 inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -95,19 +103,50 @@ inline void Press_Key(QWidget* control, char key, Qt::KeyboardModifiers modifier
 }
 
 // Keeps `key` held down until the keyboard has repeated it `repeats` times: one press, then the
-// repeated release and press pairs that X delivers (each marked as auto-repeated), then the release.
-inline void Hold_Key(QWidget* control, Qt::Key key, int repeats) {
+// repeated release and press pairs that X delivers (each marked as auto-repeated) every
+// `intervalMs`, then the release. As on X, each repeat goes to the window that has the focus
+// when it comes: a dialog the press opened gets the repeats while the press's command still
+// runs (the repeats come from a timer inside that dialog's loop). Returns once the key is
+// released and the press's command has returned.
+inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs = 30) {
     using namespace window_keys_detail;
     QPointer<QWindow> window = Focus(control);
     const QString text = Text_Of(key, Qt::NoModifier);
+    const auto focused = [window]() -> QWindow* {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return Window_Of(modal);
+        if (QWindow* focus = QGuiApplication::focusWindow())
+            return focus;
+        return window;
+    };
+    int left = repeats;
+    bool released = false;
+    QTimer keyboard;
+    keyboard.setInterval(intervalMs);
+    QObject::connect(&keyboard, &QTimer::timeout, [&] {
+        QPointer<QWindow> target = focused();
+        if (!target)
+            return;
+        if (left > 0) {
+            --left;
+            Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+            if (target)
+                Send(target, QEvent::KeyPress, key, Qt::NoModifier, text, true);
+            return;
+        }
+        keyboard.stop();
+        Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, false);
+        released = true;
+        --Keys_Held();
+    });
+    ++Keys_Held();
+    keyboard.start();
     Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false);
-    for (int i = 0; i < repeats && window; ++i) {
-        Send(window, QEvent::KeyRelease, key, Qt::NoModifier, text, true);
-        if (window)
-            Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, true);
-    }
-    if (window)
-        Send(window, QEvent::KeyRelease, key, Qt::NoModifier, text, false);
+    if (!QTest::qWaitFor([&] { return released; }, 10000 + repeats * intervalMs * 4))
+        qWarning("the held key was not released");
+    keyboard.stop();
+    if (!released)
+        --Keys_Held();
 }
 
 // Types `text` into `control` through its window, one key per character; `holdMs` keeps each key

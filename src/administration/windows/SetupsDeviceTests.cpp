@@ -2,6 +2,7 @@
 #include "administration/settings/ScaleBarcodeTest.h"
 #include "administration/windows/Tform_setups.h"
 #include "core/app/AppContext.h"
+#include "core/windows/Openers.h"
 #include "pos_devices/devices/CashDrawer.h"
 #include "pos_devices/devices/CustomerDisplay.h"
 #include "pos_devices/devices/DisplayDriver.h"
@@ -95,6 +96,8 @@ void Tform_setups::BitBtn_Test_Cash_DrawerClick() {
     const auto checked = [this](const char* name) {
         return findChild<QAbstractButton*>(QLatin1String(name))->isChecked();
     };
+    // A test opens the drawer without a sale: it asks for the password as the drawer key does.
+    const auto allowed = [this] { return Openers(m_context).Confirm_Drawer_Password(); };
     if (checked("RadioButton_Open_Cash_Drawer_By_Driver")) {
         if (m_context.printers().installedPrinters().isEmpty()) {
             prompts.message(QStringLiteral("未安装打印机和打印机驱动，请安装。"));
@@ -109,7 +112,8 @@ void Tform_setups::BitBtn_Test_Cash_DrawerClick() {
         const auto command = drawerCommand(this, prompts, QStringLiteral("Edit_Cash_Drawer_Command"));
         if (!command)
             return;
-        drawer.Open_Drawer_By_Printer(name, *command);
+        if (allowed())
+            drawer.Open_Drawer_By_Printer(name, *command);
     }
     if (checked("RadioButton_Open_Cash_Drawer_By_Port")) {
         const QString port = textOf("ComboBox_Cash_Drawer_Port");
@@ -126,7 +130,8 @@ void Tform_setups::BitBtn_Test_Cash_DrawerClick() {
         const auto command = drawerCommand(this, prompts, QStringLiteral("Edit_Cash_Drawer_Port_Command"));
         if (!command)
             return;
-        drawer.Open_Drawer_By_Port(port, *command);
+        if (allowed())
+            drawer.Open_Drawer_By_Port(port, *command);
     }
     if (checked("RadioButton_Open_Cash_Drawer_By_Card")) {
         const QString program = textOf("Edit_Card_File");
@@ -135,7 +140,8 @@ void Tform_setups::BitBtn_Test_Cash_DrawerClick() {
             focusControl("Edit_Card_File");
             return;
         }
-        drawer.Open_Drawer_By_Card(program);
+        if (allowed())
+            drawer.Open_Drawer_By_Card(program);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/app/AppContext.h"
 #include "core/base/IniFile.h"
 #include "core/logic/StationSettingsLoader.h"
+#include "core/windows/Openers.h"
 #include "pos_devices/devices/PortTable.h"
 #include "pos_devices/devices/ReceiptPrinter.h"
 #include "sales/engine/SaleEngine.h"
@@ -175,8 +176,8 @@ bool Tform_payment::FormKeyDown(QKeyEvent* event, QWidget* control) {
                 BitBtn_Debt->click();
             return true;
         case Qt::Key_F10:
-            if (m_context.devices().Open_Cash_Drawer)
-                m_context.devices().Open_Cash_Drawer();
+            // Nothing is paid yet: the drawer asks for the password as everywhere else.
+            Openers(m_context).Open_Drawer_With_Password();
             return true;
         case Qt::Key_F12:
             BitBtn_Print_Order->click();

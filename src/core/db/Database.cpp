@@ -1,15 +1,18 @@
 #include "core/db/Database.h"
 
+#include "core/db/IscApi.h"
 #include "core/db/ServerProbe.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <utility>
@@ -34,6 +37,22 @@ bool validName(const QString& name) {
             return false;
     }
     return true;
+}
+
+bool isRead(const QString& sql) {
+    static const QRegularExpression read(QStringLiteral(R"(^\s*(select|with)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch();
+}
+
+bool isText(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<QString>();
+}
+
+// Characters as the engine counts them: a pair of surrogates is one.
+qsizetype engineChars(const QString& text) {
+    return text.size() -
+           std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLowSurrogate(); });
 }
 
 }  // namespace
@@ -297,13 +316,22 @@ bool Database::reconnect(QString* error) {
 }
 
 bool Database::openLike(const Database& other, QString* error) {
+    return openAt(other.target(), error);
+}
+
+Database::Target Database::target() const {
+    return Target{m_settings, m_embedded ? QString() : m_openHost, m_port, m_file};
+}
+
+bool Database::openAt(const Target& target, QString* error) {
     close();
-    m_settings = other.m_settings;
-    return openWith(other.m_embedded ? QString() : other.m_openHost, other.m_port, other.m_file, error);
+    m_settings = target.settings;
+    return openWith(target.host, target.port, target.file, error);
 }
 
 void Database::close() {
     m_columnLengths.clear();
+    m_parameterLengths.clear();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
@@ -331,11 +359,40 @@ QSqlQuery Database::query() const {
     return q;
 }
 
+// A text longer than the column it is compared with cannot equal or lie within any of its
+// values: a read binds NULL in its place, so it finds what its other conditions find, as for
+// any text the column does not hold, instead of failing with "string right truncation" (or a
+// malformed string where the driver cuts the text to the parameter's bytes). The lengths of
+// a statement's parameters are asked of the engine once per connection.
+QVariantList Database::fitTexts(const QString& sql, const QVariantList& values) const {
+    if (std::none_of(values.cbegin(), values.cend(), isText) || !isRead(sql))
+        return values;
+    auto it = m_parameterLengths.constFind(sql);
+    if (it == m_parameterLengths.cend()) {
+        QVector<int> lengths;
+        try {
+            lengths = Parameter_Char_Lengths(*this, sql);
+        } catch (const DbError&) {
+            // The statement itself fails; running it says why.
+            return values;
+        }
+        if (m_parameterLengths.size() >= 1000)
+            m_parameterLengths.clear();
+        it = m_parameterLengths.insert(sql, lengths);
+    }
+    QVariantList fitted = values;
+    for (qsizetype i = 0; i < fitted.size() && i < it->size(); ++i) {
+        if (it->at(i) >= 0 && isText(fitted.at(i)) && engineChars(fitted.at(i).toString()) > it->at(i))
+            fitted[i] = QVariant(QMetaType::fromType<QString>());
+    }
+    return fitted;
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const {
     QSqlQuery q = query();
     if (!q.prepare(sql))
         throw DbError(q.lastError().text(), q.lastError());
-    for (const QVariant& v : values)
+    for (const QVariant& v : fitTexts(sql, values))
         q.addBindValue(boundValue(v));
     // The driver commits a statement of its own after running it and reports a failed
     // commit (such as a refused ALTER DATABASE) only through lastError().

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 
 #include <functional>
 
@@ -39,6 +40,16 @@ public:
     OpenFailure lastOpenFailure() const { return m_failure; }
     // Opens a second connection to the database `other` is connected to, the same way.
     bool openLike(const Database& other, QString* error = nullptr);
+    // Where an open connection goes, for opening another one like it in another thread
+    // (a connection is used only in the thread that opened it).
+    struct Target {
+        ConnectionSettings settings;
+        QString host;  // empty: the embedded engine
+        int port = ConnectionSettings::Default_Port;
+        QString file;
+    };
+    Target target() const;
+    bool openAt(const Target& target, QString* error = nullptr);
     void close();
     bool isOpen() const;
     // True when the file is opened in-process by the embedded engine.
@@ -53,7 +64,8 @@ public:
 
     // A query on this connection.
     QSqlQuery query() const;
-    // Prepares and runs a statement with bound values; throws DbError on failure.
+    // Prepares and runs a statement with bound values; throws DbError on failure. A read
+    // finds nothing by a text longer than the column it is compared with (fitTexts).
     QSqlQuery exec(const QString& sql, const QVariantList& values = {}) const;
     // Runs a statement with named bound values (":NAME").
     QSqlQuery execNamed(const QString& sql, const QVariantMap& values) const;
@@ -114,6 +126,7 @@ public:
 private:
     friend class Transaction;
     bool openWith(const QString& host, int port, const QString& file, QString* error);
+    QVariantList fitTexts(const QString& sql, const QVariantList& values) const;
     qint64 generatorValue(const QString& name, int step) const;
 
     QString m_name;
@@ -130,6 +143,7 @@ private:
     qint64 m_lostAttachmentId = 0;  // a lost connection not yet known to be gone
     std::function<void(CommitStep)> m_commitHook;
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
+    mutable QHash<QString, QVector<int>> m_parameterLengths;      // by statement
 };
 
 // Money and the driver: NUMERIC columns arrive as double (or text) and are rounded to the

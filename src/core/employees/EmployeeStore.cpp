@@ -95,6 +95,15 @@ EmployeeRecord Load_Employee(const Database& db, qint64 id) {
     return r;
 }
 
+QString Folded_Code(const QString& code) {
+    QString folded;
+    for (const QChar c : code.normalized(QString::NormalizationForm_KC).toCaseFolded()) {
+        if (!c.isSpace() && c.category() != QChar::Other_Format)
+            folded += c;
+    }
+    return folded;
+}
+
 QString Check_Employee_Code(const Database& db, const QString& code, const QVariant& id) {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty())
@@ -106,14 +115,60 @@ QString Check_Employee_Code(const Database& db, const QString& code, const QVari
                           {trimmed, id})
               : db.scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
                           {trimmed});
-    return other.toInt() > 0 ? Duplicate_Code : QString();
+    if (other.toInt() > 0)
+        return Duplicate_Code;
+    // No one else reads as the administrator, in whatever form the code is written.
+    const QList<QVariantList> administrator =
+        db.rows(QStringLiteral("SELECT FIRST 1 ID, DAI_MA FROM YUAN_GONG_BIAO ORDER BY ID"), {}, 2);
+    if (administrator.isEmpty() || (hasId && id.toLongLong() == administrator.first().at(0).toLongLong()))
+        return QString();
+    const QString folded = Folded_Code(trimmed);
+    if (folded == Folded_Code(QStringLiteral("admin")) ||
+        folded == Folded_Code(administrator.first().at(1).toString()))
+        return Duplicate_Code;
+    return QString();
+}
+
+QString Check_Administrator_Place(const Database& db, qint64 id, const QHash<QString, QVariant>& values,
+                                  bool byAdministrator) {
+    const QVariant lowest = db.scalar(QStringLiteral("SELECT MIN(ID) FROM YUAN_GONG_BIAO"));
+    // The first account becomes the administrator.
+    if (!lowest.isValid() || lowest.isNull())
+        return QString();
+    const qint64 administrator = lowest.toLongLong();
+    if (id != administrator) {
+        const bool exists =
+            db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM YUAN_GONG_BIAO WHERE ID=?"), {id}).isValid();
+        return exists || id > administrator ? QString() : Admin_Locked;
+    }
+    if (!byAdministrator)
+        return Admin_Own_Row;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM YUAN_GONG_BIAO WHERE ID=?"), {id});
+    if (!q.next())
+        return QString();
+    const QSqlRecord stored = q.record();
+    auto granted = [](const QVariant& v) { return v.isNull() || !v.isValid() || v.toInt() == 1; };
+    QString refused;
+    for (auto it = values.cbegin(); it != values.cend() && refused.isEmpty(); ++it) {
+        const QString& column = it.key();
+        if (stored.indexOf(column) < 0)
+            continue;
+        const QVariant was = q.value(column);
+        if ((column == u"DAI_MA" && it.value().toString() != was.toString()) ||
+            (column == u"ZHUANG_TAI" && it.value().toInt() != 1 && it.value() != was) ||
+            (column.startsWith(u"Q_") && granted(it.value()) != granted(was)))
+            refused = Admin_Locked;
+    }
+    q.clear();
+    return refused;
 }
 
 QString Check_Employee(const Database& db, const EmployeeRecord& record, bool editMode) {
     return Check_Employee_Code(db, record.DAI_MA, editMode ? QVariant(record.id) : QVariant());
 }
 
-SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMode, const QDateTime& now) {
+SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMode, const QDateTime& now,
+                         bool byAdministrator) {
     const QStringList rightColumns = writableRights(db);
     return runPosting(db, [&] {
         const QString refused = Check_Employee(db, record, editMode);
@@ -127,6 +182,7 @@ SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMo
             columns << column;
             values << value;
         };
+        const bool emptyTable = Employee_Count(db) == 0;
         if (editMode) {
             result.id = record.id;
             const QVariant stored =
@@ -134,19 +190,24 @@ SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMo
             if (!stored.isValid())
                 throw DbError(QStringLiteral("此员工已被删除，不能保存。"));
             result.oldCode = stored.toString();
-            // Rewriting every sale line of an unchanged code would only hold locks.
-            if (result.oldCode != result.newCode)
-                carryRename(db, result.oldCode, result.newCode);
         } else {
             result.id = db.Next_Generator_Id(QStringLiteral("YUAN_GONG_BIAO"));
             set(QStringLiteral("ID"), result.id);
             set(QStringLiteral("SHI_JIAN"), now);
         }
-        const bool administrator =
-            result.id == Lowest_Employee_Id(db) || (!editMode && Employee_Count(db) == 0);
-        const QString code = administrator && editMode ? result.oldCode : result.newCode;
+        const bool administrator = result.id == Lowest_Employee_Id(db) || (!editMode && emptyTable);
+        // The administrator keeps the code.
         if (administrator && editMode)
-            result.newCode = code;
+            result.newCode = result.oldCode;
+        const QString code = result.newCode;
+        const QString place = Check_Administrator_Place(
+            db, result.id, {{QStringLiteral("DAI_MA"), code}, {QStringLiteral("ZHUANG_TAI"), 1}},
+            byAdministrator);
+        if (!place.isEmpty())
+            throw std::invalid_argument(place.toStdString());
+        // Rewriting every sale line of an unchanged code would only hold locks.
+        if (editMode && result.oldCode != result.newCode)
+            carryRename(db, result.oldCode, result.newCode);
         set(QStringLiteral("DAI_MA"), code);
         set(QStringLiteral("XING_MING"), record.XING_MING.trimmed());
         set(QStringLiteral("XING_BIE"), record.XING_BIE.trimmed());
@@ -161,7 +222,8 @@ SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMo
         set(QStringLiteral("GUO_JIA"), record.GUO_JIA.trimmed());
         set(QStringLiteral("CHENG_SHI"), record.CHENG_SHI.trimmed());
         set(QStringLiteral("BEI_ZHU"), record.BEI_ZHU.trimmed());
-        set(QStringLiteral("ZHUANG_TAI"), record.ZHUANG_TAI ? 1 : 0);
+        // The administrator is never switched off.
+        set(QStringLiteral("ZHUANG_TAI"), record.ZHUANG_TAI || administrator ? 1 : 0);
         set(QStringLiteral("SHENG_RI_NIAN"), record.SHENG_RI_NIAN);
         if (const auto birthday = record.birthdayText())
             set(QStringLiteral("SHENG_RI"), *birthday);

@@ -53,9 +53,14 @@ void Tform_employees::SpeedButton_EditClick() {
         return;
     EmployeeEditorPage& e = *TabSheet_Add;
     const qint64 id = q.currentValue(QStringLiteral("ID")).toLongLong();
-    const EmployeeRecord record = EmployeeStore::Load_Employee(context().db(), id);
-    // The administrator's code and rights stay as they are.
+    // The administrator's code and rights stay as they are; only the administrator edits
+    // the administrator's row.
     const bool administrator = id == EmployeeStore::Lowest_Employee_Id(context().db());
+    if (administrator && !context().rights().Is_Administrator()) {
+        context().prompts().message(EmployeeStore::Admin_Own_Row);
+        return;
+    }
+    const EmployeeRecord record = EmployeeStore::Load_Employee(context().db(), id);
     e.Edit_DAI_MA->setEnabled(!administrator);
     e.setRightsEnabled(!administrator);
     e.setRecord(record);
@@ -84,7 +89,8 @@ void Tform_employees::BitBtn_SaveClick(QAbstractButton* button) {
     }
     EmployeeStore::SaveResult saved;
     try {
-        saved = EmployeeStore::Save_Employee(db, record, editMode, db.Server_Now());
+        saved = EmployeeStore::Save_Employee(db, record, editMode, db.Server_Now(),
+                                             context().rights().Is_Administrator());
     } catch (const DbError& error) {
         context().prompts().message(error.message(), QStringLiteral("错误"));
         return;

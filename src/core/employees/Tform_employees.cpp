@@ -100,14 +100,37 @@ RegisterSpec employeesSpec() {
 Tform_employees::Tform_employees(AppContext& ctx, QWidget* parent)
     : RegisterWindow(ctx, employeesSpec(), new EmployeeEditorPage, parent) {
     TabSheet_Add = static_cast<EmployeeEditorPage*>(editorPage());
-    // Cell edits and imports keep the editor's rule on codes.
+    // Cell edits and imports keep the editor's rules on codes and on the administrator's row.
     TableQuery* employees = &list();
-    Database* db = &ctx.db();
-    employees->setRowCheck([employees, db](const QVector<QVariant>& row) {
+    AppContext* context = &ctx;
+    employees->setRowCheck([employees, context](const QVector<QVariant>& row) {
+        Database& db = context->db();
         const int code = employees->fieldIndex(QStringLiteral("DAI_MA"));
-        return code < 0 ? QString()
-                        : EmployeeStore::Check_Employee_Code(*db, row.value(code).toString(), row.value(0));
+        if (code >= 0) {
+            if (QString refused =
+                    EmployeeStore::Check_Employee_Code(db, row.value(code).toString(), row.value(0));
+                !refused.isEmpty())
+                return refused;
+        }
+        QHash<QString, QVariant> values;
+        for (int i = 1; i < employees->fieldCount() && i < row.size(); ++i)
+            values.insert(employees->field(i).name.toUpper(), row.at(i));
+        return EmployeeStore::Check_Administrator_Place(db, row.value(0).toLongLong(), values,
+                                                        context->rights().Is_Administrator());
     });
+    // Only the administrator sees the administrator's password.
+    employees->setRowMask([employees, context]() -> std::function<void(QVector<QVariant>&)> {
+        const int password = employees->fieldIndex(QStringLiteral("MI_MA"));
+        if (password < 0 || context->rights().Is_Administrator())
+            return [](QVector<QVariant>&) {};
+        const qint64 administrator = EmployeeStore::Lowest_Employee_Id(context->db());
+        return [password, administrator](QVector<QVariant>& row) {
+            if (row.value(0).toLongLong() == administrator && password < row.size())
+                row[password] = QStringLiteral("******");
+        };
+    });
+    // The frame read the list before the mask was set.
+    employees->open();
     connect(TabSheet_Add->Button_Load_Photo, &QPushButton::clicked, this, &Tform_employees::loadPhoto);
     LookupCombos::Install_Reference_List(TabSheet_Add->ComboBox_XING_BIE, ctx, QStringLiteral("XING_BIE"));
     LookupCombos::Install_Reference_List(TabSheet_Add->ComboBox_ZHI_WU, ctx, QStringLiteral("ZHI_WU"));

@@ -31,6 +31,7 @@ public:
     TableQuery(Database& db, QString table, QObject* parent = nullptr);
 
     const QString& table() const { return m_table; }
+    Database& database() const { return m_db; }
     // "Select * from <table>", the statement a show-all command goes back to.
     QString defaultSql() const;
     void setSql(const QString& sql, const QVariantList& values = {});
@@ -157,6 +158,12 @@ public:
     using RowFill = std::function<void(QVector<QVariant>& row)>;
     void setRowFill(RowFill fill) { m_rowFill = std::move(fill); }
     bool editable() const { return m_editable; }
+    // Changes each row as it is read, before anything shows, exports or prints it (a value
+    // the user may not see): asked once for each read (an opening, a portion, a row read
+    // again), it gives the change to make to each of its rows. A row so changed must not be
+    // written back by a cell edit: the row check should refuse edits of such rows.
+    using RowMask = std::function<std::function<void(QVector<QVariant>& row)>()>;
+    void setRowMask(RowMask mask) { m_rowMask = std::move(mask); }
 
     // Dataset: the rows shown, in the order shown. appendRow inserts into the table; a
     // refused row or an engine error comes back as the message for the user.
@@ -227,6 +234,7 @@ private:
     RowFilter m_filter;
     RowCheck m_rowCheck;
     RowFill m_rowFill;
+    RowMask m_rowMask;
     RowReader m_reader;
     int m_current = -1;
     Condition m_filterCondition;

@@ -118,6 +118,11 @@ void TableQuery::open() {
     beginResetModel();
     m_fields = std::move(read.fields);
     m_rows = std::move(read.rows);
+    if (m_rowMask) {
+        const auto mask = m_rowMask();
+        for (QVector<QVariant>& row : m_rows)
+            mask(row);
+    }
     m_source = std::move(read.source);
     m_base = 0;
     m_before = false;
@@ -150,8 +155,14 @@ void TableQuery::appendPortion(ReadRows read) {
         if (!m_filter || m_filter(read.rows.at(i)))
             listed << int(m_rows.size()) + i;
     }
-    for (QVector<QVariant>& row : read.rows)
+    std::function<void(QVector<QVariant>&)> mask;
+    if (m_rowMask)
+        mask = m_rowMask();
+    for (QVector<QVariant>& row : read.rows) {
+        if (mask)
+            mask(row);
         m_rows << std::move(row);
+    }
     m_lastReadId = m_rows.last().at(0);
     if (listed.isEmpty())
         return;
@@ -225,6 +236,8 @@ void TableQuery::refreshRow(qint64 id) {
                               QStringLiteral("SELECT ") + columnList() + QStringLiteral(" FROM ") + m_table +
                                   QStringLiteral(" WHERE ") + c.where,
                               c.values);
+    if (m_rowMask && !read.rows.isEmpty())
+        m_rowMask()(read.rows.first());
     int stored = -1;
     for (int i = 0; i < m_rows.size() && stored < 0; ++i) {
         if (m_rows.at(i).at(0).toLongLong() == id)

@@ -79,8 +79,10 @@ bool Rights::Is_Administrator() {
 }
 
 bool Rights::Confirm_Admin_Password() {
-    const QVariantList stored = m_db.column(QStringLiteral("SELECT MI_MA FROM YUAN_GONG_BIAO WHERE DAI_MA=?"),
-                                            {QStringLiteral("admin")});
+    // The administrator's password: the row with the lowest id. No other row may read as
+    // "admin", but an older database may hold one that does; its password opens nothing.
+    const QVariantList stored =
+        m_db.column(QStringLiteral("SELECT FIRST 1 MI_MA FROM YUAN_GONG_BIAO ORDER BY ID"));
     if (stored.size() != 1)
         return false;
     const auto answer =
@@ -93,6 +95,6 @@ bool Rights::Confirm_Admin_Password() {
     return false;
 }
 
-bool Rights::isAdminCode() const {
-    return m_session.Current_User_Code.trimmed() == u"admin";
+bool Rights::isAdminCode() {
+    return m_session.Current_User_Code.trimmed() == u"admin" && Is_Administrator();
 }

@@ -30,10 +30,11 @@ public:
     bool Has_Right(const QString& column);
     // The employee with the lowest id is the administrator; no one logged in counts too.
     bool Is_Administrator();
-    // Asks for the password of the employee "admin".
+    // Asks for the password of the employee "admin", who is the administrator.
     bool Confirm_Admin_Password();
-    // True when the trimmed user code is exactly "admin" (the callers that skip the prompt).
-    bool isAdminCode() const;
+    // True when the logged-in employee is the administrator and the trimmed code is exactly
+    // "admin" (the callers that skip the prompt).
+    bool isAdminCode();
 
 private:
     enum class Grant { Yes, No, EmployeeGone };

@@ -2,7 +2,7 @@
 
 #include "core/db/ConnectionSettings.h"
 #include "core/db/Database.h"
-#include "core/maintenance/FirebirdStatus.h"
+#include "core/db/IscApi.h"
 
 #include <QByteArray>
 

@@ -13,6 +13,10 @@ class QWidget;
 // command that shows a modal dialog moves the focus meanwhile, so "is this the focused
 // control" cannot tell the first delivery from the later ones. The preview remembers the
 // press it saw until the key is released or another key is pressed.
+//
+// A key held down repeats only in the window it was pressed in: its repeats never reach a
+// window that took the focus meanwhile (the payment window or a question the first press
+// opened), so a held key never confirms what it opened. Every preview keeps to this rule.
 class KeyPreview {
 public:
     // `handle` gets the press and the control it was typed into (the focused control of
@@ -37,6 +41,8 @@ public:
                               const std::function<bool(const QKeyEvent* key)>& isTableKey);
 
 private:
+    // True for a repeat of a key that went down in another top-level window than `window`.
+    static bool strayRepeat(const QKeyEvent* event, QWidget* window);
     bool seen(const QEvent* event) const;
     void remember(const QEvent* event);
 

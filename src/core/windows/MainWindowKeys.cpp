@@ -54,8 +54,9 @@ bool Tform_main::FormKeyDown(QKeyEvent* event, QWidget* target) {
     QWidget* sales = m_context.windows().find(QStringLiteral("form_sales"));
     switch (event->key()) {
         case Qt::Key_F10:
-            if (m_context.devices().Open_Cash_Drawer)
-                m_context.devices().Open_Cash_Drawer();
+            // As the menu's drawer command: the drawer opens without a sale only with the
+            // password.
+            m_openers.Open_Drawer_With_Password();
             return false;
         case Qt::Key_F11:
             m_openers.Relogin();

@@ -77,6 +77,10 @@ public:
     void Relogin();
     void Lock_System();
     void Open_Drawer_With_Password();
+    // Asks for the logged-in employee's password before the drawer opens, when the station
+    // asks for it (Privates\cashier.ini [CashBox] OpenByPassword, default on); true when the
+    // drawer may open. Every way of opening the drawer without a paid sale asks here.
+    bool Confirm_Drawer_Password();
     void Open_Modify_Password();
 
 private:

@@ -23,17 +23,19 @@ void Openers::Lock_System() {
 }
 
 void Openers::Open_Drawer_With_Password() {
+    if (Confirm_Drawer_Password() && m_context.devices().Open_Cash_Drawer)
+        m_context.devices().Open_Cash_Drawer();
+}
+
+bool Openers::Confirm_Drawer_Password() {
     const bool byPassword = IniFile(m_context.paths().path(QStringLiteral("Privates\\cashier.ini")))
                                 .readBool(QStringLiteral("CashBox"), QStringLiteral("OpenByPassword"), true);
-    if (!byPassword) {
-        if (m_context.devices().Open_Cash_Drawer)
-            m_context.devices().Open_Cash_Drawer();
-        return;
-    }
+    if (!byPassword)
+        return true;
     if (m_context.windows().find(QStringLiteral("form_lock_system")))
-        return;
+        return false;
     Tform_lock_system drawer(m_context, QStringLiteral("open_cash_drawer"), dialogParent());
-    drawer.exec();
+    return drawer.exec() == QDialog::Accepted;
 }
 
 void Openers::Open_Modify_Password() {

@@ -58,8 +58,7 @@ void Tform_lock_system::BitBtn_OKClick() {
         refuse();
         return;
     }
-    if (mode == u"open_cash_drawer" && m_context.devices().Open_Cash_Drawer)
-        m_context.devices().Open_Cash_Drawer();
+    // In drawer mode the opener opens the drawer once the dialog is accepted.
     accept();
 }
 

@@ -18,6 +18,10 @@
 
 namespace {
 
+// The entry boxes keep all that is scanned (QLineEdit's own limit): a text longer than the
+// barcode column finds no item instead of the item its start names.
+constexpr int Entry_Length = 32767;
+
 template <class W>
 W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
@@ -71,7 +75,7 @@ void Tform_return_exchange_item::buildLayout() {
 
     Label5 = label(this, "Label5", QStringLiteral("退货商品列表(F9)："));
     Label1 = label(this, "Label1", QStringLiteral("输入条码或小票号(F1)："));
-    Edit_Enter = lineEdit("Edit_Enter");
+    Edit_Enter = lineEdit("Edit_Enter", Entry_Length);
     ListBox_Barcodes = itemList(this, "ListBox_Barcodes");
     BitBtn_Read_Barcode = button("BitBtn_Read_Barcode", QStringLiteral("读取条码(Enter)"));
     BitBtn_Read_Order_ID = button("BitBtn_Read_Order_ID", QStringLiteral("读取小票号(F12)"));
@@ -93,7 +97,7 @@ void Tform_return_exchange_item::buildLayout() {
 
     Label2 = label(this, "Label2", QStringLiteral("换货商品列表(F10)："));
     Label3 = label(this, "Label3", QStringLiteral("输入条码(F2)："));
-    Edit_Enter1 = lineEdit("Edit_Enter1");
+    Edit_Enter1 = lineEdit("Edit_Enter1", Entry_Length);
     ListBox_Barcodes1 = itemList(this, "ListBox_Barcodes1");
     BitBtn_Read_Barcode1 = button("BitBtn_Read_Barcode1", QStringLiteral("读取条码(Enter)"));
     BitBtn_Select_Items1 = button("BitBtn_Select_Items1", QStringLiteral("选择商品(&Z) >>"));

@@ -17,6 +17,9 @@ private slots:
     void readsOnly();
     void refusedStatementsChangeNothing();
     void aProcedureThatWritesIsRefused();
+    void generatorsNeverMove_data();
+    void generatorsNeverMove();
+    void engineReadsTheLiterals();
     void misspeltTableClosesTheList();
     void columnTypes();
     void rowLimit();
@@ -43,6 +46,55 @@ void SqlSearchTest::readsOnly_data() {
     QTest::newRow("gen_id in a comment") << u"select 1 from rdb$database -- no gen_id here"_s << true;
     QTest::newRow("second statement") << u"select 1 from rdb$database; delete from SHUI_LV_BIAO"_s << false;
     QTest::newRow("quote inside a text") << u"select 'it''s' from rdb$database"_s << true;
+    QTest::newRow("doubled quotes keep the text going")
+        << u"select 'a'', gen_id(g,1), ''' from rdb$database"_s << true;
+    // q'...' literals with any delimiter; a quote inside one does not end it.
+    QTest::newRow("q-literal hides a quote before a generator")
+        << u"select q'{'}' as a, gen_id(S_LIU_SHUI_HAO_ID, -5) as g from rdb$database"_s << false;
+    QTest::newRow("q-literal of another delimiter")
+        << u"select q'#'#' as a, gen_id(S_LIU_SHUI_HAO_ID, 1) from rdb$database"_s << false;
+    QTest::newRow("Q-literal in capitals") << u"select Q'('), next value for g from rdb$database"_s << false;
+    QTest::newRow("q-literal in brackets") << u"select q'[it's]' from rdb$database"_s << true;
+    QTest::newRow("q-literal in parentheses") << u"select q'(a'b)' from rdb$database"_s << true;
+    QTest::newRow("q-literal in angle brackets") << u"select q'<x>' from rdb$database"_s << true;
+    QTest::newRow("q-literal with !") << u"select q'!a'b!' from rdb$database"_s << true;
+    QTest::newRow("q-literal holding gen_id") << u"select q'{gen_id(g,1)}' from rdb$database"_s << true;
+    QTest::newRow("q-literal whose end the engine finds later")
+        << u"select q'{}}'}' , gen_id(g,1) from rdb$database"_s << false;
+    QTest::newRow("q-literal not ended") << u"select q'{abc from rdb$database"_s << false;
+    QTest::newRow("quote after a name ending in q")
+        << u"select abq'{'}', gen_id(g,1) from rdb$database"_s << false;
+    QTest::newRow("q after an introducer") << u"select _q'{'}' from rdb$database"_s << false;
+    QTest::newRow("q after a number") << u"select 1q'{'}' from rdb$database"_s << false;
+    QTest::newRow("hex literal") << u"select x'41' from rdb$database"_s << true;
+    // Quoted names.
+    QTest::newRow("quoted name") << u"select 1 as \"a\"\"b\" from rdb$database"_s << true;
+    QTest::newRow("quoted name hides no quote")
+        << u"select 1 as \"it's\", gen_id(g,1) from rdb$database"_s << false;
+    QTest::newRow("quoted GEN_ID") << u"select \"GEN_ID\"(g,1) from rdb$database"_s << false;
+    QTest::newRow("Chinese quoted name") << u"select 1 as \"金额\", '王' from rdb$database"_s << true;
+    // Comments.
+    QTest::newRow("quote in a block comment") << u"select 1 /* ' */ from rdb$database"_s << true;
+    QTest::newRow("block comment before a generator")
+        << u"select 1 /* ' */ , gen_id(g,1) from rdb$database"_s << false;
+    QTest::newRow("line comment ends at the line")
+        << u"select 1 -- '\n, gen_id(g,1) from rdb$database"_s << false;
+    QTest::newRow("line comment ends at CR") << u"select 1 -- x\r, gen_id(g,1) from rdb$database"_s << false;
+    QTest::newRow("block comment not ended") << u"select 1 from rdb$database /* x"_s << false;
+    QTest::newRow("text not ended") << u"select 'abc from rdb$database"_s << false;
+    // Any spelling of a generator move.
+    QTest::newRow("gen_id in mixed case")
+        << u"select Gen_Id(S_SHUI_LV_BIAO_ID, 1) from rdb$database"_s << false;
+    QTest::newRow("gen_id after a comment") << u"select/**/gen_id(g,1) from rdb$database"_s << false;
+    QTest::newRow("gen_id after a number") << u"select 1gen_id(g,1) from rdb$database"_s << false;
+    QTest::newRow("next value with a comment")
+        << u"select next /* x */ value for g from rdb$database"_s << false;
+    QTest::newRow("a column called next") << u"select 1 as next from rdb$database"_s << true;
+    QTest::newRow("set generator") << u"set generator S_LIU_SHUI_HAO_ID to 1"_s << false;
+    QTest::newRow("alter sequence") << u"alter sequence S_LIU_SHUI_HAO_ID restart with 1"_s << false;
+    QTest::newRow("execute procedure") << u"execute procedure P"_s << false;
+    QTest::newRow("full-width letters") << u"select ｇｅｎ_ｉｄ(g,1) from rdb$database"_s << false;
+    QTest::newRow("control character") << u"select 1\u0001 from rdb$database"_s << false;
 }
 
 void SqlSearchTest::readsOnly() {
@@ -79,6 +131,52 @@ void SqlSearchTest::aProcedureThatWritesIsRefused() {
     TableQuery list(db, QString());
     QCOMPARE(SqlSearch::Run_Into(list, u"select * from P_WRITES"_s), SqlSearch::Statement_Error);
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM RI_ZHI_BIAO WHERE ID=99"_s).toInt(), 0);
+}
+
+// Whatever the text, no generator moves: through q'...' literals, procedures, functions and
+// views that call one, in any spelling.
+void SqlSearchTest::generatorsNeverMove_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("q-literal")
+        << u"select q'{'}' as a, gen_id(S_LIU_SHUI_HAO_ID, -5) as g from rdb$database"_s;
+    QTest::newRow("procedure") << u"select * from P_MOVES"_s;
+    QTest::newRow("procedure in small letters") << u"select * from p_moves"_s;
+    QTest::newRow("procedure quoted") << u"select * from \"P_MOVES\""_s;
+    QTest::newRow("function") << u"select f_moves() from rdb$database"_s;
+    QTest::newRow("view") << u"select * from V_MOVES"_s;
+    QTest::newRow("execute block")
+        << u"execute block returns (n bigint) as begin n = gen_id(S_LIU_SHUI_HAO_ID, 1); suspend; end"_s;
+}
+
+void SqlSearchTest::generatorsNeverMove() {
+    QFETCH(QString, sql);
+    TestDb t;
+    Database& db = t.db();
+    db.exec(
+        u"CREATE PROCEDURE P_MOVES RETURNS (N BIGINT) AS BEGIN N = GEN_ID(S_LIU_SHUI_HAO_ID, 1); "
+        "SUSPEND; END"_s);
+    db.exec(u"CREATE FUNCTION F_MOVES RETURNS BIGINT AS BEGIN RETURN GEN_ID(S_LIU_SHUI_HAO_ID, 1); END"_s);
+    db.exec(u"CREATE VIEW V_MOVES (N) AS SELECT GEN_ID(S_LIU_SHUI_HAO_ID, 1) FROM RDB$DATABASE"_s);
+    const qint64 before = db.Current_Generator_Id(u"LIU_SHUI_HAO"_s);
+    TableQuery list(db, QString());
+    QCOMPARE(SqlSearch::Run_Into(list, sql), SqlSearch::Statement_Error);
+    QVERIFY(!list.isOpen());
+    QCOMPARE(db.Current_Generator_Id(u"LIU_SHUI_HAO"_s), before);
+}
+
+// The literals the check reads are the engine's: q'{'}' is one quote.
+void SqlSearchTest::engineReadsTheLiterals() {
+    TestDb t;
+    TableQuery list(t.db(), QString());
+    QCOMPARE(SqlSearch::Run_Into(list,
+                                 u"select q'{'}' as a, q'!x'y!' as b, 'c''d' as c, x'41' as d, "
+                                 "1 as \"e\"\"f\" from rdb$database"_s),
+             QString());
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(list.value(0, 0).toString(), u"'"_s);
+    QCOMPARE(list.value(0, 1).toString(), u"x'y"_s);
+    QCOMPARE(list.value(0, 2).toString(), u"c'd"_s);
+    QCOMPARE(list.field(4).name, u"e\"f"_s);
 }
 
 void SqlSearchTest::misspeltTableClosesTheList() {

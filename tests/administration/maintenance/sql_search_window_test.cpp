@@ -6,6 +6,7 @@
 #include "support/WindowKeys.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@ private slots:
     void menuOnlyOverRows();
     void findSortExport();
     void escapeCloses();
+    void longQueryIsCancelled();
     void openerAsksForTheAdminPassword_data();
     void openerAsksForTheAdminPassword();
     void screenshots();
@@ -42,7 +44,14 @@ private:
         edit->selectAll();
         Type_Keys(edit, sql);
     }
-    void press(Qt::Key key) { Press_Key(QApplication::focusWidget(), key); }
+    // Presses a key and waits until a statement it started has run (it runs in its own thread).
+    void press(Qt::Key key) {
+        Press_Key(QApplication::focusWidget(), key);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window || !m_window->running(), 30000);
+    }
+    QString status() const {
+        return MaintenanceFixture::child<QLabel>(m_window, u"StatusBar1_Panel1"_s)->text();
+    }
 
     std::unique_ptr<MaintenanceFixture> m_f;
     QPointer<Tform_sql_search> m_window;
@@ -169,6 +178,44 @@ void SqlSearchWindowTest::escapeCloses() {
     type(u"select 1 from rdb$database"_s);
     press(Qt::Key_Escape);
     QVERIFY(!m_window->isVisible());
+}
+
+// A long statement runs while the window answers keys, says that it runs, and Esc cancels it
+// in the engine; the next statement runs as before.
+void SqlSearchWindowTest::longQueryIsCancelled() {
+    type(u"select count(*) from rdb$relation_fields a, rdb$relation_fields b, rdb$relation_fields c"_s);
+    QLineEdit* edit = MaintenanceFixture::child<QLineEdit>(m_window, u"Edit_SQL"_s);
+    Press_Key(edit, Qt::Key_F1);
+    QVERIFY(m_window->running());
+    QVERIFY2(status().startsWith(u"正在查询"_s), qPrintable(status()));
+    // The window answers: the statement box takes keys, and the running time is counted.
+    Type_Keys(edit, u" -- x"_s);
+    QVERIFY(edit->text().endsWith(u" -- x"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(status().contains(u"已用1秒"_s) || status().contains(u"已用2秒"_s), 5000);
+    // The program's own connection keeps working meanwhile (a till keeps selling).
+    QElapsedTimer reading;
+    reading.start();
+    QCOMPARE(m_f->db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 3);
+    QVERIFY2(reading.elapsed() < 5000, qPrintable(QString::number(reading.elapsed())));
+    QVERIFY(m_window->running());
+    Press_Key(edit, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->running(), 20000);
+    QCOMPARE(status(), u"查询已取消。"_s);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->result().isOpen());
+    QVERIFY(m_f->prompts.messages.isEmpty());
+    type(u"select * from SHUI_LV_BIAO"_s);
+    press(Qt::Key_F1);
+    QCOMPARE(m_window->result().rowCount(), 3);
+    // Closing the window while a statement runs ends it.
+    type(u"select count(*) from rdb$relation_fields a, rdb$relation_fields b, rdb$relation_fields c"_s);
+    Press_Key(edit, Qt::Key_F1);
+    QVERIFY(m_window->running());
+    QElapsedTimer closing;
+    closing.start();
+    delete m_window;
+    QVERIFY2(closing.elapsed() < 10000, qPrintable(QString::number(closing.elapsed())));
+    QCOMPARE(m_f->db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 3);
 }
 
 void SqlSearchWindowTest::openerAsksForTheAdminPassword_data() {

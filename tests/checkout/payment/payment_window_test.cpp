@@ -5,6 +5,7 @@
 #include "pos_devices/receipt/ReceiptFiles.h"
 #include "sales/engine/SaleLineDataset.h"
 #include "support/KeyWalk.h"
+#include "support/LockAnswerer.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
@@ -617,6 +618,8 @@ void PaymentWindowTest::keysActOnce() {
     QSignalSpy order(m_pay->BitBtn_Print_Order, &QPushButton::clicked);
     QSignalSpy end(m_pay->BitBtn_Payment, &QPushButton::clicked);
     QSignalSpy debt(m_pay->BitBtn_Debt, &QPushButton::clicked);
+    // Nothing is paid yet: the drawer asks for the operator's password.
+    LockAnswerer lock(QStringLiteral("946"));
     for (int k : {Qt::Key_Return, Qt::Key_F12, Qt::Key_End, Qt::Key_F10}) {
         m_pay->Edit_XIAN_JIN_JIN_E->setFocus();
         PaymentFixture::key(m_pay, k);
@@ -624,6 +627,7 @@ void PaymentWindowTest::keysActOnce() {
     QCOMPARE(ok.count(), 1);
     QCOMPARE(order.count(), 1);
     QCOMPARE(end.count(), 1);
+    QCOMPARE(lock.shown, 1);
     QCOMPARE(m_f->drawerOpened, 1);
     // Each refused once: the sale is short.
     QCOMPARE(m_f->prompts.messages.count(QStringLiteral("实收金额不足，不能结账，请重新输入。")), 3);

@@ -65,7 +65,8 @@ void EmployeeStoreTest::codeChecks() {
     QFETCH(QString, code);
     QFETCH(bool, editItself);
     QFETCH(QString, message);
-    const auto saved = EmployeeStore::Save_Employee(m_t->db(), employee(QStringLiteral("abc")), false, m_now);
+    const auto saved =
+        EmployeeStore::Save_Employee(m_t->db(), employee(QStringLiteral("abc")), false, m_now, true);
     EmployeeRecord r = employee(code);
     r.id = editItself ? saved.id : 0;
     QCOMPARE(EmployeeStore::Check_Employee(m_t->db(), r, editItself), message);
@@ -73,7 +74,7 @@ void EmployeeStoreTest::codeChecks() {
 
 void EmployeeStoreTest::renameIsCarriedIntoSalesAndPayments() {
     Database& db = m_t->db();
-    const auto saved = EmployeeStore::Save_Employee(db, employee(QStringLiteral("c1")), false, m_now);
+    const auto saved = EmployeeStore::Save_Employee(db, employee(QStringLiteral("c1")), false, m_now, true);
     db.exec(QStringLiteral(
         "INSERT INTO XIAO_SHOU_BIAO (ID, XIAO_SHOU_YUAN, SHOU_YIN_YUAN) VALUES (1, 'C1', 'x')"));
     db.exec(QStringLiteral(
@@ -81,7 +82,7 @@ void EmployeeStoreTest::renameIsCarriedIntoSalesAndPayments() {
     db.exec(QStringLiteral("INSERT INTO ZHI_FU_BIAO (ID, SHOU_YIN_YUAN) VALUES (1, 'c1')"));
     EmployeeRecord r = EmployeeStore::Load_Employee(db, saved.id);
     r.DAI_MA = QStringLiteral("c2");
-    const auto renamed = EmployeeStore::Save_Employee(db, r, true, m_now);
+    const auto renamed = EmployeeStore::Save_Employee(db, r, true, m_now, true);
     QCOMPARE(renamed.oldCode, QStringLiteral("c1"));
     QCOMPARE(renamed.newCode, QStringLiteral("c2"));
     QCOMPARE(column(QStringLiteral("SELECT XIAO_SHOU_YUAN FROM XIAO_SHOU_BIAO WHERE ID=1")).toString(),
@@ -96,7 +97,7 @@ void EmployeeStoreTest::renameIsCarriedIntoSalesAndPayments() {
 
 void EmployeeStoreTest::failedSaveLeavesEveryTable() {
     Database& db = m_t->db();
-    const auto saved = EmployeeStore::Save_Employee(db, employee(QStringLiteral("c1")), false, m_now);
+    const auto saved = EmployeeStore::Save_Employee(db, employee(QStringLiteral("c1")), false, m_now, true);
     db.exec(QStringLiteral(
         "INSERT INTO XIAO_SHOU_BIAO (ID, XIAO_SHOU_YUAN, SHOU_YIN_YUAN) VALUES (1, 'c1', 'c1')"));
     db.exec(QStringLiteral("INSERT INTO ZHI_FU_BIAO (ID, SHOU_YIN_YUAN) VALUES (1, 'c1')"));
@@ -107,7 +108,7 @@ void EmployeeStoreTest::failedSaveLeavesEveryTable() {
                        "EXCEPTION E_REFUSED; END"));
     EmployeeRecord r = EmployeeStore::Load_Employee(db, saved.id);
     r.DAI_MA = QStringLiteral("c2");
-    QVERIFY_THROWS_EXCEPTION(DbError, EmployeeStore::Save_Employee(db, r, true, m_now));
+    QVERIFY_THROWS_EXCEPTION(DbError, EmployeeStore::Save_Employee(db, r, true, m_now, true));
     QCOMPARE(column(QStringLiteral("SELECT XIAO_SHOU_YUAN FROM XIAO_SHOU_BIAO WHERE ID=1")).toString(),
              u"c1"_s);
     QCOMPARE(column(QStringLiteral("SELECT SHOU_YIN_YUAN FROM XIAO_SHOU_BIAO WHERE ID=1")).toString(),
@@ -121,7 +122,7 @@ void EmployeeStoreTest::rightsWrittenAsChecked() {
     EmployeeRecord r = employee(QStringLiteral("c1"));
     r.rights.insert(QStringLiteral("Q_XIU_GAI_JIA_GE"), false);
     r.rights.insert(QStringLiteral("Q_DIAN_PU_RI_JI"), false);
-    const auto saved = EmployeeStore::Save_Employee(m_t->db(), r, false, m_now);
+    const auto saved = EmployeeStore::Save_Employee(m_t->db(), r, false, m_now, true);
     QSqlQuery q = m_t->db().exec(QStringLiteral("SELECT * FROM YUAN_GONG_BIAO WHERE ID=?"), {saved.id});
     QVERIFY(q.next());
     for (const EmployeeRight& right : Employee_Rights()) {
@@ -142,7 +143,7 @@ void EmployeeStoreTest::administratorKeepsCodeAndRights() {
     r.DAI_MA = QStringLiteral("boss");
     r.XING_MING = QStringLiteral("店长");
     r.rights.insert(QStringLiteral("Q_XI_TONG_SHE_ZHI"), false);
-    EmployeeStore::Save_Employee(db, r, true, m_now);
+    EmployeeStore::Save_Employee(db, r, true, m_now, true);
     QSqlQuery q = db.exec(QStringLiteral("SELECT DAI_MA, XING_MING, Q_XIU_GAI_JIA_GE, Q_XI_TONG_SHE_ZHI FROM "
                                          "YUAN_GONG_BIAO WHERE ID=?"),
                           {m_adminId});
@@ -158,11 +159,11 @@ void EmployeeStoreTest::firstAccountGetsEveryRight() {
     db.exec(QStringLiteral("DELETE FROM YUAN_GONG_BIAO"));
     EmployeeRecord r = employee(QStringLiteral("first"));
     r.rights.insert(QStringLiteral("Q_XIAO_SHOU_KAI_DAN"), false);
-    const auto saved = EmployeeStore::Save_Employee(db, r, false, m_now);
+    const auto saved = EmployeeStore::Save_Employee(db, r, false, m_now, true);
     QVERIFY(column(QStringLiteral("SELECT Q_XIAO_SHOU_KAI_DAN FROM YUAN_GONG_BIAO WHERE ID=%1").arg(saved.id))
                 .isNull());
     r.DAI_MA = u"second"_s;
-    const auto second = EmployeeStore::Save_Employee(db, r, false, m_now);
+    const auto second = EmployeeStore::Save_Employee(db, r, false, m_now, true);
     QCOMPARE(
         column(QStringLiteral("SELECT Q_XIAO_SHOU_KAI_DAN FROM YUAN_GONG_BIAO WHERE ID=%1").arg(second.id))
             .toInt(),
@@ -171,11 +172,11 @@ void EmployeeStoreTest::firstAccountGetsEveryRight() {
 
 void EmployeeStoreTest::blankRateKeepsStoredRate() {
     Database& db = m_t->db();
-    const auto saved = EmployeeStore::Save_Employee(db, employee(QStringLiteral("c1")), false, m_now);
+    const auto saved = EmployeeStore::Save_Employee(db, employee(QStringLiteral("c1")), false, m_now, true);
     EmployeeRecord r = EmployeeStore::Load_Employee(db, saved.id);
     r.YONG_JIN_LV.reset();
     r.ZHE_KOU_LV = Money::parseOrZero(u"12");
-    EmployeeStore::Save_Employee(db, r, true, m_now);
+    EmployeeStore::Save_Employee(db, r, true, m_now, true);
     const EmployeeRecord back = EmployeeStore::Load_Employee(db, saved.id);
     QCOMPARE(*back.YONG_JIN_LV, Money::parseOrZero(u"2.5"));
     QCOMPARE(*back.ZHE_KOU_LV, Money::parseOrZero(u"12"));
@@ -190,7 +191,7 @@ void EmployeeStoreTest::birthdayAndReferenceLists() {
     r.birthDay = QStringLiteral("09");
     r.XING_BIE = QStringLiteral(" 女 ");
     r.ZHI_WU = QStringLiteral("收银员");
-    const auto saved = EmployeeStore::Save_Employee(db, r, false, m_now);
+    const auto saved = EmployeeStore::Save_Employee(db, r, false, m_now, true);
     QCOMPARE(
         column(QStringLiteral("SELECT SHENG_RI FROM YUAN_GONG_BIAO WHERE ID=%1").arg(saved.id)).toString(),
         QStringLiteral("03-09"));
@@ -204,7 +205,7 @@ void EmployeeStoreTest::birthdayAndReferenceLists() {
     QCOMPARE(edit.birthMonth, QStringLiteral("03"));
     edit.birthMonth.clear();
     edit.ZHI_WU.clear();
-    EmployeeStore::Save_Employee(db, edit, true, m_now);
+    EmployeeStore::Save_Employee(db, edit, true, m_now, true);
     QCOMPARE(
         column(QStringLiteral("SELECT SHENG_RI FROM YUAN_GONG_BIAO WHERE ID=%1").arg(saved.id)).toString(),
         QStringLiteral("03-09"));
@@ -217,7 +218,7 @@ void EmployeeStoreTest::administratorIsNotDeleted() {
     Database& db = m_t->db();
     QCOMPARE(EmployeeStore::Delete_Employee(db, m_adminId), EmployeeStore::Admin_Not_Deletable);
     QCOMPARE(EmployeeStore::Employee_Count(db), 1);
-    const auto saved = EmployeeStore::Save_Employee(db, employee(QStringLiteral("c1")), false, m_now);
+    const auto saved = EmployeeStore::Save_Employee(db, employee(QStringLiteral("c1")), false, m_now, true);
     QCOMPARE(EmployeeStore::Delete_Employee(db, saved.id), QString());
     QCOMPARE(EmployeeStore::Employee_Count(db), 1);
 }

@@ -1,5 +1,6 @@
 #include "core/base/CsvExchange.h"
 #include "core/employees/EmployeeEditorPage.h"
+#include "core/employees/EmployeeStore.h"
 #include "core/employees/EmployeeWindows.h"
 #include "core/employees/Tform_employees.h"
 #include "core/lists/ListCommands.h"
@@ -39,6 +40,9 @@ private slots:
     void duplicateCodeIsRefused();
     void administratorIsLocked();
     void adminCannotBeShadowed();
+    void administratorPlace_data();
+    void administratorPlace();
+    void administratorPasswordHidden();
     void editorKeysAndLengths();
     void editorKeysMoveOnce_data();
     void editorKeysMoveOnce();
@@ -240,6 +244,155 @@ void EmployeesWindowTest::adminCannotBeShadowed() {
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 2);
     Session session{QStringLiteral("admin"), {}};
     QVERIFY(Rights(db, session, m_f->prompts).Has_Right(QStringLiteral("Q_YUAN_GONG_GUAN_LI")));
+}
+
+// The ways to the administrator's place, tried by an employee manager and by the administrator:
+// only the administrator changes the administrator's row, never its code, state or rights, and
+// no other row takes the administrator's code in any form (letter case, blanks, full-width),
+// also after the administrator's code was changed in an older database.
+void EmployeesWindowTest::administratorPlace_data() {
+    QTest::addColumn<bool>("renamed");    // an older database gave the administrator another code
+    QTest::addColumn<QString>("user");    // admin (the administrator) or mgr (employee manager)
+    QTest::addColumn<QString>("way");     // editor, add, grid, import
+    QTest::addColumn<QString>("target");  // the row worked on: admin (the administrator) or mgr
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    const QString own = EmployeeStore::Admin_Own_Row;
+    const QString locked = EmployeeStore::Admin_Locked;
+    const QString taken = EmployeeStore::Duplicate_Code;
+    const QString a = u"admin"_s;
+    const QString m = u"mgr"_s;
+    const QString code = u"DAI_MA"_s;
+    QTest::newRow("editor: manager opens the administrator") << false << m << "editor" << a << "MI_MA"
+                                                             << "x1" << own;
+    QTest::newRow("editor: administrator's own password") << false << a << "editor" << a << "MI_MA"
+                                                          << "x1" << QString();
+    QTest::newRow("add: ADMIN") << false << m << "add" << m << code << "ADMIN" << taken;
+    QTest::newRow("add: with blanks") << false << m << "add" << m << code << " ad min " << taken;
+    QTest::newRow("add: full-width") << false << m << "add" << m << code << u"ａｄｍｉｎ"_s << taken;
+    QTest::newRow("add: full-width blank")
+        << false << m << "add" << m << code << u"Ａｄ\u3000ｍｉｎ"_s << taken;
+    QTest::newRow("add: by the administrator too") << false << a << "add" << m << code << "Admin" << taken;
+    QTest::newRow("add: after the administrator was renamed")
+        << true << m << "add" << m << code << "admin" << taken;
+    QTest::newRow("grid: manager renames the administrator")
+        << false << m << "grid" << a << code << "old" << own;
+    QTest::newRow("grid: manager sets its password") << false << m << "grid" << a << "MI_MA"
+                                                     << "x1" << own;
+    QTest::newRow("grid: manager switches it off") << false << m << "grid" << a << "ZHUANG_TAI"
+                                                   << "0" << own;
+    QTest::newRow("grid: administrator renames himself")
+        << false << a << "grid" << a << code << "old" << locked;
+    QTest::newRow("grid: administrator switches himself off") << false << a << "grid" << a << "ZHUANG_TAI"
+                                                              << "0" << locked;
+    QTest::newRow("grid: administrator takes a right away")
+        << false << a << "grid" << a << "Q_YUAN_GONG_GUAN_LI"
+        << "0" << locked;
+    QTest::newRow("grid: administrator's own password") << false << a << "grid" << a << "MI_MA"
+                                                        << "x1" << QString();
+    QTest::newRow("grid: manager becomes ADMIN ") << false << m << "grid" << m << code << "ADMIN " << taken;
+    QTest::newRow("grid: manager becomes full-width admin")
+        << false << m << "grid" << m << code << u"ａｄｍｉｎ"_s << taken;
+    QTest::newRow("grid: manager becomes admin after the rename")
+        << true << m << "grid" << m << code << "admin" << taken;
+    QTest::newRow("import: admin") << false << m << "import" << m << code << "admin" << taken;
+    QTest::newRow("import: full-width") << false << m << "import" << m << code << u"ａｄｍｉｎ"_s << taken;
+    QTest::newRow("import: after the rename") << true << m << "import" << m << code << "ADMIN" << taken;
+}
+
+void EmployeesWindowTest::administratorPlace() {
+    QFETCH(bool, renamed);
+    QFETCH(QString, user);
+    QFETCH(QString, way);
+    QFETCH(QString, target);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    Database& db = m_f->context.db();
+    const qint64 adminId = EmployeeStore::Lowest_Employee_Id(db);
+    const QString adminCode = renamed ? u"boss"_s : u"admin"_s;
+    db.exec(u"UPDATE YUAN_GONG_BIAO SET DAI_MA=? WHERE ID=?"_s, {adminCode, adminId});
+    db.exec(
+        u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, MI_MA, ZHUANG_TAI, Q_YUAN_GONG_GUAN_LI) VALUES "
+        "(40, 'mgr', '1', 1, 1)"_s);
+    m_f->context.session().Current_User_Code = user == u"admin" ? adminCode : user;
+    const QString sql =
+        u"SELECT DAI_MA, MI_MA, ZHUANG_TAI, Q_YUAN_GONG_GUAN_LI FROM YUAN_GONG_BIAO WHERE ID=?"_s;
+    const QList<QVariantList> before = db.rows(sql, {adminId});
+    QVERIFY(open());
+    TableQuery& list = m_window->list();
+    const QString row = target == u"admin" ? adminCode : target;
+    if (way == u"editor") {
+        selectCode(row);
+        click(u"SpeedButton_Edit"_s);
+        if (message.isEmpty()) {
+            child<QLineEdit>(u"Edit_MI_MA"_s)->setText(value);
+            click(u"BitBtn_Save"_s);
+        }
+    } else if (way == u"add") {
+        click(u"SpeedButton_Add"_s);
+        child<QLineEdit>(u"Edit_DAI_MA"_s)->setText(value);
+        click(u"BitBtn_Save"_s);
+    } else if (way == u"grid") {
+        selectCode(row);
+        m_window->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
+        const QModelIndex cell = list.index(list.currentRow(), list.fieldIndex(column));
+        QCOMPARE(list.setData(cell, value, Qt::EditRole), message.isEmpty());
+    } else {
+        // A file of one employee, as exported, with the code changed.
+        const QString file = m_f->t.folder() + u"/employees.csv"_s;
+        list.setExactFilter(u"DAI_MA"_s, row);
+        QCOMPARE(list.rowCount(), 1);
+        QVERIFY(Save_Dataset_CSV(list, file, 1, true).isEmpty());
+        list.clearFilter();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString text = LegacyCodec().decode(f.readAll());
+        f.close();
+        QVERIFY(text.contains(u"\tmgr,"_s));
+        text.replace(u"\tmgr,"_s, u"\t"_s + value + u","_s);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        f.close();
+        const CsvLoadResult result = ListCommands::Load_Table_CSV(db, list, file, u"YUAN_GONG_BIAO"_s);
+        QVERIFY2(result.message.contains(message), qPrintable(result.message));
+        QCOMPARE(result.rowsAdded, 0);
+    }
+    if (way != u"import")
+        QCOMPARE(m_f->prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    const QList<QVariantList> after = db.rows(sql, {adminId});
+    if (message.isEmpty()) {
+        QCOMPARE(after.first().at(1).toString(), value);
+        QCOMPARE(after.first().at(0), before.first().at(0));
+        QCOMPARE(after.first().at(2).toInt(), 1);
+    } else {
+        QCOMPARE(after, before);
+    }
+    // No other employee reads as the administrator.
+    int alike = 0;
+    for (const QVariant& stored : db.column(u"SELECT DAI_MA FROM YUAN_GONG_BIAO"_s))
+        alike += EmployeeStore::Folded_Code(stored.toString()) == u"admin" ? 1 : 0;
+    QCOMPARE(alike, renamed ? 0 : 1);
+}
+
+// The list shows the administrator's password to the administrator only.
+void EmployeesWindowTest::administratorPasswordHidden() {
+    Database& db = m_f->context.db();
+    db.exec(
+        u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, MI_MA, ZHUANG_TAI, Q_YUAN_GONG_GUAN_LI) VALUES "
+        "(40, 'mgr', 'm1', 1, 1)"_s);
+    for (const QString& user : {u"mgr"_s, u"admin"_s}) {
+        m_f->context.session().Current_User_Code = user;
+        QVERIFY(open());
+        TableQuery& list = m_window->list();
+        const int password = list.fieldIndex(u"MI_MA"_s);
+        selectCode(u"admin"_s);
+        QCOMPARE(list.currentValue(u"MI_MA"_s).toString(), user == u"admin" ? u"946"_s : u"******"_s);
+        selectCode(u"mgr"_s);
+        QCOMPARE(list.value(list.currentRow(), password).toString(), u"m1"_s);
+        delete m_window;
+    }
 }
 
 // Enter moves on from every input, combo boxes included; Delete works in the rate inputs;

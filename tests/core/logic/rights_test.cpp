@@ -14,6 +14,7 @@ private slots:
     void administrator();
     void adminPassword_data();
     void adminPassword();
+    void adminPasswordIsTheAdministrators();
     void lookups();
 };
 
@@ -119,6 +120,23 @@ void RightsTest::adminPassword() {
     // The password is typed into a masked input.
     QCOMPARE(prompts.inputsMasked, QList<bool>{true});
     QCOMPARE(prompts.messages, messages);
+}
+
+// An older database whose administrator was given another code, and another row took the code
+// "admin": the password asked is the administrator's, and the other "admin" skips nothing.
+void RightsTest::adminPasswordIsTheAdministrators() {
+    TestDb t;
+    Database& db = t.db();
+    db.exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET DAI_MA='boss', MI_MA='b1'"));
+    db.exec(QStringLiteral("INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, MI_MA) VALUES (500, 'admin', 'x')"));
+    Session session{QStringLiteral("admin"), {}};
+    ScriptedPrompts prompts;
+    Rights rights(db, session, prompts);
+    QVERIFY(!rights.isAdminCode());
+    prompts.inputAnswers << QStringLiteral("x") << QStringLiteral("b1");
+    QVERIFY(!rights.Confirm_Admin_Password());
+    QCOMPARE(prompts.messages, QStringList{Rights::Wrong_Admin_Password});
+    QVERIFY(rights.Confirm_Admin_Password());
 }
 
 void RightsTest::lookups() {

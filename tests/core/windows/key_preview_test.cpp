@@ -1,10 +1,12 @@
 #include "core/windows/KeyPreview.h"
+#include "support/ModalStep.h"
 #include "support/WindowKeys.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -25,12 +27,22 @@ public:
                 dialog.exec();
                 return true;
             }
+            if (key == questionKey) {
+                // A question whose default answer is Yes, as Enter would give it.
+                QMessageBox question(QMessageBox::Question, QStringLiteral("确认"),
+                                     QStringLiteral("删除记录 ？"), QMessageBox::Yes | QMessageBox::No, this);
+                question.setDefaultButton(QMessageBox::Yes);
+                answers << question.exec();
+                return true;
+            }
             return key == Qt::Key_F6;
         });
     }
     QLineEdit* box;
     KeyPreview preview;
     QList<int> keys;
+    int questionKey = Qt::Key_F9;
+    QList<int> answers;
 };
 
 }  // namespace
@@ -80,6 +92,28 @@ private slots:
         w.show();
         Hold_Key(w.box, Qt::Key_F4, 3);
         QCOMPARE(w.keys, QList<int>(4, Qt::Key_F4));
+    }
+    // A held key repeats only where it went down: the question its press opened gets none of
+    // its repeats (Enter and Space would answer it) and waits for a key of its own.
+    void heldKeyNeverAnswersWhatItOpened_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Y") << int(Qt::Key_Y);
+    }
+    void heldKeyNeverAnswersWhatItOpened() {
+        QFETCH(int, key);
+        Previewed w;
+        w.questionKey = key;
+        w.show();
+        const auto ran = Run_On_Modal<QMessageBox>([](QMessageBox* question) {
+            QTRY_COMPARE(Keys_Held(), 0);
+            QVERIFY(question->isVisible());
+            Press_Key(question->focusWidget() ? question->focusWidget() : question, Qt::Key_Escape);
+        });
+        Hold_Key(w.box, Qt::Key(key), 5);
+        QVERIFY(*ran);
+        QCOMPARE(w.answers, QList<int>{QMessageBox::No});
+        QCOMPARE(w.keys, QList<int>{key});
     }
 };
 

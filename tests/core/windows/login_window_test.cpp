@@ -49,6 +49,10 @@ void LoginWindowTest::password_data() {
                                   << ""
                                   << QStringList{
                                          QStringLiteral("员工编号不存在，请重新选择(默认员工：admin)。")};
+    // Longer than the code column: not found, as any other code the shop does not have.
+    QTest::newRow("code longer than its column")
+        << QString(300, u'a') << "946"
+        << "" << QStringList{QStringLiteral("员工编号不存在，请重新选择(默认员工：admin)。")};
 }
 
 void LoginWindowTest::password() {

@@ -89,7 +89,8 @@ void MainWindowKeysTest::everyKeyActsOnce_data() {
                                   << 0;
     QTest::newRow("F2 sales window at start")
         << int(Qt::Key_F2) << QStringList{u"开机自启零售开单设置成功。"_qs} << 0 << 0 << 0;
-    QTest::newRow("F10 drawer") << int(Qt::Key_F10) << QStringList() << 1 << 0 << 0;
+    // The drawer opens without a sale only with the password, as from the menu.
+    QTest::newRow("F10 drawer") << int(Qt::Key_F10) << QStringList{u"form_lock_system"_qs} << 1 << 0 << 0;
     QTest::newRow("F11 login") << int(Qt::Key_F11) << QStringList{u"form_login"_qs} << 0 << 0 << 0;
     QTest::newRow("F12 lock") << int(Qt::Key_F12) << QStringList{u"form_lock_system"_qs} << 0 << 0 << 0;
     QTest::newRow("PageUp last receipt") << int(Qt::Key_PageUp) << QStringList() << 0 << 1 << 0;

@@ -245,11 +245,13 @@ void OrdersWindowTest::entryMessages() {
     ScriptedPrompts& p = m_m->prompts();
     enter(u"  "_s);
     enter(u"nothing"_s);
-    enter(u"@-5"_s);   // disabled: nothing, no message
-    enter(u"@-1a"_s);  // no id: looked up as a barcode
+    enter(u"@-5"_s);            // disabled: nothing, no message
+    enter(u"@-1a"_s);           // no id: looked up as a barcode
+    enter(QString(300, u'6'));  // longer than the barcode column: a long QR code
     // With the item catalogue built in, an unknown item is offered to be added (answered No).
     QCOMPARE(p.messages, QStringList{u"请输入商品条码。"_s});
-    QCOMPARE(p.questions, (QStringList{u"找不到此商品，是否添加 ？"_s, u"找不到此商品，是否添加 ？"_s}));
+    const QString unknown = u"找不到此商品，是否添加 ？"_s;
+    QCOMPARE(p.questions, (QStringList{unknown, unknown, unknown}));
     p.questions.clear();
     p.inputAnswers = {std::nullopt};
     enter(u"6901"_s);  // the quantity cancelled

@@ -299,7 +299,9 @@ void StockTakingWindowTest::scanMergeAndMessages() {
     enter(u"  "_s);
     enter(u"@-x"_s);
     enter(u"6905"_s);
-    QCOMPARE(p.messages, (QStringList{u"请输入商品条码。"_s, u"找不到此商品。"_s, u"找不到此商品。"_s}));
+    enter(QString(300, u'6'));  // longer than the barcode column: a long QR code
+    QCOMPARE(p.messages, (QStringList{u"请输入商品条码。"_s, u"找不到此商品。"_s, u"找不到此商品。"_s,
+                                      u"找不到此商品。"_s}));
     QVERIFY(entry()->Edit_Enter->text().isEmpty());
     // Totals and the status line.
     QCOMPARE(entry()->Edit_PAN_DIAN_SHU_LIANG->text(), u"5.00"_s);

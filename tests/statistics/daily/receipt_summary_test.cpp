@@ -219,7 +219,7 @@ void ReceiptSummaryTest::keptThroughEveryChange() {
         addLine(db, 901, 160, {{u"SHOU_YIN_YUAN"_s, u"c1"_s}});
         EmployeeRecord record = EmployeeStore::Load_Employee(db, cashier);
         record.DAI_MA = u"C9"_s;
-        EmployeeStore::Save_Employee(db, record, true, QDateTime::currentDateTime());
+        EmployeeStore::Save_Employee(db, record, true, QDateTime::currentDateTime(), true);
         QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE SHOU_YIN_YUAN='C9'"_s).toInt(), 13);
     } else if (change == u"card changed") {
         QVERIFY(MemberCards::Change_Card(db, u"M001"_s, u"M009"_s).id > 0);

@@ -120,6 +120,7 @@ void HistoryWindowsTest::itemHistoryOfOneItem() {
     line(3, u"690001"_s, u"500ml"_s, 5, 17.5, at(first, 11));              // another size
     line(4, u"690002"_s, QVariant(), 1, 3, at(first, 12));                 // another item
     line(5, u"690001"_s, QVariant(), 4, 14, at(first.addMonths(-1), 12));  // last month
+    line(6, QString(255, u'6'), QVariant(), 1, 3, at(first, 13));          // the start of a long scan
 
     Openers(m_f->context).Open_Item_Records(u"690001"_s, u""_s, u"瓶"_s);
     m_window = window(u"form_item_records"_s);
@@ -158,6 +159,11 @@ void HistoryWindowsTest::itemHistoryOfOneItem() {
     press(u"Edit_Barcode"_s, Qt::Key_F1);
     QCOMPARE(list.rowCount(), 0);
     QCOMPARE(text(u"Edit_Sales_Amount"_s), u"0.00"_s);
+    QCOMPARE(status(0), ProductTexts::Hint_Caption);
+    // A scan longer than the barcode column finds nothing, not the item its start names.
+    barcode->setText(QString(300, u'6'));
+    press(u"Edit_Barcode"_s, Qt::Key_F1);
+    QCOMPARE(list.rowCount(), 0);
     QCOMPARE(status(0), ProductTexts::Hint_Caption);
 
     press(u"Edit_Barcode"_s, Qt::Key_Escape);

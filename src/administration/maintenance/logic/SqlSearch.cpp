@@ -1,14 +1,13 @@
 #include "administration/maintenance/logic/SqlSearch.h"
 
+#include "administration/maintenance/logic/SqlReadCheck.h"
 #include "core/base/Money.h"
 #include "core/db/Database.h"
+#include "core/db/IscApi.h"
 #include "core/lists/TableQuery.h"
-#include "core/maintenance/FirebirdStatus.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
-#include <QSqlDriver>
 #include <QTime>
 
 #include <cstring>
@@ -17,85 +16,12 @@
 
 namespace {
 
-[[noreturn]] void fail(const ISC_STATUS* status) {
-    throw DbError(Firebird_Status_Text(status));
-}
-
-// The attachment of the connection, shared with Qt's driver, so the statement sees the same
-// database however it was opened (embedded or through a server).
-isc_db_handle attachmentOf(const Database& db) {
-    const QVariant h = db.handle().driver()->handle();
-    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
-        throw DbError(QStringLiteral("数据库没有连接。"));
-    isc_db_handle handle = 0;
-    std::memcpy(&handle, h.constData(), sizeof handle);
-    if (!handle)
-        throw DbError(QStringLiteral("数据库没有连接。"));
-    return handle;
-}
-
-// A read-only, read-committed transaction that is always rolled back.
-class ReadOnlyTransaction {
-public:
-    explicit ReadOnlyTransaction(isc_db_handle* db) {
-        static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                   isc_tpb_rec_version, isc_tpb_nowait};
-        ISC_STATUS_ARRAY status{};
-        if (isc_start_transaction(status, &m_handle, 1, db, short(sizeof tpb), tpb))
-            fail(status);
-    }
-    ~ReadOnlyTransaction() {
-        ISC_STATUS_ARRAY status{};
-        if (m_handle)
-            isc_rollback_transaction(status, &m_handle);
-    }
-    ReadOnlyTransaction(const ReadOnlyTransaction&) = delete;
-    ReadOnlyTransaction& operator=(const ReadOnlyTransaction&) = delete;
-    isc_tr_handle* handle() { return &m_handle; }
-
-private:
-    isc_tr_handle m_handle = 0;
-};
-
-class Statement {
-public:
-    explicit Statement(isc_db_handle* db) {
-        ISC_STATUS_ARRAY status{};
-        if (isc_dsql_allocate_statement(status, db, &m_handle))
-            fail(status);
-    }
-    ~Statement() {
-        ISC_STATUS_ARRAY status{};
-        if (m_handle)
-            isc_dsql_free_statement(status, &m_handle, DSQL_drop);
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    isc_stmt_handle* handle() { return &m_handle; }
-
-private:
-    isc_stmt_handle m_handle = 0;
-};
-
-struct SqldaDeleter {
-    void operator()(XSQLDA* p) const { std::free(p); }
-};
-using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
-
-Sqlda makeSqlda(int columns) {
-    const int n = std::max(columns, 1);
-    Sqlda d(static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n))));
-    d->version = SQLDA_VERSION1;
-    d->sqln = short(n);
-    return d;
-}
-
 int statementType(isc_stmt_handle* stmt) {
     const char item = isc_info_sql_stmt_type;
     char buffer[16] = {};
     ISC_STATUS_ARRAY status{};
     if (isc_dsql_sql_info(status, stmt, 1, &item, sizeof buffer, buffer))
-        fail(status);
+        Throw_Firebird_Status(status);
     if (buffer[0] != isc_info_sql_stmt_type)
         return 0;
     const short length = short(isc_vax_integer(buffer + 1, 2));
@@ -151,7 +77,7 @@ QByteArray readBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id) {
     ISC_STATUS_ARRAY status{};
     isc_blob_handle blob = 0;
     if (isc_open_blob2(status, db, tr, &blob, &id, 0, nullptr))
-        fail(status);
+        Throw_Firebird_Status(status);
     QByteArray bytes;
     char segment[8192];
     for (;;) {
@@ -165,7 +91,7 @@ QByteArray readBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id) {
             break;
         ISC_STATUS_ARRAY ignored{};
         isc_close_blob(ignored, &blob);
-        fail(status);
+        Throw_Firebird_Status(status);
     }
     isc_close_blob(status, &blob);
     return bytes;
@@ -257,43 +183,6 @@ QVariant valueOf(const XSQLVAR& v, FieldKind kind, isc_db_handle* db, isc_tr_han
     }
 }
 
-// Text, comments and quoted names replaced by blanks, so that only the statement's own words
-// are looked at.
-QString wordsOnly(const QString& sql) {
-    QString out;
-    out.reserve(sql.size());
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        const QChar next = i + 1 < sql.size() ? sql.at(i + 1) : QChar();
-        if (c == u'-' && next == u'-') {
-            while (i < sql.size() && sql.at(i) != u'\n')
-                ++i;
-            out += u' ';
-        } else if (c == u'/' && next == u'*') {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? sql.size() : end + 1;
-            out += u' ';
-        } else if (c == u'\'' || c == u'"') {
-            // A doubled quote inside stays inside.
-            ++i;
-            while (i < sql.size()) {
-                if (sql.at(i) == c) {
-                    if (i + 1 < sql.size() && sql.at(i + 1) == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            out += u' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 namespace SqlSearch {
@@ -305,30 +194,25 @@ QString Statement_Text(const QString& typed) {
     return s;
 }
 
-bool Reads_Only(const QString& statement) {
-    static const QRegularExpression start(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression generator(QStringLiteral("\\bGEN_ID\\b|\\bNEXT\\s+VALUE\\s+FOR\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    const QString words = wordsOnly(statement);
-    return start.match(words).hasMatch() && !generator.match(words).hasMatch() && !words.contains(u';');
+bool Reads_Only(const QString& statement, const QSet<QString>& names) {
+    return SqlReadCheck::Reads_Only(statement, names);
 }
 
-Result Run(Database& db, const QString& statement, int rowLimit) {
-    isc_db_handle attachment = attachmentOf(db);
-    ReadOnlyTransaction tr(&attachment);
-    Statement stmt(&attachment);
+Result Run(Database& db, const QString& statement, int rowLimit, const std::atomic_bool* stop) {
+    isc_db_handle attachment = Attachment_Of(db);
+    IscReadTransaction tr(&attachment);
+    IscStatement stmt(&attachment);
     const QByteArray sql = statement.toUtf8();
     ISC_STATUS_ARRAY status{};
-    Sqlda out = makeSqlda(1);
+    Sqlda out = Make_Sqlda(1);
     if (isc_dsql_prepare(status, tr.handle(), stmt.handle(), 0, sql.constData(), SQL_DIALECT_V6, out.get()))
-        fail(status);
+        Throw_Firebird_Status(status);
     if (statementType(stmt.handle()) != isc_info_sql_stmt_select)
         throw DbError(Statement_Error);
     if (out->sqld > out->sqln) {
-        out = makeSqlda(out->sqld);
+        out = Make_Sqlda(out->sqld);
         if (isc_dsql_describe(status, stmt.handle(), SQLDA_VERSION1, out.get()))
-            fail(status);
+            Throw_Firebird_Status(status);
     }
 
     Result result;
@@ -347,13 +231,15 @@ Result Run(Database& db, const QString& statement, int rowLimit) {
         result.fields << def;
     }
     if (isc_dsql_execute(status, tr.handle(), stmt.handle(), SQLDA_VERSION1, nullptr))
-        fail(status);
+        Throw_Firebird_Status(status);
     for (;;) {
+        if (stop && *stop)
+            throw DbError(Cancelled_Text);
         const ISC_STATUS r = isc_dsql_fetch(status, stmt.handle(), SQLDA_VERSION1, out.get());
         if (r == 100)
             break;
         if (r != 0)
-            fail(status);
+            Throw_Firebird_Status(status);
         if (result.rows.size() >= rowLimit) {
             result.truncated = true;
             break;
@@ -366,28 +252,42 @@ Result Run(Database& db, const QString& statement, int rowLimit) {
     return result;
 }
 
+std::optional<QString> Checked_Statement(const Database& db, const QString& typed) {
+    const QString statement = Statement_Text(typed);
+    if (!SqlReadCheck::Tokens(statement) || !Reads_Only(statement, SqlReadCheck::Forbidden_Names(db)))
+        return std::nullopt;
+    return statement;
+}
+
+void Show_Result(TableQuery& list, const QString& statement, Result result) {
+    list.close();
+    // The list shows these rows, also when it is opened again; the statement is not run again.
+    auto rows = std::make_shared<Result>(std::move(result));
+    list.setRowReader([rows](Database&, const QString&, const QVariantList&) {
+        return TableQuery::ReadRows{rows->fields, rows->rows};
+    });
+    list.setSql(statement);
+    list.open();
+}
+
 QString Run_Into(TableQuery& list, const QString& typed, bool* truncated) {
     list.close();
     if (truncated)
         *truncated = false;
-    const QString statement = Statement_Text(typed);
-    if (!Reads_Only(statement))
-        return Statement_Error;
-    // The list reads through the read-only run, also when it is opened again.
-    const auto more = std::make_shared<bool>(false);
-    list.setRowReader([more](Database& d, const QString& sql, const QVariantList&) {
-        Result r = Run(d, sql);
-        *more = r.truncated;
-        return TableQuery::ReadRows{std::move(r.fields), std::move(r.rows)};
-    });
-    list.setSql(statement);
+    Database& db = list.database();
+    std::optional<QString> statement;
+    Result result;
     try {
-        list.open();
+        statement = Checked_Statement(db, typed);
+        if (!statement)
+            return Statement_Error;
+        result = Run(db, *statement);
     } catch (const DbError&) {
         return Statement_Error;
     }
     if (truncated)
-        *truncated = *more;
+        *truncated = result.truncated;
+    Show_Result(list, *statement, std::move(result));
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "administration/maintenance/windows/Tform_sql_search.h"
 
 #include "administration/maintenance/logic/SqlSearch.h"
+#include "administration/maintenance/logic/SqlSearchRun.h"
 #include "core/app/AppContext.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,11 +71,16 @@ Tform_sql_search::Tform_sql_search(AppContext& context, QWidget* parent)
     connect(ZQuery1, &TableQuery::opened, this, &Tform_sql_search::ZQuery1AfterOpen);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { ZQuery1->setCurrentRow(current.row()); });
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &Tform_sql_search::showRunning);
     qApp->installEventFilter(this);
 }
 
 Tform_sql_search::~Tform_sql_search() {
     qApp->removeEventFilter(this);
+    // A statement still running is cancelled; its thread is waited for.
+    delete m_run;
 }
 
 void Tform_sql_search::buildControls() {
@@ -159,23 +166,65 @@ void Tform_sql_search::restoreHint() {
 }
 
 void Tform_sql_search::BitBtn_SearchClick() {
+    if (m_run)
+        return;
     if (Edit_SQL->text().trimmed().isEmpty()) {
         m_context.prompts().message(SqlSearch::Empty_Statement);
         Edit_SQL->setFocus();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = SqlSearch::Run_Into(*ZQuery1, Edit_SQL->text(), &m_truncated);
-    QApplication::restoreOverrideCursor();
-    if (!error.isEmpty()) {
+    ZQuery1->close();
+    std::optional<QString> statement;
+    try {
+        statement = SqlSearch::Checked_Statement(m_context.db(), Edit_SQL->text());
+    } catch (const DbError&) {
+    }
+    if (!statement) {
         restoreHint();
-        m_context.prompts().message(error);
+        m_context.prompts().message(SqlSearch::Statement_Error);
         return;
     }
-    if (m_truncated)
-        m_status1->setText(QStringLiteral("只显示了前%1条记录，其余的没有读取。").arg(SqlSearch::Row_Limit));
-    else
-        restoreHint();
+    m_statement = *statement;
+    m_run = new SqlSearchRun(m_context.db(), m_statement, SqlSearch::Row_Limit, this);
+    connect(m_run, &SqlSearchRun::finished, this, [this](const SqlSearch::Result& result) {
+        m_truncated = result.truncated;
+        runEnded();
+        SqlSearch::Show_Result(*ZQuery1, m_statement, result);
+        if (m_truncated)
+            m_status1->setText(
+                QStringLiteral("只显示了前%1条记录，其余的没有读取。").arg(SqlSearch::Row_Limit));
+    });
+    connect(m_run, &SqlSearchRun::failed, this, [this] {
+        runEnded();
+        m_context.prompts().message(SqlSearch::Statement_Error);
+    });
+    connect(m_run, &SqlSearchRun::cancelled, this, [this] {
+        runEnded();
+        m_status1->setText(SqlSearch::Cancelled_Text);
+    });
+    m_elapsed.start();
+    m_clock->start();
+    DBGrid1->setCursor(Qt::BusyCursor);
+    showRunning();
+}
+
+void Tform_sql_search::showRunning() {
+    m_status0->setText(QStringLiteral("正在查询"));
+    m_status1->setText(QStringLiteral("正在查询，已用%1秒。按Esc取消查询。").arg(m_elapsed.elapsed() / 1000));
+}
+
+void Tform_sql_search::cancelRun() {
+    if (m_run)
+        m_run->cancel();
+}
+
+void Tform_sql_search::runEnded() {
+    m_clock->stop();
+    DBGrid1->unsetCursor();
+    if (m_run)
+        m_run->deleteLater();
+    m_run = nullptr;
+    restoreHint();
 }
 
 void Tform_sql_search::ZQuery1AfterOpen() {
@@ -234,14 +283,20 @@ void Tform_sql_search::sortBy(const QString& field) {
         ZQuery1->setSortField(field, true);
 }
 
+// Closing the window ends a statement still running.
+void Tform_sql_search::closeEvent(QCloseEvent* event) {
+    cancelRun();
+    QWidget::closeEvent(event);
+}
+
 void Tform_sql_search::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     restoreHint();
     Edit_SQL->setFocus();
 }
 
-// The window sees keys first: F1 runs the statement, Esc closes the window, and Enter in the
-// statement box runs it when it holds a statement.
+// The window sees keys first: F1 runs the statement, Esc cancels a running statement or
+// else closes the window, and Enter in the statement box runs it when it holds a statement.
 bool Tform_sql_search::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget())
         return false;
@@ -254,7 +309,10 @@ bool Tform_sql_search::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key == Qt::Key_Escape) {
-        close();
+        if (m_run)
+            cancelRun();
+        else
+            close();
         return true;
     }
     if (w == Edit_SQL && (key == Qt::Key_Return || key == Qt::Key_Enter)) {

@@ -34,7 +34,7 @@ ListPicker::ListPicker(AppContext& context, const Setup& setup, PagedRows* list)
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     Edit_Search_Text = new QLineEdit(this);
     Edit_Search_Text->setObjectName(QStringLiteral("Edit_Search_Text"));
-    Edit_Search_Text->setMaxLength(255);
+    // Not cut to a column's length: a text longer than the columns searched finds nothing.
     BitBtn_Search = button("BitBtn_Search", QStringLiteral("查找(Enter)"));
     BitBtn_Show_All = button("BitBtn_Show_All", QStringLiteral("显示所有(F12)"));
     BitBtn_Close = button("BitBtn_Close", QStringLiteral("关闭(Esc)"));

@@ -16,7 +16,7 @@ Tform_select_member_card::Tform_select_member_card(AppContext& context)
     prompt->setObjectName(QStringLiteral("Label1"));
     Edit_Card_Id = new QLineEdit(this);
     Edit_Card_Id->setObjectName(QStringLiteral("Edit_Card_Id"));
-    Edit_Card_Id->setMaxLength(255);
+    // Not cut to the column's length: a longer card text finds no member.
     std::tie(BitBtn_OK, BitBtn_Cancel) = InputHelpers::Make_Ok_Cancel_Buttons(this);
     BitBtn_OK->setText(QStringLiteral("确定"));
     BitBtn_Cancel->setText(QStringLiteral("取消"));

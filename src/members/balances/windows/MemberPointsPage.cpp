@@ -63,8 +63,8 @@ void MemberPointsPage::build() {
     Label22->setObjectName(QStringLiteral("Label22"));
     Edit_Dui_Huan_Nei_Rong = new QLineEdit(box);
     Edit_Dui_Huan_Nei_Rong->setObjectName(QStringLiteral("Edit_Dui_Huan_Nei_Rong"));
-    for (QLineEdit* e : {Edit_Dui_Huan_Ka_Hao, Edit_Dui_Huan_Nei_Rong})
-        e->setMaxLength(255);
+    // The card is not cut to its column's length: a longer card text finds no member.
+    Edit_Dui_Huan_Nei_Rong->setMaxLength(255);
     Label24 = new QLabel(QStringLiteral("兑换日期："), box);
     Label24->setObjectName(QStringLiteral("Label24"));
     DateEdit1 = new QDateEdit(QDate::currentDate(), box);

@@ -61,7 +61,7 @@ void MemberRechargePage::build() {
     GroupBox_HUI_YUAN_XIN_XI->setObjectName(QStringLiteral("GroupBox_HUI_YUAN_XIN_XI"));
     Edit_Chong_Zhi_Ka_Hao = input(GroupBox_HUI_YUAN_XIN_XI, "Edit_Chong_Zhi_Ka_Hao",
                                   QStringLiteral("在此输入要充值的会员卡号。按Tab或Enter转到下一个输入框。"));
-    Edit_Chong_Zhi_Ka_Hao->setMaxLength(255);
+    // Not cut to the column's length: a longer card text finds no member.
     LabelInformation = new QLabel(GroupBox_HUI_YUAN_XIN_XI);
     LabelInformation->setObjectName(QStringLiteral("LabelInformation"));
     LabelInformation->setMinimumHeight(24);

@@ -80,7 +80,7 @@ DateStrip Make_Date_Strip(QWidget* window, const QString& panelName) {
     DatePresetInputs::Connect(s.ComboBox_Date, s.DateEdit_Min, s.DateEdit_Max);
     s.Edit_Card_Id = new QLineEdit(s.panel);
     s.Edit_Card_Id->setObjectName(QStringLiteral("Edit_Card_Id"));
-    s.Edit_Card_Id->setMaxLength(255);
+    // Not cut to the column's length: a longer card text finds no member.
     s.Edit_Card_Id->setMinimumWidth(90);
     s.Edit_Card_Id->setProperty("help",
                                 QStringLiteral("在此输入要查询的会员卡号。按Shift+Tab转到上一个输入框。"));

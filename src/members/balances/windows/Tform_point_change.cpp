@@ -46,8 +46,8 @@ Tform_point_change::Tform_point_change(AppContext& context, QWidget* parent)
     InputHelpers::Install_Numeric_Key_Filter(Edit_Dui_Huan_Ji_Fen);
     Edit_Dui_Huan_Nei_Rong = new QLineEdit(box);
     Edit_Dui_Huan_Nei_Rong->setObjectName(QStringLiteral("Edit_Dui_Huan_Nei_Rong"));
-    for (QLineEdit* e : {Edit_Dui_Huan_Ka_Hao, Edit_Dui_Huan_Nei_Rong})
-        e->setMaxLength(255);
+    // The card is not cut to its column's length: a longer card text finds no member.
+    Edit_Dui_Huan_Nei_Rong->setMaxLength(255);
     DateEdit1 = new QDateEdit(QDate::currentDate(), box);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setDisplayFormat(Formats::Short_Date);

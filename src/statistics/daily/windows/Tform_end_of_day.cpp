@@ -31,9 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The longest text the filtered columns hold.
-constexpr int Filter_Length = 255;
-
 QWidget* labelled(QLabel* label, QWidget* input) {
     auto* group = new QWidget;
     auto* row = new QHBoxLayout(group);
@@ -130,7 +127,6 @@ QWidget* Tform_end_of_day::buildFilters() {
         box->setObjectName(QString::fromLatin1(name));
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        box->lineEdit()->setMaxLength(Filter_Length);
         box->setMinimumWidth(120);
         box->setProperty("help", help);
         auto* label = new QLabel(caption);

@@ -34,9 +34,6 @@ using namespace HistoryList;
 
 namespace {
 
-// The longest text the filtered columns hold.
-constexpr int Column_Length = 255;
-
 // A caption and its input kept together on one row of the strip.
 QWidget* labelled(const QString& caption, const QList<QWidget*>& inputs) {
     auto* group = new QWidget;
@@ -128,14 +125,11 @@ void HistoryListFrame::buildTopStrip() {
             auto* combo = new QComboBox;
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
-            combo->lineEdit()->setMaxLength(Column_Length);
             if (auto* view = qobject_cast<QListView*>(combo->view()))
                 view->setUniformItemSizes(true);
             input = combo;
         } else {
-            auto* edit = new QLineEdit;
-            edit->setMaxLength(Column_Length);
-            input = edit;
+            input = new QLineEdit;
         }
         input->setObjectName(f.name);
         input->setProperty("help", f.help);

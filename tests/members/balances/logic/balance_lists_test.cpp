@@ -217,6 +217,8 @@ void BalanceListsTest::rechargeCheck_data() {
                                   << QString();
     QTest::addRow("card held twice") << u"twin"_s << false << u"100"_s << RechargeCheck::Card_Unknown
                                      << QString();
+    QTest::addRow("card longer than its column")
+        << QString(300, u'8') << false << u"100"_s << RechargeCheck::Card_Unknown << QString();
     QTest::addRow("zero amount") << u"VIP001"_s << false << u"0.00"_s << RechargeCheck::Amount_Missing
                                  << QString();
     QTest::addRow("amount that does not read")

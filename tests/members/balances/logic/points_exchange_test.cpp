@@ -73,6 +73,8 @@ void PointsExchangeTest::exchange_data() {
                           << int(F::Card) << u"100"_s;
         row("unknown card") << page << u"VIP999"_s << u"10"_s << gone << int(F::Card) << u"100"_s;
         row("card held twice") << page << u"Twin"_s << u"10"_s << gone << int(F::Card) << u"100"_s;
+        row("card longer than its column")
+            << page << QString(300, u'8') << u"10"_s << gone << int(F::Card) << u"100"_s;
         row("blank points") << page << u"VIP001"_s << u" "_s << u"请输入要兑换的积分。"_s << int(F::Points)
                             << u"100"_s;
         row("zero points") << page << u"VIP001"_s << u"0.00"_s << (page ? u"请输入兑换数额。"_s : QString())

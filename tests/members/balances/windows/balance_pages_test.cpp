@@ -71,6 +71,14 @@ private:
         });
     }
 
+    // A member whose card is the first 255 characters of a long scan: a box that cut what is
+    // typed would find this member.
+    void addCutCardMember() {
+        m_f->t.db().exec(
+            u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JI_FEN) VALUES (2, ?, '李四', 100)"_s,
+            {QString(255, u'8')});
+    }
+
     std::unique_ptr<BalanceFixture> m_f;
     std::unique_ptr<QWidget> m_window;
     QTabWidget* m_tabs = nullptr;
@@ -137,6 +145,8 @@ void BalancePagesTest::exchanges_data() {
     QTest::addRow("blank card") << u" "_s << u"10"_s << u"会员卡号不能为空，请输入。"_s
                                 << u"请输入要兑换的会员卡号。"_s << u"100"_s << u"100"_s;
     QTest::addRow("unknown card") << u"VIP404"_s << u"10"_s << unknown << unknown << u"100"_s << u"100"_s;
+    QTest::addRow("card longer than its column")
+        << QString(300, u'8') << u"10"_s << unknown << unknown << u"100"_s << u"100"_s;
     QTest::addRow("blank points") << u"VIP001"_s << QString() << u"请输入要兑换的积分。"_s
                                   << u"请输入要兑换的积分。"_s << u"100"_s << u"100"_s;
     QTest::addRow("zero points") << u"VIP001"_s << u"0"_s << u"请输入兑换数额。"_s << QString() << u"100"_s
@@ -159,6 +169,7 @@ void BalancePagesTest::exchanges() {
     QFETCH(QString, pageLeft);
     QFETCH(QString, dialogLeft);
     Database& db = m_f->t.db();
+    addCutCardMember();
 
     m_points->SpeedButton_Point_ChargeClick();
     QCOMPARE(m_tabs->currentWidget(), m_points);
@@ -385,6 +396,8 @@ void BalancePagesTest::rechargeRefusals_data() {
                                 << u"Edit_Chong_Zhi_Ka_Hao"_s;
     QTest::addRow("unknown card") << u"VIP404"_s << u"10"_s << u"会员卡号不存在，请重新输入。"_s
                                   << u"Edit_Chong_Zhi_Ka_Hao"_s;
+    QTest::addRow("card longer than its column")
+        << QString(300, u'8') << u"10"_s << u"会员卡号不存在，请重新输入。"_s << u"Edit_Chong_Zhi_Ka_Hao"_s;
     QTest::addRow("zero") << u"VIP001"_s << u"0.00"_s << u"请输入充值金额。"_s << u"Edit_Jiao_Fei_Jin_E"_s;
     QTest::addRow("does not read") << u"VIP001"_s << u"."_s << u"请输入充值金额。"_s
                                    << u"Edit_Jiao_Fei_Jin_E"_s;
@@ -397,6 +410,7 @@ void BalancePagesTest::rechargeRefusals() {
     QFETCH(QString, amount);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    addCutCardMember();
     m_recharge->SpeedButton_Member_ChargeClick();
     m_recharge->Edit_Chong_Zhi_Ka_Hao->setText(card);
     m_recharge->Edit_Jiao_Fei_Jin_E->setText(amount);
@@ -405,7 +419,7 @@ void BalancePagesTest::rechargeRefusals() {
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(m_tabs->currentWidget(), m_recharge);
     QCOMPARE(m_f->count("ZHI_FU_BIAO"), 0);
-    if (card == u"VIP404")
+    if (message == u"会员卡号不存在，请重新输入。")
         QCOMPARE(m_recharge->Edit_Chong_Zhi_Ka_Hao->text(), QString());
 }
 

@@ -40,6 +40,7 @@ private slots:
     void pointsDialogFromTheRecords();
     void withoutTheExchangeTable();
     void anotherCardWaitsForTheSearch();
+    void longCardFindsNobody();
     void exportsLeaveTheIdOut();
     void anEmptiedEndDateFindsNothing();
     void paymentsOpenOnThisMonth();
@@ -313,6 +314,26 @@ void RecordsWindowsTest::anotherCardWaitsForTheSearch() {
     child<QPushButton>(w, "BitBtn_Search")->click();
     QCOMPARE(text(w, "Edit_Sales_Quantity"), u"11.00"_s);
     QCOMPARE(text(w, "Edit_Dui_Huan_Ci_Shu"), u"3.00"_s);
+}
+
+// A scanned text longer than the card column (a long QR code) finds no member, even one whose
+// card is its first 255 characters: the box does not cut what is typed.
+void RecordsWindowsTest::longCardFindsNobody() {
+    seed();
+    m_f->t.db().exec(u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING) VALUES (2, ?, '李四')"_s,
+                     {QString(255, u'8')});
+    Tform_member_records* w = openRecords();
+    QVERIFY(w);
+    auto* card = child<QLineEdit>(w, "Edit_Card_Id");
+    card->setFocus();
+    card->selectAll();
+    Type_Keys(card, QString(300, u'8'));
+    child<QPushButton>(w, "BitBtn_Search")->click();
+    QCOMPARE(card->text(), QString(300, u'8'));
+    QCOMPARE(child<QLabel>(w, "Panel_Member_Information")->text(), u"要查询的会员不存在。"_s);
+    QCOMPARE(text(w, "Edit_Sales_Quantity"), u"0.00"_s);
+    QCOMPARE(w->records().ZQuery_Member_Records().rowCount(), 0);
+    QVERIFY(m_f->prompts.messages.isEmpty());
 }
 
 void RecordsWindowsTest::exportsLeaveTheIdOut() {
