@@ -63,8 +63,13 @@ bool Export_CSV(UserPrompts& prompts, const Dataset& list, int firstField) {
 
 CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& fileName, const QString& table,
                              const LegacyCodec& codec, const CsvLoadOptions& options) {
+    CsvLoadOptions bounded = options;
+    if (bounded.maxRows == 0) {
+        bounded.maxRows = Max_Import_Rows;
+        bounded.tooManyRows = Too_Many_Rows_Text;
+    }
     return loadInOnePosting(
-        db, list, list, fileName, [&] { return db.Next_Generator_Id(table); }, codec, options);
+        db, list, list, fileName, [&] { return db.Next_Generator_Id(table); }, codec, bounded);
 }
 
 CsvLoadResult Load_CSV_Through(Database& db, TableQuery& list, Dataset& target, const QString& fileName,

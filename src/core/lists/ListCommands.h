@@ -19,10 +19,18 @@ bool Export_CSV(UserPrompts& prompts, const TableQuery& list, int firstField);
 // The same for rows that stand for an open list (all rows of a list read in portions).
 bool Export_CSV(UserPrompts& prompts, const Dataset& rows, int firstField);
 
+// The most rows one file brings into a table: the list keeps every row it appends, so a
+// bigger file would take more memory than a till has. Such a file is refused after its lines
+// were counted and before anything is written.
+inline constexpr int Max_Import_Rows = 300000;
+inline const QString Too_Many_Rows_Text =
+    QStringLiteral("有%1行，超过了一次最多能导入的%2行，没有导入任何记录。请把文件分成几个较小的文件。");
+
 // Reads a CSV file into the list's table: every row gets a new id from the table's
 // generator, and the rows go in as one transaction, so a bad line leaves the table as it
 // was. The list is reopened afterwards. Returns the message to show, empty on success.
-// `options` carry the progress (and the user's stop).
+// `options` carry the progress (and the user's stop) and the row limit (Max_Import_Rows when
+// they set none).
 CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& fileName, const QString& table,
                              const LegacyCodec& codec = LegacyCodec(), const CsvLoadOptions& options = {});
 

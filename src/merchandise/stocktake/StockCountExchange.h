@@ -21,7 +21,7 @@ QString Export_Count_List(const StockCountList& list, const QString& fileName);
 // the list stays within the memory a till has.
 inline constexpr int Max_Lines = 400000;
 inline const QString Too_Many_Lines_Text =
-    QStringLiteral("文件有%1行，超过了盘点单还能容纳的%2行，没有导入任何数据。请把文件分成几个较小的文件。");
+    QStringLiteral("有%1行，超过了盘点单还能容纳的%2行，没有导入任何数据。请把文件分成几个较小的文件。");
 
 // Appends the file's lines to the list (nothing when a line is refused) and then takes every
 // line's retail price from the catalogue again (0 for an item that is gone), its difference

@@ -28,6 +28,7 @@ private slots:
     void importIsAllOrNothing_data();
     void importIsAllOrNothing();
     void importEngineErrorNamesTheLine();
+    void importOfTooManyRowsIsRefusedFirst();
     void reopenKeepsRowAndDropsFilter();
     void reopenOfAListWithoutIdsKeepsThePosition();
     void wholeListThatFailsPartWayIsNotExported();
@@ -214,6 +215,25 @@ void ListCommandsTest::importEngineErrorNamesTheLine() {
     QVERIFY2(result.message.startsWith(u"文件“clash.csv”：第2行导入失败：输入的值与已有记录重复。"_s),
              qPrintable(result.message));
     QVERIFY(result.message.endsWith(u"没有导入任何记录。"_s));
+    QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);
+}
+
+// A file of more rows than a list can hold in memory is refused before anything is written.
+void ListCommandsTest::importOfTooManyRowsIsRefusedFirst() {
+    const QString file = m_t->folder() + QStringLiteral("/big.csv");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("创建时间,员工编号,姓名,电话,销售提成率%\r\n").toUtf8());
+    const QByteArray row = QStringLiteral("\t,\tn1,\t李四,\t1,\t2\r\n").toUtf8();
+    for (int i = 0; i <= ListCommands::Max_Import_Rows; ++i)
+        f.write(row);
+    f.close();
+    const CsvLoadResult result =
+        ListCommands::Load_Table_CSV(m_t->db(), *m_list, file, QStringLiteral("YUAN_GONG_BIAO"));
+    QCOMPARE(result.message,
+             u"文件“big.csv”："_s + ListCommands::Too_Many_Rows_Text.arg(ListCommands::Max_Import_Rows + 1)
+                                        .arg(ListCommands::Max_Import_Rows));
+    QCOMPARE(result.rowsAdded, 0);
     QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);
 }
 
