@@ -16,7 +16,9 @@ LineCheck LineGrid::check(const SaleLine& line) const {
     LineCheckRules r;
     r.allowNegativeStock = s.Allow_Negative_Stock || !m_profile.stockChecked;
     r.allowBelowCost = s.Allow_Below_Cost;
-    r.priceType = m_sale.header().priceType;
+    r.priceType = m_priceType.value_or(m_sale.header().priceType);
+    r.giftsBelowCost = m_profile.giftsCheckedAtPost || m_makingGift;
+    r.barcodeInMessage = false;
     return Check_Sale_Line(line, r);
 }
 
@@ -63,7 +65,10 @@ bool LineGrid::runCommand(LineCommand command) {
         return false;
     SaleLine line = m_lines.at(row);
     Apply_Line_Command(command, line, recompute(), m_profile.commands);
-    return m_lines.replace(row, line);
+    m_makingGift = command == LineCommand::SetGift;
+    const bool stored = m_lines.replace(row, line);
+    m_makingGift = false;
+    return stored;
 }
 
 EntryOutcome LineGrid::enterText(ItemCatalog& catalog, const QString& text) {

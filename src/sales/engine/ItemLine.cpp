@@ -19,7 +19,19 @@ int Item_Line_Row(const SaleLineTable& table, const QString& itemId, bool accumu
     const int current = table.current();
     if (!accumulate || current < 0 || table.at(current).ID1.trimmed().isEmpty())
         return -1;
-    return table.at(current).ID1 == itemId ? current : table.findItem(itemId);
+    // A line returned against a receipt holds what the receipt sold: a scan of the same item
+    // is a line of its own.
+    const auto takes = [&](int row) {
+        const SaleLine& l = table.at(row);
+        return l.ID1 == itemId && l.originReceipt == 0;
+    };
+    if (takes(current))
+        return current;
+    for (int row = 0; row < table.count(); ++row) {
+        if (takes(row))
+            return row;
+    }
+    return -1;
 }
 
 double Quantity_On_Sale(const SaleLineTable& table, const QString& itemId, double quantity) {

@@ -68,11 +68,11 @@ void HeldOrdersController::BitBtn_Unhold_OrderClick() {
     });
 }
 
-bool HeldOrdersController::recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) {
+QVector<SaleLine> HeldOrdersController::recallHeldLines(const QVector<SaleLine>& lines,
+                                                        const QString& cardNumber) {
     f.startNewSaleIfPaid();
-    if (!f.engine().appendLines(lines))
-        return false;
-    if (!cardNumber.trimmed().isEmpty())
+    const QVector<SaleLine> refused = f.engine().appendLines(lines);
+    if (refused.size() < lines.size() && !cardNumber.trimmed().isEmpty())
         f.findMember(cardNumber.trimmed());
-    return true;
+    return refused;
 }
