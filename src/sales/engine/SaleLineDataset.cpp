@@ -40,7 +40,7 @@ QString SaleLineDataset::appendRow(const QVector<QVariant>& values) {
             continue;
         }
         if (!line.setValue(i, v))
-            return QStringLiteral("“%1”的值“%2”无效。").arg(SaleLineFields::name(i), v.toString());
+            return QStringLiteral("“%1”的值无效。").arg(SaleLineFields::name(i));
     }
     m_lines << line;
     return QString();
