@@ -32,6 +32,8 @@ private slots:
     void refundNeverAboveWhatWasPaid_data();
     void refundNeverAboveWhatWasPaid();
     void heldReturnKeepsItsOrigin();
+    void returnLinesCarryTheSalesMember_data();
+    void returnLinesCarryTheSalesMember();
     void scannedUnitIsALineOfItsOwn();
     void receiptReadTwiceIntoOneSale();
 
@@ -434,6 +436,31 @@ void ReturnEntryTest::heldReturnKeepsItsOrigin() {
     QCOMPARE(refusal(held.lines, 82), CheckoutPosting::Receipt_Returned_Text.arg(80));
     QCOMPARE(refunded(80), Money::fromUnits(20));
     QCOMPARE(s->t.db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s).toDouble(), 7.0);
+}
+
+void ReturnEntryTest::returnLinesCarryTheSalesMember_data() {
+    QTest::addColumn<QString>("receiptCard");
+    QTest::addColumn<QString>("saleMember");  // empty: none
+    QTest::newRow("receipt without member, sale with one") << QString() << u"M001"_s;
+    QTest::newRow("receipt's member, sale without one") << u"M002"_s << QString();
+    QTest::newRow("the same member") << u"M001"_s << u"M001"_s;
+}
+
+// Returned lines handed to the sale carry the sale's member, as its scanned lines do: a held
+// sale's recall finds its member by its last line, which may be a returned one.
+void ReturnEntryTest::returnLinesCarryTheSalesMember() {
+    QFETCH(QString, receiptCard);
+    QFETCH(QString, saleMember);
+    addItem(1, u"6901"_s, 10, 5);
+    sold(1, 85, 1, u"6901"_s, 1, 10, receiptCard);
+    if (!saleMember.isEmpty()) {
+        SaleMember member;
+        member.cardNumber = saleMember;
+        s->sale.attachMember(member);
+    }
+    QCOMPARE(s->returns.replaceLines(read(85).lines, false), 1);
+    QCOMPARE(s->returns.handTo(s->sale.lines()), 0);
+    QCOMPARE(s->sale.lines().at(0).HUI_YUAN_KA_HAO, saleMember);
 }
 
 // Two bottles returned with their receipt and a third brought without one: the scanned bottle

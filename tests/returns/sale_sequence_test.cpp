@@ -278,11 +278,17 @@ bool SaleSequenceTest::takeStep() {
                 l->SHI_SHOU_JIN_E = Money::fromDouble(l->SHI_SHOU_JIN_E).toDouble();
                 l->SHI_JIAN = QDateTime();
             }
-            if (!(a == b))
-                differs << u"line %1 (%2) changed"_s.arg(i).arg(a.PIN_MING) +
-                               (a.originReceipt != b.originReceipt || a.originLine != b.originLine
-                                    ? u", origin lost"_s
-                                    : QString());
+            if (!(a == b)) {
+                QStringList fields;
+                for (int f = 0; f < SaleLineFields::Count; ++f) {
+                    if (a.value(f) != b.value(f))
+                        fields << u"%1 %2 -> %3"_s.arg(SaleLineFields::name(f), a.value(f).toString(),
+                                                       b.value(f).toString());
+                }
+                if (a.originReceipt != b.originReceipt || a.originLine != b.originLine)
+                    fields << u"origin lost"_s;
+                differs << u"line %1 (%2) changed: %3"_s.arg(i).arg(a.PIN_MING, fields.join(u", "_s));
+            }
         }
         if (w->Edit_Total->text() != h.total || w->Edit_Discount->text() != h.discount)
             differs << u"total %1 -> %2, discount %3 -> %4"_s.arg(h.total, w->Edit_Total->text(), h.discount,

@@ -130,9 +130,14 @@ int LineGrid::replaceLines(const QVector<SaleLine>& read, bool newPoints) {
 int LineGrid::handTo(SaleLineTable& sale) {
     QVector<bool> taken;
     {
+        // The lines carry the sale's member, as the sale's own lines do (a line read from a
+        // receipt came with the receipt's): a held sale's recall finds its member by them.
+        const QString card = m_sale.member() ? m_sale.member()->cardNumber.trimmed() : QString();
         const SaleLineTable::Batch batch(sale);
-        for (const SaleLine& line : m_lines.lines())
+        for (SaleLine line : m_lines.lines()) {
+            line.HUI_YUAN_KA_HAO = card;
             taken << sale.append(line);
+        }
     }
     const SaleLineTable::Batch batch(m_lines);
     for (int row = int(taken.size()) - 1; row >= 0; --row) {

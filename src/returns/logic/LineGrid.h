@@ -83,8 +83,9 @@ public:
     // at the sale (`newPoints`); a held order's lines come back as they were held.
     int replaceLines(const QVector<SaleLine>& read, bool newPoints);
 
-    // Hands every line, in order, to the sale's table (its checks and totals run there); the
-    // lines it took leave the grid, the ones it refused stay. The number that stayed.
+    // Hands every line, in order, to the sale's table (its checks and totals run there), with
+    // the sale's member card; the lines it took leave the grid, the ones it refused stay. The
+    // number that stayed.
     int handTo(SaleLineTable& sale);
 
 private:
