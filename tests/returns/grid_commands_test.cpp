@@ -21,6 +21,10 @@ private slots:
     void checks();
     void returnedLineNeverRefusedForStock();
     void handOverKeepsRefusedLines();
+    void weighedLineKeepsItsAmount_data();
+    void weighedLineKeepsItsAmount();
+    void giftBelowCost_data();
+    void giftBelowCost();
 };
 
 namespace {
@@ -274,6 +278,110 @@ void GridCommandsTest::handOverKeepsRefusedLines() {
     QCOMPARE(f.engine->lines().at(0).ID1, u"5"_s);
     QCOMPARE(f.engine->lines().at(1).ID1, u"3"_s);
     QCOMPARE(f.engine->order().total, Money::fromUnits(8));
+}
+
+// The grids as the tests name them: the sales grid is the engine's own table.
+constexpr int Sales_Grid = -1;
+
+void GridCommandsTest::weighedLineKeepsItsAmount_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<LineCommand>>("commands");
+    QTest::addColumn<double>("gross");
+    QTest::addColumn<double>("net");
+    using C = LineCommand;
+    const int r = int(Kind::Return), x = int(Kind::Exchange), h = int(Kind::HeldOrder);
+    // A label of 12.50 for an item at 3.00: 4.16 items, gross and net 12.50 (-12.50 on the
+    // return grid), not 4.16 x 3.00 = 12.48.
+    QTest::newRow("sales 商品退货") << Sales_Grid << QList<C>{C::ReturnItem} << -12.5 << -12.5;
+    QTest::newRow("sales 商品退货, 商品销售")
+        << Sales_Grid << QList<C>{C::ReturnItem, C::SalesItem} << 12.5 << 12.5;
+    QTest::newRow("sales 商品退货 twice")
+        << Sales_Grid << QList<C>{C::ReturnItem, C::ReturnItem} << -12.5 << -12.5;
+    QTest::newRow("exchange 商品退货") << x << QList<C>{C::ReturnItem} << -12.5 << -12.5;
+    QTest::newRow("held 商品退货") << h << QList<C>{C::ReturnItem} << -12.5 << -12.5;
+    QTest::newRow("return 商品销售") << r << QList<C>{C::SalesItem} << 12.5 << 12.5;
+    QTest::newRow("return 取消赠品") << r << QList<C>{C::CancelGift} << 12.5 << 12.5;
+    // A line at list price x quantity is worked out as before.
+    QTest::newRow("sales 数量　+ then 商品退货")
+        << Sales_Grid << QList<C>{C::QuantityAdd, C::ReturnItem} << -15.48 << -15.48;
+}
+
+void GridCommandsTest::weighedLineKeepsItsAmount() {
+    QFETCH(int, kind);
+    QFETCH(QList<LineCommand>, commands);
+    QFETCH(double, gross);
+    QFETCH(double, net);
+    GridFixture f{kind == Sales_Grid ? Kind::Return : Kind(kind)};
+    SaleLineTable& table = kind == Sales_Grid ? f.engine->lines() : f.grid->lines();
+    const double sign = kind == int(Kind::Return) ? -1 : 1;
+    SaleLine l;
+    l.ID1 = u"1"_s;
+    l.YUAN_JIA = l.SHOU_JIA = 3;
+    l.SHU_LIANG = sign * 4.16;
+    l.CAN_YU_DA_ZHE = true;
+    l.ZONG_JIN_E = Money::fromDouble(sign * 12.5);
+    l.SHI_SHOU_JIN_E = sign * 12.5;
+    l.KU_CUN_SHU_LIANG = M("100");
+    QVERIFY(table.append(l));
+    for (LineCommand command : commands)
+        QVERIFY(kind == Sales_Grid ? f.engine->runLineCommand(command) : f.grid->runCommand(command));
+    const SaleLine& after = table.at(0);
+    QCOMPARE(after.ZONG_JIN_E, Money::fromDouble(gross));
+    QCOMPARE(Money::fromDouble(after.SHI_SHOU_JIN_E), Money::fromDouble(net));
+    QCOMPARE(after.ZHE_KOU_JIN_E, Money());
+    QCOMPARE(Money::fromDouble(std::abs(after.SHU_LIANG)),
+             M(commands.first() == LineCommand::QuantityAdd ? "5.16" : "4.16"));
+}
+
+void GridCommandsTest::giftBelowCost_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("byCommand");  // 设为赠品, or a gift line posted as it is
+    QTest::addColumn<QString>("message");
+    const QString refused = u"商品售价低于进价，不能销售!"_s;
+    const int r = int(Kind::Return), x = int(Kind::Exchange), h = int(Kind::HeldOrder);
+    QTest::newRow("return 设为赠品") << r << true << refused;
+    QTest::newRow("exchange 设为赠品") << x << true << refused;
+    QTest::newRow("held 设为赠品") << h << true << refused;
+    QTest::newRow("return gift posted") << r << false << refused;
+    QTest::newRow("exchange gift posted") << x << false << refused;
+    // A held sale's gift, which the sales grid accepted, comes back into the preview.
+    QTest::newRow("held gift posted") << h << false << QString();
+    QTest::newRow("sales 设为赠品") << Sales_Grid << true << QString();
+}
+
+// With the till forbidding prices below cost (cost 6), a gift on the return window's grids
+// and one made in the held-order preview are refused; the line keeps its price.
+void GridCommandsTest::giftBelowCost() {
+    QFETCH(int, kind);
+    QFETCH(bool, byCommand);
+    QFETCH(QString, message);
+    GridFixture f{kind == Sales_Grid ? Kind::Return : Kind(kind)};
+    f.settings.Allow_Below_Cost = false;
+    SaleLineTable& table = kind == Sales_Grid ? f.engine->lines() : f.grid->lines();
+    QString refusal;
+    connect(&table, &SaleLineTable::refused, this, [&](const LineCheck& c) { refusal = c.message; });
+    SaleLine l;
+    l.ID1 = u"1"_s;
+    l.TIAO_MA = u"6901"_s;
+    l.YUAN_JIA = l.SHOU_JIA = 10;
+    l.SHU_LIANG = kind == int(Kind::Return) ? -1 : 1;
+    l.CAN_YU_DA_ZHE = true;
+    l.JIN_JIA = l.CHENG_BEN_JIA = M("6");
+    l.KU_CUN_SHU_LIANG = M("100");
+    if (!byCommand) {
+        l.SHOU_JIA = 0;
+        l.BEI_ZHU = Gift_Note;
+        QCOMPARE(table.append(l), message.isEmpty());
+        QCOMPARE(refusal, message);
+        return;
+    }
+    QVERIFY(table.append(l));
+    table.setCurrent(0);
+    const bool stored = kind == Sales_Grid ? f.engine->runLineCommand(LineCommand::SetGift)
+                                           : f.grid->runCommand(LineCommand::SetGift);
+    QCOMPARE(stored, message.isEmpty());
+    QCOMPARE(refusal, message);
+    QCOMPARE(table.at(0).SHOU_JIA, message.isEmpty() ? 0.0 : 10.0);
 }
 
 QTEST_MAIN(GridCommandsTest)

@@ -2,6 +2,7 @@
 #include "checkout/posting/ReceiptReturns.h"
 #include "returns/logic/LineGrid.h"
 #include "returns/logic/ReceiptReader.h"
+#include "sales/engine/HeldOrder.h"
 #include "sales/engine/ItemCatalog.h"
 #include "support/TestDb.h"
 
@@ -26,6 +27,15 @@ private slots:
     void readReceipt();
     void receiptReturnedOnce();
     void postingRefusesSecondReturn();
+    void eachLineReturnedOnce_data();
+    void eachLineReturnedOnce();
+    void refundNeverAboveWhatWasPaid_data();
+    void refundNeverAboveWhatWasPaid();
+    void heldReturnKeepsItsOrigin();
+    void returnLinesCarryTheSalesMember_data();
+    void returnLinesCarryTheSalesMember();
+    void scannedUnitIsALineOfItsOwn();
+    void receiptReadTwiceIntoOneSale();
 
 private:
     struct Station {
@@ -67,6 +77,39 @@ private:
             "VALUES (?,?,?,?,?,?,?,?,0,?,0,?,4,?,0,?,?,'VAT',10,?,1,1,1,'s2','c1','02',?,0)"_s,
             {id + 1000, receipt, item, barcode, QString(u"商品"_s + barcode), price, price, qty, qty * price,
              qty * price, qty * 4, qty * (price - 4), qty * price, qty * price / 10, card});
+    }
+
+    // Stores the lines as the sale of receipt `number`, paid or paid out exactly.
+    void post(const QVector<SaleLine>& lines, qint64 number) {
+        CheckoutSale sale;
+        sale.lines = lines;
+        sale.header.saleDate = s->sale.header().saleDate;
+        Money total;
+        for (const SaleLine& l : lines)
+            total += Money::fromDouble(l.SHI_SHOU_JIN_E);
+        CheckoutPayment pay;
+        pay.amounts.due = total;
+        pay.amounts[Tender::Cash] = total;
+        pay.paymentTime = QDateTime::currentDateTime();
+        CheckoutPosting::Post_Sale(s->t.db(), sale, std::nullopt, pay, number);
+    }
+    // The message of a posting refused, empty when it was stored.
+    QString refusal(const QVector<SaleLine>& lines, qint64 number) {
+        try {
+            post(lines, number);
+        } catch (const PostingRefused& e) {
+            return e.message();
+        }
+        return QString();
+    }
+    // What was paid out against a receipt so far.
+    Money refunded(qint64 receipt) {
+        return toMoney(s->t.db().scalar(
+            u"SELECT -SUM(SHI_SHOU_JIN_E) FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = ?"_s, {receipt}));
+    }
+    ReceiptRead read(qint64 receipt) {
+        return Read_Receipt(s->t.db(), QString::number(receipt), s->sale.header().saleDate,
+                            s->sale.lines().lines());
     }
 
     std::unique_ptr<Station> s;
@@ -289,6 +332,182 @@ void ReturnEntryTest::postingRefusesSecondReturn() {
     CheckoutPosting::Post_Sale(s->t.db(), sale, std::nullopt, pay, 43);
     QVERIFY(
         s->t.db().scalar(u"SELECT YUAN_LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 43"_s).isNull());
+}
+
+void ReturnEntryTest::eachLineReturnedOnce_data() {
+    QTest::addColumn<QList<double>>("first");    // the prices of the lines returned first
+    QTest::addColumn<QList<double>>("offered");  // the prices offered after them
+    QTest::newRow("the 10 first") << QList<double>{10} << QList<double>{8};
+    QTest::newRow("the 8 first") << QList<double>{8} << QList<double>{10};
+    QTest::newRow("both at once") << QList<double>{8, 10} << QList<double>{};
+}
+
+// One item sold on two lines of a receipt at different prices: each returned line is taken
+// off the line it came from, so the two returns pay out 18.00, never 20.00.
+void ReturnEntryTest::eachLineReturnedOnce() {
+    QFETCH(QList<double>, first);
+    QFETCH(QList<double>, offered);
+    addItem(1, u"6901"_s, 10, 5);
+    sold(1, 60, 1, u"6901"_s, 1, 8);
+    sold(2, 60, 1, u"6901"_s, 1, 10);
+    QVector<SaleLine> returning;
+    for (const SaleLine& l : read(60).lines) {
+        if (first.contains(l.SHOU_JIA))
+            returning << l;
+    }
+    QCOMPARE(returning.size(), first.size());
+    post(returning, 61);
+    const ReceiptRead rest = read(60);
+    QList<double> prices;
+    for (const SaleLine& l : rest.lines)
+        prices << l.SHOU_JIA;
+    QCOMPARE(prices, offered);
+    // The lines of the first return, read before it was stored, are refused a second time.
+    QCOMPARE(refusal(returning, 62), CheckoutPosting::Receipt_Returned_Text.arg(60));
+    if (!rest.lines.isEmpty())
+        post(rest.lines, 63);
+    QCOMPARE(refunded(60), Money::fromUnits(18));
+    QCOMPARE(int(read(60).result), int(ReceiptRead::Result::NothingLeft));
+    QCOMPARE(s->t.db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s).toDouble(), 7.0);
+}
+
+void ReturnEntryTest::refundNeverAboveWhatWasPaid_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("as read") << QString() << QString();
+    QTest::newRow("price raised") << u"price"_s << CheckoutPosting::Receipt_Overpaid_Text.arg(70);
+    QTest::newRow("one item more") << u"more"_s << CheckoutPosting::Receipt_Returned_Text.arg(70);
+    // 3 x 6.6667 is 20.0001: the money is compared to the cent.
+    QTest::newRow("amounts worked out again") << u"again"_s << QString();
+}
+
+// Three items sold for 20.00 (6.6667 each): a return of the line never pays out more than
+// 20.00 nor takes back more than three.
+void ReturnEntryTest::refundNeverAboveWhatWasPaid() {
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    addItem(1, u"6901"_s, 6.6667, 5);
+    sold(1, 70, 1, u"6901"_s, 3, 6.6667);
+    s->t.db().exec(u"UPDATE XIAO_SHOU_BIAO SET SHI_SHOU_JIN_E = 20 WHERE ID = 1001"_s);
+    const ReceiptRead r = read(70);
+    QCOMPARE(r.lines.size(), 1);
+    QCOMPARE(s->returns.replaceLines(r.lines, false), 1);
+    if (change == u"price") {
+        SaleLine l = s->returns.lines().at(0);
+        l.SHOU_JIA = 7;
+        s->returns.recompute().netFromPrice(l);
+        QVERIFY(s->returns.lines().replace(0, l));
+    } else if (change == u"more") {
+        QVERIFY(s->returns.runCommand(LineCommand::QuantityAdd));
+    } else if (change == u"again") {
+        QVERIFY(s->returns.runCommand(LineCommand::QuantityReduce));
+        QVERIFY(s->returns.runCommand(LineCommand::QuantityAdd));
+        QCOMPARE(Money::fromDouble(s->returns.lines().at(0).SHI_SHOU_JIN_E), -Money::fromRaw(200001));
+    }
+    QCOMPARE(refusal(s->returns.lines().lines(), 71), message);
+    QCOMPARE(refunded(70).rounded(2), message.isEmpty() ? Money::fromUnits(20) : Money());
+}
+
+// A return line held with the sale and recalled keeps its receipt and line: it is stored
+// with them, the receipt offers nothing more, and the held copy cannot be paid out again.
+void ReturnEntryTest::heldReturnKeepsItsOrigin() {
+    addItem(1, u"6901"_s, 10, 5);
+    sold(1, 80, 1, u"6901"_s, 2, 10);
+    QCOMPARE(s->returns.replaceLines(read(80).lines, false), 1);
+    QCOMPARE(s->returns.handTo(s->sale.lines()), 0);
+    const QString path = s->t.paths().path(u"held.ord"_s);
+    QCOMPARE(Write_Held_Order(path, s->sale.lines().lines()), QString());
+    s->sale.clear();
+    const HeldOrder held = Read_Held_Order(path);
+    QVERIFY(held.ok());
+    QCOMPARE(held.lines.size(), 1);
+    QCOMPARE(held.lines.first().originReceipt, 80);
+    QCOMPARE(held.lines.first().originLine, 1001);
+    QVERIFY(s->sale.appendLines(held.lines).isEmpty());
+    post(s->sale.lines().lines(), 81);
+    QCOMPARE(
+        s->t.db().scalar(u"SELECT YUAN_LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 81"_s).toInt(),
+        80);
+    QCOMPARE(
+        s->t.db().scalar(u"SELECT YUAN_XIAO_SHOU_ID FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 81"_s).toInt(),
+        1001);
+    s->sale.clear();
+    QCOMPARE(int(read(80).result), int(ReceiptRead::Result::NothingLeft));
+    QCOMPARE(refusal(held.lines, 82), CheckoutPosting::Receipt_Returned_Text.arg(80));
+    QCOMPARE(refunded(80), Money::fromUnits(20));
+    QCOMPARE(s->t.db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s).toDouble(), 7.0);
+}
+
+void ReturnEntryTest::returnLinesCarryTheSalesMember_data() {
+    QTest::addColumn<QString>("receiptCard");
+    QTest::addColumn<QString>("saleMember");  // empty: none
+    QTest::newRow("receipt without member, sale with one") << QString() << u"M001"_s;
+    QTest::newRow("receipt's member, sale without one") << u"M002"_s << QString();
+    QTest::newRow("the same member") << u"M001"_s << u"M001"_s;
+}
+
+// Returned lines handed to the sale carry the sale's member, as its scanned lines do: a held
+// sale's recall finds its member by its last line, which may be a returned one.
+void ReturnEntryTest::returnLinesCarryTheSalesMember() {
+    QFETCH(QString, receiptCard);
+    QFETCH(QString, saleMember);
+    addItem(1, u"6901"_s, 10, 5);
+    sold(1, 85, 1, u"6901"_s, 1, 10, receiptCard);
+    if (!saleMember.isEmpty()) {
+        SaleMember member;
+        member.cardNumber = saleMember;
+        s->sale.attachMember(member);
+    }
+    QCOMPARE(s->returns.replaceLines(read(85).lines, false), 1);
+    QCOMPARE(s->returns.handTo(s->sale.lines()), 0);
+    QCOMPARE(s->sale.lines().at(0).HUI_YUAN_KA_HAO, saleMember);
+}
+
+// Two bottles returned with their receipt and a third brought without one: the scanned bottle
+// is a line of its own on the return grid and on the sale, and the return goes through.
+void ReturnEntryTest::scannedUnitIsALineOfItsOwn() {
+    addItem(1, u"6901"_s, 3, 5);
+    sold(1, 90, 1, u"6901"_s, 2, 3);
+    s->settings.Accumulate_Quantity = true;
+    QCOMPARE(s->returns.replaceLines(read(90).lines, false), 1);
+    QCOMPARE(s->returns.enterText(s->catalog, u"6901"_s).kind, EntryOutcome::Kind::Added);
+    QCOMPARE(s->returns.lines().count(), 2);
+    QCOMPARE(s->returns.lines().at(0).SHU_LIANG, -2.0);
+    QCOMPARE(s->returns.lines().at(1).SHU_LIANG, -1.0);
+    QCOMPARE(s->returns.lines().at(1).originReceipt, 0);
+    // A bottle scanned on the sale does not merge into the returned line either.
+    QVERIFY(s->sale.appendLines({s->returns.lines().at(0)}).isEmpty());
+    QVERIFY(s->sale.enterItem(s->catalog.byId(1).first(), {}));
+    QCOMPARE(s->sale.lines().count(), 2);
+    QCOMPARE(s->sale.lines().at(0).SHU_LIANG, -2.0);
+    QCOMPARE(s->sale.lines().at(1).SHU_LIANG, 1.0);
+    s->sale.clear();
+    QCOMPARE(s->returns.handTo(s->sale.lines()), 0);
+    QCOMPARE(refusal(s->sale.lines().lines(), 91), QString());
+    QCOMPARE(refunded(90), Money::fromUnits(6));
+    QCOMPARE(s->t.db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s).toDouble(), 8.0);
+}
+
+// A receipt read a second time into the same sale offers only what the sale does not return
+// already; with nothing left the cashier is told then, not at payment.
+void ReturnEntryTest::receiptReadTwiceIntoOneSale() {
+    addItem(1, u"6901"_s, 3, 5);
+    sold(1, 95, 1, u"6901"_s, 2, 3);
+    QCOMPARE(s->returns.replaceLines(read(95).lines, false), 1);
+    QVERIFY(s->returns.runCommand(LineCommand::QuantityReduce));
+    QCOMPARE(s->returns.lines().at(0).SHU_LIANG, -1.0);
+    QCOMPARE(s->returns.handTo(s->sale.lines()), 0);
+    ReceiptRead again = read(95);
+    QCOMPARE(again.lines.size(), 1);
+    QCOMPARE(again.lines.first().SHU_LIANG, -1.0);
+    QCOMPARE(again.lines.first().SHI_SHOU_JIN_E, -3.0);
+    QCOMPARE(s->returns.replaceLines(again.lines, false), 1);
+    QCOMPARE(s->returns.handTo(s->sale.lines()), 0);
+    again = read(95);
+    QCOMPARE(int(again.result), int(ReceiptRead::Result::InSale));
+    QCOMPARE(again.message(), u"此小票的商品已经在本单中退货，不能重复退货。"_s);
+    QCOMPARE(refusal(s->sale.lines().lines(), 96), QString());
+    QCOMPARE(refunded(95), Money::fromUnits(6));
 }
 
 QTEST_MAIN(ReturnEntryTest)

@@ -1,6 +1,7 @@
 #include "ReturnsFixture.h"
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
 #include "returns/windows/Tform_return_exchange_item.h"
+#include "returns/windows/Tform_unhold_order.h"
 #include "sales/windows/LineEntryController.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
@@ -36,6 +37,8 @@ private slots:
     void longScansFindNothing();
     void okHandsLinesOverAndKeepsRefusedOnes();
     void receiptReturnedAndExchangedEndToEnd();
+    void receiptRefundedOnceOnEveryPath_data();
+    void receiptRefundedOnceOnEveryPath();
 
 private:
     void items();
@@ -512,6 +515,92 @@ void ReturnWindowTest::receiptReturnedAndExchangedEndToEnd() {
     Press_Key(sales->Edit_Barcode, Qt::Key_F9);
     QCOMPARE(shown, 2);
     QCOMPARE(m_f->prompts.messages, QStringList{u"此小票为已退货单，不可再退货。"_s});
+}
+
+void ReturnWindowTest::receiptRefundedOnceOnEveryPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("messages");  // shown on the way
+    QTest::addColumn<double>("refunded");       // paid out for the receipt's two bottles
+    QTest::addColumn<double>("stock");
+    QTest::newRow("read twice into one sale")
+        << u"twice"_s << QStringList{u"此小票的商品已经在本单中退货，不能重复退货。"_s} << 20.0 << 100.0;
+    // Two bottles with the receipt and one without: the third is a line of its own.
+    QTest::newRow("a bottle more scanned") << u"scanned"_s << QStringList() << 20.0 << 101.0;
+    QTest::newRow("held and recalled") << u"held"_s << QStringList() << 20.0 << 100.0;
+}
+
+// Two bottles sold and their receipt read for return, then: the receipt read again into the
+// same sale, a third bottle scanned beside them, or the return held (F7) and recalled (F8).
+// The return is paid out once, with no false refusal at payment, and the receipt then offers
+// nothing more.
+void ReturnWindowTest::receiptRefundedOnceOnEveryPath() {
+    QFETCH(QString, path);
+    QFETCH(QStringList, messages);
+    QFETCH(double, refunded);
+    QFETCH(double, stock);
+    items();
+    m_f->tillOption("LEI_JI_SHU_LIANG", true);
+    Tform_sales* sales = m_f->open();
+    m_f->scan(u"6901234567892"_s);
+    m_f->scan(u"6901234567892"_s);
+    const auto payCash = [this](const QString& amount) {
+        m_f->onModal<Tform_payment>([amount](Tform_payment* pay) {
+            PaymentFixture::enter(pay->Edit_XIAN_JIN_JIN_E, amount);
+            PaymentFixture::key(pay, Qt::Key_Return);
+        });
+    };
+    payCash(u"20"_s);
+    Press_Key(sales->Edit_Barcode, Qt::Key_End);
+    QTRY_VERIFY(!m_f->context.windows().find(u"form_payment"_s));
+    const QString receipt = db().scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toString();
+    const auto readReceipt = [&](const std::function<void(Tform_return_exchange_item*)>& then) {
+        m_f->onModal<Tform_return_exchange_item>([&](Tform_return_exchange_item* w) {
+            typeInto(w->Edit_Enter, receipt);
+            ReturnsFixture::press(w, Qt::Key_F12);
+            if (then)
+                then(w);
+            ReturnsFixture::press(w, Qt::Key_Insert);
+        });
+        Press_Key(sales->Edit_Barcode, Qt::Key_F9);
+    };
+    if (path == u"scanned")
+        readReceipt([this](Tform_return_exchange_item* w) {
+            // The receipt number stays in the box: the cashier selects it and scans over it.
+            w->Edit_Enter->setFocus();
+            Press_Key(w->Edit_Enter, Qt::Key_A, Qt::ControlModifier);
+            scanInto(w->Edit_Enter, u"6901234567892"_s);
+            QCOMPARE(w->returns().lines().count(), 2);
+        });
+    else
+        readReceipt({});
+    QCOMPARE(sales->engine().lines().count(), path == u"scanned" ? 2 : 1);
+    if (path == u"twice") {
+        readReceipt([](Tform_return_exchange_item* w) { QVERIFY(w->returns().lines().isEmpty()); });
+        QCOMPARE(sales->engine().lines().count(), 1);
+    } else if (path == u"held") {
+        m_f->prompts.inputAnswers = {u"退货单"_s};
+        Press_Key(sales->Edit_Barcode, Qt::Key_F7);
+        QVERIFY(sales->engine().lines().isEmpty());
+        m_f->onModal<Tform_unhold_order>(
+            [](Tform_unhold_order* w) { ReturnsFixture::press(w, Qt::Key_Return); });
+        Press_Key(sales->Edit_Barcode, Qt::Key_F8);
+        QCOMPARE(sales->engine().lines().count(), 1);
+        QCOMPARE(sales->engine().lines().at(0).originReceipt, receipt.toLongLong());
+    }
+    QCOMPARE(m_f->prompts.messages, messages);
+    // The refund is paid out as the payment window offers it, in cash.
+    m_f->onModal<Tform_payment>([](Tform_payment* pay) { PaymentFixture::key(pay, Qt::Key_Return); });
+    Press_Key(sales->Edit_Barcode, Qt::Key_End);
+    QTRY_VERIFY(!m_f->context.windows().find(u"form_payment"_s));
+    QCOMPARE(m_f->prompts.messages, messages);
+    QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO"_s).toInt(), 2);
+    QCOMPARE(db().scalar(u"SELECT -SUM(SHI_SHOU_JIN_E) FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = ?"_s,
+                         {receipt})
+                 .toDouble(),
+             refunded);
+    QCOMPARE(db().scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s).toDouble(), stock);
+    readReceipt([](Tform_return_exchange_item* w) { QVERIFY(w->returns().lines().isEmpty()); });
+    QCOMPARE(m_f->prompts.messages.mid(messages.size()), QStringList{u"此小票为已退货单，不可再退货。"_s});
 }
 
 QTEST_MAIN(ReturnWindowTest)

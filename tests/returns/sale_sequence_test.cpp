@@ -42,9 +42,8 @@ private:
     // One step chosen by the generator; false when it could not be taken.
     bool takeStep();
     void checkAfterStep();
-    // Fails with the seed, the steps so far and the problem; `fault` names a fault a
-    // neighbouring change mends, whose failure is expected until then.
-    void fail(const QString& problem, const QString& fault = {});
+    // Fails with the seed, the steps so far and the problem.
+    void fail(const QString& problem);
     QString refundProblem() const;
     // The sale returns more against one of its receipts than the receipt has left.
     bool returnsExceedReceipts() const;
@@ -112,15 +111,13 @@ void SaleSequenceTest::randomSequences() {
     }
 }
 
-void SaleSequenceTest::fail(const QString& problem, const QString& fault) {
+void SaleSequenceTest::fail(const QString& problem) {
     m_failed = true;
     const QString text = u"seed %1, step %2 (%3): %4\nsteps: %5"_s.arg(m_seed)
                              .arg(m_steps.size())
                              .arg(m_lastOp, problem, m_steps.join(u"; "_s));
     // The whole sequence, which a failure message would cut short.
     qInfo().noquote() << text;
-    if (!fault.isEmpty())
-        QEXPECT_FAIL("", qPrintable(fault), Abort);
     QVERIFY2(
         false,
         qPrintable(u"seed %1, step %2 (%3): %4"_s.arg(m_seed).arg(m_steps.size()).arg(m_lastOp, problem)));
@@ -267,8 +264,6 @@ bool SaleSequenceTest::takeStep() {
         if (QTest::currentTestFailed())
             return true;
         const QVector<SaleLine>& now = e.lines().lines();
-        const bool origins = std::any_of(h.lines.begin(), h.lines.end(),
-                                         [](const SaleLine& l) { return l.originReceipt != 0; });
         QStringList differs;
         if (now.size() != h.lines.size())
             differs << u"%1 lines held, %2 recalled"_s.arg(h.lines.size()).arg(now.size());
@@ -283,26 +278,25 @@ bool SaleSequenceTest::takeStep() {
                 l->SHI_SHOU_JIN_E = Money::fromDouble(l->SHI_SHOU_JIN_E).toDouble();
                 l->SHI_JIAN = QDateTime();
             }
-            if (!(a == b))
-                differs << u"line %1 (%2) changed"_s.arg(i).arg(a.PIN_MING) +
-                               (a.originReceipt != b.originReceipt ? u", origin receipt lost"_s : QString());
+            if (!(a == b)) {
+                QStringList fields;
+                for (int f = 0; f < SaleLineFields::Count; ++f) {
+                    if (a.value(f) != b.value(f))
+                        fields << u"%1 %2 -> %3"_s.arg(SaleLineFields::name(f), a.value(f).toString(),
+                                                       b.value(f).toString());
+                }
+                if (a.originReceipt != b.originReceipt || a.originLine != b.originLine)
+                    fields << u"origin lost"_s;
+                differs << u"line %1 (%2) changed: %3"_s.arg(i).arg(a.PIN_MING, fields.join(u", "_s));
+            }
         }
         if (w->Edit_Total->text() != h.total || w->Edit_Discount->text() != h.discount)
             differs << u"total %1 -> %2, discount %3 -> %4"_s.arg(h.total, w->Edit_Total->text(), h.discount,
                                                                   w->Edit_Discount->text());
         if (h.rateFromCurrentLine && w->Edit_Discount_Rate->text() != h.rate)
             differs << u"rate %1 -> %2"_s.arg(h.rate, w->Edit_Discount_Rate->text());
-        if (!differs.isEmpty()) {
-            const bool refusedLine = std::any_of(h.lines.begin(), h.lines.end(), [](const SaleLine& l) {
-                return !l.CAN_YU_DA_ZHE &&
-                       Money::fromDouble(qAbs(l.SHOU_JIA)) != Money::fromDouble(qAbs(l.YUAN_JIA));
-            });
-            fail(u"held and recalled sale differ: "_s + differs.join(u", "_s),
-                 origins ? u"fault 5: a held file does not keep the receipt a return line came from"_s
-                 : refusedLine
-                     ? u"fault 3: a recalled line that takes no discount is checked before the price type"_s
-                     : QString());
-        }
+        if (!differs.isEmpty())
+            fail(u"held and recalled sale differ: "_s + differs.join(u", "_s));
         return true;
     } else if (op == u"receipt") {
         const qint64 receipt = m_receipts.at(int(m_random.bounded(m_receipts.size())));
@@ -315,14 +309,15 @@ bool SaleSequenceTest::takeStep() {
         m_lastOp = op;
         if (QTest::currentTestFailed())
             return true;
-        const bool refusedReturn = std::any_of(m_f->prompts.messages.begin(), m_f->prompts.messages.end(),
-                                               [](const QString& m) { return m.contains(u"不能再退"_s); });
+        const bool refusedReturn =
+            std::any_of(m_f->prompts.messages.begin(), m_f->prompts.messages.end(), [](const QString& m) {
+                return m.contains(u"不能再退"_s) || m.contains(u"超过原来的付款金额"_s);
+            });
         if (receipt == 0) {
             // A payment refused says why: more returned against a receipt than it has left, or a
             // line's check refusing the rest of a typed total.
             if (refusedReturn && !returnsExceedReceipts())
-                fail(u"the payment was refused: "_s + m_f->prompts.messages.join(u" / "_s),
-                     u"fault 7: a return that merged with a scanned unit is refused at payment"_s);
+                fail(u"the payment was refused: "_s + m_f->prompts.messages.join(u" / "_s));
             else if (m_f->prompts.messages.isEmpty())
                 fail(u"nothing was stored and nothing said why"_s);
             return true;
@@ -337,56 +332,46 @@ bool SaleSequenceTest::takeStep() {
     return true;
 }
 
-// What was returned against each receipt, line by line (by item and barcode), in quantity and
-// in money, is at most what the receipt sold.
+// What was returned against each line of each receipt, in quantity and in money (with its
+// taxes), is at most what the line sold.
 QString SaleSequenceTest::refundProblem() const {
     Database& db = m_f->t.db();
     for (qint64 receipt : m_receipts) {
-        const QList<QVariantList> sold = db.rows(
-            u"SELECT ID1, TIAO_MA, SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E + TAX_VALUE1 + TAX_VALUE2 + "
-            u"TAX_VALUE3), "
-            u"COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? AND SHU_LIANG > 0 AND SHI_SHOU_JIN_E > 0 "
-            u"GROUP BY ID1, TIAO_MA"_s,
-            {receipt}, 5);
-        const QList<QVariantList> back = db.rows(
-            u"SELECT ID1, TIAO_MA, -SUM(SHU_LIANG), -SUM(SHI_SHOU_JIN_E + TAX_VALUE1 + TAX_VALUE2 + "
-            u"TAX_VALUE3) "
-            u"FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = ? AND SHU_LIANG < 0 GROUP BY ID1, TIAO_MA"_s,
-            {receipt}, 4);
-        for (const QVariantList& b : back) {
-            const QString key = ReceiptReturns::Line_Key(b.value(0), b.value(1).toString());
-            const auto s = std::find_if(sold.begin(), sold.end(), [&](const QVariantList& r) {
-                return ReceiptReturns::Line_Key(r.value(0), r.value(1).toString()) == key;
-            });
-            const Money soldQuantity = s == sold.end() ? Money() : toMoney(s->value(2));
-            const Money paid = s == sold.end() ? Money() : toMoney(s->value(3));
-            if (toMoney(b.value(2)) > soldQuantity || toMoney(b.value(3)) > paid + Money::fromRaw(100))
-                return u"receipt %1, %2: sold %3 for %4, returned %5 for %6"_s.arg(receipt).arg(
-                           b.value(1).toString(), soldQuantity.toPlainString(), paid.toPlainString(),
-                           toMoney(b.value(2)).toPlainString(), toMoney(b.value(3)).toPlainString()) +
-                       (s != sold.end() && s->value(4).toInt() > 1 ? u" (several lines)"_s : QString());
+        const QList<QVariantList> lines = db.rows(
+            u"SELECT s.ID, s.TIAO_MA, s.SHU_LIANG, s.SHI_SHOU_JIN_E + s.TAX_VALUE1 + s.TAX_VALUE2 + "
+            u"s.TAX_VALUE3, "
+            u"-SUM(r.SHU_LIANG), -SUM(r.SHI_SHOU_JIN_E + r.TAX_VALUE1 + r.TAX_VALUE2 + r.TAX_VALUE3) "
+            u"FROM XIAO_SHOU_BIAO s JOIN XIAO_SHOU_BIAO r ON r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0 "
+            u"WHERE s.LIU_SHUI_HAO = ? GROUP BY 1, 2, 3, 4"_s,
+            {receipt}, 6);
+        for (const QVariantList& l : lines) {
+            if (toMoney(l.value(4)) > toMoney(l.value(2)) ||
+                toMoney(l.value(5)) > toMoney(l.value(3)) + Money::fromRaw(100))
+                return u"receipt %1, line %2 (%3): sold %4 for %5, returned %6 for %7"_s.arg(receipt)
+                    .arg(l.value(0).toLongLong())
+                    .arg(l.value(1).toString(), toMoney(l.value(2)).toPlainString(),
+                         toMoney(l.value(3)).toPlainString(), toMoney(l.value(4)).toPlainString(),
+                         toMoney(l.value(5)).toPlainString());
         }
+        // Every return against the receipt names its line.
+        if (const int unnamed = db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = ? "
+                                          u"AND YUAN_XIAO_SHOU_ID IS NULL"_s,
+                                          {receipt})
+                                    .toInt())
+            return u"receipt %1: %2 returned lines name no line of it"_s.arg(receipt).arg(unnamed);
     }
     return QString();
 }
 
 bool SaleSequenceTest::returnsExceedReceipts() const {
-    std::map<qint64, ReceiptReturns::Quantities> wanted;
+    std::map<qint64, QVector<ReceiptReturns::SoldLine>> left;
     for (const SaleLine& l : m_till->w->engine().lines().lines()) {
-        if (l.originReceipt != 0)
-            wanted[l.originReceipt][ReceiptReturns::Line_Key(l)] -= Money::fromDouble(l.SHU_LIANG);
-    }
-    for (const auto& [receipt, keys] : wanted) {
-        const ReceiptReturns::Quantities sold = ReceiptReturns::Sold_Quantities(m_f->t.db(), receipt);
-        const ReceiptReturns::Quantities back = ReceiptReturns::Returned_Quantities(m_f->t.db(), receipt);
-        for (const auto& [key, quantity] : keys) {
-            const auto s = sold.find(key);
-            const auto b = back.find(key);
-            const Money left =
-                (s == sold.end() ? Money() : s->second) - (b == back.end() ? Money() : b->second);
-            if (quantity > left)
-                return true;
-        }
+        if (l.originReceipt == 0 || l.SHU_LIANG >= 0)
+            continue;
+        if (!left.count(l.originReceipt))
+            left[l.originReceipt] = ReceiptReturns::Lines_Left(m_f->t.db(), l.originReceipt);
+        if (ReceiptReturns::Take_Return(left[l.originReceipt], l) != ReceiptReturns::Taken::Fits)
+            return true;
     }
     return false;
 }
@@ -421,16 +406,12 @@ void SaleSequenceTest::checkAfterStep() {
         const QString problem = u"%1 at %2 below the limit (list %3)"_s.arg(l.PIN_MING)
                                     .arg(Money::fromDouble(l.SHOU_JIA).toPlainString(),
                                          Money::fromDouble(l.YUAN_JIA).toPlainString());
-        return fail(problem, m_lastOp.startsWith(u"edit"_s)
-                                 ? u"fault 8: the line editor's discount limit can be bypassed"_s
-                                 : QString());
+        return fail(problem);
     }
     m_knownViolations = violations;
     if (m_lastOp == u"pay") {
         if (const QString problem = refundProblem(); !problem.isEmpty())
-            return fail(problem, problem.endsWith(u"(several lines)"_s)
-                                     ? u"fault 6: earlier returns are matched in the receipt's order"_s
-                                     : QString());
+            return fail(problem);
     }
     if (m_lastOp == u"new" || (m_lastOp == u"pay" && m_till->w->engine().lines().isEmpty())) {
         // Every new sale starts as the window's first one did.

@@ -22,7 +22,8 @@ private slots:
     void cleanup();
     void listedNewestFirstAndPreviewed();
     void recallHoldsTheOpenSaleFirst();
-    void refusedRecallKeepsTheFile();
+    void memberPriceSaleComesBackWhole();
+    void refusedLineStaysAlone();
     void messagesOfOk_data();
     void messagesOfOk();
     void deletingHeldOrders();
@@ -140,29 +141,74 @@ void UnholdWindowTest::recallHoldsTheOpenSaleFirst() {
     QCOMPARE(m_f->prompts.messages, QStringList());
 }
 
-// A line the sale refuses keeps the whole order in its file and the window open; once the
-// cashier has taken that line out of the preview, the rest is recalled and the file deleted.
-void UnholdWindowTest::refusedRecallKeepsTheFile() {
-    m_f->window->ComboBox_Price_Type->setCurrentIndex(1);
-    const QString path =
-        hold(u"20240103_080000"_s, {line(u"1002"_s, 1, 4, 0, 0), line(u"1003"_s, 1, 8.5, 10, 1, false)});
-    m_f->prompts.questionAnswers = {true};
+// A sale at member prices with an item that takes no part in discounts, held and recalled:
+// the held sale's price type is set before its lines are checked, so both lines come back,
+// once, and the held file is gone.
+void UnholdWindowTest::memberPriceSaleComesBackWhole() {
+    m_f->addItem(2, u"6902"_s, u"可乐"_s, 10);
+    m_f->addItem(3, u"6903"_s, u"香烟"_s, 20);
+    m_f->t.db().exec(u"UPDATE SHANG_PIN_BIAO SET HUI_YUAN_JIA = LING_SHOU_JIA - 2, CAN_YU_DA_ZHE = 3 - ID"_s);
+    m_f->t.db().exec(
+        u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, ZHE_KOU_LV, ZHUANG_TAI) VALUES (1, 'C001', '张三', 0, 1)"_s);
+    m_f->context.settings().Use_Member_Price = true;
+    m_f->context.settings().Use_Sales_Price_And_Discount = false;
+    Tform_sales* w = m_f->window;
+    m_f->scan(u"6902"_s);
+    m_f->scan(u"6903"_s);
+    m_f->prompts.questionAnswers = {true, true};
+    w->Edit_Card_Id->setFocus();
+    Type_Keys(w->Edit_Card_Id, u"C001"_s);
+    Press_Key(w->Edit_Card_Id, Qt::Key_Return);
+    QCOMPARE(w->engine().lines().at(1).SHOU_JIA, 18.0);
+    m_f->prompts.inputAnswers = {u"会员单"_s};
+    Press_Key(w->Edit_Barcode, Qt::Key_F7);
+    QVERIFY(w->engine().lines().isEmpty());
+    QCOMPARE(w->ComboBox_Price_Type->currentIndex(), 0);
+    const QString path = Held_Order_Path(m_f->t.paths(), u"会员单"_s);
+    QVERIFY(QFile::exists(path));
+    recallWindow([](Tform_unhold_order* d) {
+        QCOMPARE(d->preview().lines().count(), 2);
+        ReturnsFixture::press(d, Qt::Key_Return);
+    });
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(m_f->prompts.questions, QStringList({u"应用会员价 ？"_s, u"应用会员价 ？"_s}));
+    const SaleEngine& sale = w->engine();
+    QCOMPARE(sale.lines().count(), 2);
+    QCOMPARE(sale.lines().at(0).SHOU_JIA, 8.0);
+    QCOMPARE(sale.lines().at(1).SHOU_JIA, 18.0);
+    QCOMPARE(w->ComboBox_Price_Type->currentIndex(), 1);
+    QCOMPARE(w->Edit_Card_Id->text(), u"C001"_s);
+    QVERIFY(!QFile::exists(path));
+}
+
+// A line the checks refuse (below its cost) stays in the held file alone; the others are
+// recalled once, and recalling the file again brings none of them back.
+void UnholdWindowTest::refusedLineStaysAlone() {
+    SaleLine belowCost = line(u"1002"_s, 1, 4);
+    belowCost.JIN_JIA = Money::fromUnits(5);
+    const QString path = hold(u"20240103_080000"_s, {belowCost, line(u"1003"_s, 1, 8.5, 10)});
     recallWindow([](Tform_unhold_order* w) {
-        QCOMPARE(w->preview().lines().count(), 2);
-        w->preview().lines().setCurrent(0);
-        ReturnsFixture::press(w, Qt::Key_Return);
-        QVERIFY(w->isVisible());
-        w->preview().lines().setCurrent(1);
-        ReturnsFixture::press(w, Qt::Key_F7);
+        QCOMPARE(w->preview().lines().count(), 1);
         ReturnsFixture::press(w, Qt::Key_Return);
         QVERIFY(!w->isVisible());
     });
     QCOMPARE(m_f->prompts.messages.size(), 2);
-    QCOMPARE(m_f->prompts.messages[0], u"此商品未参与打折，不能打折!"_s);
-    QVERIFY(m_f->prompts.messages[1].contains(u"商品1003"_s));
+    QCOMPARE(m_f->prompts.messages[0], u"商品售价低于进价，不能销售!"_s);
+    QCOMPARE(m_f->prompts.messages[1], u"以下商品没有取出，仍保留在挂单“20240103_080000”中：\n商品1002"_s);
     QCOMPARE(m_f->window->engine().lines().count(), 1);
-    QCOMPARE(m_f->window->engine().lines().at(0).TIAO_MA, u"1002"_s);
-    QVERIFY(!QFile::exists(path));
+    QCOMPARE(m_f->window->engine().lines().at(0).TIAO_MA, u"1003"_s);
+    HeldOrder kept = Read_Held_Order(path);
+    QCOMPARE(kept.lines.size(), 1);
+    QCOMPARE(kept.lines.first().TIAO_MA, u"1002"_s);
+    // Again: the refused line alone, nothing recalled twice.
+    recallWindow([](Tform_unhold_order* w) {
+        QVERIFY(w->preview().lines().isEmpty());
+        ReturnsFixture::press(w, Qt::Key_Return);
+    });
+    QCOMPARE(m_f->window->engine().lines().count(), 1);
+    kept = Read_Held_Order(path);
+    QCOMPARE(kept.lines.size(), 1);
+    QCOMPARE(kept.lines.first().TIAO_MA, u"1002"_s);
 }
 
 void UnholdWindowTest::messagesOfOk_data() {

@@ -3,6 +3,7 @@
 #include "core/base/LegacyCodec.h"
 #include "core/base/StationPaths.h"
 #include "sales/engine/HeldOrder.h"
+#include "sales/engine/SaleLineDataset.h"
 #include "support/DamagedFiles.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ private slots:
     void names_data();
     void names();
     void writtenAndReadBack();
+    void fileWithoutTheOriginColumnsReads();
     void pathFindsTheNameInAnyCase();
     void unreadableFilesGiveNoLines_data();
     void unreadableFilesGiveNoLines();
@@ -126,15 +128,20 @@ void HeldOrderTest::writtenAndReadBack() {
     const StationPaths paths(home.path());
     QVERIFY(paths.ensureFolder(HeldOrders::Folder));
     const QString path = Held_Order_Path(paths, u"张三"_s);
-    const QVector<SaleLine> lines = sampleLines();
+    QVector<SaleLine> lines = sampleLines();
+    // A line returned against a receipt keeps the receipt and the receipt's line.
+    lines[1].originReceipt = 40;
+    lines[1].originLine = 1001;
     QCOMPARE(Write_Held_Order(path, lines), QString());
     const QByteArray bytes = fileBytes(path);
     QVERIFY(!bytes.isEmpty());
     const QString text = LegacyCodec().decode(bytes);
     QVERIFY(QString::fromUtf8(bytes).contains(QChar(0xFFFD)));  // not UTF-8: the legacy code page
     QVERIFY(text.startsWith(u"TIAO_MA,PIN_MING,DAN_WEI,"_s));
-    QVERIFY(text.section(u"\r\n"_s, 0, 0).endsWith(u",BEI_ZHU,JIN_JIA"_s));
-    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 48);  // 49 fields: the record id is not written
+    QVERIFY(
+        text.section(u"\r\n"_s, 0, 0).endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID"_s));
+    // 49 fields (the record id is not written) and the two columns of the origin
+    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 50);
     QVERIFY(text.contains(u"\"\t农夫山泉, \"\"天然\"\" 水\""_s));
     const HeldOrder read = Read_Held_Order(path);
     QCOMPARE(read.message, QString());
@@ -144,12 +151,25 @@ void HeldOrderTest::writtenAndReadBack() {
             QVERIFY2(read.lines[i].value(field) == lines[i].value(field),
                      qPrintable(SaleLineFields::name(field) + u" of line "_s + QString::number(i) + u": "_s +
                                 read.lines[i].value(field).toString()));
+        QCOMPARE(read.lines[i].originReceipt, lines[i].originReceipt);
+        QCOMPARE(read.lines[i].originLine, lines[i].originLine);
     }
     // Holding again under the same name replaces the file whole.
     QCOMPARE(Write_Held_Order(path, {lines[1]}), QString());
     QCOMPARE(Read_Held_Order(path).lines.size(), 1);
     QCOMPARE(QDir(home.filePath(u"orders"_s)).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"张三.ord"_s});
+}
+
+// A file held before the origin columns were written reads whole, its lines without an origin.
+void HeldOrderTest::fileWithoutTheOriginColumnsReads() {
+    QTemporaryDir home;
+    const QString path = home.filePath(u"old.ord"_s);
+    const QVector<SaleLine> lines = sampleLines();
+    QCOMPARE(Save_Dataset_CSV(SaleLineDataset(lines), path, 1, false), QString());
+    const HeldOrder read = Read_Held_Order(path);
+    QCOMPARE(read.message, QString());
+    QCOMPARE(read.lines, lines);
 }
 
 void HeldOrderTest::pathFindsTheNameInAnyCase() {

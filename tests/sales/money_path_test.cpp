@@ -90,7 +90,7 @@ struct Sequence {
         newSale();
         const HeldOrder held = Read_Held_Order(path);
         QVERIFY(held.ok());
-        QVERIFY(e().appendLines(held.lines));
+        QVERIFY(e().appendLines(held.lines).isEmpty());
         e().takeRecalledOrder();
     }
 

@@ -49,7 +49,7 @@ public:
         caption = windowTitle();
         if (!recallFile.isEmpty()) {
             const HeldOrder order = Read_Held_Order(recallFile);
-            recalled = order.ok() && m_sale->recallHeldLines(order.lines, QString());
+            recalled = order.ok() && m_sale->recallHeldLines(order.lines, QString()).isEmpty();
         }
         return QDialog::Accepted;
     }
@@ -100,7 +100,7 @@ private slots:
     void failedHoldKeepsTheSale();
     void paidSaleIsNotHeld();
     void recallListsHeldOrdersAndTakesLinesBack();
-    void refusedRecallAddsNothing();
+    void refusedRecallLineStaysOut();
     void newSaleRemovesDeliveryData();
     void shippingMenu();
     void deliveryNotePrintsToPdf();
@@ -317,16 +317,19 @@ void SaleCommandsTest::recallListsHeldOrdersAndTakesLinesBack() {
     QVERIFY(w->Sale_Has_Lines);
 }
 
-// A held line the checks refuse (below its cost) brings none of the order's lines in.
-void SaleCommandsTest::refusedRecallAddsNothing() {
+// A held line the checks refuse (below its cost) stays out of the sale and is handed back;
+// the other lines come in.
+void SaleCommandsTest::refusedRecallLineStaysOut() {
     Tform_sales* w = openWithLines();
     QVector<SaleLine> held = w->engine().lines().lines();
     held[1].SHOU_JIA = 0.5;  // cost 2.00
     w->BitBtn_Empty_Items->click();
     m_f->scan(u"6901234567892"_s);
-    const QVector<SaleLine> before = w->engine().lines().lines();
-    QVERIFY(!w->recallHeldLines(held, QString()));
-    QVERIFY(sameLines(w->engine().lines().lines(), before));
+    const QVector<SaleLine> refused = w->recallHeldLines(held, QString());
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().TIAO_MA, held[1].TIAO_MA);
+    QCOMPARE(w->engine().lines().count(), 2);
+    QCOMPARE(w->engine().lines().at(1).TIAO_MA, held[0].TIAO_MA);
     QCOMPARE(m_f->prompts.messages, QStringList{u"6920202888883商品售价低于进价，不能销售!"_s});
 }
 

@@ -31,6 +31,14 @@ QVariant nullableText(const std::optional<QString>& s) {
     return s ? QVariant(*s) : QVariant(QMetaType::fromType<QString>());
 }
 
+// An item attribute of a sold line (brand, colour, size, ...): NULL when it is empty. A line
+// scanned from an item whose column is NULL and the same line brought back from a held
+// order's file (where NULL became an empty text) store the same value, so the reports that
+// group by the attributes show the item on one row.
+QVariant attribute(const QString& s) {
+    return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+}
+
 void insertDebt(const Database& db, const CheckoutPayment& p, qint64 receiptNumber) {
     if (!p.debt || p.debt->isZero() || !db.Table_Exists(QStringLiteral("QIAN_ZHANG_BIAO")))
         return;
@@ -140,30 +148,43 @@ QVariant itemIdValue(const SaleLine& line) {
     return ok ? QVariant(id) : QVariant(QMetaType::fromType<qint64>());
 }
 
-// The receipt a returned line was read from; NULL for every other line.
+// The receipt a returned line was read from, and the line of that receipt; NULL on every
+// other line.
 QVariant returnedFrom(const SaleLine& line) {
     return line.originReceipt > 0 && line.SHU_LIANG < 0 ? QVariant(line.originReceipt)
                                                         : QVariant(QMetaType::fromType<qint64>());
 }
 
-// Lines returned against a receipt never take back more than the receipt sold. The receipt's
-// sold lines are locked first: a till returning from the same receipt at the same moment
-// meets an update conflict, and its posting runs again and sees this return.
+QVariant returnedLine(const SaleLine& line) {
+    return !returnedFrom(line).isNull() && line.originLine > 0 ? QVariant(line.originLine)
+                                                               : QVariant(QMetaType::fromType<qint64>());
+}
+
+// Lines returned against a receipt never take back more of a receipt line than it sold, nor
+// pay out more than it was paid. The receipt's sold lines are locked first: a till returning
+// from the same receipt at the same moment meets an update conflict, and its posting runs
+// again and sees this return.
 void guardReturns(const Database& db, const CheckoutSale& sale) {
-    std::map<qint64, ReceiptReturns::Quantities> returning;
+    std::map<qint64, QVector<const SaleLine*>> returning;
     for (const SaleLine& l : sale.lines) {
         if (!returnedFrom(l).isNull())
-            returning[l.originReceipt][ReceiptReturns::Line_Key(l)] += Money::fromDouble(-l.SHU_LIANG);
+            returning[l.originReceipt] << &l;
     }
-    for (const auto& [receipt, wanted] : returning) {
+    using ReceiptReturns::Taken;
+    for (const auto& [receipt, lines] : returning) {
         db.exec(
             QStringLiteral("UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO = LIU_SHUI_HAO WHERE LIU_SHUI_HAO = ?"),
             {receipt});
-        ReceiptReturns::Quantities sold = ReceiptReturns::Sold_Quantities(db, receipt);
-        ReceiptReturns::Quantities returned = ReceiptReturns::Returned_Quantities(db, receipt);
-        for (const auto& [key, quantity] : wanted) {
-            if (returned[key] + quantity > sold[key])
-                throw PostingRefused(CheckoutPosting::Receipt_Returned_Text.arg(receipt));
+        QVector<ReceiptReturns::SoldLine> left = ReceiptReturns::Lines_Left(db, receipt);
+        for (const SaleLine* l : lines) {
+            switch (ReceiptReturns::Take_Return(left, *l)) {
+                case Taken::Fits:
+                    break;
+                case Taken::TooMany:
+                    throw PostingRefused(CheckoutPosting::Receipt_Returned_Text.arg(receipt));
+                case Taken::TooMuchMoney:
+                    throw PostingRefused(CheckoutPosting::Receipt_Overpaid_Text.arg(receipt));
+            }
         }
     }
 }
@@ -183,10 +204,10 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
             "JI_FEN, YUN_FEI, TAX_NAME1, TAX_RATE1, TAX_VALUE1, TAX_NAME2, TAX_RATE2, TAX_VALUE2, TAX_NAME3, "
             "TAX_RATE3, TAX_VALUE3, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, GONG_YING_SHANG, "
             "GONG_SI_MING_CHENG, YOU_HUI_MA, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN, "
-            "YUAN_LIU_SHUI_HAO) "
+            "YUAN_LIU_SHUI_HAO, YUAN_XIAO_SHOU_ID) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?)"));
+            "?, ?, ?, ?, ?)"));
     const QString card = sale.header.cardNumber.trimmed();
     const QString cashier = sale.header.cashier.trimmed();
     const QString till = sale.header.till.trimmed();
@@ -223,15 +244,15 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
                   itemId,
                   l.TIAO_MA,
                   l.PIN_MING,
-                  l.HUO_HAO,
-                  l.LEI_BIE,
-                  l.PIN_PAI,
-                  l.DAN_WEI,
-                  l.GUI_GE,
-                  l.YAN_SE,
-                  l.CHI_MA,
-                  l.CAI_ZHI,
-                  l.CHAN_DI,
+                  attribute(l.HUO_HAO),
+                  attribute(l.LEI_BIE),
+                  attribute(l.PIN_PAI),
+                  attribute(l.DAN_WEI),
+                  attribute(l.GUI_GE),
+                  attribute(l.YAN_SE),
+                  attribute(l.CHI_MA),
+                  attribute(l.CAI_ZHI),
+                  attribute(l.CHAN_DI),
                   int(l.CAN_YU_DA_ZHE),
                   int(l.CAN_YU_JI_FEN),
                   int(l.CAN_YU_TI_CHENG),
@@ -268,7 +289,8 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
                   l.BEI_ZHU,
                   l.SHI_JIAN.isValid() ? QVariant(l.SHI_JIAN.date()) : QVariant(QMetaType::fromType<QDate>()),
                   p.paymentTime,
-                  returnedFrom(l)});
+                  returnedFrom(l),
+                  returnedLine(l)});
     }
     ReceiptSummary::Refresh_Noted(db);
 }

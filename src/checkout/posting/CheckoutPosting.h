@@ -43,6 +43,9 @@ inline const QString Member_Gone_Text = QStringLiteral("会员不存在，不能
 inline const QString Recharge_Member_Gone_Text = QStringLiteral("会员不存在，不能充值。");
 // More goods returned against a receipt than it sold (another till returned them meanwhile).
 inline const QString Receipt_Returned_Text = QStringLiteral("小票 %1 的商品已经退货，不能再退。");
+// A line of a receipt refunded for more than was paid for it.
+inline const QString Receipt_Overpaid_Text =
+    QStringLiteral("小票 %1 的商品退款金额超过原来的付款金额，不能退。");
 
 // What the payment window says when a posting failed and nothing was stored.
 inline const QString Not_Stored_Text = QStringLiteral("结账失败，本单没有保存，可以再次结账。");
@@ -66,8 +69,9 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
 
 // Stores a paid sale in one transaction, in this order: the debt row (on credit), the payment
 // row, the gift card, the member, the delivery row, and per line the item's stock and sold
-// quantity and the sold line (a line returned against a receipt with that receipt, never
-// taking back more than the receipt sold). Stock, balances, points and card values change relative to what
+// quantity and the sold line (a line returned against a receipt with that receipt and the
+// receipt's line, never taking back more of a line than it sold nor paying out more than it
+// was paid). Stock, balances, points and card values change relative to what
 // is stored; the gift card and (without overdraft) the member's balance are guarded. An update
 // conflict with another till runs the whole posting again.
 // A sale already stored under the receipt number is not stored again (Before). A failure may

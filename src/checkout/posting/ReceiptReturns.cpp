@@ -6,11 +6,10 @@ namespace ReceiptReturns {
 
 namespace {
 
-Quantities sums(const Database& db, const QString& sql, qint64 receipt) {
-    Quantities q;
-    for (const QVariantList& r : db.rows(sql, {receipt}, 3))
-        q[Line_Key(r.value(0), r.value(1).toString())] += toMoney(r.value(2));
-    return q;
+// Money compared as paid: to the cent, so the fourth decimal of amounts worked out again
+// from a price (3 x 6.6667 for 20.00) never refuses a return.
+bool withinCents(Money wanted, Money left) {
+    return wanted.rounded(2) <= left.rounded(2);
 }
 
 }  // namespace
@@ -26,18 +25,68 @@ QString Line_Key(const SaleLine& line) {
     return Line_Key(ok ? QVariant(id) : QVariant(), line.TIAO_MA);
 }
 
-Quantities Sold_Quantities(const Database& db, qint64 receipt) {
-    return sums(db,
-                QStringLiteral("SELECT ID1, TIAO_MA, SHU_LIANG FROM XIAO_SHOU_BIAO "
-                               "WHERE LIU_SHUI_HAO = ? AND SHU_LIANG > 0 AND SHI_SHOU_JIN_E > 0"),
-                receipt);
+Taken Take_Return(QVector<SoldLine>& lines, qint64 lineId, const QString& key, Money quantity, Money net) {
+    if (lineId > 0) {
+        for (SoldLine& l : lines) {
+            if (l.id != lineId)
+                continue;
+            const Taken taken = quantity > l.quantityLeft      ? Taken::TooMany
+                                : !withinCents(net, l.netLeft) ? Taken::TooMuchMoney
+                                                               : Taken::Fits;
+            l.quantityLeft -= quantity;
+            l.netLeft -= net;
+            return taken;
+        }
+        return Taken::TooMany;  // not a line the receipt sold
+    }
+    bool moneyFits = true;
+    for (SoldLine& l : lines) {
+        if (quantity <= Money())
+            break;
+        if (l.key != key || l.quantityLeft <= Money())
+            continue;
+        const Money taken = qMin(quantity, l.quantityLeft);
+        const Money takenNet =
+            taken == quantity ? net
+                              : Money::fromDouble(net.toDouble() * taken.toDouble() / quantity.toDouble());
+        moneyFits = moneyFits && withinCents(takenNet, l.netLeft);
+        l.quantityLeft -= taken;
+        l.netLeft -= takenNet;
+        quantity -= taken;
+        net -= takenNet;
+    }
+    return quantity > Money() ? Taken::TooMany : moneyFits ? Taken::Fits : Taken::TooMuchMoney;
 }
 
-Quantities Returned_Quantities(const Database& db, qint64 receipt) {
-    return sums(db,
-                QStringLiteral("SELECT ID1, TIAO_MA, -SHU_LIANG FROM XIAO_SHOU_BIAO "
-                               "WHERE YUAN_LIU_SHUI_HAO = ? AND SHU_LIANG < 0"),
-                receipt);
+Taken Take_Return(QVector<SoldLine>& lines, const SaleLine& line) {
+    return Take_Return(lines, line.originLine, Line_Key(line), Money::fromDouble(-line.SHU_LIANG),
+                       Money::fromDouble(-line.SHI_SHOU_JIN_E));
+}
+
+QVector<SoldLine> Lines_Left(const Database& db, qint64 receipt) {
+    QVector<SoldLine> lines;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("SELECT ID, ID1, TIAO_MA, SHU_LIANG, SHI_SHOU_JIN_E "
+                                "FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? "
+                                "AND SHU_LIANG > 0 AND SHI_SHOU_JIN_E > 0 ORDER BY ID"),
+                 {receipt}, 5)) {
+        SoldLine l;
+        l.id = r.value(0).toLongLong();
+        l.key = Line_Key(r.value(1), r.value(2).toString());
+        l.quantity = l.quantityLeft = toMoney(r.value(3));
+        l.net = l.netLeft = toMoney(r.value(4));
+        lines << l;
+    }
+    // Returns that name their line first, then older ones that name only the receipt.
+    const QList<QVariantList> returned =
+        db.rows(QStringLiteral("SELECT YUAN_XIAO_SHOU_ID, ID1, TIAO_MA, -SHU_LIANG, -SHI_SHOU_JIN_E "
+                               "FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = ? AND SHU_LIANG < 0 "
+                               "ORDER BY YUAN_XIAO_SHOU_ID NULLS LAST, ID"),
+                {receipt}, 5);
+    for (const QVariantList& r : returned)
+        Take_Return(lines, r.value(0).toLongLong(), Line_Key(r.value(1), r.value(2).toString()),
+                    toMoney(r.value(3)), toMoney(r.value(4)));
+    return lines;
 }
 
 }  // namespace ReceiptReturns

@@ -132,6 +132,7 @@ const IndexDef Indexes[] = {
     {"IX_JHB_GONG_YING_SHANG_U", "JIN_HUO_BIAO", "UPPER(GONG_YING_SHANG)", true},
     {"IX_XSB_GONG_YING_SHANG_U", "XIAO_SHOU_BIAO", "UPPER(GONG_YING_SHANG)", true},
     {"IX_XSB_YUAN_LIU_SHUI_HAO", "XIAO_SHOU_BIAO", "YUAN_LIU_SHUI_HAO", false},
+    {"IX_XSB_YUAN_XIAO_SHOU_ID", "XIAO_SHOU_BIAO", "YUAN_XIAO_SHOU_ID", false},
     {"IX_XSB_SHOU_YIN_TAI", "XIAO_SHOU_BIAO", "SHOU_YIN_TAI", false},
     {"IX_XSB_GONG_SI_MING_CHENG", "XIAO_SHOU_BIAO", "GONG_SI_MING_CHENG", false},
     {"IX_XSB_SHU_LIANG", "XIAO_SHOU_BIAO", "SHU_LIANG", false},
@@ -368,8 +369,11 @@ void SchemaUpgrade::run() {
     };
     if (!itemTriggerExists())
         ddl(Item_Change_Trigger, itemTriggerExists);
-    // The receipt a returned line was read from (NULL on every other line).
+    // The receipt a returned line was read from and the line of that receipt it returns (NULL
+    // on every other line).
     addColumn(QStringLiteral("YUAN_LIU_SHUI_HAO"), QStringLiteral("XIAO_SHOU_BIAO"),
+              QStringLiteral("INTEGER"));
+    addColumn(QStringLiteral("YUAN_XIAO_SHOU_ID"), QStringLiteral("XIAO_SHOU_BIAO"),
               QStringLiteral("INTEGER"));
     // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
     addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);

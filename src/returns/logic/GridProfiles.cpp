@@ -21,7 +21,7 @@ GridProfile returnWindowGrid(Kind kind) {
 }
 
 GridProfile heldOrderGrid() {
-    GridProfile p{Kind::HeldOrder, {}, 1, false};
+    GridProfile p{Kind::HeldOrder, {}, 1, false, false};
     LineCommandProfile& c = p.commands;
     c.targetName = QStringLiteral("memdataset_unhold_order");
     c.salesmanTargetName = c.targetName;

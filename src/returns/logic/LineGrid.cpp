@@ -16,7 +16,9 @@ LineCheck LineGrid::check(const SaleLine& line) const {
     LineCheckRules r;
     r.allowNegativeStock = s.Allow_Negative_Stock || !m_profile.stockChecked;
     r.allowBelowCost = s.Allow_Below_Cost;
-    r.priceType = m_sale.header().priceType;
+    r.priceType = m_priceType.value_or(m_sale.header().priceType);
+    r.giftsBelowCost = m_profile.giftsCheckedAtPost || m_makingGift;
+    r.barcodeInMessage = false;
     return Check_Sale_Line(line, r);
 }
 
@@ -63,7 +65,10 @@ bool LineGrid::runCommand(LineCommand command) {
         return false;
     SaleLine line = m_lines.at(row);
     Apply_Line_Command(command, line, recompute(), m_profile.commands);
-    return m_lines.replace(row, line);
+    m_makingGift = command == LineCommand::SetGift;
+    const bool stored = m_lines.replace(row, line);
+    m_makingGift = false;
+    return stored;
 }
 
 EntryOutcome LineGrid::enterText(ItemCatalog& catalog, const QString& text) {
@@ -125,9 +130,14 @@ int LineGrid::replaceLines(const QVector<SaleLine>& read, bool newPoints) {
 int LineGrid::handTo(SaleLineTable& sale) {
     QVector<bool> taken;
     {
+        // The lines carry the sale's member, as the sale's own lines do (a line read from a
+        // receipt came with the receipt's): a held sale's recall finds its member by them.
+        const QString card = m_sale.member() ? m_sale.member()->cardNumber.trimmed() : QString();
         const SaleLineTable::Batch batch(sale);
-        for (const SaleLine& line : m_lines.lines())
+        for (SaleLine line : m_lines.lines()) {
+            line.HUI_YUAN_KA_HAO = card;
             taken << sale.append(line);
+        }
     }
     const SaleLineTable::Batch batch(m_lines);
     for (int row = int(taken.size()) - 1; row >= 0; --row) {

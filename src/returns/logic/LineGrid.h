@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class ItemCatalog;
 
@@ -37,6 +38,9 @@ public:
 
     const GridProfile& profile() const { return m_profile; }
     SaleEngine& sale() { return m_sale; }
+    // The price type the grid's checks go by in place of the sale's: the held-order preview
+    // checks a held sale's lines with the price type the recall gives the sale.
+    void setPriceType(std::optional<int> priceType) { m_priceType = priceType; }
 
     // SaleLineDocument
     Kind kind() const override { return m_profile.kind; }
@@ -79,8 +83,9 @@ public:
     // at the sale (`newPoints`); a held order's lines come back as they were held.
     int replaceLines(const QVector<SaleLine>& read, bool newPoints);
 
-    // Hands every line, in order, to the sale's table (its checks and totals run there); the
-    // lines it took leave the grid, the ones it refused stay. The number that stayed.
+    // Hands every line, in order, to the sale's table (its checks and totals run there), with
+    // the sale's member card; the lines it took leave the grid, the ones it refused stay. The
+    // number that stayed.
     int handTo(SaleLineTable& sale);
 
 private:
@@ -92,4 +97,6 @@ private:
     SaleLineTable m_lines;
     PricingRules m_rules;
     Window m_window;
+    std::optional<int> m_priceType;
+    bool m_makingGift = false;  // 设为赠品 is being posted
 };

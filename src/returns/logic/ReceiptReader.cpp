@@ -3,6 +3,7 @@
 #include "checkout/posting/ReceiptReturns.h"
 #include "core/db/Database.h"
 
+#include <algorithm>
 #include <limits>
 
 QString ReceiptRead::message() const {
@@ -15,6 +16,8 @@ QString ReceiptRead::message() const {
             return QStringLiteral("小票不存在。");
         case Result::NothingLeft:
             return ReceiptReturns::Nothing_Left_Text;
+        case Result::InSale:
+            return QStringLiteral("此小票的商品已经在本单中退货，不能重复退货。");
     }
     return QString();
 }
@@ -27,9 +30,9 @@ const QString Sold_Lines = QStringLiteral(
     "CHENG_BEN_JIA, CHENG_BEN_JIN_E, TI_CHENG_JIN_E, LI_RUN_JIN_E, TAX_NAME1, TAX_RATE1, TAX_VALUE1, "
     "TAX_NAME2, TAX_RATE2, TAX_VALUE2, TAX_NAME3, TAX_RATE3, TAX_VALUE3, CAN_YU_DA_ZHE, CAN_YU_JI_FEN, "
     "CAN_YU_TI_CHENG, XIAO_SHOU_YUAN, GONG_YING_SHANG, BEI_ZHU, SHOU_YIN_YUAN, SHOU_YIN_TAI, "
-    "GONG_SI_MING_CHENG, JIA_GE_LEI_XING, HUI_YUAN_KA_HAO, JI_FEN "
+    "GONG_SI_MING_CHENG, JIA_GE_LEI_XING, HUI_YUAN_KA_HAO, JI_FEN, ID "
     "FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID");
-constexpr int Sold_Columns = 44;
+constexpr int Sold_Columns = 45;
 
 // One sold line as a return line of `share` of its quantity (1: all of it).
 SaleLine returnLine(const QVariantList& r, double share) {
@@ -85,7 +88,8 @@ SaleLine returnLine(const QVariantList& r, double share) {
 
 }  // namespace
 
-ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTime& saleDate) {
+ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTime& saleDate,
+                         const QVector<SaleLine>& onSale) {
     using Result = ReceiptRead::Result;
     ReceiptRead read;
     const QString text = typed.trimmed();
@@ -102,21 +106,28 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
     if (rows.isEmpty())
         return read;
 
-    ReceiptReturns::Quantities returned = ReceiptReturns::Returned_Quantities(db, read.receipt);
+    QVector<ReceiptReturns::SoldLine> left = ReceiptReturns::Lines_Left(db, read.receipt);
+    const auto anyLeft = [&left] {
+        return std::any_of(left.cbegin(), left.cend(),
+                           [](const ReceiptReturns::SoldLine& l) { return l.quantityLeft > Money(); });
+    };
+    const bool leftBeforeSale = anyLeft();
+    for (const SaleLine& l : onSale) {
+        if (l.originReceipt == read.receipt && l.SHU_LIANG < 0)
+            ReceiptReturns::Take_Return(left, l);
+    }
     for (const QVariantList& r : rows) {
-        const Money sold = toMoney(r.value(14));
-        if (sold <= Money() || toMoney(r.value(18)) <= Money())
+        const qint64 id = r.value(Sold_Columns - 1).toLongLong();
+        const auto sold = std::find_if(left.cbegin(), left.cend(),
+                                       [id](const ReceiptReturns::SoldLine& l) { return l.id == id; });
+        if (sold == left.cend() || sold->quantityLeft <= Money())
             continue;
-        // What was returned before is taken off the receipt's lines in their order.
-        Money& before = returned[ReceiptReturns::Line_Key(r.value(0), r.value(1).toString())];
-        const Money taken = qMin(before, sold);
-        before -= taken;
-        const Money left = sold - taken;
-        if (left <= Money())
-            continue;
-        SaleLine line = returnLine(r, left == sold ? 1.0 : left.toDouble() / sold.toDouble());
+        SaleLine line = returnLine(r, sold->quantityLeft == sold->quantity
+                                          ? 1.0
+                                          : sold->quantityLeft.toDouble() / sold->quantity.toDouble());
         line.SHI_JIAN = saleDate;
         line.originReceipt = read.receipt;
+        line.originLine = id;
         if (read.memberCard.isEmpty())
             read.memberCard = line.HUI_YUAN_KA_HAO.trimmed();
         if (const qint64 item = line.itemId(); item > 0) {
@@ -127,6 +138,8 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
         }
         read.lines << line;
     }
-    read.result = read.lines.isEmpty() ? Result::NothingLeft : Result::Read;
+    read.result = !read.lines.isEmpty() ? Result::Read
+                  : leftBeforeSale      ? Result::InSale
+                                        : Result::NothingLeft;
     return read;
 }

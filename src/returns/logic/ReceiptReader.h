@@ -15,6 +15,7 @@ struct ReceiptRead {
         NoNumber,     // nothing typed: "请输入小票单号。"
         NotFound,     // no sold line has the number: "小票不存在。"
         NothingLeft,  // nothing sold on it is left to return: "此小票为已退货单，不可再退货。"
+        InSale,       // what is left is already returned on the open sale
     };
     Result result = Result::NotFound;
     qint64 receipt = 0;
@@ -29,8 +30,10 @@ struct ReceiptRead {
 
 // Reads the sold lines of a receipt by its number (the typed text, trimmed) as return lines:
 // quantities and amounts negated, prices as sold, the item's stock after the return, the
-// business type "0", the sale date of the till and the receipt as the lines' origin. Lines of
-// returned goods and gifts (net amount not above 0) are skipped, and so is what was already
-// returned against the receipt: a line partly returned before is offered with the rest of its
+// business type "0", the sale date of the till and the receipt and its line as the lines'
+// origin. Lines of returned goods and gifts (net amount not above 0) are skipped, and so is
+// what was already returned against each line of the receipt, stored or on the open sale
+// (`onSale`, its lines): a line partly returned before is offered with the rest of its
 // quantity and its amounts in proportion. Database errors reach the caller as DbError.
-ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTime& saleDate);
+ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTime& saleDate,
+                         const QVector<SaleLine>& onSale = {});

@@ -218,8 +218,10 @@ void Tform_return_exchange_item::BitBtn_Read_Order_IDClick() {
     UserPrompts& prompts = m_context.prompts();
     ReceiptRead read;
     if (!guarded(QStringLiteral("读取小票失败。"), [&] {
-            read =
-                Read_Receipt(m_context.db(), Edit_Enter->text(), m_saleDocument.engine().header().saleDate);
+            // What the open sale already returns against the receipt is not offered again.
+            const SaleEngine& sale = m_saleDocument.engine();
+            read = Read_Receipt(m_context.db(), Edit_Enter->text(), sale.header().saleDate,
+                                sale.locked() ? QVector<SaleLine>() : sale.lines().lines());
         }))
         return;
     using Result = ReceiptRead::Result;
@@ -234,7 +236,7 @@ void Tform_return_exchange_item::BitBtn_Read_Order_IDClick() {
     if (!read.memberCard.isEmpty())
         m_saleDocument.findMember(read.memberCard);
     if (m_return->replaceLines(read.lines, true) == 0) {
-        prompts.message(ReceiptReturns::Nothing_Left_Text);
+        prompts.message(read.result == Result::InSale ? read.message() : ReceiptReturns::Nothing_Left_Text);
         m_returnBox->finish();
     }
 }

@@ -73,7 +73,8 @@ QString Tform_unhold_order::selectedPath() const {
 }
 
 void Tform_unhold_order::loadSelected() {
-    m_loadedWhole = true;
+    m_readWhole = true;
+    m_notPreviewed.clear();
     const QString path = selectedPath();
     if (path.isEmpty())
         return;
@@ -84,10 +85,16 @@ void Tform_unhold_order::loadSelected() {
     const HeldOrder held = Read_Held_Order(path);
     if (!held.ok()) {
         m_context.prompts().message(held.message);
-        m_loadedWhole = false;
+        m_readWhole = false;
     }
-    if (m_preview->replaceLines(held.lines, false) < held.lines.size())
-        m_loadedWhole = false;
+    // The lines are checked with the price type the recall gives the sale.
+    m_priceType = Held_Price_Type(held.lines);
+    m_preview->setPriceType(m_priceType);
+    const QMetaObject::Connection watch =
+        connect(&m_preview->lines(), &SaleLineTable::refused, this,
+                [this](const LineCheck&, const SaleLine& line) { m_notPreviewed << line; });
+    m_preview->replaceLines(held.lines, false);
+    disconnect(watch);
     m_view->layoutColumns();
 }
 
@@ -126,7 +133,7 @@ void Tform_unhold_order::BitBtn_Empty_OrderClick() {
     m_preview->clearLines();
 }
 
-bool Tform_unhold_order::recall() {
+QVector<SaleLine> Tform_unhold_order::recall() {
     QVector<SaleLine> lines = m_preview->lines().lines();
     SaleEngine& sale = m_saleDocument.engine();
     if (!lines.isEmpty()) {
@@ -134,27 +141,16 @@ bool Tform_unhold_order::recall() {
         // The sale on screen is held first; when the cashier declines, the lines join it.
         if (!sale.lines().isEmpty())
             m_saleDocument.holdOpenSale();
-        const int priceType = m_preview->lines().at(qMax(0, m_preview->lines().current())).JIA_GE_LEI_XING;
+        // The held sale's price type, before the sale checks the lines with it.
         if (auto* form = qobject_cast<Tform_sales*>(m_saleDocument.saleWindow()))
-            form->ComboBox_Price_Type->setCurrentIndex(priceType);
+            form->ComboBox_Price_Type->setCurrentIndex(m_priceType);
         else
-            sale.header().priceType = priceType;
+            sale.header().priceType = m_priceType;
     }
     for (SaleLine& line : lines)
         line.SHI_JIAN = sale.header().saleDate;
-    QStringList refused;
-    const QMetaObject::Connection watch =
-        connect(&sale.lines(), &SaleLineTable::refused, this,
-                [&refused](const LineCheck&, const SaleLine& line) { refused << line.PIN_MING; });
     const QString card = lines.isEmpty() ? QString() : lines.last().HUI_YUAN_KA_HAO;
-    const bool taken = m_saleDocument.recallHeldLines(lines, card);
-    disconnect(watch);
-    if (!taken) {
-        m_context.prompts().message(
-            QStringLiteral("以下商品不能转入销售单，本单没有取出，挂单文件仍然保留：\n") +
-            refused.join(QStringLiteral("、")));
-    }
-    return taken;
+    return m_saleDocument.recallHeldLines(lines, card);
 }
 
 void Tform_unhold_order::BitBtn_OKClick() {
@@ -175,12 +171,30 @@ void Tform_unhold_order::BitBtn_OKClick() {
         ListBox_Hold_Orders->setFocus();
         return;
     }
-    if (!recall())
-        return;
-    if (!m_loadedWhole)
+    const QVector<SaleLine> kept = m_notPreviewed + recall();
+    // The lines that did not come in stay in the held order, alone; an unreadable file stays
+    // as it is.
+    if (!m_readWhole) {
         prompts.message(QStringLiteral("挂单文件中有商品没有读入预览，挂单文件仍然保留：") + path);
-    else if (!QFile::remove(path))
+    } else if (!kept.isEmpty()) {
+        QStringList names;
+        for (const SaleLine& line : kept)
+            names << line.PIN_MING;
+        if (const QString error = Write_Held_Order(path, kept); error.isEmpty()) {
+            prompts.message(QStringLiteral("以下商品没有取出，仍保留在挂单“%1”中：\n")
+                                .arg(ListBox_Hold_Orders->currentItem()->text()) +
+                            names.join(QStringLiteral("、")));
+        } else {
+            // The recalled lines must not come back a second time with the file as it was.
+            QFile::remove(path);
+            prompts.message(QStringLiteral("以下商品没有取出，挂单文件没有改写成功，请重新录入：\n") +
+                            names.join(QStringLiteral("、")) + u'\n' + error);
+        }
+        accept();
+        return;
+    } else if (!QFile::remove(path)) {
         prompts.message(QStringLiteral("删除挂单文件失败：") + path);
+    }
     delete ListBox_Hold_Orders->takeItem(ListBox_Hold_Orders->currentRow());
     accept();
 }

@@ -16,8 +16,10 @@ QSize Held_Order_Window_Size(const QSize& screen);
 
 // The held-order window (取单): the held sales of this station's orders folder, newest name
 // first; the selected one previewed in a grid where its lines can still be changed, and on OK
-// handed back to the sale (after holding the sale that is open there). A held order's file is
-// deleted only when all of its lines reached the sale.
+// handed back to the sale (after holding the sale that is open there). The preview and the
+// sale check the lines with the held sale's price type. A line that the preview or the sale
+// refuses stays in the held order's file, alone, so no line comes back twice; the file is
+// deleted when every line reached the sale.
 class Tform_unhold_order : public SaleDialogBase, public HeldOrderPicker {
     Q_OBJECT
     Q_INTERFACES(SaleDialog HeldOrderPicker)
@@ -59,13 +61,15 @@ protected:
 private:
     void buildLayout();
     QString selectedPath() const;
-    // Hands the preview to the sale; false when the sale refused a line (it then took none).
-    bool recall();
+    // Hands the preview to the sale; the lines it refused.
+    QVector<SaleLine> recall();
 
     SaleDocument& m_saleDocument;
     LineGrid* m_preview = nullptr;
     LineGridView* m_view = nullptr;
-    // The selected order did not come into the preview whole (unreadable, or lines refused by
-    // the preview's checks): its file is kept after a recall.
-    bool m_loadedWhole = true;
+    // The selected order's file did not read whole: it is kept as it is after a recall.
+    bool m_readWhole = true;
+    // The price type of the selected order, and its lines the preview's checks refused.
+    int m_priceType = 0;
+    QVector<SaleLine> m_notPreviewed;
 };

@@ -39,11 +39,15 @@ QString Held_Order_Path(const StationPaths& paths, const QString& name) {
 }
 
 QString Write_Held_Order(const QString& path, const QVector<SaleLine>& lines) {
-    return Save_Dataset_CSV(SaleLineDataset(lines), path, 1, false);
+    return Save_Dataset_CSV(SaleLineDataset(lines, SaleLineDataset::Columns::WithOrigin), path, 1, false);
+}
+
+int Held_Price_Type(const QVector<SaleLine>& lines) {
+    return lines.isEmpty() ? 0 : lines.last().JIA_GE_LEI_XING;
 }
 
 HeldOrder Read_Held_Order(const QString& path) {
-    SaleLineDataset data;
+    SaleLineDataset data(SaleLineDataset::Columns::WithOrigin);
     HeldOrder order;
     order.message = Load_Dataset_CSV(data, path, {}, false).message;
     if (order.ok())

@@ -10,7 +10,8 @@ class StationPaths;
 
 // Held orders: one file per held sale in the station's orders/ folder, named by the cashier
 // with the extension .ord. A file holds the sale's lines from TIAO_MA to JIN_JIA (the record
-// id is not written) in the dataset CSV format; the held-order window reads it back.
+// id is not written) and, after them, the origin of a line returned against a receipt, in the
+// dataset CSV format; the held-order window reads it back.
 namespace HeldOrders {
 inline const QString Folder = QStringLiteral("orders");
 inline const QString Extension = QStringLiteral(".ord");
@@ -45,3 +46,7 @@ struct HeldOrder {
 // Reads a held order back, in UTF-8 or the legacy code page. A file that does not read whole
 // gives no lines and the reader's message.
 HeldOrder Read_Held_Order(const QString& path);
+
+// The price type a held sale was priced by, which its recall gives the sale: that of its last
+// line (a line takes the price type it is entered or re-priced with); 0 without lines.
+int Held_Price_Type(const QVector<SaleLine>& lines);

@@ -19,9 +19,11 @@ int Item_Line_Row(const SaleLineTable& table, const QString& itemId, bool accumu
     const int current = table.current();
     if (!accumulate || current < 0 || table.at(current).ID1.trimmed().isEmpty())
         return -1;
-    // A gift stays a gift: a scan never adds to it.
+    // A gift stays a gift, and a line returned against a receipt holds what the receipt sold: a
+    // scan of the same item adds to neither.
     const auto takes = [&](int row) {
-        return table.at(row).ID1 == itemId && table.at(row).BEI_ZHU != Gift_Note;
+        const SaleLine& l = table.at(row);
+        return l.ID1 == itemId && l.BEI_ZHU != Gift_Note && l.originReceipt == 0;
     };
     if (takes(current))
         return current;

@@ -9,8 +9,9 @@ LineCheck Check_Sale_Line(const SaleLine& line, const LineCheckRules& rules) {
         return {LineCheck::Result::NegativeStock, QStringLiteral("当前商品库存为负数，不能销售!")};
     // The selling price is compared as the money value a price box would hold.
     const Money price = Money::fromDouble(line.SHOU_JIA);
-    if (!rules.allowBelowCost && !price.isZero() && price < line.JIN_JIA)
-        return {LineCheck::Result::BelowCost, line.TIAO_MA + QStringLiteral("商品售价低于进价，不能销售!")};
+    if (!rules.allowBelowCost && (rules.giftsBelowCost || !price.isZero()) && price < line.JIN_JIA)
+        return {LineCheck::Result::BelowCost, (rules.barcodeInMessage ? line.TIAO_MA : QString()) +
+                                                  QStringLiteral("商品售价低于进价，不能销售!")};
     if (!line.CAN_YU_DA_ZHE && rules.priceType == 0 &&
         Money::fromDouble(std::abs(line.SHOU_JIA)) != Money::fromDouble(std::abs(line.YUAN_JIA)))
         return {LineCheck::Result::NoDiscount, QStringLiteral("此商品未参与打折，不能打折!")};

@@ -11,6 +11,8 @@ struct LineCheckRules {
     bool allowBelowCost = false;
     bool stockCheckSkipped = false;  // the held-order window is open
     int priceType = 0;               // ComboBox_Price_Type: 0 retail, 1 member, 2 wholesale
+    bool giftsBelowCost = false;     // a price of 0 (a gift) is held to the purchase price too
+    bool barcodeInMessage = true;    // the below-cost message begins with the line's barcode
 };
 
 struct LineCheck {
@@ -22,6 +24,7 @@ struct LineCheck {
 
 Q_DECLARE_METATYPE(LineCheck)
 
-// In order: negative stock (not on a returned line), a selling price below the purchase price (a price of 0,
-// a gift, passes), a discount on a line that takes no part in discounts (retail price type only).
+// In order: negative stock (not on a returned line), a selling price below the purchase price (a
+// price of 0, a gift, passes unless the rules hold gifts to it), a discount on a line that takes
+// no part in discounts (retail price type only).
 LineCheck Check_Sale_Line(const SaleLine& line, const LineCheckRules& rules);

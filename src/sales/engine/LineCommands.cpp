@@ -39,6 +39,31 @@ void quantitySteps(SaleLine& line, const LineRecompute& rc) {
     rc.costToTaxes(line);
 }
 
+// A line whose gross is not its list price x quantity carries an amount of its own: a weighed
+// label's (12.50 for 4.16 x 3.00).
+bool ownGross(const SaleLine& line) {
+    return line.ZONG_JIN_E != Money::fromDouble(line.YUAN_JIA * line.SHU_LIANG);
+}
+
+// After returning or selling: the steps of a changed quantity, except that a line with an
+// amount of its own keeps it with the sign of the new quantity, and its net too while the
+// price stays (the net follows the gross when the price was rebuilt from the rate).
+void turnedSteps(SaleLine& line, const LineRecompute& rc, bool ownAmount, bool priceKept) {
+    if (!ownAmount || line.SHU_LIANG == 0) {
+        quantitySteps(line, rc);
+        return;
+    }
+    const bool negative = line.SHU_LIANG < 0;
+    line.ZONG_JIN_E = negative ? -line.ZONG_JIN_E.abs() : line.ZONG_JIN_E.abs();
+    if (priceKept) {
+        line.SHI_SHOU_JIN_E = negative ? -std::fabs(line.SHI_SHOU_JIN_E) : std::fabs(line.SHI_SHOU_JIN_E);
+        line.ZHE_KOU_JIN_E = line.ZONG_JIN_E - Money::fromDouble(line.SHI_SHOU_JIN_E);
+    } else {
+        rc.netFromGross(line);
+    }
+    rc.costToTaxes(line);
+}
+
 void changeQuantity(SaleLine& line, const LineRecompute& rc, int by) {
     line.SHU_LIANG += by;
     rc.cost(line);
@@ -88,8 +113,11 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
 
 void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute& rc,
                         const LineCommandProfile& profile) {
-    // The magnitude of the quantity: returning or selling a weighed line keeps it exact.
+    // The magnitude of the quantity: returning or selling a weighed line keeps it exact, and
+    // its label's amount.
     const double m = std::fabs(line.SHU_LIANG);
+    const bool ownAmount = ownGross(line);
+    const Money priceBefore = Money::fromDouble(line.SHOU_JIA);
     switch (command) {
         case LineCommand::QuantityAdd:
             changeQuantity(line, rc, profile.quantityStep);
@@ -143,7 +171,7 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
                 line.KU_CUN_SHU_LIANG += Money::fromDouble(m);
             if (line.SHU_LIANG != 0)
                 line.SHU_LIANG = -m;
-            quantitySteps(line, rc);
+            turnedSteps(line, rc, ownAmount, true);
             break;
         case LineCommand::CancelGift:
         case LineCommand::SalesItem:
@@ -152,7 +180,7 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
                 line.KU_CUN_SHU_LIANG -= Money::fromDouble(m);
             line.SHU_LIANG = m;
             line.BEI_ZHU.clear();
-            quantitySteps(line, rc);
+            turnedSteps(line, rc, ownAmount, Money::fromDouble(line.SHOU_JIA) == priceBefore);
             break;
     }
 }

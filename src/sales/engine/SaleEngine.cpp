@@ -126,17 +126,14 @@ bool SaleEngine::enterGiftCard(const GiftCardRow& card) {
     return m_lines.append(line);
 }
 
-bool SaleEngine::appendLines(const QVector<SaleLine>& lines) {
-    const int before = m_lines.count();
+QVector<SaleLine> SaleEngine::appendLines(const QVector<SaleLine>& lines) {
+    QVector<SaleLine> refused;
     const SaleLineTable::Batch batch(m_lines);
     for (const SaleLine& line : lines) {
-        if (!m_lines.append(line)) {
-            while (m_lines.count() > before)
-                m_lines.remove(m_lines.count() - 1);
-            return false;
-        }
+        if (!m_lines.append(line))
+            refused << line;
     }
-    return true;
+    return refused;
 }
 
 bool SaleEngine::updateLine(int row, const std::function<void(SaleLine&, const LineRecompute&)>& change) {

@@ -132,8 +132,8 @@ public:
     // A gift card found by its number: always a new line.
     bool enterGiftCard(const GiftCardRow& card);
     // Lines handed over whole (a recalled held order) appended as they are, in their order,
-    // all or none: false when the checks refused one (no line stays; the refusal is reported).
-    bool appendLines(const QVector<SaleLine>& lines);
+    // each through the checks; the lines refused (each refusal reported), none when all came in.
+    QVector<SaleLine> appendLines(const QVector<SaleLine>& lines);
 
     // Changes one line: `change` gets a copy with the recompute; the result is posted.
     // Nothing on a locked sale or a row outside the table. False when refused.

@@ -83,6 +83,8 @@ void SaleEngine::repriceLines(const std::function<QVector<ItemRow>(qint64)>& ite
                 line.SHOU_JIA = item.HUI_YUAN_JIA.toDouble();
             else if (m_header.priceType == 2 && !item.PI_FA_JIA.isZero())
                 line.SHOU_JIA = item.PI_FA_JIA.toDouble();
+            // The line is priced by this type now: a held sale is recalled with it.
+            line.JIA_GE_LEI_XING = m_header.priceType;
             rc.gross(line);
             const double off = line.YUAN_JIA != 0 && line.SHOU_JIA != line.YUAN_JIA
                                    ? (line.YUAN_JIA - line.SHOU_JIA) / line.YUAN_JIA * 100

@@ -70,9 +70,11 @@ struct SaleLine {
     QString BEI_ZHU;  // "赠品" gift, "免税" tax-exempt, a promo code, or empty
     Money JIN_JIA;
 
-    // Not one of the 50 fields: the receipt a returned line was read from (0 for any other
-    // line). The sale stores it with the sold line, so the receipt's goods are returned once.
+    // Not among the 50 fields: the receipt a returned line was read from and the line of that
+    // receipt it returns (its XIAO_SHOU_BIAO.ID); 0 on any other line. The sale stores both with
+    // the returned line and a held order keeps them, so each sold line is returned once.
     qint64 originReceipt = 0;
+    qint64 originLine = 0;
 
     // The field at a position (0..49) as a variant: QString, double, Money, int, bool or
     // QDateTime (invalid when unset).

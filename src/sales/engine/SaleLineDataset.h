@@ -8,15 +8,23 @@
 // Sale lines as a Dataset: the 50 fields of the sale-line record in their order, named as in
 // the record, with the record's types. The CSV writer and reader of held orders and the
 // report bands work on it.
+//
+// A held order's file adds two columns after the 50 fields: the receipt a returned line was
+// read from (YUAN_LIU_SHUI_HAO) and the line of that receipt (YUAN_XIAO_SHOU_ID), empty on other
+// lines. Files written before them hold fewer columns and read as lines without an origin.
 class SaleLineDataset : public Dataset {
 public:
-    SaleLineDataset() = default;
-    explicit SaleLineDataset(QVector<SaleLine> lines) : m_lines(std::move(lines)) {}
+    enum class Columns { Record, WithOrigin };
+    explicit SaleLineDataset(Columns columns = Columns::Record) : m_columns(columns) {}
+    explicit SaleLineDataset(QVector<SaleLine> lines, Columns columns = Columns::Record)
+        : m_lines(std::move(lines)), m_columns(columns) {}
 
-    int fieldCount() const override { return SaleLineFields::Count; }
+    int fieldCount() const override {
+        return SaleLineFields::Count + (m_columns == Columns::WithOrigin ? Origin_Columns : 0);
+    }
     FieldDef field(int index) const override;
     int rowCount() const override { return int(m_lines.size()); }
-    QVariant value(int row, int field) const override { return m_lines.at(row).value(field); }
+    QVariant value(int row, int field) const override;
     // A row read back: every value that is not NULL set on a new line; refused (nothing
     // appended) when a value does not fit its field.
     QString appendRow(const QVector<QVariant>& values) override;
@@ -24,5 +32,7 @@ public:
     const QVector<SaleLine>& lines() const { return m_lines; }
 
 private:
+    static constexpr int Origin_Columns = 2;
     QVector<SaleLine> m_lines;
+    Columns m_columns = Columns::Record;
 };

@@ -68,11 +68,13 @@ void HeldOrdersController::BitBtn_Unhold_OrderClick() {
     });
 }
 
-bool HeldOrdersController::recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) {
+QVector<SaleLine> HeldOrdersController::recallHeldLines(const QVector<SaleLine>& lines,
+                                                        const QString& cardNumber) {
     f.startNewSaleIfPaid();
     SaleEngine& engine = f.engine();
-    if (!engine.appendLines(lines))
-        return false;
+    const QVector<SaleLine> refused = engine.appendLines(lines);
+    if (refused.size() == lines.size())
+        return refused;
     // The boxes as the recalled lines carry them, nothing applied again: the rate first (the
     // member's rate, already on the lines, is then not offered again), the member, the till
     // and the promo code.
@@ -85,5 +87,5 @@ bool HeldOrdersController::recallHeldLines(const QVector<SaleLine>& lines, const
             f.Edit_Cashier_ID->setText(line.SHOU_YIN_TAI);
         f.Edit_Promo_Code->setText(line.YOU_HUI_MA);
     }
-    return true;
+    return refused;
 }

@@ -44,10 +44,10 @@ public:
     // (BitBtn_Hold_Order): true when its file was written and a new sale has started.
     virtual bool holdOpenSale() = 0;
     // A held order's lines into the sale: a paid sale kept on screen is cleared first, the
-    // lines are appended as they are, all or none, then `cardNumber`, when not blank, is looked
-    // up as the sale's member. False when the checks refused a line: nothing was appended, so
-    // the held order must stay.
-    virtual bool recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) = 0;
+    // lines are appended as they are, each through the sale's checks, then `cardNumber`, when
+    // not blank, is looked up as the sale's member. The lines the checks refused (they stay in
+    // the held order); none when every line came in.
+    virtual QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) = 0;
 };
 
 // A dialog registered in the WindowRegistry that works on a sale (the item picker

@@ -408,7 +408,7 @@ bool Tform_sales::holdOpenSale() {
     return m_heldOrders->BitBtn_Hold_OrderClick();
 }
 
-bool Tform_sales::recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) {
+QVector<SaleLine> Tform_sales::recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) {
     return m_heldOrders->recallHeldLines(lines, cardNumber);
 }
 

@@ -61,7 +61,7 @@ public:
     void setShippingSummary(const QString& summary) override;
     void findMember(const QString& cardNumber) override;
     bool holdOpenSale() override;
-    bool recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) override;
+    QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) override;
 
     // Opens a sale dialog registered under `name` (at most one at a time) on this sale,
     // `prepare` run before it is shown modally; false when none is registered or one is open.

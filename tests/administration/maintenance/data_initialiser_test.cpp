@@ -252,17 +252,22 @@ void DataInitialiserTest::questions() {
     QVERIFY(prompts.messages.isEmpty());
 }
 
-// A column added later for receipt numbers (the receipt a returned line came from) keeps
-// its numbers taken as soon as it exists.
+// Columns added later for receipt numbers and sold lines (the receipt and the line a returned
+// line came from) keep their numbers taken as soon as they exist.
 void DataInitialiserTest::laterReceiptColumnsCount() {
     fillEveryKind();
-    if (!m_f->db().Field_Exists(u"YUAN_LIU_SHUI_HAO"_s, u"XIAO_SHOU_BIAO"_s))
-        m_f->db().exec(u"ALTER TABLE XIAO_SHOU_BIAO ADD YUAN_LIU_SHUI_HAO INTEGER"_s);
-    m_f->insert(u"XIAO_SHOU_BIAO"_s, {{u"ID"_s, 6}, {u"LIU_SHUI_HAO"_s, 75}, {u"YUAN_LIU_SHUI_HAO"_s, 500}});
+    for (const QString& column : {u"YUAN_LIU_SHUI_HAO"_s, u"YUAN_XIAO_SHOU_ID"_s}) {
+        if (!m_f->db().Field_Exists(column, u"XIAO_SHOU_BIAO"_s))
+            m_f->db().exec(u"ALTER TABLE XIAO_SHOU_BIAO ADD "_s + column + u" INTEGER"_s);
+    }
+    m_f->insert(u"XIAO_SHOU_BIAO"_s, {{u"ID"_s, 6},
+                                      {u"LIU_SHUI_HAO"_s, 75},
+                                      {u"YUAN_LIU_SHUI_HAO"_s, 500},
+                                      {u"YUAN_XIAO_SHOU_ID"_s, 900}});
     DataInitialiser(m_f->db()).Clear({Kind::Sales}, {});
     QCOMPARE(m_f->count(u"XIAO_SHOU_BIAO"_s), 1);
     QCOMPARE(generator(u"S_LIU_SHUI_HAO_ID"_s), 500);
-    QCOMPARE(generator(u"S_XIAO_SHOU_BIAO_ID"_s), 6);
+    QCOMPARE(generator(u"S_XIAO_SHOU_BIAO_ID"_s), 900);
 }
 
 QTEST_MAIN(DataInitialiserTest)

@@ -26,6 +26,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Runs `step` on the dialog the sales window shows modally next, then closes it if the step
@@ -67,6 +69,8 @@ private slots:
     void pickerSearchAndFilters();
     void lineEditorRecomputesFromTheEnteredValue();
     void lineEditorRefusesARateOverTheLimit();
+    void lineEditorHoldsEveryPathToTheLimit_data();
+    void lineEditorHoldsEveryPathToTheLimit();
     void salesmanForTheWholeSale();
     void memberPickerSearchesAndChooses();
     void manualLineTakesTheTypedPrice();
@@ -255,6 +259,53 @@ void SaleDialogsWindowTest::lineEditorRefusesARateOverTheLimit() {
     });
     w->BitBtn_Edit_Items->click();
     QCOMPARE(w->engine().lines().at(0).SHOU_JIA, 9.0);
+}
+
+void SaleDialogsWindowTest::lineEditorHoldsEveryPathToTheLimit_data() {
+    QTest::addColumn<QString>("input");  // the object name of the input typed into
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("refusals");  // how many times "打折比率不能超过10。" is shown
+    QTest::addColumn<double>("price");  // the line's selling price afterwards
+    QTest::newRow("rate 40") << u"Edit_Discount_Rate"_s << u"40"_s << 1 << 100.0;
+    QTest::newRow("discount 40") << u"Edit_Discount"_s << u"40"_s << 1 << 100.0;
+    QTest::newRow("price 60") << u"Edit_Price"_s << u"60"_s << 1 << 100.0;
+    QTest::newRow("amount 50, the price changes") << u"Edit_Amount"_s << u"50"_s << 1 << 100.0;
+    // A price of 0 takes the neutral rate in its input: OK holds it to the limit.
+    QTest::newRow("price 0") << u"Edit_Price"_s << u"0"_s << 2 << 100.0;
+    QTest::newRow("rate 10") << u"Edit_Discount_Rate"_s << u"10"_s << 0 << 90.0;
+    QTest::newRow("price 89.60, rate 10") << u"Edit_Price"_s << u"89.60"_s << 0 << 89.6;
+}
+
+// With a limit of 10 % on an item at 100.00, a lower price typed into any input is refused
+// when it takes more off; the cashier then moves up and presses Enter: the line is written as
+// it was, never with the refused price and no discount.
+void SaleDialogsWindowTest::lineEditorHoldsEveryPathToTheLimit() {
+    QFETCH(QString, input);
+    QFETCH(QString, typed);
+    QFETCH(int, refusals);
+    QFETCH(double, price);
+    m_f->addItem(1, QStringLiteral("4001"), QStringLiteral("面包"), 100);
+    m_f->t.db().exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET ZHE_KOU_LV=10 WHERE DAI_MA='admin'"));
+    Tform_sales* w = openSale();
+    m_f->scan(QStringLiteral("4001"));
+    m_f->prompts.questionAnswers = {true};  // the amount's question: the price changes
+    onModal<Tform_edit_sales_item>([&](Tform_edit_sales_item* d) {
+        typeInto(d->findChild<QLineEdit*>(input), typed);
+        press(Qt::Key_Return);
+        // An accepted value: Enter has written the line and closed the editor.
+        if (!d->isVisible())
+            return;
+        press(Qt::Key_Up);
+        press(Qt::Key_Return);
+    });
+    press(Qt::Key_Insert);
+    QCOMPARE(m_f->prompts.messages, QStringList(refusals, u"打折比率不能超过10。"_s));
+    const SaleLine& line = w->engine().lines().at(0);
+    QCOMPARE(line.SHOU_JIA, price);
+    QCOMPARE(Money::fromDouble(line.SHI_SHOU_JIN_E), Money::fromDouble(price));
+    QCOMPARE(line.ZHE_KOU_JIN_E, Money::fromDouble(100 - price));
+    QCOMPARE(line.ZHE_KOU_LV, price == 100 ? 0.0 : 10.0);
+    QCOMPARE(w->Edit_Total->text(), Money::fromDouble(price).toString(2));
 }
 
 void SaleDialogsWindowTest::salesmanForTheWholeSale() {

@@ -4,6 +4,9 @@
 #include "core/base/IniFile.h"
 #include "core/base/StationSettings.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
+#include "sales/engine/HeldOrder.h"
+#include "sales/engine/ItemCatalog.h"
+#include "sales/engine/SaleEngine.h"
 #include "support/TestDb.h"
 
 #include <QSqlQuery>
@@ -82,6 +85,7 @@ private slots:
     void receiptFilesOfAStoredSale();
     void failureAtTheCommitStoresTheSaleOnce_data();
     void failureAtTheCommitStoresTheSaleOnce();
+    void attributesStoredAlikeWhicheverPath();
 
 private:
     Database& db() { return m_t->db(); }
@@ -503,6 +507,41 @@ void CheckoutPostingTest::failureAtTheCommitStoresTheSaleOnce() {
     QCOMPARE(db().rows(QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO ORDER BY ID")),
              (QList<QVariantList>{{98.0}, {11.0}}));
     QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO WHERE ID = 7"))), m("190"));
+// An item whose brand, colour, size, material and origin are NULL, sold once as scanned and
+// once held and recalled: both sold lines store NULL there, so the reports that group by the
+// item's attributes show it on one row.
+void CheckoutPostingTest::attributesStoredAlikeWhicheverPath() {
+    db().exec(QStringLiteral(
+        "INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LEI_BIE, DAN_WEI, LING_SHOU_JIA, "
+        "KU_CUN_SHU_LIANG, CAN_YU_DA_ZHE, ZHUANG_TAI) VALUES (5, '6905', '果汁', '饮料', '瓶', 4, "
+        "20, 1, 1)"));
+    StationSettings settings;
+    ItemCatalog catalog(db());
+    SaleEngine engine(settings, catalog);
+    const QString held = m_t->paths().path(QStringLiteral("held.ord"));
+    for (const qint64 receipt : {101, 102}) {
+        engine.clear();
+        QVERIFY(engine.enterItem(catalog.byId(5).first(), {}));
+        CheckoutSale sale;
+        sale.lines = engine.lines().lines();
+        if (receipt == 102) {
+            QCOMPARE(Write_Held_Order(held, sale.lines), QString());
+            sale.lines = Read_Held_Order(held).lines;
+        }
+        CheckoutPosting::Post_Sale(db(), sale, std::nullopt, payment("4", "4"), receipt);
+    }
+    QCOMPARE(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE ID1 = 5 AND PIN_PAI IS NULL "
+                                   "AND YAN_SE IS NULL AND CHI_MA IS NULL AND CAI_ZHI IS NULL AND "
+                                   "CHAN_DI IS NULL AND HUO_HAO IS NULL AND LEI_BIE = '饮料'"))
+            .toInt(),
+        2);
+    QCOMPARE(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 AS ONE FROM XIAO_SHOU_BIAO WHERE ID1 = 5 "
+                                   "GROUP BY TIAO_MA, PIN_MING, DAN_WEI, GUI_GE, LEI_BIE, HUO_HAO, "
+                                   "PIN_PAI, YAN_SE, CHI_MA, CAI_ZHI, CHAN_DI)"))
+            .toInt(),
+        1);
 }
 
 QTEST_GUILESS_MAIN(CheckoutPostingTest)

@@ -62,6 +62,8 @@ const std::vector<GeneratorUse>& generatorUses() {
           {"JIN_HUO_BIAO", "ID1"},
           {"PAN_DIAN_BIAO", "ID1"},
           {"YI_DONG_BIAO", "ID1"}}},
+        // The sold lines, and the sold line a returned line returns.
+        {"S_XIAO_SHOU_BIAO_ID", {{"XIAO_SHOU_BIAO", "ID"}, {"XIAO_SHOU_BIAO", "XIAO_SHOU_ID", true}}},
         {"S_LIU_SHUI_HAO_ID",
          {{"XIAO_SHOU_BIAO", "LIU_SHUI_HAO", true},
           {"ZHI_FU_BIAO", "LIU_SHUI_HAO"},

@@ -213,6 +213,12 @@ QString Limit_Refusal(Money rate, const Rules& rules) {
     return QString();
 }
 
+QString Price_Refusal(Money price, Money openingPrice, const Rules& rules) {
+    if (rules.listPrice.isZero() || price >= openingPrice)
+        return QString();
+    return Limit_Refusal(Round_Currency(0, rateFromDiscount(rules.listPrice - price, price, rules)), rules);
+}
+
 Exit Leave(Input input, const Values& v, Money entered, const Rules& rules,
            const std::function<bool()>& keepPrice) {
     const bool withoutList = rules.listPrice.isZero();

@@ -44,6 +44,10 @@ Exit Leave(Input input, const Values& v, Money entered, const Rules& rules,
 
 // The discount-limit message for a rate, empty when the rate is within the limit.
 QString Limit_Refusal(Money rate, const Rules& rules);
+// The limit held against the price the editor writes when it is below the line's price at
+// opening: the rate that price takes off the list price, to a whole percent as the rate
+// written. Empty when within the limit, when the price is not lower, or without a list price.
+QString Price_Refusal(Money price, Money openingPrice, const Rules& rules);
 
 // Currency arithmetic: rounded to 1/10000, ties to even.
 Money Multiply(Money a, Money b);

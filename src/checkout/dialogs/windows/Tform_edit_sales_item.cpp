@@ -189,6 +189,8 @@ void Tform_edit_sales_item::show(const LineEditStart& start, EditFocus focus) {
     m_rules.discountType = m_context.settings().Discount_Type;
     m_rules.roundingMode = m_context.settings().Discount_Rounding_Mode;
     m_rules.discountLimit = Discount_Limit;
+    m_openingPrice = start.price;
+    m_purchase = start.purchase;
     if (start.purchase) {
         Label2->setText(QStringLiteral("进价(&P)"));
         ComboBox_Salesman->hide();
@@ -258,6 +260,9 @@ void Tform_edit_sales_item::inputEntered(Input which) {
     e->selectAll();
     m_current = which;
     m_entered = Money::parseOrZero(e->text());
+    m_enteredTexts.clear();
+    for (Input each : All_Inputs)
+        m_enteredTexts << input(each)->text();
     if (!m_refocusing)
         Inputs_Accepted = true;
 }
@@ -276,9 +281,16 @@ void Tform_edit_sales_item::leaveCurrent() {
                                                                            {&exit.amount, Edit_Amount},
                                                                            {&exit.rate, Edit_Discount_Rate},
                                                                            {&exit.discount, Edit_Discount}};
-    for (const auto& [text, box] : writes) {
-        if (*text)
-            box->setText(**text);
+    if (exit.refusal.isEmpty()) {
+        for (const auto& [text, box] : writes) {
+            if (*text)
+                box->setText(**text);
+        }
+    } else {
+        // A refused value leaves the line as it was: no price or amount stays in its box with
+        // the discount gone from the others.
+        for (int i = 0; i < int(m_enteredTexts.size()); ++i)
+            input(All_Inputs[i])->setText(m_enteredTexts.at(i));
     }
     if (exit.accepted)
         Inputs_Accepted = *exit.accepted;
@@ -330,6 +342,12 @@ void Tform_edit_sales_item::BitBtn_OKClick() {
                        {Edit_Discount_Rate, u"折扣率"},
                        {Edit_Discount, u"折扣金额"}}))
         return;
+    if (const QString refusal = LineEditorMath::Price_Refusal(values().price, m_openingPrice, m_rules);
+        !m_purchase && !refusal.isEmpty()) {
+        m_context.prompts().message(refusal);
+        Edit_Price->setFocus();
+        return;
+    }
     Edit_Discount_Rate->setText(
         Round_Currency(0, Money::parseOrZero(Edit_Discount_Rate->text())).toString(2));
     const LineEditorMath::Values v = values();

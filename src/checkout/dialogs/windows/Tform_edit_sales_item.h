@@ -14,7 +14,9 @@ class QPushButton;
 
 // The sale-line editor (商品编辑): quantity x price = amount, discount rate and amount, and the
 // line's salesman. Leaving an input works the others out (LineEditorMath) and checks the
-// employee's discount limit; OK writes the line through its LineEditTarget.
+// employee's discount limit: a value the limit refuses puts every input back as it stood when
+// that input was entered. OK holds a price below the line's to the limit once more and writes
+// the line through its LineEditTarget.
 class Tform_edit_sales_item : public SaleDialogBase, public SaleLineEditor {
     Q_OBJECT
     Q_INTERFACES(SaleDialog SaleLineEditor)
@@ -67,5 +69,8 @@ private:
     EditFocus m_focus = EditFocus::Quantity;
     std::optional<LineEditorMath::Input> m_current;  // the input entered and not yet left
     Money m_entered;                                 // its value when entered
+    QStringList m_enteredTexts;                      // the five inputs' texts then
     bool m_refocusing = false;                       // a refused exit gives the focus back
+    Money m_openingPrice;                            // the line's price when the editor opened
+    bool m_purchase = false;                         // a purchase line: no discount limit at OK
 };
