@@ -195,8 +195,16 @@ void Tform_login::readStationFiles() {
     Edit_Ip_Port->setText(ini.readString(sec, QStringLiteral("Port"), QStringLiteral("3050")));
     Edit_Database_File->setText(ini.readString(sec, QStringLiteral("File")));
     const QString dataDb = m_context.paths().path(QStringLiteral("data.db"));
-    if (Edit_Database_File->text().trimmed().isEmpty() && QFile::exists(dataDb))
+    // A file that cannot be read says nothing about where the database is: the inputs stay
+    // empty (this computer's data.db is not proposed) until the user fills them in.
+    m_connectionFileDamaged = !ConnectionSettings::read(m_context.paths()).problem.isEmpty();
+    if (m_connectionFileDamaged) {
+        Edit_Ip_Address->clear();
+        Edit_Ip_Port->setText(QString::number(ConnectionSettings::Default_Port));
+        Edit_Database_File->clear();
+    } else if (Edit_Database_File->text().trimmed().isEmpty() && QFile::exists(dataDb)) {
         Edit_Database_File->setText(dataDb);
+    }
     ComboBox_Login_Name->setCurrentText(LoginSettings(m_context.paths()).lastUserName());
 }
 
@@ -209,6 +217,12 @@ void Tform_login::showEvent(QShowEvent* event) {
     PageControl1->setCurrentWidget(TabSheet_User);
     Edit_Login_Password->setFocus();
     StatusBar1->showMessage(m_statusText);
+    if (m_connectionFileDamaged) {
+        // The start has said why; the connection inputs are where it is mended.
+        PageControl1->setCurrentWidget(TabSheet_Server);
+        Edit_Ip_Address->setFocus();
+        return;
+    }
     if (!serverRunsHere() && !m_context.startedWithParameter()) {
         Shortcuts::Create_Server_Shortcut();
         QTimer::singleShot(0, this, [this] { m_context.prompts().message(Server_Hint()); });
@@ -380,6 +394,9 @@ void Tform_login::connectionFailed() {
 void Tform_login::saveConnectionFile() {
     if (m_reloginMode)
         return;
+    // A damaged file stays as it was until the user enters the connection anew.
+    if (m_connectionFileDamaged && !Edit_Ip_Address->isModified() && !Edit_Database_File->isModified())
+        return;
     IniFile ini(m_context.paths().path(QStringLiteral("Privates\\connection.ini")));
     ini.setCacheUpdates(true);
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("Ip"), Edit_Ip_Address->text().trimmed());
@@ -389,6 +406,8 @@ void Tform_login::saveConnectionFile() {
     // A file that cannot be written keeps its old settings, and the user learns why.
     if (!ini.save())
         m_context.prompts().message(QStringLiteral("无法保存连接设置：") + ini.errorString());
+    else
+        m_connectionFileDamaged = false;
 }
 
 QString Tform_login::Login_Server_Now_Text() const {
@@ -441,6 +460,7 @@ bool Tform_login::eventFilter(QObject* watched, QEvent* event) {
             if (const auto file = m_context.prompts().openFileName(QStringLiteral("打开"),
                                                                    QStringLiteral("所有文件 (*)"))) {
                 Edit_Database_File->setText(*file);
+                Edit_Database_File->setModified(true);
                 saveConnectionFile();
             }
             return true;

@@ -57,6 +57,7 @@ private:
     bool m_reloginMode;
     bool m_quitOnClose = true;
     bool m_firstShow = true;
+    bool m_connectionFileDamaged = false;  // privates/connection.ini could not be read
     QString m_statusText;
     QString m_connectError;  // why the last connection attempt failed
 

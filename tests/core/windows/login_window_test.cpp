@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "core/base/LegacyCodec.h"
 #include "core/windows/Tform_login.h"
 #include "core/windows/Tform_main.h"
 #include "support/WindowKeys.h"
@@ -20,6 +21,8 @@ private slots:
     void autoLoginFromLoginIni();
     void leavingAtStartEndsTheProgram();
     void doubleClickBrowsesForALocalFile();
+    void damagedConnectionFileIsNotReplacedByThisComputersDatabase();
+    void legacyLoginIniKeepsTheOtherEmployees();
 };
 
 void LoginWindowTest::password_data() {
@@ -167,6 +170,79 @@ void LoginWindowTest::doubleClickBrowsesForALocalFile() {
     ip->setText(QStringLiteral("192.168.1.9"));
     QTest::mouseDClick(file, Qt::LeftButton);
     QCOMPARE(file->text(), chosen);
+}
+
+// A client till whose connection file was cut off, with a data.db of its own beside it and
+// the administrator's auto-login remembered: it neither logs in by itself nor proposes this
+// computer's database, and closing the window leaves the file for the user to mend.
+void LoginWindowTest::damagedConnectionFileIsNotReplacedByThisComputersDatabase() {
+    ShellFixture f;
+    const QString iniPath = f.t.paths().path(QStringLiteral("privates\\connection.ini"));
+    const QByteArray cut("[Connection]\r\nIp=192.168.1.5\r\n");
+    {
+        QFile ini(iniPath);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(cut);
+    }
+    IniFile login(f.t.paths().path(QStringLiteral("privates\\login.ini")));
+    login.setCacheUpdates(true);
+    login.writeString(QStringLiteral("admin"), QStringLiteral("Password"), QStringLiteral("946"));
+    login.writeBool(QStringLiteral("admin"), QStringLiteral("SavePassword"), true);
+    login.writeBool(QStringLiteral("admin"), QStringLiteral("AutoLogin"), true);
+    QVERIFY(login.save());
+
+    Tform_login window(f.context, false);
+    window.show();
+    QTest::qWait(50);
+    QVERIFY(window.isVisible());
+    QVERIFY(f.context.session().Current_User_Code.isEmpty());
+    QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentWidget()->objectName(),
+             QStringLiteral("TabSheet_Server"));
+    QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("Edit_Ip_Address"))->text(), QString());
+    QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("Edit_Database_File"))->text(), QString());
+    window.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"))->click();
+    QFile ini(iniPath);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), cut);
+    // Nor does the main connection take this computer's database in its place.
+    QString error;
+    QVERIFY(!f.context.openMainConnection(&error));
+    QVERIFY2(error.contains(iniPath), qPrintable(error));
+}
+
+// The login writes the administrator's remembered settings into a login.ini that the shop's
+// older tills wrote in the legacy code page: the other employees' entries stay as they were.
+void LoginWindowTest::legacyLoginIniKeepsTheOtherEmployees() {
+    ShellFixture f;
+    const QString path = f.t.paths().path(QStringLiteral("privates\\login.ini"));
+    {
+        QFile ini(path);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(LegacyCodec().encode(QStringLiteral(
+            "[Login]\r\nUserName=张三\r\n[张三]\r\nPassword=三三\r\nSavePassword=1\r\nAutoLogin=0\r\n")));
+    }
+    Tform_login login(f.context, false);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    auto* combo = login.findChild<QComboBox*>(QStringLiteral("ComboBox_Login_Name"));
+    auto* edit = login.findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
+    // The last user's name reads right.
+    QCOMPARE(combo->currentText(), QStringLiteral("张三"));
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    Type_Keys(combo->lineEdit(), QStringLiteral("admin"));
+    edit->setFocus();
+    edit->clear();
+    Type_Keys(edit, QStringLiteral("946"));
+    login.findChild<QCheckBox*>(QStringLiteral("CheckBox_Save_Password"))->setChecked(true);
+    Press_Key(edit, Qt::Key_Return);
+    QCOMPARE(f.context.session().Current_User_Code, QStringLiteral("admin"));
+    const IniFile ini(path);
+    QVERIFY(ini.isLegacyEncoded());
+    QCOMPARE(ini.readString(QStringLiteral("Login"), QStringLiteral("UserName")), QStringLiteral("admin"));
+    QCOMPARE(ini.readString(QStringLiteral("admin"), QStringLiteral("Password")), QStringLiteral("946"));
+    QCOMPARE(ini.readString(QStringLiteral("张三"), QStringLiteral("Password")), QStringLiteral("三三"));
+    QVERIFY(ini.readBool(QStringLiteral("张三"), QStringLiteral("SavePassword"), false));
 }
 
 QTEST_MAIN(LoginWindowTest)
