@@ -59,21 +59,18 @@ void IniFile::load() {
         return;
     }
     // UTF-16 and binary files hold bytes no settings text has.
-    if (std::any_of(data.cbegin(), data.cend(), controlByte)) {
+    if (std::any_of(data.cbegin(), data.cend(), controlByte))
         m_readProblem = QStringLiteral("不是可以读取的文本文件");
-        return;
-    }
     QString text;
     bool cutOff = false;
     if (!decodeUtf8(data, &text, &cutOff)) {
         text = LegacyCodec().decode(data);
         m_legacy = true;
-        if (text.contains(QChar::ReplacementCharacter) || text.contains(QChar(0x1A))) {
+        if (m_readProblem.isEmpty() &&
+            (text.contains(QChar::ReplacementCharacter) || text.contains(QChar(0x1A))))
             m_readProblem = QStringLiteral("文字编码无法识别");
-            return;
-        }
     }
-    if (cutOff)
+    if (cutOff && m_readProblem.isEmpty())
         m_readProblem = QStringLiteral("文件末尾不完整");
     const QStringList lines = text.split(u'\n');
     Section* current = nullptr;
@@ -237,6 +234,13 @@ bool IniFile::eraseSection(const QString& section) {
         }
     }
     return true;
+}
+
+void IniFile::clear() {
+    m_preamble.clear();
+    m_sections.clear();
+    m_legacy = false;
+    m_dirty = true;
 }
 
 bool IniFile::changed() {

@@ -39,6 +39,9 @@ public:
     bool writeBool(const QString& section, const QString& key, bool value);
     bool deleteKey(const QString& section, const QString& key);
     bool eraseSection(const QString& section);
+    // Drops everything read, so the next save writes only what is written from now on (a
+    // damaged file replaced whole by good settings).
+    void clear();
 
     void setCacheUpdates(bool on) { m_cache = on; }
     // Writes the file whole; false when it cannot be written (the old file then stays as it

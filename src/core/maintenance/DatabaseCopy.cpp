@@ -3,7 +3,6 @@
 #include "core/base/StepHook.h"
 #include "core/base/WholeFile.h"
 #include "core/maintenance/FileCopy.h"
-#include "core/maintenance/StepJournal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -81,8 +80,8 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
     // database's folder cannot take it, the copy goes on without it.
     StepJournal journal(Backup_Journal(source));
     QString reason;
-    const bool journaled = journal.record({{QStringLiteral("Step"), Backup_Step_Copying},
-                                           {QStringLiteral("Target"), QFileInfo(target).absoluteFilePath()}},
+    const bool journaled = journal.record({{Journal_Step, Backup_Step_Copying},
+                                           {Journal_Target, QFileInfo(target).absoluteFilePath()}},
                                           &reason);
     if (!journaled)
         qInfo("no backup journal: %s", qPrintable(reason));
@@ -123,7 +122,7 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
         return abandon(reason);
     Step_Reached("backup:fixed");
     if (journaled)
-        journal.record({{QStringLiteral("Step"), Backup_Step_Ready}});
+        journal.record({{Journal_Step, Backup_Step_Ready}});
     Step_Reached("backup:ready");
     // The earlier file of the name is replaced in one step, only by the complete copy.
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)

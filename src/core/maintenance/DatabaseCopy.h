@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/maintenance/StepJournal.h"
 
 #include <QLockFile>
 #include <QString>
@@ -11,6 +12,7 @@
 // Names of a backup under way: the copy is made as `<target>.part` and renamed over the
 // target only when complete; the journal beside the database names the target.
 inline const QString Backup_Part_Suffix = QStringLiteral(".part");
+inline const QString Journal_Target = QStringLiteral("Target");
 inline const QString Backup_Step_Copying = QStringLiteral("copying");
 inline const QString Backup_Step_Ready = QStringLiteral("ready");  // the .part is whole and fixed up
 inline QString Backup_Journal(const QString& databaseFile) {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/maintenance/StepJournal.h"
 
 #include <QString>
 
 #include <functional>
-
-class StepJournal;
 
 // Names beside the database file: the proved copy of the backup, the kept previous file
 // (`data.db.<date_time>.old`) and the journal of a restore under way.
@@ -15,8 +14,7 @@ inline const QString Kept_Suffix = QStringLiteral(".old");
 inline QString Restore_Journal(const QString& databaseFile) {
     return databaseFile + QStringLiteral(".restore-journal");
 }
-// The journal's entries and steps.
-inline const QString Journal_Step = QStringLiteral("Step");
+// The restore journal's entries and steps.
 inline const QString Journal_Kept = QStringLiteral("Kept");
 inline const QString Journal_Engine = QStringLiteral("Engine");
 inline const QString Journal_Port = QStringLiteral("Port");

@@ -2,10 +2,10 @@
 
 #include "core/base/WholeFile.h"
 #include "core/db/DatabaseCreator.h"
+#include "core/maintenance/AutoBackup.h"
 #include "core/maintenance/DatabaseCopy.h"
 #include "core/maintenance/DatabaseRestore.h"
 #include "core/maintenance/DatabaseService.h"
-#include "core/maintenance/StepJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,14 +60,19 @@ bool renameDurably(const QString& from, const QString& to, QString* reason) {
 
 QString Recover_Interrupted_Restore(const QString& databaseFile) {
     StepJournal journal(Restore_Journal(databaseFile));
-    removeWriteLeftovers(journal.path());
-    if (!journal.exists())
-        return QString();
+    const QString copy = databaseFile + Restore_Copy_Suffix;
     const std::unique_ptr<QLockFile> copyLock = Lock_Database_Copies(databaseFile);
     if (!copyLock)
-        return QString();  // the restore is running in another program right now
+        return QString();  // a restore or backup is running in another program right now
+    removeWriteLeftovers(journal.path());
+    if (!journal.exists()) {
+        // A copy left by a restore without a journal is only a copy of a backup while the
+        // database is there.
+        if (QFileInfo::exists(databaseFile))
+            removeWithLeftovers(copy);
+        return QString();
+    }
     const QString step = journal.value(Journal_Step);
-    const QString copy = databaseFile + Restore_Copy_Suffix;
     const QString kept = journal.value(Journal_Kept);
     const QString engine = journal.value(Journal_Engine);
     const int port = journal.value(Journal_Port).toInt();
@@ -115,23 +120,34 @@ QString Recover_Interrupted_Restore(const QString& databaseFile) {
            QStringLiteral("已恢复使用。");
 }
 
-void Recover_Interrupted_Backup(const QString& databaseFile) {
-    StepJournal journal(Backup_Journal(databaseFile));
-    removeWriteLeftovers(journal.path());
-    if (!journal.exists())
-        return;
+void Recover_Interrupted_Backup(const QString& databaseFile, const QStringList& backupFolders) {
     const std::unique_ptr<QLockFile> copyLock = Lock_Database_Copies(databaseFile);
     if (!copyLock)
         return;
-    const QString target = journal.value(QStringLiteral("Target"));
-    if (!target.isEmpty()) {
-        const QString part = target + Backup_Part_Suffix;
-        QString reason;
-        if (journal.value(QStringLiteral("Step")) == Backup_Step_Ready && QFileInfo::exists(part))
-            renameDurably(part, target, &reason);
-        removeWithLeftovers(part);
+    StepJournal journal(Backup_Journal(databaseFile));
+    removeWriteLeftovers(journal.path());
+    if (journal.exists()) {
+        const QString target = journal.value(Journal_Target);
+        if (!target.isEmpty()) {
+            const QString part = target + Backup_Part_Suffix;
+            QString reason;
+            if (journal.value(Journal_Step) == Backup_Step_Ready && QFileInfo::exists(part))
+                renameDurably(part, target, &reason);
+            removeWithLeftovers(part);
+        }
+        journal.remove();
     }
-    journal.remove();
+    // Copies begun where no journal could be written (an older program, a folder the till
+    // cannot write) are found by their names in the backup folders.
+    const QRegularExpression part(QStringLiteral("\\.bak\\.part(\\.[A-Za-z0-9]{6})?$"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    for (const QString& folder : backupFolders) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            if (part.match(name).hasMatch())
+                QFile::remove(dir.filePath(name));
+        }
+    }
 }
 
 QStringList Database_Leftovers(const QString& databaseFile) {
@@ -166,7 +182,7 @@ StationStartResult Prepare_Station(const StationPaths& paths) {
     const QString restore = Recover_Interrupted_Restore(file);
     if (!restore.isEmpty())
         r.notices << restore;
-    Recover_Interrupted_Backup(file);
+    Recover_Interrupted_Backup(file, {paths.path(QStringLiteral("backups")), AutoBackupSettings::read(paths).Path});
     if (QFileInfo::exists(file))
         return r;
     const QStringList leftovers = Database_Leftovers(file);

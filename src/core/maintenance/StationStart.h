@@ -26,12 +26,14 @@ StationStartResult Prepare_Station(const StationPaths& paths);
 bool Open_Station_Database(Database& db, const StationPaths& paths, QString* error);
 
 // Finishes or undoes a restore of `databaseFile` that was interrupted at any step, from the
-// journal beside it. Empty when there was none; otherwise what was found and done.
+// journal beside it. Empty when there was none; otherwise what was found and done. Skipped
+// while a restore or backup runs.
 QString Recover_Interrupted_Restore(const QString& databaseFile);
 
 // Finishes (renames the complete copy over its target) or removes what a backup of
-// `databaseFile` that was killed left behind. Skipped while a copy runs.
-void Recover_Interrupted_Backup(const QString& databaseFile);
+// `databaseFile` that was killed left behind, also half-made copies (`*.bak.part`) in the
+// backup folders. Skipped while a copy runs.
+void Recover_Interrupted_Backup(const QString& databaseFile, const QStringList& backupFolders);
 
 // Files beside `databaseFile` that may hold the shop's data: kept previous files of restores
 // (`.old`), the copy of a restore (`.restore`) and a restore's journal.

@@ -199,9 +199,10 @@ void Tform_login::readStationFiles() {
     // empty (this computer's data.db is not proposed) until the user fills them in.
     m_connectionFileDamaged = !ConnectionSettings::read(m_context.paths()).problem.isEmpty();
     if (m_connectionFileDamaged) {
-        Edit_Ip_Address->clear();
+        // setText, unlike clear(), leaves the inputs unmodified: nothing entered yet.
+        Edit_Ip_Address->setText(QString());
         Edit_Ip_Port->setText(QString::number(ConnectionSettings::Default_Port));
-        Edit_Database_File->clear();
+        Edit_Database_File->setText(QString());
     } else if (Edit_Database_File->text().trimmed().isEmpty() && QFile::exists(dataDb)) {
         Edit_Database_File->setText(dataDb);
     }
@@ -399,6 +400,8 @@ void Tform_login::saveConnectionFile() {
         return;
     IniFile ini(m_context.paths().path(QStringLiteral("Privates\\connection.ini")));
     ini.setCacheUpdates(true);
+    if (m_connectionFileDamaged)
+        ini.clear();
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("Ip"), Edit_Ip_Address->text().trimmed());
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("Port"), Edit_Ip_Port->text().trimmed());
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("File"),

@@ -37,6 +37,7 @@ private slots:
     void connectionFile_data();
     void connectionFile();
     void missingDatabaseWithKeptFiles();
+    void copiesLeftWithoutJournalAreRemoved();
 };
 
 void StationStartTest::connectionFile_data() {
@@ -153,6 +154,28 @@ void StationStartTest::missingDatabaseWithKeptFiles() {
     QVERIFY2(start.notices[0].contains(file + u".20261210_090000.old"_s), qPrintable(start.notices[0]));
     QVERIFY(start.notices[0].contains(file + u".restore"_s));
     QVERIFY(start.notices[0].contains(u"程序没有创建新的数据库"_s));
+}
+
+// Half-made copies that no journal names (a program killed before journals were written, a
+// database folder the till may not write) go at the next start; whole backups stay.
+void StationStartTest::copiesLeftWithoutJournalAreRemoved() {
+    QTemporaryDir home;
+    const StationPaths paths(home.path());
+    const QString file = paths.path(u"data.db"_s);
+    copyTemplate(file);
+    write(file + u".restore"_s, "copy");
+    write(file + u".20261210_090000.old"_s, "kept");
+    const QString backups = paths.path(u"backups"_s);
+    write(backups + u"/20261210_090000.bak"_s, "whole");
+    write(backups + u"/20261211_090000.bak.part"_s, "half");
+    write(backups + u"/20261211_090000.bak.part.a1B2c3"_s, "half");
+    write(backups + u"/notes.part"_s, "the user's");
+    const StationStartResult start = Prepare_Station(paths);
+    QVERIFY2(start.notices.isEmpty(), qPrintable(start.notices.join(u'\n')));
+    QCOMPARE(QDir(home.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{u"data.db"_s, u"data.db.20261210_090000.old"_s}));
+    QCOMPARE(QDir(backups).entryList(QDir::Files, QDir::Name),
+             (QStringList{u"20261210_090000.bak"_s, u"notes.part"_s}));
 }
 
 QTEST_GUILESS_MAIN(StationStartTest)

@@ -178,7 +178,7 @@ void LoginWindowTest::doubleClickBrowsesForALocalFile() {
 void LoginWindowTest::damagedConnectionFileIsNotReplacedByThisComputersDatabase() {
     ShellFixture f;
     const QString iniPath = f.t.paths().path(QStringLiteral("privates\\connection.ini"));
-    const QByteArray cut("[Connection]\r\nIp=192.168.1.5\r\n");
+    const QByteArray cut("[Connection]\r\nIp=192.168.1.5\r\nPo");
     {
         QFile ini(iniPath);
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -208,6 +208,22 @@ void LoginWindowTest::damagedConnectionFileIsNotReplacedByThisComputersDatabase(
     QString error;
     QVERIFY(!f.context.openMainConnection(&error));
     QVERIFY2(error.contains(iniPath), qPrintable(error));
+
+    // The connection entered anew replaces the damaged file whole.
+    Tform_login again(f.context, false);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    auto* ip = again.findChild<QLineEdit*>(QStringLiteral("Edit_Ip_Address"));
+    auto* file = again.findChild<QLineEdit*>(QStringLiteral("Edit_Database_File"));
+    ip->setFocus();
+    Type_Keys(ip, QStringLiteral("192.168.1.5"));
+    file->setFocus();
+    Type_Keys(file, QStringLiteral("/srv/shop/data.db"));
+    again.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"))->click();
+    const ConnectionSettings mended = ConnectionSettings::read(f.t.paths());
+    QCOMPARE(mended.problem, QString());
+    QCOMPARE(mended.ip, QStringLiteral("192.168.1.5"));
+    QCOMPARE(mended.file, QStringLiteral("/srv/shop/data.db"));
 }
 
 // The login writes the administrator's remembered settings into a login.ini that the shop's
