@@ -183,6 +183,13 @@ void Tform_login::buildServerTab(QWidget* page) {
     layout->addLayout(form);
     layout->addWidget(note(QStringLiteral("此页为网络版登陆信息，单机使用或服务器端建议保持默认。"), page));
     layout->addWidget(note(QStringLiteral("只有在客户端登陆时，才需要在此输入服务器IP和文件地址。"), page));
+    Label_Connection_Problem = new QLabel(page);
+    Label_Connection_Problem->setObjectName(QStringLiteral("Label_Connection_Problem"));
+    Label_Connection_Problem->setWordWrap(true);
+    Label_Connection_Problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label_Connection_Problem->setStyleSheet(QStringLiteral("color: #c00000;"));
+    Label_Connection_Problem->hide();
+    layout->addWidget(Label_Connection_Problem);
     layout->addStretch();
     for (QLineEdit* e : {Edit_Ip_Address, Edit_Database_File})
         connect(e, &QLineEdit::editingFinished, this, &Tform_login::saveConnectionFile);
@@ -197,8 +204,12 @@ void Tform_login::readStationFiles() {
     const QString dataDb = m_context.paths().path(QStringLiteral("data.db"));
     // A file that cannot be read says nothing about where the database is: the inputs stay
     // empty (this computer's data.db is not proposed) until the user fills them in.
-    m_connectionFileDamaged = !ConnectionSettings::read(m_context.paths()).problem.isEmpty();
+    const QString problem = ConnectionSettings::read(m_context.paths()).problem;
+    m_connectionFileDamaged = !problem.isEmpty();
     if (m_connectionFileDamaged) {
+        Label_Connection_Problem->setText(
+            problem + QStringLiteral("\n请重新填写服务器IP和数据库文件，程序会用它们替换这个文件。"));
+        Label_Connection_Problem->show();
         // setText, unlike clear(), leaves the inputs unmodified: nothing entered yet.
         Edit_Ip_Address->setText(QString());
         Edit_Ip_Port->setText(QString::number(ConnectionSettings::Default_Port));
@@ -219,7 +230,7 @@ void Tform_login::showEvent(QShowEvent* event) {
     Edit_Login_Password->setFocus();
     StatusBar1->showMessage(m_statusText);
     if (m_connectionFileDamaged) {
-        // The start has said why; the connection inputs are where it is mended.
+        // The connection inputs are where the file is mended; the page says what is wrong.
         PageControl1->setCurrentWidget(TabSheet_Server);
         Edit_Ip_Address->setFocus();
         return;
@@ -409,8 +420,10 @@ void Tform_login::saveConnectionFile() {
     // A file that cannot be written keeps its old settings, and the user learns why.
     if (!ini.save())
         m_context.prompts().message(QStringLiteral("无法保存连接设置：") + ini.errorString());
-    else
+    else if (m_connectionFileDamaged) {
         m_connectionFileDamaged = false;
+        Label_Connection_Problem->hide();
+    }
 }
 
 QString Tform_login::Login_Server_Now_Text() const {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +22,7 @@ private slots:
     void autoLoginFromLoginIni();
     void leavingAtStartEndsTheProgram();
     void doubleClickBrowsesForALocalFile();
+    void damagedConnectionFileIsNotReplacedByThisComputersDatabase_data();
     void damagedConnectionFileIsNotReplacedByThisComputersDatabase();
     void legacyLoginIniKeepsTheOtherEmployees();
 };
@@ -172,17 +174,36 @@ void LoginWindowTest::doubleClickBrowsesForALocalFile() {
     QCOMPARE(file->text(), chosen);
 }
 
-// A client till whose connection file was cut off, with a data.db of its own beside it and
+void LoginWindowTest::damagedConnectionFileIsNotReplacedByThisComputersDatabase_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");  // what the window says is wrong with the file
+    QByteArray random(300, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 151 + 7) % 256);
+    const QString text =
+        QStringLiteral("[Connection]\r\nIp=192.168.1.5\r\nPort=3050\r\nFile=/srv/data.db\r\n");
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QTest::newRow("cut off") << QByteArray("[Connection]\r\nIp=192.168.1.5\r\nPo")
+                             << QStringLiteral("第3行不是设置项");
+    QTest::newRow("random bytes") << random << QStringLiteral("不是可以读取的文本文件");
+    QTest::newRow("UTF-16") << utf16 << QStringLiteral("不是可以读取的文本文件");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("文件是空的");
+}
+
+// A client till whose connection file is damaged, with a data.db of its own beside it and
 // the administrator's auto-login remembered: it neither logs in by itself nor proposes this
-// computer's database, and closing the window leaves the file for the user to mend.
+// computer's database; the window names the file and what is wrong with it, and closing the
+// window leaves the file for the user to mend.
 void LoginWindowTest::damagedConnectionFileIsNotReplacedByThisComputersDatabase() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
     ShellFixture f;
     const QString iniPath = f.t.paths().path(QStringLiteral("privates\\connection.ini"));
-    const QByteArray cut("[Connection]\r\nIp=192.168.1.5\r\nPo");
     {
         QFile ini(iniPath);
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(cut);
+        ini.write(content);
     }
     IniFile login(f.t.paths().path(QStringLiteral("privates\\login.ini")));
     login.setCacheUpdates(true);
@@ -200,10 +221,16 @@ void LoginWindowTest::damagedConnectionFileIsNotReplacedByThisComputersDatabase(
              QStringLiteral("TabSheet_Server"));
     QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("Edit_Ip_Address"))->text(), QString());
     QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("Edit_Database_File"))->text(), QString());
+    const auto* report = window.findChild<QLabel*>(QStringLiteral("Label_Connection_Problem"));
+    QVERIFY(report->isVisible());
+    QVERIFY2(
+        report->text().startsWith(QStringLiteral("连接设置文件") + iniPath + QStringLiteral("无法读取：")),
+        qPrintable(report->text()));
+    QVERIFY2(report->text().contains(problem), qPrintable(report->text()));
     window.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"))->click();
     QFile ini(iniPath);
     QVERIFY(ini.open(QIODevice::ReadOnly));
-    QCOMPARE(ini.readAll(), cut);
+    QCOMPARE(ini.readAll(), content);
     // Nor does the main connection take this computer's database in its place.
     QString error;
     QVERIFY(!f.context.openMainConnection(&error));
@@ -219,6 +246,7 @@ void LoginWindowTest::damagedConnectionFileIsNotReplacedByThisComputersDatabase(
     Type_Keys(ip, QStringLiteral("192.168.1.5"));
     file->setFocus();
     Type_Keys(file, QStringLiteral("/srv/shop/data.db"));
+    QVERIFY(!again.findChild<QLabel*>(QStringLiteral("Label_Connection_Problem"))->isVisible());
     again.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"))->click();
     const ConnectionSettings mended = ConnectionSettings::read(f.t.paths());
     QCOMPARE(mended.problem, QString());
