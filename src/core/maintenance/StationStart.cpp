@@ -17,23 +17,36 @@
 
 namespace {
 
-const QString Interrupted = QStringLiteral("上次的数据恢复在完成前中断了");
+// What the next start says a restore was doing when it was interrupted.
+QString interruptedRestore(const QString& step) {
+    const QString doing = step == Step_Copying        ? QStringLiteral("复制并检查备份文件")
+                          : step == Step_Detaching    ? QStringLiteral("断开数据库的连接")
+                          : step == Step_Swapping     ? QStringLiteral("用备份替换数据库文件")
+                          : step == Step_Putting_Back ? QStringLiteral("放回原来的数据库")
+                                                      : QString();
+    return doing.isEmpty() ? QStringLiteral("上次的数据恢复在完成前中断了")
+                           : QStringLiteral("上次的数据恢复在") + doing + QStringLiteral("时中断了");
+}
 
 // The temporary files a whole-file write of `file` leaves when killed: `<file>.XXXXXX`.
-void removeWriteLeftovers(const QString& file) {
+// True when there was one.
+bool removeWriteLeftovers(const QString& file) {
     const QFileInfo info(file);
     const QRegularExpression pattern(u'^' + QRegularExpression::escape(info.fileName()) +
                                      QStringLiteral("\\.[A-Za-z0-9]{6}$"));
     const QDir folder = info.absoluteDir();
+    bool removed = false;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         if (pattern.match(name).hasMatch())
-            QFile::remove(folder.filePath(name));
+            removed = QFile::remove(folder.filePath(name)) || removed;
     }
+    return removed;
 }
 
-void removeWithLeftovers(const QString& file) {
-    QFile::remove(file);
-    removeWriteLeftovers(file);
+// Removes `file` and what writing it left; true when any of them was there.
+bool removeWithLeftovers(const QString& file) {
+    const bool removed = QFile::remove(file);
+    return removeWriteLeftovers(file) || removed;
 }
 
 // Through the engine the restore used, or else the other one (a server that is not running
@@ -103,51 +116,77 @@ QString Recover_Interrupted_Restore(const QString& databaseFile) {
     // A database shut down for the swap goes back on line (one that is on line stays so).
     if (ok && step != Step_Copying && QFileInfo::exists(databaseFile))
         ok = bringOnline(databaseFile, engine, port, &reason);
+    const QString interrupted = interruptedRestore(step);
     if (!ok || !QFileInfo::exists(databaseFile)) {
         QString found = Database_Leftovers(databaseFile).join(QStringLiteral("\n"));
-        return Interrupted + QStringLiteral("，未能自动了结：") +
+        return interrupted + QStringLiteral("，未能自动了结：") +
                (reason.isEmpty() ? QStringLiteral("找不到数据库文件") + databaseFile : reason) +
                QStringLiteral("。\n数据库所在的文件夹里有：\n") + found;
     }
-    removeWithLeftovers(copy);
+    const bool hadCopy = removeWithLeftovers(copy);
     journal.remove();
+    const QString copyRemoved =
+        hadCopy ? QStringLiteral("备份的副本") + copy + QStringLiteral("已删除。") : QString();
     if (step == Step_Copying)
-        return QStringLiteral("上次的数据恢复在复制备份文件时中断了，数据库没有改变。");
+        return interrupted + QStringLiteral("，数据库") + databaseFile + QStringLiteral("没有改变。") +
+               copyRemoved;
     if (finished)
-        return Interrupted + QStringLiteral("，现在已经完成：数据库") + databaseFile +
+        return interrupted + QStringLiteral("，现在已经完成：数据库") + databaseFile +
                QStringLiteral("是恢复的备份，原来的数据库保存在") + kept + QStringLiteral("。");
-    return Interrupted + QStringLiteral("，没有恢复任何数据：原来的数据库") + databaseFile +
-           QStringLiteral("已恢复使用。");
+    return interrupted + QStringLiteral("，没有恢复任何数据：原来的数据库") + databaseFile +
+           QStringLiteral("已恢复使用。") + copyRemoved;
 }
 
-void Recover_Interrupted_Backup(const QString& databaseFile, const QStringList& backupFolders) {
+QString Recover_Interrupted_Backup(const QString& databaseFile, const QStringList& backupFolders) {
     const std::unique_ptr<QLockFile> copyLock = Lock_Database_Copies(databaseFile);
     if (!copyLock)
-        return;
+        return QString();
+    QStringList said;
     StepJournal journal(Backup_Journal(databaseFile));
     removeWriteLeftovers(journal.path());
     if (journal.exists()) {
         const QString target = journal.value(Journal_Target);
-        if (!target.isEmpty()) {
-            const QString part = target + Backup_Part_Suffix;
-            QString reason;
-            if (journal.value(Journal_Step) == Backup_Step_Ready && QFileInfo::exists(part))
-                renameDurably(part, target, &reason);
-            removeWithLeftovers(part);
+        const QString part = target + Backup_Part_Suffix;
+        const bool ready = journal.value(Journal_Step) == Backup_Step_Ready;
+        QString reason;
+        if (target.isEmpty()) {
+            // A journal cut off before it named its copy: nothing to finish.
+        } else if (ready && QFileInfo::exists(part) && renameDurably(part, target, &reason)) {
+            said << QStringLiteral("上次的备份在把完整的副本改名为") + target +
+                        QStringLiteral("时中断了，现在已经完成：这个文件是新的备份。");
+        } else {
+            const bool hadPart = removeWithLeftovers(part);
+            const QString previous =
+                QFileInfo::exists(target)
+                    ? QString(target + QStringLiteral("仍是以前的备份。"))
+                    : QString(QStringLiteral("没有生成备份文件") + target + QStringLiteral("。"));
+            if (!reason.isEmpty())
+                said << QStringLiteral("上次的备份在改名时中断了，未能完成：") + reason +
+                            QStringLiteral("。新的副本已删除，") + previous;
+            else if (!ready)
+                said << QStringLiteral("上次的备份在复制数据库时中断了，没有完成：") +
+                            (hadPart ? QString(QStringLiteral("复制了一半的文件") + part +
+                                               QStringLiteral("已删除，"))
+                                     : QString()) +
+                            previous;
         }
         journal.remove();
     }
     // Copies begun where no journal could be written (an older program, a folder the till
     // cannot write) are found by their names in the backup folders.
-    const QRegularExpression part(QStringLiteral("\\.bak\\.part(\\.[A-Za-z0-9]{6})?$"),
-                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression partName(QStringLiteral("\\.bak\\.part(\\.[A-Za-z0-9]{6})?$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    QStringList removed;
     for (const QString& folder : backupFolders) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-            if (part.match(name).hasMatch())
-                QFile::remove(dir.filePath(name));
+            if (partName.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
+                removed << dir.filePath(name);
         }
     }
+    if (!removed.isEmpty())
+        said << QStringLiteral("中断的备份留下的不完整文件已删除：\n") + removed.join(u'\n');
+    return said.join(u'\n');
 }
 
 QStringList Database_Leftovers(const QString& databaseFile) {
@@ -182,7 +221,10 @@ StationStartResult Prepare_Station(const StationPaths& paths) {
     const QString restore = Recover_Interrupted_Restore(file);
     if (!restore.isEmpty())
         r.notices << restore;
-    Recover_Interrupted_Backup(file, {paths.path(QStringLiteral("backups")), AutoBackupSettings::read(paths).Path});
+    const QString backup = Recover_Interrupted_Backup(
+        file, {paths.path(QStringLiteral("backups")), AutoBackupSettings::read(paths).Path});
+    if (!backup.isEmpty())
+        r.notices << backup;
     if (QFileInfo::exists(file))
         return r;
     const QStringList leftovers = Database_Leftovers(file);

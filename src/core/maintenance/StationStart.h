@@ -32,8 +32,9 @@ QString Recover_Interrupted_Restore(const QString& databaseFile);
 
 // Finishes (renames the complete copy over its target) or removes what a backup of
 // `databaseFile` that was killed left behind, also half-made copies (`*.bak.part`) in the
-// backup folders. Skipped while a copy runs.
-void Recover_Interrupted_Backup(const QString& databaseFile, const QStringList& backupFolders);
+// backup folders. Skipped while a copy runs. Empty when there was nothing to do; otherwise
+// what was found and done.
+QString Recover_Interrupted_Backup(const QString& databaseFile, const QStringList& backupFolders);
 
 // Files beside `databaseFile` that may hold the shop's data: kept previous files of restores
 // (`.old`), the copy of a restore (`.restore`) and a restore's journal.

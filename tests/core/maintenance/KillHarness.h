@@ -11,6 +11,7 @@
 
 #include "core/db/Database.h"
 #include "core/maintenance/DatabaseCopy.h"
+#include "core/maintenance/DatabaseRestore.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,46 +233,96 @@ private:
     QString m_backup;
 };
 
-// The steps of a restore where it is killed, and which data the start must then open: the
-// shop as it was (undone) or the backup (finished).
+// The steps of a restore where it is killed, which data the start must then open: the
+// shop as it was (undone) or the backup (finished), and what the start then says it found
+// and did (nothing when the restore was not interrupted).
 inline void restoreSteps() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("failAfterFirstRename");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("notice");
     const QString before = QStringLiteral("1,2");
     const QString restored = QStringLiteral("1");
-    QTest::newRow("not killed") << QString() << false << restored;
-    QTest::newRow("copying the backup") << QStringLiteral("copy:half") << false << before;
-    QTest::newRow("backup proved") << QStringLiteral("restore:proved") << false << before;
-    QTest::newRow("detaching") << QStringLiteral("restore:detaching") << false << before;
+    const QString unchanged =
+        QStringLiteral("上次的数据恢复在复制并检查备份文件时中断了，数据库@DB@没有改变。");
+    const QString undone = QStringLiteral("，没有恢复任何数据：原来的数据库@DB@已恢复使用。");
+    const QString detaching = QStringLiteral("上次的数据恢复在断开数据库的连接时中断了") + undone;
+    const QString swapping = QStringLiteral("上次的数据恢复在用备份替换数据库文件时中断了");
+    const QString finished =
+        swapping + QStringLiteral("，现在已经完成：数据库@DB@是恢复的备份，原来的数据库保存在@DB@.");
+    const QString copyRemoved = QStringLiteral("备份的副本@DB@.restore已删除。");
+    QTest::newRow("not killed") << QString() << false << restored << QString();
+    QTest::newRow("copying the backup")
+        << QStringLiteral("copy:half") << false << before << unchanged + copyRemoved;
+    QTest::newRow("backup proved") << QStringLiteral("restore:proved") << false << before
+                                   << unchanged + copyRemoved;
+    QTest::newRow("detaching") << QStringLiteral("restore:detaching") << false << before
+                               << detaching + copyRemoved;
     QTest::newRow("shut down, before the first rename")
-        << QStringLiteral("restore:shut-down") << false << before;
-    QTest::newRow("swap announced") << QStringLiteral("restore:swapping") << false << before;
-    QTest::newRow("between the renames") << QStringLiteral("restore:first-rename") << false << restored;
-    QTest::newRow("after the renames") << QStringLiteral("restore:second-rename") << false << restored;
-    QTest::newRow("back on line") << QStringLiteral("restore:online") << false << restored;
-    QTest::newRow("reopened") << QStringLiteral("restore:reopened") << false << restored;
-    QTest::newRow("putting the old file back") << QStringLiteral("restore:putting-back") << true << before;
+        << QStringLiteral("restore:shut-down") << false << before << detaching + copyRemoved;
+    QTest::newRow("swap announced") << QStringLiteral("restore:swapping") << false << before
+                                    << swapping + undone + copyRemoved;
+    QTest::newRow("between the renames")
+        << QStringLiteral("restore:first-rename") << false << restored << finished;
+    QTest::newRow("after the renames")
+        << QStringLiteral("restore:second-rename") << false << restored << finished;
+    QTest::newRow("back on line") << QStringLiteral("restore:online") << false << restored << finished;
+    QTest::newRow("reopened") << QStringLiteral("restore:reopened") << false << restored << finished;
+    QTest::newRow("putting the old file back")
+        << QStringLiteral("restore:putting-back") << true << before
+        << QStringLiteral("上次的数据恢复在放回原来的数据库时中断了") + undone + copyRemoved;
 }
 
 // The steps of a backup where it is killed; `replaced`: the file under the backup's name is
-// the new copy afterwards (the next start finishes a copy that was whole).
+// the new copy afterwards (the next start finishes a copy that was whole); `notice`: what the
+// start then says it found and did.
 inline void backupSteps() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("not killed") << QString() << true;
-    QTest::newRow("locked") << QStringLiteral("backup:locked") << false;
-    QTest::newRow("copying") << QStringLiteral("copy:half") << false;
-    QTest::newRow("copied, still locked") << QStringLiteral("backup:copied") << false;
-    QTest::newRow("unlocked") << QStringLiteral("backup:unlocked") << false;
-    QTest::newRow("fixed up") << QStringLiteral("backup:fixed") << false;
-    QTest::newRow("ready to replace") << QStringLiteral("backup:ready") << true;
-    QTest::newRow("replaced") << QStringLiteral("backup:replaced") << true;
+    QTest::addColumn<QString>("notice");
+    const QString half = QStringLiteral(
+        "上次的备份在复制数据库时中断了，没有完成：复制了一半的文件@COPY@.part已删除，"
+        "@COPY@仍是以前的备份。");
+    QTest::newRow("not killed") << QString() << true << QString();
+    QTest::newRow("locked") << QStringLiteral("backup:locked") << false
+                            << QStringLiteral(
+                                   "上次的备份在复制数据库时中断了，没有完成：@COPY@仍是以前的备份。");
+    QTest::newRow("copying") << QStringLiteral("copy:half") << false << half;
+    QTest::newRow("copied, still locked") << QStringLiteral("backup:copied") << false << half;
+    QTest::newRow("unlocked") << QStringLiteral("backup:unlocked") << false << half;
+    QTest::newRow("fixed up") << QStringLiteral("backup:fixed") << false << half;
+    QTest::newRow("ready to replace")
+        << QStringLiteral("backup:ready") << true
+        << QStringLiteral("上次的备份在把完整的副本改名为@COPY@时中断了，现在已经完成：这个文件是新的备份。");
+    // The copy had taken the name: nothing was lost, nothing to say.
+    QTest::newRow("replaced") << QStringLiteral("backup:replaced") << true << QString();
+}
+
+// The start's notices as one text (each printed on a line of its own).
+inline QString notices(const Run& start) {
+    QStringList found;
+    for (const QString& l : start.lines) {
+        if (l.startsWith(QStringLiteral("notice ")))
+            found << l.mid(7);
+    }
+    return found.join(u'\n');
+}
+
+// Whether the start said `expected`, where @DB@ and @COPY@ stand for the database's and the
+// backup's paths and a text ending in "@DB@." for a kept file's name (its time varies).
+inline bool saysAsExpected(const QString& said, QString expected, const QString& database,
+                           const QString& copy) {
+    expected.replace(QStringLiteral("@COPY@"), copy);
+    if (expected.endsWith(QStringLiteral("@DB@."))) {
+        expected.replace(QStringLiteral("@DB@"), database);
+        return said.startsWith(expected) && said.endsWith(Kept_Suffix + QStringLiteral("。"));
+    }
+    return said == expected.replace(QStringLiteral("@DB@"), database);
 }
 
 // A restore killed at `step`, then the start: the shop's data as `expected` says, a backup.
 inline void restoreKilled(Setup setup, const Shop& shop, const QString& step, bool failAfterFirstRename,
-                          const QString& expected) {
+                          const QString& expected, const QString& notice) {
     Station station(setup, shop);
     const Run killed =
         station.tool({QStringLiteral("restore"), QString(), station.database(), station.backup()}, step,
@@ -288,7 +339,8 @@ inline void restoreKilled(Setup setup, const Shop& shop, const QString& step, bo
     QCOMPARE(start.line(QStringLiteral("rates")), expected);
     QCOMPARE(start.line(QStringLiteral("backup-state")), QStringLiteral("0"));
     // The start says what it found and did whenever a restore had been interrupted.
-    QCOMPARE(start.has(QStringLiteral("notice")), !step.isEmpty());
+    QVERIFY2(saysAsExpected(notices(start), notice, station.database(), QString()),
+             qPrintable(notices(start)));
     if (setup == Setup::ServerCannotWriteFolder) {
         QVERIFY2(start.line(QStringLiteral("backup-failed")).startsWith(QStringLiteral("备份失败：")),
                  qPrintable(start.lines.join(u'\n')));
@@ -301,7 +353,8 @@ inline void restoreKilled(Setup setup, const Shop& shop, const QString& step, bo
 }
 
 // A backup over an earlier file of the same name killed at `step`, then the start.
-inline void backupKilled(Setup setup, const Shop& shop, const QString& step, bool replaced) {
+inline void backupKilled(Setup setup, const Shop& shop, const QString& step, bool replaced,
+                         const QString& notice) {
     Station station(setup, shop);
     // The earlier exit copy: the shop's backup.
     QDir().mkpath(QFileInfo(station.exitCopy()).absolutePath());
@@ -335,6 +388,9 @@ inline void backupKilled(Setup setup, const Shop& shop, const QString& step, boo
     QVERIFY2(start.code == 0, qPrintable(start.lines.join(u'\n')));
     QCOMPARE(start.line(QStringLiteral("rates")), QStringLiteral("1,2"));
     QCOMPARE(start.line(QStringLiteral("backup-state")), QStringLiteral("0"));
+    QVERIFY2(
+        saysAsExpected(notices(start), copied ? notice : QString(), station.database(), station.exitCopy()),
+        qPrintable(notices(start)));
     QCOMPARE(ratesIn(station.exitCopy()).join(u','), newCopy ? QStringLiteral("1,2") : QStringLiteral("1"));
     if (setup != Setup::ServerCannotWriteFolder)
         QCOMPARE(ratesIn(start.line(QStringLiteral("backup"))).join(u','), QStringLiteral("1,2"));

@@ -14,14 +14,16 @@ private slots:
         QFETCH(QString, step);
         QFETCH(bool, failAfterFirstRename);
         QFETCH(QString, expected);
-        KillHarness::restoreKilled(Setup::Embedded, *m_shop, step, failAfterFirstRename, expected);
+        QFETCH(QString, notice);
+        KillHarness::restoreKilled(Setup::Embedded, *m_shop, step, failAfterFirstRename, expected, notice);
     }
 
     void backupKilled_data() { backupSteps(); }
     void backupKilled() {
         QFETCH(QString, step);
         QFETCH(bool, replaced);
-        KillHarness::backupKilled(Setup::Embedded, *m_shop, step, replaced);
+        QFETCH(QString, notice);
+        KillHarness::backupKilled(Setup::Embedded, *m_shop, step, replaced, notice);
     }
 
 private:

@@ -21,14 +21,17 @@ private slots:
         QFETCH(QString, step);
         QFETCH(bool, failAfterFirstRename);
         QFETCH(QString, expected);
-        KillHarness::restoreKilled(Setup::ServerReadme, *m_shop, step, failAfterFirstRename, expected);
+        QFETCH(QString, notice);
+        KillHarness::restoreKilled(Setup::ServerReadme, *m_shop, step, failAfterFirstRename, expected,
+                                   notice);
     }
 
     void backupKilled_data() { backupSteps(); }
     void backupKilled() {
         QFETCH(QString, step);
         QFETCH(bool, replaced);
-        KillHarness::backupKilled(Setup::ServerReadme, *m_shop, step, replaced);
+        QFETCH(QString, notice);
+        KillHarness::backupKilled(Setup::ServerReadme, *m_shop, step, replaced, notice);
     }
 
     void restoreKilledServerCannotWriteFolder_data() { restoreSteps(); }
@@ -36,12 +39,13 @@ private slots:
         QFETCH(QString, step);
         QFETCH(bool, failAfterFirstRename);
         QFETCH(QString, expected);
+        QFETCH(QString, notice);
         KillHarness::restoreKilled(Setup::ServerCannotWriteFolder, *m_shop, step, failAfterFirstRename,
-                                   expected);
+                                   expected, notice);
     }
 
     void backupServerCannotWriteFolder() {
-        KillHarness::backupKilled(Setup::ServerCannotWriteFolder, *m_shop, QString(), false);
+        KillHarness::backupKilled(Setup::ServerCannotWriteFolder, *m_shop, QString(), false, QString());
     }
 
 private:

@@ -157,7 +157,8 @@ void StationStartTest::missingDatabaseWithKeptFiles() {
 }
 
 // Half-made copies that no journal names (a program killed before journals were written, a
-// database folder the till may not write) go at the next start; whole backups stay.
+// database folder the till may not write) go at the next start, which names the backups'
+// ones; whole backups stay.
 void StationStartTest::copiesLeftWithoutJournalAreRemoved() {
     QTemporaryDir home;
     const StationPaths paths(home.path());
@@ -171,7 +172,9 @@ void StationStartTest::copiesLeftWithoutJournalAreRemoved() {
     write(backups + u"/20261211_090000.bak.part.a1B2c3"_s, "half");
     write(backups + u"/notes.part"_s, "the user's");
     const StationStartResult start = Prepare_Station(paths);
-    QVERIFY2(start.notices.isEmpty(), qPrintable(start.notices.join(u'\n')));
+    QCOMPARE(start.notices,
+             QStringList{u"中断的备份留下的不完整文件已删除：\n"_s + backups +
+                         u"/20261211_090000.bak.part\n"_s + backups + u"/20261211_090000.bak.part.a1B2c3"_s});
     QCOMPARE(QDir(home.path()).entryList(QDir::Files, QDir::Name),
              (QStringList{u"data.db"_s, u"data.db.20261210_090000.old"_s}));
     QCOMPARE(QDir(backups).entryList(QDir::Files, QDir::Name),
