@@ -80,9 +80,9 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
     // database's folder cannot take it, the copy goes on without it.
     StepJournal journal(Backup_Journal(source));
     QString reason;
-    const bool journaled = journal.record({{Journal_Step, Backup_Step_Copying},
-                                           {Journal_Target, QFileInfo(target).absoluteFilePath()}},
-                                          &reason);
+    const bool journaled = journal.record(
+        {{Journal_Step, Backup_Step_Copying}, {Journal_Target, QFileInfo(target).absoluteFilePath()}},
+        &reason);
     if (!journaled)
         qInfo("no backup journal: %s", qPrintable(reason));
     const auto abandon = [&](const QString& why) {

@@ -43,6 +43,13 @@ inline QStringList rates(Database& db) {
     return ids;
 }
 
+inline bool openEmbedded(Database& db, const QString& file, QString* error) {
+    db.setLocalMode(Database::LocalMode::EmbeddedOnly);
+    ConnectionSettings s;
+    s.file = file;
+    return db.open(s, error);
+}
+
 // The tax rates in a database file, read from a copy so the file itself is not touched.
 inline QStringList ratesIn(const QString& file) {
     QTemporaryDir dir;
@@ -51,11 +58,8 @@ inline QStringList ratesIn(const QString& file) {
         return {QStringLiteral("(cannot copy %1)").arg(file)};
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     Database db(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    db.setLocalMode(Database::LocalMode::EmbeddedOnly);
-    ConnectionSettings s;
-    s.file = copy;
     QString error;
-    if (!db.open(s, &error))
+    if (!openEmbedded(db, copy, &error))
         return {QStringLiteral("(does not open: %1)").arg(error)};
     return rates(db);
 }
@@ -69,11 +73,8 @@ public:
         QFile::copy(qEnvironmentVariable("POS_TEST_TEMPLATE_DB"), m_database);
         QFile::setPermissions(m_database, QFile::ReadOwner | QFile::WriteOwner);
         Database db(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        db.setLocalMode(Database::LocalMode::EmbeddedOnly);
-        ConnectionSettings s;
-        s.file = m_database;
         QString error;
-        if (!db.open(s, &error))
+        if (!openEmbedded(db, m_database, &error))
             qFatal("cannot open the shop: %s", qPrintable(error));
         db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, SHUI_LV) VALUES (1, 1)"));
         if (!Copy_Database_File(db, m_backup, &error))
