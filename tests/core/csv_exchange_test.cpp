@@ -1,10 +1,13 @@
 #include "core/base/CsvExchange.h"
 #include "core/base/Money.h"
+#include "support/DamagedFiles.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -121,13 +124,18 @@ private slots:
         QTest::newRow("blank") << QByteArray("  \r\n\r\n") << QStringLiteral("要导入的文件为空。");
         QTest::newRow("too many columns") << QByteArray("a\r\n1,2,3,4,5,6,7,8,9\r\n")
                                           << QStringLiteral("第2行的列数多于表格的列数，导入停止。");
+        // What the value should be is said; the value itself is not quoted.
+        QTest::newRow("date that is no date") << QByteArray("h\r\n\t1,\ta,1.00,\t2.5,\tTrue,\t31.02.2026\r\n")
+                                              << QStringLiteral("第2行“时间”不是日期时间，导入停止。");
+        QTest::newRow("flag that is no flag") << QByteArray("h\r\n\t1,\ta,1.00,\t2.5,\tja\r\n")
+                                              << QStringLiteral("第2行“打折”不是True或False，导入停止。");
         // A quote that never closes would swallow the rest of the file into one value.
         QTest::newRow("unterminated quote")
             << QByteArray("h\r\n\t1,\ta\r\n\t2,\"b\r\n\t3,\tc\r\n\t4,\td\r\n\t5,\te\r\n")
             << QStringLiteral("第3行的引号没有结束，导入停止。");
         // Nothing is appended when a later line is bad: every line is checked first.
         QTest::newRow("bad last line") << QByteArray("h\r\n\t1,\tok,1.00\r\n\r\n\t2,\tbad,abc\r\n")
-                                       << QStringLiteral("第4行“数量”的值“abc”无效，导入停止。");
+                                       << QStringLiteral("第4行“数量”不是数字，导入停止。");
         QTest::newRow("text too long for its field")
             << QByteArray("h\r\n\t1,\tok\r\n\t2,\t12345678901\r\n")
             << QStringLiteral("第3行“品名”的值超过10个字，导入停止。");
@@ -141,34 +149,61 @@ private slots:
         QVector<FieldDef> fields = saleFields();
         fields[2].length = 10;
         MemDataset back(fields);
-        QCOMPARE(Load_Dataset_CSV(back, path, {}, false).message, message);
+        QCOMPARE(Load_Dataset_CSV(back, path, {}, false).message, u"文件“m.csv”："_s + message);
         QCOMPARE(back.rowCount(), 0);
     }
 
-    void importEncodings_data() {
+    // Files in the two encodings read; every other file is refused with its name and what is
+    // wrong, never with characters read from it.
+    void damagedFiles_data() {
         QTest::addColumn<QByteArray>("bytes");
-        const QString text = QStringLiteral("条码,品名\r\n\t6901,\t可口可乐\r\n\t6902,\t雪碧€\r\n");
-        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-        QTest::newRow("UTF-8 without BOM") << text.toUtf8();
-        QTest::newRow("GB18030") << LegacyCodec().encode(text);
+        QTest::addColumn<QString>("problem");  // after the file's name; empty when the file reads
+        const QString text = u"条码,品名,数量\r\n\t6901,\t可口可乐,2.00\r\n\t6902,\t雪碧€,1.50\r\n"_s;
+        const QString utf16 = u"UTF-16（Unicode）编码的文本不能读取，请另存为UTF-8或GB18030（ANSI）编码。"_s;
+        const QString cut = u"不完整，第3行在中途中断，导入停止。"_s;
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << QString();
+        QTest::newRow("UTF-8 without BOM") << text.toUtf8() << QString();
+        QTest::newRow("GB18030") << LegacyCodec().encode(text) << QString();
+        QTest::newRow("GB18030 without the last line end")
+            << LegacyCodec().encode(text.chopped(2)) << QString();
+        QTest::newRow("random bytes") << DamagedFiles::Random_Bytes(600)
+                                      << u"其中有无法识别的字符，不是UTF-8或GB18030编码的文本，不能读取。"_s;
+        QTest::newRow("UTF-16 LE") << DamagedFiles::Utf16(text, true) << utf16;
+        QTest::newRow("UTF-16 BE") << DamagedFiles::Utf16(text, false) << utf16;
+        QTest::newRow("UTF-16 LE without BOM") << DamagedFiles::Utf16(text, true, false) << utf16;
+        QTest::newRow("cut inside a character") << DamagedFiles::Cut_In_Character(text) << cut;
+        QTest::newRow("cut inside a line") << DamagedFiles::Cut_In_Line(text).toUtf8() << cut;
+        QTest::newRow("GB18030 cut inside a line")
+            << LegacyCodec().encode(DamagedFiles::Cut_In_Line(text)) << cut;
+        QTest::newRow("wrong column count")
+            << (text + u"\t6903,\t芬达,1.00,\t3,\tTrue,\t,\t,\t多余\r\n"_s).toUtf8()
+            << u"第4行的列数多于表格的列数，导入停止。"_s;
     }
-    void importEncodings() {
+    void damagedFiles() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("u.csv"));
+        const QString path = dir.filePath(QStringLiteral("盘点 5月.csv"));
         writeFile(path, bytes);
         MemDataset back(saleFields());
-        QCOMPARE(Load_Dataset_CSV(back, path, {}, false).message, QString());
+        const CsvLoadResult r = Load_Dataset_CSV(back, path, {}, false);
+        if (!problem.isEmpty()) {
+            QCOMPARE(r.message, u"文件“盘点 5月.csv”："_s + problem);
+            QCOMPARE(back.rowCount(), 0);
+            return;
+        }
+        QCOMPARE(r.message, QString());
         QCOMPARE(back.rowCount(), 2);
         QCOMPARE(back.value(0, 2).toString(), QStringLiteral("可口可乐"));
         QCOMPARE(back.value(1, 2).toString(), QStringLiteral("雪碧€"));
+        QCOMPARE(back.value(1, 3).toDouble(), 1.5);
     }
 
     void missingFileAndBadValue() {
         QTemporaryDir dir;
         MemDataset back(saleFields());
         QCOMPARE(Load_Dataset_CSV(back, dir.filePath(QStringLiteral("none.csv")), {}, false).message,
-                 QStringLiteral("要导入的文件不存在,请重新选择文件。"));
+                 QStringLiteral("文件“none.csv”：要导入的文件不存在,请重新选择文件。"));
         // A row the dataset refuses stops the import with its line.
         back.beforePost = [](const QVector<QVariant>& row) {
             return row.at(2).toString() == u"refused" ? QStringLiteral("不能保存。") : QString();
@@ -176,7 +211,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("bad.csv"));
         writeFile(path, "h\r\n\t1,\tok,1.00\r\n\t2,\trefused,2\r\n");
         const CsvLoadResult r = Load_Dataset_CSV(back, path, {}, false);
-        QCOMPARE(r.message, QStringLiteral("第3行导入失败：不能保存。"));
+        QCOMPARE(r.message, QStringLiteral("文件“bad.csv”：第3行导入失败：不能保存。"));
         QCOMPARE(r.rowsAdded, 1);  // the caller's transaction takes the first row back
     }
 

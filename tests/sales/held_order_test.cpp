@@ -3,6 +3,7 @@
 #include "core/base/LegacyCodec.h"
 #include "core/base/StationPaths.h"
 #include "sales/engine/HeldOrder.h"
+#include "support/DamagedFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -71,6 +72,8 @@ private slots:
     void pathFindsTheNameInAnyCase();
     void unreadableFilesGiveNoLines_data();
     void unreadableFilesGiveNoLines();
+    void damagedFilesGiveNoLines_data();
+    void damagedFilesGiveNoLines();
 };
 
 void HeldOrderTest::defaultName() {
@@ -162,12 +165,14 @@ void HeldOrderTest::unreadableFilesGiveNoLines_data() {
     QTest::addColumn<QByteArray>("content");  // nothing: the file is missing
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("lines");
-    QTest::newRow("missing") << QByteArray() << Csv_Messages::Import_Missing << 0;
-    QTest::newRow("only a header") << QByteArray("TIAO_MA,PIN_MING\r\n") << Csv_Messages::Import_Empty << 0;
+    const QString file = u"文件“x.ord”："_s;
+    QTest::newRow("missing") << QByteArray() << file + Csv_Messages::Import_Missing << 0;
+    QTest::newRow("only a header") << QByteArray("TIAO_MA,PIN_MING\r\n") << file + Csv_Messages::Import_Empty
+                                   << 0;
     QTest::newRow("a quantity that is no number")
         << QByteArray(
                "TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG\r\n\t1,\ta,\t,\t,1.00\r\n\t2,\tb,\t,\t,two\r\n")
-        << u"第3行“SHU_LIANG”的值“two”无效，导入停止。"_s << 0;
+        << file + u"第3行“SHU_LIANG”不是数字，导入停止。"_s << 0;
     QTest::newRow("UTF-8 written by hand") << QByteArray(
                                                   "TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG\r\n"
                                                   "\t1,\t牙刷,\t支,\t,3.00\r\n")
@@ -192,6 +197,52 @@ void HeldOrderTest::unreadableFilesGiveNoLines() {
         QCOMPARE(read.lines[0].PIN_MING, u"牙刷");
         QCOMPARE(read.lines[0].SHU_LIANG, 3.0);
     }
+}
+
+// A held file as the hold command writes it, then in other encodings and damaged: a damaged file
+// gives no lines and a message with its name and what is wrong, never characters read from it.
+void HeldOrderTest::damagedFilesGiveNoLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");  // after the file's name; empty when it reads
+    QTemporaryDir dir;
+    const QString written = dir.filePath(u"h.ord"_s);
+    QCOMPARE(Write_Held_Order(written, sampleLines()), QString());
+    // Header on line 1, the first line on 2, the gift (a line break in its name) on 3 and 4.
+    const QString text = LegacyCodec().decode(fileBytes(written));
+    const QString cut = u"不完整，第3行在中途中断，导入停止。"_s;
+    QTest::newRow("as written (GB18030)") << fileBytes(written) << QString();
+    QTest::newRow("UTF-8") << text.toUtf8() << QString();
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << QString();
+    QTest::newRow("random bytes") << DamagedFiles::Random_Bytes(2000, 7)
+                                  << u"其中有无法识别的字符，不是UTF-8或GB18030编码的文本，不能读取。"_s;
+    QTest::newRow("UTF-16") << DamagedFiles::Utf16(text, true)
+                            << u"UTF-16（Unicode）编码的文本不能读取，请另存为UTF-8或GB18030（ANSI）编码。"_s;
+    QTest::newRow("cut inside a character") << DamagedFiles::Cut_In_Character(text) << cut;
+    QTest::newRow("cut inside a line") << LegacyCodec().encode(DamagedFiles::Cut_In_Line(text)) << cut;
+    QTest::newRow("wrong column count")
+        << LegacyCodec().encode(text + u"\t1"_s + u",\tx"_s.repeated(80) + u"\r\n"_s)
+        << u"第5行的列数多于表格的列数，导入停止。"_s;
+}
+
+void HeldOrderTest::damagedFilesGiveNoLines() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    QTemporaryDir home;
+    const QString path = home.filePath(u"20240105_143000.ord"_s);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const HeldOrder read = Read_Held_Order(path);
+    if (!problem.isEmpty()) {
+        QCOMPARE(read.message, u"文件“20240105_143000.ord”："_s + problem);
+        QVERIFY(read.lines.isEmpty());
+        return;
+    }
+    QCOMPARE(read.message, QString());
+    QCOMPARE(read.lines.size(), 2);
+    QCOMPARE(read.lines[0].PIN_MING, sampleLines()[0].PIN_MING);
+    QCOMPARE(read.lines[1].PIN_MING, sampleLines()[1].PIN_MING);
 }
 
 QTEST_GUILESS_MAIN(HeldOrderTest)

@@ -44,12 +44,12 @@ void OrderCommandsTest::amountPath_data() {
     QTest::addColumn<QString>("total");
     QTest::newRow("30 off 300") << 0 << u"30"_s << u"10.00"_s << QStringList{u"10"_s, u"12"_s, u"8"_s}
                                 << u"270.00"_s;
-    QTest::newRow("10 off 300: the lines carry 9.99")
-        << 0 << u"10"_s << u"3.33"_s << QStringList{u"3.33"_s, u"3.996"_s, u"2.664"_s} << u"290.00"_s;
+    QTest::newRow("10 off 300: the largest line takes the cent the rate leaves")
+        << 0 << u"10"_s << u"3.33"_s << QStringList{u"3.33"_s, u"4.006"_s, u"2.664"_s} << u"290.00"_s;
     QTest::newRow("30 off 300, type 1")
         << 1 << u"30"_s << u"90.00"_s << QStringList{u"10"_s, u"12"_s, u"8"_s} << u"270.00"_s;
     QTest::newRow("a third of a cent rounds once")
-        << 0 << u"1.00005"_s << u"0.33"_s << QStringList{u"0.33"_s, u"0.396"_s, u"0.264"_s} << u"299.00"_s;
+        << 0 << u"1.00005"_s << u"0.33"_s << QStringList{u"0.33"_s, u"0.406"_s, u"0.264"_s} << u"299.00"_s;
     QTest::newRow("unreadable counts as 0")
         << 0 << u"abc"_s << u"0.00"_s << QStringList{u"0"_s, u"0"_s, u"0"_s} << u"300.00"_s;
 }
@@ -244,7 +244,7 @@ void OrderCommandsTest::noLineTakesPart() {
     f.engine->recomputeTotals();
     for (bool byAmount : {true, false}) {
         f.prompts.messages.clear();
-        byAmount ? f.engine->leaveDiscountBox(QStringLiteral("0"), f.prompts)
+        byAmount ? f.engine->leaveDiscountBox(QStringLiteral("5"), f.prompts)
                  : f.engine->leaveRateBox(QStringLiteral("10"), f.prompts);
         QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("无可参与打折的商品，不能打折！")});
         QCOMPARE(f.engine->order().discountRate, Money());
@@ -252,6 +252,11 @@ void OrderCommandsTest::noLineTakesPart() {
         QCOMPARE(f.engine->order().total, M("105"));
         QCOMPARE(f.line(0).SHOU_JIA, 100.0);
     }
+    // Leaving the boxes as they were says nothing.
+    f.prompts.messages.clear();
+    f.engine->leaveDiscountBox(QStringLiteral("0.00"), f.prompts);
+    f.engine->leaveRateBox(QStringLiteral("0"), f.prompts);
+    QCOMPARE(f.prompts.messages, QStringList());
 }
 
 void OrderCommandsTest::totalOverride_data() {
@@ -265,9 +270,9 @@ void OrderCommandsTest::totalOverride_data() {
     QTest::newRow("95 of 100") << 0 << u"0"_s << u"0"_s << u"95"_s << u"5.00"_s << u"95"_s << u"95.00"_s;
     QTest::newRow("95 of 100, type 1")
         << 1 << u"0"_s << u"0"_s << u"95"_s << u"95.00"_s << u"95"_s << u"95.00"_s;
-    // 100 + 10 shipping + 6 tax, 110 wanted: 6 off, the tax shrinks with the net.
+    // 100 + 10 shipping + 6 tax, 110 wanted: net and tax together make 100.
     QTest::newRow("with shipping and tax")
-        << 0 << u"10"_s << u"6"_s << u"110"_s << u"6.00"_s << u"94"_s << u"109.64"_s;
+        << 0 << u"10"_s << u"6"_s << u"110"_s << u"5.66"_s << u"94.3396"_s << u"110.00"_s;
     QTest::newRow("higher than the sale")
         << 0 << u"0"_s << u"0"_s << u"102"_s << u"-2.00"_s << u"102"_s << u"102.00"_s;
     QTest::newRow("0 typed on purpose")
@@ -340,9 +345,10 @@ void OrderCommandsTest::overrideWithTaxesGivesTheWantedTotal() {
     QCOMPARE(f.engine->order().total, M("29.7"));
     f.engine->cutTotal(u"29.70"_s, 0, f.prompts);
     QCOMPARE(f.engine->order().total, M("29"));
-    QCOMPARE(f.engine->order().discountRate, M("12.33"));  // 3.70 of 30
-    QCOMPARE(f.engine->order().discount, M("3.63"));       // 30 + 2.6301 tax - 29, shown
-    QCOMPARE(f.engine->order().tax, M("2.63"));
+    QCOMPARE(f.engine->order().discountRate, M("12.12"));  // net and tax 29 of 33
+    QCOMPARE(f.engine->order().discount, M("3.64"));       // 30 - 26.3636
+    QCOMPARE(f.engine->order().tax, M("2.64"));
+    QCOMPARE(f.engine->exactTotal(), M("29"));
     QVERIFY(f.prompts.messages.isEmpty());
 }
 

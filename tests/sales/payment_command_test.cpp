@@ -91,8 +91,10 @@ void PaymentCommandTest::whichLineTakesTheDifference_data() {
         << QStringList{u"1"_s, u"2"_s, u"3"_s} << ones << 1 << u"29.50"_s << u"0"_s << 1;
     QTest::newRow("later lines are not visited")
         << QStringList{u"1"_s, u"2"_s, u"3"_s} << ones << 0 << u"31"_s << u"0"_s << 0;
-    QTest::newRow("first line no item, later ones not taken")
-        << QStringList{u"0"_s, u"2"_s, u"3"_s} << ones << 0 << u"31"_s << u"0"_s << -1;
+    QTest::newRow("current line no item: the last line takes it")
+        << QStringList{u"0"_s, u"2"_s, u"3"_s} << ones << 0 << u"31"_s << u"0"_s << 2;
+    QTest::newRow("no item at all") << QStringList{u"0"_s, u"-1"_s, u"0"_s} << ones << 1 << u"31"_s << u"0"_s
+                                    << -1;
     QTest::newRow("manual and gift-card lines passed over")
         << QStringList{u"1"_s, u"-1"_s, u"0"_s} << ones << 2 << u"31"_s << u"0"_s << 0;
     QTest::newRow("a line of quantity 0 passed over")

@@ -361,11 +361,13 @@ void SaleEngineTest::totalsOfTheOpenSale() {
     QCOMPARE(order.points, M("9"));
     QCOMPARE(order.total, M("151.5"));
 
-    order.discountFromLines = false;
-    order.discount = M("20");
-    Recompute_Totals({a, b}, order);
-    QCOMPARE(order.discount, M("20"));
-    QCOMPARE(order.total, M("141.5"));
+    // A gift's discount is off the total, not part of the order discount.
+    SaleLine gift = a;
+    gift.ZHE_KOU_JIN_E = M("100");
+    gift.BEI_ZHU = Gift_Note;
+    Recompute_Totals({a, b, gift}, order);
+    QCOMPARE(order.discount, M("10"));
+    QCOMPARE(order.total, M("156.5"));
 
     const OrderValues before = order;
     Recompute_Totals({}, order);  // an empty sale leaves the boxes to the data-change handler

@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <optional>
 
 namespace {
 
@@ -41,6 +44,97 @@ QString writeFile(const QString& fileName, const QByteArray& bytes) {
     if (Write_Whole_File(fileName, bytes, &reason))
         return QString();
     return reason == Disk_Full_Text ? reason : Csv_Messages::Save_Failed;
+}
+
+// What a value of the kind must be, for the message that refuses one.
+QString kindText(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Integer:
+            return QStringLiteral("整数");
+        case FieldKind::Boolean:
+            return QStringLiteral("True或False");
+        case FieldKind::DateTime:
+            return QStringLiteral("日期时间");
+        case FieldKind::Date:
+            return QStringLiteral("日期");
+        case FieldKind::Time:
+            return QStringLiteral("时间");
+        default:
+            return QStringLiteral("数字");
+    }
+}
+
+// UTF-16 has a byte order mark, or (plain Latin text) a zero byte beside every other byte.
+bool looksLikeUtf16(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == 0)
+            ++zeros[i % 2];
+    }
+    const qsizetype half = bytes.size() / 2;
+    return half > 0 && (zeros[0] * 4 >= half * 3 || zeros[1] * 4 >= half * 3);
+}
+
+// The bytes at the end that begin a UTF-8 character without finishing it; 0 when none.
+int unfinishedUtf8Tail(const QByteArray& bytes) {
+    for (int back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const uchar c = uchar(bytes.at(bytes.size() - back));
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const int length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+std::optional<QString> strictUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Characters no text file holds: a decoding that failed, or control characters.
+bool holdsNoText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0xFFFD || (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// A file's text: UTF-8 when it is (a file cut inside its last character too), else the
+// legacy code page. Empty `problem` when it is text.
+struct FileText {
+    QString text;
+    QString problem;
+    bool cutOff = false;  // it ends inside a character
+};
+
+FileText fileText(const QByteArray& bytes, const LegacyCodec& codec) {
+    FileText f;
+    if (looksLikeUtf16(bytes)) {
+        f.problem =
+            QStringLiteral("UTF-16（Unicode）编码的文本不能读取，请另存为UTF-8或GB18030（ANSI）编码。");
+        return f;
+    }
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    const int tail = unfinishedUtf8Tail(body);
+    if (const std::optional<QString> whole = strictUtf8(body)) {
+        f.text = *whole;
+    } else if (const std::optional<QString> cut = tail > 0 ? strictUtf8(body.chopped(tail)) : std::nullopt) {
+        f.text = *cut;
+        f.cutOff = true;
+    } else {
+        f.text = codec.decodeUserText(bytes);
+    }
+    if (holdsNoText(f.text))
+        f.problem = QStringLiteral("其中有无法识别的字符，不是UTF-8或GB18030编码的文本，不能读取。");
+    return f;
 }
 
 }  // namespace
@@ -159,9 +253,10 @@ CsvRows parseCsvText(const QString& text) {
     return out;
 }
 
-CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
-                               const std::function<qint64()>& nextId, bool visibleOnly,
-                               const LegacyCodec& codec) {
+namespace {
+
+CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::function<qint64()>& nextId,
+                       bool visibleOnly, const LegacyCodec& codec) {
     CsvLoadResult result;
     if (!QFileInfo::exists(fileName)) {
         result.message = Csv_Messages::Import_Missing;
@@ -172,7 +267,12 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
         result.message = Csv_Messages::Import_Unreadable;
         return result;
     }
-    const QString text = codec.decodeUserText(f.readAll());
+    const FileText file = fileText(f.readAll(), codec);
+    if (!file.problem.isEmpty()) {
+        result.message = file.problem;
+        return result;
+    }
+    const QString& text = file.text;
     CsvRows parsed = parseCsvText(text);
     if (parsed.openQuoteLine > 0) {
         result.line = parsed.openQuoteLine;
@@ -191,6 +291,14 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
     }
     if (rows.size() < 2 || text.trimmed().isEmpty()) {
         result.message = Csv_Messages::Import_Empty;
+        return result;
+    }
+    // A file that breaks off inside a character, or inside its last line (no line end, fewer
+    // values than the line before), was cut short: none of it is taken.
+    const bool endsInLine = !text.endsWith(u'\n') && !text.endsWith(u'\r');
+    if (file.cutOff || (endsInLine && rows.last().size() < rows.at(rows.size() - 2).size())) {
+        result.line = lines.last();
+        result.message = QStringLiteral("不完整，第%1行在中途中断，导入停止。").arg(result.line);
         return result;
     }
     QVector<int> targets;
@@ -218,9 +326,10 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
             QVariant v;
             if (!fieldFromText(def.kind, cell, &v)) {
                 result.line = lines[r];
-                result.message = QStringLiteral("第%1行“%2”的值“%3”无效，导入停止。")
+                // The value is not quoted: read in the wrong code page it would be garbled.
+                result.message = QStringLiteral("第%1行“%2”不是%3，导入停止。")
                                      .arg(lines[r])
-                                     .arg(def.displayLabel(), cell);
+                                     .arg(def.displayLabel(), kindText(def.kind));
                 return result;
             }
             if (def.length > 0 && cell.size() > def.length) {
@@ -249,5 +358,17 @@ CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
         }
         ++result.rowsAdded;
     }
+    return result;
+}
+
+}  // namespace
+
+CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
+                               const std::function<qint64()>& nextId, bool visibleOnly,
+                               const LegacyCodec& codec) {
+    CsvLoadResult result = loadRows(dataset, fileName, nextId, visibleOnly, codec);
+    // Every refusal names the file.
+    if (!result.message.isEmpty())
+        result.message = QStringLiteral("文件“%1”：").arg(QFileInfo(fileName).fileName()) + result.message;
     return result;
 }

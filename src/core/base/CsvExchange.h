@@ -39,10 +39,12 @@ struct CsvLoadResult {
 // Appends one row per data line; column c goes to field c+1 (field 0 is the record id,
 // drawn from `nextId` when given). With `visibleOnly` the columns go to the visible fields
 // in order. Fields named TU_PIAN are left NULL. `nextId` may throw to stop the import.
-// The file is read as UTF-8 when it is valid UTF-8, else in the codec's code page. Every line
-// is converted and checked (column count, types, text lengths) before the first row is
-// appended; a quote that is never closed stops the import before anything is appended. A
-// message names the file line at fault.
+// The file is read as UTF-8 when it is valid UTF-8, else in the codec's code page; a file in
+// UTF-16, one holding characters no text holds, and one cut short (inside a character, or
+// inside its last line) are refused. Every line is converted and checked (column count, types,
+// text lengths) before the first row is appended; a quote that is never closed stops the import
+// before anything is appended. A message begins with the file's name, names the file line at
+// fault and never quotes a value read from the file.
 CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
                                const std::function<qint64()>& nextId, bool visibleOnly,
                                const LegacyCodec& codec = LegacyCodec());

@@ -69,26 +69,14 @@ QString ImportTable::pasteColumn(const QString& word, const QString& text) {
         endInsertRows();
         return QString();
     }
-    // Every line is read before a cell changes, so a line that is no number stops the paste
-    // with the table as it was.
-    QVector<QVariant> values;
+    // A line that is no number ("abc", "1-2", "1.2.3", blank) gives 0; the paste never stops.
     for (qsizetype r = 0; r < m_rows.size(); ++r) {
         const QString& line = lines.at(r);
-        if (c.kind == ImportColumn::Text) {
-            values << textValue(line);
-            continue;
-        }
-        if (!Is_Numeric(line)) {
-            values << QVariant::fromValue(Money());
-            continue;
-        }
-        const std::optional<Money> number = Money::parse(line.trimmed());
-        if (!number)
-            return QStringLiteral("第%1行的“%2”不是数字，请重新输入").arg(r + 1).arg(line.trimmed());
-        values << QVariant::fromValue(*number);
+        if (c.kind == ImportColumn::Text)
+            m_rows[r][column] = textValue(line);
+        else
+            m_rows[r][column] = QVariant::fromValue(Is_Numeric(line) ? Money::parseOrZero(line) : Money());
     }
-    for (qsizetype r = 0; r < m_rows.size(); ++r)
-        m_rows[r][column] = values.at(r);
     if (!m_rows.isEmpty())
         emit dataChanged(index(0, column + 1), index(int(m_rows.size()) - 1, column + 1));
     return QString();

@@ -41,8 +41,9 @@ public:
     // Applies pasted text to the column named by `word`: the key column appends one row per
     // line, any other fills the rows in order from the first line (lines beyond the last row
     // are ignored). Lines are split at CR, LF or CR LF; a line break at the end starts no
-    // line. Text is trimmed and cut to 255 bytes; a number line that is not numeric gives 0.
-    // Returns the refusing message (nothing is changed), empty when applied.
+    // line. Text is trimmed and cut to 255 bytes; a line that is no number gives 0.
+    // Returns the refusing message (empty paste, fewer lines than rows; nothing is changed),
+    // empty when applied.
     QString pasteColumn(const QString& word, const QString& text);
 
     void removeRow(int row);

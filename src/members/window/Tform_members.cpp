@@ -80,7 +80,8 @@ RegisterSpec Tform_members::Spec(bool withOpeningDate) {
                                       list.currentValue(QStringLiteral("KA_HAO")).toString(), count);
     };
     // Alt+D deletes and Alt+I opens the batch import: the card change and the label command,
-    // whose captions name the same keys, take no key of their own.
+    // whose captions name the same keys, take no key of their own. The label button is not
+    // shown (connectCommands).
     s.toolButtons = {
         tool("SpeedButton_List", QStringLiteral("点击此按钮，显示会员资料列表。快捷键：Alt+L。")),
         tool("SpeedButton_Add", QStringLiteral("点击此按钮，添加新会员资料。快捷键：Alt+A。")),
@@ -90,7 +91,7 @@ RegisterSpec Tform_members::Spec(bool withOpeningDate) {
              QStringLiteral("积分兑换(&P)")),
         tool("SpeedButton_Member_Charge", QStringLiteral("点击此按钮，进行会员充值操作。快捷键：Alt+H。"),
              QStringLiteral("会员充值(&H)")),
-        tool("SpeedButton_Change_Card_ID", QStringLiteral("点击此按钮，进行会员换卡操作。"),
+        tool("SpeedButton_Change_Card_ID", QStringLiteral("点击此按钮，进行会员换卡操作。快捷键：Alt+D。"),
              QStringLiteral("会员换卡")),
         tool("SpeedButton_Birthday_Remind", QStringLiteral("点击此按钮，进行会员生日提醒。快捷键：Alt+U。"),
              QStringLiteral("生日提醒(&U)")),
@@ -103,6 +104,8 @@ RegisterSpec Tform_members::Spec(bool withOpeningDate) {
         tool("BitBtn_Import", QStringLiteral("点击此按钮，批量导入会员资料。快捷键：Alt+I。"),
              QStringLiteral("批量导入(&I)")),
         tool("SpeedButton_All", QStringLiteral("点击此按钮，显示全部会员资料列表。快捷键：Alt+X。")),
+        tool("SpeedButton_Print_Label", QStringLiteral("点击此按钮，打印当前会员卡标签。快捷键：Alt+I。"),
+             QStringLiteral("打印标签")),
     };
     s.gridMenu = {
         tool("MenuItem_Add", QString()),
@@ -112,7 +115,7 @@ RegisterSpec Tform_members::Spec(bool withOpeningDate) {
         tool("MenuItem_Search", QString()),
         tool("MenuItem_Sort", QString()),
         tool("MenuItem_Go_To", QString()),
-        tool("MenuItem_Print_Label", QStringLiteral("点击此按钮，打印当前会员卡标签。")),
+        tool("MenuItem_Print_Label", QString()),
         tool("MenuItem_Import", QString(), QStringLiteral("导入")),
         tool("MenuItem6", QString(), QStringLiteral("批量置零")),
         tool("-", QString()),
@@ -187,6 +190,7 @@ void Tform_members::connectCommands() {
             &Tform_members::BitBtn_Cancel_Change_CardClick);
     connect(toolButton(QStringLiteral("BitBtn_Import")), &QToolButton::clicked, this,
             &Tform_members::BitBtn_ImportClick);
+    toolButton(QStringLiteral("SpeedButton_Print_Label"))->hide();
     connect(menuItem(QStringLiteral("MenuItem_Import")), &QAction::triggered, this,
             &Tform_members::SpeedButton_ImportClick);
 

@@ -20,21 +20,26 @@ std::optional<qint64> itemId(const QString& text) {
 
 // What a sheet's lines do to the stock: per item, the sum of its counted quantities minus the
 // book stock on its last line. An item counted in two places (5 on the shelf, 3 in the
-// store-room) thus ends at 8 when nothing was sold since it was read.
+// store-room) thus ends at 8 when nothing was sold since it was read. A line that was never
+// read from the database (imported from a file: it has no read time) carries no book stock to
+// move from: when it is the item's last line, the base is the item's stock as read inside the
+// posting, so the item ends at its count.
 class StockMoves {
 public:
-    void add(const std::optional<qint64>& item, Money counted, Money book) {
+    void add(const std::optional<qint64>& item, Money counted, Money book, bool readAtEntry) {
         if (!item)
             return;
         Move& m = m_items[*item];
         m.counted += counted;
         m.lastBook = book;
+        m.bookRead = readAtEntry;
     }
     // Each item once, in the order of its id, so that tills posting at the same time wait for
     // one another instead of locking each other in a deadlock.
     void post(const Database& db) const {
         for (const auto& [id, m] : m_items) {
-            const Money delta = m.counted - m.lastBook;
+            const Money base = m.bookRead ? m.lastBook : currentStock(db, id);
+            const Money delta = m.counted - base;
             if (delta.isZero())
                 continue;
             db.exec(QStringLiteral(
@@ -47,7 +52,12 @@ public:
 private:
     struct Move {
         Money counted, lastBook;
+        bool bookRead = true;
     };
+    static Money currentStock(const Database& db, qint64 id) {
+        return toMoney(
+            db.scalar(QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = ?"), {id}));
+    }
     std::map<qint64, Move> m_items;
 };
 
@@ -112,7 +122,7 @@ qint64 Save_Sheet(Database& db, const QVector<StockCountLine>& lines, const Head
     const qint64 number = db.Next_Generator_Id(QStringLiteral("PAN_DIAN_DAN_HAO"));
     StockMoves moves;
     for (const StockCountLine& l : lines)
-        moves.add(itemId(l.ID1), l.PAN_DIAN_SHU_LIANG, l.KU_CUN_SHU_LIANG);
+        moves.add(itemId(l.ID1), l.PAN_DIAN_SHU_LIANG, l.KU_CUN_SHU_LIANG, l.SHI_JIAN.isValid());
     runPosting(db, [&] {
         if (h.updateStock)
             moves.post(db);
@@ -123,10 +133,10 @@ qint64 Save_Sheet(Database& db, const QVector<StockCountLine>& lines, const Head
 
 ApplyResult Apply_Sheet(Database& db, const QVariant& number) {
     return runPosting(db, [&] {
-        const auto rows =
-            db.rows(QStringLiteral("SELECT ID1, PAN_DIAN_SHU_LIANG, KU_CUN_SHU_LIANG, KU_CUN_GENG_XIN "
-                                   "FROM PAN_DIAN_BIAO WHERE DAN_HAO = ? ORDER BY ID"),
-                    {number}, 4);
+        const auto rows = db.rows(
+            QStringLiteral("SELECT ID1, PAN_DIAN_SHU_LIANG, KU_CUN_SHU_LIANG, KU_CUN_GENG_XIN, SHI_JIAN "
+                           "FROM PAN_DIAN_BIAO WHERE DAN_HAO = ? ORDER BY ID"),
+            {number}, 5);
         if (rows.isEmpty())
             return ApplyResult::NoLines;
         StockMoves moves;
@@ -134,7 +144,7 @@ ApplyResult Apply_Sheet(Database& db, const QVariant& number) {
             if (!r[3].isNull() && r[3].toInt() == 1)
                 return ApplyResult::AlreadyApplied;
             moves.add(r[0].isNull() ? std::nullopt : std::optional<qint64>(r[0].toLongLong()), toMoney(r[1]),
-                      toMoney(r[2]));
+                      toMoney(r[2]), !r[4].isNull());
         }
         // Marked first: a second till applying the same sheet meanwhile waits here, then
         // conflicts, and its retry finds the sheet marked.

@@ -12,8 +12,10 @@ class Database;
 // The stock-taking sheets in PAN_DIAN_BIAO: saving a count as a sheet, applying a saved sheet
 // to the item stock, deleting a sheet or one of its lines. Each is one transaction. Stock moves
 // relatively, so that sales posted by other tills after a line was read are kept: each item by
-// the sum of its counted quantities in the sheet minus the book stock on its last line. A sheet
-// moves the stock once; its rows remember it in KU_CUN_GENG_XIN.
+// the sum of its counted quantities in the sheet minus the book stock on its last line. A line
+// imported from a file (no read time) has no book stock from the database: its item ends at the
+// count, the stock read inside the posting being the base. A sheet moves the stock once; its
+// rows remember it in KU_CUN_GENG_XIN.
 namespace StockTakePosting {
 
 inline const QString Stock_Moved = QStringLiteral("KU_CUN_GENG_XIN");

@@ -19,7 +19,17 @@ int Item_Line_Row(const SaleLineTable& table, const QString& itemId, bool accumu
     const int current = table.current();
     if (!accumulate || current < 0 || table.at(current).ID1.trimmed().isEmpty())
         return -1;
-    return table.at(current).ID1 == itemId ? current : table.findItem(itemId);
+    // A gift stays a gift: a scan never adds to it.
+    const auto takes = [&](int row) {
+        return table.at(row).ID1 == itemId && table.at(row).BEI_ZHU != Gift_Note;
+    };
+    if (takes(current))
+        return current;
+    for (int row = 0; row < table.count(); ++row) {
+        if (takes(row))
+            return row;
+    }
+    return -1;
 }
 
 double Quantity_On_Sale(const SaleLineTable& table, const QString& itemId, double quantity) {

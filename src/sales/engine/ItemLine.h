@@ -12,7 +12,8 @@
 double Entry_Quantity(const ScaleLabel& label, Money retailPrice);
 
 // The line an entered item goes to: with accumulation, the current line when it holds the item
-// (a current line without item id takes none), else the first line that does; -1 for a new line.
+// (a current line without item id takes none), else the first line that does, never a gift
+// line; -1 for a new line.
 int Item_Line_Row(const SaleLineTable& table, const QString& itemId, bool accumulate);
 // This entry's quantity plus the quantities of the item's lines already on the document.
 double Quantity_On_Sale(const SaleLineTable& table, const QString& itemId, double quantity);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Money.h"
+#include "sales/engine/LineRecompute.h"
 #include "sales/engine/SaleLine.h"
 
 #include <QString>
@@ -11,8 +12,9 @@
 // The rules of the whole-order discount and of promo codes, without state; the sale engine's
 // order commands apply them.
 
-// A line counts in the order discount's base: it takes part in discounts and its note is
-// neither "0" nor "赠品" (a gift keeps its price 0).
+// A line counts in the order discount's base: it takes part in discounts, its note is neither
+// "0" nor "赠品" (a gift keeps its price 0) and it was not read from a receipt (goods returned
+// against a receipt are paid back at the receipt's prices).
 bool Takes_Order_Discount(const SaleLine& line);
 // A line that counts in the base and is priced by the order rate: gift cards (ID1 "-1") count
 // in the base but keep their price.
@@ -23,9 +25,30 @@ Money Order_Discount_Base(const QVector<SaleLine>& lines);
 // The amount a rate gives on a base: R x G / 100 under Discount_Type 0, (100 - R) x G / 100
 // under 1, to the nearest 1/10000.
 Money Order_Discount_Amount(Money rate, Money base, int discountType);
-// The rate an amount gives on a base (not 0) as the rate box shows it (Money_Format
-// decimals): D / G x 100 under Discount_Type 0, 100 - D / G x 100 under 1, rounded once.
-Money Order_Discount_Rate(Money amount, Money base, int discountType);
+// The rate an amount gives on a base (not 0) with `decimals` places (the rate box's when not
+// given): D / G x 100 under Discount_Type 0, 100 - D / G x 100 under 1, rounded once.
+Money Order_Discount_Rate(Money amount, Money base, int discountType, int decimals = -1);
+
+// A line's net amount and its three taxes.
+Money Net_And_Tax(const SaleLine& line);
+// The tax a line pays on one unit of its net amount: its rates added (Tax_Mode 0) or
+// compounded; 0 on a tax-free line.
+double Tax_Fraction(const SaleLine& line, int taxMode);
+
+// The order rate (to 1/10000) that brings the lines priced by the order discount, priced
+// again from their list prices, to `wanted` in net amounts and taxes together; nothing when
+// those lines have no list amount.
+std::optional<Money> Order_Rate_For(const QVector<SaleLine>& priced, Money wanted, int taxMode,
+                                    int discountType);
+
+// The line among `rows` that takes what a rate with the box's decimals leaves over: the one
+// with the largest gross (the first of equals) and a quantity; -1 when there is none.
+int Remainder_Line(const QVector<SaleLine>& lines, const QVector<int>& rows);
+
+// A line takes `delta` more in its net amount (with `withTaxes`: in its net amount and taxes
+// together, the taxes worked out from the net found). The discount becomes gross - net and the
+// price net / quantity (to 1/10000); profit and points follow; rate and gross stay.
+void Absorb_Remainder(SaleLine& line, Money delta, bool withTaxes, const LineRecompute& rc);
 
 // The employee's limit L (0: none) and the bounds of a rate: under Discount_Type 0 a rate
 // above L or above 100 is refused, under 1 one below L or below 0; the neutral rate always

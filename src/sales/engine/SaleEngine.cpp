@@ -80,10 +80,8 @@ void SaleEngine::recomputeTotals() {
         if (!m_locked) {
             // Data change of an emptied sale: every box but the discount rate shows 0.
             const Money rate = m_order.discountRate;
-            const bool fromLines = m_order.discountFromLines;
             m_order = OrderValues{};
             m_order.discountRate = rate;
-            m_order.discountFromLines = fromLines;
         }
     } else {
         Recompute_Totals(m_lines.lines(), m_order);
@@ -183,13 +181,36 @@ void SaleEngine::resetOrderDiscount() {
     const Money neutral = Money::fromDouble(rules().neutralRate());
     m_order.discountRate = neutral;
     priceOrderLines(neutral, OrderPath::Rate, true);
-    m_order.discount = Money();
-    m_order.discountFromLines = false;
     m_resetting = false;
 }
 
 void SaleEngine::setShipping(Money shipping) {
     m_order.shipping = Box_Value(shipping);
-    m_order.total = Box_Value(Order_Total(m_order, LineSums::of(m_lines.lines()).otherDiscount));
+    if (m_lines.isEmpty()) {
+        m_order.total = m_order.shipping;
+        emit changed();
+    } else {
+        recomputeTotals();
+    }
+}
+
+void SaleEngine::startNewSale(bool keepRate) {
+    const Money rate = keepRate ? m_order.discountRate : Money::fromDouble(rules().neutralRate());
+    m_locked = false;
+    m_member.reset();
+    m_pendingRefusals.clear();
+    m_lines.clear();
+    m_order = OrderValues{};
+    m_order.discountRate = rate;
+    m_limitRefused = false;
+    saveDiscountBoxes();
+    emit changed();
+}
+
+void SaleEngine::takeRecalledOrder() {
+    if (m_lines.current() < 0)
+        return;
+    m_order.discountRate = Box_Value(Money::fromDouble(m_lines.at(m_lines.current()).ZHE_KOU_LV));
+    saveDiscountBoxes();
     emit changed();
 }

@@ -82,13 +82,16 @@ public:
     // `text` in it), tells the cashier through `prompts`, changes the lines that take part all
     // or nothing, and ends with one `changed`.
     enum class BoxExit { Done, Refused };  // Refused by the limit: the focus goes back to the box
-    // Leaving Edit_Discount: the amount path (an unreadable amount counts as 0).
+    // A box left with the value it showed changes nothing.
+    // Leaving Edit_Discount: the amount path; the discount box then shows the amount typed
+    // (an unreadable amount counts as 0) and the lines carry it to the last 1/10000.
     BoxExit leaveDiscountBox(const QString& text, UserPrompts& prompts);
     // Leaving Edit_Discount_Rate: the rate path (an unreadable rate counts as 0 under
     // Discount_Type 0 and keeps the previous rate under 1).
     BoxExit leaveRateBox(const QString& text, UserPrompts& prompts);
-    // Leaving Edit_Total: a total other than the one shown becomes the order discount. An empty
-    // or unreadable text changes nothing.
+    // Leaving Edit_Total: a total other than the one shown is charged exactly, the lines taking
+    // part in discounts priced to it with their taxes. An empty or unreadable text changes
+    // nothing.
     void leaveTotalBox(const QString& text, UserPrompts& prompts);
     // The total's menu on the total box's text: cut (抹零) or round (四舍五入) to `decimals`
     // places, or restore the total without order discount (恢复原始金额).
@@ -99,7 +102,7 @@ public:
     void leavePointsBox(const QString& text);
     // A promo code (the box's text) with the enabled codes found by it.
     void applyPromoCode(const QString& code, const QVector<PromoCodeRow>& found, UserPrompts& prompts);
-    // The total due from the lines' exact sums and the order boxes.
+    // The total due the lines give, to 1/10000, with the shipping.
     Money exactTotal() const;
 
     // A paid sale kept on screen (Keep_Sales_List): the grid is disabled and line commands do
@@ -110,6 +113,9 @@ public:
     // refused a rate, until the lines change or another line becomes current.
     bool hasOpenLines() const { return !m_locked && !m_lines.isEmpty() && !m_limitRefused; }
 
+    // The checks a line passes before it is stored (negative stock, below cost, a discount on a
+    // line that takes none).
+    LineCheck checkLine(const SaleLine& line) const { return check(line); }
     // Skips the negative-stock check while it answers true (the held-order window is open).
     void setStockCheckSkipped(std::function<bool()> skipped) { m_stockCheckSkipped = std::move(skipped); }
 
@@ -140,8 +146,14 @@ public:
     void rewriteField(int field, const QVariant& value);
 
     void deleteLine(int row);
-    // Empties the lines (a new sale); the order boxes but the discount rate go to 0.
+    // Empties the lines; the order boxes but the discount rate go to 0.
     void clear();
+    // A new sale (清空, and the sale after payment): unlocked, no member, no lines, every box 0
+    // and the rate neutral unless `keepRate` (固定折扣率).
+    void startNewSale(bool keepRate);
+    // A recalled held sale: the rate box takes the rate of the current line, so the next item
+    // gets the order rate; nothing is applied to the lines again.
+    void takeRecalledOrder();
 
     // The order discount rate applied to every line that takes part in discounts (note neither
     // "0" nor "赠品", gift cards skipped), as leaving the rate box does: each line priced again
@@ -153,7 +165,6 @@ public:
 
     // Leaving the shipping box: the charge, and the total as the totals recompute gives it.
     void setShipping(Money shipping);
-    void setDiscountFromLines(bool fromLines) { m_order.discountFromLines = fromLines; }
 
     // Saved_Discount_Rate and Saved_Discount_Amount: the discount boxes after the last
     // recompute (and when the window is shown).
@@ -180,14 +191,25 @@ private:
     // The two order discount paths after their box was read: the amount path with the amount
     // typed, the rate path with the rate box's value.
     enum class OrderApply { Applied, NoBase, LimitRefused, LineRefused };
-    OrderApply applyOrderAmount(Money amount, UserPrompts& prompts);
+    // The lines priced by the order discount take `pricedDiscount` off, to the last 1/10000.
+    OrderApply applyOrderAmount(Money pricedDiscount, UserPrompts& prompts);
     OrderApply applyRateBox(UserPrompts& prompts);
     bool refusedByLimit(Money rate, UserPrompts& prompts);
     enum class OrderPath { Amount, Rate };
-    // Prices the lines that take part by the rate; all or nothing unless `bestEffort`. False
-    // when the checks refused a line: no line changed, the boxes went back to the saved values
-    // and the refusal was reported.
-    bool priceOrderLines(Money rate, OrderPath path, bool bestEffort = false);
+    // What the lines priced by the order discount carry once priced: their discounts, or their
+    // net amounts and taxes together.
+    struct OrderTarget {
+        Money amount;
+        bool withTaxes = false;
+    };
+    // Prices the lines that take part by the rate, one of them taking what a `target` asks
+    // beyond the rate; all or nothing unless `bestEffort`. False when the checks refused a
+    // line: no line changed, the boxes went back to the saved values and the refusal was
+    // reported.
+    bool priceOrderLines(Money rate, OrderPath path, bool bestEffort = false,
+                         std::optional<OrderTarget> target = std::nullopt);
+    // The discount box as the lines give it.
+    Money shownDiscount() const;
     void overrideTotal(Money wanted, UserPrompts& prompts);
     void markPromoCode(const QString& code);
 

@@ -30,10 +30,7 @@ void SaleEngine::attachMember(SaleMember member) {
 
 void SaleEngine::detachMember() {
     m_member.reset();
-    runCommand([&] {
-        m_order.discount = Money();
-        stampMemberCard(QString());
-    });
+    runCommand([&] { stampMemberCard(QString()); });
 }
 
 void SaleEngine::setMemberRow(const QVariantMap& row) {
@@ -71,7 +68,8 @@ void SaleEngine::repriceLines(const std::function<QVector<ItemRow>(qint64)>& ite
         bool everyLineRated = true;
         for (int row = 0; row < m_lines.count(); ++row) {
             SaleLine line = m_lines.at(row);
-            if (line.itemId() <= 0)
+            // Goods returned against a receipt keep the receipt's prices.
+            if (line.itemId() <= 0 || line.originReceipt != 0)
                 continue;
             const QVector<ItemRow> found = itemById(line.itemId());
             if (found.size() != 1)
@@ -108,9 +106,7 @@ void SaleEngine::repriceLines(const std::function<QVector<ItemRow>(qint64)>& ite
         if (rateBoxEnabled && everyLineRated && m_lines.current() >= 0)
             m_order.discountRate = Box_Value(Money::fromDouble(m_lines.at(m_lines.current()).ZHE_KOU_LV));
         // The discount box as the recompute of the posted lines writes it.
-        const Money shown = m_order.discountFromLines ? Box_Value(LineSums::of(m_lines.lines()).lineDiscount)
-                                                      : Box_Value(m_order.discount);
-        if (rateBoxEnabled && shown.isZero())
+        if (rateBoxEnabled && shownDiscount().isZero())
             m_order.discountRate = Money::fromDouble(neutral);
     });
 }

@@ -21,9 +21,7 @@ void SaleEngine::runCommand(const std::function<void()>& body) {
 }
 
 Money SaleEngine::exactTotal() const {
-    const LineSums s = LineSums::of(m_lines.lines());
-    const Money discount = m_order.discountFromLines ? s.lineDiscount : m_order.discount;
-    return s.subtotal - discount - s.otherDiscount + s.tax + m_order.shipping;
+    return Lines_Total(LineSums::of(m_lines.lines()), m_order.shipping);
 }
 
 bool SaleEngine::refusedByLimit(Money rate, UserPrompts& prompts) {
@@ -38,19 +36,20 @@ bool SaleEngine::refusedByLimit(Money rate, UserPrompts& prompts) {
     return true;
 }
 
-bool SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort) {
+bool SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort,
+                                 std::optional<OrderTarget> target) {
     if (m_lines.isEmpty())
         return true;
     const LineRecompute rc = recompute();
+    QVector<SaleLine> lines = m_lines.lines();
     QVector<int> rows;
-    QVector<SaleLine> priced;
-    for (int row = 0; row < m_lines.count(); ++row) {
-        SaleLine line = m_lines.at(row);
+    for (int row = 0; row < lines.size(); ++row) {
+        SaleLine& line = lines[row];
         if (!Priced_By_Order_Discount(line))
             continue;
         line.ZHE_KOU_LV = rate.toDouble();
+        // The gross stays as stored: a weighed line keeps its label amount.
         if (path == OrderPath::Rate) {
-            rc.gross(line);
             rc.priceByRate(line);
             line.SHOU_JIA = rc.roundedPrice(line.SHOU_JIA).toDouble();
         } else {
@@ -65,62 +64,69 @@ bool SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort) {
         rc.points(line);
         Look_Up_Tax_Rates(line, m_facts, false, true);
         rc.taxes(line);
-        if (!bestEffort) {
-            if (const LineCheck c = check(line); !c.ok()) {
+        rows << row;
+    }
+    // A rate with the box's decimals seldom gives the amount wanted exactly: one line takes the
+    // rest, so the boxes show what was asked for and the lines add up to it.
+    if (target) {
+        Money carried;
+        for (int row : rows)
+            carried += target->withTaxes ? Net_And_Tax(lines[row]) : lines[row].ZHE_KOU_JIN_E;
+        const Money rest = target->amount - carried;
+        if (const int row = Remainder_Line(lines, rows); row >= 0 && !rest.isZero())
+            Absorb_Remainder(lines[row], target->withTaxes ? rest : -rest, target->withTaxes, rc);
+    }
+    if (!bestEffort) {
+        for (int row : rows) {
+            if (const LineCheck c = check(lines[row]); !c.ok()) {
                 m_order.discountRate = m_savedRate;
                 m_order.discount = m_savedDiscount;
                 emit lineRefused(c);
                 return false;
             }
         }
-        rows << row;
-        priced << line;
     }
     const SaleLineTable::Batch batch(m_lines);
-    for (int i = 0; i < rows.size(); ++i)
-        m_lines.replace(rows[i], priced[i]);
+    for (int row : rows)
+        m_lines.replace(row, lines[row]);
     return true;
 }
 
-SaleEngine::OrderApply SaleEngine::applyOrderAmount(Money amount, UserPrompts& prompts) {
-    m_order.discountFromLines = false;
-    if (LineSums::of(m_lines.lines()).subtotal.isZero()) {
-        m_order.discount = Money();
+Money SaleEngine::shownDiscount() const {
+    return Box_Value(LineSums::of(m_lines.lines()).lineDiscount);
+}
+
+SaleEngine::OrderApply SaleEngine::applyOrderAmount(Money pricedDiscount, UserPrompts& prompts) {
+    if (m_lines.isEmpty() || LineSums::of(m_lines.lines()).subtotal.isZero())
         return OrderApply::Applied;
-    }
-    const Money d = Box_Value(amount);
-    m_order.discount = d;
     const int type = rules().discountType;
     const Money base = Order_Discount_Base(m_lines.lines());
     if (base.isZero()) {
         m_order.discountRate = Money::fromDouble(rules().neutralRate());
-        m_order.discount = Money();
         prompts.message(No_Base);
         return OrderApply::NoBase;
     }
-    if (d == Order_Discount_Amount(m_order.discountRate, base, type))
-        return OrderApply::Applied;
-    const Money rate = Order_Discount_Rate(d, base, type);
-    m_order.discountRate = rate;
+    // The limit holds the rate the lines end up with, not only the one the box shows.
     m_limitRefused = false;
-    if (refusedByLimit(rate, prompts))
+    if (refusedByLimit(Order_Discount_Rate(pricedDiscount, base, type, 4), prompts))
         return OrderApply::LimitRefused;
-    return priceOrderLines(rate, OrderPath::Amount) ? OrderApply::Applied : OrderApply::LineRefused;
+    const Money rate = Order_Discount_Rate(pricedDiscount, base, type);
+    m_order.discountRate = rate;
+    return priceOrderLines(rate, OrderPath::Amount, false, OrderTarget{pricedDiscount, false})
+               ? OrderApply::Applied
+               : OrderApply::LineRefused;
 }
 
 SaleEngine::OrderApply SaleEngine::applyRateBox(UserPrompts& prompts) {
-    m_order.discountFromLines = true;
     if (m_lines.isEmpty())
         return OrderApply::Applied;
     const Money neutral = Money::fromDouble(rules().neutralRate());
     if (Order_Discount_Base(m_lines.lines()).isZero()) {
         m_order.discountRate = neutral;
-        m_order.discount = Money();
         prompts.message(No_Base);
         return OrderApply::NoBase;
     }
     if (LineSums::of(m_lines.lines()).subtotal.isZero()) {
-        m_order.discount = Money();
         m_order.discountRate = neutral;
         return OrderApply::NoBase;
     }
@@ -131,9 +137,21 @@ SaleEngine::OrderApply SaleEngine::applyRateBox(UserPrompts& prompts) {
     return priceOrderLines(rate, OrderPath::Rate) ? OrderApply::Applied : OrderApply::LineRefused;
 }
 
+// The discount box holds the order discount the lines carry; the lines priced by it carry the
+// amount typed, beyond what lines it does not price carry (a gift card's line).
 SaleEngine::BoxExit SaleEngine::leaveDiscountBox(const QString& text, UserPrompts& prompts) {
     OrderApply result = OrderApply::Applied;
-    runCommand([&] { result = applyOrderAmount(Money::parseOrZero(text), prompts); });
+    runCommand([&] {
+        const Money typed = Box_Value(Money::parseOrZero(text));
+        if (typed == shownDiscount())
+            return;
+        Money others;
+        for (const SaleLine& l : m_lines.lines()) {
+            if (Takes_Order_Discount(l) && !Priced_By_Order_Discount(l))
+                others += l.ZHE_KOU_JIN_E;
+        }
+        result = applyOrderAmount(typed - others, prompts);
+    });
     return result == OrderApply::LimitRefused ? BoxExit::Refused : BoxExit::Done;
 }
 
@@ -145,31 +163,45 @@ SaleEngine::BoxExit SaleEngine::leaveRateBox(const QString& text, UserPrompts& p
         // rate stays.
         if (!typed && rules().discountType == 1)
             return;
-        m_order.discountRate = Box_Value(typed.value_or(Money()));
+        const Money rate = Box_Value(typed.value_or(Money()));
+        if (rate == m_order.discountRate)
+            return;
+        m_order.discountRate = rate;
         result = applyRateBox(prompts);
     });
     return result == OrderApply::LimitRefused ? BoxExit::Refused : BoxExit::Done;
 }
 
-// The wanted total becomes the order discount: subtotal + tax + shipping - wanted, as exact
-// sums; with a neutral rate before, the derived rate is then applied by the rate path.
+// The wanted total becomes the order discount: the lines priced by it are priced again from
+// their list prices at the rate that gives the total, and one of them takes what the rate's
+// decimals leave over, so the total charged is the one wanted, taxes and shipping included.
 void SaleEngine::overrideTotal(Money wanted, UserPrompts& prompts) {
     if (m_lines.isEmpty() || LineSums::of(m_lines.lines()).subtotal.isZero())
         return;
     if (wanted == Box_Value(exactTotal()))
         return;
-    const Money rateBefore = m_order.discountRate;
-    const LineSums s = LineSums::of(m_lines.lines());
-    const Money discount = s.subtotal - s.otherDiscount + s.tax + m_order.shipping - wanted;
-    const OrderApply applied = applyOrderAmount(discount, prompts);
-    if (rateBefore.isZero() || rateBefore == Money::fromUnits(100)) {
-        applyRateBox(prompts);
-    } else if (applied == OrderApply::Applied) {
-        // The lines' taxes follow their new net amounts; the discount takes up the difference,
-        // so the total is the one wanted.
-        const LineSums after = LineSums::of(m_lines.lines());
-        m_order.discount = after.subtotal - after.otherDiscount + after.tax + m_order.shipping - wanted;
+    QVector<SaleLine> priced;
+    Money fixed = m_order.shipping;
+    for (const SaleLine& l : m_lines.lines()) {
+        if (Priced_By_Order_Discount(l))
+            priced << l;
+        else
+            fixed += Net_And_Tax(l);
     }
+    const PricingRules r = rules();
+    const std::optional<Money> rate = Order_Discount_Base(m_lines.lines()).isZero()
+                                          ? std::nullopt
+                                          : Order_Rate_For(priced, wanted - fixed, r.taxMode, r.discountType);
+    if (!rate) {
+        m_order.discountRate = Money::fromDouble(r.neutralRate());
+        prompts.message(No_Base);
+        return;
+    }
+    m_limitRefused = false;
+    if (refusedByLimit(*rate, prompts))
+        return;
+    m_order.discountRate = Box_Value(*rate);
+    priceOrderLines(m_order.discountRate, OrderPath::Amount, false, OrderTarget{wanted - fixed, true});
 }
 
 void SaleEngine::leaveTotalBox(const QString& text, UserPrompts& prompts) {
@@ -193,20 +225,15 @@ void SaleEngine::roundTotal(const QString& totalText, int decimals, UserPrompts&
     runCommand([&] { overrideTotal(Box_Value(Round_Currency(decimals, total)), prompts); });
 }
 
+// The order discount taken off the lines: the lines priced by it back at their list prices.
 void SaleEngine::restoreTotal(const QString& totalText, UserPrompts& prompts) {
     if (Money::parseOrZero(totalText).isZero())
         return;
-    runCommand([&] {
-        applyOrderAmount(Money(), prompts);
-        // The total from subtotal, shipping and tax as they are once the discount is removed.
-        const LineSums s = LineSums::of(m_lines.lines());
-        overrideTotal(Box_Value(s.subtotal - s.otherDiscount + s.tax + m_order.shipping), prompts);
-    });
+    runCommand([&] { applyOrderAmount(Money(), prompts); });
 }
 
 void SaleEngine::leavePointsBox(const QString& text) {
     runCommand([&] {
-        m_order.discountFromLines = true;
         const Money typed = Money::parseOrZero(text);
         const LineSums s = LineSums::of(m_lines.lines());
         // Leaving the box as it was shown changes nothing.

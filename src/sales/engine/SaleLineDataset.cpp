@@ -12,7 +12,7 @@ QString SaleLineDataset::appendRow(const QVector<QVariant>& values) {
     for (int i = 0; i < qMin(int(values.size()), SaleLineFields::Count); ++i) {
         const QVariant& v = values.at(i);
         if (v.isValid() && !v.isNull() && !line.setValue(i, v))
-            return QStringLiteral("“%1”的值“%2”无效。").arg(SaleLineFields::name(i), v.toString());
+            return QStringLiteral("“%1”的值无效。").arg(SaleLineFields::name(i));
     }
     m_lines << line;
     return QString();

@@ -69,14 +69,6 @@ void SaleLineTable::clear() {
     afterPost();
 }
 
-int SaleLineTable::findItem(const QString& itemId) const {
-    for (int i = 0; i < count(); ++i) {
-        if (m_lines[i].ID1 == itemId)
-            return i;
-    }
-    return -1;
-}
-
 SaleLineTable::Batch::~Batch() {
     if (--m_table.m_batch == 0 && m_table.m_postPending) {
         m_table.m_postPending = false;

@@ -40,9 +40,6 @@ public:
     void remove(int row);
     void clear();
 
-    // The first line (from the top) whose ID1 equals the item id; -1 when none.
-    int findItem(const QString& itemId) const;
-
     // Posts made while a batch is open send one `posted` when the outermost batch ends
     // (loops that change many lines recompute the totals once).
     class Batch {

@@ -21,22 +21,40 @@ TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, M
     r.difference = shownTotal - shipping - tax - net;
     if (r.difference.isZero())
         return r;
-    for (int row = qMin(lines.current(), lines.count() - 1); row >= 0; --row) {
+    // From the current line towards the first, then from the last towards the current one: a
+    // sale whose lines can take the difference is paid as shown.
+    const int current = qBound(0, lines.current(), lines.count() - 1);
+    QVector<int> order;
+    for (int row = current; row >= 0; --row)
+        order << row;
+    for (int row = lines.count() - 1; row > current; --row)
+        order << row;
+    const Money difference = r.difference;
+    const auto take = [difference](SaleLine& line, const LineRecompute& rc) {
+        line.SHI_SHOU_JIN_E = (Money::fromDouble(line.SHI_SHOU_JIN_E) + difference).toDouble();
+        line.SHOU_JIA = line.SHI_SHOU_JIN_E / line.SHU_LIANG;
+        // Gross less discount stays the net amount, also on a weighed line whose gross is its
+        // label's amount rather than list price x quantity.
+        line.ZHE_KOU_JIN_E = line.ZONG_JIN_E - Money::fromDouble(line.SHI_SHOU_JIN_E);
+        rc.cost(line);
+        rc.commission(line);
+        rc.profit(line);
+        rc.points(line);
+    };
+    // A line the checks would refuse (its price below cost) leaves the difference to the next.
+    for (int row : order) {
         const SaleLine& l = lines.at(row);
-        if (l.itemId() <= 0 || l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0)
+        if (l.itemId() <= 0 || l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 || l.originReceipt != 0)
             continue;
-        const Money difference = r.difference;
-        r.row = row;
-        r.refused = !engine.updateLine(row, [difference](SaleLine& line, const LineRecompute& rc) {
-            line.SHI_SHOU_JIN_E = (Money::fromDouble(line.SHI_SHOU_JIN_E) + difference).toDouble();
-            line.SHOU_JIA = line.SHI_SHOU_JIN_E / line.SHU_LIANG;
-            line.ZHE_KOU_JIN_E = Money::fromDouble((line.YUAN_JIA - line.SHOU_JIA) * line.SHU_LIANG);
-            rc.cost(line);
-            rc.commission(line);
-            rc.profit(line);
-            rc.points(line);
-        });
-        break;
+        SaleLine changed = l;
+        take(changed, engine.recompute());
+        const bool accepted = engine.checkLine(changed).ok();
+        if (r.row < 0 || accepted)
+            r.row = row;
+        if (accepted)
+            break;
     }
+    if (r.row >= 0)
+        r.refused = !engine.updateLine(r.row, take);
     return r;
 }

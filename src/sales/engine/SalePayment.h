@@ -26,8 +26,9 @@ struct TotalReconciliation {
 };
 
 // Moves the difference between the total shown and the lines onto one line: the first line,
-// from the current one towards the first, that is an item (item id above 0) with a net amount
-// and a quantity. Its net amount takes the whole difference; price, discount amount, cost,
-// commission, profit and points follow; its rate and taxes stay. Lines after the current one
-// are not visited. Nothing changes when the difference is 0 or no line qualifies.
+// from the current one towards the first and then from the last one back, that is an item (item
+// id above 0) with a net amount and a quantity, not read from a receipt, and that the checks
+// accept with the difference (when none does, the first one is refused). Its net amount takes
+// the whole difference; price, discount amount, cost, commission, profit and points follow;
+// its rate and taxes stay. Nothing changes when the difference is 0 or no line qualifies.
 TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, Money shipping);

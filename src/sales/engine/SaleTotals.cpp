@@ -1,6 +1,7 @@
 #include "sales/engine/SaleTotals.h"
 
 #include "core/base/Formats.h"
+#include "sales/engine/OrderDiscount.h"
 
 int Money_Format_Decimals() {
     const qsizetype point = Formats::Money_Format.indexOf(u'.');
@@ -16,7 +17,7 @@ LineSums LineSums::of(const QVector<SaleLine>& lines) {
     for (const SaleLine& l : lines) {
         s.quantity += Money::fromDouble(l.SHU_LIANG);
         s.subtotal += l.ZONG_JIN_E;
-        (l.CAN_YU_DA_ZHE ? s.lineDiscount : s.otherDiscount) += l.ZHE_KOU_JIN_E;
+        (Takes_Order_Discount(l) ? s.lineDiscount : s.otherDiscount) += l.ZHE_KOU_JIN_E;
         s.tax += l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
         if (l.CAN_YU_JI_FEN) {
             s.points += l.JI_FEN;
@@ -26,21 +27,20 @@ LineSums LineSums::of(const QVector<SaleLine>& lines) {
     return s;
 }
 
-Money Order_Total(const OrderValues& order, Money otherDiscount) {
-    return order.subtotal - order.discount - otherDiscount + order.tax + order.shipping;
+Money Lines_Total(const LineSums& sums, Money shipping) {
+    return sums.subtotal - sums.lineDiscount - sums.otherDiscount + sums.tax + shipping;
 }
 
 void Recompute_Totals(const QVector<SaleLine>& lines, OrderValues& order) {
     if (lines.isEmpty())
         return;
     const LineSums s = LineSums::of(lines);
-    // The total is worked out from the box values read at the start (typed discount and
-    // shipping) and the exact sums; every box then shows its value in Money_Format.
-    const Money discount = order.discountFromLines ? s.lineDiscount : order.discount;
-    const Money total = s.subtotal - discount - s.otherDiscount + s.tax + order.shipping;
+    // The total is worked out from the exact sums and the shipping box; every box then shows
+    // its value in Money_Format.
+    const Money total = Lines_Total(s, order.shipping);
     order.quantity = Box_Value(s.quantity);
     order.subtotal = Box_Value(s.subtotal);
-    order.discount = Box_Value(discount);
+    order.discount = Box_Value(s.lineDiscount);
     order.tax = Box_Value(s.tax);
     if (!order.subtotal.isZero()) {
         // the effective rate from the two boxes: tax / subtotal x 100, in 1/10000 (the divisor

@@ -9,8 +9,8 @@
 struct LineSums {
     Money quantity;       // SHU_LIANG of every line
     Money subtotal;       // ZONG_JIN_E of every line
-    Money lineDiscount;   // ZHE_KOU_JIN_E of the lines that take part in discounts
-    Money otherDiscount;  // ZHE_KOU_JIN_E of the lines that take no part (member or wholesale price)
+    Money lineDiscount;   // ZHE_KOU_JIN_E of the lines that take the order discount
+    Money otherDiscount;  // ZHE_KOU_JIN_E of the others: gifts, lines at a member price taking no part
     Money tax;            // the three tax values of every line
     Money points;         // JI_FEN of the lines that take part in points
     int pointLines = 0;   // lines that take part in points
@@ -24,26 +24,28 @@ int Money_Format_Decimals();
 // A value as a box holds it once written with Money_Format and read back.
 Money Box_Value(Money value);
 
-// The order boxes of a sale as values, as the boxes hold them (Money_Format decimals): what
-// the cashier typed and what the recompute wrote.
+// The order boxes of a sale as values, as the boxes hold them (Money_Format decimals). Every
+// box but the rate and the shipping is what the lines add up to: a discount typed into the
+// discount box or a total typed into the total box is first carried by the lines.
 struct OrderValues {
     Money quantity;
     Money subtotal;
     Money discountRate;  // Edit_Discount_Rate
-    Money discount;      // Edit_Discount: the lines' discount or the typed amount
+    Money discount;      // Edit_Discount: the order discount the lines carry
     Money shipping;      // Edit_Shipping
     Money taxRate;       // Edit_Tax_Rate: tax / subtotal x 100
     Money tax;           // Edit_Tax
     Money points;        // Edit_Point
     Money total;         // Edit_Total
-    // The discount shown is the sum of the lines' discounts (true) or the typed amount.
-    bool discountFromLines = true;
+
+    bool operator==(const OrderValues&) const = default;
 };
 
-// The totals recompute: sums the lines and writes quantity, subtotal, the discount (when it
-// comes from the lines), tax, the effective tax rate (kept when the subtotal is 0), points and
-// total = subtotal - discount - the own discount of lines that take no part in discounts
-// + tax + shipping. An empty sale changes nothing.
+// The total the lines give, exactly: subtotal - the discounts of every line + tax + shipping.
+Money Lines_Total(const LineSums& sums, Money shipping);
+
+// The totals recompute: sums the lines and writes quantity, subtotal, the order discount, tax,
+// the effective tax rate (kept when the subtotal is 0), points and the total of the lines (the
+// own discount of the other lines, a gift or a member price taking no part, is taken off too).
+// An empty sale changes nothing.
 void Recompute_Totals(const QVector<SaleLine>& lines, OrderValues& order);
-// The total the boxes give: subtotal - discount - otherDiscount + tax + shipping.
-Money Order_Total(const OrderValues& order, Money otherDiscount);

@@ -70,9 +70,20 @@ void HeldOrdersController::BitBtn_Unhold_OrderClick() {
 
 bool HeldOrdersController::recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) {
     f.startNewSaleIfPaid();
-    if (!f.engine().appendLines(lines))
+    SaleEngine& engine = f.engine();
+    if (!engine.appendLines(lines))
         return false;
+    // The boxes as the recalled lines carry them, nothing applied again: the rate first (the
+    // member's rate, already on the lines, is then not offered again), the member, the till
+    // and the promo code.
+    engine.takeRecalledOrder();
     if (!cardNumber.trimmed().isEmpty())
         f.findMember(cardNumber.trimmed());
+    if (const int row = engine.lines().current(); row >= 0) {
+        const SaleLine& line = engine.lines().at(row);
+        if (!line.SHOU_YIN_TAI.trimmed().isEmpty())
+            f.Edit_Cashier_ID->setText(line.SHOU_YIN_TAI);
+        f.Edit_Promo_Code->setText(line.YOU_HUI_MA);
+    }
     return true;
 }

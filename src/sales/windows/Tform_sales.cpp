@@ -449,7 +449,10 @@ void Tform_sales::setShippingSummary(const QString& summary) {
 // The new sale: the grid and the sale's boxes enabled again, the lines, member, barcode, card,
 // promo code and discount emptied; the salesman, price type and rate kept only under a lock.
 void Tform_sales::BitBtn_Empty_ItemsClick() {
-    m_engine->setLocked(false);
+    const bool lockSalesman = menuItem(QStringLiteral("MenuItem_Lock_Salesman"))->isChecked();
+    const bool lockPrice = menuItem(QStringLiteral("MenuItem_Lock_Price_Type"))->isChecked();
+    const bool lockRate = menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate"))->isChecked();
+    m_engine->startNewSale(lockRate);
     DBGrid_Sales->setEnabled(true);
     for (QWidget* w : std::initializer_list<QWidget*>{
              Edit_Promo_Code, ComboBox_Salesman, Edit_Receipt_Id, Edit_Cashier_ID, Edit_Cashier, Edit_Card_Id,
@@ -459,17 +462,10 @@ void Tform_sales::BitBtn_Empty_ItemsClick() {
         w->setEnabled(true);
     DateEdit1->setEnabled(m_context.settings().Allow_Change_Sale_Date);
     applyRights();
-    m_engine->setMember(std::nullopt);
-    m_engine->order().discount = Money();
-    m_engine->clear();
     Label_Member_Information->clear();
     Edit_Barcode->clear();
     Edit_Card_Id->clear();
     Edit_Promo_Code->clear();
-    Edit_Discount->setText(Money().toString(2));
-    const bool lockSalesman = menuItem(QStringLiteral("MenuItem_Lock_Salesman"))->isChecked();
-    const bool lockPrice = menuItem(QStringLiteral("MenuItem_Lock_Price_Type"))->isChecked();
-    const bool lockRate = menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate"))->isChecked();
     if (!lockSalesman)
         ComboBox_Salesman->setEditText(QString());
     ComboBox_Salesman->setEnabled(!lockSalesman);
@@ -477,11 +473,10 @@ void Tform_sales::BitBtn_Empty_ItemsClick() {
         ComboBox_Price_Type->setCurrentIndex(0);
     else
         ComboBox_Price_Type->setEnabled(false);
-    if (!lockRate) {
-        m_engine->order().discountRate = Money::fromDouble(m_engine->rules().neutralRate());
-        Edit_Discount_Rate->setText(m_engine->order().discountRate.toString(2));
-    }
     Edit_Discount_Rate->setEnabled(!lockRate);
+    // The discount boxes show the new sale's values, also over a text typed and not left.
+    Edit_Discount_Rate->clear();
+    Edit_Discount->clear();
     m_totals->showOrder();
     // The delivery data belonged to the sale cleared.
     m_shipping->MenuItem_Delete_Shipping_InformationClick();

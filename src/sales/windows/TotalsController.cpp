@@ -60,10 +60,11 @@ void TotalsController::showOrder() {
     setText(f.Edit_Quantity, o.quantity);
     setText(f.Edit_Subtotal, o.subtotal);
     // The discount boxes keep what the cashier typed unless the engine changed their value.
-    if (boxValue(f.Edit_Discount_Rate) != o.discountRate || f.Edit_Discount_Rate->text().trimmed().isEmpty())
-        setText(f.Edit_Discount_Rate, o.discountRate);
-    if (boxValue(f.Edit_Discount) != o.discount || o.discountFromLines)
-        setText(f.Edit_Discount, o.discount);
+    for (const auto& [box, value] :
+         {std::pair{f.Edit_Discount_Rate, o.discountRate}, {f.Edit_Discount, o.discount}}) {
+        if (boxValue(box) != value || box->text().trimmed().isEmpty())
+            setText(box, value);
+    }
     setText(f.Edit_Tax_Rate, o.taxRate);
     setText(f.Edit_Tax, o.tax);
     setText(f.Edit_Point, o.points);
@@ -95,7 +96,6 @@ void TotalsController::Edit_ShippingExit() {
 
 bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
-    SaleEngine& engine = f.engine();
     switch (event->type()) {
         case QEvent::Enter:
         case QEvent::Leave:
@@ -113,10 +113,8 @@ bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
                         f.ComboBox_Price_Type->showPopup();
                 });
             if (box == f.Edit_Discount || box == f.Edit_Discount_Rate || box == f.Edit_Shipping ||
-                box == f.Edit_Point) {
-                engine.setDiscountFromLines(box != f.Edit_Discount);
+                box == f.Edit_Point)
                 QTimer::singleShot(0, box, &QLineEdit::selectAll);
-            }
             return false;
         case QEvent::FocusOut:
             // A dialog or menu taking the focus for a moment is no exit from the box.

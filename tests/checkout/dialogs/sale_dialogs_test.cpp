@@ -421,9 +421,11 @@ void SaleDialogsTest::shippingFile() {
     const ShippingInfo back = ShippingInfo::read(path);
     QCOMPARE(back.City, u"广州");
     QCOMPARE(back.SendAmount, u"12.5");
-    QCOMPARE(back.summary(),
-             QStringLiteral("王五\n中山路1号\n中国 广东 广州\n510000\n\n\n运送公司：顺丰\n运送日期："
-                            "2024-05-06\n运送单号：SF123"));
+    // The parts are separated by LF CR, in that order.
+    QCOMPARE(
+        back.summary(),
+        QStringLiteral("王五\n\r中山路1号\n\r中国 广东 广州\n\r510000\n\r\n\r\n\r运送公司：顺丰\n\r运送日期："
+                       "2024-05-06\n\r运送单号：SF123"));
 }
 
 QTEST_GUILESS_MAIN(SaleDialogsTest)

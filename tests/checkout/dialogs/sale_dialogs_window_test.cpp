@@ -469,7 +469,7 @@ void SaleDialogsWindowTest::shippingSetsTheTotal() {
     press(Qt::Key_F3);
     QTEST(w->Edit_Total->text(), "total");
     QCOMPARE(w->Edit_Shipping->text(), u"12.50");
-    QVERIFY(w->Label_Shipping_Information->text().startsWith(u"赵六"));
+    QVERIFY(w->Label_Shipping_Information->text().startsWith(u"赵六\n\r\n\r中国  \n\r"));
     QVERIFY(w->BitBtn_Shipping_Items->isHidden());
     QVERIFY(!w->BitBtn_Shipping_PopupMenu->isHidden());
     const IniFile ini(m_f->t.paths().path(QStringLiteral("receipts\\shipping_information.ini")));

@@ -232,7 +232,8 @@ void EmployeesWindowTest::adminCannotBeShadowed() {
     f.close();
     const CsvLoadResult result =
         ListCommands::Load_Table_CSV(db, list, file, QStringLiteral("YUAN_GONG_BIAO"));
-    QCOMPARE(result.message, QStringLiteral("第2行导入失败：此员工编号已存在。没有导入任何记录。"));
+    QCOMPARE(result.message,
+             QStringLiteral("文件“employees.csv”：第2行导入失败：此员工编号已存在。没有导入任何记录。"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 2);
     Session session{QStringLiteral("admin"), {}};
     QVERIFY(Rights(db, session, m_f->prompts).Has_Right(QStringLiteral("Q_YUAN_GONG_GUAN_LI")));

@@ -42,9 +42,10 @@ void ImportTableTest::pastes_data() {
     QTest::newRow("prices: letters and blank give 0, blanks trimmed")
         << QStringList{u"tiaoma|1\n2\n3"_s, u"lingshoujia|abc\n\n 12.5 \n"_s} << QString()
         << QStringList{u"1,,0"_s, u"2,,0"_s, u"3,,12.5"_s};
-    QTest::newRow("a numeric line that is no number stops the paste")
-        << QStringList{u"tiaoma|1\n2"_s, u"lingshoujia|3\n1-2"_s} << u"第2行的“1-2”不是数字，请重新输入"_s
-        << QStringList{u"1,,"_s, u"2,,"_s};
+    // Every text that is no number is 0, whether or not it is made of digits, '-' and '.'.
+    QTest::newRow("no number of any kind gives 0, the paste completes")
+        << QStringList{u"tiaoma|1\n2\n3\n4\n5"_s, u"lingshoujia|1-2\n1.2.3\nabc\n-\n7.5"_s} << QString()
+        << QStringList{u"1,,0"_s, u"2,,0"_s, u"3,,0"_s, u"4,,0"_s, u"5,,7.5"_s};
     QTest::newRow("blank key line gives an empty key")
         << QStringList{u"tiaoma|1\n\n3"_s} << QString() << QStringList{u"1,,"_s, u",,"_s, u"3,,"_s};
     QTest::newRow("empty paste") << QStringList{u"tiaoma| \n \n"_s} << ImportTable::Paste_Empty

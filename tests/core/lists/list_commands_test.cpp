@@ -176,7 +176,7 @@ void ListCommandsTest::importIsAllOrNothing_data() {
     QTest::addColumn<QString>("badLine");
     QTest::addColumn<QString>("message");
     QTest::newRow("value that does not convert")
-        << u"\t,\tn2,\tname,\t1,\tnot a rate"_s << u"第3行“销售提成率%”的值“not a rate”无效，导入停止。"_s;
+        << u"\t,\tn2,\tname,\t1,\tnot a rate"_s << u"第3行“销售提成率%”不是数字，导入停止。"_s;
     QTest::newRow("too many columns")
         << u"\t,\tn2,\tname,\t1,\t2,\textra"_s << u"第3行的列数多于表格的列数，导入停止。"_s;
     QTest::newRow("value too long for the column")
@@ -196,7 +196,7 @@ void ListCommandsTest::importIsAllOrNothing() {
     f.close();
     const CsvLoadResult result =
         ListCommands::Load_Table_CSV(m_t->db(), *m_list, file, QStringLiteral("YUAN_GONG_BIAO"));
-    QCOMPARE(result.message, message + u"没有导入任何记录。"_s);
+    QCOMPARE(result.message, u"文件“bad.csv”："_s + message + u"没有导入任何记录。"_s);
     QCOMPARE(result.rowsAdded, 0);
     QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);
 }
@@ -211,7 +211,7 @@ void ListCommandsTest::importEngineErrorNamesTheLine() {
     f.close();
     const CsvLoadResult result =
         ListCommands::Load_Table_CSV(m_t->db(), *m_list, file, QStringLiteral("YUAN_GONG_BIAO"));
-    QVERIFY2(result.message.startsWith(u"第2行导入失败：输入的值与已有记录重复。"_s),
+    QVERIFY2(result.message.startsWith(u"文件“clash.csv”：第2行导入失败：输入的值与已有记录重复。"_s),
              qPrintable(result.message));
     QVERIFY(result.message.endsWith(u"没有导入任何记录。"_s));
     QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);

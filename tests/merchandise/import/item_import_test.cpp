@@ -69,9 +69,9 @@ void ItemImportTest::pastes_data() {
     QTest::newRow("numbers are read strictly: a prefix is no number")
         << three << u"kucunshuliang"_s << u"12abc\n1,234\n1e3"_s << QString()
         << QStringList{u"A1|0"_s, u"A2|0"_s, u"A3|0"_s};
-    QTest::newRow("a numeric line that is no number stops the paste")
-        << three << u"jinjia"_s << u"3\n1.2.3\n4"_s << u"第2行的“1.2.3”不是数字，请重新输入"_s
-        << QStringList{u"A1|"_s, u"A2|"_s, u"A3|"_s};
+    QTest::newRow("digits that are no number give 0")
+        << three << u"jinjia"_s << u"3\n1.2.3\n1-2"_s << QString()
+        << QStringList{u"A1|3"_s, u"A2|0"_s, u"A3|0"_s};
     QTest::newRow("empty paste refused") << three << u"guige"_s << u" \n\t\n"_s << ImportTable::Paste_Empty
                                          << QStringList{u"A1|"_s, u"A2|"_s, u"A3|"_s};
     // 'a' and 85 three-byte characters are 256 bytes: the last character goes whole.

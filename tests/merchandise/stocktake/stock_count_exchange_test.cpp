@@ -121,11 +121,11 @@ void StockCountExchangeTest::importAppendsToKeptLines() {
 void StockCountExchangeTest::refusedFileChangesNothing_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << QByteArray() << u"要导入的文件为空。"_s;
-    QTest::newRow("too many columns")
-        << QByteArray("h\r\n1,2,3,4,5,6,7,8,9,10,11\r\n") << u"第2行的列数多于表格的列数，导入停止。"_s;
+    QTest::newRow("empty") << QByteArray() << u"文件“bad.csv”：要导入的文件为空。"_s;
+    QTest::newRow("too many columns") << QByteArray("h\r\n1,2,3,4,5,6,7,8,9,10,11\r\n")
+                                      << u"文件“bad.csv”：第2行的列数多于表格的列数，导入停止。"_s;
     QTest::newRow("quantity no number")
-        << QByteArray("h\r\n1,691,a,b,c,d,x\r\n") << u"第2行“盘点数量”的值“x”无效，导入停止。"_s;
+        << QByteArray("h\r\n1,691,a,b,c,d,x\r\n") << u"文件“bad.csv”：第2行“盘点数量”不是数字，导入停止。"_s;
 }
 
 void StockCountExchangeTest::refusedFileChangesNothing() {

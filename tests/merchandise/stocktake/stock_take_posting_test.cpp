@@ -1,5 +1,6 @@
 #include "core/db/Database.h"
 #include "core/lists/TableQuery.h"
+#include "merchandise/stocktake/StockCountExchange.h"
 #include "merchandise/stocktake/StockSheetList.h"
 #include "merchandise/stocktake/StockTakePosting.h"
 #include "support/TestDb.h"
@@ -44,6 +45,8 @@ private slots:
     void cleanup() { m_t.reset(); }
     void saveMovesStockRelatively_data();
     void saveMovesStockRelatively();
+    void importedCountSetsTheStock_data();
+    void importedCountSetsTheStock();
     void saveStoresTheSheet();
     void emptyListDrawsNothing();
     void refusedSaveWritesNothing();
@@ -101,6 +104,53 @@ void StockTakePostingTest::saveMovesStockRelatively() {
     QCOMPARE(toMoney(db().scalar(u"SELECT XIAO_SHOU_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s)), m("4"));
     QCOMPARE(count(u"SELECT COUNT(*) FROM PAN_DIAN_BIAO WHERE KU_CUN_GENG_XIN = ?"_s, {updateStock ? 1 : 0}),
              3);
+}
+
+void StockTakePostingTest::importedCountSetsTheStock_data() {
+    QTest::addColumn<bool>("applyLater");  // saved without the stock update, then "更新"
+    QTest::addColumn<QString>("book");     // the file's book stock column
+    QTest::addColumn<QString>("soldMeanwhile");
+    QTest::newRow("save, book blank") << false << QString() << u"0"_s;
+    QTest::newRow("save, book out of date") << false << u"15"_s << u"0"_s;
+    QTest::newRow("save, sold after the import") << false << QString() << u"2"_s;
+    QTest::newRow("更新, book blank") << true << QString() << u"0"_s;
+    QTest::newRow("更新, book out of date") << true << u"15"_s << u"0"_s;
+    QTest::newRow("更新, sold after the save") << true << u"10"_s << u"3"_s;
+}
+
+// A count read from a file has no book stock read from the database: the item ends at its
+// count whatever the file's book stock says. A line read at entry beside it keeps its move.
+void StockTakePostingTest::importedCountSetsTheStock() {
+    QFETCH(bool, applyLater);
+    QFETCH(QString, book);
+    QFETCH(QString, soldMeanwhile);
+    const QString path = m_t->folder() + u"/count.csv"_s;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        u"商品编号,条码,品名,单位,规格,类别,盘点数量,库存数量,盘存差额,备注\r\n"
+        "1,691,商品1,,,,4,%1,,\r\n"_s.arg(book)
+            .toUtf8());
+    file.close();
+    StockCountList list;
+    QCOMPARE(StockCountExchange::Import_Count_List(list, path, db()).message, QString());
+    QCOMPARE(list.count(), 1);
+    list.writeLine(-1, line(2, "12", "10"));  // read at entry: 10
+    const QByteArray soldText = soldMeanwhile.toLatin1();
+    const char* sold = soldText.constData();
+    if (!applyLater) {
+        sell(1, sold);
+        sell(2, sold);
+    }
+    const qint64 number = Save_Sheet(db(), list.lines(), header(!applyLater));
+    if (applyLater) {
+        QCOMPARE(stock(1), m("10"));
+        sell(1, sold);
+        sell(2, sold);
+        QCOMPARE(Apply_Sheet(db(), number), ApplyResult::Applied);
+    }
+    QCOMPARE(stock(1), m("4"));
+    QCOMPARE(stock(2), m("12") - m(sold));
 }
 
 void StockTakePostingTest::saveStoresTheSheet() {

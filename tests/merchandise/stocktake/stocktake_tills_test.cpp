@@ -41,6 +41,7 @@ QVector<StockCountLine> readCount(Database& db, int first, int last) {
         l.KU_CUN_SHU_LIANG = stock(db, id);
         l.PAN_DIAN_SHU_LIANG = l.KU_CUN_SHU_LIANG + Money::fromUnits(id - 7);
         l.KU_CUN_CHA_E = l.PAN_DIAN_SHU_LIANG - l.KU_CUN_SHU_LIANG;
+        l.SHI_JIAN = QDateTime::currentDateTime();
         lines << l;
     }
     return lines;

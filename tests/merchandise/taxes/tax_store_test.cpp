@@ -147,7 +147,8 @@ void TaxStoreTest::importThroughTheStore_data() {
     QTest::newRow("one name twice in the file")
         << QByteArray(",GST,6,\r\n,gst,7,\r\n") << 0 << u"第3行导入失败：此税率已存在，请重新输入。"_s;
     QTest::newRow("no name") << QByteArray(", ,6,\r\n") << 0 << u"第2行导入失败：请输入税率名称。"_s;
-    QTest::newRow("rate not a number") << QByteArray(",GST,6%,\r\n") << 0 << u"第2行“税率”的值“6%”无效"_s;
+    QTest::newRow("rate not a number")
+        << QByteArray(",GST,6%,\r\n") << 0 << u"文件“taxes.csv”：第2行“税率”不是数字"_s;
 }
 
 // A tax file goes in as the dialog saves taxes, all lines or none: the name trimmed and unique

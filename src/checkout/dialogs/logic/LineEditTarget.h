@@ -38,8 +38,6 @@ public:
     virtual std::optional<LineEditStart> start() = 0;
     // Writes the line; false when the document's checks refused it.
     virtual bool apply(const LineEditValues& values) = 0;
-    // The editor was shown on the line.
-    virtual void opened() {}
 };
 
 // The editor's result on a sale line: the stock figure moves by the change of quantity; the
@@ -54,7 +52,6 @@ public:
 
     std::optional<LineEditStart> start() override;
     bool apply(const LineEditValues& values) override;
-    void opened() override { m_document.lineEditorOpened(); }
 
 private:
     SaleLineDocument& m_document;

@@ -40,6 +40,4 @@ public:
     // whole document (the salesman box shows it, or the grid takes the focus).
     virtual QStringList salesmen() const = 0;
     virtual void salesmanChosen(const QString& code) = 0;
-    // The line editor was opened on one of its lines (the sale then shows the lines' discount).
-    virtual void lineEditorOpened() {}
 };

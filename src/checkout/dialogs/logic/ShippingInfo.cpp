@@ -71,7 +71,8 @@ QString ShippingInfo::summary() const {
                             QStringLiteral("运送公司：") + SendCompany,
                             QStringLiteral("运送日期：") + SendDate.toString(Formats::Short_Date),
                             QStringLiteral("运送单号：") + SendPo};
-    return lines.join(u'\n');
+    // LF CR between the parts, in that order, as the summary has always been written.
+    return lines.join(QStringLiteral("\n\r"));
 }
 
 void Update_Member_Address(Database& db, qint64 memberId, const ShippingInfo& s) {

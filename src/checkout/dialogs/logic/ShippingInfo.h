@@ -21,7 +21,7 @@ struct ShippingInfo {
     // (`error` says why).
     bool write(const QString& path, QString* error = nullptr) const;
     // The sales window's summary: name, address, "country province city", zip, then carrier,
-    // date and tracking number with their captions.
+    // date and tracking number with their captions; the parts separated by LF CR.
     QString summary() const;
 };
 

@@ -44,10 +44,6 @@ const SaleMember* SaleDocumentLines::exemptMember() const {
     return member ? &*member : nullptr;
 }
 
-void SaleDocumentLines::lineEditorOpened() {
-    m_engine.setDiscountFromLines(true);
-}
-
 const SaleMember* SaleDocumentLines::memberAtSale() const {
     const SaleEngine& engine = m_engine;
     const QString card = engine.header().cardNumber.trimmed();

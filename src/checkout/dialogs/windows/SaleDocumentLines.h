@@ -27,7 +27,6 @@ public:
     void clearEntry() override { m_sale.clearEntry(); }
     QStringList salesmen() const override { return m_sale.salesmen(); }
     void salesmanChosen(const QString& code) override { m_sale.showSalesman(code); }
-    void lineEditorOpened() override;
 
     // The member row at the sale: a member is set and the card box holds exactly its card
     // number (trimmed); nullptr otherwise.

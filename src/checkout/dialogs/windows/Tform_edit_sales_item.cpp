@@ -166,16 +166,12 @@ void Tform_edit_sales_item::setRequest(const LineEditRequest& request) {
         return;
     Take_Request(*start, request);
     show(*start, request.focus);
-    if (request.targetName == u"memdataset_sales")
-        m_target->opened();
 }
 
 void Tform_edit_sales_item::editLine(std::unique_ptr<LineEditTarget> target, EditFocus focus) {
     m_target = std::move(target);
-    if (const std::optional<LineEditStart> start = m_target->start()) {
+    if (const std::optional<LineEditStart> start = m_target->start())
         show(*start, focus);
-        m_target->opened();
-    }
 }
 
 void Tform_edit_sales_item::show(const LineEditStart& start, EditFocus focus) {

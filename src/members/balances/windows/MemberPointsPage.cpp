@@ -48,19 +48,21 @@ void MemberPointsPage::build() {
     box->setObjectName(QStringLiteral("GroupBox_JI_FEN_DUI_HUAN"));
     Edit_Dui_Huan_Ka_Hao = new QLineEdit(box);
     Edit_Dui_Huan_Ka_Hao->setObjectName(QStringLiteral("Edit_Dui_Huan_Ka_Hao"));
-    Edit_Dui_Huan_Ka_Hao->setProperty("help", QStringLiteral("在此输入要兑换积分的会员卡号。"));
+    Edit_Dui_Huan_Ka_Hao->setProperty(
+        "help", QStringLiteral("在此输入要进行积分兑换的会员卡号。按Tab或Enter转到下一个输入框。"));
     LabelInformation1 = new QLabel(box);
     LabelInformation1->setObjectName(QStringLiteral("LabelInformation1"));
     LabelInformation1->setMinimumHeight(24);
     Edit_Dui_Huan_Ji_Fen = new QLineEdit(box);
     Edit_Dui_Huan_Ji_Fen->setObjectName(QStringLiteral("Edit_Dui_Huan_Ji_Fen"));
-    Edit_Dui_Huan_Ji_Fen->setProperty("help", QStringLiteral("在此输入要兑换的积分。"));
+    Edit_Dui_Huan_Ji_Fen->setProperty(
+        "help", QStringLiteral(
+                    "在此输入要兑换的积分金额。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
     InputHelpers::Install_Numeric_Key_Filter(Edit_Dui_Huan_Ji_Fen);
     Label22 = new QLabel(QStringLiteral("兑换商品："), box);
     Label22->setObjectName(QStringLiteral("Label22"));
     Edit_Dui_Huan_Nei_Rong = new QLineEdit(box);
     Edit_Dui_Huan_Nei_Rong->setObjectName(QStringLiteral("Edit_Dui_Huan_Nei_Rong"));
-    Edit_Dui_Huan_Nei_Rong->setProperty("help", QStringLiteral("在此输入兑换的商品。"));
     for (QLineEdit* e : {Edit_Dui_Huan_Ka_Hao, Edit_Dui_Huan_Nei_Rong})
         e->setMaxLength(255);
     Label24 = new QLabel(QStringLiteral("兑换日期："), box);
@@ -88,11 +90,12 @@ void MemberPointsPage::build() {
     Panel_JI_FEN_DUI_HUAN->setObjectName(QStringLiteral("Panel_JI_FEN_DUI_HUAN"));
     BitBtn_Point_Change = new QPushButton(QStringLiteral("兑换积分(End)"), Panel_JI_FEN_DUI_HUAN);
     BitBtn_Point_Change->setObjectName(QStringLiteral("BitBtn_Point_Change"));
-    BitBtn_Point_Change->setProperty("help", QStringLiteral("点击此按钮，进行积分兑换。快捷键：End。"));
+    BitBtn_Point_Change->setProperty("help",
+                                     QStringLiteral("点击此按钮，进行会员积分兑换操作。快捷键：End。"));
     BitBtn_Point_Change_Cancel = new QPushButton(QStringLiteral("取消(Esc)"), Panel_JI_FEN_DUI_HUAN);
     BitBtn_Point_Change_Cancel->setObjectName(QStringLiteral("BitBtn_Point_Change_Cancel"));
-    BitBtn_Point_Change_Cancel->setProperty("help",
-                                            QStringLiteral("点击此按钮，取消积分兑换。快捷键：Esc。"));
+    BitBtn_Point_Change_Cancel->setProperty(
+        "help", QStringLiteral("点击此按钮，取消积分兑换，返回会员资料列表。快捷键：Esc。"));
     auto* buttons = new QHBoxLayout(Panel_JI_FEN_DUI_HUAN);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();

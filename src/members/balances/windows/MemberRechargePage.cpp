@@ -60,7 +60,7 @@ void MemberRechargePage::build() {
     GroupBox_HUI_YUAN_XIN_XI = new QGroupBox(QStringLiteral("会员信息"), Panel_Center1);
     GroupBox_HUI_YUAN_XIN_XI->setObjectName(QStringLiteral("GroupBox_HUI_YUAN_XIN_XI"));
     Edit_Chong_Zhi_Ka_Hao = input(GroupBox_HUI_YUAN_XIN_XI, "Edit_Chong_Zhi_Ka_Hao",
-                                  QStringLiteral("在此输入要充值的会员卡号。"));
+                                  QStringLiteral("在此输入要充值的会员卡号。按Tab或Enter转到下一个输入框。"));
     Edit_Chong_Zhi_Ka_Hao->setMaxLength(255);
     LabelInformation = new QLabel(GroupBox_HUI_YUAN_XIN_XI);
     LabelInformation->setObjectName(QStringLiteral("LabelInformation"));
@@ -75,22 +75,29 @@ void MemberRechargePage::build() {
     RadioButton_Chu_Zhi_Ka = new QRadioButton(QStringLiteral("储值卡交费"), Panel_Center1);
     RadioButton_Chu_Zhi_Ka->setObjectName(QStringLiteral("RadioButton_Chu_Zhi_Ka"));
     RadioButton_Chu_Zhi_Ka->setChecked(true);
+    RadioButton_Chu_Zhi_Ka->setProperty("help", QStringLiteral("点击选中此按钮，进行会员储值卡充值交费。"));
     GroupBox_CHU_ZHI_KA = new QGroupBox(Panel_Center1);
     GroupBox_CHU_ZHI_KA->setObjectName(QStringLiteral("GroupBox_CHU_ZHI_KA"));
-    Edit_Jiao_Fei_Jin_E =
-        input(GroupBox_CHU_ZHI_KA, "Edit_Jiao_Fei_Jin_E", QStringLiteral("在此输入交费金额。"));
+    // The amount and note inputs' help lines end with the keys that move between them.
+    const QString moves = QStringLiteral("按Tab或Enter转到下一个输入框,按Shift+Tab转到上一个输入框。");
+    Edit_Jiao_Fei_Jin_E = input(GroupBox_CHU_ZHI_KA, "Edit_Jiao_Fei_Jin_E",
+                                QStringLiteral("在此输入储值卡充值交费金额。") + moves);
     Edit_Zeng_Song_Jin_E =
-        input(GroupBox_CHU_ZHI_KA, "Edit_Zeng_Song_Jin_E", QStringLiteral("在此输入赠送金额。"));
-    Edit_Bei_Zhu2 = input(GroupBox_CHU_ZHI_KA, "Edit_Bei_Zhu2", QString());
+        input(GroupBox_CHU_ZHI_KA, "Edit_Zeng_Song_Jin_E",
+              QStringLiteral("在此输入储值卡充值交费赠送金额。若没有赠送金额，请填写0.00。") + moves);
+    Edit_Bei_Zhu2 =
+        input(GroupBox_CHU_ZHI_KA, "Edit_Bei_Zhu2", QStringLiteral("在此输入充值备注信息。") + moves);
     RadioButton_Ji_Ci_Ka = new QRadioButton(QStringLiteral("计次卡交费"), Panel_Center1);
     RadioButton_Ji_Ci_Ka->setObjectName(QStringLiteral("RadioButton_Ji_Ci_Ka"));
+    RadioButton_Ji_Ci_Ka->setProperty("help", QStringLiteral("点击选中此按钮，进行会员计次卡充值交费。"));
     GroupBox_JI_CI_KA = new QGroupBox(Panel_Center1);
     GroupBox_JI_CI_KA->setObjectName(QStringLiteral("GroupBox_JI_CI_KA"));
-    Edit_Ke_Yong_Ci_Shu =
-        input(GroupBox_JI_CI_KA, "Edit_Ke_Yong_Ci_Shu", QStringLiteral("在此输入使用次数。"));
+    Edit_Ke_Yong_Ci_Shu = input(GroupBox_JI_CI_KA, "Edit_Ke_Yong_Ci_Shu",
+                                QStringLiteral("在此输入本次充值可用服务次数。") + moves);
     Edit_Jiao_Fei_Jin_E1 =
-        input(GroupBox_JI_CI_KA, "Edit_Jiao_Fei_Jin_E1", QStringLiteral("在此输入交费金额。"));
-    Edit_Bei_Zhu1 = input(GroupBox_JI_CI_KA, "Edit_Bei_Zhu1", QString());
+        input(GroupBox_JI_CI_KA, "Edit_Jiao_Fei_Jin_E1", QStringLiteral("在此输入计次卡充值金额。") + moves);
+    Edit_Bei_Zhu1 = input(GroupBox_JI_CI_KA, "Edit_Bei_Zhu1",
+                          QStringLiteral("在此输入计次卡充值备注信息。按Tab或Enter转到下一个输入框。"));
     auto fill = [](QGroupBox* box, std::initializer_list<std::pair<QString, QLineEdit*>> rows) {
         auto* grid = new QGridLayout(box);
         int r = 0;
@@ -120,10 +127,11 @@ void MemberRechargePage::build() {
     Panel4->setObjectName(QStringLiteral("Panel4"));
     BitBtn_Charge = new QPushButton(QStringLiteral("会员充值(End)"), Panel4);
     BitBtn_Charge->setObjectName(QStringLiteral("BitBtn_Charge"));
-    BitBtn_Charge->setProperty("help", QStringLiteral("点击此按钮，进行会员充值。快捷键：End。"));
+    BitBtn_Charge->setProperty("help", QStringLiteral("点击此按钮，进行会员充值操作。快捷键：End。"));
     BitBtn_Cancel_Charge = new QPushButton(QStringLiteral("取消(Esc)"), Panel4);
     BitBtn_Cancel_Charge->setObjectName(QStringLiteral("BitBtn_Cancel_Charge"));
-    BitBtn_Cancel_Charge->setProperty("help", QStringLiteral("点击此按钮，取消会员充值。快捷键：Esc。"));
+    BitBtn_Cancel_Charge->setProperty(
+        "help", QStringLiteral("点击此按钮，取消会员充值，返回会员资料列表。快捷键：Esc。"));
     auto* buttons = new QHBoxLayout(Panel4);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
