@@ -83,8 +83,6 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
     const bool journaled = journal.record(
         {{Journal_Step, Backup_Step_Copying}, {Journal_Target, QFileInfo(target).absoluteFilePath()}},
         &reason);
-    if (!journaled)
-        qInfo("no backup journal: %s", qPrintable(reason));
     const auto abandon = [&](const QString& why) {
         QFile::remove(temp);
         if (journaled)
