@@ -6,11 +6,11 @@
 #include "core/app/AppContext.h"
 #include "core/app/SignalCloser.h"
 #include "core/base/StationPaths.h"
-#include "core/db/DatabaseCreator.h"
 #include "core/db/DaySummaryFolder.h"
 #include "core/employees/EmployeeWindows.h"
 #include "core/logic/HelpFiles.h"
 #include "core/logic/ProductTexts.h"
+#include "core/maintenance/StationStart.h"
 #include "core/report/DefaultReports.h"
 #include "core/windows/PosApplication.h"
 #include "core/windows/Tform_main.h"
@@ -30,7 +30,6 @@
 
 #include <QAction>
 #include <QCommandLineParser>
-#include <QMessageBox>
 
 int main(int argc, char* argv[]) {
     PosApplication app(argc, argv);
@@ -60,15 +59,17 @@ int main(int argc, char* argv[]) {
     paths.ensureFolder(QStringLiteral("orders"));
     installDefaultReports(paths);
     HelpFiles::Install_Help_Files(paths);
-    QString error;
-    // The default database is created before the login window asks for it.
-    if (!DatabaseCreator::ensureDefaultDatabase(paths, ConnectionSettings::read(paths), &error)) {
-        QMessageBox::critical(nullptr, QStringLiteral("错误"), error);
-        return 1;
-    }
-
     WidgetPrompts prompts;
     app.setPrompts(&prompts);
+    // Before the login window asks for the database: interrupted restores and backups are
+    // finished or undone, and on a first start the default database is created.
+    const StationStartResult start = Prepare_Station(paths);
+    for (const QString& notice : start.notices)
+        prompts.message(notice, QStringLiteral("提示"));
+    if (!start.error.isEmpty()) {
+        prompts.message(start.error, QStringLiteral("错误"));
+        return 1;
+    }
     AppContext context(paths, prompts);
     context.setStartedWithParameter(parser.isSet(minimizedOption) || !parser.positionalArguments().isEmpty());
     StationDevices devices(context);

@@ -1,4 +1,5 @@
 #include "core/base/IniFile.h"
+#include "core/base/LegacyCodec.h"
 #include "core/base/StationPaths.h"
 
 #include <QFile>
@@ -55,6 +56,56 @@ private slots:
         QCOMPARE(third.readString(QStringLiteral("Other"), QStringLiteral("Key")),
                  QStringLiteral("line1 line2"));
         QCOMPARE(third.sections().size(), 2);
+    }
+
+    // Files from the shop's older tills are in the legacy code page. They read right and keep
+    // every entry, in their own encoding, when the program writes them.
+    void encodings_data() {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8");
+        QTest::newRow("UTF-8 with a byte order mark") << QByteArray("BOM");
+        QTest::newRow("GB18030") << QByteArray("GB18030");
+    }
+    void encodings() {
+        QFETCH(QByteArray, encoding);
+        const QString text = QStringLiteral(
+            "[Login]\r\nUserName=张三\r\n[张三]\r\nPassword=密码一\r\nSavePassword=1\r\n"
+            "[李四]\r\nPassword=\r\nAutoLogin=0\r\n[Company]\r\nName=好又多超市\r\n");
+        const LegacyCodec legacy;
+        const auto encode = [&](const QString& t) -> QByteArray {
+            if (encoding == "GB18030")
+                return legacy.encode(t);
+            return (encoding == "BOM" ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + t.toUtf8();
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("login.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(encode(text));
+        f.close();
+
+        IniFile ini(path);
+        QCOMPARE(ini.readProblem(), QString());
+        QCOMPARE(ini.readString(QStringLiteral("Login"), QStringLiteral("UserName")), QStringLiteral("张三"));
+        QCOMPARE(ini.readString(QStringLiteral("张三"), QStringLiteral("Password")),
+                 QStringLiteral("密码一"));
+        QCOMPARE(ini.readString(QStringLiteral("Company"), QStringLiteral("Name")),
+                 QStringLiteral("好又多超市"));
+        ini.setCacheUpdates(true);
+        ini.writeString(QStringLiteral("Login"), QStringLiteral("UserName"), QStringLiteral("admin"));
+        ini.writeString(QStringLiteral("admin"), QStringLiteral("Password"), QStringLiteral("王五的946"));
+        QVERIFY(ini.save());
+
+        QString expected = text;
+        expected.replace(QStringLiteral("UserName=张三"), QStringLiteral("UserName=admin"));
+        expected += QStringLiteral("[admin]\r\nPassword=王五的946\r\n");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), encode(expected));
+        const IniFile again(path);
+        QCOMPARE(again.sections(),
+                 (QStringList{QStringLiteral("Login"), QStringLiteral("张三"), QStringLiteral("李四"),
+                              QStringLiteral("Company"), QStringLiteral("admin")}));
+        QCOMPARE(again.readBool(QStringLiteral("张三"), QStringLiteral("SavePassword"), false), true);
     }
 
     void stationPathsFindFilesWithoutCase() {

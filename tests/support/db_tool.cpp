@@ -10,25 +10,101 @@
 //   pos_db_tool backup HOST FILE TARGET [KILL_AT]   (copies the database; with KILL_AT the
 //                                                    tool kills itself when the copy passes
 //                                                    that percentage)
+//   pos_db_tool restore HOST FILE BACKUP   (restores the backup over the database)
+//   pos_db_tool start HOME   (the program's start on the station folder HOME: the steps before
+//                             the login, the main connection, the schema upgrade, then the
+//                             exit's automatic backup; prints "notice ...", "rates 1,2",
+//                             "backup-state N", "backup FILE" or "backup-failed ...")
+// POS_KILL_AT_STEP names a step of the backup or restore (see Step_Reached) at which the tool
+// kills itself; POS_LOCAL_MODE=embedded|server chooses how an empty HOST is served;
+// POS_FAIL_AFTER_FIRST_RENAME makes a restore fail after the database was moved aside.
+#include "core/base/StepHook.h"
 #include "core/db/Database.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
+#include "core/maintenance/AutoBackup.h"
 #include "core/maintenance/DatabaseCopy.h"
+#include "core/maintenance/DatabaseRestore.h"
+#include "core/maintenance/StationStart.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 #include <QThread>
 
 #include <csignal>
 
+namespace {
+
+QByteArray killStep;
+
+void killAtStep(const char* step) {
+    if (killStep == step)
+        std::raise(SIGKILL);
+}
+
+Database::LocalMode localMode() {
+    const QByteArray mode = qgetenv("POS_LOCAL_MODE");
+    return mode == "embedded" ? Database::LocalMode::EmbeddedOnly
+           : mode == "server" ? Database::LocalMode::ServerOnly
+                              : Database::LocalMode::Auto;
+}
+
+// What the program does from its start to its end on a station, without windows.
+int startStation(const QString& home) {
+    QTextStream out(stdout);
+    const StationPaths paths(home);
+    const StationStartResult start = Prepare_Station(paths);
+    for (const QString& notice : start.notices)
+        out << "notice " << QString(notice).replace(u'\n', u' ') << Qt::endl;
+    if (!start.error.isEmpty()) {
+        out << "error " << start.error << Qt::endl;
+        return 1;
+    }
+    Database db;
+    db.setLocalMode(localMode());
+    QString error;
+    if (!Open_Station_Database(db, paths, &error)) {
+        out << "error " << QString(error).replace(u'\n', u' ') << Qt::endl;
+        return 1;
+    }
+    SchemaUpgrade(db).run();
+    QStringList rates;
+    for (const QVariant& id : db.column(QStringLiteral("SELECT ID FROM SHUI_LV_BIAO ORDER BY ID")))
+        rates << id.toString();
+    out << "rates " << rates.join(u',') << Qt::endl;
+    out << "backup-state " << db.scalar(QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt()
+        << Qt::endl;
+    const ExitCopyResult backup = Run_Auto_Backup(db, paths, QDateTime::currentDateTime());
+    if (backup.copied)
+        out << "backup " << backup.target << Qt::endl;
+    else
+        out << "backup-failed " << QString(backup.error).replace(u'\n', u' ') << Qt::endl;
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    killStep = qgetenv("POS_KILL_AT_STEP");
+    if (!killStep.isEmpty())
+        Set_Step_Hook(killAtStep);
+    try {
+        if (args.size() == 3 && args.at(1) == u"start")
+            return startStation(args.at(2));
+    } catch (const DbError& e) {
+        QTextStream(stdout) << "error " << e.message() << Qt::endl;
+        return 1;
+    }
     if (args.size() < 4) {
-        QTextStream(stderr) << "usage: pos_db_tool upgrade|add HOST FILE ...\n";
+        QTextStream(stderr)
+            << "usage: pos_db_tool upgrade|add|hold|backup|restore HOST FILE ... | start HOME\n";
         return 2;
     }
     Database db;
+    db.setLocalMode(localMode());
     ConnectionSettings s;
     s.ip = args.at(2);
     s.file = args.at(3);
@@ -77,6 +153,15 @@ int main(int argc, char* argv[]) {
             });
             if (!ok) {
                 QTextStream(stderr) << copyError << '\n';
+                return 1;
+            }
+        } else if (args.at(1) == u"restore" && args.size() == 5) {
+            DatabaseRestore restore(db);
+            if (qEnvironmentVariableIsSet("POS_FAIL_AFTER_FIRST_RENAME"))
+                restore.setAfterFirstRename([] { return QStringLiteral("磁盘出错"); });
+            QString restoreError;
+            if (!restore.Restore(args.at(4), &restoreError)) {
+                QTextStream(stderr) << restoreError << '\n';
                 return 1;
             }
         } else {

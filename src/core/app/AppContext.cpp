@@ -2,6 +2,7 @@
 
 #include "core/db/ConnectionSettings.h"
 #include "core/logic/StationSettingsLoader.h"
+#include "core/maintenance/StationStart.h"
 
 #include <QComboBox>
 #include <QVariant>
@@ -23,7 +24,7 @@ void AppContext::setLocalMode(Database::LocalMode mode) {
 
 bool AppContext::openMainConnection(QString* error) {
     m_db.setLocalMode(m_localMode);
-    return m_db.open(ConnectionSettings::read(m_paths), error);
+    return Open_Station_Database(m_db, m_paths, error);
 }
 
 void AppContext::Load_Station_Settings() {

@@ -47,7 +47,8 @@ public:
     bool startedWithParameter() const { return m_startedWithParameter; }
     void setStartedWithParameter(bool on) { m_startedWithParameter = on; }
 
-    // Opens the main connection as Privates\connection.ini says.
+    // Opens the main connection as Privates\connection.ini says (refused when the file cannot
+    // be read); on the database host a backup lock left by a killed copy is lifted.
     bool openMainConnection(QString* error);
 
     // Load_Station_Settings: the settings from the files and tables, and an open sales

@@ -1,10 +1,14 @@
 #include "core/base/IniFile.h"
 
+#include "core/base/LegacyCodec.h"
 #include "core/base/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {
     load();
@@ -14,14 +18,61 @@ bool IniFile::exists() const {
     return QFileInfo::exists(m_path);
 }
 
+namespace {
+
+bool controlByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F;
+}
+
+// UTF-8 when the bytes are UTF-8, also when only their last character was cut off.
+bool decodeUtf8(const QByteArray& bytes, QString* text, bool* cutOff) {
+    for (int cut = 0; cut <= 3 && cut <= bytes.size(); ++cut) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(bytes.first(bytes.size() - cut));
+        if (!utf8.hasError()) {
+            *text = decoded;
+            *cutOff = cut > 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void IniFile::load() {
     QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_readProblem = QStringLiteral("无法读取（") + f.errorString() + QStringLiteral("）");
+        return;
+    }
     QByteArray data = f.readAll();
-    if (data.startsWith("\xEF\xBB\xBF"))
+    if (data.startsWith("\xEF\xBB\xBF")) {
         data.remove(0, 3);
-    const QStringList lines = QString::fromUtf8(data).split(u'\n');
+        m_bom = true;
+    }
+    if (data.trimmed().isEmpty()) {
+        m_readProblem = QStringLiteral("文件是空的");
+        return;
+    }
+    // UTF-16 and binary files hold bytes no settings text has.
+    if (std::any_of(data.cbegin(), data.cend(), controlByte))
+        m_readProblem = QStringLiteral("不是可以读取的文本文件");
+    QString text;
+    bool cutOff = false;
+    if (!decodeUtf8(data, &text, &cutOff)) {
+        text = LegacyCodec().decode(data);
+        m_legacy = true;
+        if (m_readProblem.isEmpty() &&
+            (text.contains(QChar::ReplacementCharacter) || text.contains(QChar(0x1A))))
+            m_readProblem = QStringLiteral("文字编码无法识别");
+    }
+    if (cutOff && m_readProblem.isEmpty())
+        m_readProblem = QStringLiteral("文件末尾不完整");
+    const QStringList lines = text.split(u'\n');
     Section* current = nullptr;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString raw = lines[i];
@@ -37,9 +88,12 @@ void IniFile::load() {
         }
         Line line{raw, QString(), QString()};
         const qsizetype eq = raw.indexOf(u'=');
-        if (eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#')) {
+        const bool comment = t.startsWith(u';') || t.startsWith(u'#');
+        if (eq > 0 && !comment) {
             line.key = raw.left(eq).trimmed();
             line.value = raw.mid(eq + 1);
+        } else if (!comment && !t.isEmpty() && m_readProblem.isEmpty()) {
+            m_readProblem = QStringLiteral("第%1行不是设置项：").arg(i + 1) + t.left(20);
         }
         (current ? current->lines : m_preamble).append(line);
     }
@@ -182,6 +236,13 @@ bool IniFile::eraseSection(const QString& section) {
     return true;
 }
 
+void IniFile::clear() {
+    m_preamble.clear();
+    m_sections.clear();
+    m_legacy = false;
+    m_dirty = true;
+}
+
 bool IniFile::changed() {
     m_dirty = true;
     return m_cache ? true : save();
@@ -204,7 +265,11 @@ bool IniFile::save() {
         m_error = QStringLiteral("无法创建文件夹") + info.absolutePath();
         return false;
     }
-    if (!Write_Whole_File(m_path, text.toUtf8(), &m_error))
+    // The file keeps the encoding it was read in; a new file is UTF-8.
+    QByteArray bytes = m_legacy ? LegacyCodec().encode(text) : text.toUtf8();
+    if (m_bom)
+        bytes.prepend("\xEF\xBB\xBF");
+    if (!Write_Whole_File(m_path, bytes, &m_error))
         return false;
     m_dirty = false;
     return true;

@@ -9,12 +9,21 @@
 // enclosing double or single quotes dropped on reading), booleans are "1" and "0". The file keeps
 // its order and comments. Every write that changes a value saves the whole file at once
 // (WholeFile), unless caching is switched on; then save() writes it.
+// A file is read as UTF-8 when its bytes are UTF-8, otherwise in the legacy code page
+// (GB18030), as files written on the shop's older tills are; it is written back in the
+// encoding it was read in, so no entry is lost or garbled.
 class IniFile {
 public:
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
     bool exists() const;
+    // Why an existing file is not a readable settings file (cannot be opened, empty, not text,
+    // an encoding that is neither UTF-8 nor the legacy code page, cut off, a line that is no
+    // entry); empty when it reads well or does not exist. What could be read is still read.
+    const QString& readProblem() const { return m_readProblem; }
+    // True when the file was read in the legacy code page.
+    bool isLegacyEncoded() const { return m_legacy; }
 
     QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
     int readInteger(const QString& section, const QString& key, int def) const;
@@ -30,6 +39,9 @@ public:
     bool writeBool(const QString& section, const QString& key, bool value);
     bool deleteKey(const QString& section, const QString& key);
     bool eraseSection(const QString& section);
+    // Drops everything read, so the next save writes only what is written from now on (a
+    // damaged file replaced whole by good settings).
+    void clear();
 
     void setCacheUpdates(bool on) { m_cache = on; }
     // Writes the file whole; false when it cannot be written (the old file then stays as it
@@ -60,5 +72,8 @@ private:
     QVector<Section> m_sections;
     bool m_cache = false;
     bool m_dirty = false;
+    bool m_legacy = false;
+    bool m_bom = false;
     QString m_error;
+    QString m_readProblem;
 };

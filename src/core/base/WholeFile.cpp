@@ -109,6 +109,8 @@ bool WholeFile::commit() {
         return false;
     }
     m_temp.clear();
+    // The rename itself reaches the disk only with its folder.
+    Sync_Folder(QFileInfo(m_path).absolutePath());
     return true;
 }
 
@@ -121,6 +123,15 @@ void WholeFile::cancel() {
         ::unlink(QFile::encodeName(m_temp).constData());
         m_temp.clear();
     }
+}
+
+bool Sync_Folder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
 }
 
 bool Write_Whole_File(const QString& path, const QByteArray& bytes, QString* error) {

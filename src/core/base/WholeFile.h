@@ -42,6 +42,10 @@ private:
 // `error` to the reason.
 bool Write_Whole_File(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Makes the creations, renames and removals of files in `folder` durable (the folder's own
+// entry list is flushed to the disk). False when the folder cannot be opened or flushed.
+bool Sync_Folder(const QString& folder);
+
 inline const QString Disk_Full_Text = QStringLiteral("磁盘空间不足");
 
 // The user's text for a failed file operation: Disk_Full_Text for a full disk or quota,

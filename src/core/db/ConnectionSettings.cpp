@@ -13,10 +13,22 @@ QString iniPath(const StationPaths& paths) {
 
 ConnectionSettings ConnectionSettings::read(const StationPaths& paths) {
     const IniFile ini(iniPath(paths));
+    const QString section = QStringLiteral("Connection");
     ConnectionSettings s;
-    s.ip = ini.readString(QStringLiteral("Connection"), QStringLiteral("Ip"));
-    s.port = parsePort(ini.readString(QStringLiteral("Connection"), QStringLiteral("Port")));
-    s.file = ini.readString(QStringLiteral("Connection"), QStringLiteral("File"), defaultFile(paths));
+    s.written = ini.exists();
+    s.ip = ini.readString(section, QStringLiteral("Ip"));
+    s.port = parsePort(ini.readString(section, QStringLiteral("Port")));
+    s.file = ini.readString(section, QStringLiteral("File"));
+    s.problem = ini.readProblem();
+    // The program writes the three entries together; a file that does not name the database
+    // was cut off or is not this file at all.
+    if (s.written && s.problem.isEmpty() && !ini.valueExists(section, QStringLiteral("File")))
+        s.problem = QStringLiteral("没有[Connection]节的File项，文件不完整");
+    if (!s.problem.isEmpty()) {
+        s.problem = QStringLiteral("连接设置文件") + ini.path() + QStringLiteral("无法读取：") + s.problem +
+                    QStringLiteral("。");
+        return s;
+    }
     if (s.file.trimmed().isEmpty())
         s.file = defaultFile(paths);
     return s;

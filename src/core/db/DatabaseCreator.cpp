@@ -186,8 +186,13 @@ void installSchema(Database& db) {
     SchemaUpgrade(db).run();
 }
 
+bool isFirstStart(const StationPaths& paths, const ConnectionSettings& settings) {
+    return !settings.written && settings.problem.isEmpty() && settings.isDefaultFile(paths) &&
+           !QFileInfo::exists(settings.file);
+}
+
 bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& settings, QString* error) {
-    if (!settings.isDefaultFile(paths) || QFileInfo::exists(settings.file))
+    if (!isFirstStart(paths, settings))
         return true;
     // Built under a temporary name, so a failed creation never leaves a half-made data.db.
     const QString temp = settings.file + QStringLiteral(".new");

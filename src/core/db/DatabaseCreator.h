@@ -17,8 +17,11 @@ bool createDatabase(const QString& file, QString* error);
 bool setForcedWrites(const QString& file, bool on, QString* error);
 // Fills an open, empty database with the schema and the starting rows.
 void installSchema(Database& db);
-// The start-up step: when the station uses its default data.db on this computer and the
-// file does not exist, creates it. Never touches a file at a path the user typed.
+// A first start: no connection settings were ever written on this station and its default
+// data.db on this computer does not exist.
+bool isFirstStart(const StationPaths& paths, const ConnectionSettings& settings);
+// The start-up step: creates the default data.db on a first start, and only then. Never
+// touches a file at a path the user typed, never replaces a database that went missing.
 bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& settings, QString* error);
 
 }  // namespace DatabaseCreator

@@ -1,5 +1,7 @@
 #include "core/maintenance/DatabaseCopy.h"
 
+#include "core/base/StepHook.h"
+#include "core/base/WholeFile.h"
 #include "core/maintenance/FileCopy.h"
 
 #include <QCryptographicHash>
@@ -9,6 +11,9 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -41,6 +46,22 @@ QString Database_File(const Database& db) {
     return db.file();
 }
 
+std::unique_ptr<QLockFile> Lock_Database_Copies(const QString& databaseFile) {
+    auto lock = std::make_unique<QLockFile>(QDir::temp().filePath(
+        QStringLiteral("pos-backup-") +
+        QString::fromLatin1(
+            QCryptographicHash::hash(QFile::encodeName(QFileInfo(databaseFile).absoluteFilePath()),
+                                     QCryptographicHash::Sha1)
+                .toHex()
+                .left(16)) +
+        QStringLiteral(".lock")));
+    // Only a lock whose program has ended is stale, however long a copy takes.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
 bool Copy_Database_File(Database& db, const QString& target, QString* error,
                         const std::function<void(int)>& progress) {
     const auto failed = [error](const QString& reason) {
@@ -51,19 +72,23 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
     const QString source = Database_File(db);
     if (!QFileInfo::exists(source))
         return failed(QStringLiteral("数据库文件不存在：") + source);
-    // One copy of a database at a time on this computer. A lock left by a copy that was
-    // killed is stale and taken over.
-    QLockFile copyLock(QDir::temp().filePath(
-        QStringLiteral("pos-backup-") +
-        QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(QFileInfo(source).absoluteFilePath()),
-                                                     QCryptographicHash::Sha1)
-                                .toHex()
-                                .left(16)) +
-        QStringLiteral(".lock")));
-    copyLock.setStaleLockTime(0);
-    if (!copyLock.tryLock(0))
+    const std::unique_ptr<QLockFile> copyLock = Lock_Database_Copies(source);
+    if (!copyLock)
         return failed(QStringLiteral("另一个备份正在进行，请稍后再试。"));
-    const QString temp = target + QStringLiteral(".part");
+    const QString temp = target + Backup_Part_Suffix;
+    // The journal lets the next start remove or finish what a killed copy left. Where the
+    // database's folder cannot take it, the copy goes on without it.
+    StepJournal journal(Backup_Journal(source));
+    QString reason;
+    const bool journaled = journal.record(
+        {{Journal_Step, Backup_Step_Copying}, {Journal_Target, QFileInfo(target).absoluteFilePath()}},
+        &reason);
+    const auto abandon = [&](const QString& why) {
+        QFile::remove(temp);
+        if (journaled)
+            journal.remove();
+        return failed(why);
+    };
     bool locked = false;
     if (db.isOpen()) {
         try {
@@ -74,11 +99,12 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
             db.exec(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
             locked = true;
         } catch (const DbError& e) {
-            return failed(QStringLiteral("无法锁定数据库以便复制：") + e.message());
+            return abandon(QStringLiteral("无法锁定数据库以便复制：") + e.message());
         }
+        Step_Reached("backup:locked");
     }
-    QString reason;
     const bool copied = Copy_File_With_Progress(source, temp, progress, &reason);
+    Step_Reached("backup:copied");
     if (locked) {
         try {
             db.exec(QStringLiteral("ALTER DATABASE END BACKUP"));
@@ -86,19 +112,38 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
             // The next copy ends the backup mode first; the copy itself is still good.
             qWarning("END BACKUP failed: %s", qPrintable(e.message()));
         }
+        Step_Reached("backup:unlocked");
     }
-    if (!copied) {
-        QFile::remove(temp);
-        return failed(reason);
-    }
-    if (locked && !fixUpCopy(temp, &reason)) {
-        QFile::remove(temp);
-        return failed(reason);
-    }
-    QFile::remove(target);
-    if (!QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        return failed(QStringLiteral("无法保存数据库副本：") + target);
-    }
+    if (!copied)
+        return abandon(reason);
+    if (locked && !fixUpCopy(temp, &reason))
+        return abandon(reason);
+    Step_Reached("backup:fixed");
+    if (journaled)
+        journal.record({{Journal_Step, Backup_Step_Ready}});
+    Step_Reached("backup:ready");
+    // The earlier file of the name is replaced in one step, only by the complete copy.
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        return abandon(QStringLiteral("无法保存数据库副本：") + target + QStringLiteral("：") +
+                       File_Error_Text(errno));
+    Sync_Folder(QFileInfo(target).absolutePath());
+    Step_Reached("backup:replaced");
+    if (journaled)
+        journal.remove();
     return true;
+}
+
+void Finish_Interrupted_Backup(Database& db) {
+    if (!db.isOpen() || !db.Database_Is_Local())
+        return;
+    const std::unique_ptr<QLockFile> copyLock = Lock_Database_Copies(Database_File(db));
+    if (!copyLock)
+        return;
+    try {
+        if (db.scalar(QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt() != 0)
+            db.exec(QStringLiteral("ALTER DATABASE END BACKUP"));
+    } catch (const DbError& e) {
+        // The next backup tries again.
+        qWarning("END BACKUP at start failed: %s", qPrintable(e.message()));
+    }
 }

@@ -1,10 +1,23 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/maintenance/StepJournal.h"
 
+#include <QLockFile>
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+// Names of a backup under way: the copy is made as `<target>.part` and renamed over the
+// target only when complete; the journal beside the database names the target.
+inline const QString Backup_Part_Suffix = QStringLiteral(".part");
+inline const QString Journal_Target = QStringLiteral("Target");
+inline const QString Backup_Step_Copying = QStringLiteral("copying");
+inline const QString Backup_Step_Ready = QStringLiteral("ready");  // the .part is whole and fixed up
+inline QString Backup_Journal(const QString& databaseFile) {
+    return databaseFile + QStringLiteral(".backup-journal");
+}
 
 // Copies the open database's file while tills may go on working: the database is put under
 // Firebird's backup lock (ALTER DATABASE BEGIN BACKUP), the file is copied, the lock is lifted,
@@ -12,9 +25,18 @@
 // The one copy routine of the exit copy, the automatic backup and the backup window. A
 // database left in backup mode by a copy that was killed is taken out of it first; a lock
 // step that fails stops the copy at once. Returns false (and a message "备份失败：...")
-// when the copy could not be taken; an earlier file at `target` is then left as it was.
+// when the copy could not be taken; an earlier file at `target` is then left as it was, and
+// it is replaced only by a complete copy (renamed over it in one step).
 bool Copy_Database_File(Database& db, const QString& target, QString* error,
                         const std::function<void(int)>& progress = {});
 
 // The database file of the open connection as this computer sees it.
 QString Database_File(const Database& db);
+
+// One copy or restore of a database file at a time on this computer: the lock, or null when
+// another program holds it. A lock left by a program that was killed is taken over.
+std::unique_ptr<QLockFile> Lock_Database_Copies(const QString& databaseFile);
+
+// At start, once the connection is open on the database host: a backup lock that a killed
+// copy left on the database (its .delta growing) is lifted, unless a copy runs right now.
+void Finish_Interrupted_Backup(Database& db);

@@ -1,8 +1,12 @@
 #include "core/maintenance/DatabaseRestore.h"
 
+#include "core/base/StepHook.h"
+#include "core/base/WholeFile.h"
 #include "core/db/SchemaUpgrade.h"
+#include "core/maintenance/DatabaseCopy.h"
 #include "core/maintenance/DatabaseService.h"
 #include "core/maintenance/FileCopy.h"
+#include "core/maintenance/StepJournal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -79,48 +83,82 @@ bool DatabaseRestore::Restore(const QString& backup, QString* error) {
     const QString folder = QFileInfo(m_file).absolutePath();
     if (!QFileInfo(folder).isWritable())
         return fail(error, QStringLiteral("本程序不能写入数据库所在的文件夹") + folder);
+    const std::unique_ptr<QLockFile> copyLock = Lock_Database_Copies(m_file);
+    if (!copyLock)
+        return fail(error, QStringLiteral("另一个备份或恢复正在进行，请稍后再试。"));
+    StepJournal journal(Restore_Journal(m_file));
+    if (journal.exists())
+        return fail(error, QStringLiteral("上一次的数据恢复还没有了结，请重新启动程序。"));
 
     // The backup is copied beside the database and proved; nothing has changed yet.
-    const QString temp = m_file + QStringLiteral(".restore");
+    const QString temp = m_file + Restore_Copy_Suffix;
     QFile::remove(temp);
     QString reason;
-    if (!Copy_File_With_Progress(backup, temp, m_progress, &reason))
+    if (!journal.record({{Journal_Step, Step_Copying},
+                         {Journal_Engine, m_serviceHost},
+                         {Journal_Port, QString::number(m_settings.port)}},
+                        &reason))
         return fail(error, reason);
+    const auto abandon = [&](const QString& failure) {
+        QFile::remove(temp);
+        journal.remove();
+        return fail(error, failure);
+    };
+    if (!Copy_File_With_Progress(backup, temp, m_progress, &reason))
+        return abandon(reason);
     takeOwnership(m_file, temp);
     // A file kept from an earlier restore was taken off line with its database.
     DatabaseService::Bring_Online(QString(), 0, temp, nullptr);
-    if (!Is_Shop_Database(temp, &reason)) {
-        QFile::remove(temp);
-        return fail(error, QStringLiteral("所选文件不是本程序的数据库（") + reason +
-                               QStringLiteral("），数据没有改变。"));
-    }
+    if (!Is_Shop_Database(temp, &reason))
+        return abandon(QStringLiteral("所选文件不是本程序的数据库（") + reason +
+                       QStringLiteral("），数据没有改变。"));
+    Step_Reached("restore:proved");
+
+    QString kept = m_file + u'.' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                   Kept_Suffix;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = m_file + u'.' + QString::number(n) + Kept_Suffix;
+    if (!journal.record({{Journal_Step, Step_Detaching}, {Journal_Kept, kept}}, &reason))
+        return abandon(reason);
+    Step_Reached("restore:detaching");
     if (!detach(&reason)) {
-        QFile::remove(temp);
-        reopen(nullptr);
-        return fail(error, QStringLiteral("无法断开数据库的连接：") + reason);
-    }
-    m_kept = m_file + u'.' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-             QStringLiteral(".old");
-    for (int n = 2; QFileInfo::exists(m_kept); ++n)
-        m_kept = m_file + u'.' + QString::number(n) + QStringLiteral(".old");
-    if (!QFile::rename(m_file, m_kept)) {
-        QFile::remove(temp);
-        m_kept.clear();
         DatabaseService::Bring_Online(m_serviceHost, m_settings.port, m_file, nullptr);
         reopen(nullptr);
-        return fail(error, QStringLiteral("无法移走当前的数据库文件") + m_file);
+        return abandon(QStringLiteral("无法断开数据库的连接：") + reason);
     }
+    Step_Reached("restore:shut-down");
+    if (!journal.record({{Journal_Step, Step_Swapping}}, &reason)) {
+        DatabaseService::Bring_Online(m_serviceHost, m_settings.port, m_file, nullptr);
+        reopen(nullptr);
+        return abandon(reason);
+    }
+    Step_Reached("restore:swapping");
+    if (!QFile::rename(m_file, kept)) {
+        DatabaseService::Bring_Online(m_serviceHost, m_settings.port, m_file, nullptr);
+        reopen(nullptr);
+        return abandon(QStringLiteral("无法移走当前的数据库文件") + m_file);
+    }
+    m_kept = kept;
+    Sync_Folder(folder);
+    Step_Reached("restore:first-rename");
 
     QString failure = m_afterFirstRename ? m_afterFirstRename() : QString();
     if (failure.isEmpty() && !QFile::rename(temp, m_file))
         failure = QStringLiteral("无法把备份文件放到数据库的位置");
+    if (failure.isEmpty()) {
+        Sync_Folder(folder);
+        Step_Reached("restore:second-rename");
+    }
     if (failure.isEmpty() && !DatabaseService::Bring_Online(m_serviceHost, m_settings.port, m_file, &reason))
         failure = reason;
+    if (failure.isEmpty())
+        Step_Reached("restore:online");
     if (failure.isEmpty() && !reopen(&reason))
         failure = reason;
-    QFile::remove(temp);
     if (!failure.isEmpty())
-        return putBack(failure, error);
+        return putBack(failure, journal, error);
+    Step_Reached("restore:reopened");
+    journal.remove();
     return true;
 }
 
@@ -155,8 +193,11 @@ bool DatabaseRestore::reopen(QString* error) {
 }
 
 // The restored file is taken off line and away, and the previous file goes back.
-bool DatabaseRestore::putBack(const QString& failure, QString* error) {
+bool DatabaseRestore::putBack(const QString& failure, StepJournal& journal, QString* error) {
     m_db.close();
+    journal.record({{Journal_Step, Step_Putting_Back}});
+    Step_Reached("restore:putting-back");
+    QFile::remove(m_file + Restore_Copy_Suffix);
     if (QFileInfo::exists(m_file)) {
         DatabaseService::Shutdown(m_serviceHost, m_settings.port, m_file, nullptr);
         QFile::remove(m_file);
@@ -165,10 +206,13 @@ bool DatabaseRestore::putBack(const QString& failure, QString* error) {
     const bool back = QFile::rename(m_kept, m_file) &&
                       DatabaseService::Bring_Online(m_serviceHost, m_settings.port, m_file, &reason) &&
                       reopen(&reason);
+    Sync_Folder(QFileInfo(m_file).absolutePath());
     const QString kept = m_kept;
     m_kept.clear();
-    if (back)
+    if (back) {
+        journal.remove();
         return fail(error, failure + QStringLiteral("。原来的数据库已经放回原处。"));
+    }
     return fail(error,
                 failure + QStringLiteral("。原来的数据库文件保存在") + kept + QStringLiteral("：") + reason);
 }

@@ -1,10 +1,27 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/maintenance/StepJournal.h"
 
 #include <QString>
 
 #include <functional>
+
+// Names beside the database file: the proved copy of the backup, the kept previous file
+// (`data.db.<date_time>.old`) and the journal of a restore under way.
+inline const QString Restore_Copy_Suffix = QStringLiteral(".restore");
+inline const QString Kept_Suffix = QStringLiteral(".old");
+inline QString Restore_Journal(const QString& databaseFile) {
+    return databaseFile + QStringLiteral(".restore-journal");
+}
+// The restore journal's entries and steps.
+inline const QString Journal_Kept = QStringLiteral("Kept");
+inline const QString Journal_Engine = QStringLiteral("Engine");
+inline const QString Journal_Port = QStringLiteral("Port");
+inline const QString Step_Copying = QStringLiteral("copying");
+inline const QString Step_Detaching = QStringLiteral("detaching");
+inline const QString Step_Swapping = QStringLiteral("swapping");
+inline const QString Step_Putting_Back = QStringLiteral("putting-back");
 
 // Puts a backup in the place of the database file without ever leaving a half database:
 // the backup is copied beside the database and opened once to prove it is a database of
@@ -12,6 +29,9 @@
 // the other tills are detached), the current file is renamed to a kept name beside it, the
 // copy takes its place, and the connection opens again as at start, schema upgrade
 // included. When anything fails after the current file was moved, it is put back.
+// Each step is announced in a journal beside the database (Restore_Journal) before it runs,
+// so that a restore killed at any moment is finished or undone at the next start
+// (Recover_Interrupted_Restore).
 class DatabaseRestore {
 public:
     explicit DatabaseRestore(Database& db) : m_db(db) {}
@@ -35,7 +55,7 @@ public:
 private:
     bool reopen(QString* error);
     bool detach(QString* error);
-    bool putBack(const QString& failure, QString* error);
+    bool putBack(const QString& failure, StepJournal& journal, QString* error);
 
     Database& m_db;
     ConnectionSettings m_settings;

@@ -1,5 +1,6 @@
 #include "core/maintenance/FileCopy.h"
 
+#include "core/base/StepHook.h"
 #include "core/base/WholeFile.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,8 @@ bool Copy_File_With_Progress(const QString& source, const QString& target,
             return failed(QStringLiteral("无法写入文件") + target + QStringLiteral("：") + out.errorString());
         if (progress)
             progress(int((size - remaining) * 100 / size));
+        if (remaining > size / 2 && remaining - chunk <= size / 2)
+            Step_Reached("copy:half");
         remaining -= chunk;
     }
     // A copy is good only when it holds every byte of the source.

@@ -183,6 +183,13 @@ void Tform_login::buildServerTab(QWidget* page) {
     layout->addLayout(form);
     layout->addWidget(note(QStringLiteral("此页为网络版登陆信息，单机使用或服务器端建议保持默认。"), page));
     layout->addWidget(note(QStringLiteral("只有在客户端登陆时，才需要在此输入服务器IP和文件地址。"), page));
+    Label_Connection_Problem = new QLabel(page);
+    Label_Connection_Problem->setObjectName(QStringLiteral("Label_Connection_Problem"));
+    Label_Connection_Problem->setWordWrap(true);
+    Label_Connection_Problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label_Connection_Problem->setStyleSheet(QStringLiteral("color: #c00000;"));
+    Label_Connection_Problem->hide();
+    layout->addWidget(Label_Connection_Problem);
     layout->addStretch();
     for (QLineEdit* e : {Edit_Ip_Address, Edit_Database_File})
         connect(e, &QLineEdit::editingFinished, this, &Tform_login::saveConnectionFile);
@@ -195,8 +202,21 @@ void Tform_login::readStationFiles() {
     Edit_Ip_Port->setText(ini.readString(sec, QStringLiteral("Port"), QStringLiteral("3050")));
     Edit_Database_File->setText(ini.readString(sec, QStringLiteral("File")));
     const QString dataDb = m_context.paths().path(QStringLiteral("data.db"));
-    if (Edit_Database_File->text().trimmed().isEmpty() && QFile::exists(dataDb))
+    // A file that cannot be read says nothing about where the database is: the inputs stay
+    // empty (this computer's data.db is not proposed) until the user fills them in.
+    const QString problem = ConnectionSettings::read(m_context.paths()).problem;
+    m_connectionFileDamaged = !problem.isEmpty();
+    if (m_connectionFileDamaged) {
+        Label_Connection_Problem->setText(
+            problem + QStringLiteral("\n请重新填写服务器IP和数据库文件，程序会用它们替换这个文件。"));
+        Label_Connection_Problem->show();
+        // setText, unlike clear(), leaves the inputs unmodified: nothing entered yet.
+        Edit_Ip_Address->setText(QString());
+        Edit_Ip_Port->setText(QString::number(ConnectionSettings::Default_Port));
+        Edit_Database_File->setText(QString());
+    } else if (Edit_Database_File->text().trimmed().isEmpty() && QFile::exists(dataDb)) {
         Edit_Database_File->setText(dataDb);
+    }
     ComboBox_Login_Name->setCurrentText(LoginSettings(m_context.paths()).lastUserName());
 }
 
@@ -209,6 +229,12 @@ void Tform_login::showEvent(QShowEvent* event) {
     PageControl1->setCurrentWidget(TabSheet_User);
     Edit_Login_Password->setFocus();
     StatusBar1->showMessage(m_statusText);
+    if (m_connectionFileDamaged) {
+        // The connection inputs are where the file is mended; the page says what is wrong.
+        PageControl1->setCurrentWidget(TabSheet_Server);
+        Edit_Ip_Address->setFocus();
+        return;
+    }
     if (!serverRunsHere() && !m_context.startedWithParameter()) {
         Shortcuts::Create_Server_Shortcut();
         QTimer::singleShot(0, this, [this] { m_context.prompts().message(Server_Hint()); });
@@ -380,8 +406,13 @@ void Tform_login::connectionFailed() {
 void Tform_login::saveConnectionFile() {
     if (m_reloginMode)
         return;
+    // A damaged file stays as it was until the user enters the connection anew.
+    if (m_connectionFileDamaged && !Edit_Ip_Address->isModified() && !Edit_Database_File->isModified())
+        return;
     IniFile ini(m_context.paths().path(QStringLiteral("Privates\\connection.ini")));
     ini.setCacheUpdates(true);
+    if (m_connectionFileDamaged)
+        ini.clear();
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("Ip"), Edit_Ip_Address->text().trimmed());
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("Port"), Edit_Ip_Port->text().trimmed());
     ini.writeString(QStringLiteral("Connection"), QStringLiteral("File"),
@@ -389,6 +420,10 @@ void Tform_login::saveConnectionFile() {
     // A file that cannot be written keeps its old settings, and the user learns why.
     if (!ini.save())
         m_context.prompts().message(QStringLiteral("无法保存连接设置：") + ini.errorString());
+    else if (m_connectionFileDamaged) {
+        m_connectionFileDamaged = false;
+        Label_Connection_Problem->hide();
+    }
 }
 
 QString Tform_login::Login_Server_Now_Text() const {
@@ -441,6 +476,7 @@ bool Tform_login::eventFilter(QObject* watched, QEvent* event) {
             if (const auto file = m_context.prompts().openFileName(QStringLiteral("打开"),
                                                                    QStringLiteral("所有文件 (*)"))) {
                 Edit_Database_File->setText(*file);
+                Edit_Database_File->setModified(true);
                 saveConnectionFile();
             }
             return true;

@@ -57,6 +57,7 @@ private:
     bool m_reloginMode;
     bool m_quitOnClose = true;
     bool m_firstShow = true;
+    bool m_connectionFileDamaged = false;  // privates/connection.ini could not be read
     QString m_statusText;
     QString m_connectError;  // why the last connection attempt failed
 
@@ -67,6 +68,7 @@ private:
     QLineEdit* Edit_Login_Password = nullptr;
     QLineEdit* Edit_Ip_Port = nullptr;
     QLineEdit* Edit_Ip_Address = nullptr;
+    QLabel* Label_Connection_Problem = nullptr;  // why privates/connection.ini cannot be read
     QLineEdit* Edit_Database_File = nullptr;
     QCheckBox* CheckBox_Save_Password = nullptr;
     QCheckBox* CheckBox_Auto_Login = nullptr;

@@ -1,3 +1,4 @@
+#include "core/base/LegacyCodec.h"
 #include "core/base/PrinterCatalog.h"
 #include "core/logic/StationSettingsLoader.h"
 #include "support/TestDb.h"
@@ -41,12 +42,14 @@ QString settingText(const StationSettings& s, const QString& name) {
     return values.value(name);
 }
 
+// A relative path starting "gb18030:" is written in the legacy code page, others in UTF-8.
 void writeFile(const StationPaths& paths, const QString& relative, const QString& text) {
-    const QString path = paths.path(relative);
+    const bool legacy = relative.startsWith(QStringLiteral("gb18030:"));
+    const QString path = paths.path(legacy ? relative.mid(8) : relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text.toUtf8());
+    f.write(legacy ? LegacyCodec().encode(text) : text.toUtf8());
     QVERIFY(f.commit());
 }
 
@@ -77,6 +80,10 @@ void StationSettingsLoaderTest::loads_data() {
         << "总店";
     QTest::newRow("company from the station file when remote")
         << QStringList{shopSql} << QStringList{companyFile} << false << QString() << "Company_Name"
+        << "分店";
+    QTest::newRow("company from a station file in the legacy code page")
+        << QStringList{shopSql} << QStringList{QStringLiteral("gb18030:") + companyFile} << false << QString()
+        << "Company_Name"
         << "分店";
     QTest::newRow("remote without file reads the table")
         << QStringList{shopSql} << QStringList{} << false << QString() << "Company_Address"

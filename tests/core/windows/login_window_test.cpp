@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "core/base/LegacyCodec.h"
 #include "core/windows/Tform_login.h"
 #include "core/windows/Tform_main.h"
 #include "support/WindowKeys.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -24,6 +26,9 @@ private slots:
     void autoLoginFromLoginIni();
     void leavingAtStartEndsTheProgram();
     void doubleClickBrowsesForALocalFile();
+    void damagedConnectionFileIsNotReplacedByThisComputersDatabase_data();
+    void damagedConnectionFileIsNotReplacedByThisComputersDatabase();
+    void legacyLoginIniKeepsTheOtherEmployees();
 };
 
 void LoginWindowTest::password_data() {
@@ -236,6 +241,121 @@ void LoginWindowTest::doubleClickBrowsesForALocalFile() {
     ip->setText(QStringLiteral("192.168.1.9"));
     QTest::mouseDClick(file, Qt::LeftButton);
     QCOMPARE(file->text(), chosen);
+}
+
+void LoginWindowTest::damagedConnectionFileIsNotReplacedByThisComputersDatabase_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");  // what the window says is wrong with the file
+    QByteArray random(300, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 151 + 7) % 256);
+    const QString text =
+        QStringLiteral("[Connection]\r\nIp=192.168.1.5\r\nPort=3050\r\nFile=/srv/data.db\r\n");
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QTest::newRow("cut off") << QByteArray("[Connection]\r\nIp=192.168.1.5\r\nPo")
+                             << QStringLiteral("第3行不是设置项");
+    QTest::newRow("random bytes") << random << QStringLiteral("不是可以读取的文本文件");
+    QTest::newRow("UTF-16") << utf16 << QStringLiteral("不是可以读取的文本文件");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("文件是空的");
+}
+
+// A client till whose connection file is damaged, with a data.db of its own beside it and
+// the administrator's auto-login remembered: it neither logs in by itself nor proposes this
+// computer's database; the window names the file and what is wrong with it, and closing the
+// window leaves the file for the user to mend.
+void LoginWindowTest::damagedConnectionFileIsNotReplacedByThisComputersDatabase() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    ShellFixture f;
+    const QString iniPath = f.t.paths().path(QStringLiteral("privates\\connection.ini"));
+    {
+        QFile ini(iniPath);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(content);
+    }
+    IniFile login(f.t.paths().path(QStringLiteral("privates\\login.ini")));
+    login.setCacheUpdates(true);
+    login.writeString(QStringLiteral("admin"), QStringLiteral("Password"), QStringLiteral("946"));
+    login.writeBool(QStringLiteral("admin"), QStringLiteral("SavePassword"), true);
+    login.writeBool(QStringLiteral("admin"), QStringLiteral("AutoLogin"), true);
+    QVERIFY(login.save());
+
+    Tform_login window(f.context, false);
+    window.show();
+    QTest::qWait(50);
+    QVERIFY(window.isVisible());
+    QVERIFY(f.context.session().Current_User_Code.isEmpty());
+    QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentWidget()->objectName(),
+             QStringLiteral("TabSheet_Server"));
+    QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("Edit_Ip_Address"))->text(), QString());
+    QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("Edit_Database_File"))->text(), QString());
+    const auto* report = window.findChild<QLabel*>(QStringLiteral("Label_Connection_Problem"));
+    QVERIFY(report->isVisible());
+    QVERIFY2(
+        report->text().startsWith(QStringLiteral("连接设置文件") + iniPath + QStringLiteral("无法读取：")),
+        qPrintable(report->text()));
+    QVERIFY2(report->text().contains(problem), qPrintable(report->text()));
+    window.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"))->click();
+    QFile ini(iniPath);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), content);
+    // Nor does the main connection take this computer's database in its place.
+    QString error;
+    QVERIFY(!f.context.openMainConnection(&error));
+    QVERIFY2(error.contains(iniPath), qPrintable(error));
+
+    // The connection entered anew replaces the damaged file whole.
+    Tform_login again(f.context, false);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    auto* ip = again.findChild<QLineEdit*>(QStringLiteral("Edit_Ip_Address"));
+    auto* file = again.findChild<QLineEdit*>(QStringLiteral("Edit_Database_File"));
+    ip->setFocus();
+    Type_Keys(ip, QStringLiteral("192.168.1.5"));
+    file->setFocus();
+    Type_Keys(file, QStringLiteral("/srv/shop/data.db"));
+    QVERIFY(!again.findChild<QLabel*>(QStringLiteral("Label_Connection_Problem"))->isVisible());
+    again.findChild<QPushButton*>(QStringLiteral("BitBtn_Cancel"))->click();
+    const ConnectionSettings mended = ConnectionSettings::read(f.t.paths());
+    QCOMPARE(mended.problem, QString());
+    QCOMPARE(mended.ip, QStringLiteral("192.168.1.5"));
+    QCOMPARE(mended.file, QStringLiteral("/srv/shop/data.db"));
+}
+
+// The login writes the administrator's remembered settings into a login.ini that the shop's
+// older tills wrote in the legacy code page: the other employees' entries stay as they were.
+void LoginWindowTest::legacyLoginIniKeepsTheOtherEmployees() {
+    ShellFixture f;
+    const QString path = f.t.paths().path(QStringLiteral("privates\\login.ini"));
+    {
+        QFile ini(path);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(LegacyCodec().encode(QStringLiteral(
+            "[Login]\r\nUserName=张三\r\n[张三]\r\nPassword=三三\r\nSavePassword=1\r\nAutoLogin=0\r\n")));
+    }
+    Tform_login login(f.context, false);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    auto* combo = login.findChild<QComboBox*>(QStringLiteral("ComboBox_Login_Name"));
+    auto* edit = login.findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
+    // The last user's name reads right.
+    QCOMPARE(combo->currentText(), QStringLiteral("张三"));
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    Type_Keys(combo->lineEdit(), QStringLiteral("admin"));
+    edit->setFocus();
+    edit->clear();
+    Type_Keys(edit, QStringLiteral("946"));
+    login.findChild<QCheckBox*>(QStringLiteral("CheckBox_Save_Password"))->setChecked(true);
+    Press_Key(edit, Qt::Key_Return);
+    QCOMPARE(f.context.session().Current_User_Code, QStringLiteral("admin"));
+    const IniFile ini(path);
+    QVERIFY(ini.isLegacyEncoded());
+    QCOMPARE(ini.readString(QStringLiteral("Login"), QStringLiteral("UserName")), QStringLiteral("admin"));
+    QCOMPARE(ini.readString(QStringLiteral("admin"), QStringLiteral("Password")), QStringLiteral("946"));
+    QCOMPARE(ini.readString(QStringLiteral("张三"), QStringLiteral("Password")), QStringLiteral("三三"));
+    QVERIFY(ini.readBool(QStringLiteral("张三"), QStringLiteral("SavePassword"), false));
 }
 
 QTEST_MAIN(LoginWindowTest)
