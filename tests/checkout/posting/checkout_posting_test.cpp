@@ -507,6 +507,8 @@ void CheckoutPostingTest::failureAtTheCommitStoresTheSaleOnce() {
     QCOMPARE(db().rows(QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO ORDER BY ID")),
              (QList<QVariantList>{{98.0}, {11.0}}));
     QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO WHERE ID = 7"))), m("190"));
+}
+
 // An item whose brand, colour, size, material and origin are NULL, sold once as scanned and
 // once held and recalled: both sold lines store NULL there, so the reports that group by the
 // item's attributes show it on one row.
