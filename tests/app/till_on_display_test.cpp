@@ -125,7 +125,8 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
 
-    // F7 holds the sale under a name, F8 recalls it; the member is asked about again.
+    // F7 holds the sale under a name, F8 recalls it; the member's rate is on the recalled lines
+    // and in the rate box, so it is not offered again.
     QVERIFY(step(x.keys({QStringLiteral("F7")})));
     QVERIFY(step(x.waitActive(QStringLiteral("^单据名称"))));
     QVERIFY(step(x.type(QStringLiteral("guest1"))));
@@ -136,8 +137,6 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.keys({QStringLiteral("F8")})));
     QVERIFY(step(x.waitActive(QStringLiteral("^取单"))));
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
-    QVERIFY(step(x.waitActive(QStringLiteral("^确认"))));
-    QVERIFY(step(x.keys({QStringLiteral("y")})));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
     QVERIFY(step(x.screenshot(shot(QStringLiteral("till_sale")))));
 

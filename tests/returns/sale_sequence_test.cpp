@@ -237,8 +237,10 @@ bool SaleSequenceTest::takeStep() {
         const QString name = u"h%1"_s.arg(m_steps.size(), 4, 10, QChar(u'0'));
         Held h{e.lines().lines(), w->Edit_Total->text(), w->Edit_Discount->text(),
                w->Edit_Discount_Rate->text(), false};
+        // A held file keeps lines, not the boxes: the recalled rate is its last line's (the
+        // current one once recalled).
         h.rateFromCurrentLine =
-            Box_Value(Money::fromDouble(e.lines().at(e.lines().current()).ZHE_KOU_LV)).toString(2) == h.rate;
+            Box_Value(Money::fromDouble(e.lines().lines().last().ZHE_KOU_LV)).toString(2) == h.rate;
         step = u"hold "_s + name;
         t.hold(name);
         if (e.lines().isEmpty())

@@ -96,6 +96,7 @@ void SqlSearchWindowTest::enterRunsOnce() {
     // F1 runs the statement once from the result list too.
     QTableView* grid = MaintenanceFixture::child<QTableView>(m_window, u"DBGrid1"_s);
     Press_Key(grid, Qt::Key_F1);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->running(), 30000);
     QCOMPARE(opened, 3);
     QVERIFY(m_f->prompts.messages.isEmpty());
     // The money column shows two decimals, right aligned.
