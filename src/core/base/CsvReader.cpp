@@ -1,6 +1,6 @@
 #include "core/base/CsvReader.h"
 
-#include <QStringDecoder>
+#include "core/base/LegacyCodec.h"
 
 namespace {
 
@@ -15,25 +15,6 @@ bool looksLikeUtf16(const QByteArray& bytes) {
     }
     const qsizetype half = bytes.size() / 2;
     return half > 0 && (zeros[0] * 4 >= half * 3 || zeros[1] * 4 >= half * 3);
-}
-
-// The bytes at the end that begin a UTF-8 character without finishing it; 0 when none.
-int unfinishedUtf8Tail(const QByteArray& bytes) {
-    for (int back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        const uchar c = uchar(bytes.at(bytes.size() - back));
-        if ((c & 0xC0) == 0x80)
-            continue;
-        const int length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-        return length > back ? back : 0;
-    }
-    return 0;
-}
-
-bool isUtf8(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // The decoding runs when its result is taken.
-    const QString text = utf8.decode(bytes);
-    return !utf8.hasError();
 }
 
 // Characters no text file holds: a decoding that failed, or control characters.
@@ -136,10 +117,10 @@ bool CsvFileReader::open() {
             break;
         }
         first = false;
-        if (isUtf8(piece))
+        if (Is_Utf8(piece))
             continue;
-        const int tail = m_ended ? unfinishedUtf8Tail(piece) : 0;
-        if (tail > 0 && isUtf8(piece.chopped(tail)))
+        const int tail = m_ended ? Unfinished_Utf8_Tail(piece) : 0;
+        if (tail > 0 && Is_Utf8(piece.chopped(tail)))
             m_cutTail = tail;
         else
             m_utf8 = false;

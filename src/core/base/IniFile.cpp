@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -27,16 +26,15 @@ bool controlByte(char c) {
 
 // UTF-8 when the bytes are UTF-8, also when only their last character was cut off.
 bool decodeUtf8(const QByteArray& bytes, QString* text, bool* cutOff) {
-    for (int cut = 0; cut <= 3 && cut <= bytes.size(); ++cut) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = utf8.decode(bytes.first(bytes.size() - cut));
-        if (!utf8.hasError()) {
-            *text = decoded;
-            *cutOff = cut > 0;
-            return true;
-        }
+    int tail = 0;
+    if (!Is_Utf8(bytes)) {
+        tail = Unfinished_Utf8_Tail(bytes);
+        if (tail == 0 || !Is_Utf8(bytes.chopped(tail)))
+            return false;
     }
-    return false;
+    *text = QString::fromUtf8(bytes.chopped(tail));
+    *cutOff = tail > 0;
+    return true;
 }
 
 }  // namespace

@@ -62,3 +62,21 @@ QString LegacyCodec::decodeUserText(const QByteArray& bytes) const {
     const QString text = utf8.decode(bytes);
     return utf8.hasError() ? decode(bytes) : text;
 }
+
+bool Is_Utf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoding runs when its result is taken.
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+int Unfinished_Utf8_Tail(const QByteArray& bytes) {
+    for (int back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const uchar c = uchar(bytes.at(bytes.size() - back));
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const int length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+        return length > back ? back : 0;
+    }
+    return 0;
+}

@@ -19,3 +19,9 @@ public:
 private:
     QByteArray m_name;
 };
+
+// The bytes are valid UTF-8 as they stand.
+bool Is_Utf8(const QByteArray& bytes);
+// The bytes at the end that begin a UTF-8 character without finishing it (a file cut short);
+// 0 when none.
+int Unfinished_Utf8_Tail(const QByteArray& bytes);
