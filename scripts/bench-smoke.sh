@@ -15,11 +15,18 @@ export POS_BENCH_SHOP=$work/shop
 size=(--items 3000 --members 400 --days 8 --lines 6000)
 failed=0
 
+# run NAME ARGS...: a benchmark on the tiny shop; run_own: one that makes its own databases.
 run() {
   local name=$1
   shift
+  run_own "$name" "${size[@]}" "$@"
+}
+
+run_own() {
+  local name=$1
+  shift
   local log=$work/$name.log start=$SECONDS rc
-  "$bin/$name" "${size[@]}" "$@" >"$log" 2>&1
+  "$bin/$name" "$@" >"$log" 2>&1
   rc=$?
   if [ "$rc" -gt 1 ] || grep -q '^FAILED' "$log" ||
     ! tail -n 1 "$log" | grep -qE '^(all budgets met|some budgets were exceeded)$'; then
@@ -46,9 +53,9 @@ run pos_member_balances_bench --rounds 2
 run pos_import_bench --rounds 1
 run pos_labels_bench --labels 20 --rounds 1
 run pos_birthday_bench --rounds 2 --no-check
-# These make their own small databases; the tills post through the server on loopback.
-run pos_tills_bench --tills 2 --sales 5 --dir "$work/tills"
-run pos_csv_import_bench --megabytes 1 --dir "$work/csv"
+# The tills post through the server on loopback.
+run_own pos_tills_bench --tills 2 --sales 5 --dir "$work/tills"
+run_own pos_csv_import_bench --megabytes 1 --dir "$work/csv"
 
 [ "$failed" -eq 0 ] || exit 1
 rm -rf "$work"
