@@ -220,6 +220,17 @@ void measure(Database& db, const ShopSize&, int rounds, BenchReport& report) {
             readBack(to);
         }
     }
+    // And the same steps as the window's, in this thread: what running apart adds.
+    BenchCopy::Times inSteps;
+    for (int i = 0; i < 2; ++i) {
+        for (const QString& to : {renamed, name}) {
+            inSteps.time([&] { SupplierStore::Save_Supplier(db, RegisterRow{id, to, {}}, now, QString()); });
+            readBack(to);
+        }
+    }
+    BenchReport::out() << "for comparison, the same steps in this thread: p50 " << inSteps.wall.percentile(50)
+                       << " ms, p95 " << inSteps.wall.percentile(95) << " ms (processor time p50 "
+                       << inSteps.cpu.percentile(50) << " ms)\n";
     BenchReport::out() << "for comparison, one statement per table in this thread: p50 "
                        << plainStatements.wall.percentile(50) << " ms, p95 "
                        << plainStatements.wall.percentile(95) << " ms (processor time p50 "

@@ -1,6 +1,7 @@
 #include "core/db/CarriedUpdate.h"
 
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "core/db/StepProgress.h"
 
 #include <QStringList>
@@ -62,15 +63,19 @@ void CarriedUpdate::run() {
 }
 
 void CarriedUpdate::runIndexed(const Part& part) {
-    const QString head = QStringLiteral("UPDATE ") + part.table + QStringLiteral(" SET ") + part.set +
-                         QStringLiteral(" WHERE (") + part.match + QStringLiteral(") AND ID IN (");
-    for (qsizetype from = 0; from < part.ids.size(); from += Ids_Per_Statement) {
-        const qsizetype count = qMin<qsizetype>(Ids_Per_Statement, part.ids.size() - from);
-        // Every group but the last has the same statement, which the engine keeps prepared.
+    if (part.ids.isEmpty())
+        return;
+    // One statement, prepared once: the last group repeats its last ID to fill the list.
+    const qsizetype size = qMin<qsizetype>(Ids_Per_Statement, part.ids.size());
+    Statement update(m_db, QStringLiteral("UPDATE ") + part.table + QStringLiteral(" SET ") + part.set +
+                               QStringLiteral(" WHERE (") + part.match + QStringLiteral(") AND ID IN (") +
+                               QStringLiteral("?,").repeated(size).chopped(1) + u')');
+    for (qsizetype from = 0; from < part.ids.size(); from += size) {
+        const qsizetype count = qMin(size, part.ids.size() - from);
         QVariantList values = part.setValues + part.matchValues;
-        for (qsizetype i = 0; i < count; ++i)
-            values << part.ids.at(from + i);
-        m_db.exec(head + QStringLiteral("?,").repeated(count).chopped(1) + u')', values);
+        for (qsizetype i = 0; i < size; ++i)
+            values << part.ids.at(from + qMin(i, count - 1));
+        update.run(values);
         advance(count);
     }
 }
@@ -78,18 +83,15 @@ void CarriedUpdate::runIndexed(const Part& part) {
 void CarriedUpdate::runScanned(const Part& part) {
     const QString head = QStringLiteral("UPDATE ") + part.table + QStringLiteral(" SET ") + part.set +
                          QStringLiteral(" WHERE (") + part.match + QStringLiteral(") AND ID >= ?");
-    for (qint64 from = part.first;; from += Ids_Per_Range) {
-        const bool lastRange = from + Ids_Per_Range > part.last;
-        QVariantList values = part.setValues + part.matchValues;
-        values << from;
-        if (lastRange) {
-            m_db.exec(head, values);
-            advance(part.last - from + 1);
-            return;
-        }
-        m_db.exec(head + QStringLiteral(" AND ID < ?"), values << from + Ids_Per_Range);
+    Statement range(m_db, head + QStringLiteral(" AND ID < ?"));
+    qint64 from = part.first;
+    for (; from + Ids_Per_Range <= part.last; from += Ids_Per_Range) {
+        range.run(part.setValues + part.matchValues + QVariantList{from, from + Ids_Per_Range});
         advance(Ids_Per_Range);
     }
+    // The last range is open: rows above the generator are reached too.
+    Statement(m_db, head).run(part.setValues + part.matchValues + QVariantList{from});
+    advance(part.last - from + 1);
 }
 
 void CarriedUpdate::advance(qint64 by) {
