@@ -4,8 +4,6 @@
 #include "core/db/Statement.h"
 #include "core/db/StepProgress.h"
 
-#include <QStringList>
-
 CarriedUpdate::CarriedUpdate(Database& db, StepProgress* progress) : m_db(db), m_progress(progress) {}
 
 CarriedUpdate::Part CarriedUpdate::makePart(const QString& table, const QString& set,
@@ -50,6 +48,24 @@ void CarriedUpdate::addScanned(const QString& table, const QString& set, const Q
     part.weight = part.last - part.first + 1;
     m_total += part.weight;
     m_parts << part;
+}
+
+void CarriedUpdate::addScannedRename(const QString& table, const QStringList& columns,
+                                     const QString& oldValue, const QString& newValue) {
+    QStringList set;
+    QStringList where;
+    QVariantList setValues;
+    QVariantList whereValues;
+    for (const QString& c : columns) {
+        const QString renamed =
+            QStringLiteral("(UPPER(") + c + QStringLiteral(")=UPPER(?) AND ") + c + QStringLiteral("<>?)");
+        set << c + QStringLiteral("=IIF(") + renamed + QStringLiteral(", ?, ") + c + u')';
+        setValues << oldValue << newValue << newValue;
+        where << renamed;
+        whereValues << oldValue << newValue;
+    }
+    addScanned(table, set.join(QStringLiteral(", ")), setValues, where.join(QStringLiteral(" OR ")),
+               whereValues);
 }
 
 void CarriedUpdate::run() {

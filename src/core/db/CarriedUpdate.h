@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -22,6 +23,12 @@ public:
     // A table whose rows no index finds: one pass over it, a range of IDs at a time.
     void addScanned(const QString& table, const QString& set, const QVariantList& setValues,
                     const QString& match, const QVariantList& matchValues);
+
+    // A rename in text columns of a table that no index serves: every value equal to
+    // `oldValue` without regard to letter case becomes `newValue`, values that already read
+    // `newValue` exactly stay; one pass, each row written once whichever columns hold it.
+    void addScannedRename(const QString& table, const QStringList& columns, const QString& oldValue,
+                          const QString& newValue);
 
     // Runs the updates of every table added, in the order added.
     void run();

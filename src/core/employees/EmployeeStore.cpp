@@ -28,32 +28,18 @@ QStringList writableRights(const Database& db) {
 }
 
 // Carries a renamed code into the sales lines and payments (letter case ignored): no index
-// serves UPPER(code), so each table is read once, a range of IDs at a time, both columns of a
-// sold line rewritten in one pass.
+// serves UPPER(code), so each table is read once, a range of IDs at a time.
 void carryRename(Database& db, const QString& oldCode, const QString& newCode, StepProgress* progress) {
     // The receipt summary is recomputed once per receipt touched, not once per line.
     const bool summary = ReceiptSummary::Exists(db);
     if (summary)
         ReceiptSummary::Note_Only(db);
-    QStringList set;
-    QStringList where;
-    QVariantList setValues;
-    QVariantList whereValues;
-    for (const char* column : {"XIAO_SHOU_YUAN", "SHOU_YIN_YUAN"}) {
-        const QString c = QLatin1StringView(column);
-        const QString renamed =
-            QStringLiteral("(UPPER(") + c + QStringLiteral(")=UPPER(?) AND ") + c + QStringLiteral("<>?)");
-        set << c + QStringLiteral("=IIF(") + renamed + QStringLiteral(", ?, ") + c + u')';
-        setValues << oldCode << newCode << newCode;
-        where << renamed;
-        whereValues << oldCode << newCode;
-    }
     CarriedUpdate update(db, progress);
-    update.addScanned(QStringLiteral("XIAO_SHOU_BIAO"), set.join(QStringLiteral(", ")), setValues,
-                      where.join(QStringLiteral(" OR ")), whereValues);
-    update.addScanned(QStringLiteral("ZHI_FU_BIAO"), QStringLiteral("SHOU_YIN_YUAN=?"), {newCode},
-                      QStringLiteral("UPPER(SHOU_YIN_YUAN)=UPPER(?) AND SHOU_YIN_YUAN<>?"),
-                      {oldCode, newCode});
+    update.addScannedRename(QStringLiteral("XIAO_SHOU_BIAO"),
+                            {QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("SHOU_YIN_YUAN")}, oldCode,
+                            newCode);
+    update.addScannedRename(QStringLiteral("ZHI_FU_BIAO"), {QStringLiteral("SHOU_YIN_YUAN")}, oldCode,
+                            newCode);
     update.run();
     if (summary)
         ReceiptSummary::Refresh_Noted(db);

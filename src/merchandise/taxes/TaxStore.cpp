@@ -46,23 +46,11 @@ void Carry_Rename(Database& db, qint64 id, const QString& newName, StepProgress*
     const QString stored = renamedFrom(db, id, newName);
     if (stored.isEmpty())
         return;
-    // One pass over the items, each item written once, whichever of its columns name the tax.
-    QStringList set;
-    QStringList where;
-    QVariantList setValues;
-    QVariantList whereValues;
-    for (const char* column : {"SHUI_LV1", "SHUI_LV2", "SHUI_LV3"}) {
-        const QString c = QLatin1StringView(column);
-        const QString renamed =
-            QStringLiteral("(UPPER(") + c + QStringLiteral(")=UPPER(?) AND ") + c + QStringLiteral("<>?)");
-        set << c + QStringLiteral("=IIF(") + renamed + QStringLiteral(", ?, ") + c + u')';
-        setValues << stored << newName << newName;
-        where << renamed;
-        whereValues << stored << newName;
-    }
     CarriedUpdate update(db, progress);
-    update.addScanned(QStringLiteral("SHANG_PIN_BIAO"), set.join(QStringLiteral(", ")), setValues,
-                      where.join(QStringLiteral(" OR ")), whereValues);
+    update.addScannedRename(
+        QStringLiteral("SHANG_PIN_BIAO"),
+        {QStringLiteral("SHUI_LV1"), QStringLiteral("SHUI_LV2"), QStringLiteral("SHUI_LV3")}, stored,
+        newName);
     update.run();
 }
 
