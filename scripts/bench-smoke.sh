@@ -46,6 +46,9 @@ run pos_member_balances_bench --rounds 2
 run pos_import_bench --rounds 1
 run pos_labels_bench --labels 20 --rounds 1
 run pos_birthday_bench --rounds 2 --no-check
+# These make their own small databases; the tills post through the server on loopback.
+run pos_tills_bench --tills 2 --sales 5 --dir "$work/tills"
+run pos_csv_import_bench --megabytes 1 --dir "$work/csv"
 
 [ "$failed" -eq 0 ] || exit 1
 rm -rf "$work"

@@ -9,6 +9,7 @@ packages=(
   libzint-dev libicu-dev
   fonts-wqy-microhei
   xvfb xauth openbox xdotool imagemagick poppler-utils zbar-tools clang-format
+  time
 )
 missing=()
 for p in "${packages[@]}"; do
