@@ -8,11 +8,14 @@
 #include "bench/BenchCopy.h"
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
+#include "core/db/RunApart.h"
+#include "core/db/StepProgress.h"
 #include "core/db/Transaction.h"
 #include "merchandise/suppliers/SupplierStore.h"
 #include "merchandise/taxes/TaxStore.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 
@@ -90,20 +93,67 @@ void fill(Database& db, const ShopSize&, BenchReport& report) {
     addSample(db, report);
 }
 
+// The pages the engine has written to the database file so far (every attachment).
+qint64 pagesWritten(const Database& db) {
+    return db
+        .scalar(QStringLiteral("SELECT i.MON$PAGE_WRITES FROM MON$DATABASE d JOIN MON$IO_STATS i "
+                               "ON i.MON$STAT_ID = d.MON$STAT_ID"))
+        .toLongLong();
+}
+
+// A rename measured as the window runs it: apart (Run_Apart, a connection of its own), with
+// the pages it wrote and how long this thread, the window's, went without its events being
+// processed (a timer due every 10 ms records the longest gap between its ticks).
+struct RenameTimes {
+    BenchCopy::Times times;
+    Timings pages;    // pages written per rename, times 1e6 (so that percentile() gives pages)
+    Timings blocked;  // the longest gap of each rename
+};
+
+template <class Save>
+void timeApart(Database& db, RenameTimes& t, Save save) {
+    QElapsedTimer gap;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = qMax(longest, gap.nsecsElapsed());
+        gap.restart();
+    });
+    const qint64 before = pagesWritten(db);
+    t.times.time([&] {
+        gap.start();
+        tick.start();
+        Run_Apart(
+            db, [](int) { return true; }, save);
+        tick.stop();
+        longest = qMax(longest, gap.nsecsElapsed());
+    });
+    t.pages.add((pagesWritten(db) - before) * 1000000);
+    t.blocked.add(longest);
+}
+
 // Renames there and back `rounds` times, timing each save. After each, untimed, `cleanUp`
 // reads the rows it rewrote, so that their old versions are collected as a shop's readers and
 // sweep would collect them between two renames, rather than by the next rename.
 template <class Save, class CleanUp>
-BenchCopy::Times renameThereAndBack(const QString& name, const QString& other, int rounds, Save save,
-                                    CleanUp cleanUp) {
-    BenchCopy::Times t;
+RenameTimes renameThereAndBack(Database& db, const QString& name, const QString& other, int rounds, Save save,
+                               CleanUp cleanUp) {
+    RenameTimes t;
     for (int i = 0; i < rounds; ++i) {
         for (const QString& to : {other, name}) {
-            t.time([&] { save(to); });
+            timeApart(db, t, [&](Database& apart, StepProgress& progress) { save(apart, to, &progress); });
             cleanUp(to);
         }
     }
     return t;
+}
+
+void report(BenchReport& report, const char* what, const RenameTimes& t) {
+    report.check(what, t.times.wall, 3000, &t.times.cpu);
+    BenchReport::out() << "  pages written per rename p50 " << t.pages.percentile(50) << ", p95 "
+                       << t.pages.percentile(95) << "; the window's thread blocked at most p50 "
+                       << t.blocked.percentile(50) << " ms, p95 " << t.blocked.percentile(95) << " ms\n";
 }
 
 void measure(Database& db, const ShopSize&, int rounds, BenchReport& report) {
@@ -136,20 +186,55 @@ void measure(Database& db, const ShopSize&, int rounds, BenchReport& report) {
 
     const QString name = Sample_Supplier;
     const qint64 id = supplier(name);
-    const BenchCopy::Times renames = renameThereAndBack(
-        name, name + QStringLiteral("（华东）"), 3,
-        [&](const QString& to) {
-            if (SupplierStore::Save_Supplier(db, RegisterRow{id, to, {}}, now, QString()).outcome !=
-                RegisterStore::Outcome::Saved)
+    const auto readBack = [&](const QString& to) {
+        for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1StringView(table) +
+                          QStringLiteral(" WHERE UPPER(GONG_YING_SHANG)=UPPER(?)"),
+                      {to});
+    };
+    const RenameTimes renames = renameThereAndBack(
+        db, name, name + QStringLiteral("（华东）"), 3,
+        [&](Database& apart, const QString& to, StepProgress* progress) {
+            if (SupplierStore::Save_Supplier(apart, RegisterRow{id, to, {}}, now, QString(), progress)
+                    .outcome != RegisterStore::Outcome::Saved)
                 report.fail(QStringLiteral("the supplier rename was refused"));
         },
-        [&](const QString& to) {
-            for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
-                db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1StringView(table) +
-                              QStringLiteral(" WHERE UPPER(GONG_YING_SHANG)=UPPER(?)"),
-                          {to});
-        });
-    report.check("supplier rename, ~10,000 lines", renames.wall, 3000, &renames.cpu);
+        readBack);
+    ::report(report, "supplier rename, ~10,000 lines", renames);
+
+    // For comparison: the three statements of one rename as they were before, in this thread.
+    BenchCopy::Times plainStatements;
+    const QString renamed = name + QStringLiteral("（华东）");
+    for (int i = 0; i < 2; ++i) {
+        for (const QString& to : {renamed, name}) {
+            const QString from = to == name ? renamed : name;
+            plainStatements.time([&] {
+                Transaction tx(db);
+                for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
+                    db.exec(QStringLiteral("UPDATE ") + QLatin1StringView(table) +
+                                QStringLiteral(" SET GONG_YING_SHANG=? WHERE UPPER(GONG_YING_SHANG)=UPPER(?) "
+                                               "AND GONG_YING_SHANG<>?"),
+                            {to, from, to});
+                tx.commit();
+            });
+            readBack(to);
+        }
+    }
+    // And the same steps as the window's, in this thread: what running apart adds.
+    BenchCopy::Times inSteps;
+    for (int i = 0; i < 2; ++i) {
+        for (const QString& to : {renamed, name}) {
+            inSteps.time([&] { SupplierStore::Save_Supplier(db, RegisterRow{id, to, {}}, now, QString()); });
+            readBack(to);
+        }
+    }
+    BenchReport::out() << "for comparison, the same steps in this thread: p50 " << inSteps.wall.percentile(50)
+                       << " ms, p95 " << inSteps.wall.percentile(95) << " ms (processor time p50 "
+                       << inSteps.cpu.percentile(50) << " ms)\n";
+    BenchReport::out() << "for comparison, one statement per table in this thread: p50 "
+                       << plainStatements.wall.percentile(50) << " ms, p95 "
+                       << plainStatements.wall.percentile(95) << " ms (processor time p50 "
+                       << plainStatements.cpu.percentile(50) << " ms)\n";
 
     const QString tax =
         db.scalar(QStringLiteral("SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID=1")).toString();
@@ -158,15 +243,15 @@ void measure(Database& db, const ShopSize&, int rounds, BenchReport& report) {
                                     {tax})
                               .toLongLong()
                        << " items\n";
-    const BenchCopy::Times taxRenames = renameThereAndBack(
-        tax, tax + QStringLiteral("（新）"), 3,
-        [&](const QString& to) {
-            if (TaxStore::Save_Tax(db, {1, to, QString(), QString()}, now).outcome !=
+    const RenameTimes taxRenames = renameThereAndBack(
+        db, tax, tax + QStringLiteral("（新）"), 3,
+        [&](Database& apart, const QString& to, StepProgress* progress) {
+            if (TaxStore::Save_Tax(apart, {1, to, QString(), QString()}, now, progress).outcome !=
                 TaxStore::Outcome::Saved)
                 report.fail(QStringLiteral("the tax rename was refused"));
         },
         [&](const QString&) { db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO")); });
-    report.check("tax rename", taxRenames.wall, 3000, &taxRenames.cpu);
+    ::report(report, "tax rename", taxRenames);
 
     // What the carried update costs where no index serves it: a name no line holds.
     QElapsedTimer clock;

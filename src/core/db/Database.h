@@ -122,6 +122,7 @@ public:
     // step: before, nothing is committed; after, everything is).
     enum class CommitStep { Before, After };
     void setCommitHook(std::function<void(CommitStep)> hook) { m_commitHook = std::move(hook); }
+    const std::function<void(CommitStep)>& commitHook() const { return m_commitHook; }
 
 private:
     friend class Transaction;

@@ -1,5 +1,6 @@
 #include "core/employees/EmployeeStore.h"
 
+#include "core/db/CarriedUpdate.h"
 #include "core/db/Database.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
@@ -26,20 +27,22 @@ QStringList writableRights(const Database& db) {
     return columns;
 }
 
-// Carries a renamed code into the sales lines and payments (letter case ignored).
-void carryRename(Database& db, const QString& oldCode, const QString& newCode) {
+// Carries a renamed code into the sales lines and payments (letter case ignored): no index
+// serves UPPER(code), so each table is read once, a range of IDs at a time.
+void carryRename(Database& db, const QString& oldCode, const QString& newCode, StepProgress* progress) {
     // The receipt summary is recomputed once per receipt touched, not once per line.
     const bool summary = ReceiptSummary::Exists(db);
     if (summary)
         ReceiptSummary::Note_Only(db);
-    db.exec(QStringLiteral("UPDATE XIAO_SHOU_BIAO SET XIAO_SHOU_YUAN=? WHERE UPPER(XIAO_SHOU_YUAN)=UPPER(?)"),
-            {newCode, oldCode});
-    db.exec(QStringLiteral("UPDATE XIAO_SHOU_BIAO SET SHOU_YIN_YUAN=? WHERE UPPER(SHOU_YIN_YUAN)=UPPER(?)"),
-            {newCode, oldCode});
+    CarriedUpdate update(db, progress);
+    update.addScannedRename(QStringLiteral("XIAO_SHOU_BIAO"),
+                            {QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("SHOU_YIN_YUAN")}, oldCode,
+                            newCode);
+    update.addScannedRename(QStringLiteral("ZHI_FU_BIAO"), {QStringLiteral("SHOU_YIN_YUAN")}, oldCode,
+                            newCode);
+    update.run();
     if (summary)
         ReceiptSummary::Refresh_Noted(db);
-    db.exec(QStringLiteral("UPDATE ZHI_FU_BIAO SET SHOU_YIN_YUAN=? WHERE UPPER(SHOU_YIN_YUAN)=UPPER(?)"),
-            {newCode, oldCode});
 }
 
 }  // namespace
@@ -168,7 +171,7 @@ QString Check_Employee(const Database& db, const EmployeeRecord& record, bool ed
 }
 
 SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMode, const QDateTime& now,
-                         bool byAdministrator) {
+                         bool byAdministrator, StepProgress* progress) {
     const QStringList rightColumns = writableRights(db);
     return runPosting(db, [&] {
         const QString refused = Check_Employee(db, record, editMode);
@@ -207,7 +210,7 @@ SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMo
             throw std::invalid_argument(place.toStdString());
         // Rewriting every sale line of an unchanged code would only hold locks.
         if (editMode && result.oldCode != result.newCode)
-            carryRename(db, result.oldCode, result.newCode);
+            carryRename(db, result.oldCode, result.newCode, progress);
         set(QStringLiteral("DAI_MA"), code);
         set(QStringLiteral("XING_MING"), record.XING_MING.trimmed());
         set(QStringLiteral("XING_BIE"), record.XING_BIE.trimmed());
@@ -255,6 +258,14 @@ SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMo
         ReferenceLists::Extend_List(db, QStringLiteral("ZHI_WU"), {record.ZHI_WU});
         return result;
     });
+}
+
+bool Renames_Code(const Database& db, const EmployeeRecord& record) {
+    if (record.id == 0 || record.id == Lowest_Employee_Id(db))
+        return false;
+    const QVariant stored =
+        db.scalar(QStringLiteral("SELECT DAI_MA FROM YUAN_GONG_BIAO WHERE ID=?"), {record.id});
+    return stored.isValid() && stored.toString() != record.DAI_MA.trimmed();
 }
 
 QString Delete_Employee(Database& db, qint64 id) {

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class Database;
+class StepProgress;
 
 // Reading, checking, saving and deleting employees (YUAN_GONG_BIAO). The employee with the
 // lowest id is the administrator: only the administrator changes that row, and no one its
@@ -63,8 +64,12 @@ struct SaveResult {
 // administrator (`byAdministrator`) saves the administrator's row. A sex or position the
 // lists lack joins them (the lists are read again, so entries other tills added stay).
 // Throws DbError (nothing is then written) or std::invalid_argument with the refusing message.
+// A changed code is carried in steps that report to `progress`.
 SaveResult Save_Employee(Database& db, const EmployeeRecord& record, bool editMode, const QDateTime& now,
-                         bool byAdministrator);
+                         bool byAdministrator, StepProgress* progress = nullptr);
+// Whether saving the edited `record` changes a stored code (and so rewrites the sales lines and
+// payments that name it); the administrator keeps the code.
+bool Renames_Code(const Database& db, const EmployeeRecord& record);
 
 // Deletes one employee; refuses the administrator with Admin_Not_Deletable (returned).
 QString Delete_Employee(Database& db, qint64 id);

@@ -7,6 +7,7 @@
 #include "core/employees/Tform_employees.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/RefreshOpenLists.h"
+#include "core/lists/SaveApart.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/TextLists.h"
 #include "core/windows/InputHelpers.h"
@@ -88,14 +89,30 @@ void Tform_employees::BitBtn_SaveClick(QAbstractButton* button) {
         return;
     }
     EmployeeStore::SaveResult saved;
+    const bool byAdministrator = context().rights().Is_Administrator();
+    QString placeRefused;
+    const auto save = [&](Database& d, StepProgress* progress) {
+        try {
+            saved =
+                EmployeeStore::Save_Employee(d, record, editMode, d.Server_Now(), byAdministrator, progress);
+        } catch (const std::invalid_argument& error) {
+            placeRefused = QString::fromStdString(error.what());
+        }
+    };
     try {
-        saved = EmployeeStore::Save_Employee(db, record, editMode, db.Server_Now(),
-                                             context().rights().Is_Administrator());
+        // A changed code rewrites the sales lines and payments: apart from the window, with progress.
+        if (editMode && EmployeeStore::Renames_Code(db, record)) {
+            if (!Save_Apart(context(), [&](Database& d, StepProgress& p) { save(d, &p); }))
+                return;
+        } else {
+            save(db, nullptr);
+        }
     } catch (const DbError& error) {
         context().prompts().message(error.message(), QStringLiteral("错误"));
         return;
-    } catch (const std::invalid_argument& error) {
-        context().prompts().message(QString::fromStdString(error.what()));
+    }
+    if (!placeRefused.isEmpty()) {
+        context().prompts().message(placeRefused);
         e.Edit_DAI_MA->setFocus();
         return;
     }

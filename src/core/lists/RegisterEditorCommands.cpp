@@ -5,6 +5,7 @@
 #include "core/lists/RegisterRules.h"
 #include "core/lists/RegisterStore.h"
 #include "core/lists/RegisterWindow.h"
+#include "core/lists/SaveApart.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/SmallProcedures.h"
 #include "core/windows/InputHelpers.h"
@@ -43,7 +44,8 @@ const QString RegisterWindow::Row_Gone_Text =
     QStringLiteral("此记录已被删除（可能在其他电脑上），未能保存。");
 
 void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
-    if (!m_editor)
+    // No second save while one runs apart (its progress dialog is up).
+    if (!m_editor || m_savingApart)
         return;
     const bool edit = editMode();
     QWidget* key = m_editor->keyInput();
@@ -53,9 +55,24 @@ void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
     row.values = rowValues();
     Database& db = m_context.db();
     RegisterStore::Result result;
+    const SaveStep step = saveStep();
+    const auto save = [&](Database& d, StepProgress* progress) {
+        result = RegisterStore::Save_Row(d, m_spec.table, m_spec.keyColumn, row, d.Server_Now(),
+                                         [&](Database& s, const RegisterRow& r) {
+                                             if (step)
+                                                 step(s, r, progress);
+                                         });
+    };
     try {
-        result = RegisterStore::Save_Row(db, m_spec.table, m_spec.keyColumn, row, db.Server_Now(),
-                                         [this](Database& d, const RegisterRow& r) { saveStep(d, r); });
+        if (edit && carriesRename(row)) {
+            m_savingApart = true;
+            const bool saved = Save_Apart(m_context, [&](Database& d, StepProgress& p) { save(d, &p); });
+            m_savingApart = false;
+            if (!saved)
+                return;
+        } else {
+            save(db, nullptr);
+        }
     } catch (const DbError& error) {
         m_context.prompts().message(Engine_Error_Text(error), QStringLiteral("错误"));
         return;
@@ -113,7 +130,13 @@ QVector<std::pair<QString, QVariant>> RegisterWindow::rowValues() const {
     return m_editor ? m_editor->values(editMode()) : QVector<std::pair<QString, QVariant>>();
 }
 
-void RegisterWindow::saveStep(Database&, const RegisterRow&) {}
+RegisterWindow::SaveStep RegisterWindow::saveStep() const {
+    return {};
+}
+
+bool RegisterWindow::carriesRename(const RegisterRow&) const {
+    return false;
+}
 
 void RegisterWindow::listsAfterSave(qint64 id) {
     ListCommands::Reopen_Query(*m_list);

@@ -21,6 +21,7 @@ class QTableView;
 class QToolButton;
 class RegisterEditorPage;
 class Report;
+class StepProgress;
 class TableQuery;
 
 // The frame of the register windows (gift cards, promo codes, suppliers, tax rates, members,
@@ -105,8 +106,14 @@ protected:
     virtual bool pageKey(QWidget* page, int key);
     // The columns the frame's save writes besides the key, from the editor's inputs.
     virtual QVector<std::pair<QString, QVariant>> rowValues() const;
-    // Runs inside the save's transaction before the row is written.
-    virtual void saveStep(Database& db, const RegisterRow& row);
+    // What runs inside the save's transaction before the row is written. It may run on another
+    // connection in another thread (a rename carried into many rows), so it reads nothing from
+    // the window: what it needs of the inputs is taken when it is made.
+    using SaveStep = std::function<void(Database& db, const RegisterRow& row, StepProgress* progress)>;
+    virtual SaveStep saveStep() const;
+    // Whether saving `row` carries a rename into other tables: the save then runs apart from the
+    // window with a progress dialog (Save_Apart).
+    virtual bool carriesRename(const RegisterRow& row) const;
     // After a save: the list is reopened on the saved row. A window whose save changes what
     // other windows show refreshes them too.
     virtual void listsAfterSave(qint64 id);
@@ -170,5 +177,6 @@ private:
     QHash<QString, QAction*> m_menuItems;
     QHash<QString, QString> m_pageCaptions;  // of pages added by the window
     qint64 m_editId = 0;
+    bool m_savingApart = false;
     KeyPreview m_keyPreview;
 };

@@ -1,36 +1,51 @@
 #include "merchandise/suppliers/SupplierStore.h"
 
+#include "core/db/CarriedUpdate.h"
 #include "core/db/Database.h"
 #include "core/logic/ReferenceLists.h"
 
 namespace SupplierStore {
 
-void Carry_Rename(Database& db, const QString& oldName, const QString& newName) {
-    // The old name is matched through the expression indexes on UPPER(GONG_YING_SHANG).
-    for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
-        db.exec(QStringLiteral("UPDATE ") + QLatin1StringView(table) +
-                    QStringLiteral(" SET GONG_YING_SHANG=? WHERE UPPER(GONG_YING_SHANG)=UPPER(?) "
-                                   "AND GONG_YING_SHANG<>?"),
-                {newName, oldName, newName});
+namespace {
+
+// The stored name of the supplier `row` edits, when the save renames it: a blank stored name
+// would match every item without a supplier; a name kept as it was renames nothing (and a
+// large supplier's lines are not visited on every edit).
+QString renamedFrom(const Database& db, const RegisterRow& row) {
+    if (row.id == 0)
+        return QString();
+    const QString stored =
+        db.scalar(QStringLiteral("SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"), {row.id})
+            .toString();
+    return stored.trimmed().isEmpty() || stored == row.key.trimmed() ? QString() : stored;
 }
 
-void Save_Step(Database& db, const RegisterRow& row, const QString& sex) {
-    if (row.id != 0) {
-        const QString stored =
-            db.scalar(QStringLiteral("SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"), {row.id})
-                .toString();
-        // A blank stored name would match every item without a supplier; a name kept as it was
-        // renames nothing (and a large supplier's lines are not visited on every edit).
-        if (!stored.trimmed().isEmpty() && stored != row.key.trimmed())
-            Carry_Rename(db, stored, row.key.trimmed());
-    }
+}  // namespace
+
+void Carry_Rename(Database& db, const QString& oldName, const QString& newName, StepProgress* progress) {
+    CarriedUpdate update(db, progress);
+    for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
+        update.addIndexed(QLatin1StringView(table), QStringLiteral("GONG_YING_SHANG=?"), {newName},
+                          QStringLiteral("UPPER(GONG_YING_SHANG)=UPPER(?) AND GONG_YING_SHANG<>?"),
+                          {oldName, newName});
+    update.run();
+}
+
+bool Renames(const Database& db, const RegisterRow& row) {
+    return !renamedFrom(db, row).isEmpty();
+}
+
+void Save_Step(Database& db, const RegisterRow& row, const QString& sex, StepProgress* progress) {
+    if (const QString stored = renamedFrom(db, row); !stored.isEmpty())
+        Carry_Rename(db, stored, row.key.trimmed(), progress);
     ReferenceLists::Extend_List(db, QStringLiteral("XING_BIE"), {sex});
 }
 
 RegisterStore::Result Save_Supplier(Database& db, const RegisterRow& row, const QDateTime& now,
-                                    const QString& sex) {
-    return RegisterStore::Save_Row(db, Table, QStringLiteral("MING_CHENG"), row, now,
-                                   [&sex](Database& d, const RegisterRow& r) { Save_Step(d, r, sex); });
+                                    const QString& sex, StepProgress* progress) {
+    return RegisterStore::Save_Row(
+        db, Table, QStringLiteral("MING_CHENG"), row, now,
+        [&sex, progress](Database& d, const RegisterRow& r) { Save_Step(d, r, sex, progress); });
 }
 
 }  // namespace SupplierStore

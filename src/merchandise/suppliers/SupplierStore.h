@@ -6,6 +6,7 @@
 #include <QString>
 
 class Database;
+class StepProgress;
 
 // The supplier register's save (GONG_YING_SHANG_BIAO). Items, purchase lines and sold lines
 // hold a supplier by its name, so a rename is carried into them in the save's transaction.
@@ -17,18 +18,23 @@ inline const QString Duplicate_Name = QStringLiteral("供应商已存在，请�
 
 // Replaces a supplier's name in items, purchase lines and sold lines: every value equal to
 // `oldName` without regard to letter case becomes `newName`; values that already read
-// `newName` exactly are left alone, so a save that renames nothing rewrites nothing.
-void Carry_Rename(Database& db, const QString& oldName, const QString& newName);
+// `newName` exactly are left alone, so a save that renames nothing rewrites nothing. The rows
+// are found through the expression indexes on UPPER(GONG_YING_SHANG) and rewritten in steps
+// that report to `progress`.
+void Carry_Rename(Database& db, const QString& oldName, const QString& newName,
+                  StepProgress* progress = nullptr);
 
 // The supplier's own part of a save, inside its transaction before the row is written: an
 // edited supplier's stored name, when the saved name differs from it (letter case counts), is
 // carried to the saved name; a sex that the reference list XING_BIE lacks joins it.
-void Save_Step(Database& db, const RegisterRow& row, const QString& sex);
+void Save_Step(Database& db, const RegisterRow& row, const QString& sex, StepProgress* progress = nullptr);
+// Whether saving `row` renames a stored supplier (and so carries the name into other tables).
+bool Renames(const Database& db, const RegisterRow& row);
 
 // Saves a supplier as one transaction: the name trimmed, not empty and unique without regard
 // to letter case, then Save_Step and the row (RegisterStore::Save_Row). Throws DbError after
 // the rollback, with nothing written.
 RegisterStore::Result Save_Supplier(Database& db, const RegisterRow& row, const QDateTime& now,
-                                    const QString& sex);
+                                    const QString& sex, StepProgress* progress = nullptr);
 
 }  // namespace SupplierStore

@@ -175,8 +175,16 @@ void Tform_suppliers::TabSheet_AddShow() {
     }
 }
 
-void Tform_suppliers::saveStep(Database& db, const RegisterRow& row) {
-    SupplierStore::Save_Step(db, row, editor()->combo(QStringLiteral("ComboBox_XING_BIE"))->currentText());
+RegisterWindow::SaveStep Tform_suppliers::saveStep() const {
+    return [sex = editor()->combo(QStringLiteral("ComboBox_XING_BIE"))->currentText()](
+               Database& db, const RegisterRow& row, StepProgress* progress) {
+        SupplierStore::Save_Step(db, row, sex, progress);
+    };
+}
+
+// A rename rewrites the supplier's items, purchase lines and sold lines.
+bool Tform_suppliers::carriesRename(const RegisterRow& row) const {
+    return SupplierStore::Renames(context().db(), row);
 }
 
 // Items, purchases and sales show supplier names: every open list is reopened.

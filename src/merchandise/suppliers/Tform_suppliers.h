@@ -14,7 +14,8 @@ public:
 
 protected:
     void TabSheet_AddShow() override;
-    void saveStep(Database& db, const RegisterRow& row) override;
+    SaveStep saveStep() const override;
+    bool carriesRename(const RegisterRow& row) const override;
     void listsAfterSave(qint64 id) override;
     void showEvent(QShowEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "merchandise/taxes/TaxStore.h"
 
 #include "core/base/Money.h"
+#include "core/db/CarriedUpdate.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/lists/RegisterStore.h"
@@ -23,26 +24,34 @@ QVector<std::pair<QString, QVariant>> Row_Values(const TaxRecord& tax) {
     return values;
 }
 
-void Carry_Rename(Database& db, qint64 id, const QString& newName) {
+namespace {
+
+// The stored name of tax `id` when saving it as `newName` renames it: a blank stored name
+// would match every item without that tax; a name kept as it was renames nothing.
+QString renamedFrom(const Database& db, qint64 id, const QString& newName) {
+    if (id == 0)
+        return QString();
     const QString stored =
         db.scalar(QStringLiteral("SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID=?"), {id}).toString();
-    // A blank stored name would match every item without that tax; a name kept as it was
-    // renames nothing.
-    if (stored.trimmed().isEmpty() || stored == newName)
+    return stored.trimmed().isEmpty() || stored == newName ? QString() : stored;
+}
+
+}  // namespace
+
+bool Renames(const Database& db, const TaxRecord& tax) {
+    return !renamedFrom(db, tax.id, tax.name.trimmed()).isEmpty();
+}
+
+void Carry_Rename(Database& db, qint64 id, const QString& newName, StepProgress* progress) {
+    const QString stored = renamedFrom(db, id, newName);
+    if (stored.isEmpty())
         return;
-    // One pass over the items, each item written once, whichever of its columns name the tax.
-    QStringList set;
-    QStringList where;
-    for (const char* column : {"SHUI_LV1", "SHUI_LV2", "SHUI_LV3"}) {
-        const QString c = QLatin1StringView(column);
-        const QString renamed = u'(' + QStringLiteral("UPPER(") + c + QStringLiteral(")=UPPER(:OLD) AND ") +
-                                c + QStringLiteral("<>:NEW)");
-        set << c + QStringLiteral("=IIF(") + renamed + QStringLiteral(", :NEW, ") + c + u')';
-        where << renamed;
-    }
-    db.execNamed(QStringLiteral("UPDATE SHANG_PIN_BIAO SET ") + set.join(QStringLiteral(", ")) +
-                     QStringLiteral(" WHERE ") + where.join(QStringLiteral(" OR ")),
-                 {{QStringLiteral("OLD"), stored}, {QStringLiteral("NEW"), newName}});
+    CarriedUpdate update(db, progress);
+    update.addScannedRename(
+        QStringLiteral("SHANG_PIN_BIAO"),
+        {QStringLiteral("SHUI_LV1"), QStringLiteral("SHUI_LV2"), QStringLiteral("SHUI_LV3")}, stored,
+        newName);
+    update.run();
 }
 
 QString Message(Outcome outcome) {
@@ -61,17 +70,15 @@ QString Message(Outcome outcome) {
     return QString();
 }
 
-Result Save_Tax(Database& db, const TaxRecord& tax, const QDateTime& now) {
+Result Save_Tax(Database& db, const TaxRecord& tax, const QDateTime& now, StepProgress* progress) {
     if (tax.name.trimmed().isEmpty())
         return {Outcome::EmptyName, tax.id};
     if (!Rate_Is_Valid(tax.rate))
         return {Outcome::BadRate, tax.id};
     RegisterRow row{tax.id, tax.name, Row_Values(tax)};
-    const RegisterStore::Result saved = RegisterStore::Save_Row(db, Table, QStringLiteral("MING_CHENG"), row,
-                                                                now, [](Database& d, const RegisterRow& r) {
-                                                                    if (r.id != 0)
-                                                                        Carry_Rename(d, r.id, r.key);
-                                                                });
+    const RegisterStore::Result saved = RegisterStore::Save_Row(
+        db, Table, QStringLiteral("MING_CHENG"), row, now,
+        [progress](Database& d, const RegisterRow& r) { Carry_Rename(d, r.id, r.key, progress); });
     switch (saved.outcome) {
         case RegisterStore::Outcome::EmptyKey:
             return {Outcome::EmptyName, saved.id};

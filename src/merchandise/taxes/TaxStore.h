@@ -9,6 +9,7 @@
 #include <utility>
 
 class Database;
+class StepProgress;
 
 // One tax rate as the tax rates window and the tax-rate dialog edit it: the row's ID (0 for a
 // new tax), the name, the rate in percent as typed (blank: keep the stored rate, none for a
@@ -42,8 +43,11 @@ QVector<std::pair<QString, QVariant>> Row_Values(const TaxRecord& tax);
 // Carries the tax of row `id` (its stored name) to `newName` in the three tax columns of the
 // items, the stored name matched without regard to letter case; items that already read
 // `newName` exactly are left alone, and nothing is done when the stored name is `newName`.
-// Sold lines keep the names they were sold with.
-void Carry_Rename(Database& db, qint64 id, const QString& newName);
+// Sold lines keep the names they were sold with. No index serves the match: the items are
+// rewritten in one pass, a range of IDs at a time, reporting to `progress`.
+void Carry_Rename(Database& db, qint64 id, const QString& newName, StepProgress* progress = nullptr);
+// Whether saving `tax` renames a stored tax (and so carries the name into the items).
+bool Renames(const Database& db, const TaxRecord& tax);
 
 enum class Outcome { Saved, EmptyName, BadRate, Duplicate, Gone };
 struct Result {
@@ -57,7 +61,7 @@ QString Message(Outcome outcome);
 // letter case, the rate a number or blank; a new tax gets its ID from the generator and `now`
 // as SHI_JIAN; an edited tax's rename reaches the items. A refusal writes nothing; database
 // errors are thrown as DbError after the rollback.
-Result Save_Tax(Database& db, const TaxRecord& tax, const QDateTime& now);
+Result Save_Tax(Database& db, const TaxRecord& tax, const QDateTime& now, StepProgress* progress = nullptr);
 
 // The stored tax mode (0 or 1); nothing when the settings row or the value is missing.
 std::optional<int> Read_Tax_Mode(const Database& db);

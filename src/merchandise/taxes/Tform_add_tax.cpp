@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/RefreshOpenLists.h"
+#include "core/lists/SaveApart.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/InputHelpers.h"
 #include "merchandise/taxes/TaxRateInput.h"
@@ -108,7 +109,15 @@ void Tform_add_tax::BitBtn_OKClick() {
     Database& db = m_context.db();
     TaxStore::Result result;
     try {
-        result = TaxStore::Save_Tax(db, tax, db.Server_Now());
+        // A rename rewrites the items that name the tax: apart from the window, with progress.
+        if (TaxStore::Renames(db, tax)) {
+            if (!Save_Apart(m_context, [&](Database& d, StepProgress& p) {
+                    result = TaxStore::Save_Tax(d, tax, d.Server_Now(), &p);
+                }))
+                return;
+        } else {
+            result = TaxStore::Save_Tax(db, tax, db.Server_Now());
+        }
     } catch (const DbError& error) {
         m_context.prompts().message(Engine_Error_Text(error), QStringLiteral("错误"));
         return;

@@ -158,9 +158,15 @@ QVector<std::pair<QString, QVariant>> Tform_taxes::rowValues() const {
          e->edit(QStringLiteral("Edit_SHUI_LV"))->text(), e->edit(QStringLiteral("Edit_BEI_ZHU"))->text()});
 }
 
-void Tform_taxes::saveStep(Database& db, const RegisterRow& row) {
-    if (row.id != 0)
-        TaxStore::Carry_Rename(db, row.id, row.key);
+RegisterWindow::SaveStep Tform_taxes::saveStep() const {
+    return [](Database& db, const RegisterRow& row, StepProgress* progress) {
+        TaxStore::Carry_Rename(db, row.id, row.key, progress);
+    };
+}
+
+// A rename rewrites the items that name the tax.
+bool Tform_taxes::carriesRename(const RegisterRow& row) const {
+    return TaxStore::Renames(context().db(), {row.id, row.key, QString(), QString()});
 }
 
 // Item lists show the tax names and the settings window lists the taxes too.

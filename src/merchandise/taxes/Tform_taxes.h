@@ -23,7 +23,8 @@ protected:
     void SpeedButton_EditClick() override;
     void BitBtn_SaveClick(QAbstractButton* pressed) override;
     QVector<std::pair<QString, QVariant>> rowValues() const override;
-    void saveStep(Database& db, const RegisterRow& row) override;
+    SaveStep saveStep() const override;
+    bool carriesRename(const RegisterRow& row) const override;
     void listsAfterSave(qint64 id) override;
 
 private:

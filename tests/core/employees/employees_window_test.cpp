@@ -4,6 +4,7 @@
 #include "core/employees/EmployeeWindows.h"
 #include "core/employees/Tform_employees.h"
 #include "core/lists/ListCommands.h"
+#include "core/lists/SaveApart.h"
 #include "core/lists/TableQuery.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
@@ -151,6 +152,8 @@ void EmployeesWindowTest::addEditRenameDelete() {
     code->setText(QStringLiteral("c2"));
     click(QStringLiteral("BitBtn_Save"));
     QCOMPARE(m_f->prompts.messages, QStringList());
+    // The sales lines and payments were rewritten apart from the window, with progress.
+    QCOMPARE(m_f->prompts.progressTexts, QStringList{SaveApart::Progress_Text});
     QCOMPARE(scalar(QStringLiteral("SELECT XIAO_SHOU_YUAN FROM XIAO_SHOU_BIAO WHERE ID=1")).toString(),
              u"c2"_s);
     QCOMPARE(scalar(QStringLiteral("SELECT SHOU_YIN_YUAN FROM XIAO_SHOU_BIAO WHERE ID=1")).toString(),

@@ -82,15 +82,17 @@ public:
 
 protected:
     // The supplier's new name goes into the items in the same step as the row.
-    void saveStep(Database& db, const RegisterRow& row) override {
-        if (row.id == 0)
-            return;
-        const QString old =
-            db.scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"_s, {row.id}).toString();
-        db.exec(u"UPDATE SHANG_PIN_BIAO SET GONG_YING_SHANG=? WHERE UPPER(GONG_YING_SHANG)=UPPER(?)"_s,
-                {row.key, old});
-        if (failAfterRename)
-            throw DbError(u"磁盘已满"_s);
+    SaveStep saveStep() const override {
+        return [fail = failAfterRename](Database& db, const RegisterRow& row, StepProgress*) {
+            if (row.id == 0)
+                return;
+            const QString old =
+                db.scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"_s, {row.id}).toString();
+            db.exec(u"UPDATE SHANG_PIN_BIAO SET GONG_YING_SHANG=? WHERE UPPER(GONG_YING_SHANG)=UPPER(?)"_s,
+                    {row.key, old});
+            if (fail)
+                throw DbError(u"磁盘已满"_s);
+        };
     }
 };
 

@@ -1,8 +1,14 @@
+#include "core/db/CarriedUpdate.h"
 #include "core/db/Database.h"
+#include "core/db/RunApart.h"
+#include "core/db/StepProgress.h"
+#include "core/db/Transaction.h"
 #include "core/logic/ReferenceLists.h"
 #include "merchandise/suppliers/SupplierStore.h"
 #include "support/TestDb.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +25,9 @@ private slots:
     void renameReachesEveryTable();
     void unchangedNameRewritesNothing();
     void refusedRowRollsBackTheRename();
+    void renameApartIsWholeOrNothing_data();
+    void renameApartIsWholeOrNothing();
+    void renameApartReportsAndCommits();
     void namesUniqueInAnyLetterCase();
     void sexJoinsTheListOnce();
 
@@ -31,6 +40,20 @@ private:
         return out;
     }
     Database& db() { return m_t->db(); }
+    // Sold lines of Acme past the first groups of a carried rename (IDs 101 to 550).
+    void manySoldLines() {
+        db().exec(
+            u"INSERT INTO XIAO_SHOU_BIAO (ID, GONG_YING_SHANG) WITH RECURSIVE N AS (SELECT 101 AS I FROM "
+            "RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 550) SELECT I, 'Acme' FROM N"_s);
+    }
+    int renamedRows() {
+        int n = 0;
+        for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
+            n += db().scalar(u"SELECT COUNT(*) FROM "_s + QLatin1StringView(table) +
+                             u" WHERE GONG_YING_SHANG='Acme Foods'"_s)
+                     .toInt();
+        return n;
+    }
 
     std::unique_ptr<TestDb> m_t;
     QDateTime m_now = QDateTime(QDate(2024, 5, 1), QTime(9, 0));
@@ -106,6 +129,79 @@ void SupplierStoreTest::refusedRowRollsBackTheRename() {
         QCOMPARE(names(QLatin1StringView(table)).mid(0, 2), (QStringList{u"Acme"_s, u"ACME"_s}));
     QCOMPARE(ReferenceLists::Read_Text(db(), u"XING_BIE"_s), sexes);
     QCOMPARE(db().transactionDepth(), 0);
+}
+
+void SupplierStoreTest::renameApartIsWholeOrNothing_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("a sold line refused in the second group") << u"trigger"_s;
+    QTest::newRow("the user stops it") << u"stop"_s;
+    QTest::newRow("the commit fails") << u"commit"_s;
+}
+
+// The rename as the window runs it, apart on a connection of its own, carried into items,
+// purchase lines and then sold lines a group at a time: when it fails after some groups are
+// written, or the user stops it, every row of every table is as it was, and the failure is
+// thrown to the caller.
+void SupplierStoreTest::renameApartIsWholeOrNothing() {
+    QFETCH(QString, failure);
+    manySoldLines();
+    static_assert(CarriedUpdate::Ids_Per_Statement < 400);
+    if (failure == u"trigger") {
+        db().exec(u"CREATE EXCEPTION E_LINE_REFUSED 'line refused'"_s);
+        db().exec(
+            u"CREATE TRIGGER T_REFUSE_LINE FOR XIAO_SHOU_BIAO BEFORE UPDATE AS BEGIN "
+            "IF (NEW.ID = 400) THEN EXCEPTION E_LINE_REFUSED; END"_s);
+    }
+    if (failure == u"commit")
+        db().setCommitHook([](Database::CommitStep step) {
+            if (step == Database::CommitStep::Before)
+                throw DbError(u"磁盘已满"_s);
+        });
+    bool saved = false;
+    const auto show = [&](int) { return failure != u"stop"; };
+    QVERIFY_THROWS_EXCEPTION(DbError, Run_Apart(db(), show, [&](Database& apart, StepProgress& progress) {
+                                 if (failure == u"stop") {
+                                     // Every table rewritten, then the user's stop arrives.
+                                     Transaction tx(apart);
+                                     SupplierStore::Carry_Rename(apart, u"Acme"_s, u"Acme Foods"_s);
+                                     QDeadlineTimer patience(10000);
+                                     while (!progress.stopRequested() && !patience.hasExpired())
+                                         QThread::msleep(5);
+                                     progress.report(1, 1);
+                                     tx.commit();
+                                 } else {
+                                     SupplierStore::Save_Supplier(apart, supplier(m_acme, u"Acme Foods"_s),
+                                                                  m_now, u"未知"_s, &progress);
+                                 }
+                                 saved = true;
+                             }));
+    db().setCommitHook({});
+    QVERIFY(!saved);
+    QCOMPARE(renamedRows(), 0);
+    QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE GONG_YING_SHANG='Acme'"_s).toInt(), 451);
+    QCOMPARE(db().scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"_s, {m_acme}).toString(),
+             u"Acme"_s);
+    QVERIFY(!ReferenceLists::Read_Text(db(), u"XING_BIE"_s).contains(u"未知"_s));
+}
+
+// Run apart, the rename reaches every row, in steps the progress follows up to the end.
+void SupplierStoreTest::renameApartReportsAndCommits() {
+    manySoldLines();
+    QList<int> shown;
+    Run_Apart(
+        db(),
+        [&](int percent) {
+            shown << percent;
+            return true;
+        },
+        [&](Database& apart, StepProgress& progress) {
+            QVERIFY(apart.connectionName() != db().connectionName());
+            SupplierStore::Save_Supplier(apart, supplier(m_acme, u"Acme Foods"_s), m_now, QString(),
+                                         &progress);
+            QCOMPARE(progress.percent(), 100);
+        });
+    QCOMPARE(shown.last(), 100);
+    QCOMPARE(renamedRows(), 3 * 2 + 450);
 }
 
 void SupplierStoreTest::namesUniqueInAnyLetterCase() {

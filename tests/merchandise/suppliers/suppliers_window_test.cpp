@@ -1,4 +1,6 @@
+#include "core/db/Transaction.h"
 #include "core/lists/RegisterEditorPage.h"
+#include "core/lists/SaveApart.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/ReferenceLists.h"
 #include "core/windows/Tform_main.h"
@@ -14,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +33,8 @@ private slots:
     void pageKeysPressTheirButtonOnce_data();
     void pageKeysPressTheirButtonOnce();
     void renameReachesItemsAndIsWholeOrNothing();
+    void renameRunsApartWithProgress_data();
+    void renameRunsApartWithProgress();
     void locateWithAQuote();
     void sexListAddEntryOpensTheEditor();
     void supplierRecords();
@@ -247,6 +252,67 @@ void SuppliersWindowTest::renameReachesItemsAndIsWholeOrNothing() {
     QCOMPARE(
         m_m->child<QLabel>(u"StatusBar1_Panel1"_s)->text(),
         u"  序号：1    名称：Acme Foods    联系人：    电话：1    传真：    邮箱：    银行账户：    地址："_s);
+}
+
+void SuppliersWindowTest::renameRunsApartWithProgress_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("carried to the end") << false;
+    QTest::newRow("stopped by the user") << true;
+}
+
+// A rename runs apart from the window: its progress shows and the window's thread goes on
+// processing events (a timer fires) while the rename waits, inside its transaction, for a
+// row another connection holds, which that timer releases. Carried to the end, every table
+// and the list show the new name; stopped by the user, every row is as it was, a message
+// says so and the editor keeps the input.
+void SuppliersWindowTest::renameRunsApartWithProgress() {
+    QFETCH(bool, stop);
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (1, 'Acme')"_s);
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (99, 'Gate')"_s);
+    m_m->exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, GONG_YING_SHANG) VALUES (1, '1', 'Acme')"_s);
+    m_m->exec(u"INSERT INTO JIN_HUO_BIAO (ID, GONG_YING_SHANG) VALUES (1, 'Acme')"_s);
+    m_m->exec(u"INSERT INTO XIAO_SHOU_BIAO (ID, GONG_YING_SHANG) VALUES (1, 'Acme')"_s);
+    m_m->exec(
+        u"CREATE TRIGGER T_GATE FOR XIAO_SHOU_BIAO BEFORE UPDATE AS BEGIN "
+        "UPDATE GONG_YING_SHANG_BIAO SET BEI_ZHU='passed' WHERE ID=99; END"_s);
+    Database other(u"gate"_s);
+    QVERIFY(other.openLike(m_m->db()));
+    auto gate = std::make_unique<Transaction>(other);
+    other.exec(u"UPDATE GONG_YING_SHANG_BIAO SET BEI_ZHU='held' WHERE ID=99"_s);
+    if (stop)
+        m_m->prompts().stopProgressAt = 0;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        if (++ticks >= 3 && !m_m->prompts().progressSteps.isEmpty())
+            gate.reset();  // rolled back: the rename goes on
+    });
+    timer.start();
+
+    QVERIFY(open());
+    m_m->click(u"SpeedButton_Edit"_s);
+    m_m->type(u"Edit_MING_CHENG"_s, u"Acme Foods"_s);
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_End);
+    QVERIFY(!gate);
+    QVERIFY(ticks >= 3);
+    QCOMPARE(m_m->prompts().progressTexts, QStringList{SaveApart::Progress_Text});
+    const QString expected = stop ? u"Acme"_s : u"Acme Foods"_s;
+    for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
+        QCOMPARE(m_m->scalar(u"SELECT GONG_YING_SHANG FROM "_s + QLatin1StringView(table)).toString(),
+                 expected);
+    QCOMPARE(m_m->scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=1"_s).toString(), expected);
+    if (stop) {
+        QCOMPARE(m_m->prompts().messages, QStringList{SaveApart::Stopped_Text});
+        QCOMPARE(m_m->window->windowTitle(), u"编辑供应商"_s);
+        QCOMPARE(m_m->edit(u"Edit_MING_CHENG"_s)->text(), u"Acme Foods"_s);
+    } else {
+        QVERIFY(m_m->prompts().messages.isEmpty());
+        QCOMPARE(m_m->prompts().progressSteps.last(), 100);
+        QCOMPARE(m_m->window->windowTitle(), u"供应商列表"_s);
+        auto* w = qobject_cast<Tform_suppliers*>(m_m->window.data());
+        QCOMPARE(w->list().currentValue(u"MING_CHENG"_s).toString(), u"Acme Foods"_s);
+    }
 }
 
 // The locate answer is compared as typed with the name, the contact and the phone; a quote

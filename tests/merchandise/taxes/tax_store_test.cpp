@@ -1,4 +1,6 @@
+#include "core/db/CarriedUpdate.h"
 #include "core/db/Database.h"
+#include "core/db/StepProgress.h"
 #include "core/lists/TableQuery.h"
 #include "merchandise/taxes/TaxImport.h"
 #include "merchandise/taxes/TaxStore.h"
@@ -17,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void renameReachesTheItems();
+    void renameReachesItemsInEveryRange();
     void refusals_data();
     void refusals();
     void rateAsTyped_data();
@@ -65,6 +68,23 @@ void TaxStoreTest::renameReachesTheItems() {
     // The blank rate kept the stored one; the name is stored trimmed.
     QCOMPARE(toMoney(taxValue(m_vat, u"SHUI_LV"_s)), Money::fromUnits(13));
     QCOMPARE(taxValue(m_vat, u"MING_CHENG"_s).toString(), u"vat"_s);
+}
+
+// The items are rewritten a range of IDs at a time: items far apart, in ranges of their own,
+// and one above the items' generator (written with its own ID), all take the new name, and
+// the progress ends at 100.
+void TaxStoreTest::renameReachesItemsInEveryRange() {
+    const qint64 range = CarriedUpdate::Ids_Per_Range;
+    const QList<qint64> ids{7, range + 6, range + 7, 3 * range + 1, 9 * range};
+    for (qint64 id : ids)
+        db().exec(u"INSERT INTO SHANG_PIN_BIAO (ID, SHUI_LV2) VALUES (?, 'VAT')"_s, {id});
+    db().exec(u"SET GENERATOR S_SHANG_PIN_BIAO_ID TO %1"_s.arg(4 * range));
+    StepProgress progress;
+    QCOMPARE(TaxStore::Save_Tax(db(), {m_vat, u"Vat"_s, QString(), QString()}, m_now, &progress).outcome,
+             Outcome::Saved);
+    QCOMPARE(db().column(u"SELECT SHUI_LV2 FROM SHANG_PIN_BIAO ORDER BY ID"_s),
+             QVariantList(ids.size(), u"Vat"_s));
+    QCOMPARE(progress.percent(), 100);
 }
 
 void TaxStoreTest::refusals_data() {

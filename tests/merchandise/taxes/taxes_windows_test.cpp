@@ -1,3 +1,4 @@
+#include "core/lists/SaveApart.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/Tform_main.h"
 #include "merchandise/WindowFixture.h"
@@ -151,6 +152,8 @@ void TaxesWindowsTest::renameReachesTheItems() {
     m_m->type(u"Edit_MING_CHENG"_s, u"vat"_s);
     m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_End);
     QCOMPARE(m_m->prompts().messages, QStringList());
+    // The items were rewritten apart from the window, with progress.
+    QCOMPARE(m_m->prompts().progressTexts, QStringList{SaveApart::Progress_Text});
     QCOMPARE(m_m->db().rows(u"SELECT SHUI_LV1, SHUI_LV2, SHUI_LV3 FROM SHANG_PIN_BIAO"_s).first(),
              (QVariantList{u"vat"_s, u"x"_s, u"vat"_s}));
 }
@@ -236,6 +239,7 @@ void TaxesWindowsTest::dialogEditsTheListsRow() {
     dialog.Edit_SHUI_LV->clear();
     dialog.BitBtn_OK->click();
     QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(m_m->prompts().progressTexts, QStringList{SaveApart::Progress_Text});
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(m_m->scalar(u"SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID=1"_s).toString(), u"Vat"_s);
     QCOMPARE(toMoney(m_m->scalar(u"SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE ID=1"_s)), Money::fromUnits(13));
