@@ -214,10 +214,10 @@ private:
     void prependPortion(ReadRows read);
     bool readNextPortion();
     bool readFrontPortion();
-    // Holds rows of a list read in portions in place of those held: `base` rows lie before
-    // them, the rows after them are read when `tailRead` is false; the stored row `current`
-    // becomes the current row.
-    void holdPortions(QVector<QVector<QVariant>> rows, qint64 base, bool tailRead, int current);
+    // Holds rows of a list read in portions in place of those held: when `before`, `base` rows
+    // lie before them; the rows after them are read when `tailRead` is false; the stored row
+    // `current` becomes the current row.
+    void holdPortions(QVector<QVector<QVariant>> rows, qint64 base, bool before, bool tailRead, int current);
     bool jumpTo(const QVariant& id);
     void scheduleNextPortion();
     void rebuildView();

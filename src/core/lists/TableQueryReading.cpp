@@ -315,13 +315,14 @@ void TableQuery::completeRead() {
     emit portionRead();
 }
 
-void TableQuery::holdPortions(QVector<QVector<QVariant>> rows, qint64 base, bool tailRead, int current) {
+void TableQuery::holdPortions(QVector<QVector<QVariant>> rows, qint64 base, bool before, bool tailRead,
+                              int current) {
     maskRows(rows);
     ++m_generation;
     beginResetModel();
     m_rows = std::move(rows);
-    m_base = base;
-    m_before = base > 0;
+    m_base = before ? qMax<qint64>(0, base) : 0;
+    m_before = before;
     m_tailRead = tailRead;
     m_complete = m_tailRead && !m_before;
     m_lastReadId = m_rows.isEmpty() ? QVariant() : m_rows.last().at(0);
@@ -365,7 +366,7 @@ bool TableQuery::jumpTo(const QVariant& id) {
     const int current = int(head.rows.size());
     const bool tailRead = tail.rows.size() < m_firstPortion;
     head.rows += tail.rows;
-    holdPortions(std::move(head.rows), qMax<qint64>(0, base), tailRead, current);
+    holdPortions(std::move(head.rows), base, !first, tailRead, current);
     return true;
 }
 

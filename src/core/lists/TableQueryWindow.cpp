@@ -159,7 +159,7 @@ void TableQuery::showFirstRows() {
         try {
             ReadRows read = readPortion(m_firstPortion, QVariant());
             const bool tailRead = read.rows.size() < m_firstPortion;
-            holdPortions(std::move(read.rows), 0, tailRead, 0);
+            holdPortions(std::move(read.rows), 0, false, tailRead, 0);
         } catch (const DbError& e) {
             emit readFailed(Engine_Error_Text(e));
         }
@@ -190,8 +190,7 @@ void TableQuery::showLastRows() {
             bool first = false;
             ReadRows read = readBefore(m_firstPortion, QVariant(), &first);
             const int current = int(read.rows.size()) - 1;
-            const qint64 base = first ? 0 : m_total - read.rows.size();
-            holdPortions(std::move(read.rows), qMax<qint64>(0, base), true, current);
+            holdPortions(std::move(read.rows), m_total - read.rows.size(), !first, true, current);
         } catch (const DbError& e) {
             emit readFailed(Engine_Error_Text(e));
         }
