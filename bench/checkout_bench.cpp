@@ -47,8 +47,8 @@ struct Shop {
 
 // Sales of 20 lines rung up through the sale engine, each with a member; paid in cash and
 // one unit from the member's stored value.
-void measure(BenchReport& report, const char* what, Database& db, const Shop& shop, int rounds,
-             double budget) {
+void measure(BenchReport& report, const char* what, Database& db, Database& monitor, const Shop& shop,
+             int rounds, double budget) {
     const StationPaths paths(shop.folder);
     FixedPrinterCatalog printers;
     StationSettings settings;
@@ -60,11 +60,14 @@ void measure(BenchReport& report, const char* what, Database& db, const Shop& sh
     engine.header().companyName = settings.Company_Name;
     Timings wall, cpu, receipt;
     int item = 0;
-    const auto pageWrites = [&db] {
-        return db
+    // The posting connection's page writes, read from a connection of its own: the reading
+    // transactions' own commits are not counted.
+    const QVariant attachment = db.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    const auto pageWrites = [&monitor, &attachment] {
+        return monitor
             .scalar(QStringLiteral("SELECT i.MON$PAGE_WRITES FROM MON$IO_STATS i JOIN MON$ATTACHMENTS a "
-                                   "ON i.MON$STAT_ID = a.MON$STAT_ID "
-                                   "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+                                   "ON i.MON$STAT_ID = a.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = ?"),
+                    {attachment})
             .toLongLong();
     };
     qint64 writes = 0;
@@ -113,8 +116,8 @@ void measure(BenchReport& report, const char* what, Database& db, const Shop& sh
         QElapsedTimer clock;
         clock.start();
         const qint64 cpuStart = Timings::processCpuNs();
-        const qint64 number = CheckoutPosting::Draw_Receipt_Number(db);
-        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, number);
+        qint64 number = 0;  // drawn by the posting's transaction, as the payment window does
+        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
         const qint64 took = clock.nsecsElapsed();
         const qint64 cpuTook = Timings::processCpuNs() - cpuStart;
         if (round >= 10)
@@ -179,7 +182,13 @@ int main(int argc, char* argv[]) {
         upgrade.start();
         SchemaUpgrade(db).run();
         report.note("schema upgrade of the copy", double(upgrade.nsecsElapsed()) / 1e6);
-        measure(report, "20-line sale with member, embedded", db, shop, rounds, 30);
+        Database monitor(QStringLiteral("bench-embedded-monitor"));
+        monitor.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        if (!monitor.open(connection, &error)) {
+            BenchReport::out() << error << '\n';
+            return 1;
+        }
+        measure(report, "20-line sale with member, embedded", db, monitor, shop, rounds, 30);
     } catch (const DbError& e) {
         report.fail(e.message());
     }
@@ -192,7 +201,12 @@ int main(int argc, char* argv[]) {
                                   "firebird-test-server.sh starts it): "
                                << error << '\n';
         } else {
-            measure(report, "20-line sale with member, server", db, shop, rounds, 100);
+            Database monitor(QStringLiteral("bench-server-monitor"));
+            if (!monitor.open(connection, &error)) {
+                BenchReport::out() << error << '\n';
+                return 1;
+            }
+            measure(report, "20-line sale with member, server", db, monitor, shop, rounds, 100);
         }
     } catch (const DbError& e) {
         report.fail(e.message());

@@ -53,8 +53,8 @@ int runTill(const QStringList& a) {
         QElapsedTimer clock;
         clock.start();
         try {
-            const qint64 number = CheckoutPosting::Draw_Receipt_Number(db);
-            CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, number);
+            qint64 number = 0;  // drawn by the posting, as the payment window does
+            CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
             ++posted;
         } catch (const PostingRefused&) {
             ++refused;

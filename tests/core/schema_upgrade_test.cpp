@@ -89,6 +89,23 @@ private slots:
         QCOMPARE(schemaSnapshot(db), after);
     }
 
+    // The item id index on the sold lines served no statement and cost every sale about one
+    // synchronous page write per line: a database that has it loses it at the next start.
+    void unusedSoldLineIndexIsDropped() {
+        TestDb t;
+        Database& db = t.db();
+        const QString name = QStringLiteral("IX_XSB_ID1");
+        if (!db.Index_Exists(name))
+            db.exec(QStringLiteral("CREATE INDEX IX_XSB_ID1 ON XIAO_SHOU_BIAO (ID1)"));
+        SchemaUpgrade(db).run();
+        QVERIFY(!db.Index_Exists(name));
+        QVERIFY(!db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$INDEX_SEGMENTS s JOIN RDB$INDICES i "
+                                          "ON i.RDB$INDEX_NAME = s.RDB$INDEX_NAME "
+                                          "WHERE i.RDB$RELATION_NAME = 'XIAO_SHOU_BIAO' "
+                                          "AND s.RDB$FIELD_NAME = 'ID1'"))
+                     .isValid());
+    }
+
     void supplierColumnPosition() {
         TestDb t;
         Database& db = t.db();

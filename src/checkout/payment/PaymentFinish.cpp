@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 
 // The finishing buttons: checks first, then one transaction, then what follows a stored sale.
@@ -192,17 +193,17 @@ bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
             m_rechargeResult = CheckoutPosting::Post_Recharge(db, *m_recharge, pay);
         } else {
             sale = saleSnapshot();
-            // The number drawn for this sale stays with it until the sale is stored.
+            // The number drawn for this sale (by its first posting) stays with it until the sale
+            // is stored, also when that posting fails.
             number = m_sale ? m_sale->drawnReceiptNumber() : 0;
-            if (number == 0) {
-                number = CheckoutPosting::Draw_Receipt_Number(db);
-                if (m_sale)
+            const auto keepNumber = qScopeGuard([&] {
+                if (m_sale && number != 0)
                     m_sale->setDrawnReceiptNumber(number);
-            }
+            });
             std::optional<DeliveryData> delivery;
             if (sale.hasShipping)
                 delivery = CheckoutPosting::Read_Delivery_Data(m_context.paths(), Payment_Time);
-            CheckoutPosting::Post_Sale(db, sale, delivery, pay, number);
+            CheckoutPosting::Post_Sale(db, sale, delivery, pay, &number);
         }
     } catch (const PostingRefused& e) {
         prompts.message(e.message());

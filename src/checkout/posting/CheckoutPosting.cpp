@@ -334,12 +334,20 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
 
 SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
                      const CheckoutPayment& payment, qint64 receiptNumber) {
+    return Post_Sale(db, sale, delivery, payment, &receiptNumber);
+}
+
+SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
+                     const CheckoutPayment& payment, qint64* number) {
+    qint64& receiptNumber = *number;
     // The payment row carries the sale date of the sales window.
     const QDate date =
         sale.header.saleDate.isValid() ? sale.header.saleDate.date() : payment.paymentTime.date();
     const auto store = [&] {
         return runPosting(db, [&] {
-            if (Sale_Stored(db, receiptNumber))
+            if (receiptNumber == 0)
+                receiptNumber = Draw_Receipt_Number(db);
+            else if (Sale_Stored(db, receiptNumber))
                 return SaleStored::Before;
             insertDebt(db, payment, receiptNumber);
             insertPayment(db, payment, receiptNumber, date);
@@ -361,7 +369,7 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
                 throw PostingUnknown(Outcome_Unknown_Text);
             bool stored = false;
             try {
-                stored = Sale_Stored(db, receiptNumber);
+                stored = receiptNumber != 0 && Sale_Stored(db, receiptNumber);
             } catch (const DbError&) {
                 throw PostingUnknown(Outcome_Unknown_Text);
             }

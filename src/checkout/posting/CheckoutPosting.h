@@ -55,9 +55,10 @@ inline const QString Outcome_Unknown_Text = QStringLiteral(
     "与数据库的连接中断，无法确认本单是否已经保存。请检查网络和数据库服务器，然后再次结账：本单已经保存时"
     "不会再保存一次。");
 
-// The receipt number of a sale, drawn once before anything is printed or stored
-// (Next_Generator_Id("LIU_SHUI_HAO")); a failed read throws DbError. The number stays with the
-// sale until it is known to be stored: paying the sale again uses it again.
+// The receipt number of a sale (Next_Generator_Id("LIU_SHUI_HAO")), drawn once before anything
+// is printed or stored (the payment window has its first posting draw it); a failed read throws
+// DbError. The number stays with the sale until it is known to be stored: paying the sale again
+// uses it again.
 qint64 Draw_Receipt_Number(Database& db);
 
 // A sale's payment row is stored under the receipt number.
@@ -83,6 +84,12 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
 enum class SaleStored { Now, Before };
 SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
                      const CheckoutPayment& payment, qint64 receiptNumber);
+// The same, the receipt number drawn by the posting's own transaction when *receiptNumber is 0
+// (a number drawn on its own costs a commit of its own: a few more synchronous page writes per
+// sale). The number is set as soon as it is drawn, also when the posting then fails: the sale
+// keeps it for the next try (a generator is not undone by a rollback).
+SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
+                     const CheckoutPayment& payment, qint64* receiptNumber);
 
 // Stores a member recharge in one transaction: the debt row (on credit), the payment row
 // (business type 1, receipt number 0), the gift card, and the member credited by id while its

@@ -92,7 +92,6 @@ const IndexDef Indexes[] = {
     {"IX_XSB_LIU_SHUI_HAO", "XIAO_SHOU_BIAO", "LIU_SHUI_HAO", false},
     {"IX_XSB_RI_QI", "XIAO_SHOU_BIAO", "RI_QI", false},
     {"IX_XSB_SHI_JIAN", "XIAO_SHOU_BIAO", "SHI_JIAN", false},
-    {"IX_XSB_ID1", "XIAO_SHOU_BIAO", "ID1", false},
     {"IX_XSB_HUI_YUAN_KA_HAO", "XIAO_SHOU_BIAO", "HUI_YUAN_KA_HAO", false},
     {"IX_XSB_SHOU_YIN_YUAN", "XIAO_SHOU_BIAO", "SHOU_YIN_YUAN", false},
     {"IX_XSB_XIAO_SHOU_YUAN", "XIAO_SHOU_BIAO", "XIAO_SHOU_YUAN", false},
@@ -142,6 +141,11 @@ const IndexDef Indexes[] = {
     {"IX_HYB_SHENG_RI_K", "HUI_YUAN_BIAO", Member_Birthday_Key, true},
     {"IX_QZHZ_KE_HU_XING_MING", "QIAN_ZHANG_HUI_ZONG_BIAO", "KE_HU_XING_MING", false},
 };
+
+// Indexes that earlier versions made and no statement uses. Each sold line put about one random
+// leaf page of the item id index into every sale's commit (a synchronous write with forced
+// writes), and no search takes sold lines by the item id alone.
+const char* const Unused_Indexes[] = {"IX_XSB_ID1"};
 
 }  // namespace
 
@@ -506,6 +510,17 @@ void SchemaUpgrade::addReceiptSummary() {
 }
 
 void Ensure_Indexes(Database& db) {
+    for (const char* unused : Unused_Indexes) {
+        const QString name = QString::fromLatin1(unused);
+        if (!db.Index_Exists(name))
+            continue;
+        try {
+            db.exec(QStringLiteral("DROP INDEX %1").arg(name));
+        } catch (const DbError&) {
+            // The table is in use by another till: the next start drops it.
+            qWarning("Index %s not dropped", unused);
+        }
+    }
     for (const IndexDef& ix : Indexes) {
         const QString name = QString::fromLatin1(ix.name);
         const QString table = QString::fromLatin1(ix.table);

@@ -86,6 +86,7 @@ private slots:
     void failureAtTheCommitStoresTheSaleOnce_data();
     void failureAtTheCommitStoresTheSaleOnce();
     void attributesStoredAlikeWhicheverPath();
+    void numberDrawnByThePostingStaysWithTheSale();
 
 private:
     Database& db() { return m_t->db(); }
@@ -544,6 +545,36 @@ void CheckoutPostingTest::attributesStoredAlikeWhicheverPath() {
                                    "PIN_PAI, YAN_SE, CHI_MA, CAI_ZHI, CHAN_DI)"))
             .toInt(),
         1);
+}
+
+// The payment window lets the first posting draw the receipt number in its own transaction. A
+// posting that fails still hands the number back, and the next try stores the sale under it
+// without drawing another; a third try finds it stored.
+void CheckoutPostingTest::numberDrawnByThePostingStaysWithTheSale() {
+    const CheckoutSale sale = twoLineSale(true);
+    const CheckoutPayment p = payment("17", "7", "10");
+    const qint64 before = db().Current_Generator_Id(QStringLiteral("LIU_SHUI_HAO"));
+    db().exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JIN_E = 5"));
+    qint64 number = 0;
+    QVERIFY_THROWS_EXCEPTION(PostingRefused,
+                             CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &number));
+    QCOMPARE(number, before + 1);
+    QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 0);
+
+    db().exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JIN_E = 200"));
+    QCOMPARE(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &number),
+             CheckoutPosting::SaleStored::Now);
+    QCOMPARE(number, before + 1);
+    QCOMPARE(db().Current_Generator_Id(QStringLiteral("LIU_SHUI_HAO")), before + 1);
+    QCOMPARE(db().scalar(QStringLiteral("SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO")).toLongLong(), number);
+    QCOMPARE(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"), {number})
+            .toInt(),
+        2);
+
+    QCOMPARE(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &number),
+             CheckoutPosting::SaleStored::Before);
+    QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 1);
 }
 
 QTEST_GUILESS_MAIN(CheckoutPostingTest)
