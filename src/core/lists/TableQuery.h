@@ -212,6 +212,7 @@ private:
     void maskRows(QVector<QVector<QVariant>>& rows) const;
     void appendPortion(ReadRows read);
     void prependPortion(ReadRows read);
+    void prependBefore(int size);
     bool readNextPortion();
     bool readFrontPortion();
     // Holds rows of a list read in portions in place of those held: when `before`, `base` rows

@@ -243,19 +243,13 @@ bool TableQuery::readNextPortion() {
     clock.start();
     const int size = m_portion;
     if (m_before) {
-        bool first = false;
-        ReadRows read = readBefore(size, m_firstReadId, &first);
-        prependPortion(std::move(read));
-        if (first) {
-            m_before = false;
-            m_base = 0;
-        }
+        prependBefore(size);
     } else {
         ReadRows read = readPortion(size, m_lastReadId);
         m_tailRead = read.rows.size() < size;
         appendPortion(std::move(read));
+        m_complete = m_tailRead && !m_before;
     }
-    m_complete = m_tailRead && !m_before;
     // The portion grows or shrinks so that each takes a moment of the event loop: on a busy
     // machine the window still answers keys, on an idle one the list is read sooner.
     const qint64 ms = clock.elapsed();
@@ -267,18 +261,22 @@ bool TableQuery::readNextPortion() {
     return true;
 }
 
-// One portion before the rows held, as the grid is scrolled up to them.
-bool TableQuery::readFrontPortion() {
-    if (!m_open || !m_before)
-        return false;
+// A portion before the rows held; at the list's start no rows lie before them any more.
+void TableQuery::prependBefore(int size) {
     bool first = false;
-    ReadRows read = readBefore(m_portion, m_firstReadId, &first);
-    prependPortion(std::move(read));
+    prependPortion(readBefore(size, m_firstReadId, &first));
     if (first) {
         m_before = false;
         m_base = 0;
     }
     m_complete = m_tailRead && !m_before;
+}
+
+// One portion before the rows held, as the grid is scrolled up to them.
+bool TableQuery::readFrontPortion() {
+    if (!m_open || !m_before)
+        return false;
+    prependBefore(m_portion);
     emit portionRead();
     return true;
 }
