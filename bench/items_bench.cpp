@@ -2,9 +2,10 @@
 //   pos_items_bench [--shop DIR] [--work DIR] [--rounds N] [--items N --members N --days N --lines N]
 // Works on its own copy of the shop (taken once under the backup lock), since saving an item
 // writes the till's member price option and the reference lists. Measures, each against its
-// budget: opening the window with its first screen and count, the rest of the list read while
-// the window answers keys, a sort by each column, find, the category filter, show all, the
-// low-stock list, and saving an edited item with the list refreshed.
+// budget: opening the window with its first screen and count, show all after a find of an item
+// at the start, in the middle or at the end of the list (also right after opening), the rest of
+// the list read while the window answers keys, a sort by each column, find, the category filter,
+// show all, the low-stock list, and saving an edited item with the list refreshed.
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
 #include "core/app/AppContext.h"
@@ -132,6 +133,33 @@ int main(int argc, char* argv[]) {
     const int items = context.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO")).toInt();
     BenchReport::out() << items << " items\n";
 
+    // Show all after a find of an item right after opening (the last item), and of items at the
+    // start, in the middle and at the end of the list while it is read.
+    struct FoundItem {
+        const char* what;
+        int position;
+        QVariant id;
+        QString barcode;
+        Timings wall, cpu;
+    };
+    FoundItem found[] = {
+        {"show all after a find, right after opening (last item)", items - 1, {}, {}, {}, {}},
+        {"show all after a find, item 150", 150, {}, {}, {}, {}},
+        {"show all after a find, middle item", items / 2, {}, {}, {}, {}},
+        {"show all after a find, last item", items - 1, {}, {}, {}, {}}};
+    for (FoundItem& f : found) {
+        const auto row = context.db().rows(
+            QStringLiteral("SELECT ID, TIAO_MA FROM SHANG_PIN_BIAO ORDER BY ID ROWS %1 TO %1")
+                .arg(f.position + 1));
+        if (row.isEmpty()) {
+            BenchReport::out() << "no item at " << f.position << '\n';
+            return 1;
+        }
+        f.id = row.first().at(0);
+        f.barcode = row.first().at(1).toString();
+    }
+    Timings showAllSlices;
+
     Timings open, sorts, finds, filters, showAlls, lowStocks, saves, slices;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
@@ -143,6 +171,25 @@ int main(int argc, char* argv[]) {
         open.add(clock.nsecsElapsed());
         if (i == 0 && w->list().count() != items)
             report.fail(QStringLiteral("the count shows %1 items").arg(w->list().count()));
+
+        for (FoundItem& f : found) {
+            prompts.inputAnswers = {f.barcode};
+            w->toolButton(QStringLiteral("SpeedButton_Locate"))->click();
+            const qint64 cpu = Timings::processCpuNs();
+            clock.restart();
+            w->toolButton(QStringLiteral("SpeedButton_All"))->click();
+            w->repaint();
+            f.wall.add(clock.nsecsElapsed());
+            f.cpu.add(Timings::processCpuNs() - cpu);
+            if (w->list().currentValue(QStringLiteral("ID")).toLongLong() != f.id.toLongLong() ||
+                w->list().count() != items || w->list().base() + w->list().currentRow() != f.position)
+                report.fail(QStringLiteral("show all after finding %1 is on item %2 of %3")
+                                .arg(f.barcode)
+                                .arg(w->list().base() + w->list().currentRow())
+                                .arg(w->list().count()));
+            if (i == 0 && &f == &found[2])
+                readTheRest(*w, showAllSlices);
+        }
 
         // What a find, a category and show-all cost on a list still being read.
         prompts.inputAnswers = {
@@ -219,6 +266,10 @@ int main(int argc, char* argv[]) {
     report.check("find (list being read)", finds, 1000);
     report.check("category filter", filters, 1000);
     report.check("show all", showAlls, 1000);
+    for (const FoundItem& f : found)
+        report.check(f.what, f.wall, 1000, &f.cpu);
+    report.note("after show all on the middle item: the rest read, slice p95", showAllSlices.percentile(95));
+    report.note("after show all on the middle item: longest slice", showAllSlices.percentile(100));
     report.check("low stock", lowStocks, 1000);
     report.check("save an edited item, row refreshed", saves, 200);
     return report.finish();

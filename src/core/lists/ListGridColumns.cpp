@@ -4,12 +4,54 @@
 #include "core/windows/GridHelpers.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <memory>
+
+namespace {
+
+// The grid's row keys on a list that holds only part of its rows: Home and End go to the list's
+// first and last row, and moving up from the first row held or down from the last reads the
+// portion beyond it first, so that the key moves on as it would over the whole list.
+class WindowKeys : public QObject {
+public:
+    WindowKeys(QTableView* grid, TableQuery& list) : QObject(grid), m_grid(grid), m_list(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_grid || event->type() != QEvent::KeyPress || !m_list.isOpen())
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int row = m_grid->currentIndex().row();
+        if (key == Qt::Key_Home || key == Qt::Key_End) {
+            if (m_grid->selectionBehavior() != QAbstractItemView::SelectRows || m_list.rowCount() == 0)
+                return false;
+            if (key == Qt::Key_Home)
+                m_list.showFirstRows();
+            else
+                m_list.showLastRows();
+            const int to = key == Qt::Key_Home ? 0 : m_list.rowCount() - 1;
+            m_grid->setCurrentIndex(m_grid->model()->index(to, qMax(0, m_grid->currentIndex().column())));
+            return true;
+        }
+        if ((key == Qt::Key_Up || key == Qt::Key_PageUp) && row <= 0 && m_list.hasRowsBefore())
+            m_list.fetchBefore();
+        else if ((key == Qt::Key_Down || key == Qt::Key_PageDown) && row >= m_list.rowCount() - 1 &&
+                 m_list.hasRowsAfter())
+            m_list.fetchMore(QModelIndex());
+        return false;
+    }
+
+private:
+    QTableView* m_grid;
+    TableQuery& m_list;
+};
+
+}  // namespace
 
 namespace ListGrid {
 
@@ -99,6 +141,7 @@ void Follow_Window(QTableView* grid, TableQuery& list) {
                          if (first == 0)
                              keepTop(-(last + 1));
                      });
+    grid->installEventFilter(new WindowKeys(grid, list));
     QObject::connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid, [grid, &list](int value) {
         if (value == grid->verticalScrollBar()->minimum() && list.hasRowsBefore())
             list.fetchBefore();

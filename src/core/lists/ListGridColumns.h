@@ -40,6 +40,7 @@ QTableView* Make_Grid(QWidget* parent, const QString& name, TableQuery& list);
 // A grid over the list (its model, or a proxy of it row for row): the current row kept together
 // both ways; while a windowed list lets go of rows above those on screen or reads earlier ones,
 // the rows on screen stay where they are, and scrolled to the top it reads the rows before.
+// Home and End go to the list's first and last row, reading them when they are not held.
 void Follow_Window(QTableView* grid, TableQuery& list);
 // The grid's popup menu, shown only while the list has rows.
 void Attach_Menu(QTableView* grid, QMenu* menu, const TableQuery& list);

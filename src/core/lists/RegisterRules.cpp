@@ -23,7 +23,8 @@ QString Count_Text(const QString& prefix, int rows) {
 }
 
 QString Row_Text(const TableQuery& query, const QVector<RegisterStatusField>& fields) {
-    QString text = QStringLiteral("  序号：") + QString::number(query.currentRow() + 1);
+    QString text =
+        QStringLiteral("  序号：") + QString::number(qMax<qint64>(0, query.base()) + query.currentRow() + 1);
     for (const RegisterStatusField& f : fields) {
         const QVariant v = query.currentValue(f.field);
         QString shown;

@@ -1,6 +1,7 @@
 #include "core/lists/RegisterWindow.h"
 
 #include "core/app/AppContext.h"
+#include "core/lists/ListGridColumns.h"
 #include "core/lists/RegisterEditorPage.h"
 #include "core/lists/RegisterRules.h"
 #include "core/lists/RegisterStore.h"
@@ -110,16 +111,12 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
             return spec.duplicateMessage;
         return QString();
     });
-    connect(m_list, &TableQuery::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_grid->currentIndex().row() != row)
-            m_grid->selectRow(row);
-        updateStatus();
-    });
+    // The grid keeps the rows on screen while a long list reads portions before them.
+    ListGrid::Follow_Window(m_grid, *m_list);
+    connect(m_list, &TableQuery::currentRowChanged, this, &RegisterWindow::updateStatus);
     connect(m_list, &QAbstractItemModel::modelReset, this, &RegisterWindow::updateStatus);
     connect(m_list, &QAbstractItemModel::rowsRemoved, this, &RegisterWindow::updateStatus);
     connect(m_list, &QAbstractItemModel::dataChanged, this, &RegisterWindow::updateStatus);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { m_list->setCurrentRow(current.row()); });
 
     m_list->open();
     qApp->installEventFilter(this);

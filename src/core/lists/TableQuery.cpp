@@ -186,6 +186,7 @@ void TableQuery::close() {
     beginResetModel();
     m_open = false;
     m_complete = true;
+    m_tailRead = true;
     // A long list is hundreds of thousands of small values, and releasing them takes a
     // noticeable moment (15 to 250 ms for 50,000 members): a worker releases them, so that
     // whatever replaces the list shows at once. The values share nothing with the list any more.
@@ -348,11 +349,24 @@ bool TableQuery::locate(const QString& field, const QVariant& wanted) {
                 return true;
             }
         }
-        // Portions come in ID order: a later one cannot hold an ID below the last read.
-        if (m_complete || (byId && compareValues(m_lastReadId, wanted) >= 0))
+        if (m_complete)
             return false;
-        from = int(m_view.size());
-        readNextPortion();
+        // Portions come in ID order: the rows held are every row between the lowest and the
+        // highest ID read. An ID beyond them is not read up to (hundreds of thousands of rows
+        // on a long list): the list holds the rows around it instead.
+        if (byId) {
+            if ((!m_before || compareValues(m_firstReadId, wanted) <= 0) &&
+                compareValues(m_lastReadId, wanted) >= 0)
+                return false;
+            return jumpTo(wanted);
+        }
+        if (m_before) {
+            completeRead();
+            from = 0;
+        } else {
+            from = int(m_view.size());
+            readNextPortion();
+        }
     }
 }
 

@@ -22,9 +22,11 @@ class Database;
 // CSV export, import and reports read. Its first field is the table's ID.
 //
 // A long list may be read in portions (setPortions): the first portion in ID order is shown at
-// once and the rest follows, portion by portion, whenever the event loop is free. Whatever needs
-// every row (a sort, a filter, going to the last row, export, printout) completes the read
-// first; count() is the statement's number of rows meanwhile.
+// once and the rest follows, portion by portion, whenever the event loop is free. Locating an ID
+// that is not read yet, or going to the first or last row, holds the rows around it instead
+// (base() rows lie before them) and reads on from there both ways. Whatever needs every row (a
+// sort, a filter, export, printout) completes the read first; count() is the statement's number
+// of rows meanwhile.
 class TableQuery : public QAbstractTableModel, public Dataset {
     Q_OBJECT
 public:
@@ -114,8 +116,8 @@ public:
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
     QVariant currentValue(const QString& field) const;
-    // Moves to the row whose field equals the value, reading on while the read is not complete;
-    // false when none does.
+    // Moves to the row whose field equals the value, reading on while the read is not complete
+    // (an ID not read yet: the rows around it); false when none does, the list then unchanged.
     bool locate(const QString& field, const QVariant& value);
 
     // Deletes the current row from the table (by its ID); throws DbError.
@@ -134,12 +136,14 @@ public:
     // The rows of the whole list: the source's count, else the rows held.
     qint64 total() const;
     // The list position of the first row held; -1 when not known (a window opened at a key).
+    // Also a list read in portions may hold rows from the middle of the list on.
     qint64 base() const { return m_base; }
     bool hasRowsBefore() const { return m_before; }
-    bool hasRowsAfter() const { return m_after; }
+    bool hasRowsAfter() const { return m_source ? m_after : !m_tailRead; }
     // Reads the portion before the rows held; false when there is none.
     bool fetchBefore();
-    // Holds the list's first or last rows (the current row becomes the first or last).
+    // Holds the list's first or last rows (the current row becomes the first or last); a list
+    // that holds them already only moves there.
     void showFirstRows();
     void showLastRows();
     // Holds rows the caller read from the source, at list position `base` (-1: unknown).
@@ -184,6 +188,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 signals:
+    // The list was opened, or holds rows of another part of it in place of those it held.
     void opened();
     // Rows of a later portion joined the list.
     void portionRead();
@@ -199,10 +204,22 @@ private:
     // The statement's condition and the filter's that the rows are read under.
     Condition readCondition() const;
     ReadRows readWhole() const;
-    ReadRows readPortion(int size, const QVariant& after) const;
+    // Where a portion lies: after an ID, from it on, or before it (all of them), in ID order.
+    enum class Edge { After, AtOrAfter, Before };
+    ReadRows readPortion(int size, const QVariant& id, Edge edge = Edge::After) const;
+    ReadRows readBefore(int size, const QVariant& id, bool* first) const;
     QString columnList() const;
+    void maskRows(QVector<QVector<QVariant>>& rows) const;
     void appendPortion(ReadRows read);
+    void prependPortion(ReadRows read);
+    void prependBefore(int size);
     bool readNextPortion();
+    bool readFrontPortion();
+    // Holds rows of a list read in portions in place of those held: when `before`, `base` rows
+    // lie before them; the rows after them are read when `tailRead` is false; the stored row
+    // `current` becomes the current row.
+    void holdPortions(QVector<QVector<QVariant>> rows, qint64 base, bool before, bool tailRead, int current);
+    bool jumpTo(const QVariant& id);
     void scheduleNextPortion();
     void rebuildView();
     void removeStored(int stored);
@@ -248,8 +265,10 @@ private:
     int m_firstPortion = 0;
     int m_portion = 0;
     bool m_complete = true;
+    bool m_tailRead = true;    // the rows after the highest ID read are read (m_before: those before)
     int m_total = 0;           // rows the statement gives, while the read is not complete
     QVariant m_lastReadId;     // the highest ID read, where the next portion starts
+    QVariant m_firstReadId;    // the lowest ID read, where a portion before the rows held ends
     quint64 m_generation = 0;  // a reopen drops the portions scheduled before it
     // The window over a row source: the list position of the first row held, whether rows
     // lie before or after those held, and the portion and most rows held.

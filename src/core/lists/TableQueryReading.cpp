@@ -64,13 +64,16 @@ TableQuery::ReadRows TableQuery::readWhole() const {
     return m_reader ? m_reader(m_db, sql, m_values) : Read_Rows(m_db, sql, m_values);
 }
 
-// Up to `size` rows in ID order (all when size is 0), after the ID `after` when it is valid.
-TableQuery::ReadRows TableQuery::readPortion(int size, const QVariant& after) const {
+// Up to `size` rows in ID order (all when size is 0) next to the ID `id`; with a null ID the
+// list's first rows.
+TableQuery::ReadRows TableQuery::readPortion(int size, const QVariant& id, Edge edge) const {
     Condition c = readCondition();
-    if (after.isValid()) {
-        c.where =
-            c.where.isEmpty() ? QStringLiteral("ID > ?") : u'(' + c.where + QStringLiteral(") AND ID > ?");
-        c.values << after;
+    if (id.isValid()) {
+        const QString test = edge == Edge::After       ? QStringLiteral("ID > ?")
+                             : edge == Edge::AtOrAfter ? QStringLiteral("ID >= ?")
+                                                       : QStringLiteral("ID < ?");
+        c.where = c.where.isEmpty() ? test : u'(' + c.where + QStringLiteral(") AND ") + test;
+        c.values << id;
     }
     const QString sql = QStringLiteral("SELECT ") +
                         (size > 0 ? QStringLiteral("FIRST ") + QString::number(size) + u' ' : QString()) +
@@ -78,6 +81,36 @@ TableQuery::ReadRows TableQuery::readPortion(int size, const QVariant& after) co
                         (c.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.where) +
                         QStringLiteral(" ORDER BY ID");
     return Read_Rows(m_db, sql, c.values);
+}
+
+// About `size` rows just before the ID (the list's last rows when it is null), in ID order.
+// The ID index serves ascending reads only (read descending, every row before the ID would be
+// sorted first), so the rows are read by a range of IDs below it, widened until it holds rows or
+// reaches the lowest ID; `first` tells whether it did, so that no row lies before those read.
+TableQuery::ReadRows TableQuery::readBefore(int size, const QVariant& id, bool* first) const {
+    const Condition c = readCondition();
+    const QString from = QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ");
+    const QString where = c.where.isEmpty() ? QString() : u'(' + c.where + QStringLiteral(") AND ");
+    const auto bound = [&](const QString& function) {
+        return m_db.scalar(QStringLiteral("SELECT ") + function + QStringLiteral("(ID)") + from + where +
+                               QStringLiteral("ID IS NOT NULL"),
+                           c.values);
+    };
+    const QVariant lowest = bound(QStringLiteral("MIN"));
+    const qint64 upper = id.isValid() ? id.toLongLong() : bound(QStringLiteral("MAX")).toLongLong() + 1;
+    const qint64 low = lowest.isNull() ? upper : lowest.toLongLong();
+    for (qint64 span = qMax(1, size);; span *= 8) {
+        const qint64 lower = qMax(low, upper - span);
+        QVariantList values = c.values;
+        values << lower << upper;
+        ReadRows read = Read_Rows(m_db,
+                                  QStringLiteral("SELECT ") + columnList() + from + where +
+                                      QStringLiteral("ID >= ? AND ID < ? ORDER BY ID"),
+                                  values);
+        *first = lower <= low;
+        if (!read.rows.isEmpty() || *first)
+            return read;
+    }
 }
 
 bool TableQuery::inIdOrder() const {
@@ -129,8 +162,10 @@ void TableQuery::open() {
     m_after = m_source && m_rows.size() < m_source->total();
     m_open = true;
     m_complete = !portions || m_rows.size() < m_firstPortion;
+    m_tailRead = m_complete;
     m_total = total;
     m_lastReadId = m_rows.isEmpty() || m_fields.isEmpty() ? QVariant() : m_rows.last().at(0);
+    m_firstReadId = m_rows.isEmpty() || m_fields.isEmpty() ? QVariant() : m_rows.first().at(0);
     for (FieldDef& f : m_fields) {
         f.length = lengths.value(f.name.toUpper());
         f.label = m_labels.value(f.name.toUpper());
@@ -145,6 +180,14 @@ void TableQuery::open() {
     emit currentRowChanged(m_current);
 }
 
+void TableQuery::maskRows(QVector<QVector<QVariant>>& rows) const {
+    if (!m_rowMask)
+        return;
+    const auto mask = m_rowMask();
+    for (QVector<QVariant>& row : rows)
+        mask(row);
+}
+
 // Rows of a portion go after the rows shown: while the read is not complete the list is in ID
 // order, so the view takes them in the order read, those the filter lets through.
 void TableQuery::appendPortion(ReadRows read) {
@@ -155,14 +198,9 @@ void TableQuery::appendPortion(ReadRows read) {
         if (!m_filter || m_filter(read.rows.at(i)))
             listed << int(m_rows.size()) + i;
     }
-    std::function<void(QVector<QVariant>&)> mask;
-    if (m_rowMask)
-        mask = m_rowMask();
-    for (QVector<QVariant>& row : read.rows) {
-        if (mask)
-            mask(row);
+    maskRows(read.rows);
+    for (QVector<QVariant>& row : read.rows)
         m_rows << std::move(row);
-    }
     m_lastReadId = m_rows.last().at(0);
     if (listed.isEmpty())
         return;
@@ -171,15 +209,47 @@ void TableQuery::appendPortion(ReadRows read) {
     endInsertRows();
 }
 
+// Rows of a portion before the rows held go in front of them; the current row stays on its row.
+void TableQuery::prependPortion(ReadRows read) {
+    if (read.rows.isEmpty())
+        return;
+    const int n = int(read.rows.size());
+    QVector<int> listed;
+    for (int i = 0; i < n; ++i) {
+        if (!m_filter || m_filter(read.rows.at(i)))
+            listed << i;
+    }
+    maskRows(read.rows);
+    if (!listed.isEmpty())
+        beginInsertRows(QModelIndex(), 0, int(listed.size()) - 1);
+    read.rows += m_rows;
+    m_rows = std::move(read.rows);
+    for (int& v : m_view)
+        v += n;
+    m_view = listed + m_view;
+    m_base = qMax<qint64>(0, m_base - n);
+    m_firstReadId = m_rows.first().at(0);
+    if (m_current >= 0)
+        m_current += int(listed.size());
+    if (!listed.isEmpty())
+        endInsertRows();
+}
+
+// The next portion: first those before the rows held, then those after them.
 bool TableQuery::readNextPortion() {
     if (!m_open || m_complete)
         return false;
     QElapsedTimer clock;
     clock.start();
     const int size = m_portion;
-    ReadRows read = readPortion(size, m_lastReadId);
-    m_complete = read.rows.size() < size;
-    appendPortion(std::move(read));
+    if (m_before) {
+        prependBefore(size);
+    } else {
+        ReadRows read = readPortion(size, m_lastReadId);
+        m_tailRead = read.rows.size() < size;
+        appendPortion(std::move(read));
+        m_complete = m_tailRead && !m_before;
+    }
     // The portion grows or shrinks so that each takes a moment of the event loop: on a busy
     // machine the window still answers keys, on an idle one the list is read sooner.
     const qint64 ms = clock.elapsed();
@@ -187,6 +257,26 @@ bool TableQuery::readNextPortion() {
         m_portion = qMin(m_portion * 2, m_maxPortion);
     else if (ms > Portion_Ms * 2)
         m_portion = qMax(m_portion / 2, m_minPortion);
+    emit portionRead();
+    return true;
+}
+
+// A portion before the rows held; at the list's start no rows lie before them any more.
+void TableQuery::prependBefore(int size) {
+    bool first = false;
+    prependPortion(readBefore(size, m_firstReadId, &first));
+    if (first) {
+        m_before = false;
+        m_base = 0;
+    }
+    m_complete = m_tailRead && !m_before;
+}
+
+// One portion before the rows held, as the grid is scrolled up to them.
+bool TableQuery::readFrontPortion() {
+    if (!m_open || !m_before)
+        return false;
+    prependBefore(m_portion);
     emit portionRead();
     return true;
 }
@@ -210,10 +300,72 @@ void TableQuery::scheduleNextPortion() {
 void TableQuery::completeRead() {
     if (!m_open || m_complete)
         return;
-    ReadRows read = readPortion(0, m_lastReadId);
+    if (m_before) {
+        prependPortion(readPortion(0, m_firstReadId, Edge::Before));
+        m_before = false;
+        m_base = 0;
+    }
+    if (!m_tailRead) {
+        appendPortion(readPortion(0, m_lastReadId));
+        m_tailRead = true;
+    }
     m_complete = true;
-    appendPortion(std::move(read));
     emit portionRead();
+}
+
+void TableQuery::holdPortions(QVector<QVector<QVariant>> rows, qint64 base, bool before, bool tailRead,
+                              int current) {
+    maskRows(rows);
+    ++m_generation;
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_base = before ? qMax<qint64>(0, base) : 0;
+    m_before = before;
+    m_tailRead = tailRead;
+    m_complete = m_tailRead && !m_before;
+    m_lastReadId = m_rows.isEmpty() ? QVariant() : m_rows.last().at(0);
+    m_firstReadId = m_rows.isEmpty() ? QVariant() : m_rows.first().at(0);
+    rebuildView();
+    m_current = m_view.isEmpty() ? -1 : qMax(0, int(m_view.indexOf(current)));
+    endResetModel();
+    if (!m_complete)
+        scheduleNextPortion();
+    emit opened();
+    emit currentRowChanged(m_current);
+}
+
+// Holds the rows around the ID, a first portion's worth each way, when the list gives it;
+// the rows before them are counted, so that positions and row numbers stay those of the list.
+bool TableQuery::jumpTo(const QVariant& id) {
+    ReadRows tail = readPortion(m_firstPortion, id, Edge::AtOrAfter);
+    if (tail.rows.isEmpty() || tail.rows.first().at(0).toLongLong() != id.toLongLong())
+        return false;
+    bool first = false;
+    ReadRows head = readBefore(m_firstPortion, id, &first);
+    qint64 base = 0;
+    if (!first) {
+        // The engine visits every row it counts: the side of the ID that is likely the smaller
+        // is counted (by the spread of the IDs), the other follows from the list's count.
+        Condition c = readCondition();
+        const QString from = QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ") +
+                             (c.where.isEmpty() ? QString() : u'(' + c.where + QStringLiteral(") AND "));
+        const qint64 lowest =
+            m_db.scalar(QStringLiteral("SELECT MIN(ID)") + from + QStringLiteral("ID IS NOT NULL"), c.values)
+                .toLongLong();
+        const bool nearEnd = id.toLongLong() - lowest > m_total / 2;
+        c.values << id;
+        const qint64 counted =
+            m_db.scalar(QStringLiteral("SELECT COUNT(*)") + from +
+                            (nearEnd ? QStringLiteral("ID >= ?") : QStringLiteral("ID < ?")),
+                        c.values)
+                .toLongLong();
+        base = (nearEnd ? m_total - counted : counted) - head.rows.size();
+    }
+    const int current = int(head.rows.size());
+    const bool tailRead = tail.rows.size() < m_firstPortion;
+    head.rows += tail.rows;
+    holdPortions(std::move(head.rows), base, !first, tailRead, current);
+    return true;
 }
 
 int TableQuery::count() const {
@@ -257,6 +409,9 @@ void TableQuery::refreshRow(qint64 id) {
         return;
     }
     if (stored < 0) {
+        // A row before the rows held comes with its portion.
+        if (m_before && id < m_firstReadId.toLongLong())
+            return;
         if (!m_complete)
             ++m_total;
         // A new row beyond the rows read comes with its portion.

@@ -77,12 +77,25 @@ void TableQuery::trimHeld(bool fromFront) {
 }
 
 bool TableQuery::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && m_open && m_source && m_after;
+    return !parent.isValid() && m_open && hasRowsAfter();
 }
 
 void TableQuery::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent))
         return;
+    if (!m_source) {
+        // A list read in portions: the next portion as the grid reaches the last row held.
+        try {
+            ReadRows read = readPortion(m_portion, m_lastReadId);
+            m_tailRead = read.rows.size() < m_portion;
+            appendPortion(std::move(read));
+            m_complete = m_tailRead && !m_before;
+            emit portionRead();
+        } catch (const DbError& e) {
+            emit readFailed(Engine_Error_Text(e));
+        }
+        return;
+    }
     try {
         QVector<QVector<QVariant>> rows =
             m_source->after(m_rows.isEmpty() ? nullptr : &m_rows.last(), m_windowPortion);
@@ -95,8 +108,16 @@ void TableQuery::fetchMore(const QModelIndex& parent) {
 }
 
 bool TableQuery::fetchBefore() {
-    if (!m_open || !m_source || !m_before)
+    if (!m_open || !m_before)
         return false;
+    if (!m_source) {
+        try {
+            return readFrontPortion();
+        } catch (const DbError& e) {
+            emit readFailed(Engine_Error_Text(e));
+            return false;
+        }
+    }
     try {
         QVector<QVector<QVariant>> rows =
             m_source->before(m_rows.isEmpty() ? nullptr : &m_rows.first(), m_windowPortion);
@@ -132,9 +153,19 @@ void TableQuery::resetHeld(QVector<QVector<QVariant>> rows, qint64 base, bool be
 }
 
 void TableQuery::showFirstRows() {
-    if (!m_open || !m_source)
+    if (!m_open)
         return;
-    if (m_base == 0) {
+    if (!m_source && m_before) {
+        try {
+            ReadRows read = readPortion(m_firstPortion, QVariant());
+            const bool tailRead = read.rows.size() < m_firstPortion;
+            holdPortions(std::move(read.rows), 0, false, tailRead, 0);
+        } catch (const DbError& e) {
+            emit readFailed(Engine_Error_Text(e));
+        }
+        return;
+    }
+    if (!m_source || m_base == 0) {
         setCurrentRow(m_view.isEmpty() ? -1 : 0);
         return;
     }
@@ -148,10 +179,21 @@ void TableQuery::showFirstRows() {
 }
 
 void TableQuery::showLastRows() {
-    if (!m_open || !m_source)
+    if (!m_open)
         return;
-    if (!m_after) {
+    if (!hasRowsAfter()) {
         setCurrentRow(int(m_view.size()) - 1);
+        return;
+    }
+    if (!m_source) {
+        try {
+            bool first = false;
+            ReadRows read = readBefore(m_firstPortion, QVariant(), &first);
+            const int current = int(read.rows.size()) - 1;
+            holdPortions(std::move(read.rows), m_total - read.rows.size(), !first, true, current);
+        } catch (const DbError& e) {
+            emit readFailed(Engine_Error_Text(e));
+        }
         return;
     }
     try {

@@ -21,6 +21,10 @@ private slots:
     void wholeListCommandsCompleteTheRead();
     void locateReadsOnUntilFound();
     void locateStopsAtAnIdNotThere();
+    void locateFarHoldsTheRowsAround_data();
+    void locateFarHoldsTheRowsAround();
+    void readsOnBothWaysFromTheRowsHeld();
+    void commandsAfterAJumpActOnTheirRow();
     void reopenDropsThePortionsOfTheOldRead();
     void statementOfAnotherFormIsReadWhole();
     void conditionHoldsInEveryPortion();
@@ -132,10 +136,106 @@ void TableQueryPortionsTest::locateReadsOnUntilFound() {
 }
 
 void TableQueryPortionsTest::locateStopsAtAnIdNotThere() {
-    QVERIFY(!m_list->locate(QStringLiteral("ID"), 15));
-    QCOMPARE(m_list->rowCount(), 5);
-    QVERIFY(!m_list->locate(QStringLiteral("ID"), 999));
+    for (int id : {15, 155, 999}) {
+        QVERIFY(!m_list->locate(QStringLiteral("ID"), id));
+        QCOMPARE(ids(), (QList<int>{10, 20, 30, 40, 50}));
+        QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 10);
+    }
+}
+
+void TableQueryPortionsTest::locateFarHoldsTheRowsAround_data() {
+    QTest::addColumn<int>("id");
+    QTest::newRow("just past the first portion") << 60;
+    QTest::newRow("middle") << 150;
+    QTest::newRow("last") << 230;
+}
+
+// An ID beyond the rows read is not read up to: the list holds the rows around it, positions
+// and row numbers those of the whole list, and reads the rest both ways when the loop is free.
+void TableQueryPortionsTest::locateFarHoldsTheRowsAround() {
+    QFETCH(int, id);
+    const int position = id / 10 - 1;
+    m_list->setRowNumberField(QStringLiteral("ID"));
+    QVERIFY(m_list->locate(QStringLiteral("ID"), id));
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), id);
+    QCOMPARE(m_list->base() + m_list->currentRow(), position);
+    QCOMPARE(m_list->index(m_list->currentRow(), 0).data().toString(), QString::number(position + 1));
+    QCOMPARE(m_list->count(), 23);
+    QVERIFY(m_list->rowCount() <= 10);
+    QVERIFY(!m_list->complete());
+    const QList<int> held = ids();
+    for (int i = 1; i < held.size(); ++i)
+        QCOMPARE(held.at(i), held.at(i - 1) + 10);
+    QTRY_VERIFY(m_list->complete());
+    QTest::qWait(20);
+    QList<int> all;
+    for (int i = 1; i <= 23; ++i)
+        all << i * 10;
+    QCOMPARE(ids(), all);
+    QCOMPARE(m_list->base(), 0);
+    QCOMPARE(m_list->currentRow(), position);
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), id);
+}
+
+// Without the event loop: the portion before the rows held as the grid reaches their top, the
+// one after them at their end, and the list's first and last rows.
+void TableQueryPortionsTest::readsOnBothWaysFromTheRowsHeld() {
+    QVERIFY(m_list->locate(QStringLiteral("ID"), 150));
+    QVERIFY(m_list->hasRowsBefore());
+    const QVariant first = m_list->value(0, 0);
+    const int held = m_list->rowCount();
+    QVERIFY(m_list->fetchBefore());
+    QVERIFY(m_list->rowCount() > held);
+    QCOMPARE(m_list->value(m_list->rowCount() - held, 0), first);
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 150);
+    QCOMPARE(m_list->base() + m_list->currentRow(), 14);
+    while (m_list->hasRowsBefore())
+        QVERIFY(m_list->fetchBefore());
+    QCOMPARE(m_list->base(), 0);
+    QCOMPARE(ids().first(), 10);
+    while (m_list->canFetchMore(QModelIndex()))
+        m_list->fetchMore(QModelIndex());
+    QCOMPARE(ids().last(), 230);
+    QCOMPARE(m_list->currentRow(), 14);
+
+    QVERIFY(m_list->locate(QStringLiteral("ID"), 60));
+    m_list->open();
+    QVERIFY(m_list->locate(QStringLiteral("ID"), 120));
+    m_list->showLastRows();
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 230);
+    QCOMPARE(m_list->base() + m_list->currentRow(), 22);
+    QVERIFY(!m_list->hasRowsAfter());
+    QVERIFY(m_list->hasRowsBefore());
+    m_list->showFirstRows();
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 10);
+    QCOMPARE(m_list->base(), 0);
+    QCOMPARE(m_list->currentRow(), 0);
+    QCOMPARE(m_list->count(), 23);
+}
+
+// Delete, a sort and a row saved elsewhere after a jump: each acts on its own row.
+void TableQueryPortionsTest::commandsAfterAJumpActOnTheirRow() {
+    QVERIFY(m_list->locate(QStringLiteral("ID"), 170));
+    m_list->deleteCurrent();
+    QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE ID=170")).toInt(), 0);
+    QCOMPARE(m_list->count(), 22);
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 180);
+    QCOMPARE(m_list->base() + m_list->currentRow(), 16);
+    // A row before those held is changed elsewhere: it comes with its portion, changed.
+    QVERIFY(m_list->hasRowsBefore());
+    m_t->db().exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET PIN_MING='改' WHERE ID=20"));
+    m_list->refreshRow(20);
+    QCOMPARE(m_list->count(), 22);
+    // A sort needs every row: the read is completed first, the current row kept.
+    m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
     QVERIFY(m_list->complete());
+    QCOMPARE(m_list->rowCount(), 22);
+    QCOMPARE(ids().first(), 230);
+    QCOMPARE(ids().last(), 10);
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 180);
+    QVERIFY(!ids().contains(170));
+    const int name = m_list->fieldIndex(QStringLiteral("PIN_MING"));
+    QCOMPARE(m_list->value(int(ids().indexOf(20)), name).toString(), u"改"_s);
 }
 
 void TableQueryPortionsTest::reopenDropsThePortionsOfTheOldRead() {

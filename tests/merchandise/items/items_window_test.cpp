@@ -53,6 +53,7 @@ private slots:
     void batchResetRefused();
     void deleteAsks();
     void longListCountsAtOnce();
+    void showAllAfterADeepFind();
     void screenshots();
 
 private:
@@ -635,6 +636,99 @@ void ItemsWindowTest::longListCountsAtOnce() {
     QTRY_VERIFY(w->list().complete());
     QCOMPARE(w->list().rowCount(), 1004);
     QCOMPARE(status0(), u"共计：1004 项  "_s);
+}
+
+// Show all after a find deep in a long list comes back on the found item without reading the
+// list up to it; the grid's keys, the count, the row numbers, edit and delete go on from there
+// across the portions read.
+void ItemsWindowTest::showAllAfterADeepFind() {
+    m_m->exec(
+        u"EXECUTE BLOCK AS DECLARE I INTEGER = 10; BEGIN WHILE (I < 1510) DO BEGIN "
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG) VALUES (:I, 'L' || :I, 'n' || "
+        u":I, "
+        u"1); I = I + 1; END END"_s);
+    // Items 1 to 4, then 10 to 1509: 1,504 in all.
+    const auto idAt = [](qint64 position) { return position < 4 ? position + 1 : position + 6; };
+    Tform_items* w = open();
+    TableQuery& q = w->list();
+    // Small portions, so that the keys below cross their borders while the list is read.
+    q.setPortions(200, 50);
+    const auto position = [&q] { return q.base() + q.currentRow(); };
+    const auto onItem = [&](const char* step) {
+        const QByteArray where = QByteArray(step) + " at " + QByteArray::number(position());
+        QVERIFY2(q.currentRow() >= 0, where.constData());
+        QVERIFY2(q.currentValue(u"ID"_s).toLongLong() == idAt(position()), where.constData());
+        QVERIFY2(grid()->currentIndex().row() == q.currentRow(), where.constData());
+        QVERIFY2(
+            grid()->model()->index(q.currentRow(), 0).data().toString() == QString::number(position() + 1),
+            where.constData());
+        QVERIFY2(status0() == u"共计：1504 项  "_s, where.constData());
+    };
+    m_m->prompts().inputAnswers = {u"L1200"_s};
+    w->toolButton(u"SpeedButton_Locate"_s)->click();
+    QCOMPARE(barcodes(w), QStringList{u"L1200"_s});
+    w->toolButton(u"SpeedButton_All"_s)->click();
+    QCOMPARE(q.currentValue(u"ID"_s).toInt(), 1200);
+    QCOMPARE(position(), 1194);
+    // Not read up to it: the rows before those held are read later.
+    QVERIFY(q.base() > 0);
+    QVERIFY(q.hasRowsBefore());
+    onItem("show all");
+    QVERIFY(m_m->window->findChild<QLabel*>(u"StatusBar1_Panel1"_s)
+                ->text()
+                .startsWith(u"  序号：1195    条码：L1200"_s));
+
+    Press_Key(grid(), Qt::Key_Up);
+    QCOMPARE(position(), 1193);
+    onItem("up");
+    QVERIFY(q.hasRowsBefore());
+    Press_Key(grid(), Qt::Key_Home);
+    QCOMPARE(position(), 0);
+    onItem("home");
+    for (qint64 last = 0; position() < 260; last = position()) {
+        Press_Key(grid(), Qt::Key_PageDown);
+        QVERIFY(position() > last);
+        onItem("page down");
+    }
+    // End before the rows after the found item are read.
+    m_m->prompts().inputAnswers = {u"L1200"_s};
+    w->toolButton(u"SpeedButton_Locate"_s)->click();
+    w->toolButton(u"SpeedButton_All"_s)->click();
+    QVERIFY(q.hasRowsAfter());
+    Press_Key(grid(), Qt::Key_End);
+    QCOMPARE(position(), 1503);
+    onItem("end");
+    Press_Key(grid(), Qt::Key_Down);
+    QCOMPARE(position(), 1503);
+    for (qint64 last = 1503; position() > 1240; last = position()) {
+        Press_Key(grid(), Qt::Key_PageUp);
+        QVERIFY(position() < last);
+        onItem("page up");
+    }
+    for (int i = 0; i < 60; ++i)
+        Press_Key(grid(), Qt::Key_Up);
+    onItem("up across a border");
+
+    // Edit and delete after show all act on the found item.
+    m_m->prompts().inputAnswers = {u"L1300"_s};
+    w->toolButton(u"SpeedButton_Locate"_s)->click();
+    w->toolButton(u"SpeedButton_All"_s)->click();
+    QCOMPARE(position(), 1294);
+    w->toolButton(u"SpeedButton_Edit"_s)->click();
+    QCOMPARE(w->page().Edit_Pin_Ming->text(), u"n1300"_s);
+    m_m->key(u"Edit_Pin_Ming"_s, Qt::Key_Escape);
+    QCOMPARE(q.currentValue(u"ID"_s).toInt(), 1300);
+    m_m->prompts().questionAnswers = {true};
+    m_m->key(u"DBGrid_SHANG_PIN_BIAO"_s, Qt::Key_Delete);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE ID=1300"_s).toInt(), 0);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO"_s).toInt(), 1503);
+    QCOMPARE(status0(), u"共计：1503 项  "_s);
+    QCOMPARE(q.currentValue(u"ID"_s).toInt(), 1301);
+    QCOMPARE(position(), 1294);
+    QTRY_VERIFY(q.complete());
+    QCOMPARE(q.rowCount(), 1503);
+    QCOMPARE(q.currentValue(u"ID"_s).toInt(), 1301);
+    QCOMPARE(q.currentRow(), 1294);
 }
 
 void ItemsWindowTest::screenshots() {
