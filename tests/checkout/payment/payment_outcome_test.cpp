@@ -4,6 +4,7 @@
 #include "checkout/payment/PaymentFixture.h"
 #include "checkout/posting/CheckoutPosting.h"
 #include "core/db/Transaction.h"
+#include "sales/windows/LineEntryController.h"
 #include "support/CutProxy.h"
 #include "support/ServerDb.h"
 
@@ -41,6 +42,9 @@ void PaymentOutcomeTest::cleanup() {
 }
 
 void PaymentOutcomeTest::moveToServer() {
+    // The item list's index loads on an embedded connection of its own; the server cannot open
+    // the file while this process still has it open.
+    m_f->window->lineEntry().itemSearch().waitForIndex();
     m_f->t.db().close();
     Database& db = m_f->context.db();
     db.close();

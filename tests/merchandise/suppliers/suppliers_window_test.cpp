@@ -294,8 +294,13 @@ void SuppliersWindowTest::renameRunsApartWithProgress() {
     m_m->click(u"SpeedButton_Edit"_s);
     m_m->type(u"Edit_MING_CHENG"_s, u"Acme Foods"_s);
     m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_End);
-    QVERIFY(!gate);
-    QVERIFY(ticks >= 3);
+    // Carried to the end, the rename must have waited at the held row while the timer ran on.
+    // Stopped at the first progress report, it may stop before it reaches that row; the row
+    // keeps it from committing before the stop either way.
+    if (!stop) {
+        QVERIFY(!gate);
+        QVERIFY(ticks >= 3);
+    }
     QCOMPARE(m_m->prompts().progressTexts, QStringList{SaveApart::Progress_Text});
     const QString expected = stop ? u"Acme"_s : u"Acme Foods"_s;
     for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
