@@ -14,6 +14,17 @@ bool Key_Exists(const Database& db, const QString& table, const QString& keyColu
     return db.scalar(sql, {key, exceptId}).toInt() > 0;
 }
 
+QString Renamed_From(const Database& db, const QString& table, const QString& keyColumn, qint64 id,
+                     const QString& newKey) {
+    if (id == 0)
+        return QString();
+    const QString stored = db.scalar(QStringLiteral("SELECT ") + keyColumn + QStringLiteral(" FROM ") +
+                                         table + QStringLiteral(" WHERE ID=?"),
+                                     {id})
+                               .toString();
+    return stored.trimmed().isEmpty() || stored == newKey.trimmed() ? QString() : stored;
+}
+
 Result Save_Row(Database& db, const QString& table, const QString& keyColumn, RegisterRow row,
                 const QDateTime& now, const std::function<void(Database&, const RegisterRow&)>& sameStep) {
     row.key = row.key.trimmed();

@@ -31,6 +31,12 @@ struct Result {
 bool Key_Exists(const Database& db, const QString& table, const QString& keyColumn, const QString& key,
                 qint64 exceptId = 0);
 
+// The stored key of row `id` when saving it with `newKey` (trimmed) renames it, else empty: a
+// new row renames nothing, a blank stored key would match every row that names none, and a key
+// kept as it was renames nothing (so a large row's references are not visited on every edit).
+QString Renamed_From(const Database& db, const QString& table, const QString& keyColumn, qint64 id,
+                     const QString& newKey);
+
 // Saves the row as one step: the key is trimmed and must not be empty nor held by another row
 // (letter case ignored); a new row gets its ID from the table's generator and `now` as its
 // SHI_JIAN; an existing row is updated by its ID, and a row that no longer exists (another till

@@ -2,22 +2,15 @@
 
 #include "core/db/CarriedUpdate.h"
 #include "core/db/Database.h"
+#include "core/lists/RegisterStore.h"
 #include "core/logic/ReferenceLists.h"
 
 namespace SupplierStore {
 
 namespace {
 
-// The stored name of the supplier `row` edits, when the save renames it: a blank stored name
-// would match every item without a supplier; a name kept as it was renames nothing (and a
-// large supplier's lines are not visited on every edit).
 QString renamedFrom(const Database& db, const RegisterRow& row) {
-    if (row.id == 0)
-        return QString();
-    const QString stored =
-        db.scalar(QStringLiteral("SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"), {row.id})
-            .toString();
-    return stored.trimmed().isEmpty() || stored == row.key.trimmed() ? QString() : stored;
+    return RegisterStore::Renamed_From(db, Table, QStringLiteral("MING_CHENG"), row.id, row.key);
 }
 
 }  // namespace

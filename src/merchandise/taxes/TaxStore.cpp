@@ -26,14 +26,8 @@ QVector<std::pair<QString, QVariant>> Row_Values(const TaxRecord& tax) {
 
 namespace {
 
-// The stored name of tax `id` when saving it as `newName` renames it: a blank stored name
-// would match every item without that tax; a name kept as it was renames nothing.
 QString renamedFrom(const Database& db, qint64 id, const QString& newName) {
-    if (id == 0)
-        return QString();
-    const QString stored =
-        db.scalar(QStringLiteral("SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID=?"), {id}).toString();
-    return stored.trimmed().isEmpty() || stored == newName ? QString() : stored;
+    return RegisterStore::Renamed_From(db, Table, QStringLiteral("MING_CHENG"), id, newName);
 }
 
 }  // namespace
