@@ -5,6 +5,7 @@
 #include "bench/ShopSummaries.h"
 #include "core/base/IniFile.h"
 #include "core/db/DatabaseCreator.h"
+#include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 
@@ -438,12 +439,13 @@ void ShopGenerator::sales() {
         line.prepare(QStringLiteral(
             "INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, ID1, TIAO_MA, PIN_MING, LEI_BIE, "
             "DAN_WEI, "
-            "GUI_GE, CAN_YU_DA_ZHE, CAN_YU_JI_FEN, CAN_YU_TI_CHENG, YUAN_JIA, SHU_LIANG, ZHE_KOU_LV, "
+            "GUI_GE, PIN_PAI, CAN_YU_DA_ZHE, CAN_YU_JI_FEN, CAN_YU_TI_CHENG, YUAN_JIA, SHU_LIANG, "
+            "ZHE_KOU_LV, "
             "SHOU_JIA, "
             "CHENG_BEN_JIA, ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, TI_CHENG_JIN_E, "
             "LI_RUN_JIN_E, JI_FEN, YUN_FEI, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, "
             "YE_WU_LEI_XING, JIA_GE_LEI_XING, RI_QI, SHI_JIAN) VALUES "
-            "(?,?,?,?,?,?,?,?,?,1,1,1,?,?,0,?,?,?,?,?,?,0,?,?,0,?,?,?,?,0,0,?,?)"));
+            "(?,?,?,?,?,?,?,?,?,?,1,1,1,?,?,0,?,?,?,?,?,?,0,?,?,0,?,?,?,?,0,0,?,?)"));
         payment.prepare(QStringLiteral(
             "INSERT INTO ZHI_FU_BIAO (ID, YE_WU_LEI_XING, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, XIAN_JIN_JIN_E, "
             "XIN_YONG_KA_JIN_E, CHU_ZHI_KA_JIN_E, CHU_ZHI_KA_HAO, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, "
@@ -485,6 +487,8 @@ void ShopGenerator::sales() {
                 line.addBindValue(t.category);
                 line.addBindValue(t.unit);
                 line.addBindValue(t.spec);
+                // The item's brand, as the checkout copies it into the line.
+                line.addBindValue(t.brand);
                 line.addBindValue(t.retail);
                 line.addBindValue(qty);
                 line.addBindValue(t.retail);
@@ -540,6 +544,10 @@ void ShopGenerator::sales() {
         ShopSummaries::Fold_All(m_db);
         progress("days of sales", m_size.days - day + 1, m_size.days);
     }
+    // The item totals as a till's background fold leaves them; a read of the marked rows then
+    // collects their old versions, which a till's daily fold leaves a day's worth of.
+    ItemSaleLines::Fold_Totals(m_db);
+    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE HE_BING=1").arg(ItemSaleLines::Table));
     out << "  " << lineId << " sold lines on " << m_receipts << " receipts in " << clock.elapsed() / 1000
         << " s; rebuilding indexes...\n";
     out.flush();

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/Transaction.h"
@@ -49,19 +50,25 @@ qint64 missing(const Rows& a, const Rows& b) {
     return n;
 }
 
-QString compare(Database& db, const QString& table, const std::function<void()>& fill) {
+// The tables' rows as kept against those `fill` makes of the lines (one fill for them all).
+QStringList compare(Database& db, const QStringList& tables, const std::function<void()>& fill) {
     Transaction check(db);
-    const Rows kept = rowsOf(db, table);
+    QVector<Rows> kept;
+    for (const QString& table : tables)
+        kept << rowsOf(db, table);
     fill();
-    const Rows filled = rowsOf(db, table);
     // Rolled back: the shop keeps the rows its triggers wrote.
-    const qint64 onlyKept = missing(kept, filled), onlyFilled = missing(filled, kept);
-    if (onlyKept == 0 && onlyFilled == 0)
-        return {};
-    return QStringLiteral("%1: %2 kept rows the fill does not make, %3 rows of the fill not kept")
-        .arg(table)
-        .arg(onlyKept)
-        .arg(onlyFilled);
+    QStringList out;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const Rows filled = rowsOf(db, tables.at(i));
+        const qint64 onlyKept = missing(kept.at(i), filled), onlyFilled = missing(filled, kept.at(i));
+        if (onlyKept != 0 || onlyFilled != 0)
+            out << QStringLiteral("%1: %2 kept rows the fill does not make, %3 rows of the fill not kept")
+                       .arg(tables.at(i))
+                       .arg(onlyKept)
+                       .arg(onlyFilled);
+    }
+    return out;
 }
 
 }  // namespace
@@ -92,13 +99,14 @@ void Unfold_Last_Days(Database& db, int days) {
 }
 
 QStringList Differences(Database& db) {
-    QStringList out;
-    const QString days = compare(db, SalesDaySummary::Table, [&] { SalesDaySummary::Refill_All(db); });
-    if (!days.isEmpty())
-        out << days;
-    const QString receipts = compare(db, ReceiptSummary::Table, [&] { ReceiptSummary::Fill(db); });
-    if (!receipts.isEmpty())
-        out << receipts;
+    QStringList out = compare(db, {SalesDaySummary::Table}, [&] { SalesDaySummary::Refill_All(db); });
+    if (ItemSaleLines::Exists(db)) {
+        // Lines changed since the last fold wait outside the totals until the next one.
+        ItemSaleLines::Fold_Totals(db);
+        out << compare(db, {ItemSaleLines::Table, ItemSaleLines::Totals_Table},
+                       [&] { ItemSaleLines::Fill(db); });
+    }
+    out << compare(db, {ReceiptSummary::Table}, [&] { ReceiptSummary::Fill(db); });
     return out;
 }
 

@@ -3,8 +3,8 @@
 // For each of the seven pages: the first search as the window opens on it (its default filters,
 // "本月" where it has dates), then on the dated pages a busy month and "所有", each from the
 // click to the totals shown, cold (the database file out of the system's cache, a new
-// connection) and warm. The rows of the busy month are also compared with those of the
-// statement that groups on the page's columns as they stand.
+// connection) and warm. The rows of the busy month and of all dates are also compared with
+// those of the statement that groups on the page's columns as they stand.
 #include "bench/BenchStation.h"
 #include "bench/ShopGenerator.h"
 #include "bench/ShopSummaries.h"
@@ -14,6 +14,7 @@
 #include "core/logic/DateRangePresets.h"
 #include "core/windows/DatePresetInputs.h"
 #include "core/windows/Openers.h"
+#include "statistics/reports/logic/NarrowGrouping.h"
 #include "statistics/reports/logic/ReportPages.h"
 #include "statistics/reports/windows/ReportPage.h"
 #include "statistics/reports/windows/ReportsWindows.h"
@@ -69,7 +70,7 @@ private:
     Sample searchRange(int index, const Range& range, int preset);
     QDateEdit* dateEdit(int index, const QString& name);
     // The page's rows over the range through the page's reader and through its statement.
-    void verifyRows(int index, const Range& range);
+    void verifyRows(int index, const Range& range, const QString& what);
     bool reopen(bool cold);
 
     BenchStation& m_station;
@@ -124,7 +125,7 @@ Sample ReportsBench::searchRange(int index, const Range& range, int preset) {
     });
 }
 
-void ReportsBench::verifyRows(int index, const Range& range) {
+void ReportsBench::verifyRows(int index, const Range& range, const QString& what) {
     const Page& p = Pages().at(index);
     FilterValues v;
     for (const Input& in : p.inputs) {
@@ -134,7 +135,14 @@ void ReportsBench::verifyRows(int index, const Range& range) {
     v.min = range.min;
     v.max = range.max;
     const SearchClauses::Statement s = Page_Statement(p, v);
-    const TableQuery::ReadRows direct = TableQuery::Read_Rows(m_station.db(), s.sql, s.values);
+    // Over all dates the statement itself sorts every line with its long texts (tens of GB of
+    // temporary files for the items page): the narrow grouping of the lines gives its rows
+    // there (the same rows, checked against the statement in the tests and the busy month here).
+    const bool narrow = range.min == DateRangePresets::Min_Date() && p.grouping;
+    const TableQuery::ReadRows direct =
+        narrow ? NarrowGrouping::Read(m_station.db(), *p.grouping, {s.where, s.names, s.values},
+                                      Sort_Key(p, v), s.first)
+               : TableQuery::Read_Rows(m_station.db(), s.sql, s.values);
     const TableQuery::ReadRows read = Page_Rows(m_station.db(), p, s, Sort_Key(p, v));
     // Each row as text, texts as the engine compares them (trailing blanks do not count).
     const auto lines = [](const TableQuery::ReadRows& rows) {
@@ -155,14 +163,15 @@ void ReportsBench::verifyRows(int index, const Range& range) {
     const QStringList a = lines(direct);
     const QStringList b = lines(read);
     if (a != b) {
-        m_report.fail(QStringLiteral("%1: %2 rows read, the statement gives %3 other rows")
-                          .arg(p.windowCaption())
+        m_report.fail(QStringLiteral("%1 %2: %3 rows read, the statement gives %4 other rows")
+                          .arg(p.windowCaption(), what)
                           .arg(b.size())
                           .arg(a.size()));
         return;
     }
-    BenchReport::out() << p.windowCaption() << ": " << a.size()
-                       << " rows of the busy month as the statement gives\n";
+    BenchReport::out() << p.windowCaption() << ": " << a.size() << " rows " << what
+                       << (narrow ? " as the narrow grouping of the lines gives\n"
+                                  : " as the statement gives\n");
 }
 
 bool ReportsBench::run(const QList<int>& pages, bool verify, const Range& busy) {
@@ -206,8 +215,12 @@ bool ReportsBench::run(const QList<int>& pages, bool verify, const Range& busy) 
                                << m_window->page(index)->list().rowCount() << " rows\n";
             Check_Cold_Warm(m_report, name + u", "_s + QString::fromUtf16(s.what), s.budget, c, w);
         }
-        if (verify)
-            verifyRows(index, busy);
+        if (verify) {
+            verifyRows(index, busy, u"of the busy month"_s);
+            if (p.grouping)
+                verifyRows(index, {DateRangePresets::Min_Date(), DateRangePresets::Max_Date()},
+                           u"over all dates"_s);
+        }
     }
     delete m_window;
     return true;

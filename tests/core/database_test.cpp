@@ -182,7 +182,7 @@ private slots:
                      1);
         QCOMPARE(
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0")).toInt(),
-            23);  // with the item change log's
+            24);  // with the item change log's and the sold items' numbers
         QCOMPARE(db.scalar(QStringLiteral("SELECT BIAO_SHI_MA FROM TIAO_MA_CHENG_SHE_ZHI_BIAO")).toString(),
                  QStringLiteral("88"));
     }

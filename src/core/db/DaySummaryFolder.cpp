@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/ItemSaleLines.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -26,13 +27,20 @@ void DaySummaryFolder::start() {
         if (!worker.openLike(m_like))
             return;
         try {
-            if (!worker.Table_Exists(SalesDaySummary::Table))
-                return;
-            while (!*cancel && SalesDaySummary::Fold_Past_Days(worker, m_stepRows))
-                ++*steps;
+            if (worker.Table_Exists(SalesDaySummary::Table)) {
+                while (!*cancel && SalesDaySummary::Fold_Past_Days(worker, m_stepRows))
+                    ++*steps;
+            }
         } catch (const DbError& e) {
             // Another fold took the same rows (a search, another till): the next one folds them.
             qWarning("Day summary not folded: %s", qPrintable(e.message()));
+        }
+        try {
+            if (!*cancel && ItemSaleLines::Exists(worker) && ItemSaleLines::Fold_Totals(worker))
+                ++*steps;
+        } catch (const DbError& e) {
+            // Another till folding, or a line changed meanwhile: the next fold takes the rows.
+            qWarning("Item totals not folded: %s", qPrintable(e.message()));
         }
         worker.close();
     });

@@ -2,11 +2,13 @@
 
 #include "core/db/Database.h"
 
+#include <QDate>
 #include <QSqlDriver>
 #include <QStringList>
 #include <QVector>
 
 #include <cstring>
+#include <ctime>
 
 QString Firebird_Status_Text(const ISC_STATUS* status) {
     char buffer[512];
@@ -32,11 +34,15 @@ isc_db_handle Attachment_Of(const Database& db) {
     return handle;
 }
 
-IscReadTransaction::IscReadTransaction(isc_db_handle* db) {
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_nowait};
+IscReadTransaction::IscReadTransaction(isc_db_handle* db, bool snapshot) {
+    static const char committed[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                     isc_tpb_rec_version, isc_tpb_nowait};
+    static const char concurrency[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
     ISC_STATUS_ARRAY status{};
-    if (isc_start_transaction(status, &m_handle, 1, db, short(sizeof tpb), tpb))
+    const bool ok =
+        snapshot ? !isc_start_transaction(status, &m_handle, 1, db, short(sizeof concurrency), concurrency)
+                 : !isc_start_transaction(status, &m_handle, 1, db, short(sizeof committed), committed);
+    if (!ok)
         Throw_Firebird_Status(status);
 }
 
@@ -111,4 +117,153 @@ QVector<int> Parameter_Char_Lengths(const Database& db, const QString& sql) {
         lengths << ((type == SQL_TEXT || type == SQL_VARYING) && perChar > 0 ? v.sqllen / perChar : -1);
     }
     return lengths;
+}
+
+namespace {
+
+// Room for a variable of `bytes` (a VARCHAR's length word included), 8-byte aligned.
+char* bufferOf(std::vector<std::vector<ISC_INT64>>& buffers, qsizetype bytes) {
+    buffers.emplace_back(std::size_t(bytes / 8 + 1));
+    return reinterpret_cast<char*>(buffers.back().data());
+}
+
+}  // namespace
+
+IscRows::IscRows(const Database& db, const QString& sql, const QVariantList& values, bool snapshot)
+    : m_attachment(Attachment_Of(db)),
+      m_transaction(std::make_unique<IscReadTransaction>(&m_attachment, snapshot)),
+      m_statement(std::make_unique<IscStatement>(&m_attachment)),
+      m_out(Make_Sqlda(1)),
+      m_in(Make_Sqlda(int(values.size()))) {
+    const QByteArray text = sql.toUtf8();
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_prepare(status, m_transaction->handle(), m_statement->handle(), 0, text.constData(),
+                         SQL_DIALECT_V6, m_out.get()))
+        Throw_Firebird_Status(status);
+    if (m_out->sqld > m_out->sqln) {
+        m_out = Make_Sqlda(m_out->sqld);
+        if (isc_dsql_describe(status, m_statement->handle(), SQLDA_VERSION1, m_out.get()))
+            Throw_Firebird_Status(status);
+    }
+    if (isc_dsql_describe_bind(status, m_statement->handle(), SQLDA_VERSION1, m_in.get()))
+        Throw_Firebird_Status(status);
+    if (m_in->sqld != values.size())
+        throw DbError(QStringLiteral("语句的参数个数不对。"));
+
+    // Every buffer is made before any is pointed to: the vector of buffers must not move them.
+    m_buffers.reserve(std::size_t(m_out->sqld + m_in->sqld));
+    m_indicators.assign(std::size_t(m_out->sqld + m_in->sqld), 0);
+    for (int i = 0; i < m_out->sqld; ++i) {
+        XSQLVAR& v = m_out->sqlvar[i];
+        v.sqldata = bufferOf(m_buffers, v.sqllen + qsizetype(sizeof(short)));
+        v.sqlind = &m_indicators[std::size_t(i)];
+    }
+    for (int i = 0; i < m_in->sqld; ++i) {
+        XSQLVAR& v = m_in->sqlvar[i];
+        const QVariant& value = values.at(i);
+        v.sqlind = &m_indicators[std::size_t(m_out->sqld + i)];
+        v.sqltype = short((v.sqltype & ~1) | 1);
+        if (!value.isValid() || value.isNull()) {
+            *v.sqlind = -1;
+            v.sqldata = bufferOf(m_buffers, v.sqllen + qsizetype(sizeof(short)));
+        } else if (value.metaType().id() == QMetaType::QDate) {
+            const QDate d = value.toDate();
+            tm t{};
+            t.tm_year = d.year() - 1900;
+            t.tm_mon = d.month() - 1;
+            t.tm_mday = d.day();
+            v.sqltype = SQL_TYPE_DATE | 1;
+            v.sqlscale = 0;
+            v.sqllen = sizeof(ISC_DATE);
+            v.sqldata = bufferOf(m_buffers, sizeof(ISC_DATE));
+            isc_encode_sql_date(&t, reinterpret_cast<ISC_DATE*>(v.sqldata));
+        } else if (value.metaType().id() == QMetaType::QString) {
+            // In the character set the statement describes the parameter with.
+            const QByteArray bytes = value.toString().toUtf8();
+            if (bytes.size() > 32765)
+                throw DbError(QStringLiteral("查询条件太长。"));
+            v.sqltype = SQL_VARYING | 1;
+            v.sqllen = short(bytes.size());
+            v.sqldata = bufferOf(m_buffers, bytes.size() + qsizetype(sizeof(short)));
+            const short length = short(bytes.size());
+            std::memcpy(v.sqldata, &length, sizeof length);
+            std::memcpy(v.sqldata + sizeof length, bytes.constData(), std::size_t(bytes.size()));
+        } else {
+            bool ok = false;
+            const qint64 n = value.toLongLong(&ok);
+            if (!ok)
+                throw DbError(QStringLiteral("查询条件的值无效。"));
+            v.sqltype = SQL_INT64 | 1;
+            v.sqlscale = 0;
+            v.sqllen = sizeof(ISC_INT64);
+            v.sqldata = bufferOf(m_buffers, sizeof(ISC_INT64));
+            std::memcpy(v.sqldata, &n, sizeof n);
+        }
+    }
+    if (isc_dsql_execute(status, m_transaction->handle(), m_statement->handle(), SQLDA_VERSION1,
+                         m_in->sqld > 0 ? m_in.get() : nullptr))
+        Throw_Firebird_Status(status);
+}
+
+IscRows::~IscRows() {
+    // The statement goes before its transaction.
+    m_statement.reset();
+    m_transaction.reset();
+}
+
+bool IscRows::next() {
+    ISC_STATUS_ARRAY status{};
+    const ISC_STATUS r = isc_dsql_fetch(status, m_statement->handle(), SQLDA_VERSION1, m_out.get());
+    if (r == 100)
+        return false;
+    if (r != 0)
+        Throw_Firebird_Status(status);
+    return true;
+}
+
+bool IscRows::isNull(int column) const {
+    const XSQLVAR& v = m_out->sqlvar[column];
+    return (v.sqltype & 1) && *v.sqlind < 0;
+}
+
+qint64 IscRows::integer(int column) const {
+    const XSQLVAR& v = m_out->sqlvar[column];
+    switch (v.sqltype & ~1) {
+        case SQL_SHORT: {
+            ISC_SHORT n;
+            std::memcpy(&n, v.sqldata, sizeof n);
+            return n;
+        }
+        case SQL_LONG: {
+            ISC_LONG n;
+            std::memcpy(&n, v.sqldata, sizeof n);
+            return n;
+        }
+        case SQL_INT64: {
+            ISC_INT64 n;
+            std::memcpy(&n, v.sqldata, sizeof n);
+            return n;
+        }
+        default:
+            throw DbError(QStringLiteral("列 %1 不是整数。").arg(column + 1));
+    }
+}
+
+int IscRows::scale(int column) const {
+    return m_out->sqlvar[column].sqlscale;
+}
+
+QString IscRows::text(int column) const {
+    const XSQLVAR& v = m_out->sqlvar[column];
+    switch (v.sqltype & ~1) {
+        case SQL_VARYING: {
+            short length;
+            std::memcpy(&length, v.sqldata, sizeof length);
+            return QString::fromUtf8(v.sqldata + sizeof length, length);
+        }
+        case SQL_TEXT:
+            return QString::fromUtf8(v.sqldata, v.sqllen);
+        default:
+            throw DbError(QStringLiteral("列 %1 不是文字。").arg(column + 1));
+    }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <ibase.h>
 
@@ -22,10 +24,11 @@ QString Firebird_Status_Text(const ISC_STATUS* status);
 // The attachment of the connection, shared with Qt's driver; throws DbError when closed.
 isc_db_handle Attachment_Of(const Database& db);
 
-// A read-only, read-committed transaction that never waits; rolled back when it ends.
+// A read-only, read-committed (or snapshot) transaction that never waits; rolled back when it
+// ends.
 class IscReadTransaction {
 public:
-    explicit IscReadTransaction(isc_db_handle* db);
+    explicit IscReadTransaction(isc_db_handle* db, bool snapshot = false);
     ~IscReadTransaction();
     IscReadTransaction(const IscReadTransaction&) = delete;
     IscReadTransaction& operator=(const IscReadTransaction&) = delete;
@@ -59,3 +62,35 @@ Sqlda Make_Sqlda(int columns);
 // not text or its character set is not known. Throws DbError when the statement does not
 // prepare.
 QVector<int> Parameter_Char_Lengths(const Database& db, const QString& sql);
+
+// The rows of a select statement read straight from the client library, in a read-only
+// transaction of its own on the connection's attachment: for reads of hundreds of thousands of
+// rows, where Qt's driver spends microseconds on every row and value. Parameters ("?") take
+// dates, integers and texts (an invalid value is NULL). `snapshot`: the statement sees the
+// database as it was when it began (read committed, a long statement may see rows committed
+// while it runs). Throws DbError.
+class IscRows {
+public:
+    IscRows(const Database& db, const QString& sql, const QVariantList& values, bool snapshot = false);
+    ~IscRows();
+    IscRows(const IscRows&) = delete;
+    IscRows& operator=(const IscRows&) = delete;
+
+    // The next row; false after the last.
+    bool next();
+    bool isNull(int column) const;
+    // An integer or exact numeric column as stored (its scale not applied) and its scale.
+    qint64 integer(int column) const;
+    int scale(int column) const;
+    // A text column (CHAR or VARCHAR) in the connection's UTF-8.
+    QString text(int column) const;
+
+private:
+    isc_db_handle m_attachment = 0;
+    std::unique_ptr<IscReadTransaction> m_transaction;
+    std::unique_ptr<IscStatement> m_statement;
+    Sqlda m_out;
+    Sqlda m_in;
+    std::vector<std::vector<ISC_INT64>> m_buffers;  // 8-byte aligned
+    std::vector<short> m_indicators;
+};

@@ -1,9 +1,6 @@
 #include "core/db/SalesDaySummary.h"
 
-#include "core/db/DbError.h"
 #include "core/db/Transaction.h"
-
-#include <QSqlError>
 
 namespace SalesDaySummary {
 
@@ -162,11 +159,7 @@ bool Fold_Past_Days(Database& db, int maxRows) {
     // The connection's transactions are snapshots: the sums and the deletion see the same rows,
     // and a row another fold deleted meanwhile makes this one fail whole.
     Transaction fold(db);
-    const QString isolation =
-        db.scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ISOLATION_LEVEL') FROM RDB$DATABASE"))
-            .toString();
-    if (isolation != QStringLiteral("SNAPSHOT") && isolation != QStringLiteral("CONSISTENCY"))
-        throw DbError(QStringLiteral("汇总合并需要快照事务，当前为 ") + isolation, QSqlError());
+    Require_Snapshot(db);
     const QVariantList days = stepDays(db, maxRows);
     if (days.isEmpty())
         return false;

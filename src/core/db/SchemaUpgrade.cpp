@@ -2,6 +2,7 @@
 
 #include "core/db/BirthdayKey.h"
 #include "core/db/DebtBalances.h"
+#include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/Transaction.h"
@@ -382,6 +383,7 @@ void SchemaUpgrade::run() {
     // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
     addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
     addSalesDaySummary();
+    addItemSaleLines();
     keepDebtBalances();
     addReceiptSummary();
 
@@ -446,6 +448,30 @@ void SchemaUpgrade::addSalesDaySummary() {
     // One snapshot: the deltas the trigger wrote for lines this fill already sees are replaced
     // with everything else; lines committed later keep their deltas.
     fillOnce(table, [&] { SalesDaySummary::Refill_All(m_db); });
+}
+
+// The narrow copy of the sold lines by item: the item numbers and their generator, the copy
+// with the record of its pending fill, the trigger and the indexes, then the fill.
+void SchemaUpgrade::addItemSaleLines() {
+    if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
+        return;
+    const QList<ItemSaleLines::Object> tables = ItemSaleLines::Tables();
+    createGenerator(ItemSaleLines::Item_Generator);
+    createTable(tables.at(1).name, tables.at(1).sql);
+    createTable(tables.at(2).name, tables.at(2).sql);
+    const bool pending = createTableToFill(tables.at(0).name, tables.at(0).sql);
+    createTrigger(ItemSaleLines::Trigger, ItemSaleLines::Trigger_Sql());
+    for (const ItemSaleLines::Object& ix : ItemSaleLines::Indexes()) {
+        if (!m_db.Index_Exists(ix.name))
+            ddl(ix.sql, [&] { return m_db.Index_Exists(ix.name); });
+    }
+    if (!pending)
+        return;
+    if (m_afterAdd)
+        m_afterAdd(ItemSaleLines::Table);
+    // One snapshot: rows the trigger wrote for lines this fill sees are replaced with the rest;
+    // lines committed later keep the rows their trigger wrote.
+    fillOnce(ItemSaleLines::Table, [&] { ItemSaleLines::Fill(m_db); });
 }
 
 // The kept balances of the receivables: the table with the record of its pending fill, the

@@ -51,6 +51,7 @@ private:
     // The kept day summary of the sold lines: table, trigger and indexes, filled once from the
     // lines (a record in the steps table marks the fill pending).
     void addSalesDaySummary();
+    void addItemSaleLines();
     // The kept balances of the receivables (DebtBalances): tables and trigger, filled once.
     void keepDebtBalances();
     // Runs a schema statement; when it fails, `done` tells whether another till has just

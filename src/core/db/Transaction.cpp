@@ -50,3 +50,11 @@ bool Pause_Before_Retry(int attempt, const QElapsedTimer& since) {
     QThread::msleep(QRandomGenerator::global()->bounded(most + 1));
     return true;
 }
+
+void Require_Snapshot(const Database& db) {
+    const QString isolation =
+        db.scalar(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ISOLATION_LEVEL') FROM RDB$DATABASE"))
+            .toString();
+    if (isolation != QStringLiteral("SNAPSHOT") && isolation != QStringLiteral("CONSISTENCY"))
+        throw DbError(QStringLiteral("汇总合并需要快照事务，当前为 ") + isolation, QSqlError());
+}

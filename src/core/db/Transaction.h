@@ -24,6 +24,10 @@ private:
     bool m_done = false;
 };
 
+// Within a transaction: throws DbError unless it is a snapshot (what a fold of a kept summary
+// needs: the rows it sums are exactly those it then replaces or marks).
+void Require_Snapshot(const Database& db);
+
 // After an update conflict: whether the posting runs again, after a pause. A posting runs
 // again at least Min_Posting_Attempts times in all and after that as long as
 // Conflict_Retry_Ms have not passed since it began: tills selling the same best sellers to

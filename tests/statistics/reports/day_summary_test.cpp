@@ -5,6 +5,7 @@
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 #include "statistics/daily/logic/SaleDeletion.h"
+#include "statistics/reports/PageRowChecks.h"
 #include "statistics/reports/ReportFixture.h"
 #include "statistics/reports/logic/ReportPages.h"
 #include "support/TestDb.h"
@@ -13,32 +14,14 @@
 
 using namespace Qt::StringLiterals;
 using namespace ReportPages;
+using PageRowChecks::inputs;
 
 namespace {
 
 const QString Summary = SalesDaySummary::Table;
 
-// A page's inputs at their all entries and first choices, over a range (invalid dates: all).
-FilterValues inputs(int page, const QDate& min, const QDate& max, const QHash<QString, QString>& texts = {},
-                    const QHash<QString, int>& indexes = {}) {
-    FilterValues v;
-    for (const Input& i : Pages().at(page).inputs) {
-        v.texts.insert(i.name, texts.value(i.name, i.kind == Input::Kind::Count ? u"所有"_s : i.allEntry));
-        v.indexes.insert(i.name, indexes.value(i.name, 0));
-    }
-    v.min = min;
-    v.max = max;
-    return v;
-}
-
-struct Check {
-    QString name;
-    int page;
-    FilterValues values;
-};
-
 // The searches compared: both pages over June, all dates and today, with each filter.
-QVector<Check> checks() {
+QVector<PageRowChecks::Check> checks() {
     const QDate june1(2024, 6, 1), june30(2024, 6, 30), today = QDate::currentDate();
     return {
         {u"profits of June"_s, Profits, inputs(Profits, june1, june30)},
@@ -66,62 +49,10 @@ QVector<Check> checks() {
     };
 }
 
-QString cellText(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return u"<null>"_s;
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>().toString(4);
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().toString(Qt::ISODate);
-    return v.toString();
-}
-
-QStringList rowTexts(const TableQuery::ReadRows& read) {
-    QStringList out;
-    for (const QVector<QVariant>& row : read.rows) {
-        QStringList cells;
-        for (const QVariant& c : row)
-            cells << cellText(c);
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-// Every check's rows through the page's reader against the statement's own rows: the same
-// fields, rows and values; the same order where the sort key decides it (the values of the
-// sort key in sequence), the rows of equal keys in any order.
-QStringList differences(Database& db) {
-    QStringList out;
-    for (const Check& c : checks()) {
-        const Page& p = Pages().at(c.page);
-        const SearchClauses::Statement s = Page_Statement(p, c.values);
-        const QString sortKey = Sort_Key(p, c.values);
-        const TableQuery::ReadRows direct = TableQuery::Read_Rows(db, s.sql, s.values);
-        const TableQuery::ReadRows read = Page_Rows(db, p, s, sortKey);
-        QStringList names, readNames;
-        for (const FieldDef& f : direct.fields)
-            names << f.name;
-        for (const FieldDef& f : read.fields)
-            readNames << f.name;
-        QStringList a = rowTexts(direct), b = rowTexts(read);
-        const qsizetype sortField = sortKey.isEmpty() ? 0 : names.indexOf(sortKey.section(u' ', 0, 0));
-        QStringList aKeys, bKeys;
-        for (const QString& r : a)
-            aKeys << r.section(u'|', sortField, sortField);
-        for (const QString& r : b)
-            bKeys << r.section(u'|', sortField, sortField);
-        a.sort();
-        b.sort();
-        if (readNames != names || a != b || aKeys != bKeys)
-            out << c.name + u":\n  statement "_s + a.join(u" / "_s) + u"\n  summary   "_s + b.join(u" / "_s);
-    }
-    return out;
-}
-
 // The differences as a transaction reads them, in which nothing folds.
 QStringList unfoldedDifferences(Database& db) {
     Transaction unfolded(db);
-    return differences(db);
+    return PageRowChecks::Differences(db, checks());
 }
 
 int count(Database& db, const QString& where) {
@@ -254,11 +185,11 @@ void DaySummaryTest::pagesReadTheStatementsRows() {
     }
     {
         Transaction unfolded(db);
-        const QStringList before = differences(db);
+        const QStringList before = PageRowChecks::Differences(db, checks());
         QVERIFY2(before.isEmpty(), qPrintable(before.join(u'\n')));
     }
     QVERIFY(count(db, u"WEI_HE_BING=1 AND RI_QI<CURRENT_DATE"_s) > 0);
-    const QStringList after = differences(db);
+    const QStringList after = PageRowChecks::Differences(db, checks());
     QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
     // Folded: no delta of a past day is left, one row per key, and today's deltas stay.
     QCOMPARE(count(db, u"WEI_HE_BING=1 AND RI_QI<CURRENT_DATE"_s), 0);
@@ -298,7 +229,7 @@ void DaySummaryTest::tillsPostingTheSameKeyAtOnceBothCommit() {
         a.commit();
     }
     QCOMPARE(count(t.db(), u"RI_QI=CURRENT_DATE"_s), 3);
-    const QStringList d = differences(t.db());
+    const QStringList d = PageRowChecks::Differences(t.db(), checks());
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
@@ -316,7 +247,7 @@ void DaySummaryTest::foldLeavesWhatAPostingOpenMeanwhileWrites() {
         posting.commit();
     }
     QCOMPARE(count(t.db(), u"WEI_HE_BING=1"_s), 1);
-    const QStringList d = differences(t.db());
+    const QStringList d = PageRowChecks::Differences(t.db(), checks());
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
     QCOMPARE(count(t.db(), u"WEI_HE_BING=1"_s), 0);
 }
@@ -337,7 +268,7 @@ void DaySummaryTest::dataInitialiserRebuildsTheDaysItClears() {
                  .toInt(),
              0);
     QCOMPARE(count(db, u"HANG_SHU<0"_s), 0);
-    const QStringList d = differences(db);
+    const QStringList d = PageRowChecks::Differences(db, checks());
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 
     DataInitialiser all(db);
@@ -362,14 +293,14 @@ void DaySummaryTest::upgradeFillsTheSummaryFromExistingLines() {
     QVERIFY(upgrade.changes() > 0);
     QVERIFY(db.Table_Exists(Summary));
     QCOMPARE(count(db, u"WEI_HE_BING IS NOT NULL"_s), 0);
-    QStringList d = differences(db);
+    QStringList d = PageRowChecks::Differences(db, checks());
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 
     addLine(db, 400, 400, u"饮料"_s, u"S9"_s, u"一号店"_s, QDate(2024, 6, 9), "2");
     SchemaUpgrade again(db);
     again.run();
     QCOMPARE(again.changes(), 0);
-    d = differences(db);
+    d = PageRowChecks::Differences(db, checks());
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
@@ -440,7 +371,7 @@ void DaySummaryTest::aSearchFoldsOneStepOfManyDays() {
     for (int i = 0; i < 5 && count(db, Past_Deltas) > 0; ++i)
         searchOnce(db);
     QCOMPARE(count(db, Past_Deltas), 0);
-    d = differences(db);
+    d = PageRowChecks::Differences(db, checks());
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
@@ -460,7 +391,7 @@ void DaySummaryTest::theFolderFoldsEveryPastDayInTheBackground() {
     QCOMPARE(count(db, Past_Deltas), 0);
     QVERIFY(folder.steps() >= 5);
     QCOMPARE(count(db, u"WEI_HE_BING=1 AND RI_QI=CURRENT_DATE"_s), 3);
-    d = differences(db);
+    d = PageRowChecks::Differences(db, checks());
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 

@@ -20,11 +20,6 @@ namespace {
 // Long rows' keys are read by id, this many at a time.
 constexpr int Ids_Per_Read = 200;
 
-struct Row {
-    QString key;
-    QVector<QVariant> values;  // keys (text or NULL), then sums (Money or invalid for NULL)
-};
-
 QString number(int n) {
     return QString::number(n);
 }
@@ -64,14 +59,6 @@ QString statement(const Grouping& g, const QString& where) {
            u" FROM RDB$DATABASE WHERE 1=0) GROUP BY "_s + keyList(g) + u",LID"_s;
 }
 
-QVariant textValue(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return QVariant();
-    if (v.metaType().id() == QMetaType::QByteArray)
-        return QString::fromUtf8(v.toByteArray());
-    return v.toString();
-}
-
 // Engine equality of texts: trailing blanks do not count; NULL differs from every text.
 void appendKey(QString& key, const QVariant& v) {
     if (!v.isValid()) {
@@ -85,7 +72,17 @@ void appendKey(QString& key, const QVariant& v) {
     key += u'V' + number(int(end)) + u':' + QStringView(text).first(end) + u'|';
 }
 
-Row makeRow(const QVector<QVariant>& keys, const QVector<QVariant>& sums) {
+QVariant textValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+}  // namespace
+
+Row Make_Row(const QVector<QVariant>& keys, const QVector<QVariant>& sums) {
     Row row;
     row.values.reserve(keys.size() + sums.size());
     for (const QVariant& k : keys) {
@@ -95,6 +92,8 @@ Row makeRow(const QVector<QVariant>& keys, const QVector<QVariant>& sums) {
     row.values << sums;
     return row;
 }
+
+namespace {
 
 QVariant sumValue(const QVariant& v) {
     return v.isValid() && !v.isNull() ? QVariant::fromValue(toMoney(v)) : QVariant();
@@ -145,7 +144,7 @@ QVector<Row> readPart(const Database& db, const Grouping& g, const QString& sql,
         }
         for (int i = 0; i < keys; ++i)
             k[i] = textValue(q.value(i));
-        rows << makeRow(k, s);
+        rows << Make_Row(k, s);
     }
     if (q.lastError().isValid())
         throw DbError(q.lastError().text(), q.lastError());
@@ -153,7 +152,7 @@ QVector<Row> readPart(const Database& db, const Grouping& g, const QString& sql,
     const QHash<qint64, QVector<QVariant>> found = longKeys(db, g, ids);
     for (int i = 0; i < ids.size(); ++i) {
         // A row deleted since it was summed keeps NULL keys rather than losing its sums.
-        rows << makeRow(found.value(ids.at(i), QVector<QVariant>(keys)), longSums.at(i));
+        rows << Make_Row(found.value(ids.at(i), QVector<QVariant>(keys)), longSums.at(i));
     }
     return rows;
 }
@@ -167,30 +166,37 @@ int compareSums(const QVariant& a, const QVariant& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// The sort key's field among the rows' values and whether it sorts descending.
+std::pair<int, bool> sortField(const Grouping& g, const QString& sortKey) {
+    const QStringList key = sortKey.split(u' ', Qt::SkipEmptyParts);
+    for (int i = 0; i < g.sums.size() && !key.isEmpty(); ++i) {
+        if (key.first().compare(g.sums.at(i).field, Qt::CaseInsensitive) == 0)
+            return {int(g.keys.size()) + i,
+                    key.size() > 1 && key.at(1).compare(u"DESC"_s, Qt::CaseInsensitive) == 0};
+    }
+    throw DbError(u"排序字段无效："_s + sortKey, QSqlError());
+}
+
+// The source's values once per part of its date range (MIN_RI_QI to MAX_RI_QI of `table`'s
+// RI_QI), a long range being read in parts at once; the values alone without a range.
+QVector<QVariantList> partValuesOf(const Database& db, const QString& table, const Source& source) {
+    const qsizetype minAt = source.names.indexOf(u"MIN_RI_QI"_s);
+    const qsizetype maxAt = source.names.indexOf(u"MAX_RI_QI"_s);
+    if (minAt < 0 || maxAt < 0)
+        return {source.values};
+    return ParallelRead::Part_Values(source.names, source.values,
+                                     ParallelRead::Date_Parts(db, table, source.values.value(minAt).toDate(),
+                                                              source.values.value(maxAt).toDate()));
+}
+
 }  // namespace
 
 TableQuery::ReadRows Read(const Database& db, const Grouping& g, const Source& source, const QString& sortKey,
                           std::optional<qint64> first) {
     const int keys = int(g.keys.size());
-    const QStringList key = sortKey.split(u' ', Qt::SkipEmptyParts);
-    int sortField = -1;
-    for (int i = 0; i < g.sums.size() && !key.isEmpty(); ++i) {
-        if (key.first().compare(g.sums.at(i).field, Qt::CaseInsensitive) == 0)
-            sortField = keys + i;
-    }
-    if (sortField < 0)
-        throw DbError(u"排序字段无效："_s + sortKey, QSqlError());
-    const bool descending = key.size() > 1 && key.at(1).compare(u"DESC"_s, Qt::CaseInsensitive) == 0;
+    sortField(g, sortKey);
 
-    // A long date range is read in parts at once.
-    QVector<QVariantList> partValues{source.values};
-    const qsizetype minAt = source.names.indexOf(u"MIN_RI_QI"_s);
-    const qsizetype maxAt = source.names.indexOf(u"MAX_RI_QI"_s);
-    if (minAt >= 0 && maxAt >= 0)
-        partValues = ParallelRead::Part_Values(
-            source.names, source.values,
-            ParallelRead::Date_Parts(db, g.table, source.values.value(minAt).toDate(),
-                                     source.values.value(maxAt).toDate()));
+    const QVector<QVariantList> partValues = partValuesOf(db, g.table, source);
     const QString sql = statement(g, source.where);
     QVector<QVector<Row>> parts(partValues.size());
     ParallelRead::Run(db, int(partValues.size()), [&](const Database& partDb, int part) {
@@ -198,30 +204,37 @@ TableQuery::ReadRows Read(const Database& db, const Grouping& g, const Source& s
     });
 
     // Groups with the same keys as the engine compares them become one.
-    QVector<Row> rows;
-    QHash<QString, int> byKey;
+    Groups groups;
     for (QVector<Row>& part : parts) {
-        for (Row& row : part) {
-            const auto found = byKey.constFind(row.key);
-            if (found == byKey.cend()) {
-                byKey.insert(row.key, int(rows.size()));
-                rows << std::move(row);
-                continue;
-            }
-            QVector<QVariant>& into = rows[*found].values;
-            for (int s = keys; s < into.size(); ++s) {
-                const QVariant& add = row.values.at(s);
-                if (add.isValid())
-                    into[s] = into.at(s).isValid()
-                                  ? QVariant::fromValue(into.at(s).value<Money>() + add.value<Money>())
-                                  : add;
-            }
-        }
+        for (Row& row : part)
+            groups.add(std::move(row), keys);
         part.clear();
     }
+    return Ordered(g, std::move(groups.rows), sortKey, first);
+}
 
+void Groups::add(Row&& row, int keys) {
+    const auto found = byKey.constFind(row.key);
+    if (found == byKey.cend()) {
+        byKey.insert(row.key, int(rows.size()));
+        rows << std::move(row);
+        return;
+    }
+    QVector<QVariant>& into = rows[*found].values;
+    for (int s = keys; s < into.size(); ++s) {
+        const QVariant& add = row.values.at(s);
+        if (add.isValid())
+            into[s] = into.at(s).isValid()
+                          ? QVariant::fromValue(into.at(s).value<Money>() + add.value<Money>())
+                          : add;
+    }
+}
+
+TableQuery::ReadRows Ordered(const Grouping& g, QVector<Row> rows, const QString& sortKey,
+                             std::optional<qint64> first) {
+    const auto [field, descending] = sortField(g, sortKey);
     std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        const int c = compareSums(a.values.at(sortField), b.values.at(sortField));
+        const int c = compareSums(a.values.at(field), b.values.at(field));
         if (c != 0)
             return descending ? c > 0 : c < 0;
         return a.key < b.key;

@@ -2,6 +2,7 @@
 
 #include "core/lists/TableQuery.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -48,6 +49,27 @@ struct Source {
     QStringList names;
     QVariantList values;
 };
+
+// A group: its keys (text, or invalid for NULL) then its sums (Money, or invalid for NULL), with
+// the keys as the engine compares texts (trailing blanks do not count, NULL is not the empty
+// text): groups of equal `key` are one row of the statement.
+struct Row {
+    QString key;
+    QVector<QVariant> values;
+};
+Row Make_Row(const QVector<QVariant>& keys, const QVector<QVariant>& sums);
+// Rows merged on their keys: a row whose key is new is kept, else its sums are added to those of
+// the row kept for the key (NULL adds nothing; a sum stays NULL while all its values are NULL).
+struct Groups {
+    QVector<Row> rows;
+    QHash<QString, int> byKey;
+    void add(Row&& row, int keys);
+};
+
+// The groups (one per key) as the statement gives them: ordered by the sort key (NULL lowest,
+// equal sums by their keys), cut after n rows.
+TableQuery::ReadRows Ordered(const Grouping& grouping, QVector<Row> rows, const QString& sortKey,
+                             std::optional<qint64> first);
 
 // The rows: the keys, then the sums, in the grouping's order. `sortKey` is "<sum field>[ ASC|
 // DESC]". Throws DbError.

@@ -136,6 +136,8 @@ Page topItems(bool returns) {
     p.minInput = u"DateEdit_Min"_s + n;
     p.maxInput = u"DateEdit_Max"_s + n;
     p.grouping = itemGrouping();
+    // The returns page reads only the returned lines, through their own index.
+    p.itemSaleLines = !returns;
     p.columns = {{u"TIAO_MA"_s, u"条码"_s, 0.1, false},   {u"PIN_MING"_s, u"品名"_s, 0.195, false},
                  {u"DAN_WEI"_s, u"单位"_s, 0.1, false},   {u"GUI_GE"_s, u"规格"_s, 0.1, false},
                  {u"LEI_BIE"_s, u"类别"_s, 0.14, false},  {u"SHU_LIANG"_s, u"销售数量"_s, 0.08, true},

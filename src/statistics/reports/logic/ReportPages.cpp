@@ -5,6 +5,7 @@
 #include "core/db/DbError.h"
 #include "core/db/SalesDaySummary.h"
 #include "statistics/history/logic/HistoryList.h"
+#include "statistics/reports/logic/ItemSaleRows.h"
 #include "statistics/reports/logic/PagePortions.h"
 
 using namespace Qt::StringLiterals;
@@ -97,9 +98,11 @@ TableQuery::ReadRows summaryRows(Database& db, const Page& page, const SearchCla
 
 TableQuery::ReadRows readRows(Database& db, const Page& page, const SearchClauses::Statement& statement,
                               const QString& sortKey) {
+    const NarrowGrouping::Source source{statement.where, statement.names, statement.values};
+    if (page.grouping && page.itemSaleLines && ItemSaleRows::Applies(db, *page.grouping, source))
+        return ItemSaleRows::Read(db, *page.grouping, source, sortKey, statement.first);
     if (page.grouping)
-        return NarrowGrouping::Read(db, *page.grouping, {statement.where, statement.names, statement.values},
-                                    sortKey, statement.first);
+        return NarrowGrouping::Read(db, *page.grouping, source, sortKey, statement.first);
     if (!page.summaryKey.isEmpty())
         return summaryRows(db, page, statement, sortKey);
     return TableQuery::Read_Rows(db, statement.sql, statement.values);

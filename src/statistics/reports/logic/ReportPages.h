@@ -102,6 +102,9 @@ struct Page {
     // Rows grouped on text columns, read through the narrow grouping: the grouping's table,
     // keys and sums are those of the select list.
     std::optional<NarrowGrouping::Grouping> grouping;
+    // The grouping's rows are read from the narrow copy of the sold lines (ItemSaleRows) where
+    // the database has it.
+    bool itemSaleLines = false;
     // Rows of the sold lines grouped by this key (RI_QI or XIAO_SHOU_YUAN), read from the kept
     // day summary of the lines; empty for none. `summaryList` is the select list over the
     // summary's groups (SalesDaySummary::Grouped_Sums), giving the statement's columns.

@@ -1,0 +1,229 @@
+#include "statistics/reports/logic/ItemSaleRows.h"
+
+#include "core/base/Money.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/IscApi.h"
+#include "core/db/ItemSaleLines.h"
+
+#include <QHash>
+#include <QSqlError>
+
+using namespace Qt::StringLiterals;
+
+namespace ItemSaleRows {
+
+namespace {
+
+// What the source asks of the copy: a date range (either end may be open) and equal texts.
+struct Filter {
+    std::optional<QDate> min;
+    std::optional<QDate> max;
+    QStringList columns;
+    QVariantList values;
+};
+
+std::optional<Filter> filterOf(const NarrowGrouping::Source& source) {
+    Filter f;
+    for (qsizetype i = 0; i < source.names.size(); ++i) {
+        const QString& name = source.names.at(i);
+        const QVariant value = source.values.value(i);
+        if (name == u"MIN_RI_QI"_s) {
+            f.min = value.toDate();
+        } else if (name == u"MAX_RI_QI"_s) {
+            f.max = value.toDate();
+        } else if (ItemSaleLines::Numbered_Columns().contains(name)) {
+            f.columns << name;
+            f.values << value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return f;
+}
+
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+
+// "RI_QI<op>?" for each end of the range the filter has, its value added to `values`.
+QStringList bounds(const Filter& f, const QString& minOp, const QString& maxOp, QVariantList& values) {
+    QStringList out;
+    if (f.min) {
+        out << u"RI_QI"_s + minOp + u'?';
+        values << *f.min;
+    }
+    if (f.max) {
+        out << u"RI_QI"_s + maxOp + u'?';
+        values << *f.max;
+    }
+    return out;
+}
+
+QString sumList(const NarrowGrouping::Grouping& g) {
+    QStringList sums;
+    for (int i = 0; i < g.sums.size(); ++i)
+        sums << u"SUM("_s + g.sums.at(i).column + u") AS S"_s + QString::number(i);
+    return sums.join(u',');
+}
+
+QString textList(const NarrowGrouping::Grouping& g) {
+    QStringList texts;
+    for (const NarrowGrouping::Key& k : g.keys)
+        texts << u"I."_s + k.column;
+    return texts.join(u',');
+}
+
+// " WHERE I.<column>=? AND ..." for the filter's texts, or nothing.
+QString textCondition(const Filter& f) {
+    QStringList equal;
+    for (const QString& c : f.columns)
+        equal << u"I."_s + c + u"=?"_s;
+    return equal.isEmpty() ? QString() : u" WHERE "_s + equal.join(u" AND "_s);
+}
+
+// The copy summed by item number over the date range, each number with its texts (the
+// grouping's keys) where they pass the filter.
+Statement joinedStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
+    QStringList summed;
+    for (int i = 0; i < g.sums.size(); ++i)
+        summed << u"S.S"_s + QString::number(i);
+    QVariantList values;
+    const QString dates = bounds(f, u">="_s, u"<="_s, values).join(u" AND "_s);
+    // The left join has the engine sum first, then look each number up.
+    return {u"SELECT "_s + textList(g) + u',' + summed.join(u',') + u" FROM (SELECT PIN_ID,"_s + sumList(g) +
+                u" FROM "_s + ItemSaleLines::Table + (dates.isEmpty() ? QString() : u" WHERE "_s + dates) +
+                u" GROUP BY PIN_ID) S LEFT JOIN "_s + ItemSaleLines::Item_Table + u" I ON I.ID=S.PIN_ID"_s +
+                textCondition(f),
+            values + f.values};
+}
+
+// The sums of each number over a range reaching back to the first sales: its totals, the copy's
+// rows not yet in them, less the rows outside the range (found through the date index; none for
+// "所有"). One statement, so that in a snapshot a fold is wholly in it or not at all.
+Statement totalsStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
+    QStringList totals, unfolded, outside, sums, names{u"HANG_SHU"_s};
+    for (int i = 0; i < g.sums.size(); ++i) {
+        const QString c = g.sums.at(i).column;
+        const QString n = ItemSaleLines::Counted(c);
+        totals << c << n;
+        unfolded << c << u"IIF("_s + c + u" IS NULL,0,1)"_s;
+        outside << u"-"_s + c << u"IIF("_s + c + u" IS NULL,0,-1)"_s;
+        sums << u"IIF(SUM("_s + n + u")=0,NULL,SUM("_s + c + u"))"_s;
+        names << c << n;
+    }
+    QVariantList values;
+    QStringList beyond = bounds(f, u"<"_s, u">"_s, values);
+    if (!beyond.isEmpty())
+        beyond << u"RI_QI IS NULL"_s;
+    const QString table = ItemSaleLines::Table;
+    return {u"SELECT PIN_ID,"_s + sums.join(u',') + u" FROM (SELECT PIN_ID,HANG_SHU,"_s + totals.join(u',') +
+                u" FROM "_s + ItemSaleLines::Totals_Table + u" UNION ALL SELECT PIN_ID,1,"_s +
+                unfolded.join(u',') + u" FROM "_s + table + u" WHERE HE_BING IS NULL"_s +
+                (beyond.isEmpty() ? QString()
+                                  : u" UNION ALL SELECT PIN_ID,-1,"_s + outside.join(u',') + u" FROM "_s +
+                                        table + u" WHERE "_s + beyond.join(u" OR "_s)) +
+                u") R (PIN_ID,"_s + names.join(u',') + u") GROUP BY PIN_ID HAVING SUM(HANG_SHU)<>0"_s,
+            values};
+}
+
+// Whether the range reaches back before the copy's first row ("所有" is a range of its own),
+// so that its sums are best taken from the totals.
+bool reachesTheFirstRow(const Database& db, const Filter& f) {
+    return !f.min ||
+           !db.scalar(u"SELECT FIRST 1 1 FROM "_s + ItemSaleLines::Table + u" WHERE RI_QI<?"_s, {*f.min})
+                .isValid();
+}
+
+// An exact numeric as stored with its scale, in the four decimals money keeps (more decimals
+// rounded half away from zero).
+Money moneyOf(qint64 stored, int scale) {
+    qint64 value = stored;
+    for (int s = scale; s < -4; ++s) {
+        const qint64 rest = value % 10;
+        value = value / 10 + (rest >= 5 ? 1 : (rest <= -5 ? -1 : 0));
+    }
+    for (int s = scale; s > -4; --s)
+        value *= 10;
+    return Money::fromRaw(value);
+}
+
+}  // namespace
+
+bool Applies(const Database& db, const NarrowGrouping::Grouping& g, const NarrowGrouping::Source& source) {
+    if (g.table != u"XIAO_SHOU_BIAO"_s || !filterOf(source))
+        return false;
+    for (const NarrowGrouping::Key& k : g.keys) {
+        if (!ItemSaleLines::Numbered_Columns().contains(k.column))
+            return false;
+    }
+    for (const NarrowGrouping::Sum& s : g.sums) {
+        if (!ItemSaleLines::Summed_Columns().contains(s.column))
+            return false;
+    }
+    return ItemSaleLines::Exists(db);
+}
+
+TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
+                          const NarrowGrouping::Source& source, const QString& sortKey,
+                          std::optional<qint64> first) {
+    const std::optional<Filter> filter = filterOf(source);
+    if (!filter)
+        throw DbError(u"查询条件无效。"_s, QSqlError());
+    const int keys = int(g.keys.size());
+    const int sums = int(g.sums.size());
+    const auto sumsAt = [&](const IscRows& rows, int at, QVector<QVariant>& values) {
+        for (int i = 0; i < sums; ++i) {
+            values[i] = rows.isNull(at + i)
+                            ? QVariant()
+                            : QVariant::fromValue(moneyOf(rows.integer(at + i), rows.scale(at + i)));
+        }
+    };
+    const auto textsAt = [&](const IscRows& rows, int at, QVector<QVariant>& texts) {
+        for (int i = 0; i < keys; ++i)
+            texts[i] = rows.isNull(at + i) ? QVariant() : QVariant(rows.text(at + i));
+    };
+    // Numbers with the same texts as the engine compares them (the same item sold in two shops,
+    // or numbered twice by two tills at once) are one row.
+    NarrowGrouping::Groups groups;
+
+    QVector<QVariant> texts(keys), values(sums);
+    if (!reachesTheFirstRow(db, *filter)) {
+        const Statement statement = joinedStatement(g, *filter);
+        IscRows rows(db, statement.sql, statement.values);
+        while (rows.next()) {
+            textsAt(rows, 0, texts);
+            sumsAt(rows, keys, values);
+            groups.add(NarrowGrouping::Make_Row(texts, values), keys);
+        }
+        return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
+    }
+
+    // From the first sales: the sums of every number, then every number's texts in one pass over
+    // them (looking each number's texts up one by one reads the numbers' pages over and over);
+    // read after the sums, they include those of every number summed.
+    QHash<qint64, QVector<QVariant>> byNumber;
+    {
+        const Statement statement = totalsStatement(g, *filter);
+        IscRows rows(db, statement.sql, statement.values, true);
+        while (rows.next()) {
+            sumsAt(rows, 1, values);
+            byNumber.insert(rows.integer(0), values);
+        }
+    }
+    IscRows rows(db,
+                 u"SELECT I.ID,"_s + textList(g) + u" FROM "_s + ItemSaleLines::Item_Table + u" I"_s +
+                     textCondition(*filter),
+                 filter->values);
+    while (rows.next()) {
+        const auto found = byNumber.constFind(rows.integer(0));
+        if (found == byNumber.cend())
+            continue;
+        textsAt(rows, 1, texts);
+        groups.add(NarrowGrouping::Make_Row(texts, *found), keys);
+    }
+    return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
+}
+
+}  // namespace ItemSaleRows

@@ -1,0 +1,318 @@
+#include "administration/maintenance/logic/DataInitialiser.h"
+#include "core/db/Database.h"
+#include "core/db/DaySummaryFolder.h"
+#include "core/db/ItemSaleLines.h"
+#include "core/db/SchemaUpgrade.h"
+#include "core/db/Transaction.h"
+#include "core/logic/DateRangePresets.h"
+#include "statistics/daily/logic/SaleDeletion.h"
+#include "statistics/reports/PageRowChecks.h"
+#include "statistics/reports/ReportFixture.h"
+#include "statistics/reports/logic/ItemSaleRows.h"
+#include "statistics/reports/logic/ReportPages.h"
+#include "support/TestDb.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace ReportPages;
+
+namespace {
+
+FilterValues inputs(const QDate& min, const QDate& max, const QHash<QString, QString>& texts = {},
+                    const QHash<QString, int>& indexes = {}) {
+    return PageRowChecks::inputs(Top_Sale_Items, min, max, texts, indexes);
+}
+
+// The top items page's searches compared; "所有" as the window gives it (a range holding every
+// line, read from the totals) and with no dates at all.
+QVector<PageRowChecks::Check> checks() {
+    const QDate june1(2024, 6, 1), june30(2024, 6, 30), today = QDate::currentDate();
+    const QDate all1 = DateRangePresets::Min_Date(), all2 = DateRangePresets::Max_Date();
+    const QVector<std::pair<QString, FilterValues>> searches = {
+        {u"June"_s, inputs(june1, june30)},
+        {u"所有"_s, inputs(all1, all2)},
+        {u"no dates"_s, inputs({}, {})},
+        {u"today"_s, inputs(today, today)},
+        {u"one day"_s, inputs(QDate(2024, 6, 5), QDate(2024, 6, 5))},
+        {u"a year"_s, inputs(QDate(2024, 1, 1), QDate(2024, 12, 31))},
+        {u"a shop, 所有"_s, inputs(all1, all2, {{u"ComboBox_Company_Name"_s, u"一号店"_s}})},
+        {u"a category by profit, 所有"_s,
+         inputs(all1, all2, {{u"ComboBox_Category"_s, u"零食"_s}}, {{u"ComboBox_Order_By"_s, 3}})},
+        {u"a category in a shop by cost"_s,
+         inputs(june1, june30,
+                {{u"ComboBox_Category"_s, u"饮料"_s}, {u"ComboBox_Company_Name"_s, u"二号店"_s}},
+                {{u"ComboBox_Order_By"_s, 2}})},
+        {u"first 2 by amount, 所有"_s,
+         inputs(all1, all2, {{u"ComboBox_Record_Count"_s, u"2"_s}}, {{u"ComboBox_Order_By"_s, 1}})},
+    };
+    QVector<PageRowChecks::Check> out;
+    for (const auto& [name, values] : searches)
+        out.append({name, Top_Sale_Items, values});
+    return out;
+}
+
+QStringList differences(Database& db) {
+    return PageRowChecks::Differences(db, checks());
+}
+
+int count(Database& db, const QString& table, const QString& where = u"1=1"_s) {
+    return db.scalar(u"SELECT COUNT(*) FROM "_s + table + u" WHERE "_s + where).toInt();
+}
+
+int unfolded(Database& db) {
+    return count(db, ItemSaleLines::Table, u"HE_BING IS NULL"_s);
+}
+
+// The copy and the totals as text, in order: each copied row with its number's texts, each
+// number's totals with its texts (a sum without values as NULL, numbers without lines left out).
+QStringList keptRows(Database& db) {
+    QStringList totals;
+    for (const QString& c : ItemSaleLines::Summed_Columns())
+        totals << u"IIF(T.%1=0,NULL,T.%2),T.%1"_s.arg(ItemSaleLines::Counted(c), c);
+    const QString texts = u"I."_s + ItemSaleLines::Numbered_Columns().join(u",I."_s);
+    QStringList out;
+    const auto add = [&](const QString& sql) {
+        for (const QVariantList& row : db.rows(sql)) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << (v.isNull() ? u"<null>"_s : v.toString());
+            out << cells.join(u'|');
+        }
+    };
+    add(u"SELECT 'line',C.ID,C.RI_QI,C.HE_BING,"_s +
+        ItemSaleLines::Summed_Columns().join(u",C."_s).prepend(u"C."_s) + u","_s + texts + u" FROM "_s +
+        ItemSaleLines::Table + u" C JOIN "_s + ItemSaleLines::Item_Table + u" I ON I.ID=C.PIN_ID"_s);
+    add(u"SELECT 'total',T.HANG_SHU,"_s + totals.join(u',') + u","_s + texts + u" FROM "_s +
+        ItemSaleLines::Totals_Table + u" T JOIN "_s + ItemSaleLines::Item_Table +
+        u" I ON I.ID=T.PIN_ID WHERE T.HANG_SHU<>0"_s);
+    out.sort();
+    return out;
+}
+
+// What the fill makes of the lines, rolled back.
+QStringList filledRows(Database& db) {
+    Transaction fill(db);
+    ItemSaleLines::Fill(db);
+    return keptRows(db);
+}
+
+void addLine(Database& db, int id, const QString& name, const QDate& day, const char* amount,
+             const QString& shop = u"一号店"_s) {
+    db.exec(
+        u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, TIAO_MA, PIN_MING, LEI_BIE, GUI_GE, DAN_WEI, "
+        u"SHU_LIANG, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, LI_RUN_JIN_E, YUN_FEI, XIAO_SHOU_YUAN, "
+        u"GONG_SI_MING_CHENG, "
+        u"RI_QI, SHI_JIAN) VALUES (?, ?, '6901', ?, '饮料', '瓶', '个', 1, ?, 1, 0.5, 0.2, 'S1', ?, ?, ?)"_s,
+        {id, id, name, ReportFixture::money(amount), shop, day, QDateTime(day, QTime(12, 0))});
+}
+
+// Today's sales: the renamed item, and the same item in a shop of its own.
+void addToday(Database& db) {
+    const QDate today = QDate::currentDate();
+    addLine(db, 100, u"可乐"_s, today, "7.25");
+    addLine(db, 101, u"可口可乐"_s, today, "3", u"二号店"_s);
+    addLine(db, 102, u"可乐"_s, today, "1.5", u"二号店"_s);
+}
+
+const QVariant Null_Text = QVariant(QMetaType(QMetaType::QString));
+
+}  // namespace
+
+class ItemSaleLinesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pageReadsTheStatementsRows_data();
+    void pageReadsTheStatementsRows();
+    void unrelatedUpdatesChangeNothing();
+    void twoTillsNumberTheSameTextsAndAFoldMeanwhile();
+    void dataInitialiserClearsARange();
+    void upgradeFillsTheCopyFromExistingLines();
+    void theFolderFoldsTheTotals();
+};
+
+void ItemSaleLinesTest::pageReadsTheStatementsRows_data() {
+    QTest::addColumn<int>("change");
+    QTest::newRow("lines inserted") << 0;
+    QTest::newRow("a line deleted") << 1;
+    QTest::newRow("receipts deleted by the daily detail") << 2;
+    QTest::newRow("a line updated: amount and day") << 3;
+    QTest::newRow("NULL shop, category and size") << 4;
+    QTest::newRow("an item renamed on some lines") << 5;
+    QTest::newRow("a value cleared to NULL") << 6;
+    QTest::newRow("every line of a day deleted") << 7;
+    QTest::newRow("a line turned into a return") << 8;
+    QTest::newRow("trailing blanks of a name changed") << 9;
+    QTest::newRow("a line without a date") << 10;
+}
+
+// The fixture's June lines and today's, folded into the totals, then changed: the rows are the
+// statement's before and after the next fold, and the copy and totals are what the fill makes
+// of the lines.
+void ItemSaleLinesTest::pageReadsTheStatementsRows() {
+    QFETCH(int, change);
+    TestDb t;
+    Database& db = t.db();
+    QVERIFY(Pages().at(Top_Sale_Items).itemSaleLines);
+    ReportFixture::addLines(db);
+    addToday(db);
+    QVERIFY(ItemSaleLines::Fold_Totals(db));
+    QCOMPARE(unfolded(db), 0);
+    switch (change) {
+        case 1:
+            db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID=4"_s);
+            break;
+        case 2:
+            QVERIFY(SaleDeletion::Delete_Receipt(db, 100).deleted);
+            QVERIFY(SaleDeletion::Delete_Receipt(db, 3).deleted);
+            break;
+        case 3:
+            db.exec(u"UPDATE XIAO_SHOU_BIAO SET SHI_SHOU_JIN_E=18, LI_RUN_JIN_E=8, RI_QI=? WHERE ID=1"_s,
+                    {QDate(2024, 6, 5)});
+            break;
+        case 4:
+            addLine(db, 103, u"雪碧"_s, QDate(2024, 6, 6), "4");
+            db.exec(
+                u"UPDATE XIAO_SHOU_BIAO SET LEI_BIE=NULL, GONG_SI_MING_CHENG=NULL, GUI_GE=NULL "
+                u"WHERE ID IN (7, 101, 103)"_s);
+            break;
+        case 5:
+            db.exec(u"UPDATE XIAO_SHOU_BIAO SET PIN_MING='百事可乐' WHERE ID IN (1, 11, 100)"_s);
+            break;
+        case 6:
+            db.exec(
+                u"UPDATE XIAO_SHOU_BIAO SET CHENG_BEN_JIN_E=NULL, TAX_VALUE1=NULL WHERE ID IN (1, 10, 102)"_s);
+            break;
+        case 7:
+            db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE RI_QI=?"_s, {QDate(2024, 6, 5)});
+            break;
+        case 8:
+            db.exec(
+                u"UPDATE XIAO_SHOU_BIAO SET SHU_LIANG=-SHU_LIANG, SHI_SHOU_JIN_E=-SHI_SHOU_JIN_E, "
+                u"LI_RUN_JIN_E=-LI_RUN_JIN_E WHERE ID IN (6, 100)"_s);
+            break;
+        case 9:
+            db.exec(u"UPDATE XIAO_SHOU_BIAO SET PIN_MING='薯片  ' WHERE ID=5"_s);
+            break;
+        case 10:
+            db.exec(u"UPDATE XIAO_SHOU_BIAO SET RI_QI=NULL WHERE ID=7"_s);
+            break;
+        default:
+            addLine(db, 104, u"雪碧"_s, QDate(2024, 6, 6), "4");
+            break;
+    }
+    QStringList d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    QCOMPARE(ItemSaleLines::Fold_Totals(db), unfolded(db) > 0);
+    QCOMPARE(unfolded(db), 0);
+    d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    QCOMPARE(keptRows(db), filledRows(db));
+    QVERIFY(!ItemSaleLines::Fold_Totals(db));
+}
+
+// Updates of what the copy does not keep leave it as it is.
+void ItemSaleLinesTest::unrelatedUpdatesChangeNothing() {
+    TestDb t;
+    ReportFixture::addLines(t.db());
+    QVERIFY(ItemSaleLines::Fold_Totals(t.db()));
+    const QStringList before = keptRows(t.db());
+    QCOMPARE(count(t.db(), ItemSaleLines::Table), 12);
+    t.db().exec(
+        u"UPDATE XIAO_SHOU_BIAO SET BEI_ZHU='x', XIAO_SHOU_YUAN='S9', GONG_SI_MING_CHENG=GONG_SI_MING_CHENG"_s);
+    QCOMPARE(keptRows(t.db()), before);
+    QCOMPARE(unfolded(t.db()), 0);
+}
+
+// Two tills post new texts at once and a fold runs while both are open: both commit (each may
+// number the texts), the fold neither waits for them nor takes their rows, the page merges the
+// numbers and the next fold takes the rows.
+void ItemSaleLinesTest::twoTillsNumberTheSameTextsAndAFoldMeanwhile() {
+    TestDb t;
+    ReportFixture::addLines(t.db());
+    Database other(u"second till"_s);
+    QVERIFY(other.openLike(t.db()));
+    {
+        Transaction a(t.db());
+        Transaction b(other);
+        addLine(t.db(), 200, u"新品"_s, QDate(2024, 6, 3), "5");
+        addLine(other, 201, u"新品"_s, QDate(2024, 6, 3), "6");
+        Database folder(u"folder"_s);
+        QVERIFY(folder.openLike(t.db()));
+        QVERIFY(ItemSaleLines::Fold_Totals(folder));
+        b.commit();
+        a.commit();
+    }
+    QCOMPARE(unfolded(t.db()), 2);
+    QCOMPARE(count(t.db(), ItemSaleLines::Item_Table, u"PIN_MING='新品'"_s), 2);
+    QStringList d = differences(t.db());
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    QVERIFY(ItemSaleLines::Fold_Totals(t.db()));
+    d = differences(t.db());
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+// Clearing the sales of a range takes their rows out of the copy and the totals.
+void ItemSaleLinesTest::dataInitialiserClearsARange() {
+    TestDb t;
+    Database& db = t.db();
+    ReportFixture::addLines(db);
+    QVERIFY(ItemSaleLines::Fold_Totals(db));
+    db.exec(u"UPDATE XIAO_SHOU_BIAO SET SHI_JIAN=CAST(RI_QI AS TIMESTAMP) + 0.5 WHERE SHI_JIAN IS NULL"_s);
+    DataInitialiser initialiser(db);
+    initialiser.setRange(QDate(2024, 6, 4), QDate(2024, 6, 6));
+    initialiser.Clear({DataInitialiser::Sales}, {});
+    QCOMPARE(count(db, ItemSaleLines::Table, u"RI_QI IN ('2024-06-04', '2024-06-05')"_s), 0);
+    QCOMPARE(keptRows(db), filledRows(db));
+    const QStringList d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+// A database whose lines were written before the copy existed: the upgrade creates and fills it
+// once; later postings keep it.
+void ItemSaleLinesTest::upgradeFillsTheCopyFromExistingLines() {
+    TestDb t;
+    Database& db = t.db();
+    db.exec(u"DROP TRIGGER "_s + ItemSaleLines::Trigger);
+    for (const QString& table :
+         {ItemSaleLines::Table, ItemSaleLines::Totals_Table, ItemSaleLines::Item_Table})
+        db.exec(u"DROP TABLE "_s + table);
+    ReportFixture::addLines(db);
+    addToday(db);
+    SchemaUpgrade upgrade(db);
+    upgrade.run();
+    QVERIFY(upgrade.changes() > 0);
+    QVERIFY(ItemSaleLines::Exists(db));
+    QCOMPARE(unfolded(db), 0);
+    // Each shop's texts numbered once (the renamed item twice, "薯片 " as "薯片"; today's lines add
+    // 可乐 of the second shop).
+    QCOMPARE(count(db, ItemSaleLines::Item_Table), 8);
+    QStringList d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+
+    addLine(db, 400, u"可乐"_s, QDate(2024, 6, 9), "2");
+    SchemaUpgrade again(db);
+    again.run();
+    QCOMPARE(again.changes(), 0);
+    d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    QCOMPARE(count(db, ItemSaleLines::Item_Table), 8);
+}
+
+void ItemSaleLinesTest::theFolderFoldsTheTotals() {
+    TestDb t;
+    Database& db = t.db();
+    ReportFixture::addLines(db);
+    QCOMPARE(unfolded(db), 12);
+    {
+        DaySummaryFolder folder(db);
+        folder.start();
+        QVERIFY(folder.wait(60000));
+    }
+    QCOMPARE(unfolded(db), 0);
+    QCOMPARE(keptRows(db), filledRows(db));
+}
+
+QTEST_GUILESS_MAIN(ItemSaleLinesTest)
+#include "item_sale_lines_test.moc"
