@@ -249,8 +249,16 @@ qint64 IscRows::integer(int column) const {
     }
 }
 
-int IscRows::scale(int column) const {
-    return m_out->sqlvar[column].sqlscale;
+Money IscRows::money(int column) const {
+    qint64 value = integer(column);
+    const int scale = m_out->sqlvar[column].sqlscale;
+    for (int s = scale; s < -4; ++s) {
+        const qint64 rest = value % 10;
+        value = value / 10 + (rest >= 5 ? 1 : (rest <= -5 ? -1 : 0));
+    }
+    for (int s = scale; s > -4; --s)
+        value *= 10;
+    return Money::fromRaw(value);
 }
 
 QString IscRows::text(int column) const {

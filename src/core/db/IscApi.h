@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Money.h"
+
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -79,9 +81,11 @@ public:
     // The next row; false after the last.
     bool next();
     bool isNull(int column) const;
-    // An integer or exact numeric column as stored (its scale not applied) and its scale.
+    // An integer column.
     qint64 integer(int column) const;
-    int scale(int column) const;
+    // An exact numeric column in the four decimals money keeps (more decimals rounded half away
+    // from zero).
+    Money money(int column) const;
     // A text column (CHAR or VARCHAR) in the connection's UTF-8.
     QString text(int column) const;
 

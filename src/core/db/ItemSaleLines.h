@@ -40,7 +40,7 @@ struct Object {
     QString name;
     QString sql;
 };
-// The tables (the copy first), the trigger and the indexes, in the order they are made.
+// The tables (the copy, the numbers, the totals), the trigger and the indexes.
 QList<Object> Tables();
 QString Trigger_Sql();
 QList<Object> Indexes();

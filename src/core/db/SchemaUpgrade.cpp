@@ -455,11 +455,14 @@ void SchemaUpgrade::addSalesDaySummary() {
 void SchemaUpgrade::addItemSaleLines() {
     if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
         return;
-    const QList<ItemSaleLines::Object> tables = ItemSaleLines::Tables();
     createGenerator(ItemSaleLines::Item_Generator);
-    createTable(tables.at(1).name, tables.at(1).sql);
-    createTable(tables.at(2).name, tables.at(2).sql);
-    const bool pending = createTableToFill(tables.at(0).name, tables.at(0).sql);
+    bool pending = false;
+    for (const ItemSaleLines::Object& t : ItemSaleLines::Tables()) {
+        if (t.name == ItemSaleLines::Table)
+            pending = createTableToFill(t.name, t.sql);
+        else
+            createTable(t.name, t.sql);
+    }
     createTrigger(ItemSaleLines::Trigger, ItemSaleLines::Trigger_Sql());
     for (const ItemSaleLines::Object& ix : ItemSaleLines::Indexes()) {
         if (!m_db.Index_Exists(ix.name))

@@ -136,19 +136,6 @@ bool reachesTheFirstRow(const Database& db, const Filter& f) {
                 .isValid();
 }
 
-// An exact numeric as stored with its scale, in the four decimals money keeps (more decimals
-// rounded half away from zero).
-Money moneyOf(qint64 stored, int scale) {
-    qint64 value = stored;
-    for (int s = scale; s < -4; ++s) {
-        const qint64 rest = value % 10;
-        value = value / 10 + (rest >= 5 ? 1 : (rest <= -5 ? -1 : 0));
-    }
-    for (int s = scale; s > -4; --s)
-        value *= 10;
-    return Money::fromRaw(value);
-}
-
 }  // namespace
 
 bool Applies(const Database& db, const NarrowGrouping::Grouping& g, const NarrowGrouping::Source& source) {
@@ -175,9 +162,7 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
     const int sums = int(g.sums.size());
     const auto sumsAt = [&](const IscRows& rows, int at, QVector<QVariant>& values) {
         for (int i = 0; i < sums; ++i) {
-            values[i] = rows.isNull(at + i)
-                            ? QVariant()
-                            : QVariant::fromValue(moneyOf(rows.integer(at + i), rows.scale(at + i)));
+            values[i] = rows.isNull(at + i) ? QVariant() : QVariant::fromValue(rows.money(at + i));
         }
     };
     const auto textsAt = [&](const IscRows& rows, int at, QVector<QVariant>& texts) {
