@@ -129,22 +129,24 @@ void HeldOrderTest::writtenAndReadBack() {
     QVERIFY(paths.ensureFolder(HeldOrders::Folder));
     const QString path = Held_Order_Path(paths, u"张三"_s);
     QVector<SaleLine> lines = sampleLines();
-    // A line returned against a receipt keeps the receipt and the receipt's line.
+    // A line returned against a receipt keeps the receipt and the receipt's line; the sale keeps
+    // the receipt number drawn for a payment of unknown outcome.
     lines[1].originReceipt = 40;
     lines[1].originLine = 1001;
-    QCOMPARE(Write_Held_Order(path, lines), QString());
+    QCOMPARE(Write_Held_Order(path, lines, 4711), QString());
     const QByteArray bytes = fileBytes(path);
     QVERIFY(!bytes.isEmpty());
     const QString text = LegacyCodec().decode(bytes);
     QVERIFY(QString::fromUtf8(bytes).contains(QChar(0xFFFD)));  // not UTF-8: the legacy code page
     QVERIFY(text.startsWith(u"TIAO_MA,PIN_MING,DAN_WEI,"_s));
-    QVERIFY(
-        text.section(u"\r\n"_s, 0, 0).endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID"_s));
-    // 49 fields (the record id is not written) and the two columns of the origin
-    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 50);
+    QVERIFY(text.section(u"\r\n"_s, 0, 0)
+                .endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID,LIU_SHUI_HAO"_s));
+    // 49 fields (the record id is not written), the two columns of the origin and the number
+    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 51);
     QVERIFY(text.contains(u"\"\t农夫山泉, \"\"天然\"\" 水\""_s));
     const HeldOrder read = Read_Held_Order(path);
     QCOMPARE(read.message, QString());
+    QCOMPARE(read.receiptNumber, 4711);
     QCOMPARE(read.lines.size(), lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         for (int field = 1; field < SaleLineFields::Count; ++field)
@@ -157,11 +159,13 @@ void HeldOrderTest::writtenAndReadBack() {
     // Holding again under the same name replaces the file whole.
     QCOMPARE(Write_Held_Order(path, {lines[1]}), QString());
     QCOMPARE(Read_Held_Order(path).lines.size(), 1);
+    QCOMPARE(Read_Held_Order(path).receiptNumber, 0);
     QCOMPARE(QDir(home.filePath(u"orders"_s)).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"张三.ord"_s});
 }
 
-// A file held before the origin columns were written reads whole, its lines without an origin.
+// A file held before the origin columns and the number were written reads whole, its lines
+// without an origin, its sale without a number.
 void HeldOrderTest::fileWithoutTheOriginColumnsReads() {
     QTemporaryDir home;
     const QString path = home.filePath(u"old.ord"_s);
@@ -170,6 +174,7 @@ void HeldOrderTest::fileWithoutTheOriginColumnsReads() {
     const HeldOrder read = Read_Held_Order(path);
     QCOMPARE(read.message, QString());
     QCOMPARE(read.lines, lines);
+    QCOMPARE(read.receiptNumber, 0);
 }
 
 void HeldOrderTest::pathFindsTheNameInAnyCase() {

@@ -58,6 +58,14 @@ public:
         m_loseAnswer = true;
         wake();
     }
+    // Every connection is cut, as a network blip or a restart of the server does to a till
+    // that is not talking to it; returns once they are.
+    void cutAll() {
+        m_cutAll = true;
+        wake();
+        while (m_cutAll)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     // New connections are closed at once (the server seems down) while on.
     void setRefusing(bool on) { m_refusing = on; }
     // Connections cut so far.
@@ -108,6 +116,15 @@ private:
                 char c[64];
                 if (::read(m_wake[0], c, sizeof c) < 0) {
                 }
+            }
+            if (m_cutAll) {
+                while (!m_pairs.empty()) {
+                    closePair(m_pairs.begin()->first);
+                    ++m_cuts;
+                }
+                losing = -1;
+                m_cutAll = false;
+                continue;
             }
             if (fds[0].revents & POLLIN) {
                 const int client = ::accept(m_listen, nullptr, nullptr);
@@ -172,6 +189,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_loseAnswer{false};
     std::atomic<bool> m_refusing{false};
+    std::atomic<bool> m_cutAll{false};
     std::atomic<int> m_cuts{0};
     std::thread m_thread;
 };

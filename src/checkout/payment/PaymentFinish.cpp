@@ -162,7 +162,7 @@ QString notStoredText(const DbError& e) {
 }
 
 QString rechargeFailedText(const DbError& e) {
-    if (e.isConnectionLost())
+    if (e.outcomeUnknown())
         return QStringLiteral(
             "与数据库的连接中断，无法确认本次充值是否已经保存。请在会员的充值记录中查看后再决定是否重新充值"
             "。");
@@ -174,7 +174,8 @@ QString rechargeFailedText(const DbError& e) {
 }  // namespace
 
 // Stores the checkout and does what follows; false (with the message shown) when nothing was
-// stored, or when it is not known whether it was (paying again then finds out).
+// stored, or when it is not known whether it was (paying again then finds out). A connection
+// lost meanwhile is opened again by the next statement, here or in any window.
 bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
     CheckoutPayment pay = given;
     Database& db = m_context.db();
@@ -212,9 +213,6 @@ bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
         prompts.message(e.message());
         return false;
     } catch (const DbError& e) {
-        // A connection lost before the posting began is opened again for the next try.
-        if (e.isConnectionLost() || !db.isOpen())
-            db.reconnect();
         prompts.message(m_type == BusinessType::Recharge ? rechargeFailedText(e) : notStoredText(e));
         return false;
     }

@@ -24,10 +24,6 @@ Tform_payment::Tform_payment(AppContext& context, QWidget* parent) : QDialog(par
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     buildLayout();
-    // A connection lost while a sale was being stored (its outcome unknown) is opened again
-    // here, where the cashier pays that sale again.
-    if (!m_context.db().isOpen())
-        m_context.db().reconnect();
     Payment_Time = m_context.db().Server_Now();
     m_context.paths().ensureFolder(QStringLiteral("receipts"));
     for (QLineEdit* e : {Edit_XIN_YONG_KA_JIN_E, Edit_CHU_ZHI_KA_JIN_E})

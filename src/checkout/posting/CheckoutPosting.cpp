@@ -295,6 +295,31 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
     ReceiptSummary::Refresh_Noted(db);
 }
 
+// A sale found stored under its number by an earlier payment whose outcome was unknown: it is
+// this sale only when the lines and the amount due are those stored. A sale changed since (an
+// item scanned or returned after that payment) is refused, so that what was added is neither
+// dropped without a word nor what was stored charged again.
+CheckoutPosting::SaleStored storedBefore(const Database& db, const CheckoutSale& sale,
+                                         const CheckoutPayment& payment, qint64 receiptNumber) {
+    const QList<QVariantList> lines = db.rows(
+        QStringLiteral("SELECT COUNT(*), SUM(SHU_LIANG) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? AND "
+                       "YE_WU_LEI_XING = ?"),
+        {receiptNumber, int(BusinessType::Sale)}, 2);
+    const Money due = toMoney(
+        db.scalar(QStringLiteral("SELECT FIRST 1 YING_SHOU_JIN_E FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ? AND "
+                                 "YE_WU_LEI_XING = ?"),
+                  {receiptNumber, int(BusinessType::Sale)}));
+    Money quantity;
+    for (const SaleLine& l : sale.lines)
+        quantity += Money::fromDouble(l.SHU_LIANG);
+    const qint64 count = lines.value(0).value(0).toLongLong();
+    const Money storedQuantity = toMoney(lines.value(0).value(1));
+    if (count == sale.lines.size() && storedQuantity == quantity && due == payment.amounts.due)
+        return CheckoutPosting::SaleStored::Before;
+    throw PostingRefused(CheckoutPosting::Stored_Sale_Changed_Text.arg(receiptNumber)
+                             .arg(storedQuantity.toString(2), due.toString(2)));
+}
+
 }  // namespace
 
 namespace CheckoutPosting {
@@ -348,7 +373,7 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             if (receiptNumber == 0)
                 receiptNumber = Draw_Receipt_Number(db);
             else if (Sale_Stored(db, receiptNumber))
-                return SaleStored::Before;
+                return storedBefore(db, sale, payment, receiptNumber);
             insertDebt(db, payment, receiptNumber);
             insertPayment(db, payment, receiptNumber, date);
             chargeGiftCard(db, payment);
@@ -364,20 +389,22 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
         try {
             return store();
         } catch (const DbError& failed) {
-            const bool lost = failed.isConnectionLost() || !db.isOpen();
-            if (lost && !db.reconnect())
-                throw PostingUnknown(Outcome_Unknown_Text);
+            // A failure after the commit, or the connection lost while the commit was under way:
+            // the stored rows tell (read on the connection opened again; the lost one is over).
+            // A connection lost before the commit stored nothing.
             bool stored = false;
             try {
                 stored = receiptNumber != 0 && Sale_Stored(db, receiptNumber);
             } catch (const DbError&) {
-                throw PostingUnknown(Outcome_Unknown_Text);
+                if (failed.outcomeUnknown())
+                    throw PostingUnknown(Outcome_Unknown_Text);
+                throw failed;
             }
             if (stored)
                 return SaleStored::Now;
-            // Nothing is stored: the failure is told as it is, or after a lost connection the
-            // sale is posted on the new one.
-            if (!lost || round >= 3)
+            // Nothing is stored: the failure is told as it is, or after a commit whose answer
+            // was lost the sale is posted once more.
+            if (!failed.outcomeUnknown() || round >= 3)
                 throw;
         }
     }

@@ -55,6 +55,12 @@ inline const QString Outcome_Unknown_Text = QStringLiteral(
     "与数据库的连接中断，无法确认本单是否已经保存。请检查网络和数据库服务器，然后再次结账：本单已经保存时"
     "不会再保存一次。");
 
+// A sale paid again under the number of an earlier payment whose outcome was unknown, found
+// stored, but with other lines or another amount due than those stored (changed since).
+inline const QString Stored_Sale_Changed_Text = QStringLiteral(
+    "小票 %1 已经保存（%2 件，应收 %3 元），但销售栏中的商品在那以后有改动，不能再按这一单结账。"
+    "已经保存的商品不要再收款；请清空销售栏，把改动的商品作为新的一单录入结账。");
+
 // The receipt number of a sale (Next_Generator_Id("LIU_SHUI_HAO")), drawn once before anything
 // is printed or stored (the payment window has its first posting draw it); a failed read throws
 // DbError. The number stays with the sale until it is known to be stored: paying the sale again
@@ -75,12 +81,13 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
 // was paid). Stock, balances, points and card values change relative to what
 // is stored; the gift card and (without overdraft) the member's balance are guarded. An update
 // conflict with another till runs the whole posting again.
-// A sale already stored under the receipt number is not stored again (Before). A failure may
-// come after the commit, or the connection may be lost as the commit is answered: then the
-// stored rows decide (after connecting again when the connection was lost): a sale found
-// stored is posted (Now), one that is not is posted once more on the new connection. Throws
-// PostingRefused when a guard holds it back and DbError on any other failure (nothing is
-// stored then), PostingUnknown when the outcome cannot be learnt.
+// A sale already stored under the receipt number is not stored again (Before); one changed
+// since is refused (Stored_Sale_Changed_Text). A failure may come after the commit, or the
+// connection may be lost as the commit is answered: then the stored rows decide (after
+// connecting again): a sale found stored is posted (Now), one that is not is posted once more
+// on the new connection. A connection lost before the commit is opened again and the sale
+// posted on it. Throws PostingRefused when a guard holds it back and DbError on any other
+// failure (nothing is stored then), PostingUnknown when the outcome cannot be learnt.
 enum class SaleStored { Now, Before };
 SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
                      const CheckoutPayment& payment, qint64 receiptNumber);

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTcpSocket>
@@ -91,7 +92,18 @@ QString Engine_Error_Text(const DbError& error) {
         sentence = QStringLiteral("输入的值与已有记录重复。");
     else if (isUpdateConflict(e))
         sentence = QStringLiteral("记录正被其他收银台修改，请稍后重试。");
+    else if (error.outcomeUnknown())
+        sentence = Database::Outcome_Unknown_Text;
+    else if (error.isConnectionLost())
+        sentence = Database::Connection_Lost_Text;
     return sentence + u'\n' + error.message();
+}
+
+QString Shown_Error_Text(const DbError& error) {
+    const QString& m = error.message();
+    if (!m.isEmpty() && m.front().script() == QChar::Script_Han)
+        return m;
+    return Engine_Error_Text(error);
 }
 
 struct KeepSignalHandlers::Saved {
@@ -156,6 +168,12 @@ QVariant boundValue(const QVariant& v) {
     return v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v;
 }
 }  // namespace
+
+const QString Database::Connection_Lost_Text =
+    QStringLiteral("与数据库服务器的连接中断，现在连不上服务器。请检查网络和数据库服务器，然后再试一次。");
+const QString Database::Outcome_Unknown_Text = QStringLiteral(
+    "与数据库服务器的连接在保存时中断，无法确认刚才的修改是否已经保存。请查看后再决定是否重做。");
+const QString Database::Not_Open_Text = QStringLiteral("数据库没有连接。");
 
 Database::Database(QString connectionName) : m_name(std::move(connectionName)) {}
 
@@ -266,13 +284,17 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
 }
 
 bool Database::reconnect(QString* error) {
+    m_reconnecting = true;
+    const auto done = qScopeGuard([this] { m_reconnecting = false; });
     // Remembered until the lost connection is known to be gone, across reconnects that fail.
     if (m_attachmentId > 0)
         m_lostAttachmentId = m_attachmentId;
     const QString host = m_host;
     close();
-    if (!openWith(m_openHost, m_port, m_file, error))
+    if (!openWith(m_openHost, m_port, m_file, error)) {
+        m_lost = true;
         return false;
+    }
     m_host = host;
     const qint64 lost = std::exchange(m_lostAttachmentId, 0);
     if (lost <= 0 || lost == m_attachmentId)
@@ -297,6 +319,7 @@ bool Database::reconnect(QString* error) {
         } catch (const DbError& e) {
             if (e.isConnectionLost() || waited.elapsed() > Lost_Attachment_Wait_Ms) {
                 close();
+                m_lost = true;
                 m_lostAttachmentId = lost;
                 if (error)
                     *error = QStringLiteral("读取数据库连接状态失败：\n") + e.message();
@@ -305,6 +328,7 @@ bool Database::reconnect(QString* error) {
         }
         if (waited.elapsed() > Lost_Attachment_Wait_Ms) {
             close();
+            m_lost = true;
             m_lostAttachmentId = lost;
             if (error)
                 *error =
@@ -343,6 +367,7 @@ void Database::close() {
     m_depth = 0;
     m_embedded = false;
     m_attachmentId = 0;
+    m_lost = false;
 }
 
 bool Database::isOpen() const {
@@ -388,40 +413,90 @@ QVariantList Database::fitTexts(const QString& sql, const QVariantList& values) 
     return fitted;
 }
 
-QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const {
+bool Database::noteFailure(const DbError& error) const {
+    if (!error.isConnectionLost())
+        return false;
+    m_lost = true;
+    m_lostText = error.sqlError().text().trimmed();
+    if (m_lostText.isEmpty())
+        m_lostText = error.message();
+    return true;
+}
+
+DbError Database::Lost_Error(const DbError& failed) {
+    if (failed.message().startsWith(Connection_Lost_Text))
+        return failed;
+    return DbError(Connection_Lost_Text + u'\n' + failed.message(), failed.sqlError());
+}
+
+void Database::reopenIfLost() const {
+    if (!m_lost || m_depth > 0 || m_reconnecting)
+        return;
+    QString error;
+    // Opened again to the same server, file and user: still the connection this object is (no
+    // Database is ever made const; the callers only hold it so).
+    if (const_cast<Database*>(this)->reconnect(&error))
+        return;
+    QString text = Connection_Lost_Text;
+    if (!m_lostText.isEmpty())
+        text += u'\n' + m_lostText;
+    if (!error.isEmpty())
+        text += u'\n' + error;
+    throw DbError(text, QSqlError(QString(), QStringLiteral("connection lost"), QSqlError::ConnectionError));
+}
+
+QSqlQuery Database::execOnce(const QString& sql, const std::function<void(QSqlQuery&)>& bind) const {
+    if (!isOpen())
+        throw DbError(Not_Open_Text);
     QSqlQuery q = query();
     if (!q.prepare(sql))
         throw DbError(q.lastError().text(), q.lastError());
-    for (const QVariant& v : fitTexts(sql, values))
-        q.addBindValue(boundValue(v));
-    // The driver commits a statement of its own after running it and reports a failed
-    // commit (such as a refused ALTER DATABASE) only through lastError().
-    if (!q.exec() || q.lastError().isValid())
+    bind(q);
+    if (!q.exec())
         throw DbError(q.lastError().text(), q.lastError());
+    // The driver commits a statement of its own after running it and reports a failed
+    // commit (such as a refused ALTER DATABASE) only through lastError(); a write whose commit
+    // lost the connection may be stored or not.
+    if (q.lastError().isValid()) {
+        const QSqlError e = q.lastError();
+        if (!isRead(sql) && ::isConnectionLost(e))
+            throw DbError(Outcome_Unknown_Text + u'\n' + e.text(), e, true);
+        throw DbError(e.text(), e);
+    }
     return q;
+}
+
+QSqlQuery Database::execOnce(const QString& sql, const QVariantList& values) const {
+    return execOnce(sql, [&](QSqlQuery& q) {
+        for (const QVariant& v : fitTexts(sql, values))
+            q.addBindValue(boundValue(v));
+    });
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const {
+    return attempt([&] { return execOnce(sql, values); });
 }
 
 QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& values) const {
-    QSqlQuery q = query();
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text(), q.lastError());
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        q.bindValue(u':' + it.key(), boundValue(it.value()));
-    }
-    if (!q.exec() || q.lastError().isValid())
-        throw DbError(q.lastError().text(), q.lastError());
-    return q;
+    return attempt([&] {
+        return execOnce(sql, [&](QSqlQuery& q) {
+            for (auto it = values.begin(); it != values.end(); ++it)
+                q.bindValue(u':' + it.key(), boundValue(it.value()));
+        });
+    });
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& values) const {
-    QSqlQuery q = exec(sql, values);
-    const bool found = q.next();
-    // The driver ends next() without a word when a row cannot be read: that is no "no row".
-    if (!found && q.lastError().isValid())
-        throw DbError(q.lastError().text(), q.lastError());
-    const QVariant v = found ? q.value(0) : QVariant();
-    q.clear();
-    return v;
+    return attempt([&] {
+        QSqlQuery q = execOnce(sql, values);
+        const bool found = q.next();
+        // The driver ends next() without a word when a row cannot be read: that is no "no row".
+        if (!found && q.lastError().isValid())
+            throw DbError(q.lastError().text(), q.lastError());
+        const QVariant v = found ? q.value(0) : QVariant();
+        q.clear();
+        return v;
+    });
 }
 
 QList<QVariantList> Database::rows(const QString& sql, const QVariantList& values) const {
@@ -429,22 +504,23 @@ QList<QVariantList> Database::rows(const QString& sql, const QVariantList& value
 }
 
 QList<QVariantList> Database::rows(const QString& sql, const QVariantList& values, int columns) const {
-    QSqlQuery q = exec(sql, values);
-    QList<QVariantList> result;
-    if (columns < 0)
-        columns = q.record().count();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << q.value(c);
-        result << row;
-    }
-    // The driver ends next() without a word when a row cannot be read.
-    if (q.lastError().isValid())
-        throw DbError(q.lastError().text(), q.lastError());
-    q.clear();
-    return result;
+    return attempt([&] {
+        QSqlQuery q = execOnce(sql, values);
+        QList<QVariantList> result;
+        const int count = columns < 0 ? q.record().count() : columns;
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(count);
+            for (int c = 0; c < count; ++c)
+                row << q.value(c);
+            result << row;
+        }
+        // The driver ends next() without a word when a row cannot be read.
+        if (q.lastError().isValid())
+            throw DbError(q.lastError().text(), q.lastError());
+        q.clear();
+        return result;
+    });
 }
 
 QVariantList Database::column(const QString& sql, const QVariantList& values) const {
@@ -458,15 +534,22 @@ qint64 Database::generatorValue(const QString& name, int step) const {
     const QString generator = QStringLiteral("S_") + name.toUpper() + QStringLiteral("_ID");
     if (!validName(generator))
         throw DbError(Generator_Error);
-    QSqlQuery q = query();
-    if (!q.exec(QStringLiteral("SELECT GEN_ID(%1,%2) AS ID FROM RDB$DATABASE").arg(generator).arg(step)))
-        throw DbError(Generator_Error + u'\n' + q.lastError().text(), q.lastError());
-    bool ok = false;
-    const qint64 value = q.next() ? q.value(0).toLongLong(&ok) : 0;
-    q.clear();
-    if (!ok)
-        throw DbError(Generator_Error);
-    return value;
+    // A number drawn whose answer was lost is simply not used: generators are outside
+    // transactions, and drawing again is safe.
+    return attempt([&] {
+        if (!isOpen())
+            throw DbError(Generator_Error + u'\n' + Not_Open_Text);
+        QSqlQuery q = query();
+        if (!q.exec(QStringLiteral("SELECT GEN_ID(%1,%2) AS ID FROM RDB$DATABASE").arg(generator).arg(step)))
+            throw DbError(Generator_Error + u'\n' + q.lastError().text(), q.lastError());
+        bool ok = false;
+        const qint64 value = q.next() ? q.value(0).toLongLong(&ok) : 0;
+        const QSqlError fetch = q.lastError();
+        q.clear();
+        if (!ok)
+            throw DbError(Generator_Error, fetch);
+        return value;
+    });
 }
 
 qint64 Database::Next_Generator_Id(const QString& name) const {
@@ -480,14 +563,20 @@ qint64 Database::Peek_Next_Generator_Id(const QString& name) const {
 }
 
 QDateTime Database::Server_Now() const {
-    if (!isOpen())
+    if (!isOpen() && !m_lost)
         return QDateTime::currentDateTime();
-    QSqlQuery q = query();
-    if (!q.exec(QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE")))
-        throw DbError(q.lastError().text(), q.lastError());
-    QDateTime t = q.next() ? q.value(0).toDateTime() : QDateTime();
-    q.clear();
-    return t.isValid() ? t : QDateTime::currentDateTime();
+    return attempt([&] {
+        if (!isOpen())
+            throw DbError(Not_Open_Text);
+        QSqlQuery q = query();
+        if (!q.exec(QStringLiteral("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE")))
+            throw DbError(q.lastError().text(), q.lastError());
+        QDateTime t = q.next() ? q.value(0).toDateTime() : QDateTime();
+        if (!t.isValid() && ::isConnectionLost(q.lastError()))
+            throw DbError(q.lastError().text(), q.lastError());
+        q.clear();
+        return t.isValid() ? t : QDateTime::currentDateTime();
+    });
 }
 
 bool Database::hostIsLocal(const QString& host) {

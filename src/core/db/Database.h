@@ -107,10 +107,32 @@ public:
     // Transactions of the Transaction guard; nested guards join the outer one.
     int transactionDepth() const { return m_depth; }
 
+    // A connection lost (a network blip, a restart of the server) is opened again by the next
+    // statement, in whatever window it runs; what the cashier reads while the server does not
+    // answer starts with these sentences, the driver's words after them.
+    static const QString Connection_Lost_Text;
+    static const QString Outcome_Unknown_Text;  // lost while a commit was under way
+    static const QString Not_Open_Text;         // closed on purpose (a backup copying the file)
+    // Runs `step` (statements outside a transaction, or the start of one). When the connection
+    // turns out lost (its error codes), it is opened again and the step runs once more - not
+    // when the step may have reached its commit (DbError::outcomeUnknown: the caller finds out
+    // what was stored), nor inside a transaction, whose posting decides. While the server does
+    // not answer, throws DbError with Connection_Lost_Text.
+    template <class Step>
+    auto attempt(Step&& step) const -> decltype(step());
+    // A statement of this connection failed: true when the connection is lost, which the next
+    // statement then opens again.
+    bool noteFailure(const DbError& error) const;
+    // Lost and not yet open again.
+    bool lost() const { return m_lost; }
+    // A failure of a lost connection as the user reads it: Connection_Lost_Text first.
+    static DbError Lost_Error(const DbError& failed);
+    static constexpr int Lost_Attempts = 2;
+
     // The engine's number of this connection (CURRENT_CONNECTION), read when it opened; 0 when
     // it could not be read.
     qint64 attachmentId() const { return m_attachmentId; }
-    // Opens the connection again after it was lost (Connection_Lost). The lost connection's
+    // Opens the connection again after it was lost (Connection_Lost_Text). The lost connection's
     // transaction may still be running on the server, committing or not: the new connection
     // waits until the server has ended it (and ends it itself when it lingers), so that what
     // is read afterwards is final. False, with the message, when either cannot be done.
@@ -127,6 +149,11 @@ public:
 private:
     friend class Transaction;
     bool openWith(const QString& host, int port, const QString& file, QString* error);
+    // One try of a statement; the commit that the driver runs after a write in auto-commit
+    // mode failing with a lost connection is an unknown outcome.
+    QSqlQuery execOnce(const QString& sql, const std::function<void(QSqlQuery&)>& bind) const;
+    QSqlQuery execOnce(const QString& sql, const QVariantList& values) const;
+    void reopenIfLost() const;
     QVariantList fitTexts(const QString& sql, const QVariantList& values) const;
     qint64 generatorValue(const QString& name, int step) const;
 
@@ -142,10 +169,28 @@ private:
     int m_depth = 0;
     qint64 m_attachmentId = 0;
     qint64 m_lostAttachmentId = 0;  // a lost connection not yet known to be gone
+    mutable bool m_lost = false;    // found lost; the next statement opens it again
+    mutable QString m_lostText;     // the driver's words when it was found lost
+    bool m_reconnecting = false;    // reconnect's own statements are not tried again
     std::function<void(CommitStep)> m_commitHook;
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
     mutable QHash<QString, QVector<int>> m_parameterLengths;      // by statement
 };
+
+template <class Step>
+auto Database::attempt(Step&& step) const -> decltype(step()) {
+    for (int round = 1;; ++round) {
+        reopenIfLost();
+        try {
+            return step();
+        } catch (const DbError& e) {
+            if (!noteFailure(e) || m_depth > 0 || e.outcomeUnknown() || m_reconnecting)
+                throw;
+            if (round >= Lost_Attempts)
+                throw Lost_Error(e);
+        }
+    }
+}
 
 // Money and the driver: NUMERIC columns arrive as double (or text) and are rounded to the
 // nearest 1/10000; amounts are bound as numbers the driver scales itself.

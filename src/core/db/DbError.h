@@ -9,10 +9,11 @@
 // into a rollback, and caught at the top of the event loop otherwise.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(QString message, QSqlError sqlError = QSqlError())
+    explicit DbError(QString message, QSqlError sqlError = QSqlError(), bool outcomeUnknown = false)
         : std::runtime_error(message.toStdString()),
           m_message(std::move(message)),
-          m_sqlError(std::move(sqlError)) {}
+          m_sqlError(std::move(sqlError)),
+          m_outcomeUnknown(outcomeUnknown) {}
 
     const QString& message() const { return m_message; }
     const QSqlError& sqlError() const { return m_sqlError; }
@@ -21,16 +22,24 @@ public:
     // The connection to the database is gone (network down, server stopped, the attachment
     // ended from outside): a step that failed so may or may not have reached the database.
     bool isConnectionLost() const;
+    // The connection was lost while the step's commit was under way: it may or may not be
+    // stored, and running it again could store it twice.
+    bool outcomeUnknown() const { return m_outcomeUnknown; }
 
 private:
     QString m_message;
     QSqlError m_sqlError;
+    bool m_outcomeUnknown = false;
 };
 
 bool isUpdateConflict(const QSqlError& error);
 bool isConnectionLost(const QSqlError& error);
 
 // The error as a user reads it: a Chinese sentence for the engine errors that bad input
-// causes (a value too long for its column, a value that must be unique), followed by the
-// engine's own text.
+// causes (a value too long for its column, a value that must be unique) or a lost connection,
+// followed by the engine's own text.
 QString Engine_Error_Text(const DbError& error);
+
+// The error as the top of the event loop shows it: its message when that begins with a
+// sentence of the program's, else Engine_Error_Text. The driver's words never come first.
+QString Shown_Error_Text(const DbError& error);

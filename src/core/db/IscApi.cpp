@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QStringList>
 #include <QVector>
 
@@ -20,7 +21,10 @@ QString Firebird_Status_Text(const ISC_STATUS* status) {
 }
 
 void Throw_Firebird_Status(const ISC_STATUS* status) {
-    throw DbError(Firebird_Status_Text(status));
+    // As the driver reports an engine error: the engine's words and its SQL code.
+    const QString text = Firebird_Status_Text(status);
+    throw DbError(
+        text, QSqlError(QString(), text, QSqlError::StatementError, QString::number(isc_sqlcode(status))));
 }
 
 isc_db_handle Attachment_Of(const Database& db) {
@@ -130,11 +134,21 @@ char* bufferOf(std::vector<std::vector<ISC_INT64>>& buffers, qsizetype bytes) {
 }  // namespace
 
 IscRows::IscRows(const Database& db, const QString& sql, const QVariantList& values, bool snapshot)
-    : m_attachment(Attachment_Of(db)),
-      m_transaction(std::make_unique<IscReadTransaction>(&m_attachment, snapshot)),
-      m_statement(std::make_unique<IscStatement>(&m_attachment)),
-      m_out(Make_Sqlda(1)),
-      m_in(Make_Sqlda(int(values.size()))) {
+    : m_db(db) {
+    // Nothing is changed: a connection found lost is opened again and the rows read anew.
+    db.attempt([&] { open(sql, values, snapshot); });
+}
+
+void IscRows::open(const QString& sql, const QVariantList& values, bool snapshot) {
+    m_statement.reset();
+    m_transaction.reset();
+    m_buffers.clear();
+    m_indicators.clear();
+    m_attachment = Attachment_Of(m_db);
+    m_transaction = std::make_unique<IscReadTransaction>(&m_attachment, snapshot);
+    m_statement = std::make_unique<IscStatement>(&m_attachment);
+    m_out = Make_Sqlda(1);
+    m_in = Make_Sqlda(int(values.size()));
     const QByteArray text = sql.toUtf8();
     ISC_STATUS_ARRAY status{};
     if (isc_dsql_prepare(status, m_transaction->handle(), m_statement->handle(), 0, text.constData(),
@@ -216,8 +230,14 @@ bool IscRows::next() {
     const ISC_STATUS r = isc_dsql_fetch(status, m_statement->handle(), SQLDA_VERSION1, m_out.get());
     if (r == 100)
         return false;
-    if (r != 0)
-        Throw_Firebird_Status(status);
+    if (r != 0) {
+        try {
+            Throw_Firebird_Status(status);
+        } catch (const DbError& e) {
+            m_db.noteFailure(e);
+            throw;
+        }
+    }
     return true;
 }
 

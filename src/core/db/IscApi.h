@@ -70,7 +70,8 @@ QVector<int> Parameter_Char_Lengths(const Database& db, const QString& sql);
 // rows, where Qt's driver spends microseconds on every row and value. Parameters ("?") take
 // dates, integers and texts (an invalid value is NULL). `snapshot`: the statement sees the
 // database as it was when it began (read committed, a long statement may see rows committed
-// while it runs). Throws DbError.
+// while it runs). A connection found lost as the statement starts is opened again and the
+// statement run anew. Throws DbError.
 class IscRows {
 public:
     IscRows(const Database& db, const QString& sql, const QVariantList& values, bool snapshot = false);
@@ -90,6 +91,9 @@ public:
     QString text(int column) const;
 
 private:
+    void open(const QString& sql, const QVariantList& values, bool snapshot);
+
+    const Database& m_db;
     isc_db_handle m_attachment = 0;
     std::unique_ptr<IscReadTransaction> m_transaction;
     std::unique_ptr<IscStatement> m_statement;

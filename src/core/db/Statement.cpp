@@ -2,9 +2,9 @@
 
 #include <QSqlError>
 
-Statement::Statement(const Database& db, const QString& sql) : m_q(db.query()) {
+Statement::Statement(const Database& db, const QString& sql) : m_db(db), m_q(db.query()) {
     if (!m_q.prepare(sql))
-        throw DbError(m_q.lastError().text(), m_q.lastError());
+        fail();
 }
 
 int Statement::run(const QVariantList& values) {
@@ -13,6 +13,14 @@ int Statement::run(const QVariantList& values) {
         m_q.bindValue(i, v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v);
     }
     if (!m_q.exec() || m_q.lastError().isValid())
-        throw DbError(m_q.lastError().text(), m_q.lastError());
+        fail();
     return m_q.numRowsAffected();
+}
+
+// A lost connection is opened again by the next statement; the posting this one belongs to
+// decides whether it runs again.
+void Statement::fail() {
+    const DbError failed(m_q.lastError().text(), m_q.lastError());
+    m_db.noteFailure(failed);
+    throw failed;
 }

@@ -16,5 +16,8 @@ public:
     int run(const QVariantList& values);
 
 private:
+    [[noreturn]] void fail();
+
+    const Database& m_db;
     QSqlQuery m_q;
 };

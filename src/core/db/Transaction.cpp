@@ -6,9 +6,15 @@
 
 Transaction::Transaction(Database& db) : m_db(db) {
     if (m_db.m_depth == 0) {
-        QSqlDatabase h = m_db.handle();
-        if (!h.transaction())
-            throw DbError(h.lastError().text(), h.lastError());
+        // Nothing is done yet: a connection found lost here is opened again and the start tried
+        // once more.
+        m_db.attempt([&] {
+            if (!m_db.isOpen())
+                throw DbError(Database::Not_Open_Text);
+            QSqlDatabase h = m_db.handle();
+            if (!h.transaction())
+                throw DbError(h.lastError().text(), h.lastError());
+        });
         m_outer = true;
     }
     ++m_db.m_depth;
@@ -34,7 +40,12 @@ void Transaction::commit() {
             h.rollback();
             m_done = true;
             --m_db.m_depth;
-            throw DbError(err.text(), err);
+            // The commit may have reached the server before the connection went.
+            const bool unknown = isConnectionLost(err);
+            const DbError failed(unknown ? Database::Outcome_Unknown_Text + u'\n' + err.text() : err.text(),
+                                 err, unknown);
+            m_db.noteFailure(failed);
+            throw failed;
         }
     }
     m_done = true;

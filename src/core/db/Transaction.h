@@ -39,12 +39,16 @@ inline constexpr int Conflict_Retry_Ms = 20000;
 bool Pause_Before_Retry(int attempt, const QElapsedTimer& since);
 
 // Runs `step` inside a transaction and commits it. When another till changed the same rows
-// first (update conflict), the step is rolled back and run again (Pause_Before_Retry). Other
-// errors, and the last conflict, are thrown as DbError after the rollback.
+// first (update conflict), the step is rolled back and run again (Pause_Before_Retry); when the
+// connection was lost before the commit (nothing is stored: the server rolls back what the lost
+// connection did), it runs again on the connection opened again. Other errors, the last
+// conflict and a connection lost at the commit (DbError::outcomeUnknown) are thrown as DbError
+// after the rollback.
 template <class Step>
 auto runPosting(Database& db, Step&& step) {
     QElapsedTimer since;
     since.start();
+    int lost = 0;
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction tx(db);
@@ -58,7 +62,14 @@ auto runPosting(Database& db, Step&& step) {
                 return result;
             }
         } catch (const DbError& e) {
-            if (!e.isUpdateConflict() || db.transactionDepth() > 0 || !Pause_Before_Retry(attempt, since))
+            if (db.transactionDepth() > 0)
+                throw;
+            if (e.isConnectionLost() && !e.outcomeUnknown()) {
+                if (++lost < Database::Lost_Attempts)
+                    continue;
+                throw Database::Lost_Error(e);
+            }
+            if (!e.isUpdateConflict() || !Pause_Before_Retry(attempt, since))
                 throw;
         }
     }

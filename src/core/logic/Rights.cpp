@@ -30,12 +30,8 @@ Rights::Grant Rights::readRight(const QString& column) {
         m_db.column(QStringLiteral("SELECT ") + column +
                         QStringLiteral(" FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
                     {m_session.Current_User_Code});
-    if (rows.isEmpty()) {
-        if (m_session.Current_User_Code.trimmed().isEmpty() ||
-            !m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM YUAN_GONG_BIAO")).isValid())
-            return Grant::Yes;
-        return Grant::EmployeeGone;
-    }
+    if (rows.isEmpty())
+        return employeeGone() ? Grant::EmployeeGone : Grant::Yes;
     // Two employees whose codes differ only in case: refusing is the safe answer.
     if (rows.size() > 1)
         return Grant::No;
@@ -45,17 +41,37 @@ Rights::Grant Rights::readRight(const QString& column) {
     return v.toInt() == 1 ? Grant::Yes : Grant::No;
 }
 
+bool Rights::employeeGone() {
+    const QString& code = m_session.Current_User_Code;
+    return !code.trimmed().isEmpty() &&
+           !m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM YUAN_GONG_BIAO WHERE UPPER(DAI_MA)=UPPER(?)"),
+                        {code})
+                .isValid() &&
+           m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM YUAN_GONG_BIAO")).isValid();
+}
+
+void Rights::refuseGoneEmployee(const QString& message) {
+    m_prompts.message(message);
+    if (m_employeeGone)
+        m_employeeGone();
+}
+
 bool Rights::Check_Right(const QString& column) {
     const Grant grant = readRight(column);
     if (grant == Grant::Yes)
         return true;
     if (grant == Grant::EmployeeGone) {
-        m_prompts.message(Employee_Gone_Text);
-        if (m_employeeGone)
-            m_employeeGone();
+        refuseGoneEmployee(Employee_Gone_Text);
         return false;
     }
     m_prompts.message(Refused_Text);
+    return false;
+}
+
+bool Rights::Check_Employee(const QString& message) {
+    if (!employeeGone())
+        return true;
+    refuseGoneEmployee(message);
     return false;
 }
 

@@ -28,6 +28,9 @@ public:
     bool Check_Right(const QString& column);
     // The same rule, silent.
     bool Has_Right(const QString& column);
+    // False when the logged-in employee's row is gone: `message` is shown and a new login asked
+    // for. For what needs no right column but an employee who still exists (the drawer).
+    bool Check_Employee(const QString& message = Employee_Gone_Text);
     // The employee with the lowest id is the administrator; no one logged in counts too.
     bool Is_Administrator();
     // Asks for the password of the employee "admin", who is the administrator.
@@ -39,6 +42,9 @@ public:
 private:
     enum class Grant { Yes, No, EmployeeGone };
     Grant readRight(const QString& column);
+    // Someone is logged in, the employee table is not empty and holds no row of theirs.
+    bool employeeGone();
+    void refuseGoneEmployee(const QString& message);
 
     Database& m_db;
     const Session& m_session;

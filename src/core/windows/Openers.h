@@ -79,8 +79,11 @@ public:
     void Open_Drawer_With_Password();
     // Asks for the logged-in employee's password before the drawer opens, when the station
     // asks for it (Privates\cashier.ini [CashBox] OpenByPassword, default on); true when the
-    // drawer may open. Every way of opening the drawer without a paid sale asks here.
+    // drawer may open. Every way of opening the drawer without a paid sale asks here. Never for
+    // an employee whose row is gone (Drawer_Employee_Gone_Text, then a new login).
     bool Confirm_Drawer_Password();
+    static inline const QString Drawer_Employee_Gone_Text =
+        QStringLiteral("当前登陆的员工已不存在，不能打开钱箱，请重新登陆。");
     void Open_Modify_Password();
 
 private:

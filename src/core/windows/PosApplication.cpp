@@ -13,10 +13,11 @@ bool PosApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError& e) {
+        const QString text = Shown_Error_Text(e);
         if (m_prompts)
-            m_prompts->message(e.message(), QStringLiteral("错误"));
+            m_prompts->message(text, QStringLiteral("错误"));
         else
-            qWarning("%s", qPrintable(e.message()));
+            qWarning("%s", qPrintable(text));
     }
     return false;
 }

@@ -28,6 +28,10 @@ void Openers::Open_Drawer_With_Password() {
 }
 
 bool Openers::Confirm_Drawer_Password() {
+    // An employee whose row is gone (deleted here or at another till) holds no right: the
+    // drawer stays shut for them, whatever password is typed or whether one is asked.
+    if (!m_context.rights().Check_Employee(Drawer_Employee_Gone_Text))
+        return false;
     const bool byPassword = IniFile(m_context.paths().path(QStringLiteral("Privates\\cashier.ini")))
                                 .readBool(QStringLiteral("CashBox"), QStringLiteral("OpenByPassword"), true);
     if (!byPassword)

@@ -125,7 +125,7 @@ void Tform_main::FormShow() {
         upgrade.run();
         m_context.Load_Station_Settings();
     } catch (const DbError& e) {
-        m_context.prompts().message(e.message(), QStringLiteral("错误"));
+        m_context.prompts().message(Shown_Error_Text(e), QStringLiteral("错误"));
         return;
     }
     if (m_context.settings().Display_Enabled) {

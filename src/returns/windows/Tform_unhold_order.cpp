@@ -75,6 +75,7 @@ QString Tform_unhold_order::selectedPath() const {
 void Tform_unhold_order::loadSelected() {
     m_readWhole = true;
     m_notPreviewed.clear();
+    m_receiptNumber = 0;
     const QString path = selectedPath();
     if (path.isEmpty())
         return;
@@ -83,6 +84,7 @@ void Tform_unhold_order::loadSelected() {
         return;
     }
     const HeldOrder held = Read_Held_Order(path);
+    m_receiptNumber = held.receiptNumber;
     if (!held.ok()) {
         m_context.prompts().message(held.message);
         m_readWhole = false;
@@ -133,7 +135,7 @@ void Tform_unhold_order::BitBtn_Empty_OrderClick() {
     m_preview->clearLines();
 }
 
-QVector<SaleLine> Tform_unhold_order::recall() {
+std::optional<QVector<SaleLine>> Tform_unhold_order::recall() {
     QVector<SaleLine> lines = m_preview->lines().lines();
     SaleEngine& sale = m_saleDocument.engine();
     if (!lines.isEmpty()) {
@@ -141,6 +143,14 @@ QVector<SaleLine> Tform_unhold_order::recall() {
         // The sale on screen is held first; when the cashier declines, the lines join it.
         if (!sale.lines().isEmpty())
             m_saleDocument.holdOpenSale();
+        // Unless either sale had a payment of unknown outcome: one sale under one receipt
+        // number could then store the other's lines a second time, or drop them.
+        if (!sale.lines().isEmpty() && (m_receiptNumber != 0 || m_saleDocument.drawnReceiptNumber() != 0)) {
+            m_context.prompts().message(
+                QStringLiteral("当前销售单或要取的单结账时与数据库的连接中断，可能已经保存，不能合并为一单。"
+                               "请先挂起当前销售单再取单。"));
+            return std::nullopt;
+        }
         // The held sale's price type, before the sale checks the lines with it.
         if (auto* form = qobject_cast<Tform_sales*>(m_saleDocument.saleWindow()))
             form->ComboBox_Price_Type->setCurrentIndex(m_priceType);
@@ -150,7 +160,7 @@ QVector<SaleLine> Tform_unhold_order::recall() {
     for (SaleLine& line : lines)
         line.SHI_JIAN = sale.header().saleDate;
     const QString card = lines.isEmpty() ? QString() : lines.last().HUI_YUAN_KA_HAO;
-    return m_saleDocument.recallHeldLines(lines, card);
+    return m_saleDocument.recallHeldLines(lines, card, m_receiptNumber);
 }
 
 void Tform_unhold_order::BitBtn_OKClick() {
@@ -171,7 +181,12 @@ void Tform_unhold_order::BitBtn_OKClick() {
         ListBox_Hold_Orders->setFocus();
         return;
     }
-    const QVector<SaleLine> kept = m_notPreviewed + recall();
+    const std::optional<QVector<SaleLine>> refused = recall();
+    if (!refused) {
+        ListBox_Hold_Orders->setFocus();
+        return;
+    }
+    const QVector<SaleLine> kept = m_notPreviewed + *refused;
     // The lines that did not come in stay in the held order, alone; an unreadable file stays
     // as it is.
     if (!m_readWhole) {
@@ -180,7 +195,8 @@ void Tform_unhold_order::BitBtn_OKClick() {
         QStringList names;
         for (const SaleLine& line : kept)
             names << line.PIN_MING;
-        if (const QString error = Write_Held_Order(path, kept); error.isEmpty()) {
+        // The lines left behind keep the sale's receipt number: paying them finds what was stored.
+        if (const QString error = Write_Held_Order(path, kept, m_receiptNumber); error.isEmpty()) {
             prompts.message(QStringLiteral("以下商品没有取出，仍保留在挂单“%1”中：\n")
                                 .arg(ListBox_Hold_Orders->currentItem()->text()) +
                             names.join(QStringLiteral("、")));

@@ -5,6 +5,8 @@
 #include "returns/windows/LineGridView.h"
 #include "sales/windows/SaleDocument.h"
 
+#include <optional>
+
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -19,7 +21,8 @@ QSize Held_Order_Window_Size(const QSize& screen);
 // handed back to the sale (after holding the sale that is open there). The preview and the
 // sale check the lines with the held sale's price type. A line that the preview or the sale
 // refuses stays in the held order's file, alone, so no line comes back twice; the file is
-// deleted when every line reached the sale.
+// deleted when every line reached the sale. A held sale whose payment had an unknown outcome
+// comes back with its receipt number, and never joins another sale on screen.
 class Tform_unhold_order : public SaleDialogBase, public HeldOrderPicker {
     Q_OBJECT
     Q_INTERFACES(SaleDialog HeldOrderPicker)
@@ -61,8 +64,8 @@ protected:
 private:
     void buildLayout();
     QString selectedPath() const;
-    // Hands the preview to the sale; the lines it refused.
-    QVector<SaleLine> recall();
+    // Hands the preview to the sale; the lines it refused. Nothing when the recall is refused.
+    std::optional<QVector<SaleLine>> recall();
 
     SaleDocument& m_saleDocument;
     LineGrid* m_preview = nullptr;
@@ -72,4 +75,5 @@ private:
     // The price type of the selected order, and its lines the preview's checks refused.
     int m_priceType = 0;
     QVector<SaleLine> m_notPreviewed;
+    qint64 m_receiptNumber = 0;  // drawn for the selected order's sale; 0: none
 };

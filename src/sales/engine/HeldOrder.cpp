@@ -38,8 +38,10 @@ QString Held_Order_Path(const StationPaths& paths, const QString& name) {
     return folder.filePath(file);
 }
 
-QString Write_Held_Order(const QString& path, const QVector<SaleLine>& lines) {
-    return Save_Dataset_CSV(SaleLineDataset(lines, SaleLineDataset::Columns::WithOrigin), path, 1, false);
+QString Write_Held_Order(const QString& path, const QVector<SaleLine>& lines, qint64 receiptNumber) {
+    SaleLineDataset data(lines, SaleLineDataset::Columns::WithOrigin);
+    data.setReceiptNumber(receiptNumber);
+    return Save_Dataset_CSV(data, path, 1, false);
 }
 
 int Held_Price_Type(const QVector<SaleLine>& lines) {
@@ -50,7 +52,9 @@ HeldOrder Read_Held_Order(const QString& path) {
     SaleLineDataset data(SaleLineDataset::Columns::WithOrigin);
     HeldOrder order;
     order.message = Load_Dataset_CSV(data, path, {}, false).message;
-    if (order.ok())
+    if (order.ok()) {
         order.lines = data.lines();
+        order.receiptNumber = data.receiptNumber();
+    }
     return order;
 }

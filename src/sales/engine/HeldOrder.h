@@ -10,8 +10,9 @@ class StationPaths;
 
 // Held orders: one file per held sale in the station's orders/ folder, named by the cashier
 // with the extension .ord. A file holds the sale's lines from TIAO_MA to JIN_JIA (the record
-// id is not written) and, after them, the origin of a line returned against a receipt, in the
-// dataset CSV format; the held-order window reads it back.
+// id is not written) and, after them, the origin of a line returned against a receipt and the
+// receipt number drawn for a sale whose payment had an unknown outcome, in the dataset CSV
+// format; the held-order window reads it back.
 namespace HeldOrders {
 inline const QString Folder = QStringLiteral("orders");
 inline const QString Extension = QStringLiteral(".ord");
@@ -33,13 +34,14 @@ QString Held_Order_Name_Problem(const QString& name);
 // only in letter case is that file (names compare without case, as on the tills' other systems).
 QString Held_Order_Path(const StationPaths& paths, const QString& name);
 
-// Writes the lines whole (a temporary file renamed over the target). Returns the message to
-// show; empty when the file was written.
-QString Write_Held_Order(const QString& path, const QVector<SaleLine>& lines);
+// Writes the lines whole (a temporary file renamed over the target), with the receipt number
+// drawn for the sale (0: none). Returns the message to show; empty when the file was written.
+QString Write_Held_Order(const QString& path, const QVector<SaleLine>& lines, qint64 receiptNumber = 0);
 
 struct HeldOrder {
     QVector<SaleLine> lines;
-    QString message;  // why the file could not be read; empty when every line was read
+    qint64 receiptNumber = 0;  // drawn for the sale and perhaps stored already; 0: none
+    QString message;           // why the file could not be read; empty when every line was read
     bool ok() const { return message.isEmpty(); }
 };
 

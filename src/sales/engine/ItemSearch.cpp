@@ -263,8 +263,13 @@ QStringList ItemSearch::entriesForIds(const QVector<qint64>& ids) const {
 }
 
 QStringList ItemSearch::entries(const QString& text) {
-    if (!m_ready)
+    if (!m_ready) {
         adoptLoaded();
+        // A load that failed (the server away for a moment) is tried again; the query serves
+        // meanwhile.
+        if (!m_ready)
+            startLoading();
+    }
     // A text with the index's own separator cannot be matched in memory.
     if (!m_ready || text.contains(QChar(1)))
         return entriesByQuery(text);

@@ -2,8 +2,10 @@
 
 namespace {
 
-// The columns after the 50 fields of a held order's file.
-const char* const Origin_Names[] = {"YUAN_LIU_SHUI_HAO", "YUAN_XIAO_SHOU_ID"};
+// The columns after the 50 fields of a held order's file: a line's origin, then the sale's
+// receipt number.
+const char* const Held_Names[] = {"YUAN_LIU_SHUI_HAO", "YUAN_XIAO_SHOU_ID", "LIU_SHUI_HAO"};
+constexpr int Receipt_Column = SaleLineFields::Count + 2;
 
 qint64 SaleLine::*const Origin_Members[] = {&SaleLine::originReceipt, &SaleLine::originLine};
 
@@ -12,7 +14,7 @@ qint64 SaleLine::*const Origin_Members[] = {&SaleLine::originReceipt, &SaleLine:
 FieldDef SaleLineDataset::field(int index) const {
     FieldDef def;
     if (index >= SaleLineFields::Count) {
-        def.name = QString::fromLatin1(Origin_Names[index - SaleLineFields::Count]);
+        def.name = QString::fromLatin1(Held_Names[index - SaleLineFields::Count]);
         def.kind = FieldKind::Integer;
         return def;
     }
@@ -25,6 +27,8 @@ QVariant SaleLineDataset::value(int row, int field) const {
     const SaleLine& line = m_lines.at(row);
     if (field < SaleLineFields::Count)
         return line.value(field);
+    if (field == Receipt_Column)
+        return m_receiptNumber > 0 ? QVariant(m_receiptNumber) : QVariant();
     const qint64 origin = line.*Origin_Members[field - SaleLineFields::Count];
     return origin > 0 ? QVariant(origin) : QVariant();
 }
@@ -35,6 +39,10 @@ QString SaleLineDataset::appendRow(const QVector<QVariant>& values) {
         const QVariant& v = values.at(i);
         if (!v.isValid() || v.isNull())
             continue;
+        if (i == Receipt_Column) {
+            m_receiptNumber = qMax<qint64>(m_receiptNumber, v.toLongLong());
+            continue;
+        }
         if (i >= SaleLineFields::Count) {
             line.*Origin_Members[i - SaleLineFields::Count] = qMax<qint64>(0, v.toLongLong());
             continue;

@@ -50,11 +50,15 @@ bool HeldOrdersController::BitBtn_Hold_OrderClick() {
     const QString path = askFile();
     if (path.isEmpty())
         return false;
-    if (const QString error = Write_Held_Order(path, engine.lines().lines()); !error.isEmpty()) {
+    // A receipt number drawn for the sale travels with it: paying it after recall finds it
+    // stored when an earlier payment did store it.
+    if (const QString error = Write_Held_Order(path, engine.lines().lines(), f.Drawn_Receipt_Number);
+        !error.isEmpty()) {
         f.context().prompts().message(QStringLiteral("挂单没有成功，本单商品仍在销售栏中。\n") + error);
         f.Edit_Barcode->setFocus();
         return false;
     }
+    f.Drawn_Receipt_Number = 0;
     f.BitBtn_Empty_Items->click();
     return true;
 }
@@ -69,12 +73,14 @@ void HeldOrdersController::BitBtn_Unhold_OrderClick() {
 }
 
 QVector<SaleLine> HeldOrdersController::recallHeldLines(const QVector<SaleLine>& lines,
-                                                        const QString& cardNumber) {
+                                                        const QString& cardNumber, qint64 receiptNumber) {
     f.startNewSaleIfPaid();
     SaleEngine& engine = f.engine();
     const QVector<SaleLine> refused = engine.appendLines(lines);
     if (refused.size() == lines.size())
         return refused;
+    if (receiptNumber != 0)
+        f.Drawn_Receipt_Number = receiptNumber;
     // The boxes as the recalled lines carry them, nothing applied again: the rate first (the
     // member's rate, already on the lines, is then not offered again), the member, the till
     // and the promo code.

@@ -18,7 +18,8 @@ public:
     // on a failed write the sale stays on screen and the cashier is told.
     bool BitBtn_Hold_OrderClick();
     void BitBtn_Unhold_OrderClick();
-    QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber);
+    QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber,
+                                      qint64 receiptNumber);
 
 private:
     // The file the cashier names; empty when cancelled.

@@ -45,9 +45,13 @@ public:
     virtual bool holdOpenSale() = 0;
     // A held order's lines into the sale: a paid sale kept on screen is cleared first, the
     // lines are appended as they are, each through the sale's checks, then `cardNumber`, when
-    // not blank, is looked up as the sale's member. The lines the checks refused (they stay in
-    // the held order); none when every line came in.
-    virtual QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) = 0;
+    // not blank, is looked up as the sale's member; the receipt number drawn for the held sale
+    // (0: none) becomes the sale's. The lines the checks refused (they stay in the held order);
+    // none when every line came in.
+    virtual QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber,
+                                              qint64 receiptNumber) = 0;
+    // The receipt number drawn for the open sale while a payment's outcome is unknown; 0: none.
+    virtual qint64 drawnReceiptNumber() const = 0;
 };
 
 // A dialog registered in the WindowRegistry that works on a sale (the item picker

@@ -44,6 +44,10 @@
 
 namespace {
 
+const QString Unknown_Outcome_Clear_Question = QStringLiteral(
+    "本单结账时与数据库的连接中断，本单可能已经保存（小票号 "
+    "%1）。清空后再录入结账可能重复收款。确认清空吗？");
+
 // A menu item of the main window (a top-level window of the program) by its name.
 QAction* mainWindowItem(const QString& name) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -408,8 +412,9 @@ bool Tform_sales::holdOpenSale() {
     return m_heldOrders->BitBtn_Hold_OrderClick();
 }
 
-QVector<SaleLine> Tform_sales::recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) {
-    return m_heldOrders->recallHeldLines(lines, cardNumber);
+QVector<SaleLine> Tform_sales::recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber,
+                                               qint64 receiptNumber) {
+    return m_heldOrders->recallHeldLines(lines, cardNumber, receiptNumber);
 }
 
 void Tform_sales::startNewSaleIfPaid() {
@@ -448,7 +453,12 @@ void Tform_sales::setShippingSummary(const QString& summary) {
 
 // The new sale: the grid and the sale's boxes enabled again, the lines, member, barcode, card,
 // promo code and discount emptied; the salesman, price type and rate kept only under a lock.
+// A sale whose payment had an unknown outcome may be stored: the cashier is asked first, since
+// ringing it up again would charge it twice.
 void Tform_sales::BitBtn_Empty_ItemsClick() {
+    if (Drawn_Receipt_Number != 0 &&
+        !m_context.prompts().question(Unknown_Outcome_Clear_Question.arg(Drawn_Receipt_Number)))
+        return;
     Drawn_Receipt_Number = 0;
     const bool lockSalesman = menuItem(QStringLiteral("MenuItem_Lock_Salesman"))->isChecked();
     const bool lockPrice = menuItem(QStringLiteral("MenuItem_Lock_Price_Type"))->isChecked();

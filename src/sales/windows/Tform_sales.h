@@ -61,7 +61,9 @@ public:
     void setShippingSummary(const QString& summary) override;
     void findMember(const QString& cardNumber) override;
     bool holdOpenSale() override;
-    QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) override;
+    QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber,
+                                      qint64 receiptNumber) override;
+    qint64 drawnReceiptNumber() const override { return Drawn_Receipt_Number; }
 
     // Opens a sale dialog registered under `name` (at most one at a time) on this sale,
     // `prepare` run before it is shown modally; false when none is registered or one is open.
@@ -162,7 +164,8 @@ public:
     bool Sale_Has_Lines = false;       // the open sale has lines and is not locked
     bool Credit_Sale_Allowed = false;  // Q_QIAN_ZHANG_XIAO_SHOU, taken at every show
     // The receipt number drawn for the open sale while it is not known to be stored (0: none):
-    // paying the sale again uses it again, so that it is never stored twice. A new sale drops it.
+    // paying the sale again uses it again, so that it is never stored twice. It travels with the
+    // sale through hold and recall; a new sale drops it (清空 asks first).
     qint64 Drawn_Receipt_Number = 0;
 
     LineEntryController& lineEntry() { return *m_lineEntry; }

@@ -8,7 +8,10 @@
 #include "pos_devices/devices/PtyPair.h"
 #include "sales/SalesFixture.h"
 #include "sales/engine/SaleEngine.h"
+#include "sales/windows/LineEntryController.h"
 #include "sales/windows/SalesWindowPayment.h"
+#include "support/CutProxy.h"
+#include "support/ServerDb.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
@@ -94,6 +97,32 @@ struct PaymentFixture : SalesFixture {
             open();
         for (int i = 0; i < count; ++i)
             scan(QStringLiteral("6901234567892"));
+    }
+
+    // The station's database goes to the Firebird server on loopback (the sales window open):
+    // the till reaches it through `proxy`, which can cut the connection; `check` is the test's
+    // own connection, straight to the server. Items are added before.
+    void moveToServer(std::unique_ptr<CutProxy>* proxy, std::unique_ptr<Database>* check) {
+        // The item list's index loads on an embedded connection of its own; the server cannot
+        // open the file while this process still has it open.
+        if (window)
+            window->lineEntry().itemSearch().waitForIndex();
+        t.db().close();
+        Database& db = context.db();
+        db.close();
+        Give_To_Server(t.file());
+        *proxy = std::make_unique<CutProxy>();
+        ConnectionSettings s;
+        s.ip = QStringLiteral("127.0.0.1");
+        s.port = (*proxy)->port();
+        s.file = t.file();
+        QString error;
+        if (!db.open(s, &error))
+            qFatal("the till cannot reach the test server: %s", qPrintable(error));
+        *check = std::make_unique<Database>(QStringLiteral("check"));
+        s.port = 3050;
+        if (!(*check)->open(s, &error))
+            qFatal("the test cannot reach the test server: %s", qPrintable(error));
     }
 
     // The payment window for the sale on screen, shown and active; it stays after closing.

@@ -4,9 +4,6 @@
 #include "checkout/payment/PaymentFixture.h"
 #include "checkout/posting/CheckoutPosting.h"
 #include "core/db/Transaction.h"
-#include "sales/windows/LineEntryController.h"
-#include "support/CutProxy.h"
-#include "support/ServerDb.h"
 
 #include <QSqlError>
 #include <QtTest>
@@ -42,23 +39,7 @@ void PaymentOutcomeTest::cleanup() {
 }
 
 void PaymentOutcomeTest::moveToServer() {
-    // The item list's index loads on an embedded connection of its own; the server cannot open
-    // the file while this process still has it open.
-    m_f->window->lineEntry().itemSearch().waitForIndex();
-    m_f->t.db().close();
-    Database& db = m_f->context.db();
-    db.close();
-    Give_To_Server(m_f->t.file());
-    m_proxy = std::make_unique<CutProxy>();
-    ConnectionSettings s;
-    s.ip = QStringLiteral("127.0.0.1");
-    s.port = m_proxy->port();
-    s.file = m_f->t.file();
-    QString error;
-    QVERIFY2(db.open(s, &error), qPrintable(error));
-    m_check = std::make_unique<Database>(QStringLiteral("check"));
-    s.port = 3050;
-    QVERIFY2(m_check->open(s, &error), qPrintable(error));
+    m_f->moveToServer(&m_proxy, &m_check);
 }
 
 int PaymentOutcomeTest::stored(const char* table) {

@@ -70,6 +70,8 @@ private slots:
     void homeLettersClickTheirButtonOnce();
     void passwordDialogEnterMovesOn();
     void enterOnCancelCancels();
+    void drawerStaysShutForAGoneEmployee_data();
+    void drawerStaysShutForAGoneEmployee();
 
 private:
     QTemporaryDir m_config;  // the desktop's autostart folder lives here
@@ -323,6 +325,36 @@ void MainWindowKeysTest::enterOnCancelCancels() {
     QVERIFY(f.prompts.messages.isEmpty());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
+}
+
+void MainWindowKeysTest::drawerStaysShutForAGoneEmployee_data() {
+    QTest::addColumn<bool>("byPassword");
+    QTest::newRow("the password asked") << true;
+    QTest::newRow("no password asked") << false;
+}
+
+// The logged-in employee's row is gone (deleted at another till): F10 leaves the drawer shut,
+// whatever password would be typed and also when none is asked; the cashier is told why and
+// asked to log in again.
+void MainWindowKeysTest::drawerStaysShutForAGoneEmployee() {
+    QFETCH(bool, byPassword);
+    ShellFixture f;
+    QDir().mkpath(f.t.paths().path(QStringLiteral("privates")));
+    IniFile(f.t.paths().path(QStringLiteral("Privates\\cashier.ini")))
+        .writeBool(QStringLiteral("CashBox"), QStringLiteral("OpenByPassword"), byPassword);
+    int drawerOpened = 0;
+    f.context.devices().Open_Cash_Drawer = [&] { ++drawerOpened; };
+    Tform_main main(f.context);
+    f.context.session().Current_User_Code = QStringLiteral("clerk");
+    QVERIFY(main.openAndShow());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    QApplication::processEvents();
+    DialogAnswerer answerer;  // types the administrator's password into a drawer question
+    Press_Key(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_F10);
+    QTRY_COMPARE(answerer.shown, QStringList{u"form_login"_qs});
+    QCOMPARE(f.prompts.messages, QStringList{Openers::Drawer_Employee_Gone_Text});
+    QCOMPARE(drawerOpened, 0);
 }
 
 QTEST_MAIN(MainWindowKeysTest)

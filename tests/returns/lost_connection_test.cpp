@@ -1,0 +1,359 @@
+// A till whose connection to the Firebird server is cut (a network blip, a restart of the
+// server, the answer to a commit lost), worked with the keys through a proxy on loopback: every
+// window goes on once the server answers again, the sale on screen is kept and stored once
+// however it travels (held and recalled, paid again), and every message starts in Chinese.
+#include "TillDriver.h"
+#include "checkout/posting/CheckoutPosting.h"
+#include "core/windows/PosApplication.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A message as a cashier must read it: a Chinese sentence first, never the driver's text alone.
+bool chineseFirst(const QString& message) {
+    return !message.isEmpty() && message.front().unicode() >= 0x4E00 && message.front().unicode() <= 0x9FFF;
+}
+
+// The driver's own words follow the sentence.
+bool tellsTheDriversText(const QString& message) {
+    return message.contains(u"connection"_s, Qt::CaseInsensitive) ||
+           message.contains(u"network"_s, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+class LostConnectionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void cutsHealOnTheNextAction_data();
+    void cutsHealOnTheNextAction();
+    void serverAwayKeepsTheSaleUntilItAnswers();
+    void unknownOutcomeThenScansTellWhy();
+    void unknownOutcomeThenHoldAndRecallStoresOneSale_data();
+    void unknownOutcomeThenHoldAndRecallStoresOneSale();
+    void clearingASaleOfUnknownOutcomeAsksFirst_data();
+    void clearingASaleOfUnknownOutcomeAsksFirst();
+    void aSaleChangedAfterAnUnknownOutcomeIsNotTakenForTheStoredOne();
+    void aHeldSaleOfUnknownOutcomeIsNotMergedIntoAnother();
+
+private:
+    // End, then `step` in the payment window: by default Enter in the cash input, which copies
+    // the due. False when no payment window was shown.
+    bool pay(const std::function<void(Tform_payment*)>& step = enterCash);
+    static void enterCash(Tform_payment* p) {
+        p->Edit_XIAN_JIN_JIN_E->setFocus(Qt::TabFocusReason);
+        ReturnsFixture::press(p, Qt::Key_Return);
+    }
+    // Pays the sale on screen while the answer to its commit is lost and the server does not
+    // answer for a while: the cashier is told the outcome is unknown and leaves the payment
+    // window with Esc. The server answers again afterwards.
+    void payWithOutcomeUnknown();
+    int stored(const char* table);
+    // The sold quantity stored, and the stock left, of the bottle.
+    double soldQuantity();
+    double stock();
+
+    std::unique_ptr<ReturnsFixture> m_f;
+    std::unique_ptr<TillDriver> m_till;
+    std::unique_ptr<CutProxy> m_proxy;
+    std::unique_ptr<Database> m_check;
+};
+
+// Two bottles of 12.50 on screen, the till on the server through the proxy.
+void LostConnectionTest::init() {
+    m_f = std::make_unique<ReturnsFixture>();
+    m_f->tillOption("XIAN_JIN_DENG_YING_FU", true);
+    m_f->ringUp(12.5, 2);
+    m_till = std::make_unique<TillDriver>(*m_f);
+    m_till->w = m_f->window;
+    m_f->moveToServer(&m_proxy, &m_check);
+    // Errors no handler catches are shown where the program shows them.
+    static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts);
+}
+
+void LostConnectionTest::cleanup() {
+    static_cast<PosApplication*>(qApp)->setPrompts(nullptr);
+    m_f->context.db().setCommitHook({});
+    m_till.reset();
+    delete m_f->window;
+    m_f->context.db().close();
+    m_check.reset();
+    m_f.reset();
+    m_proxy.reset();
+}
+
+bool LostConnectionTest::pay(const std::function<void(Tform_payment*)>& step) {
+    return m_till->onWindow<Tform_payment>(Qt::Key_End, step, false);
+}
+
+void LostConnectionTest::payWithOutcomeUnknown() {
+    QVERIFY(pay([this](Tform_payment* p) {
+        m_f->context.db().setCommitHook([this](Database::CommitStep step) {
+            if (step == Database::CommitStep::Before) {
+                m_proxy->setRefusing(true);
+                m_proxy->loseNextAnswer();
+            }
+        });
+        enterCash(p);
+        m_f->context.db().setCommitHook({});
+        QCOMPARE(m_f->prompts.messages, QStringList{CheckoutPosting::Outcome_Unknown_Text});
+        ReturnsFixture::press(p, Qt::Key_Escape);
+    }));
+    m_proxy->setRefusing(false);
+    QVERIFY(!m_f->context.windows().find(QStringLiteral("form_payment")));
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);  // the server did commit it
+    m_f->prompts.messages.clear();
+}
+
+int LostConnectionTest::stored(const char* table) {
+    return m_check->scalar(u"SELECT COUNT(*) FROM "_s + QLatin1StringView(table)).toInt();
+}
+
+double LostConnectionTest::soldQuantity() {
+    return m_check->scalar(u"SELECT COALESCE(SUM(SHU_LIANG), 0) FROM XIAO_SHOU_BIAO"_s).toDouble();
+}
+
+double LostConnectionTest::stock() {
+    return m_check->scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 1"_s).toDouble();
+}
+
+enum class Cut {
+    IdleBeforeScan,    // the connection cut while the till waits, then a bottle scanned
+    ScanAnswerLost,    // the server's answer to the scan's look-up lost
+    IdleBeforeEnd,     // cut while idle, then End
+    EndAnswerLost,     // the answer to the payment window's first read lost
+    IdleBeforeEnter,   // cut while the payment window is open, then Enter
+    CommitAnswerLost,  // the answer to the sale's commit lost; the server answers again at once
+};
+
+void LostConnectionTest::cutsHealOnTheNextAction_data() {
+    QTest::addColumn<Cut>("cut");
+    QTest::newRow("cut while idle, then a scan") << Cut::IdleBeforeScan;
+    QTest::newRow("answer to a scan lost") << Cut::ScanAnswerLost;
+    QTest::newRow("cut while idle, then End") << Cut::IdleBeforeEnd;
+    QTest::newRow("answer lost as End opens the payment window") << Cut::EndAnswerLost;
+    QTest::newRow("cut while the payment window is open, then Enter") << Cut::IdleBeforeEnter;
+    QTest::newRow("answer to the commit lost") << Cut::CommitAnswerLost;
+}
+
+// Whatever the cut, the cashier notices nothing: the next action connects again and the sale
+// of three bottles is stored once.
+void LostConnectionTest::cutsHealOnTheNextAction() {
+    QFETCH(Cut, cut);
+    if (cut == Cut::IdleBeforeScan)
+        m_proxy->cutAll();
+    if (cut == Cut::ScanAnswerLost)
+        m_proxy->loseNextAnswer();
+    m_f->scan(u"6901234567892"_s);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+    if (cut == Cut::IdleBeforeEnd)
+        m_proxy->cutAll();
+    if (cut == Cut::EndAnswerLost)
+        m_proxy->loseNextAnswer();
+    QVERIFY(pay([this, cut](Tform_payment* p) {
+        if (cut == Cut::IdleBeforeEnter)
+            m_proxy->cutAll();
+        if (cut == Cut::CommitAnswerLost) {
+            m_f->context.db().setCommitHook([this](Database::CommitStep step) {
+                if (step == Database::CommitStep::Before)
+                    m_proxy->loseNextAnswer();
+            });
+        }
+        enterCash(p);
+    }));
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QVERIFY(m_proxy->cuts() > 0);
+    QVERIFY(!m_f->context.windows().find(QStringLiteral("form_payment")));
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+    QCOMPARE(stored("XIAO_SHOU_BIAO"), 1);
+    QCOMPARE(soldQuantity(), 3.0);
+    QCOMPARE(stock(), 97.0);
+    QCOMPARE(m_check->scalar(u"SELECT YING_SHOU_JIN_E FROM ZHI_FU_BIAO"_s).toDouble(), 37.5);
+    QVERIFY(m_f->window->engine().lines().isEmpty());
+}
+
+// While the server does not answer, each action says so in Chinese (the driver's words after
+// it) and the sale stays on screen; once it answers, the same sale goes on and is paid.
+void LostConnectionTest::serverAwayKeepsTheSaleUntilItAnswers() {
+    m_proxy->setRefusing(true);
+    m_proxy->cutAll();
+    // The scanner's first digit asks the item list, Enter the item: each says why it fails.
+    m_f->scan(u"6901234567892"_s);
+    QVERIFY(!m_f->prompts.messages.isEmpty());
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
+    QCOMPARE(m_f->window->Edit_Barcode->text(), u"6901234567892"_s);
+    // End: no payment window while the server is away, only the reason.
+    const qsizetype told = m_f->prompts.messages.size();
+    QVERIFY(!pay());
+    QCOMPARE(m_f->prompts.messages.size(), told + 1);
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
+    for (const QString& message : std::as_const(m_f->prompts.messages)) {
+        QVERIFY2(chineseFirst(message), qPrintable(message));
+        QVERIFY2(tellsTheDriversText(message), qPrintable(message));
+    }
+
+    // The server answers: Enter on the barcode still in the box enters it.
+    m_proxy->setRefusing(false);
+    m_f->prompts.messages.clear();
+    m_f->window->Edit_Barcode->setFocus();
+    Press_Key(m_f->window->Edit_Barcode, Qt::Key_Return);
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+    QVERIFY(pay());
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+    QCOMPARE(soldQuantity(), 3.0);
+    QCOMPARE(stock(), 97.0);
+}
+
+// After an unknown outcome the scans and the item list say why they fail while the server is
+// away (no empty box), and work again once it answers; paying again finds the sale stored.
+void LostConnectionTest::unknownOutcomeThenScansTellWhy() {
+    payWithOutcomeUnknown();
+    m_proxy->setRefusing(true);
+    m_f->scan(u"6901234567892"_s);
+    QVERIFY(!m_f->prompts.messages.isEmpty());
+    for (const QString& message : std::as_const(m_f->prompts.messages)) {
+        QVERIFY2(chineseFirst(message), qPrintable(message));
+        QVERIFY2(tellsTheDriversText(message), qPrintable(message));
+    }
+    m_f->prompts.messages.clear();
+    m_f->window->Edit_Barcode->clear();
+    SalesFixture::type(m_f->window->Edit_Barcode, u"6901"_s, true);
+    QVERIFY(!m_f->prompts.messages.isEmpty());
+    const QString list = m_f->prompts.messages.at(0);
+    QVERIFY2(list.startsWith(u"读取商品列表失败："_s), qPrintable(list));
+    QVERIFY2(chineseFirst(list.mid(u"读取商品列表失败："_s.size())), qPrintable(list));
+    QVERIFY2(tellsTheDriversText(list), qPrintable(list));
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
+
+    m_proxy->setRefusing(false);
+    m_f->prompts.messages.clear();
+    m_f->window->Edit_Barcode->clear();
+    SalesFixture::type(m_f->window->Edit_Barcode, u"6901"_s, true);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QVERIFY(m_f->window->ListBox_Barcodes->isVisible());
+    QCOMPARE(m_f->window->ListBox_Barcodes->count(), 1);
+    m_f->window->Edit_Barcode->clear();
+    QVERIFY(pay());
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QVERIFY(m_f->window->engine().lines().isEmpty());
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+    QCOMPARE(soldQuantity(), 2.0);
+    QCOMPARE(stock(), 98.0);
+}
+
+void LostConnectionTest::unknownOutcomeThenHoldAndRecallStoresOneSale_data() {
+    QTest::addColumn<bool>("nextCustomerFirst");
+    QTest::newRow("held and recalled at once") << false;
+    QTest::newRow("the next customer paid in between") << true;
+}
+
+// The sale whose outcome is unknown is held (F7) and recalled (F8): its receipt number travels
+// with it, so paying it finds it stored and stores nothing more.
+void LostConnectionTest::unknownOutcomeThenHoldAndRecallStoresOneSale() {
+    QFETCH(bool, nextCustomerFirst);
+    payWithOutcomeUnknown();
+    const qint64 number = m_check->scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toLongLong();
+    m_till->hold(u"h1"_s);
+    QVERIFY(m_f->window->engine().lines().isEmpty());
+    if (nextCustomerFirst) {
+        m_f->scan(u"6901234567892"_s);
+        QVERIFY(pay());
+        QCOMPARE(stored("ZHI_FU_BIAO"), 2);
+    }
+    m_till->recall();
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
+    QVERIFY(pay());
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QVERIFY(m_f->window->engine().lines().isEmpty());
+    QCOMPARE(m_f->window->Edit_Receipt_Id->text(), QString::number(number));
+    QCOMPARE(stored("ZHI_FU_BIAO"), nextCustomerFirst ? 2 : 1);
+    QCOMPARE(m_check->scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {number}).toInt(),
+             1);
+    QCOMPARE(soldQuantity(), nextCustomerFirst ? 3.0 : 2.0);
+    QCOMPARE(stock(), nextCustomerFirst ? 97.0 : 98.0);
+}
+
+void LostConnectionTest::clearingASaleOfUnknownOutcomeAsksFirst_data() {
+    QTest::addColumn<bool>("clear");
+    QTest::newRow("No keeps the sale and its number") << false;
+    QTest::newRow("Yes clears it") << true;
+}
+
+// 清空 (F4) on a sale whose outcome is unknown asks first: it may be stored, and ringing it up
+// again would charge it twice.
+void LostConnectionTest::clearingASaleOfUnknownOutcomeAsksFirst() {
+    QFETCH(bool, clear);
+    payWithOutcomeUnknown();
+    m_f->prompts.questionAnswers = {clear};
+    m_till->newSale();
+    QCOMPARE(m_f->prompts.questions.size(), 1);
+    QVERIFY(m_f->prompts.questions.at(0).contains(
+        m_check->scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toString()));
+    QCOMPARE(m_f->window->engine().lines().isEmpty(), clear);
+    if (!clear) {
+        QVERIFY(pay());
+        QCOMPARE(m_f->prompts.messages, QStringList());
+        QVERIFY(m_f->window->engine().lines().isEmpty());
+    }
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+    QCOMPARE(soldQuantity(), 2.0);
+}
+
+// A bottle scanned after the unknown outcome: the sale on screen is no longer the one stored
+// under its number. Paying it is refused with what was stored; nothing is stored again or lost
+// without a word.
+void LostConnectionTest::aSaleChangedAfterAnUnknownOutcomeIsNotTakenForTheStoredOne() {
+    payWithOutcomeUnknown();
+    const qint64 number = m_check->scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toLongLong();
+    m_f->scan(u"6901234567892"_s);
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+    QVERIFY(pay([](Tform_payment* p) {
+        enterCash(p);
+        QVERIFY(p->isVisible());
+    }));
+    QCOMPARE(m_f->prompts.messages.size(), 1);
+    QVERIFY2(m_f->prompts.messages.at(0).contains(QString::number(number)),
+             qPrintable(m_f->prompts.messages.at(0)));
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+    QCOMPARE(soldQuantity(), 2.0);
+    QCOMPARE(stock(), 98.0);
+}
+
+// A held sale of unknown outcome and another sale on screen that the cashier does not hold
+// first: the two are not merged into one sale under one number (the held one could then be
+// stored twice); the held order stays.
+void LostConnectionTest::aHeldSaleOfUnknownOutcomeIsNotMergedIntoAnother() {
+    payWithOutcomeUnknown();
+    m_till->hold(u"h1"_s);
+    m_f->scan(u"6901234567892"_s);
+    // The held-order window asks for a name to hold the sale on screen; the cashier cancels.
+    m_f->prompts.inputAnswers.clear();
+    m_till->recall();
+    QCOMPARE(m_f->prompts.messages.size(), 1);
+    QCOMPARE(m_f->window->engine().lines().count(), 1);
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 1.0);
+    QVERIFY(QFile::exists(Held_Order_Path(m_f->t.paths(), u"h1"_s)));
+    QVERIFY(pay());
+    QCOMPARE(stored("ZHI_FU_BIAO"), 2);
+    QCOMPARE(soldQuantity(), 3.0);
+}
+
+// The program's application object, whose event loop shows the errors no handler caught.
+int main(int argc, char** argv) {
+    PosApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    LostConnectionTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "lost_connection_test.moc"
