@@ -65,7 +65,9 @@ auto runPosting(Database& db, Step&& step) {
             if (db.transactionDepth() > 0)
                 throw;
             if (e.isConnectionLost() && !e.outcomeUnknown()) {
-                if (++lost < Database::Lost_Attempts)
+                // Once more, unless the server could not be reached again (the connection is
+                // then closed): waiting for it a second time tells the cashier nothing new.
+                if (++lost < Database::Lost_Attempts && db.isOpen())
                     continue;
                 throw Database::Lost_Error(e);
             }

@@ -108,7 +108,7 @@ void Tform_employees::BitBtn_SaveClick(QAbstractButton* button) {
             save(db, nullptr);
         }
     } catch (const DbError& error) {
-        context().prompts().message(error.message(), QStringLiteral("错误"));
+        context().prompts().message(Shown_Error_Text(error), QStringLiteral("错误"));
         return;
     }
     if (!placeRefused.isEmpty()) {

@@ -44,7 +44,7 @@ void Refresh_Open_Lists(AppContext& context, const QString& except) {
             try {
                 ListCommands::Reopen_Query(*query);
             } catch (const DbError& e) {
-                context.prompts().message(e.message(), QStringLiteral("错误"));
+                context.prompts().message(Shown_Error_Text(e), QStringLiteral("错误"));
             }
         }
     }

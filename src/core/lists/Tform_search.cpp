@@ -147,7 +147,7 @@ void Tform_search::BitBtn_OKClick() {
     try {
         m_target.open();
     } catch (const DbError& e) {
-        m_prompts.message(e.message(), QStringLiteral("错误"));
+        m_prompts.message(Shown_Error_Text(e), QStringLiteral("错误"));
         return;
     }
     m_target.setSortField(firstField, RadioButton_Asc->isChecked());

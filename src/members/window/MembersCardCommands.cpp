@@ -75,7 +75,7 @@ void Tform_members::BitBtn_Change_CardClick() {
     try {
         list().refreshRow(result.id);
     } catch (const DbError& error) {
-        context().prompts().message(error.message(), QStringLiteral("错误"));
+        context().prompts().message(Shown_Error_Text(error), QStringLiteral("错误"));
     }
     showListPage();
 }
@@ -125,7 +125,7 @@ void Tform_members::resetColumn(const QString& column, const QString& question) 
     try {
         stored = MemberReset::Admin_Password(context().db());
     } catch (const DbError& error) {
-        prompts.message(error.message(), QStringLiteral("错误"));
+        prompts.message(Shown_Error_Text(error), QStringLiteral("错误"));
         return;
     }
     if (!stored)

@@ -120,7 +120,7 @@ void Tform_members::BitBtn_SaveClick(QAbstractButton* pressed) {
             list().clearFilter();
         list().refreshRow(saved.id);
     } catch (const DbError& error) {
-        context().prompts().message(error.message(), QStringLiteral("错误"));
+        context().prompts().message(Shown_Error_Text(error), QStringLiteral("错误"));
     }
     LookupCombos::Refill(e.ComboBox_XING_BIE);
     LookupCombos::Refill(e.ComboBox_LEI_XING);

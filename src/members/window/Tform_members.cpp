@@ -256,7 +256,7 @@ void Tform_members::addBalancePages() {
         try {
             list().refreshRow(id);
         } catch (const DbError& error) {
-            context().prompts().message(error.message(), QStringLiteral("错误"));
+            context().prompts().message(Shown_Error_Text(error), QStringLiteral("错误"));
         }
     };
     TabSheet_CHONG_ZHI_JIAO_FEI = new MemberRechargePage(context(), links);

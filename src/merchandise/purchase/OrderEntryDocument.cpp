@@ -65,7 +65,7 @@ void OrderEntryPage::showNextNumber() {
         Edit_Order_Id->setText(
             QString::number(f.context().db().Peek_Next_Generator_Id(QStringLiteral("PI_CI"))));
     } catch (const DbError& e) {
-        f.context().prompts().message(e.message());
+        f.context().prompts().message(Shown_Error_Text(e));
     }
 }
 

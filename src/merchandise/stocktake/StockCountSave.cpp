@@ -51,7 +51,7 @@ void StockCountPage::showNextNumber() {
         Edit_Order_Id->setText(
             QString::number(f.context().db().Peek_Next_Generator_Id(QStringLiteral("PAN_DIAN_DAN_HAO"))));
     } catch (const DbError& e) {
-        f.context().prompts().message(e.message());
+        f.context().prompts().message(Shown_Error_Text(e));
     }
 }
 

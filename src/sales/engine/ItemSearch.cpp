@@ -135,12 +135,15 @@ void ItemSearch::startLoading() {
     delete m_loader;
     m_cancel = std::make_shared<std::atomic_bool>(false);
     auto cancel = m_cancel;
-    m_loader = QThread::create([this, cancel] {
+    // Where the connection goes is taken here: the window's connection may be opened again
+    // (after it was lost) while the load runs.
+    const Database::Target target = m_db.target();
+    m_loader = QThread::create([this, cancel, target] {
         auto loaded = std::make_unique<Loaded>();
         {
             Database worker(QStringLiteral("item-search-") +
                             QUuid::createUuid().toString(QUuid::WithoutBraces));
-            if (!worker.openLike(m_db))
+            if (!worker.openAt(target))
                 return;
             try {
                 // Changes counted before the read are applied again afterwards: nothing is lost.

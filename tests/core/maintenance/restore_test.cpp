@@ -174,9 +174,9 @@ void RestoreTest::throughTheServer() {
     QCOMPARE(till.ask(), u"rows 2"_s);
     QVERIFY2(DatabaseRestore(*host).Restore(backup, &error), qPrintable(error));
     QCOMPARE(rateIds(*host), QVariantList{1});
-    // The other till's connection has ended; a till that connects again sees the backup.
-    const QString answer = till.ask();
-    QVERIFY2(answer.startsWith(u"error"_s), qPrintable(answer));
+    // The other till's connection has ended: its next statement connects again and sees the
+    // backup, as a till that connects anew does.
+    QCOMPARE(till.ask(), u"rows 1"_s);
     auto again = shop.connectHost();
     QCOMPARE(rateIds(*again), QVariantList{1});
     addRate(*again, 5);

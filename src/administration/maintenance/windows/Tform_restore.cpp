@@ -166,7 +166,7 @@ void Tform_restore::restoreFrom(const QString& file) {
         try {
             m_context.Load_Station_Settings();
         } catch (const DbError& e) {
-            m_context.prompts().message(e.message(), QStringLiteral("错误"));
+            m_context.prompts().message(Shown_Error_Text(e), QStringLiteral("错误"));
         }
         Refresh_Open_Lists(m_context);
     }

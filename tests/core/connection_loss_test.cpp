@@ -1,0 +1,158 @@
+// The connection layer when the connection to the Firebird server is cut (through a proxy on
+// loopback): reads and postings that did not reach their commit run again on a connection
+// opened again, a commit whose answer was lost is told as an unknown outcome and never run
+// twice, and while the server does not answer the error says so in Chinese first. A connection
+// closed on purpose is never opened again behind the caller's back.
+#include "core/db/Database.h"
+#include "core/db/IscApi.h"
+#include "core/db/Transaction.h"
+#include "support/CutProxy.h"
+#include "support/ServerDb.h"
+#include "support/TestDb.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Cut {
+    IdleBeforeRead,     // cut while idle, then a read
+    IdleBeforeIscRead,  // cut while idle, then a read through the client library
+    IdleBeforeWrite,    // cut while idle, then a statement in auto-commit mode
+    IdleBeforePosting,  // cut while idle, then a posting
+    ReadAnswerLost,     // the answer to a read lost
+    InsidePosting,      // cut between two statements of a posting
+    CommitAnswerLost,   // the answer to a posting's commit lost
+    ServerAway,         // cut, and the server does not answer
+};
+
+enum class Outcome {
+    Done,        // the step did its work, once, and said nothing
+    Unknown,     // DbError::outcomeUnknown, the work stored once
+    Unreachable  // DbError beginning with Connection_Lost_Text, nothing stored
+};
+
+}  // namespace
+
+class ConnectionLossTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cutConnections_data();
+    void cutConnections();
+    void closedOnPurposeStaysClosed();
+};
+
+void ConnectionLossTest::cutConnections_data() {
+    QTest::addColumn<Cut>("cut");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("cut while idle, then a read") << Cut::IdleBeforeRead << Outcome::Done;
+    QTest::newRow("cut while idle, then a read through the client library")
+        << Cut::IdleBeforeIscRead << Outcome::Done;
+    QTest::newRow("cut while idle, then a statement") << Cut::IdleBeforeWrite << Outcome::Done;
+    QTest::newRow("cut while idle, then a posting") << Cut::IdleBeforePosting << Outcome::Done;
+    QTest::newRow("answer to a read lost") << Cut::ReadAnswerLost << Outcome::Done;
+    QTest::newRow("cut inside a posting") << Cut::InsidePosting << Outcome::Done;
+    QTest::newRow("answer to a commit lost") << Cut::CommitAnswerLost << Outcome::Unknown;
+    QTest::newRow("server away") << Cut::ServerAway << Outcome::Unreachable;
+}
+
+void ConnectionLossTest::cutConnections() {
+    QFETCH(Cut, cut);
+    QFETCH(Outcome, outcome);
+    ServerDb shop;
+    CutProxy proxy;
+    Database db(u"till"_s);
+    ConnectionSettings s;
+    s.ip = u"127.0.0.1"_s;
+    s.port = proxy.port();
+    s.file = shop.file();
+    QString error;
+    QVERIFY2(db.open(s, &error), qPrintable(error));
+    const std::unique_ptr<Database> check = shop.connectTill(u"check"_s);
+    const auto taxes = [&] { return check->scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(); };
+    const auto insert = [&](int id) {
+        db.exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV) VALUES (?, ?, 5)"_s,
+                {id, QString(u"税"_s + QString::number(id))});
+    };
+
+    if (cut == Cut::ReadAnswerLost)
+        proxy.loseNextAnswer();
+    else if (cut == Cut::ServerAway) {
+        proxy.setRefusing(true);
+        proxy.cutAll();
+    } else if (cut != Cut::InsidePosting && cut != Cut::CommitAnswerLost)
+        proxy.cutAll();
+    if (cut == Cut::CommitAnswerLost) {
+        db.setCommitHook([&](Database::CommitStep step) {
+            if (step == Database::CommitStep::Before)
+                proxy.loseNextAnswer();
+        });
+    }
+    int runs = 0;
+    try {
+        switch (cut) {
+            case Cut::IdleBeforeRead:
+            case Cut::ReadAnswerLost:
+                QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s).toInt(), 1);
+                break;
+            case Cut::IdleBeforeIscRead: {
+                IscRows rows(db, u"SELECT DAI_MA FROM YUAN_GONG_BIAO"_s, {});
+                QVERIFY(rows.next());
+                QCOMPARE(rows.text(0), u"admin"_s);
+                break;
+            }
+            case Cut::IdleBeforeWrite:
+                insert(1);
+                break;
+            default:
+                runPosting(db, [&] {
+                    ++runs;
+                    insert(runs);
+                    if (cut == Cut::InsidePosting && runs == 1)
+                        proxy.cutAll();
+                    insert(100 + runs);
+                });
+        }
+        QVERIFY(outcome == Outcome::Done);
+    } catch (const DbError& e) {
+        QVERIFY2(outcome != Outcome::Done, qPrintable(e.message()));
+        QCOMPARE(e.outcomeUnknown(), outcome == Outcome::Unknown);
+        QVERIFY2(e.message().startsWith(outcome == Outcome::Unknown ? Database::Outcome_Unknown_Text
+                                                                    : Database::Connection_Lost_Text),
+                 qPrintable(e.message()));
+    }
+    db.setCommitHook({});
+    const bool wrote =
+        cut != Cut::IdleBeforeRead && cut != Cut::IdleBeforeIscRead && cut != Cut::ReadAnswerLost;
+    const int written = cut == Cut::IdleBeforeWrite ? 1 : 2;
+    QCOMPARE(taxes(), wrote && outcome != Outcome::Unreachable ? written : 0);
+    // A posting that met the cut before its commit ran again; a lost commit is never run again.
+    if (cut == Cut::InsidePosting)
+        QCOMPARE(runs, 2);
+    if (cut == Cut::CommitAnswerLost)
+        QCOMPARE(runs, 1);
+    // The server answers again: the next statement goes on, on a connection opened again.
+    proxy.setRefusing(false);
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s).toInt(), 1);
+    QVERIFY(proxy.cuts() > 0);
+}
+
+// A backup or restore closes the connection while it copies the file: a statement meanwhile
+// fails in Chinese and does not open the file again.
+void ConnectionLossTest::closedOnPurposeStaysClosed() {
+    TestDb t;
+    Database& db = t.db();
+    db.close();
+    try {
+        db.scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s);
+        QFAIL("a closed connection answered");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), Database::Not_Open_Text);
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, runPosting(db, [] {}));
+    QVERIFY(!db.isOpen());
+}
+
+QTEST_GUILESS_MAIN(ConnectionLossTest)
+#include "connection_loss_test.moc"
