@@ -352,8 +352,9 @@ void MainWindowKeysTest::drawerStaysShutForAGoneEmployee() {
     QApplication::processEvents();
     DialogAnswerer answerer;  // types the administrator's password into a drawer question
     Press_Key(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_F10);
-    QTRY_COMPARE(answerer.shown, QStringList{u"form_login"_qs});
+    QCOMPARE(drawerOpened, 0);
     QCOMPARE(f.prompts.messages, QStringList{Openers::Drawer_Employee_Gone_Text});
+    QTRY_COMPARE(answerer.shown, QStringList{u"form_login"_qs});
     QCOMPARE(drawerOpened, 0);
 }
 
