@@ -70,9 +70,10 @@ TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, M
         if (refusedRow < 0)
             refusedRow = row;
     }
-    // Less than a cent, with no item line to take it at a new price: any line that is paid
-    // for, the receipt's lines of a refund among them, so the stored lines add up to the due.
-    if (difference.abs() < Money::fromRaw(Money::Scale / 100)) {
+    // What rounding the total to the cent leaves (half a cent at most), with no item line to
+    // take it at a new price: any line that is paid for, the receipt's lines of a refund among
+    // them, so the stored lines add up to the due.
+    if (difference.abs() <= Money::fromRaw(Money::Scale / 200)) {
         for (int row : order) {
             const SaleLine& l = lines.at(row);
             if (l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 || !accepts(l, takeRest))

@@ -30,7 +30,7 @@ struct TotalReconciliation {
 // id above 0) with a net amount and a quantity, not read from a receipt, and that the checks
 // accept with the difference. Its net amount takes the whole difference; price, discount
 // amount, cost, commission, profit and points follow; its rate and taxes stay. When no such
-// line accepts it and the difference is less than a cent (what rounding the total left), the
+// line accepts it and the difference is half a cent or less (what rounding the total left), the
 // first line in the same order with a net amount and a quantity that the checks accept takes
 // it into its net amount and discount alone, at its price: a refund of receipt lines, a line
 // at its list price. Otherwise the first item line is refused. Nothing changes when the
