@@ -475,10 +475,15 @@ void SaleSequenceTest::recall(bool hasLines) {
         }
         if (!(a == b)) {
             QStringList fields;
+            const auto text = [](const QVariant& v) {
+                return v.canConvert<Money>() && v.metaType() == QMetaType::fromType<Money>()
+                           ? v.value<Money>().toPlainString()
+                           : v.toString();
+            };
             for (int f = 0; f < SaleLineFields::Count; ++f) {
                 if (a.value(f) != b.value(f))
-                    fields << u"%1 %2 -> %3"_s.arg(SaleLineFields::name(f), a.value(f).toString(),
-                                                   b.value(f).toString());
+                    fields << u"%1 %2 -> %3"_s.arg(SaleLineFields::name(f), text(a.value(f)),
+                                                   text(b.value(f)));
             }
             if (a.originReceipt != b.originReceipt || a.originLine != b.originLine)
                 fields << u"origin lost"_s;
@@ -724,11 +729,14 @@ bool SaleSequenceTest::returnsExceedReceipts() const {
 // A sold line taking part in discounts costs at least its list price at the limit's rate,
 // exactly (a rate price the till rounds down may stand at the rounded price), and its amount
 // at least its gross at that rate.
-// A line adds up: its gross is its list price times its quantity (to the hundredth of a unit
-// a quantity is shown with) and its discount the gross less its net.
+// A line adds up: its gross is its list price times its quantity and its discount the gross
+// less its net. A quantity is shown to the hundredth of a unit; a weighed item's gross is the
+// amounts of its labels, whose quantities (at least a third of a unit each here) are worked out
+// to the hundredth.
 QString SaleSequenceTest::lineProblem(const SaleLine& l) {
     const Money gross = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG);
-    const Money slack = Money::fromDouble(qAbs(l.YUAN_JIA) / 100) + Money::fromRaw(1);
+    const double units = l.TIAO_MA == TillDriver::barcode(u'W') ? 1 + 3 * qAbs(l.SHU_LIANG) : 1;
+    const Money slack = Money::fromDouble(qAbs(l.YUAN_JIA) / 100 * units) + Money::fromRaw(1);
     if ((l.ZONG_JIN_E - gross).abs() <= slack &&
         (l.ZONG_JIN_E - l.ZHE_KOU_JIN_E - Money::fromDouble(l.SHI_SHOU_JIN_E)).abs() <= Money::fromRaw(1))
         return QString();
@@ -770,7 +778,13 @@ QString SaleSequenceTest::dearerProblem(const QVector<SaleLine>& before) const {
             continue;
         const Money price = Money::fromDouble(l.SHOU_JIA);
         const Money was = Money::fromDouble(before[i].SHOU_JIA);
-        if (price > qMax(was, Price_Type_Price(l)))
+        // A weighed item's price is its amount over a quantity worked out to the hundredth.
+        const Money slack =
+            l.SHU_LIANG == 0 ? Money()
+                             : Money::fromDouble(
+                                   qAbs((l.ZONG_JIN_E.toDouble() - l.YUAN_JIA * l.SHU_LIANG) / l.SHU_LIANG)) +
+                                   Money::fromRaw(1);
+        if (price > qMax(was, Price_Type_Price(l)) + slack)
             return u"%1 dearer: %2 -> %3 (price type's price %4)"_s.arg(
                 l.PIN_MING, was.toPlainString(), price.toPlainString(), Price_Type_Price(l).toPlainString());
     }
