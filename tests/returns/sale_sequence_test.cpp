@@ -333,13 +333,21 @@ bool SaleSequenceTest::takeStep() {
             t.menu("MenuItem_Sales_Item");
         } else if (op == u"edit") {
             const QString key = pick({u"*"_s, u"~"_s, u"$"_s, u"/"_s, u">"_s});
+            const bool nearLimit = m_random.bounded(2) == 0;
+            const double gross = qAbs(line->YUAN_JIA * line->SHU_LIANG);
             QString value;
             if (key == u"*")
                 value = QString::number(1 + m_random.bounded(4));
             else if (key == u"/")
                 value = pick({u"0"_s, u"10"_s, u"25"_s, u"45"_s, u"49.99"_s, u"50"_s, u"50.3"_s, u"60"_s});
+            else if (nearLimit && key == u">")  // a discount just over or at the limit
+                value = money(gross * 0.5, gross * 0.507);
             else if (key == u">")
-                value = money(0, qMax(0.0, line->YUAN_JIA * qAbs(line->SHU_LIANG) * 0.6));
+                value = money(0, gross * 0.6);
+            else if (nearLimit && key == u"$")  // an amount just under or at the limit
+                value = money(gross * 0.493, gross * 0.5);
+            else if (nearLimit)  // a price just under or at the limit
+                value = money(line->YUAN_JIA * 0.493, line->YUAN_JIA * 0.5);
             else
                 value = money(line->YUAN_JIA * 0.4, line->YUAN_JIA * 1.1);
             step = u"edit "_s + key + u' ' + value;
