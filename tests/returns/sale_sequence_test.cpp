@@ -23,8 +23,7 @@ int setting(const char* name, int fallback) {
     return ok && v > 0 ? v : fallback;
 }
 
-// CI's seeds and their steps: a fixed set, so that a run is repeatable. POS_SEQUENCE_PART
-// ("2/4") runs every fourth of them, so that the set can be spread over several tests.
+// CI's seeds and their steps: a fixed set, so that a run is repeatable.
 constexpr int Ci_Seeds = 48;
 constexpr int Ci_Steps = 60;
 
@@ -38,8 +37,31 @@ struct Regression {
     int steps;
 };
 const Regression Regressions[] = {
-    {"placeholder", 1, 1},
+    {"a price typed under the limit in the line editor", 1065, 2},
+    {"a discount typed over the limit in the line editor", 1113, 5},
+    {"a rate over the limit typed on an empty sale prices the next item", 1103, 4},
+    {"a gift charged once the member's prices are taken", 2041, 17},
+    {"a gift charged once the price type changes", 2003, 23},
+    {"a gift charged once the card box is emptied", 2036, 45},
+    {"a recall asks for the member's prices again", 2030, 39},
+    {"a recalled sale loses its salesman", 2029, 11},
+    {"a recalled sale stamps the member's card on lines held without it", 2017, 37},
+    {"the daily detail lists one receipt twice", 2028, 27},
+    {"the printed receipt leaves out a gift's discount", 2022, 7},
+    {"the printed receipt of a refund leaves out its discount", 2019, 17},
+    {"an order rate makes a member-priced line dearer", 2015, 35},
+    {"a weighed line returned in two parts pays back less than it was paid", 1090, 17},
+    {"the lines of a refund add up to more than its due", 1064, 95},
+    {"an order rate on a line whose quantity the line editor rounded", 1146, 42},
 };
+
+// POS_SEQUENCE_PART ("2/4") takes every fourth of the seeds and of the regressions; all of
+// them without it.
+bool In_My_Part(int index) {
+    const QStringList part = qEnvironmentVariable("POS_SEQUENCE_PART", u"1/1"_s).split(u'/');
+    const int parts = qMax(1, part.value(1).toInt());
+    return index % parts == part.value(0).toInt() - 1;
+}
 
 // The price a line's price type gives its item in this shop (TillDriver's items): the member
 // price for a member-priced line of an item that has one, else the list price.
@@ -169,11 +191,8 @@ void SaleSequenceTest::randomSequences_data() {
             QTest::addRow("seed %d", seed) << seed << steps;
         return;
     }
-    const QStringList part = qEnvironmentVariable("POS_SEQUENCE_PART", u"1/1"_s).split(u'/');
-    const int parts = qMax(1, part.value(1).toInt());
-    const int mine = part.value(0).toInt() - 1;
     for (int seed = 1; seed <= Ci_Seeds; ++seed) {
-        if ((seed - 1) % parts == mine)
+        if (In_My_Part(seed - 1))
             QTest::addRow("seed %d", seed) << seed << Ci_Steps;
     }
 }
@@ -187,8 +206,10 @@ void SaleSequenceTest::randomSequences() {
 void SaleSequenceTest::regressions_data() {
     QTest::addColumn<int>("seed");
     QTest::addColumn<int>("steps");
-    for (const Regression& r : Regressions)
-        QTest::newRow(r.name) << r.seed << r.steps;
+    for (int i = 0; i < int(std::size(Regressions)); ++i) {
+        if (In_My_Part(i))
+            QTest::newRow(Regressions[i].name) << Regressions[i].seed << Regressions[i].steps;
+    }
 }
 
 void SaleSequenceTest::regressions() {
@@ -786,12 +807,14 @@ QString SaleSequenceTest::dearerProblem(const QVector<SaleLine>& before) const {
             continue;
         const Money price = Money::fromDouble(l.SHOU_JIA);
         const Money was = Money::fromDouble(before[i].SHOU_JIA);
-        // A weighed item's price is its amount over a quantity worked out to the hundredth.
+        // A price is the line's amount over its quantity: a weighed item's quantity is worked out
+        // to the hundredth, and the line the order discount leaves the last cent to may take it.
         const Money slack =
-            l.SHU_LIANG == 0 ? Money()
-                             : Money::fromDouble(
-                                   qAbs((l.ZONG_JIN_E.toDouble() - l.YUAN_JIA * l.SHU_LIANG) / l.SHU_LIANG)) +
-                                   Money::fromRaw(1);
+            l.SHU_LIANG == 0
+                ? Money()
+                : Money::fromDouble((qAbs(l.ZONG_JIN_E.toDouble() - l.YUAN_JIA * l.SHU_LIANG) + 0.01) /
+                                    qAbs(l.SHU_LIANG)) +
+                      Money::fromRaw(1);
         if (price > qMax(was, Price_Type_Price(l)) + slack)
             return u"%1 dearer: %2 -> %3 (price type's price %4)"_s.arg(
                 l.PIN_MING, was.toPlainString(), price.toPlainString(), Price_Type_Price(l).toPlainString());
