@@ -297,7 +297,7 @@ bool SaleSequenceTest::takeStep() {
         {"ungift", 1},   {"return", 2}, {"sell", 1},     {"delete", 3}, {"select", 4}, {"member", 3},
         {"nomember", 1}, {"price", 2},  {"salesman", 2}, {"rate", 4},   {"amount", 4}, {"promo", 2},
         {"points", 1},   {"total", 3},  {"menu", 3},     {"tab", 3},    {"hold", 3},   {"recall", 3},
-        {"receipt", 3},  {"pay", 6},    {"reprint", 1},  {"new", 1}};
+        {"receipt", 6},  {"pay", 6},    {"reprint", 1},  {"new", 1}};
     int sum = 0;
     for (const auto& [name, weight] : ops)
         sum += weight;
@@ -309,6 +309,9 @@ bool SaleSequenceTest::takeStep() {
             break;
         }
     }
+    // Goods returned against a receipt are mostly paid out at once.
+    if (m_lastOp.startsWith(u"receipt"_s) && m_random.bounded(2) == 0)
+        op = u"pay"_s;
     static const QStringList needLines = {u"plus"_s,   u"minus"_s,  u"edit"_s,   u"gift"_s,   u"ungift"_s,
                                           u"return"_s, u"sell"_s,   u"delete"_s, u"select"_s, u"hold"_s,
                                           u"pay"_s,    u"amount"_s, u"total"_s,  u"menu"_s,   u"points"_s};
@@ -423,7 +426,9 @@ bool SaleSequenceTest::takeStep() {
             else
                 t.step(item);
         } else if (op == u"receipt") {
-            const qint64 receipt = m_ledger.receipts.at(int(m_random.bounded(m_ledger.receipts.size())));
+            // One of the last three receipts: the one just paid, or one already returned from.
+            const int last = int(m_ledger.receipts.size()) - 1;
+            const qint64 receipt = m_ledger.receipts.at(qMax(0, last - int(m_random.bounded(3))));
             step = u"receipt "_s + QString::number(receipt);
             t.returnReceipt(receipt);
         }
