@@ -149,6 +149,7 @@ private:
     // Receipt lines (by XIAO_SHOU_BIAO.ID) whose returned lines had their price changed at
     // the till: they may pay back less than the line was paid.
     std::set<qint64> m_repricedReturns;
+    bool m_partReturned = false;  // the last step returned only part of a receipt's line
     bool m_failed = false;
     bool m_trace = false;
 };
@@ -171,6 +172,7 @@ void SaleSequenceTest::init() {
     m_steps.clear();
     m_held.clear();
     m_repricedReturns.clear();
+    m_partReturned = false;
     m_failed = false;
 }
 
@@ -293,7 +295,7 @@ bool SaleSequenceTest::takeStep() {
 
     // Weighted operations; those that need lines are skipped on an empty sale.
     static const QList<std::pair<const char*, int>> ops = {
-        {"scan", 20},    {"label", 4},  {"plus", 5},     {"minus", 2},  {"edit", 4},   {"gift", 3},
+        {"scan", 20},    {"label", 4},  {"plus", 5},     {"minus", 2},  {"edit", 5},   {"gift", 3},
         {"ungift", 1},   {"return", 2}, {"sell", 1},     {"delete", 3}, {"select", 4}, {"member", 3},
         {"nomember", 1}, {"price", 2},  {"salesman", 2}, {"rate", 4},   {"amount", 4}, {"promo", 2},
         {"points", 1},   {"total", 3},  {"menu", 3},     {"tab", 3},    {"hold", 3},   {"recall", 3},
@@ -309,9 +311,17 @@ bool SaleSequenceTest::takeStep() {
             break;
         }
     }
-    // Goods returned against a receipt are mostly paid out at once.
-    if (m_lastOp.startsWith(u"receipt"_s) && m_random.bounded(2) == 0)
+    // Goods returned against a receipt are mostly paid out at once, or only part of a line
+    // and then paid out.
+    if (m_partReturned) {
         op = u"pay"_s;
+    } else if (m_lastOp.startsWith(u"receipt"_s)) {
+        if (const quint32 next = m_random.bounded(4); next < 2)
+            op = u"pay"_s;
+        else if (next == 2)
+            op = u"plus"_s;
+    }
+    m_partReturned = op == u"plus"_s && m_lastOp.startsWith(u"receipt"_s);
     static const QStringList needLines = {u"plus"_s,   u"minus"_s,  u"edit"_s,   u"gift"_s,   u"ungift"_s,
                                           u"return"_s, u"sell"_s,   u"delete"_s, u"select"_s, u"hold"_s,
                                           u"pay"_s,    u"amount"_s, u"total"_s,  u"menu"_s,   u"points"_s};
