@@ -63,6 +63,7 @@ const Regression Regressions[] = {
     {"a weighed line returned in two parts pays back less than it was paid", 1090, 17},
     {"the lines of a refund add up to more than its due", 1064, 95},
     {"an order rate on a line whose quantity the line editor rounded", 1146, 42},
+    {"a receipt line returned whole beside an item at its list price pays back less", 36, 25},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -744,26 +745,30 @@ void SaleSequenceTest::reprint() {
 
 // What was returned against each line of each receipt, in quantity and in money (with its
 // taxes), is at most what the line sold; a line returned whole pays back exactly what it was
-// paid (to what rounding a refund's total leaves), unless the till changed the returned line's
-// price.
+// paid (but for what rounding the total of a refund of receipt lines alone leaves), unless the
+// till changed the returned line's price.
 QString SaleSequenceTest::refundProblem() const {
     Database& db = m_f->t.db();
     for (qint64 receipt : m_ledger.receipts) {
         const QList<QVariantList> lines = db.rows(
             u"SELECT s.ID, s.TIAO_MA, s.SHU_LIANG, s.SHI_SHOU_JIN_E + s.TAX_VALUE1 + s.TAX_VALUE2 + "
             u"s.TAX_VALUE3, "
-            u"-SUM(r.SHU_LIANG), -SUM(r.SHI_SHOU_JIN_E + r.TAX_VALUE1 + r.TAX_VALUE2 + r.TAX_VALUE3) "
+            u"-SUM(r.SHU_LIANG), -SUM(r.SHI_SHOU_JIN_E + r.TAX_VALUE1 + r.TAX_VALUE2 + r.TAX_VALUE3), "
+            // 1 when a refund of it had no other line paid for to take what rounding left
+            u"MAX(CASE WHEN EXISTS (SELECT 1 FROM XIAO_SHOU_BIAO o WHERE o.LIU_SHUI_HAO = r.LIU_SHUI_HAO "
+            u"AND o.YUAN_XIAO_SHOU_ID IS NULL AND o.SHI_SHOU_JIN_E <> 0) THEN 0 ELSE 1 END) "
             u"FROM XIAO_SHOU_BIAO s JOIN XIAO_SHOU_BIAO r ON r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0 "
             u"WHERE s.LIU_SHUI_HAO = ? GROUP BY 1, 2, 3, 4"_s,
-            {receipt}, 6);
+            {receipt}, 7);
         for (const QVariantList& l : lines) {
             const Money sold = toMoney(l.value(2)), paid = toMoney(l.value(3));
             const Money returned = toMoney(l.value(4)), refunded = toMoney(l.value(5));
             const bool whole = returned == sold && !m_repricedReturns.count(l.value(0).toLongLong());
-            // A refund of receipt lines alone is paid out to the cent: one of them may take what
-            // rounding its total left, half a cent at most.
-            if (returned > sold || refunded > paid + Half_Cent ||
-                (whole && (refunded - paid).abs() > Half_Cent))
+            // A refund of receipt lines alone is paid out to the cent: one of them takes what
+            // rounding its total left, half a cent at most. Beside other goods, those take it.
+            const Money rounding = l.value(6).toInt() == 1 ? Half_Cent : Money();
+            if (returned > sold || refunded > paid + rounding ||
+                (whole && (refunded - paid).abs() > rounding))
                 return u"receipt %1, line %2 (%3): sold %4 for %5, returned %6 for %7"_s.arg(receipt)
                     .arg(l.value(0).toLongLong())
                     .arg(l.value(1).toString(), sold.toPlainString(), paid.toPlainString(),
