@@ -5,8 +5,9 @@
 # the clock, so each run tries seeds not tried before; STEPS per seed default to 200; BUILD_DIR
 # to build. JOBS (environment, default 2) seeds run at once. Every failing seed is printed with
 # its problem, its steps and a row for the regression table of tests/returns/sale_sequence_test.cpp;
-# run it alone with POS_SEQUENCE_TRACE=1 (below) to follow it step by step. The exit status is 1
-# when a seed failed.
+# run it alone with POS_SEQUENCE_TRACE=1 (below) to follow it step by step. Seeds that end as
+# expected failures at a fault whose switch in the test is on are counted by fault. The exit
+# status is 1 when a seed failed.
 set -euo pipefail
 duration=${1:?usage: $0 DURATION [FIRST_SEED] [STEPS] [BUILD_DIR]}
 case $duration in
@@ -36,6 +37,10 @@ run_seed() {
   local seed=$1
   if POS_SEQUENCE_FIRST_SEED=$seed "$build/tests/returns/sale_sequence_test" -maxwarnings 0 randomSequences \
       >"$out/$seed.log" 2>&1; then
+    # A seed that met a fault whose mend is not merged yet passes as an expected failure.
+    if grep -q '^XFAIL' "$out/$seed.log"; then
+      grep -m1 '^XFAIL' "$out/$seed.log" | sed 's/^XFAIL *: [^)]*) //' >"$out/$seed.open"
+    fi
     rm -f "$out/$seed.log"
   else
     mv "$out/$seed.log" "$out/$seed.failed"
@@ -74,6 +79,11 @@ for log in "$out"/*.failed; do
          "POS_SEQUENCE_STEPS=$steps $build/tests/returns/sale_sequence_test randomSequences"
   fi
 done
+if compgen -G "$out/*.open" >/dev/null; then
+  echo
+  echo "seeds that met a fault whose mend is not merged yet (expected failures):"
+  cat "$out"/*.open | sort | uniq -c
+fi
 echo
 echo "seeds $first to $last ($((last - first + 1)) seeds, $steps steps each) in $(( $(date +%s) - start ))s:" \
      "$failed failed"
