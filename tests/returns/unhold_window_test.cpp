@@ -23,6 +23,7 @@ private slots:
     void listedNewestFirstAndPreviewed();
     void recallHoldsTheOpenSaleFirst();
     void memberPriceSaleComesBackWhole();
+    void earlierFileOfTwoPriceTypesComesBackWhole();
     void refusedLineStaysAlone();
     void messagesOfOk_data();
     void messagesOfOk();
@@ -143,7 +144,8 @@ void UnholdWindowTest::recallHoldsTheOpenSaleFirst() {
 
 // A sale at member prices with an item that takes no part in discounts, held and recalled:
 // the held sale's price type is set before its lines are checked, so both lines come back,
-// once, and the held file is gone.
+// once, and the held file is gone. The member is found again without asking about member
+// prices: the lines carry them.
 void UnholdWindowTest::memberPriceSaleComesBackWhole() {
     m_f->addItem(2, u"6902"_s, u"可乐"_s, 10);
     m_f->addItem(3, u"6903"_s, u"香烟"_s, 20);
@@ -171,7 +173,7 @@ void UnholdWindowTest::memberPriceSaleComesBackWhole() {
         ReturnsFixture::press(d, Qt::Key_Return);
     });
     QCOMPARE(m_f->prompts.messages, QStringList());
-    QCOMPARE(m_f->prompts.questions, QStringList({u"应用会员价 ？"_s, u"应用会员价 ？"_s}));
+    QCOMPARE(m_f->prompts.questions, QStringList({u"应用会员价 ？"_s}));
     const SaleEngine& sale = w->engine();
     QCOMPARE(sale.lines().count(), 2);
     QCOMPARE(sale.lines().at(0).SHOU_JIA, 8.0);
@@ -179,6 +181,25 @@ void UnholdWindowTest::memberPriceSaleComesBackWhole() {
     QCOMPARE(w->ComboBox_Price_Type->currentIndex(), 1);
     QCOMPARE(w->Edit_Card_Id->text(), u"C001"_s);
     QVERIFY(!QFile::exists(path));
+}
+
+// A held file without the sale's boxes (held by an earlier version): a member sale of an item
+// taking no discount at its member price, and a line returned against a retail receipt read in
+// last. Both lines come back, each at the price type it was sold at.
+void UnholdWindowTest::earlierFileOfTwoPriceTypesComesBackWhole() {
+    SaleLine returned = line(u"1001"_s, -1, 100, 100, 0);
+    returned.originReceipt = 40;
+    returned.originLine = 7;
+    hold(u"20240102_100000"_s, {line(u"1002"_s, 1, 45, 50, 1, false), returned});
+    recallWindow([](Tform_unhold_order* w) {
+        QCOMPARE(w->preview().lines().count(), 2);
+        ReturnsFixture::press(w, Qt::Key_Return);
+    });
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    Tform_sales* w = m_f->window;
+    QCOMPARE(w->engine().lines().count(), 2);
+    QCOMPARE(w->ComboBox_Price_Type->currentIndex(), 1);
+    QCOMPARE(w->Edit_Total->text(), u"-55.00"_s);
 }
 
 // A line the checks refuse (below its cost) stays in the held file alone; the others are
