@@ -1,6 +1,7 @@
 #include "ReturnsFixture.h"
 #include "returns/windows/Tform_unhold_order.h"
 #include "sales/engine/HeldOrder.h"
+#include "support/EarlierHeldFiles.h"
 #include "support/WindowKeys.h"
 
 #include <QComboBox>
@@ -183,14 +184,17 @@ void UnholdWindowTest::memberPriceSaleComesBackWhole() {
     QVERIFY(!QFile::exists(path));
 }
 
-// A held file without the sale's boxes (held by an earlier version): a member sale of an item
-// taking no discount at its member price, and a line returned against a retail receipt read in
-// last. Both lines come back, each at the price type it was sold at.
+// A held file without the sale's boxes (held by an earlier version): a member sale by salesman XS01 of an
+// item taking no discount at its member price, and a line returned against a retail receipt read in last.
+// Both lines come back, each at the price type it was sold at, and the salesman with them.
 void UnholdWindowTest::earlierFileOfTwoPriceTypesComesBackWhole() {
     SaleLine returned = line(u"1001"_s, -1, 100, 100, 0);
     returned.originReceipt = 40;
     returned.originLine = 7;
-    hold(u"20240102_100000"_s, {line(u"1002"_s, 1, 45, 50, 1, false), returned});
+    SaleLine member = line(u"1002"_s, 1, 45, 50, 1, false);
+    member.XIAO_SHOU_YUAN = returned.XIAO_SHOU_YUAN = u"XS01"_s;
+    // The columns the earlier version wrote: the record and the origin of a returned line.
+    QVERIFY(Keep_Held_Columns(hold(u"20240102_100000"_s, {member, returned}), 51));
     recallWindow([](Tform_unhold_order* w) {
         QCOMPARE(w->preview().lines().count(), 2);
         ReturnsFixture::press(w, Qt::Key_Return);
@@ -200,6 +204,10 @@ void UnholdWindowTest::earlierFileOfTwoPriceTypesComesBackWhole() {
     QCOMPARE(w->engine().lines().count(), 2);
     QCOMPARE(w->ComboBox_Price_Type->currentIndex(), 1);
     QCOMPARE(w->Edit_Total->text(), u"-55.00"_s);
+    QCOMPARE(w->engine().lines().at(0).JIA_GE_LEI_XING, 1);
+    QCOMPARE(w->engine().lines().at(1).JIA_GE_LEI_XING, 0);
+    QCOMPARE(w->engine().lines().at(1).originReceipt, 40);
+    QCOMPARE(w->ComboBox_Salesman->currentText(), u"XS01"_s);
 }
 
 // A line the checks refuse (below its cost) stays in the held file alone; the others are

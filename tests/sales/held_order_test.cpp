@@ -4,6 +4,7 @@
 #include "core/base/StationPaths.h"
 #include "sales/engine/HeldOrder.h"
 #include "support/DamagedFiles.h"
+#include "support/EarlierHeldFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -189,7 +190,7 @@ void HeldOrderTest::earlierFilesRead() {
     // against a retail receipt.
     SaleLine member;
     member.TIAO_MA = u"6902"_s;
-    member.PIN_MING = u"香烟"_s;
+    member.PIN_MING = u"香烟, \"中华\""_s;  // cut back after its comma and quotes
     member.SHU_LIANG = 1;
     member.YUAN_JIA = 50;
     member.SHOU_JIA = 45;
@@ -206,16 +207,7 @@ void HeldOrderTest::earlierFilesRead() {
     returned.originReceipt = 40;
     returned.originLine = 1001;
     QCOMPARE(Write_Held_Order(path, {member, returned}, HeldSale{1, u"s02"_s, Money(), false}), QString());
-    // The file as the earlier version wrote it: its first columns.
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QStringList rows = LegacyCodec().decode(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
-    file.close();
-    for (QString& row : rows)
-        row = row.section(u',', 0, columns - 1);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(LegacyCodec().encode(rows.join(u"\r\n"_s) + u"\r\n"_s));
-    file.close();
+    QVERIFY(Keep_Held_Columns(path, columns));
 
     const HeldOrder read = Read_Held_Order(path);
     QCOMPARE(read.message, QString());
