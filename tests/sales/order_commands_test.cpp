@@ -17,6 +17,8 @@ private slots:
     void ratePathRoundsPrices();
     void limitRefusesAndBoxesGoBack_data();
     void limitRefusesAndBoxesGoBack();
+    void limitHoldsOnAnEmptySale_data();
+    void limitHoldsOnAnEmptySale();
     void unreadableRateUnderTypeOne();
     void applicationIsAllOrNothing();
     void giftAndTaxFreeLines();
@@ -161,6 +163,36 @@ void OrderCommandsTest::limitRefusesAndBoxesGoBack() {
     QVERIFY(!f.engine->hasOpenLines());  // not payable until the lines change
     f.engine->runLineCommand(LineCommand::DoPoint);
     QVERIFY(f.engine->hasOpenLines());
+}
+
+void OrderCommandsTest::limitHoldsOnAnEmptySale_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("type 0, over") << 0 << u"50.2"_s << u"打折比率不能超过50。"_s;
+    QTest::newRow("type 0, at the limit") << 0 << u"50"_s << QString();
+    QTest::newRow("type 1, under") << 1 << u"49.8"_s << u"打折比率不能小于50。"_s;
+}
+
+// A rate left in the box before the first item is the rate the next items are entered at: the
+// limit refuses it then, and the box goes back to the neutral rate.
+void OrderCommandsTest::limitHoldsOnAnEmptySale() {
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    EngineFixture f(type);
+    f.settings.User_Discount_Limit = Money::fromUnits(50);
+    const auto exit = f.engine->leaveRateBox(typed, f.prompts);
+    if (message.isEmpty()) {
+        QCOMPARE(exit, SaleEngine::BoxExit::Done);
+        QCOMPARE(f.engine->order().discountRate, Money::parseOrZero(typed));
+        QVERIFY(f.prompts.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(exit, SaleEngine::BoxExit::Refused);
+    QCOMPARE(f.prompts.messages, QStringList{message});
+    QCOMPARE(f.engine->order().discountRate, Money::fromDouble(f.engine->rules().neutralRate()));
+    QCOMPARE(f.engine->order().discount, Money());
 }
 
 void OrderCommandsTest::unreadableRateUnderTypeOne() {

@@ -213,9 +213,17 @@ SaleEngine::OrderApply SaleEngine::applyOrderAmount(Money pricedDiscount, UserPr
 }
 
 SaleEngine::OrderApply SaleEngine::applyRateBox(UserPrompts& prompts) {
-    if (m_lines.isEmpty())
-        return OrderApply::Applied;
     const Money neutral = Money::fromDouble(rules().neutralRate());
+    if (m_lines.isEmpty()) {
+        // No line to price yet, but the items entered next take the order rate: the limit
+        // holds now.
+        m_limitRefused = false;
+        if (!refusedByLimit(m_order.discountRate, prompts))
+            return OrderApply::Applied;
+        m_order.discountRate = neutral;
+        m_order.discount = Money();
+        return OrderApply::LimitRefused;
+    }
     if (Order_Discount_Base(m_lines.lines()).isZero()) {
         m_order.discountRate = neutral;
         prompts.message(No_Base);
