@@ -48,7 +48,7 @@ const QStringList Statement_Lines{u"销售明细 "_s,
                                   u"收 银 员: 所有收银员"_s,
                                   u"销 售 员: 所有销售员"_s,
                                   u"--------------------------------"_s,
-                                  u"销售单数：7.00"_s,
+                                  u"销售单数：6.00"_s,
                                   u"销售数量：17.00"_s,
                                   u"--------------------------------"_s,
                                   u"销售金额：121.00"_s,
@@ -218,9 +218,10 @@ void DailyWindowTest::firstShowSearchesTodayUnfiltered() {
 void DailyWindowTest::searchShowsTotalsAndTakings() {
     QVERIFY(open());
     searchDay();
-    QCOMPARE(m_window->receipts().rowCount(), 7);
+    // Six receipts, each on one row (105's lines name two salesmen).
+    QCOMPARE(m_window->receipts().rowCount(), 6);
     const std::pair<const char16_t*, const char16_t*> expected[] = {
-        {u"Edit_Orders_Count", u"7.00"},       {u"Edit_Sales_Quantity", u"17.00"},
+        {u"Edit_Orders_Count", u"6.00"},       {u"Edit_Sales_Quantity", u"17.00"},
         {u"Edit_Sales_Amount", u"121.00"},     {u"Edit_Total_Amount", u"121.00"},
         {u"Edit_Cash_Amount", u"91.00"},       {u"Edit_XIAN_JIN_JIN_E", u"91.00"},
         {u"Edit_XIN_YONG_KA_JIN_E", u"30.00"}, {u"Edit_CHU_ZHI_KA_JIN_E", u"0.00"},
@@ -238,7 +239,7 @@ void DailyWindowTest::searchShowsTotalsAndTakings() {
     // One cashier's day: the typed code filters by equality.
     child<QComboBox>(u"ComboBox_Cashier"_s)->setEditText(u" C1 "_s);
     child<QPushButton>(u"BitBtn_Search"_s)->click();
-    QCOMPARE(text(u"Edit_Orders_Count"_s), u"7.00"_s);
+    QCOMPARE(text(u"Edit_Orders_Count"_s), u"6.00"_s);
     QCOMPARE(text(u"Edit_Cash_Amount"_s), u"91.00"_s);
 }
 
@@ -447,7 +448,7 @@ void DailyWindowTest::deletesThroughTheMenus() {
     QCOMPARE(column(m_window->receiptLines(), u"ID"_s), QStringList{u"1"_s});
     QCOMPARE(text(u"Edit_Sales_Amount1"_s), u"10.00"_s);
     QCOMPARE(text(u"Edit_Sales_Amount"_s), u"121.00"_s);
-    // A whole receipt (two rows of the list): every list is searched again.
+    // A whole receipt (its lines name two salesmen): every list is searched again.
     select(m_window->receipts(), u"LIU_SHUI_HAO"_s, 105);
     p.questionAnswers << true;
     entry(u"MenuItem_Delete_Group"_s)->trigger();
@@ -586,7 +587,7 @@ void DailyWindowTest::dayStatementAndAllReceiptsOnThePrinter() {
 
     m_f->prompts.questionAnswers << true;
     entry(u"MenuItem_Print_All_Receipt"_s)->trigger();
-    QCOMPARE(m_f->prompts.questions, QStringList{u"确认打印所有 7 张小票 ？"_s});
+    QCOMPARE(m_f->prompts.questions, QStringList{u"确认打印所有 6 张小票 ？"_s});
     const QString job = lineEnds(codec.decode(port.read(1)));
     // Two empty lines, each receipt once in the list's order, then the summary.
     QVERIFY2(job.startsWith(u"\n\n101\n"_s), qPrintable(job));
@@ -622,7 +623,7 @@ void DailyWindowTest::printoutsToPdf_data() {
     QTest::newRow("receipts") << u"receipts"_s
                               << QStringList{u"每日销售单汇总表(2024-06-03-2024-06-03)"_s,
                                              u"销售日期：2024-06-03-2024-06-03"_s,
-                                             u"销售单数：7.00"_s,
+                                             u"销售单数：6.00"_s,
                                              u"流水号"_s,
                                              u"会员卡号"_s,
                                              u"M002"_s,
@@ -702,7 +703,7 @@ void DailyWindowTest::exportsTheReceipts() {
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines = LegacyCodec().decode(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines.size(), 7);
     QCOMPARE(lines.at(0), u"小票号,会员卡号,数量,金额,积分,运费,店铺名称,销售日期"_s);
     QVERIFY2(lines.at(1).startsWith(u"\t101,"_s), qPrintable(lines.at(1)));
 }
@@ -715,7 +716,7 @@ void DailyWindowTest::refreshRunsTheLastSearch() {
     DailyFixture::addLine(m_f->context.db(), {300, 107, 1, 1, 4, 0, nullptr, u"S1", u"可乐"});
     Refresh_Open_Lists(m_f->context);
     settle();
-    QCOMPARE(m_window->receipts().rowCount(), 8);
+    QCOMPARE(m_window->receipts().rowCount(), 7);
     QCOMPARE(m_window->allLines().rowCount(), 13);
     QCOMPARE(text(u"Edit_Sales_Amount2"_s), u"125.00"_s);
 }
