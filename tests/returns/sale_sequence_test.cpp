@@ -35,10 +35,12 @@ const Money Half_Cent = Money::fromRaw(Money::Scale / 200);
 // them ends as an expected failure that names it, so the run stays green while the mend is
 // on its way; set its switch to false once the mend is merged, and every seed that meets the
 // fault fails again if it is still there.
-constexpr bool Gift_Repriced_Open = true;   // re-pricing the sale charges its gift
-constexpr bool Recall_Changes_Open = true;  // a recall changes the held sale (prices, lines, salesman)
-constexpr bool Receipt_Split_Open = true;   // the daily detail counts a receipt once per salesman
-constexpr bool Order_Dearer_Open = true;    // an order discount re-prices a line from its list price
+constexpr bool Gift_Repriced_Open = false;   // re-pricing the sale charges its gift
+constexpr bool Recall_Changes_Open = false;  // a recall changes the held sale (prices, lines, salesman)
+constexpr bool Receipt_Split_Open = false;   // the daily detail counts a receipt once per salesman
+constexpr bool Order_Dearer_Open = false;    // an order discount re-prices a line from its list price
+constexpr bool Gift_Edited_Open = true;      // a price, amount or discount typed in the line editor
+                                             // charges a gift that keeps its note
 
 // Seeds that once found a fault, kept with the steps they needed.
 struct Regression {
@@ -64,6 +66,7 @@ const Regression Regressions[] = {
     {"the lines of a refund add up to more than its due", 1064, 95},
     {"an order rate on a line whose quantity the line editor rounded", 1146, 42},
     {"a receipt line returned whole beside an item at its list price pays back less", 36, 25},
+    {"a discount typed in the line editor charges a gift", 14, 12},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -885,10 +888,13 @@ void SaleSequenceTest::checkAfterStep() {
         return fail(problem);
     for (const SaleLine& l : m_till->engine().lines().lines()) {
         if (l.BEI_ZHU == Gift_Note && (l.SHOU_JIA != 0 || l.SHI_SHOU_JIN_E != 0))
-            return fail(u"the gift %1 is charged %2 at %3"_s.arg(
-                            l.PIN_MING, Money::fromDouble(l.SHI_SHOU_JIN_E).toPlainString(),
-                            Money::fromDouble(l.SHOU_JIA).toPlainString()),
-                        Gift_Repriced_Open ? "re-pricing the sale charges its gift (being mended)" : nullptr);
+            return fail(
+                u"the gift %1 is charged %2 at %3"_s.arg(l.PIN_MING,
+                                                         Money::fromDouble(l.SHI_SHOU_JIN_E).toPlainString(),
+                                                         Money::fromDouble(l.SHOU_JIA).toPlainString()),
+                m_lastOp.startsWith(u"edit"_s)
+                    ? (Gift_Edited_Open ? "the line editor charges a gift (not mended yet)" : nullptr)
+                    : (Gift_Repriced_Open ? "re-pricing the sale charges its gift (being mended)" : nullptr));
         if (const QString problem = lineProblem(l); !problem.isEmpty())
             return fail(problem);
     }
