@@ -29,6 +29,7 @@ private slots:
     void initTestCase();
     void endsOnSignalAfterTheRecovery_data();
     void endsOnSignalAfterTheRecovery();
+    void endsOnSignalWhileTheStartTells();
 
 private:
     std::unique_ptr<Shop> m_shop;
@@ -123,6 +124,29 @@ void SignalAfterRecoveryTest::endsOnSignalAfterTheRecovery() {
     const QStringList strays =
         station.strays().filter(QRegularExpression(QStringLiteral("^data\\.db|\\.part")));
     QCOMPARE(strays, QStringList());
+}
+
+// A logout while the start's message waits for an answer ends the program without one.
+void SignalAfterRecoveryTest::endsOnSignalWhileTheStartTells() {
+    Station station(Setup::Embedded, *m_shop);
+    const Run killed =
+        station.tool({QStringLiteral("restore"), QString(), station.database(), station.backup()},
+                     QStringLiteral("copy:half"));
+    QVERIFY2(killed.status == QProcess::CrashExit,
+             qPrintable(QStringLiteral("not killed: ") + killed.errors));
+    QTemporaryDir exitRoot;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), exitRoot.path());
+    const QString log = exitRoot.filePath(QStringLiteral("program.log"));
+    QString error;
+    QVERIFY2(m_x->startProgram(qEnvironmentVariable("POS_PROGRAM"),
+                               {QStringLiteral("--home"), station.home()}, log, env, &error),
+             qPrintable(error));
+    auto stop = qScopeGuard([&] { m_x->stopProgram(10000); });
+    QVERIFY2(m_x->waitActive(QStringLiteral("^提示"), 60000), qPrintable(m_x->lastError()));
+    QVERIFY2(m_x->stopProgram(30000),
+             qPrintable(QStringLiteral("the program kept running: ") + readText(log)));
+    QCOMPARE(ratesIn(station.database()).join(u','), QStringLiteral("1,2"));
 }
 
 QTEST_GUILESS_MAIN(SignalAfterRecoveryTest)
