@@ -44,7 +44,7 @@ struct HeldOrder {
 };
 
 // Reads a held order back, in UTF-8 or the legacy code page. A file that does not read whole
-// gives no lines and the reader's message.
+// gives no lines and the reader's message; one far larger than any sale is refused unread.
 HeldOrder Read_Held_Order(const QString& path);
 
 // The price type a held sale was priced by, which its recall gives the sale: that of its last
