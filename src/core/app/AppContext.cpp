@@ -28,8 +28,15 @@ bool AppContext::openMainConnection(QString* error) {
 }
 
 void AppContext::Load_Station_Settings() {
-    StationSettingsLoader(m_db, m_paths, printers())
-        .load(m_settings, m_session.Current_User_Code, m_db.Database_Is_Local());
+    const StationSettingsLoader loader(m_db, m_paths, printers());
+    loader.load(m_settings, m_session.Current_User_Code, m_db.Database_Is_Local());
+    // A settings file left unread is told once a run, not at every window that loads again.
+    for (const QString& problem : loader.problems()) {
+        if (!m_toldSettingsProblems.contains(problem)) {
+            m_toldSettingsProblems << problem;
+            m_prompts.message(problem, QStringLiteral("错误"));
+        }
+    }
     applyToSalesWindow();
 }
 

@@ -11,6 +11,7 @@
 #include "core/logic/Session.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -70,4 +71,5 @@ private:
     const PrinterCatalog* m_printers = &m_noPrinters;
     Database::LocalMode m_localMode = Database::LocalMode::Auto;
     bool m_startedWithParameter = false;
+    QStringList m_toldSettingsProblems;
 };
