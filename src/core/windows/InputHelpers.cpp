@@ -1,5 +1,6 @@
 #include "core/windows/InputHelpers.h"
 
+#include "core/app/FocusChain.h"
 #include "core/logic/TextLists.h"
 
 #include <QAbstractButton>
@@ -36,24 +37,11 @@ bool isReadOnly(QWidget* w) {
 // The next (or previous) control of the form in tab order that takes the focus by Tab.
 bool moveFocus(QWidget* form, bool forward) {
     QWidget* start = form->focusWidget();
-    if (!start)
+    QWidget* next = start ? FocusChain::Next(form, start, forward) : nullptr;
+    if (!next)
         return false;
-    QWidget* w = start;
-    auto isStart = [start](QWidget* candidate) {
-        // An editable combo box's own edit passes its focus on to the combo box.
-        while (candidate->focusProxy())
-            candidate = candidate->focusProxy();
-        return candidate == start || start->isAncestorOf(candidate);
-    };
-    do {
-        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != start && !isStart(w) && form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
-            w->isVisible() && w->isEnabled()) {
-            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    } while (w != start);
-    return false;
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool isTextInput(QWidget* w) {
@@ -205,8 +193,12 @@ void Enable_Controls(QWidget* container, bool enabled) {
 }
 
 void Hide_Tab_Sheets(QWidget* window, const QString& pageControl) {
-    if (auto* tabs = window->findChild<QTabWidget*>(pageControl))
+    if (auto* tabs = window->findChild<QTabWidget*>(pageControl)) {
         tabs->tabBar()->hide();
+        // Without its tabs the page control takes no focus: Tab would stop at the hidden tabs
+        // and go no further, instead of on to the controls of the page.
+        tabs->setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 void Center_In_Parent(QWidget* control) {
