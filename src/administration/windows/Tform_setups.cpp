@@ -201,6 +201,9 @@ void Tform_setups::pageShown() {
         focusControl("Edit_Company_Name");
     else if (page == TabSheet_Receipt)
         focusControl("Memo_Receipt_template");
+    // The preview follows what the other pages changed meanwhile (the shop name of its title).
+    if (page == TabSheet_Receipt)
+        BitBtn_Receipt_PreviewClick();
     else if (page == TabSheet_Cashier)
         focusControl("Edit_Cashier_ID");
 }

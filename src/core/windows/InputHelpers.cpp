@@ -3,7 +3,6 @@
 #include "core/app/FocusChain.h"
 #include "core/logic/TextLists.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -19,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -136,7 +136,8 @@ bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn) {
     QWidget* active = form->focusWidget();
     if (!active || !active->isVisible() || !active->isEnabled())
         return false;
-    const bool isButton = qobject_cast<QAbstractButton*>(active) != nullptr;
+    // A button that Enter presses; Enter moves on from a check box or a radio button.
+    const bool isButton = qobject_cast<QPushButton*>(active) || qobject_cast<QToolButton*>(active);
     if (enterMovesOn && !isButton && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         return moveFocus(form, true);
     }

@@ -41,6 +41,7 @@ private slots:
     void categoryFilterWithAQuote();
     void hiddenFilterLists();
     void addEditCopyByKeys();
+    void enterFromTheCategoryToSave();
     void editorKeysMoveOnce_data();
     void editorKeysMoveOnce();
     void pageKeysPressTheirButtonOnce_data();
@@ -375,6 +376,23 @@ void ItemsWindowTest::addEditCopyByKeys() {
     QCOMPARE(w->windowTitle(), u"商品列表"_s);
     QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE PIN_MING='芬达'"_s).toInt(), 1);
     QCOMPARE(m_m->prompts().questions, QStringList());
+}
+
+// Enter in the category goes on to 保存(End), and Enter there presses it: the item is saved
+// once and the list shows again.
+void ItemsWindowTest::enterFromTheCategoryToSave() {
+    Tform_items* w = open();
+    ItemEditorPage& p = w->page();
+    w->toolButton(u"SpeedButton_Add"_s)->click();
+    m_m->type(u"Edit_Tiao_Ma"_s, u"7001"_s);
+    m_m->type(u"Edit_Pin_Ming"_s, u"雪碧 500ml"_s);
+    p.ComboBox_Lei_Bie->setFocus();
+    Press_At_Focus(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), p.BitBtn_Save);
+    Press_At_Focus(Qt::Key_Return);
+    QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE TIAO_MA='7001'"_s).toInt(), 1);
+    QCOMPARE(w->windowTitle(), u"商品列表"_s);
 }
 
 void ItemsWindowTest::editorKeysMoveOnce_data() {
