@@ -6,13 +6,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRadioButton>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -39,9 +39,9 @@ QWidget* receiverIn(QWindow* window) {
     return nullptr;
 }
 
+// A button that Enter presses, as Space does (a check box or a radio button is an input).
 bool isButton(const QWidget* w) {
-    return qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QCheckBox*>(w) &&
-           !qobject_cast<const QRadioButton*>(w);
+    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
 }
 
 }  // namespace
@@ -68,8 +68,13 @@ bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
             // A window system hands a key to the top-level QWindow first, then to the control.
             if (auto* window = qobject_cast<QWindow*>(watched))
                 return heldFromBefore(window, static_cast<QKeyEvent*>(event));
-            if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget())
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            if (watched == QApplication::focusWidget())
                 return applyRules(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+            // A key the focused control and its own filters let pass goes on to its parent.
+            if (QWidget* focus = QApplication::focusWidget(); focus && watched == focus->parentWidget())
+                return pressFocusedButton(focus, static_cast<QKeyEvent*>(event));
             return false;
         case QEvent::ContextMenu: {
             // The menu key's menu of a grid opens at the grid's current row, not at the mouse.
@@ -149,13 +154,6 @@ bool KeyboardRules::applyRules(QWidget* control, QKeyEvent* key) {
         return true;
     auto* grid = qobject_cast<QAbstractItemView*>(control);
     switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (mods == Qt::NoModifier && isButton(control)) {
-                static_cast<QAbstractButton*>(control)->click();
-                return true;
-            }
-            return false;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
             if (plain && (grid || qobject_cast<QDateTimeEdit*>(control))) {
@@ -175,6 +173,15 @@ bool KeyboardRules::applyRules(QWidget* control, QKeyEvent* key) {
         default:
             return false;
     }
+}
+
+// Enter on a button that took no key for itself: the button is pressed, as Space presses it.
+bool KeyboardRules::pressFocusedButton(QWidget* focus, QKeyEvent* key) {
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !isButton(focus))
+        return false;
+    static_cast<QAbstractButton*>(focus)->click();
+    return true;
 }
 
 void KeyboardRules::openMenu(QAbstractItemView* grid) {

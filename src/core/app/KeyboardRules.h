@@ -19,7 +19,8 @@ class WindowRegistry;
 //
 // A key that no window or shortcut took for itself then follows these rules:
 // - a character typed with Alt types nothing (Alt with a letter is a command, as on Windows);
-// - Enter presses the focused button, as Space does;
+// - Enter presses the focused button, as Space does, when neither the button nor a filter of
+//   its own took it (a dialog's default button takes Enter itself);
 // - Tab leaves a grid or a date box for the next control, Shift+Tab for the one before, rather
 //   than moving between the grid's cells or the date's parts;
 // - the menu key and Shift+F10 open a grid's menu at its current row.
@@ -56,6 +57,7 @@ private:
     bool shownDuring(const QWidget* window, quint64 key, quint64 run) const;
     // The rules for a key the focused control is about to get; true when one took it.
     bool applyRules(QWidget* control, QKeyEvent* key);
+    bool pressFocusedButton(QWidget* focus, QKeyEvent* key);
     void openMenu(QAbstractItemView* grid);
 
     const WindowRegistry& m_windows;

@@ -133,8 +133,6 @@ void MembersWindowTest::cleanup() {
 
 // The list is worked from the keyboard: its grid is reached by Tab and its menu by the menu key.
 void MembersWindowTest::listByKeys() {
-    m_f->context.db().exec(u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING) VALUES (1, '1001', '张三')"_s);
-    m_f->context.db().exec(u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING) VALUES (2, '1002', '李四')"_s);
     QVERIFY(open());
     QVERIFY(Wait_Until_Active(m_window));
     auto* grid = child<QTableView>(u"DBGrid_HUI_YUAN_BIAO"_s);
