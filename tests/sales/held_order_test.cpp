@@ -3,6 +3,7 @@
 #include "core/base/LegacyCodec.h"
 #include "core/base/StationPaths.h"
 #include "sales/engine/HeldOrder.h"
+#include "support/BigFiles.h"
 #include "support/DamagedFiles.h"
 #include "support/EarlierHeldFiles.h"
 
@@ -77,6 +78,7 @@ private slots:
     void unreadableFilesGiveNoLines();
     void damagedFilesGiveNoLines_data();
     void damagedFilesGiveNoLines();
+    void oversizedFileIsRefusedUnread();
 };
 
 void HeldOrderTest::defaultName() {
@@ -293,6 +295,9 @@ void HeldOrderTest::damagedFilesGiveNoLines_data() {
                             << u"UTF-16（Unicode）编码的文本不能读取，请另存为UTF-8或GB18030（ANSI）编码。"_s;
     QTest::newRow("cut inside a character") << DamagedFiles::Cut_In_Character(text) << cut;
     QTest::newRow("cut inside a line") << LegacyCodec().encode(DamagedFiles::Cut_In_Line(text)) << cut;
+    // A copy that broke off half way, inside the header line of a short order.
+    QTest::newRow("cut in half") << fileBytes(written).left(fileBytes(written).size() / 2)
+                                 << u"不完整，第1行在中途中断，导入停止。"_s;
     QTest::newRow("wrong column count")
         << LegacyCodec().encode(text + u"\t1"_s + u",\tx"_s.repeated(80) + u"\r\n"_s)
         << u"第5行的列数多于表格的列数，导入停止。"_s;
@@ -317,6 +322,24 @@ void HeldOrderTest::damagedFilesGiveNoLines() {
     QCOMPARE(read.lines.size(), 2);
     QCOMPARE(read.lines[0].PIN_MING, sampleLines()[0].PIN_MING);
     QCOMPARE(read.lines[1].PIN_MING, sampleLines()[1].PIN_MING);
+}
+
+// A held order far larger than any sale (a damaged file, or no held order at all) is refused
+// with its name and size before it is read: it never takes the till's memory.
+void HeldOrderTest::oversizedFileIsRefusedUnread() {
+    QTemporaryDir home;
+    const QString path = home.filePath(u"20240105_143000.ord"_s);
+    QCOMPARE(Write_Held_Order(path, sampleLines()), QString());
+    const QByteArray written = fileBytes(path);
+    const qsizetype header = written.indexOf("\r\n") + 2;
+    QVERIFY(BigFiles::Write_Big_File(path, written, written.mid(header), qint64(100) << 20));
+    HeldOrder read;
+    const qint64 growth = BigFiles::Peak_Growth([&] { read = Read_Held_Order(path); });
+    QVERIFY2(read.message.startsWith(u"文件“20240105_143000.ord”：大小为10"_s) &&
+                 read.message.contains(u" MB，超过了挂单文件的上限8 MB"_s),
+             qPrintable(read.message));
+    QVERIFY(read.lines.isEmpty());
+    QVERIFY2(growth >= 0 && growth < (qint64(16) << 20), qPrintable(QString::number(growth)));
 }
 
 QTEST_GUILESS_MAIN(HeldOrderTest)

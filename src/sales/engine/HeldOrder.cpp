@@ -1,6 +1,7 @@
 #include "sales/engine/HeldOrder.h"
 
 #include "core/base/CsvExchange.h"
+#include "core/base/StationFile.h"
 #include "core/base/StationPaths.h"
 #include "sales/engine/SaleLineDataset.h"
 #include "sales/engine/SaleTotals.h"
@@ -162,6 +163,12 @@ QString Write_Held_Order(const QString& path, const QVector<SaleLine>& lines,
 HeldOrder Read_Held_Order(const QString& path) {
     HeldOrderDataset data;
     HeldOrder order;
+    if (const QString tooLarge = Station_File_Size_Problem(path, Station_Files::Held_Order);
+        !tooLarge.isEmpty()) {
+        order.message = QStringLiteral("文件“%1”：").arg(QFileInfo(path).fileName()) + tooLarge +
+                        QStringLiteral("，没有读取。");
+        return order;
+    }
     order.message = Load_Dataset_CSV(data, path, {}, false).message;
     if (order.ok()) {
         order.lines = data.lines();

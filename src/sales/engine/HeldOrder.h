@@ -61,8 +61,8 @@ struct HeldOrder {
 };
 
 // Reads a held order back, in UTF-8 or the legacy code page. A file that does not read whole
-// gives no lines and the reader's message. Files written before the columns after the record
-// were kept read whole, without them.
+// gives no lines and the reader's message; one far larger than any sale is refused unread. Files
+// written before the columns after the record were kept read whole, without them.
 HeldOrder Read_Held_Order(const QString& path);
 
 // The boxes a held sale comes back with: those the file keeps; for a file that keeps none (held

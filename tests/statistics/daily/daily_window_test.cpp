@@ -7,12 +7,14 @@
 #include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
+#include "core/windows/Tform_main.h"
 #include "members/balances/windows/BalanceWindows.h"
 #include "pos_devices/devices/PtyPair.h"
 #include "statistics/daily/DailyFixture.h"
 #include "statistics/daily/logic/DailyTexts.h"
 #include "statistics/daily/windows/DailyWindows.h"
 #include "statistics/daily/windows/Tform_end_of_day.h"
+#include "statistics/reports/windows/ReportsWindows.h"
 #include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
@@ -104,6 +106,9 @@ private slots:
     void printoutMessages();
     void exportsTheReceipts();
     void refreshRunsTheLastSearch();
+    void focusFollowsTheWindowsOfTheMainWindow();
+    void tabReachesAndLeavesEachGrid_data();
+    void tabReachesAndLeavesEachGrid();
     void screenshots();
 
 private:
@@ -719,6 +724,64 @@ void DailyWindowTest::refreshRunsTheLastSearch() {
     QCOMPARE(m_window->receipts().rowCount(), 7);
     QCOMPARE(m_window->allLines().rowCount(), 13);
     QCOMPARE(text(u"Edit_Sales_Amount2"_s), u"125.00"_s);
+}
+
+// Worked from the home panel by keys alone, as on a display (no control is given the focus):
+// the daily detail and the statistics each take the focus in their first filter when opened by
+// their letter, Esc closes each, and the home panel is in front again with the keyboard; only
+// Esc there asks to end the program.
+void DailyWindowTest::focusFollowsTheWindowsOfTheMainWindow() {
+    registerReportWindows(m_f->context, [](const QString&) {});
+    Tform_main main(m_f->context);
+    QVERIFY(main.openAndShow());
+    QVERIFY(Wait_Until_Active(&main));
+    QWidget* home = m_f->context.windows().find(u"form_home"_s);
+    QVERIFY(home);
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    for (const auto& [letter, form, first] :
+         {std::tuple{Qt::Key_D, u"form_end_of_day"_s, u"ComboBox_Company_Name"_s},
+          std::tuple{Qt::Key_V, u"form_reports"_s, u"ComboBox_Date"_s}}) {
+        Press_At_Focus(letter);
+        QPointer<QWidget> w = m_f->context.windows().find(form);
+        QVERIFY2(w, qPrintable(form));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && w->isAncestorOf(focus),
+                 qPrintable(form + u": the focus is on "_s + (focus ? focus->objectName() : u"nothing"_s)));
+        QCOMPARE(focus->objectName(), first);
+        Press_At_Focus(Qt::Key_Escape);
+        QTRY_VERIFY2(!m_f->context.windows().find(form), qPrintable(form));
+        QVERIFY(home->isVisible());
+        QCOMPARE(QApplication::focusWidget(), before.data());
+        QCOMPARE(m_f->prompts.questions, QStringList());
+        QVERIFY(main.isVisible());
+    }
+    Press_At_Focus(Qt::Key_Escape);
+    QCOMPARE(m_f->prompts.questions, QStringList{u"确认退出收银系统 ？"_s});
+    QVERIFY(main.isVisible());
+}
+
+void DailyWindowTest::tabReachesAndLeavesEachGrid_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("receipts") << "DBGrid_XIAO_SHOU_BIAO_GROUP";
+    QTest::newRow("lines of the receipt") << "DBGrid_XIAO_SHOU_BIAO_DETIAL";
+}
+
+// Tab reaches each grid of the first page from the filters and leads on, round to the filters
+// again; a date box takes one press.
+void DailyWindowTest::tabReachesAndLeavesEachGrid() {
+    QFETCH(QString, grid);
+    QVERIFY(open());
+    searchDay();
+    QVERIFY(Wait_Until_Active(m_window));
+    auto* shop = child<QComboBox>(u"ComboBox_Company_Name"_s);
+    auto* target = child<QTableView>(grid);
+    child<QDateEdit>(u"DateEdit_Min"_s)->setFocus();
+    Press_At_Focus(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QDateEdit>(u"DateEdit_Max"_s));
+    QStringList passed = Tab_To(target);
+    QVERIFY2(!passed.endsWith(u"(not reached)"_s), qPrintable(passed.join(u", ")));
+    passed = Tab_To(shop);
+    QVERIFY2(!passed.contains(grid) && !passed.endsWith(u"(not reached)"_s), qPrintable(passed.join(u", ")));
 }
 
 void DailyWindowTest::screenshots() {
