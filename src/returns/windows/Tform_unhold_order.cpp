@@ -3,9 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/windows/InputHelpers.h"
 #include "sales/engine/HeldOrder.h"
-#include "sales/windows/Tform_sales.h"
 
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -75,7 +73,7 @@ QString Tform_unhold_order::selectedPath() const {
 void Tform_unhold_order::loadSelected() {
     m_readWhole = true;
     m_notPreviewed.clear();
-    m_receiptNumber = 0;
+    m_sale = HeldSale();
     const QString path = selectedPath();
     if (path.isEmpty())
         return;
@@ -84,14 +82,13 @@ void Tform_unhold_order::loadSelected() {
         return;
     }
     const HeldOrder held = Read_Held_Order(path);
-    m_receiptNumber = held.receiptNumber;
     if (!held.ok()) {
         m_context.prompts().message(held.message);
         m_readWhole = false;
     }
     // The lines are checked with the price type the recall gives the sale.
-    m_priceType = Held_Price_Type(held.lines);
-    m_preview->setPriceType(m_priceType);
+    m_sale = Held_Sale(held);
+    m_preview->setPriceType(m_sale.priceType);
     const QMetaObject::Connection watch =
         connect(&m_preview->lines(), &SaleLineTable::refused, this,
                 [this](const LineCheck&, const SaleLine& line) { m_notPreviewed << line; });
@@ -145,22 +142,16 @@ std::optional<QVector<SaleLine>> Tform_unhold_order::recall() {
             m_saleDocument.holdOpenSale();
         // Unless either sale had a payment of unknown outcome: one sale under one receipt
         // number could then store the other's lines a second time, or drop them.
-        if (!sale.lines().isEmpty() && (m_receiptNumber != 0 || m_saleDocument.drawnReceiptNumber() != 0)) {
+        if (!sale.lines().isEmpty() && (m_sale.receiptNumber != 0 || m_saleDocument.drawnReceiptNumber() != 0)) {
             m_context.prompts().message(
                 QStringLiteral("当前销售单或要取的单结账时与数据库的连接中断，可能已经保存，不能合并为一单。"
                                "请先挂起当前销售单再取单。"));
             return std::nullopt;
         }
-        // The held sale's price type, before the sale checks the lines with it.
-        if (auto* form = qobject_cast<Tform_sales*>(m_saleDocument.saleWindow()))
-            form->ComboBox_Price_Type->setCurrentIndex(m_priceType);
-        else
-            sale.header().priceType = m_priceType;
     }
     for (SaleLine& line : lines)
         line.SHI_JIAN = sale.header().saleDate;
-    const QString card = lines.isEmpty() ? QString() : lines.last().HUI_YUAN_KA_HAO;
-    return m_saleDocument.recallHeldLines(lines, card, m_receiptNumber);
+    return m_saleDocument.recallHeldLines(lines, m_sale);
 }
 
 void Tform_unhold_order::BitBtn_OKClick() {
@@ -196,7 +187,7 @@ void Tform_unhold_order::BitBtn_OKClick() {
         for (const SaleLine& line : kept)
             names << line.PIN_MING;
         // The lines left behind keep the sale's receipt number: paying them finds what was stored.
-        if (const QString error = Write_Held_Order(path, kept, m_receiptNumber); error.isEmpty()) {
+        if (const QString error = Write_Held_Order(path, kept, m_sale); error.isEmpty()) {
             prompts.message(QStringLiteral("以下商品没有取出，仍保留在挂单“%1”中：\n")
                                 .arg(ListBox_Hold_Orders->currentItem()->text()) +
                             names.join(QStringLiteral("、")));

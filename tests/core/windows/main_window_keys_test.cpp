@@ -5,6 +5,7 @@
 #include "core/windows/Tform_main.h"
 #include "core/windows/Tform_modify_password.h"
 #include "core/windows/WidgetPrompts.h"
+#include "support/ModalStep.h"
 #include "support/WindowKeys.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ private slots:
     void enterOnCancelCancels();
     void drawerStaysShutForAGoneEmployee_data();
     void drawerStaysShutForAGoneEmployee();
+    void aQuestionBelongsToTheWindowItIsAskedFrom();
 
 private:
     QTemporaryDir m_config;  // the desktop's autostart folder lives here
@@ -356,6 +358,32 @@ void MainWindowKeysTest::drawerStaysShutForAGoneEmployee() {
     QCOMPARE(f.prompts.messages, QStringList{Openers::Drawer_Employee_Gone_Text});
     QTRY_COMPARE(answerer.shown, QStringList{u"form_login"_qs});
     QCOMPARE(drawerOpened, 0);
+}
+
+// A question asked from a dialog (the return or the held-order window) belongs to that dialog,
+// not to the main window: answered, it leaves the dialog in front.
+void MainWindowKeysTest::aQuestionBelongsToTheWindowItIsAskedFrom() {
+    QWidget main;
+    main.show();
+    QVERIFY(Wait_Until_Active(&main));
+    WidgetPrompts prompts(&main);
+    QDialog dialog(&main);
+    QWidget* owner = nullptr;
+    bool answer = true;
+    const auto asked = Run_On_Modal<QDialog>([&](QDialog* shown) {
+        QCOMPARE(shown, &dialog);
+        const auto answered = Run_On_Modal<QMessageBox>([&](QMessageBox* box) {
+            owner = box->parentWidget();
+            Press_At_Focus(Qt::Key_Escape);
+        });
+        answer = prompts.question(QStringLiteral("删除记录 ？"));
+        QVERIFY(*answered);
+        dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY(*asked);
+    QCOMPARE(owner, &dialog);
+    QVERIFY(!answer);
 }
 
 QTEST_MAIN(MainWindowKeysTest)
