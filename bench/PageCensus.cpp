@@ -114,8 +114,10 @@ QVector<PageCensus::Owner> PageCensus::writesByOwner(const QString& file, const 
     const int size = pageSize(f);
     QHash<QString, qint64> byOwner;
     for (qsizetype page = 0; page < after.size(); ++page) {
-        const qint64 writes =
-            page < before.size() ? qint64(after.at(page) - before.at(page)) : (after.at(page) > 0 ? 1 : 0);
+        // A page added meanwhile, or freed (a dropped index) and given out again, which starts
+        // its count anew, is counted by its writes since.
+        const bool counted = page < before.size() && after.at(page) >= before.at(page);
+        const qint64 writes = counted ? qint64(after.at(page) - before.at(page)) : qint64(after.at(page));
         if (writes <= 0)
             continue;
         uchar header[Header_Bytes] = {};

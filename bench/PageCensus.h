@@ -19,8 +19,8 @@ public:
     // Names of the tables and indexes, by the ids the page headers carry.
     void readNames(const Database& db);
 
-    // The writes between two readings of the file (the pages added meanwhile counted once),
-    // summed by owner, most first.
+    // The writes between two readings of the file (a page added or given out anew meanwhile by
+    // its writes since), summed by owner, most first.
     struct Owner {
         QString name;
         qint64 writes = 0;
