@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QTextStream>
 #include <QVector>
@@ -32,6 +33,14 @@ struct Timings {
 // code says whether every budget was met.
 class BenchReport {
 public:
+    // The machine's load is printed when the report starts and ends: other work on the same
+    // cores lengthens the wall times.
+    BenchReport() { out() << "load average at start: " << loadAverage() << '\n'; }
+    static QString loadAverage() {
+        QFile f(QStringLiteral("/proc/loadavg"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2)
+                                           : QStringLiteral("?");
+    }
     static QTextStream& out() {
         static QTextStream s(stdout);
         return s;
@@ -68,6 +77,7 @@ public:
         out().flush();
     }
     int finish() {
+        out() << "load average at end: " << loadAverage() << '\n';
         out() << (m_failures ? "some budgets were exceeded\n" : "all budgets met\n");
         out().flush();
         return m_failures ? 1 : 0;

@@ -7,6 +7,7 @@
 // /var/tmp/pos-checkout-bench, a folder the server's user can reach), so the shop itself stays
 // as generated.
 #include "bench/BenchReport.h"
+#include "bench/PageCensus.h"
 #include "bench/ShopCopy.h"
 #include "bench/ShopGenerator.h"
 #include "checkout/posting/CheckoutPosting.h"
@@ -48,8 +49,9 @@ struct Shop {
 // Sales of 20 lines rung up through the sale engine, each with a member; paid in cash and
 // one unit from the member's stored value.
 void measure(BenchReport& report, const char* what, Database& db, Database& monitor, const Shop& shop,
-             int rounds, double budget) {
-    const StationPaths paths(shop.folder);
+             int rounds, double budget, const QString& censusFile = QString()) {
+    // The receipt files go beside the copy: the shop's folder stays as generated.
+    const StationPaths paths(QFileInfo(db.file()).absolutePath());
     FixedPrinterCatalog printers;
     StationSettings settings;
     StationSettingsLoader(db, paths, printers).load(settings, QStringLiteral("c01"), true);
@@ -71,6 +73,12 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
             .toLongLong();
     };
     qint64 writes = 0;
+    // Which pages the measured postings wrote, read from the file's page headers before and
+    // after each posting (which makes the rounds slower: their times do not count then).
+    PageCensus census;
+    if (!censusFile.isEmpty())
+        census.readNames(monitor);
+    QHash<QString, qint64> byOwner;
     for (int round = 0; round < rounds + 10; ++round) {
         engine.clear();
         const int member = 1 + int((qint64(round) * 7919) % shop.size.members);
@@ -112,6 +120,13 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
         pay.salesman = QString();
         pay.paymentTime = QDateTime::currentDateTime();
 
+        QVector<quint32> countsBefore;
+        if (!censusFile.isEmpty() && round >= 10) {
+            QString error;
+            countsBefore = PageCensus::Write_Counts(censusFile, &error);
+            if (countsBefore.isEmpty())
+                report.fail(error);
+        }
         const qint64 writesBefore = pageWrites();
         QElapsedTimer clock;
         clock.start();
@@ -122,6 +137,14 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
         const qint64 cpuTook = Timings::processCpuNs() - cpuStart;
         if (round >= 10)
             writes += pageWrites() - writesBefore;
+        if (!countsBefore.isEmpty()) {
+            QString error;
+            const QVector<quint32> after = PageCensus::Write_Counts(censusFile, &error);
+            for (const PageCensus::Owner& o : census.writesByOwner(censusFile, countsBefore, after, &error))
+                byOwner[o.name] += o.writes;
+            if (!error.isEmpty())
+                report.fail(error);
+        }
         clock.restart();
         QString error;
         CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, number), paths, settings,
@@ -136,6 +159,23 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
     report.note("  receipt files after it, p95", receipt.percentile(95));
     BenchReport::out()
         << QStringLiteral("  database pages written per sale: %1\n").arg(double(writes) / rounds, 0, 'f', 1);
+    if (!byOwner.isEmpty()) {
+        QVector<PageCensus::Owner> owners;
+        qint64 all = 0;
+        for (auto it = byOwner.cbegin(); it != byOwner.cend(); ++it) {
+            owners << PageCensus::Owner{it.key(), it.value()};
+            all += it.value();
+        }
+        std::sort(owners.begin(), owners.end(), [](const PageCensus::Owner& a, const PageCensus::Owner& b) {
+            return a.writes != b.writes ? a.writes > b.writes : a.name < b.name;
+        });
+        BenchReport::out() << QStringLiteral("  pages written per sale by owner (%1 in all):\n")
+                                  .arg(double(all) / rounds, 0, 'f', 1);
+        for (const PageCensus::Owner& o : owners)
+            BenchReport::out()
+                << QStringLiteral("    %1  %2\n").arg(double(o.writes) / rounds, 6, 'f', 2).arg(o.name);
+        BenchReport::out().flush();
+    }
 }
 
 }  // namespace
@@ -150,6 +190,13 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("Folder of the copy posted to."),
                                         QStringLiteral("DIR"), QStringLiteral("/var/tmp/pos-checkout-bench"));
     parser.addOption(copyOption);
+    const QCommandLineOption censusOption(
+        QStringLiteral("pages-by-owner"),
+        QStringLiteral("Also count the pages the embedded postings wrote by table and index."));
+    parser.addOption(censusOption);
+    const QCommandLineOption embeddedOption(QStringLiteral("embedded-only"),
+                                            QStringLiteral("Skip the postings through the server."));
+    parser.addOption(embeddedOption);
     ShopSize::addOptions(parser);
     parser.addHelpOption();
     parser.process(app);
@@ -188,10 +235,13 @@ int main(int argc, char* argv[]) {
             BenchReport::out() << error << '\n';
             return 1;
         }
-        measure(report, "20-line sale with member, embedded", db, monitor, shop, rounds, 30);
+        measure(report, "20-line sale with member, embedded", db, monitor, shop, rounds, 30,
+                parser.isSet(censusOption) ? copy : QString());
     } catch (const DbError& e) {
         report.fail(e.message());
     }
+    if (parser.isSet(embeddedOption))
+        return report.finish();
     giveToServer(copy);
     try {
         Database db(QStringLiteral("bench-server"));

@@ -6,6 +6,7 @@
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
 #include "core/base/PrinterCatalog.h"
+#include "core/db/Transaction.h"
 #include "core/logic/StationSettingsLoader.h"
 #include "sales/engine/ItemEntry.h"
 #include "sales/engine/ItemSearch.h"
@@ -93,7 +94,11 @@ int main(int argc, char* argv[]) {
         }
         int added = 0;
         enterTexts(engine, catalog, barcodes.mid(0, 50), &added);  // warm the connection's caches
-        Timings lookup, row;
+        // The look-up alone: in a statement of its own, in a transaction left open (the
+        // reference a scan is held to), and as a scan runs it (the kept read transaction).
+        Timings lookup, inOpen, kept;
+        for (const QString& code : barcodes)  // every item read once, so that none is timed cold
+            catalog.enabledByBarcodeOrName(code);
         for (const QString& code : barcodes) {
             QElapsedTimer clock;
             clock.start();
@@ -102,12 +107,30 @@ int main(int argc, char* argv[]) {
                     {code});
             lookup.add(clock.nsecsElapsed());
             clock.restart();
-            catalog.enabledByBarcode(code);
-            row.add(clock.nsecsElapsed());
+            catalog.enabledByBarcodeOrName(code);
+            kept.add(clock.nsecsElapsed());
         }
-        report.note("barcode look-up, id only, p50", lookup.percentile(50));
-        report.note("barcode look-up, item row, p50", row.percentile(50));
-        check(report, "scan to line with totals", enterTexts(engine, catalog, barcodes, &added), 5);
+        {
+            Transaction open(db);
+            for (const QString& code : barcodes) {
+                QElapsedTimer clock;
+                clock.start();
+                catalog.enabledByBarcodeOrName(code);
+                inOpen.add(clock.nsecsElapsed());
+            }
+        }
+        report.note("barcode look-up, id only, own statement, p50", lookup.percentile(50));
+        report.note("item look-up in an open transaction, p50", inOpen.percentile(50));
+        report.note("item look-up in the kept read transaction, p50", kept.percentile(50));
+        const EntryTimes scans = enterTexts(engine, catalog, barcodes, &added);
+        check(report, "scan to line with totals", scans, 5);
+        const double ratio = scans.wall.percentile(50) / qMax(1e-6, inOpen.percentile(50));
+        BenchReport::out() << QStringLiteral(
+                                  "scan p50 against the look-up in an open transaction: %1 times%2\n")
+                                  .arg(ratio, 0, 'f', 2)
+                                  .arg(ratio <= 2 ? QString() : QStringLiteral(" (more than 2: OVER)"));
+        if (ratio > 2)
+            report.fail(QStringLiteral("a scan takes more than twice the look-up in an open transaction"));
         check(report, "\"@-\" id to line with totals", enterTexts(engine, catalog, ids, &added), 5);
         check(report, "whole name to line with totals", enterTexts(engine, catalog, names, &added), 5);
         if (added != 2 * barcodes.size() + qMin(50, barcodes.size()) + names.size())

@@ -19,6 +19,7 @@ namespace {
 enum class Cut {
     IdleBeforeRead,     // cut while idle, then a read
     IdleBeforeIscRead,  // cut while idle, then a read through the client library
+    IdleBeforeLookup,   // a look-up in the kept read transaction, cut while idle, then another
     IdleBeforeWrite,    // cut while idle, then a statement in auto-commit mode
     IdleBeforePosting,  // cut while idle, then a posting
     ReadAnswerLost,     // the answer to a read lost
@@ -49,6 +50,8 @@ void ConnectionLossTest::cutConnections_data() {
     QTest::newRow("cut while idle, then a read") << Cut::IdleBeforeRead << Outcome::Done;
     QTest::newRow("cut while idle, then a read through the client library")
         << Cut::IdleBeforeIscRead << Outcome::Done;
+    QTest::newRow("cut while idle, then a look-up in the kept read transaction")
+        << Cut::IdleBeforeLookup << Outcome::Done;
     QTest::newRow("cut while idle, then a statement") << Cut::IdleBeforeWrite << Outcome::Done;
     QTest::newRow("cut while idle, then a posting") << Cut::IdleBeforePosting << Outcome::Done;
     QTest::newRow("answer to a read lost") << Cut::ReadAnswerLost << Outcome::Done;
@@ -76,6 +79,14 @@ void ConnectionLossTest::cutConnections() {
                 {id, QString(u"税"_s + QString::number(id))});
     };
 
+    const auto lookUp = [&] {
+        const QList<QVariantList> rows = db.lookupRows(u"SELECT DAI_MA FROM YUAN_GONG_BIAO"_s, {}, 1);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(0).toString().trimmed(), u"admin"_s);
+    };
+    // The kept read transaction is open on the connection when it is cut.
+    if (cut == Cut::IdleBeforeLookup)
+        lookUp();
     if (cut == Cut::ReadAnswerLost)
         proxy.loseNextAnswer();
     else if (cut == Cut::ServerAway) {
@@ -102,6 +113,9 @@ void ConnectionLossTest::cutConnections() {
                 QCOMPARE(rows.text(0), u"admin"_s);
                 break;
             }
+            case Cut::IdleBeforeLookup:
+                lookUp();
+                break;
             case Cut::IdleBeforeWrite:
                 insert(1);
                 break;
@@ -123,8 +137,8 @@ void ConnectionLossTest::cutConnections() {
                  qPrintable(e.message()));
     }
     db.setCommitHook({});
-    const bool wrote =
-        cut != Cut::IdleBeforeRead && cut != Cut::IdleBeforeIscRead && cut != Cut::ReadAnswerLost;
+    const bool wrote = cut != Cut::IdleBeforeRead && cut != Cut::IdleBeforeIscRead &&
+                       cut != Cut::IdleBeforeLookup && cut != Cut::ReadAnswerLost;
     const int written = cut == Cut::IdleBeforeWrite ? 1 : 2;
     QCOMPARE(taxes(), wrote && outcome != Outcome::Unreachable ? written : 0);
     // A posting that met the cut before its commit ran again; a lost commit is never run again.

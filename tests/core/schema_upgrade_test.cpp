@@ -89,21 +89,39 @@ private slots:
         QCOMPARE(schemaSnapshot(db), after);
     }
 
-    // The item id index on the sold lines served no statement and cost every sale about one
-    // synchronous page write per line: a database that has it loses it at the next start.
-    void unusedSoldLineIndexIsDropped() {
+    // Indexes that served no statement and cost every sale synchronous page writes: a database
+    // that has them loses them at the next start, and no other index on the column is left.
+    void unusedIndexIsDropped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("sold lines by item id")
+            << QStringLiteral("IX_XSB_ID1") << QStringLiteral("XIAO_SHOU_BIAO") << QStringLiteral("ID1");
+        QTest::newRow("sold lines by plain member card")
+            << QStringLiteral("IX_XSB_HUI_YUAN_KA_HAO") << QStringLiteral("XIAO_SHOU_BIAO")
+            << QStringLiteral("HUI_YUAN_KA_HAO");
+        QTest::newRow("payments by plain member card")
+            << QStringLiteral("IX_ZFB_HUI_YUAN_KA_HAO") << QStringLiteral("ZHI_FU_BIAO")
+            << QStringLiteral("HUI_YUAN_KA_HAO");
+    }
+    void unusedIndexIsDropped() {
+        QFETCH(QString, name);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
         TestDb t;
         Database& db = t.db();
-        const QString name = QStringLiteral("IX_XSB_ID1");
         if (!db.Index_Exists(name))
-            db.exec(QStringLiteral("CREATE INDEX IX_XSB_ID1 ON XIAO_SHOU_BIAO (ID1)"));
+            db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, column));
         SchemaUpgrade(db).run();
         QVERIFY(!db.Index_Exists(name));
         QVERIFY(!db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$INDEX_SEGMENTS s JOIN RDB$INDICES i "
                                           "ON i.RDB$INDEX_NAME = s.RDB$INDEX_NAME "
-                                          "WHERE i.RDB$RELATION_NAME = 'XIAO_SHOU_BIAO' "
-                                          "AND s.RDB$FIELD_NAME = 'ID1'"))
+                                          "WHERE i.RDB$RELATION_NAME = ? AND s.RDB$FIELD_NAME = ?"),
+                           {table, column})
                      .isValid());
+        // The upper-cased look-ups keep their index.
+        if (column == QStringLiteral("HUI_YUAN_KA_HAO"))
+            QVERIFY(db.Index_Exists(name + QStringLiteral("_U")));
     }
 
     void supplierColumnPosition() {

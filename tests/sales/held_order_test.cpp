@@ -212,7 +212,8 @@ void HeldOrderTest::earlierFilesRead() {
     returned.XIAO_SHOU_YUAN = u"s01"_s;
     returned.originReceipt = 40;
     returned.originLine = 1001;
-    QCOMPARE(Write_Held_Order(path, {member, returned}, HeldSale{1, u"s02"_s, Money(), false, 4711}), QString());
+    QCOMPARE(Write_Held_Order(path, {member, returned}, HeldSale{1, u"s02"_s, Money(), false, 4711}),
+             QString());
     QVERIFY(Keep_Held_Columns(path, columns));
 
     const HeldOrder read = Read_Held_Order(path);

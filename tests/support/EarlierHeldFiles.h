@@ -7,8 +7,8 @@
 
 // A held order's file cut back to its first `columns` columns on every row, as an earlier
 // version of the till wrote it: the 49 fields alone, then with the two of a returned line's
-// origin, then with the sale's boxes but without its receipt number (57). Quoted texts keep their commas and quotes. False when the file could not be
-// rewritten.
+// origin, then with the sale's boxes but without its receipt number (57). Quoted texts keep their commas and
+// quotes. False when the file could not be rewritten.
 inline bool Keep_Held_Columns(const QString& path, int columns) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -57,6 +57,10 @@ public:
     std::unique_ptr<Database> connectTill(const QString& connectionName) const {
         return connect(connectionName, QStringLiteral("127.0.0.1"), Database::LocalMode::Auto);
     }
+    // A till's connection through a proxy on this computer's `port` (CutProxy) to the server.
+    std::unique_ptr<Database> connectTillThrough(quint16 port, const QString& connectionName) const {
+        return connect(connectionName, QStringLiteral("127.0.0.1"), Database::LocalMode::Auto, port);
+    }
     // The database host's own connection: no Ip, served by the Firebird server on this computer.
     std::unique_ptr<Database> connectHost() const {
         return connect(QUuid::createUuid().toString(QUuid::WithoutBraces), QString(),
@@ -65,11 +69,13 @@ public:
 
 private:
     std::unique_ptr<Database> connect(const QString& connectionName, const QString& ip,
-                                      Database::LocalMode mode) const {
+                                      Database::LocalMode mode, quint16 port = 0) const {
         auto db = std::make_unique<Database>(connectionName);
         db->setLocalMode(mode);
         ConnectionSettings s;
         s.ip = ip;
+        if (port > 0)
+            s.port = port;
         s.file = m_file;
         QString error;
         if (!db->open(s, &error))

@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 
 #include "core/db/IscApi.h"
+#include "core/db/KeptReads.h"
 #include "core/db/ServerProbe.h"
 
 #include <QDir>
@@ -377,6 +378,8 @@ bool Database::openAt(const Target& target, QString* error) {
 }
 
 void Database::close() {
+    // The kept reads go before the attachment they run on.
+    m_keptReads.reset();
     m_columnLengths.clear();
     m_parameterLengths.clear();
     if (QSqlDatabase::contains(m_name)) {
@@ -543,6 +546,23 @@ QList<QVariantList> Database::rows(const QString& sql, const QVariantList& value
             throw DbError(q.lastError().text(), q.lastError());
         q.clear();
         return result;
+    });
+}
+
+QList<QVariantList> Database::lookupRows(const QString& sql, const QVariantList& values, int columns) const {
+    if (m_depth > 0)
+        return rows(sql, values, columns);
+    // A connection found lost is opened again and the read made anew, as for rows().
+    return attempt([&] {
+        const QVariantList fitted = fitTexts(sql, values);
+        try {
+            if (!m_keptReads)
+                m_keptReads = std::make_unique<KeptReads>(Attachment_Of(*this));
+            return m_keptReads->rows(sql, fitted, columns);
+        } catch (const DbError&) {
+            m_keptReads.reset();
+            throw;
+        }
     });
 }
 

@@ -14,6 +14,9 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+
+class KeptReads;
 
 // The program's one database connection (the main window's ZConnection1) with the shared
 // procedures that every window uses: generators, server time, catalogue probes.
@@ -81,6 +84,14 @@ public:
     QList<QVariantList> rows(const QString& sql, const QVariantList& values, int columns) const;
     // The first column of every row.
     QVariantList column(const QString& sql, const QVariantList& values = {}) const;
+    // The rows of a short read that a till repeats often (the item of a scan), as rows()
+    // gives them. Inside a transaction guard it runs in that transaction (and sees what it
+    // wrote); otherwise in a read-only, read-committed transaction kept open on the
+    // connection with the statement prepared once (KeptReads), so that it sees what others
+    // committed without starting and ending a transaction of its own. A failure drops that
+    // transaction and its statements, as closing the connection does; the next read starts
+    // them again.
+    QList<QVariantList> lookupRows(const QString& sql, const QVariantList& values, int columns) const;
 
     // Generators, named by their middle part ("XIAO_SHOU_BIAO" for S_XIAO_SHOU_BIAO_ID).
     // A value that cannot be read throws DbError("生成子加1错误").
@@ -177,6 +188,7 @@ private:
     std::function<void(CommitStep)> m_commitHook;
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
     mutable QHash<QString, QVector<int>> m_parameterLengths;      // by statement
+    mutable std::unique_ptr<KeptReads> m_keptReads;
 };
 
 template <class Step>

@@ -3,11 +3,14 @@
 #include "core/db/Database.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <QTime>
 #include <QVector>
 
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -21,7 +24,7 @@ QString Firebird_Status_Text(const ISC_STATUS* status) {
 }
 
 void Throw_Firebird_Status(const ISC_STATUS* status) {
-    // As the driver reports an engine error: the engine's words and its SQL code.
+    // As Qt's driver reports it, so that lost connections and update conflicts are told apart.
     const QString text = Firebird_Status_Text(status);
     throw DbError(
         text, QSqlError(QString(), text, QSqlError::StatementError, QString::number(isc_sqlcode(status))));
@@ -133,6 +136,134 @@ char* bufferOf(std::vector<std::vector<ISC_INT64>>& buffers, qsizetype bytes) {
 
 }  // namespace
 
+void Bind_Parameters(XSQLDA* in, const QVariantList& values, std::vector<std::vector<ISC_INT64>>& buffers,
+                     std::vector<short>& indicators) {
+    if (in->sqld != values.size())
+        throw DbError(QStringLiteral("语句的参数个数不对。"));
+    // The indicators are made before any is pointed to (the caller reserved room for them, so
+    // that indicators it pointed to already stay where they are); each buffer is a vector of
+    // its own, which stays where it is however the list of them grows.
+    const std::size_t firstIndicator = indicators.size();
+    Q_ASSERT(indicators.capacity() >= firstIndicator + std::size_t(in->sqld));
+    indicators.resize(firstIndicator + std::size_t(in->sqld), 0);
+    for (int i = 0; i < in->sqld; ++i) {
+        XSQLVAR& v = in->sqlvar[i];
+        const QVariant& value = values.at(i);
+        v.sqlind = &indicators[firstIndicator + std::size_t(i)];
+        *v.sqlind = 0;
+        v.sqltype = short((v.sqltype & ~1) | 1);
+        if (!value.isValid() || value.isNull()) {
+            *v.sqlind = -1;
+            v.sqldata = bufferOf(buffers, v.sqllen + qsizetype(sizeof(short)));
+        } else if (value.metaType().id() == QMetaType::QDate) {
+            const QDate d = value.toDate();
+            tm t{};
+            t.tm_year = d.year() - 1900;
+            t.tm_mon = d.month() - 1;
+            t.tm_mday = d.day();
+            v.sqltype = SQL_TYPE_DATE | 1;
+            v.sqlscale = 0;
+            v.sqllen = sizeof(ISC_DATE);
+            v.sqldata = bufferOf(buffers, sizeof(ISC_DATE));
+            isc_encode_sql_date(&t, reinterpret_cast<ISC_DATE*>(v.sqldata));
+        } else if (value.metaType().id() == QMetaType::QString) {
+            // In the character set the statement describes the parameter with.
+            const QByteArray bytes = value.toString().toUtf8();
+            if (bytes.size() > 32765)
+                throw DbError(QStringLiteral("查询条件太长。"));
+            v.sqltype = SQL_VARYING | 1;
+            v.sqllen = short(bytes.size());
+            v.sqldata = bufferOf(buffers, bytes.size() + qsizetype(sizeof(short)));
+            const short length = short(bytes.size());
+            std::memcpy(v.sqldata, &length, sizeof length);
+            std::memcpy(v.sqldata + sizeof length, bytes.constData(), std::size_t(bytes.size()));
+        } else {
+            bool ok = false;
+            const qint64 n = value.toLongLong(&ok);
+            if (!ok)
+                throw DbError(QStringLiteral("查询条件的值无效。"));
+            v.sqltype = SQL_INT64 | 1;
+            v.sqlscale = 0;
+            v.sqllen = sizeof(ISC_INT64);
+            v.sqldata = bufferOf(buffers, sizeof(ISC_INT64));
+            std::memcpy(v.sqldata, &n, sizeof n);
+        }
+    }
+}
+
+QVariant Column_Value(const XSQLVAR& v) {
+    const int type = v.sqltype & ~1;
+    const bool scaled = v.sqlscale < 0;
+    const auto nullOf = [](QMetaType::Type t) { return QVariant(QMetaType(t)); };
+    const bool null = (v.sqltype & 1) && *v.sqlind < 0;
+    // An integer column of the C type of `zero`: with a scale a double, else `unscaled`.
+    const auto integer = [&](auto zero, QMetaType::Type unscaled) {
+        if (null)
+            return nullOf(scaled ? QMetaType::Double : unscaled);
+        auto n = zero;
+        std::memcpy(&n, v.sqldata, sizeof n);
+        if (scaled)
+            return QVariant(double(n) * std::pow(10.0, v.sqlscale));
+        return unscaled == QMetaType::Int ? QVariant(int(n)) : QVariant(qint64(n));
+    };
+    switch (type) {
+        case SQL_VARYING: {
+            if (null)
+                return nullOf(QMetaType::QString);
+            short length;
+            std::memcpy(&length, v.sqldata, sizeof length);
+            return QString::fromUtf8(v.sqldata + sizeof length, length);
+        }
+        case SQL_TEXT:
+            return null ? nullOf(QMetaType::QString) : QVariant(QString::fromUtf8(v.sqldata, v.sqllen));
+        case SQL_SHORT:
+            return integer(ISC_SHORT(), QMetaType::Int);
+        case SQL_LONG:
+            return integer(ISC_LONG(), QMetaType::Int);
+        case SQL_INT64:
+            return integer(ISC_INT64(), QMetaType::LongLong);
+        case SQL_FLOAT: {
+            if (null)
+                return nullOf(QMetaType::Double);
+            float f;
+            std::memcpy(&f, v.sqldata, sizeof f);
+            return double(f);
+        }
+        case SQL_DOUBLE: {
+            if (null)
+                return nullOf(QMetaType::Double);
+            double d;
+            std::memcpy(&d, v.sqldata, sizeof d);
+            return d;
+        }
+        case SQL_TYPE_DATE: {
+            if (null)
+                return nullOf(QMetaType::QDate);
+            ISC_DATE d;
+            std::memcpy(&d, v.sqldata, sizeof d);
+            // Days since 1858-11-17, as the engine counts them.
+            return QDate(1858, 11, 17).addDays(d);
+        }
+        case SQL_TYPE_TIME: {
+            if (null)
+                return nullOf(QMetaType::QTime);
+            ISC_TIME t;
+            std::memcpy(&t, v.sqldata, sizeof t);
+            return QTime(0, 0).addMSecs(int(t / 10));
+        }
+        case SQL_TIMESTAMP: {
+            if (null)
+                return nullOf(QMetaType::QDateTime);
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, v.sqldata, sizeof ts);
+            return QDateTime(QDate(1858, 11, 17).addDays(ts.timestamp_date),
+                             QTime(0, 0).addMSecs(int(ts.timestamp_time / 10)));
+        }
+        default:
+            throw DbError(QStringLiteral("不支持的列类型 %1。").arg(type));
+    }
+}
+
 IscRows::IscRows(const Database& db, const QString& sql, const QVariantList& values, bool snapshot)
     : m_db(db) {
     // Nothing is changed: a connection found lost is opened again and the rows read anew.
@@ -161,59 +292,17 @@ void IscRows::open(const QString& sql, const QVariantList& values, bool snapshot
     }
     if (isc_dsql_describe_bind(status, m_statement->handle(), SQLDA_VERSION1, m_in.get()))
         Throw_Firebird_Status(status);
-    if (m_in->sqld != values.size())
-        throw DbError(QStringLiteral("语句的参数个数不对。"));
 
     // Every buffer is made before any is pointed to: the vector of buffers must not move them.
     m_buffers.reserve(std::size_t(m_out->sqld + m_in->sqld));
-    m_indicators.assign(std::size_t(m_out->sqld + m_in->sqld), 0);
+    m_indicators.reserve(std::size_t(m_out->sqld + m_in->sqld));
+    m_indicators.assign(std::size_t(m_out->sqld), 0);
     for (int i = 0; i < m_out->sqld; ++i) {
         XSQLVAR& v = m_out->sqlvar[i];
         v.sqldata = bufferOf(m_buffers, v.sqllen + qsizetype(sizeof(short)));
         v.sqlind = &m_indicators[std::size_t(i)];
     }
-    for (int i = 0; i < m_in->sqld; ++i) {
-        XSQLVAR& v = m_in->sqlvar[i];
-        const QVariant& value = values.at(i);
-        v.sqlind = &m_indicators[std::size_t(m_out->sqld + i)];
-        v.sqltype = short((v.sqltype & ~1) | 1);
-        if (!value.isValid() || value.isNull()) {
-            *v.sqlind = -1;
-            v.sqldata = bufferOf(m_buffers, v.sqllen + qsizetype(sizeof(short)));
-        } else if (value.metaType().id() == QMetaType::QDate) {
-            const QDate d = value.toDate();
-            tm t{};
-            t.tm_year = d.year() - 1900;
-            t.tm_mon = d.month() - 1;
-            t.tm_mday = d.day();
-            v.sqltype = SQL_TYPE_DATE | 1;
-            v.sqlscale = 0;
-            v.sqllen = sizeof(ISC_DATE);
-            v.sqldata = bufferOf(m_buffers, sizeof(ISC_DATE));
-            isc_encode_sql_date(&t, reinterpret_cast<ISC_DATE*>(v.sqldata));
-        } else if (value.metaType().id() == QMetaType::QString) {
-            // In the character set the statement describes the parameter with.
-            const QByteArray bytes = value.toString().toUtf8();
-            if (bytes.size() > 32765)
-                throw DbError(QStringLiteral("查询条件太长。"));
-            v.sqltype = SQL_VARYING | 1;
-            v.sqllen = short(bytes.size());
-            v.sqldata = bufferOf(m_buffers, bytes.size() + qsizetype(sizeof(short)));
-            const short length = short(bytes.size());
-            std::memcpy(v.sqldata, &length, sizeof length);
-            std::memcpy(v.sqldata + sizeof length, bytes.constData(), std::size_t(bytes.size()));
-        } else {
-            bool ok = false;
-            const qint64 n = value.toLongLong(&ok);
-            if (!ok)
-                throw DbError(QStringLiteral("查询条件的值无效。"));
-            v.sqltype = SQL_INT64 | 1;
-            v.sqlscale = 0;
-            v.sqllen = sizeof(ISC_INT64);
-            v.sqldata = bufferOf(m_buffers, sizeof(ISC_INT64));
-            std::memcpy(v.sqldata, &n, sizeof n);
-        }
-    }
+    Bind_Parameters(m_in.get(), values, m_buffers, m_indicators);
     if (isc_dsql_execute(status, m_transaction->handle(), m_statement->handle(), SQLDA_VERSION1,
                          m_in->sqld > 0 ? m_in.get() : nullptr))
         Throw_Firebird_Status(status);

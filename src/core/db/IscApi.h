@@ -61,6 +61,18 @@ using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
 // A descriptor area with room for `columns` variables (at least one).
 Sqlda Make_Sqlda(int columns);
 
+// Points the described parameters of `in` at the values (dates, integers and texts; an
+// invalid or null value is NULL), in buffers and null indicators appended to `buffers` and
+// `indicators` (reserve room in `indicators` for them first: they must not move until the
+// statement has run). Throws DbError when the counts differ or a value cannot be bound.
+void Bind_Parameters(XSQLDA* in, const QVariantList& values, std::vector<std::vector<ISC_INT64>>& buffers,
+                     std::vector<short>& indicators);
+
+// A column of a fetched row as Qt's Firebird driver gives it: texts as QString, integers as
+// int or qint64, exact numerics with a scale as double, dates and times; NULL as a null
+// value of that type.
+QVariant Column_Value(const XSQLVAR& column);
+
 // The most characters each "?" of the statement takes, in order: -1 where the parameter is
 // not text or its character set is not known. Throws DbError when the statement does not
 // prepare.

@@ -93,13 +93,11 @@ const IndexDef Indexes[] = {
     {"IX_XSB_LIU_SHUI_HAO", "XIAO_SHOU_BIAO", "LIU_SHUI_HAO", false},
     {"IX_XSB_RI_QI", "XIAO_SHOU_BIAO", "RI_QI", false},
     {"IX_XSB_SHI_JIAN", "XIAO_SHOU_BIAO", "SHI_JIAN", false},
-    {"IX_XSB_HUI_YUAN_KA_HAO", "XIAO_SHOU_BIAO", "HUI_YUAN_KA_HAO", false},
     {"IX_XSB_SHOU_YIN_YUAN", "XIAO_SHOU_BIAO", "SHOU_YIN_YUAN", false},
     {"IX_XSB_XIAO_SHOU_YUAN", "XIAO_SHOU_BIAO", "XIAO_SHOU_YUAN", false},
     {"IX_ZFB_LIU_SHUI_HAO", "ZHI_FU_BIAO", "LIU_SHUI_HAO", false},
     {"IX_ZFB_RI_QI", "ZHI_FU_BIAO", "RI_QI", false},
     {"IX_ZFB_SHI_JIAN", "ZHI_FU_BIAO", "SHI_JIAN", false},
-    {"IX_ZFB_HUI_YUAN_KA_HAO", "ZHI_FU_BIAO", "HUI_YUAN_KA_HAO", false},
     {"IX_SHB_LIU_SHUI_HAO", "SONG_HUO_BIAO", "LIU_SHUI_HAO", false},
     {"IX_HYB_KA_HAO", "HUI_YUAN_BIAO", "KA_HAO", false},
     {"IX_HYB_KA_HAO_U", "HUI_YUAN_BIAO", "UPPER(KA_HAO)", true},
@@ -145,8 +143,10 @@ const IndexDef Indexes[] = {
 
 // Indexes that earlier versions made and no statement uses. Each sold line put about one random
 // leaf page of the item id index into every sale's commit (a synchronous write with forced
-// writes), and no search takes sold lines by the item id alone.
-const char* const Unused_Indexes[] = {"IX_XSB_ID1"};
+// writes), and no search takes sold lines by the item id alone. The member card is looked up
+// upper-cased only (by the UPPER indexes beside them), yet the plain card indexes of the sold
+// lines and payments put two to three more leaf pages into every member's sale.
+const char* const Unused_Indexes[] = {"IX_XSB_ID1", "IX_XSB_HUI_YUAN_KA_HAO", "IX_ZFB_HUI_YUAN_KA_HAO"};
 
 }  // namespace
 

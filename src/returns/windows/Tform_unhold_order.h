@@ -72,7 +72,8 @@ private:
     LineGridView* m_view = nullptr;
     // The selected order's file did not read whole: it is kept as it is after a recall.
     bool m_readWhole = true;
-    // The boxes of the selected order (its receipt number among them), and its lines the preview's checks refused.
+    // The boxes of the selected order (its receipt number among them), and its lines the preview's checks
+    // refused.
     HeldSale m_sale;
     QVector<SaleLine> m_notPreviewed;
 };

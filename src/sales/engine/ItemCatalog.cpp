@@ -54,7 +54,7 @@ ItemRow itemFromRow(const QVariantList& r) {
 
 QVector<ItemRow> ItemCatalog::items(const QString& where, const QVariantList& values) const {
     QVector<ItemRow> found;
-    const auto rows = m_db.rows(
+    const auto rows = m_db.lookupRows(
         QStringLiteral("SELECT ") + Item_Columns + QStringLiteral(" FROM SHANG_PIN_BIAO S ") + where, values,
         Item_Column_Count);
     for (const QVariantList& r : rows)
@@ -73,7 +73,7 @@ QVector<ItemRow> ItemCatalog::enabledById(const QString& idText) const {
 
 QVector<ItemRow> ItemCatalog::enabledByBarcode(const QString& barcode) const {
     QVector<ItemRow> found;
-    const auto rows = m_db.rows(
+    const auto rows = m_db.lookupRows(
         QStringLiteral("SELECT FIRST 100 ") + Item_Columns +
             QStringLiteral(" FROM SHANG_PIN_BIAO S WHERE UPPER(S.TIAO_MA)=UPPER(?) AND S.ZHUANG_TAI=1"),
         {barcode}, Item_Column_Count);
@@ -107,7 +107,7 @@ QVector<ItemRow> ItemCatalog::byId(qint64 id) const {
 
 QVector<GiftCardRow> ItemCatalog::giftCards(const QString& number) const {
     QVector<GiftCardRow> cards;
-    const auto rows = m_db.rows(
+    const auto rows = m_db.lookupRows(
         QStringLiteral("SELECT KA_HAO, JIN_E FROM LI_PIN_KA_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"), {number}, 2);
     for (const QVariantList& r : rows)
         cards << GiftCardRow{r[0].toString(), toMoney(r[1])};
@@ -117,9 +117,9 @@ QVector<GiftCardRow> ItemCatalog::giftCards(const QString& number) const {
 QVector<PromoCodeRow> ItemCatalog::promoCodes(const QString& code) const {
     QVector<PromoCodeRow> codes;
     const auto rows =
-        m_db.rows(QStringLiteral("SELECT MING_CHENG, TIAO_JIAN, JIN_E, ZHE_KOU_LV FROM YOU_HUI_MA_BIAO "
-                                 "WHERE UPPER(MING_CHENG)=UPPER(?) AND ZHUANG_TAI=1"),
-                  {code});
+        m_db.lookupRows(QStringLiteral("SELECT MING_CHENG, TIAO_JIAN, JIN_E, ZHE_KOU_LV FROM YOU_HUI_MA_BIAO "
+                                       "WHERE UPPER(MING_CHENG)=UPPER(?) AND ZHUANG_TAI=1"),
+                        {code}, 4);
     for (const QVariantList& r : rows)
         codes << PromoCodeRow{r[0].toString(), toMoney(r[1]), toMoney(r[2]), toMoney(r[3])};
     return codes;
@@ -138,9 +138,9 @@ std::optional<Money> ItemCatalog::taxRate(const QString& name, bool enabledOnly)
     if (trimmed.isEmpty())
         return std::nullopt;
     const auto rates =
-        m_db.rows(QStringLiteral("SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE UPPER(MING_CHENG)=UPPER(?)") +
-                      (enabledOnly ? QStringLiteral(" AND ZHUANG_TAI=1") : QString()),
-                  {trimmed}, 1);
+        m_db.lookupRows(QStringLiteral("SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE UPPER(MING_CHENG)=UPPER(?)") +
+                            (enabledOnly ? QStringLiteral(" AND ZHUANG_TAI=1") : QString()),
+                        {trimmed}, 1);
     if (rates.size() != 1)
         return std::nullopt;
     return toMoney(rates.first().first());
