@@ -2,6 +2,7 @@
 
 #include "support/WindowWait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -14,8 +15,72 @@
 // focused control (or to the popup that is open). Typing straight into a control
 // (Press_Key(widget, ...)) skips the window step and so hides faults that a real display
 // shows; use these wherever a window's keys are tested.
+//
+// Each key carries the time stamps a keyboard gives it (pressed, then released `holdMs`
+// later), however long this machine takes to deliver it: the program tells typing from a
+// scanner by how long a key is held, which a busy machine must not change.
 
 namespace window_keys_detail {
+
+// Sets the time stamp of the key events the helpers below send while they send them.
+class Key_Stamper : public QObject {
+public:
+    using QObject::QObject;
+    bool active = false;
+    quint64 stamp = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (active && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+                       event->type() == QEvent::ShortcutOverride))
+            static_cast<QInputEvent*>(event)->setTimestamp(stamp);
+        return false;
+    }
+};
+
+inline Key_Stamper& Stamper() {
+    static Key_Stamper* stamper = [] {
+        auto* s = new Key_Stamper(qApp);
+        qApp->installEventFilter(s);
+        return s;
+    }();
+    return *stamper;
+}
+
+// The keyboard's clock: each key is pressed after the one before was released.
+inline quint64& Key_Clock() {
+    static quint64 now = 1000000;
+    return now;
+}
+
+// The buttons shown pressed now. A mnemonic (Alt and a letter) presses its button and clicks
+// it a moment later, from a timer.
+inline QList<QPointer<QAbstractButton>> Buttons_Down() {
+    QList<QPointer<QAbstractButton>> down;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isDown())
+            down << b;
+    }
+    return down;
+}
+
+// Waits until the buttons pressed since `before` was taken have clicked (or are gone).
+inline void Wait_For_Clicks(const QList<QPointer<QAbstractButton>>& before) {
+    QList<QPointer<QAbstractButton>> pressed;
+    for (const QPointer<QAbstractButton>& b : Buttons_Down()) {
+        if (!before.contains(b))
+            pressed << b;
+    }
+    if (pressed.isEmpty())
+        return;
+    const auto clicked = [&pressed] {
+        for (const QPointer<QAbstractButton>& b : pressed) {
+            if (b && b->isDown())
+                return false;
+        }
+        return true;
+    };
+    if (!QTest::qWaitFor(clicked, Wait_Deadline_Ms))
+        qWarning("a button the key pressed did not click");
+}
 
 inline QWindow* Window_Of(QWidget* control) {
     QWidget* top = control->window();
@@ -34,7 +99,7 @@ inline QWindow* Focus(QWidget* control) {
     // popup stays as it is: the key then goes where the window system would send it.
     QWidget* modal = QApplication::activeModalWidget();
     if (!top->isActiveWindow() && !QApplication::activePopupWidget() && (!modal || modal == top))
-        Wait_Until_Active(top, 5000);
+        Wait_Until_Active(top);
     if (control != top && !control->hasFocus())
         control->setFocus(Qt::OtherFocusReason);
     return Window_Of(control);
@@ -50,10 +115,18 @@ inline QString Text_Of(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     return QString((modifiers & Qt::ShiftModifier) ? c.toUpper() : c);
 }
 
+// Sends one key event stamped `stamp` and handles it.
 inline void Send(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                 const QString& text, bool autoRepeat) {
+                 const QString& text, bool autoRepeat, quint64 stamp) {
+    Key_Stamper& stamper = Stamper();
+    const bool wasActive = stamper.active;
+    const quint64 wasStamp = stamper.stamp;
+    stamper.active = true;
+    stamper.stamp = stamp;
     qt_handleKeyEvent(window, type, key, modifiers, text, autoRepeat, 1);
     QApplication::processEvents();
+    stamper.active = wasActive;
+    stamper.stamp = wasStamp;
 }
 
 // The modifier keys themselves, pressed before and released after the key, as on a keyboard.
@@ -74,28 +147,31 @@ inline int& Keys_Held() {
 }
 
 // Presses and releases `key` with `modifiers` in `control`'s window, `control` holding the focus.
-// A key that opens a modal dialog returns once the dialog is closed, as QTest's clicks do.
+// A key that opens a modal dialog returns once the dialog is closed, as QTest's clicks do; a
+// key that presses a button (a mnemonic) returns once the button has clicked.
 inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     using namespace window_keys_detail;
     QPointer<QWindow> window = Focus(control);
+    const QList<QPointer<QAbstractButton>> down = Buttons_Down();
+    quint64& now = Key_Clock();
     Qt::KeyboardModifiers held;
     for (const auto& [flag, modifierKey] : Modifier_Keys()) {
         if (modifiers & flag) {
-            Send(window, QEvent::KeyPress, modifierKey, held, {}, false);
+            Send(window, QEvent::KeyPress, modifierKey, held, {}, false, ++now);
             held |= flag;
         }
     }
     const QString text = Text_Of(key, modifiers);
-    Send(window, QEvent::KeyPress, key, modifiers, text, false);
-    if (!window)
-        return;
-    Send(window, QEvent::KeyRelease, key, modifiers, text, false);
+    Send(window, QEvent::KeyPress, key, modifiers, text, false, ++now);
+    if (window)
+        Send(window, QEvent::KeyRelease, key, modifiers, text, false, ++now);
     for (auto it = Modifier_Keys().rbegin(); it != Modifier_Keys().rend() && window; ++it) {
         if (modifiers & it->first) {
-            Send(window, QEvent::KeyRelease, it->second, held, {}, false);
+            Send(window, QEvent::KeyRelease, it->second, held, {}, false, ++now);
             held &= ~it->first;
         }
     }
+    Wait_For_Clicks(down);
 }
 
 inline void Press_Key(QWidget* control, char key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -121,28 +197,30 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
     };
     int left = repeats;
     bool released = false;
+    quint64& now = Key_Clock();
     QTimer keyboard;
     keyboard.setInterval(intervalMs);
     QObject::connect(&keyboard, &QTimer::timeout, [&] {
         QPointer<QWindow> target = focused();
         if (!target)
             return;
+        now += quint64(intervalMs);
         if (left > 0) {
             --left;
-            Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+            Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, true, now);
             if (target)
-                Send(target, QEvent::KeyPress, key, Qt::NoModifier, text, true);
+                Send(target, QEvent::KeyPress, key, Qt::NoModifier, text, true, now);
             return;
         }
         keyboard.stop();
-        Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, false);
+        Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, false, now);
         released = true;
         --Keys_Held();
     });
     ++Keys_Held();
     keyboard.start();
-    Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false);
-    if (!QTest::qWaitFor([&] { return released; }, 10000 + repeats * intervalMs * 4))
+    Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, ++now);
+    if (!QTest::qWaitFor([&] { return released; }, Wait_Deadline_Ms + repeats * intervalMs * 4))
         qWarning("the held key was not released");
     keyboard.stop();
     if (!released)
@@ -150,10 +228,12 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
 }
 
 // Types `text` into `control` through its window, one key per character; `holdMs` keeps each key
-// down that long (a person holds a key 35 ms or more, a barcode scanner less).
+// down that long by the keyboard's time stamps (a person holds a key 35 ms or more, a barcode
+// scanner less).
 inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
     using namespace window_keys_detail;
     QPointer<QWindow> window = Focus(control);
+    quint64& now = Key_Clock();
     for (const QChar c : text) {
         if (!window)
             return;
@@ -161,10 +241,10 @@ inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
         const int key = c.unicode() > 32 && c.unicode() < 127 ? int(c.toUpper().unicode())
                         : c == u' '                           ? int(Qt::Key_Space)
                                                               : int(Qt::Key_unknown);
-        Send(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false);
-        if (holdMs > 0)
-            QTest::qWait(holdMs);
+        const quint64 pressed = ++now;
+        Send(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false, pressed);
+        now = pressed + quint64(qMax(holdMs, 0));
         if (window)
-            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false);
+            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false, now);
     }
 }
