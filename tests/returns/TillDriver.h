@@ -208,7 +208,7 @@ struct TillDriver {
         if (!shown)
             return 0;
         if (!QTest::qWaitFor([this] { return !f.context.windows().find(QStringLiteral("form_payment")); },
-                             10000))
+                             Wait_Deadline_Ms))
             return 0;
         if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO")).toLongLong() == before)
             return 0;
