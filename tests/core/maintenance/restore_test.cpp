@@ -1,6 +1,7 @@
 #include "core/db/DatabaseCreator.h"
 #include "core/maintenance/DatabaseCopy.h"
 #include "core/maintenance/DatabaseRestore.h"
+#include "support/Deadlines.h"
 #include "support/ServerDb.h"
 #include "support/TestDb.h"
 
@@ -53,7 +54,7 @@ public:
 private:
     QString readLine() {
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000))
+            if (!m_process.waitForReadyRead(Wait_Deadline_Ms))
                 return u"(no answer) "_s + QString::fromLocal8Bit(m_process.readAllStandardError());
         }
         return QString::fromUtf8(m_process.readLine()).trimmed();
