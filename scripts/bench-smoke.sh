@@ -6,9 +6,9 @@
 # Usage: bench-smoke.sh BENCH_BINARY_DIR WORK_DIR [NAME]
 #   without NAME: every benchmark, one after another;
 #   NAME shop: makes the tiny shop in WORK_DIR/shop (running pos_start_bench on it);
-#   NAME a benchmark: that one alone, on a copy of the shop made by "shop" (each in a folder of
-#   its own, so CTest runs them side by side);
-#   --list: the names of the benchmarks that run on their own.
+#   NAME a benchmark: that one alone in a folder of its own (so CTest runs them side by side),
+#   on a copy of the shop made by "shop" unless it makes its own databases;
+#   --list: the benchmarks that run on the shop; --list-own: those that make their own databases.
 set -uo pipefail
 
 # The benchmarks and their options: "own" ones make their own databases (in WORK_DIR/NAME).
@@ -29,15 +29,19 @@ benchmarks=(
   "pos_birthday_bench --rounds 2 --no-check"
   # The tills post through the server on loopback.
   "own pos_tills_bench --tills 2 --sales 5 --dir @WORK@/tills"
-  "own pos_csv_import_bench --megabytes 1 --dir @WORK@/csv"
+  "own pos_csv_import_bench --megabytes 1 --shop-lines 20000 --dir @WORK@/csv"
 )
 
-if [ "${1:-}" = --list ]; then
+if [ "${1:-}" = --list ] || [ "${1:-}" = --list-own ]; then
+  want=${1#--list}
   for b in "${benchmarks[@]}"; do
     # shellcheck disable=SC2086
     set -- $b
-    [ "$1" = own ] && shift
-    echo "$1"
+    if [ "$1" = own ]; then
+      [ "$want" = -own ] && echo "$2"
+    else
+      [ -z "$want" ] && echo "$1"
+    fi
   done
   exit 0
 fi
@@ -103,26 +107,32 @@ if [ "$only" = shop ]; then
 fi
 
 line=
+own=false
 for b in "${benchmarks[@]}"; do
   # shellcheck disable=SC2086
   set -- $b
-  [ "$1" = own ] && shift
-  [ "$1" = "$only" ] && line=$b
+  if [ "$1" = own ]; then
+    [ "$2" = "$only" ] && line=$b && own=true
+  else
+    [ "$1" = "$only" ] && line=$b
+  fi
 done
 if [ -z "$line" ]; then
   echo "no benchmark $only" >&2
   exit 2
 fi
-[ -d "$work/shop" ] || {
+dir=$work/$only
+if ! $own && [ ! -d "$work/shop" ]; then
   echo "no shop in $work: run bench-smoke.sh $bin $work shop first" >&2
   exit 2
-}
-dir=$work/$only
+fi
 rm -rf "$dir"
 mkdir -p "$dir"
-# A copy of the closed shop of its own: the embedded engine opens a file in one process only.
-cp -a "$work/shop" "$dir/shop"
-export POS_BENCH_SHOP=$dir/shop
+if ! $own; then
+  # A copy of the closed shop of its own: the embedded engine opens a file in one process only.
+  cp -a "$work/shop" "$dir/shop"
+  export POS_BENCH_SHOP=$dir/shop
+fi
 benchmark "$dir" "$line"
 [ "$failed" -eq 0 ] || exit 1
 rm -rf "$dir"
