@@ -158,6 +158,8 @@ void PaymentCommandTest::whatRoundingLeftStaysOffThePrice_data() {
     QTest::newRow("two receipt lines: the current one") << u"rr"_s << 0 << 1 << false;
     QTest::newRow("an item that takes no discount keeps its list price") << u"n"_s << 0 << 0 << false;
     QTest::newRow("exchanged for an item that takes no discount") << u"rn"_s << 0 << 1 << false;
+    // A receipt line returned whole pays back what it was paid when another line can take it.
+    QTest::newRow("a receipt line after an item that takes no discount") << u"nr"_s << 0 << 0 << false;
     QTest::newRow("a manual line") << u"m"_s << 0 << 0 << false;
     QTest::newRow("an item takes it at a new price first") << u"ri"_s << 0 << 1 << false;
     // A cent or more is no rounding: a receipt line keeps what it was paid, an item that takes no

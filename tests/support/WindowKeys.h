@@ -4,11 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
+
+#include <dlfcn.h>
 
 // Keys pressed the way a window system delivers them: to the top-level window's QWindow, which
 // runs the shortcuts and the application's event filters and then hands the same event to its
@@ -16,71 +19,13 @@
 // (Press_Key(widget, ...)) skips the window step and so hides faults that a real display
 // shows; use these wherever a window's keys are tested.
 //
-// Each key carries the time stamps a keyboard gives it (pressed, then released `holdMs`
-// later), however long this machine takes to deliver it: the program tells typing from a
-// scanner by how long a key is held, which a busy machine must not change.
+// Each key event carries the time the keyboard sent it, as X stamps it: a held key's repeats
+// come as a release and a press with one time, later keys at later times. A key typed with
+// `holdMs` is released `holdMs` later by these stamps, however long this machine takes to
+// deliver it: the program tells typing from a scanner by how long a key is held, which a busy
+// machine must not change.
 
 namespace window_keys_detail {
-
-// Sets the time stamp of the key events the helpers below send while they send them.
-class Key_Stamper : public QObject {
-public:
-    using QObject::QObject;
-    bool active = false;
-    quint64 stamp = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (active && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-                       event->type() == QEvent::ShortcutOverride))
-            static_cast<QInputEvent*>(event)->setTimestamp(stamp);
-        return false;
-    }
-};
-
-inline Key_Stamper& Stamper() {
-    static Key_Stamper* stamper = [] {
-        auto* s = new Key_Stamper(qApp);
-        qApp->installEventFilter(s);
-        return s;
-    }();
-    return *stamper;
-}
-
-// The keyboard's clock: each key is pressed after the one before was released.
-inline quint64& Key_Clock() {
-    static quint64 now = 1000000;
-    return now;
-}
-
-// The buttons shown pressed now. A mnemonic (Alt and a letter) presses its button and clicks
-// it a moment later, from a timer.
-inline QList<QPointer<QAbstractButton>> Buttons_Down() {
-    QList<QPointer<QAbstractButton>> down;
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isDown())
-            down << b;
-    }
-    return down;
-}
-
-// Waits until the buttons pressed since `before` was taken have clicked (or are gone).
-inline void Wait_For_Clicks(const QList<QPointer<QAbstractButton>>& before) {
-    QList<QPointer<QAbstractButton>> pressed;
-    for (const QPointer<QAbstractButton>& b : Buttons_Down()) {
-        if (!before.contains(b))
-            pressed << b;
-    }
-    if (pressed.isEmpty())
-        return;
-    const auto clicked = [&pressed] {
-        for (const QPointer<QAbstractButton>& b : pressed) {
-            if (b && b->isDown())
-                return false;
-        }
-        return true;
-    };
-    if (!QTest::qWaitFor(clicked, Wait_Deadline_Ms))
-        qWarning("a button the key pressed did not click");
-}
 
 inline QWindow* Window_Of(QWidget* control) {
     QWidget* top = control->window();
@@ -115,18 +60,66 @@ inline QString Text_Of(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     return QString((modifiers & Qt::ShiftModifier) ? c.toUpper() : c);
 }
 
-// Sends one key event stamped `stamp` and handles it.
+// The window system's own entry for a key event with its time (qt_handleKeyEvent takes the
+// time of the call, which cannot give a repeat's release and press one time).
+using Key_Entry = bool (*)(QWindow*, ulong, QEvent::Type, int, Qt::KeyboardModifiers, const QString&, bool,
+                           ushort);
+inline Key_Entry Timed_Key_Entry() {
+    static const auto entry = reinterpret_cast<Key_Entry>(dlsym(
+        RTLD_DEFAULT,
+        "_ZN22QWindowSystemInterface14handleKeyEventINS_19SynchronousDeliveryEEEbP7QWindowmN6QEvent4TypeEi6"
+        "QFlagsIN2Qt16KeyboardModifierEERK7QStringbt"));
+    if (!entry)
+        qFatal("Qt's key entry with a time stamp is not found");
+    return entry;
+}
+
+// The keyboard's clock: the real time in milliseconds, each new key event later than the last
+// and not before `atLeast`.
+inline ulong Key_Time(ulong atLeast = 0) {
+    static QElapsedTimer clock;
+    static ulong last = 0;
+    if (!clock.isValid())
+        clock.start();
+    last = qMax(qMax(last + 1, ulong(clock.elapsed())), atLeast);
+    return last;
+}
+
+// The buttons shown pressed now. A mnemonic (Alt and a letter) presses its button and clicks
+// it a moment later, from a timer.
+inline QList<QPointer<QAbstractButton>> Buttons_Down() {
+    QList<QPointer<QAbstractButton>> down;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isDown())
+            down << b;
+    }
+    return down;
+}
+
+// Waits until the buttons pressed since `before` was taken have clicked (or are gone).
+inline void Wait_For_Clicks(const QList<QPointer<QAbstractButton>>& before) {
+    QList<QPointer<QAbstractButton>> pressed;
+    for (const QPointer<QAbstractButton>& b : Buttons_Down()) {
+        if (!before.contains(b))
+            pressed << b;
+    }
+    if (pressed.isEmpty())
+        return;
+    const auto clicked = [&pressed] {
+        for (const QPointer<QAbstractButton>& b : pressed) {
+            if (b && b->isDown())
+                return false;
+        }
+        return true;
+    };
+    if (!QTest::qWaitFor(clicked, Wait_Deadline_Ms))
+        qWarning("a button the key pressed did not click");
+}
+
 inline void Send(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                 const QString& text, bool autoRepeat, quint64 stamp) {
-    Key_Stamper& stamper = Stamper();
-    const bool wasActive = stamper.active;
-    const quint64 wasStamp = stamper.stamp;
-    stamper.active = true;
-    stamper.stamp = stamp;
-    qt_handleKeyEvent(window, type, key, modifiers, text, autoRepeat, 1);
+                 const QString& text, bool autoRepeat, ulong time = Key_Time()) {
+    Timed_Key_Entry()(window, time, type, key, modifiers, text, autoRepeat, 1);
     QApplication::processEvents();
-    stamper.active = wasActive;
-    stamper.stamp = wasStamp;
 }
 
 // The modifier keys themselves, pressed before and released after the key, as on a keyboard.
@@ -146,44 +139,84 @@ inline int& Keys_Held() {
     return held;
 }
 
-// Presses and releases `key` with `modifiers` in `control`'s window, `control` holding the focus.
-// A key that opens a modal dialog returns once the dialog is closed, as QTest's clicks do; a
-// key that presses a button (a mnemonic) returns once the button has clicked.
-inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    using namespace window_keys_detail;
-    QPointer<QWindow> window = Focus(control);
+namespace window_keys_detail {
+
+// Presses and releases `key` with `modifiers` in `window`; the modifier keys go down before
+// it and come up after it. Returns once the buttons the key pressed (a mnemonic's animated
+// click) have clicked.
+inline void Press_In(QPointer<QWindow> window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     const QList<QPointer<QAbstractButton>> down = Buttons_Down();
-    quint64& now = Key_Clock();
     Qt::KeyboardModifiers held;
     for (const auto& [flag, modifierKey] : Modifier_Keys()) {
         if (modifiers & flag) {
-            Send(window, QEvent::KeyPress, modifierKey, held, {}, false, ++now);
+            Send(window, QEvent::KeyPress, modifierKey, held, {}, false);
             held |= flag;
         }
     }
     const QString text = Text_Of(key, modifiers);
-    Send(window, QEvent::KeyPress, key, modifiers, text, false, ++now);
+    Send(window, QEvent::KeyPress, key, modifiers, text, false);
     if (window)
-        Send(window, QEvent::KeyRelease, key, modifiers, text, false, ++now);
+        Send(window, QEvent::KeyRelease, key, modifiers, text, false);
     for (auto it = Modifier_Keys().rbegin(); it != Modifier_Keys().rend() && window; ++it) {
         if (modifiers & it->first) {
-            Send(window, QEvent::KeyRelease, it->second, held, {}, false, ++now);
+            Send(window, QEvent::KeyRelease, it->second, held, {}, false);
             held &= ~it->first;
         }
     }
     Wait_For_Clicks(down);
 }
 
+// The window that gets a key typed now, as on a display: the open modal window or popup,
+// else the active window. When none is active (a window manager activates the window under
+// one that closed, the offscreen platform does not) the window holding the focused control,
+// else the main window, is made active first.
+inline QWindow* Focused_Window() {
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top)
+        top = QApplication::activePopupWidget();
+    if (!top)
+        top = QApplication::activeWindow();
+    if (!top && QApplication::focusWidget())
+        top = QApplication::focusWidget()->window();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!top && w->isVisible() && w->windowType() == Qt::Window)
+            top = w;
+    }
+    if (!top)
+        return nullptr;
+    if (!top->isActiveWindow() && top->windowType() != Qt::Popup)
+        Wait_Until_Active(top);
+    return Window_Of(top);
+}
+
+}  // namespace window_keys_detail
+
+// Presses and releases `key` with `modifiers` in `control`'s window, `control` holding the focus.
+// A key that opens a modal dialog returns once the dialog is closed, as QTest's clicks do; a
+// key that presses a button (a mnemonic) returns once the button has clicked.
+inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    using namespace window_keys_detail;
+    Press_In(Focus(control), key, modifiers);
+}
+
+// Presses `key` where the focus is now, giving no control the focus, as on a display: the key
+// goes to whatever holds the focus after the previous step. For tests of where the focus goes.
+inline void Press_At_Focus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    using namespace window_keys_detail;
+    Press_In(Focused_Window(), key, modifiers);
+}
+
 inline void Press_Key(QWidget* control, char key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Press_Key(control, QTest::asciiToKey(key), modifiers);
 }
 
-// Keeps `key` held down until the keyboard has repeated it `repeats` times: one press, then the
-// repeated release and press pairs that X delivers (each marked as auto-repeated) every
-// `intervalMs`, then the release. As on X, each repeat goes to the window that has the focus
-// when it comes: a dialog the press opened gets the repeats while the press's command still
-// runs (the repeats come from a timer inside that dialog's loop). Returns once the key is
-// released and the press's command has returned.
+// Keeps `key` held down until the keyboard has repeated it `repeats` times, as X reports it:
+// one press, then every `intervalMs` a release and a press with one time stamp, the first two
+// marked as repeats and the others not (Qt marks only the repeats it sees coming), then the
+// release. As on X, each repeat goes to the window that has the focus when it comes: a dialog
+// the press opened gets the repeats while the press's command still runs (the repeats come from
+// a timer inside that dialog's loop). Returns once the key is released and the press's command
+// has returned.
 inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs = 30) {
     using namespace window_keys_detail;
     QPointer<QWindow> window = Focus(control);
@@ -195,31 +228,31 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
             return focus;
         return window;
     };
-    int left = repeats;
+    int sent = 0;
     bool released = false;
-    quint64& now = Key_Clock();
     QTimer keyboard;
     keyboard.setInterval(intervalMs);
     QObject::connect(&keyboard, &QTimer::timeout, [&] {
         QPointer<QWindow> target = focused();
         if (!target)
             return;
-        now += quint64(intervalMs);
-        if (left > 0) {
-            --left;
-            Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, true, now);
+        if (sent < repeats) {
+            const bool marked = sent < 2;
+            ++sent;
+            const ulong time = Key_Time();
+            Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, marked, time);
             if (target)
-                Send(target, QEvent::KeyPress, key, Qt::NoModifier, text, true, now);
+                Send(target, QEvent::KeyPress, key, Qt::NoModifier, text, marked, time);
             return;
         }
         keyboard.stop();
-        Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, false, now);
+        Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, false);
         released = true;
         --Keys_Held();
     });
     ++Keys_Held();
     keyboard.start();
-    Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, ++now);
+    Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false);
     if (!QTest::qWaitFor([&] { return released; }, Wait_Deadline_Ms + repeats * intervalMs * 4))
         qWarning("the held key was not released");
     keyboard.stop();
@@ -227,13 +260,9 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
         --Keys_Held();
 }
 
-// Types `text` into `control` through its window, one key per character; `holdMs` keeps each key
-// down that long by the keyboard's time stamps (a person holds a key 35 ms or more, a barcode
-// scanner less).
-inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
-    using namespace window_keys_detail;
-    QPointer<QWindow> window = Focus(control);
-    quint64& now = Key_Clock();
+namespace window_keys_detail {
+
+inline void Type_In(QPointer<QWindow> window, const QString& text, int holdMs) {
     for (const QChar c : text) {
         if (!window)
             return;
@@ -241,10 +270,26 @@ inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
         const int key = c.unicode() > 32 && c.unicode() < 127 ? int(c.toUpper().unicode())
                         : c == u' '                           ? int(Qt::Key_Space)
                                                               : int(Qt::Key_unknown);
-        const quint64 pressed = ++now;
+        const ulong pressed = Key_Time();
         Send(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false, pressed);
-        now = pressed + quint64(qMax(holdMs, 0));
         if (window)
-            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false, now);
+            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false,
+                 Key_Time(pressed + ulong(qMax(holdMs, 0))));
     }
+}
+
+}  // namespace window_keys_detail
+
+// Types `text` into `control` through its window, one key per character; `holdMs` keeps each key
+// down that long by the keys' time stamps (a person holds a key 35 ms or more, a barcode
+// scanner less).
+inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
+    using namespace window_keys_detail;
+    Type_In(Focus(control), text, holdMs);
+}
+
+// Types `text` where the focus is now, as Press_At_Focus presses a key.
+inline void Type_At_Focus(const QString& text, int holdMs = 0) {
+    using namespace window_keys_detail;
+    Type_In(Focused_Window(), text, holdMs);
 }

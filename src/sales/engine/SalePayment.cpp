@@ -71,16 +71,20 @@ TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, M
             refusedRow = row;
     }
     // What rounding the total to the cent leaves (half a cent at most), with no item line to
-    // take it at a new price: any line that is paid for, the receipt's lines of a refund among
-    // them, so the stored lines add up to the due.
+    // take it at a new price: any line that is paid for, so the stored lines add up to the due;
+    // a receipt's line only when no other line can, so that a line returned whole pays back
+    // exactly what it was paid wherever it can.
     if (difference.abs() <= Money::fromRaw(Money::Scale / 200)) {
-        for (int row : order) {
-            const SaleLine& l = lines.at(row);
-            if (l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 || !accepts(l, takeRest))
-                continue;
-            r.row = row;
-            r.refused = !engine.updateLine(row, takeRest);
-            return r;
+        for (const bool fromReceipt : {false, true}) {
+            for (int row : order) {
+                const SaleLine& l = lines.at(row);
+                if ((l.originReceipt != 0) != fromReceipt || l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 ||
+                    !accepts(l, takeRest))
+                    continue;
+                r.row = row;
+                r.refused = !engine.updateLine(row, takeRest);
+                return r;
+            }
         }
     }
     if (refusedRow >= 0) {

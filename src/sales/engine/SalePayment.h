@@ -32,7 +32,7 @@ struct TotalReconciliation {
 // amount, cost, commission, profit and points follow; its rate and taxes stay. When no such
 // line accepts it and the difference is half a cent or less (what rounding the total left), the
 // first line in the same order with a net amount and a quantity that the checks accept takes
-// it into its net amount and discount alone, at its price: a refund of receipt lines, a line
-// at its list price. Otherwise the first item line is refused. Nothing changes when the
-// difference is 0 or no line qualifies.
+// it into its net amount and discount alone, at its price: a line at its list price, and a
+// line read from a receipt only when no other line can. Otherwise the first item line is refused. Nothing
+// changes when the difference is 0 or no line qualifies.
 TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, Money shipping);

@@ -290,12 +290,13 @@ void LineEditorMathTest::amountExit() {
     QCOMPARE(text(yes.discount), u"-1.50");
     QCOMPARE(text(yes.rate), u"-20.00");
 
-    // No: the quantity from the list price; discount and rate keep their texts.
+    // No: the quantity from the list price, sold at the list price: no discount left (the
+    // line's old discount kept would make its gross the old discount plus the new amount).
     const Exit no = Leave(Input::Amount, values("3", "2", "9", "20", "1.5"), m("6"), r, [] { return false; });
     QCOMPARE(text(no.quantity), u"3.600");
     QCOMPARE(text(no.price), u"2.50");
-    QCOMPARE(text(no.discount), u"-");
-    QCOMPARE(text(no.rate), u"-");
+    QCOMPARE(text(no.discount), u"0.00");
+    QCOMPARE(text(no.rate), u"0.00");
 
     // Price and quantity both 0: quantity 1 and price = amount, without a question.
     const Exit both = Leave(Input::Amount, values("0", "0", "5", "0", "0"), m("0"), rules("0"), [&] {

@@ -108,14 +108,14 @@ Exit leaveAmount(Values v, const Rules& rules, const std::function<bool()>& keep
     Exit e;
     e.recomputed = true;
     const Money L = rules.listPrice;
-    bool quantityByList = false;
     if (!v.price.isZero() && !v.quantity.isZero()) {
         if (!keepPrice || keepPrice()) {
             v.price = Divide(v.amount, v.quantity);
         } else if (!L.isZero()) {
+            // The quantity the amount buys at the list price: the line sold at the list price,
+            // its discount and rate worked out again below like any amount's.
             v.quantity = Divide(v.amount, L);
             v.price = L;
-            quantityByList = true;
         }
     }
     if (v.quantity.isZero() && !v.price.isZero()) {
@@ -134,10 +134,8 @@ Exit leaveAmount(Values v, const Rules& rules, const std::function<bool()>& keep
     e.amount = text(v.amount);
     e.quantity = v.quantity.toString(3);
     e.price = text(v.price);
-    if (!quantityByList) {
-        e.discount = text(v.discount);
-        e.rate = text(v.rate);
-    }
+    e.discount = text(v.discount);
+    e.rate = text(v.rate);
     e.refusal = Limit_Refusal(Written_Rate(v, rules), rules);
     e.accepted = e.refusal.isEmpty();
     e.refocus = e.selectText = !e.refusal.isEmpty();
