@@ -1,6 +1,7 @@
 #include "TillDriver.h"
 #include "checkout/posting/ReceiptReturns.h"
 #include "sales/engine/LineRecompute.h"
+#include "support/RunSettings.h"
 
 #include <QRandomGenerator>
 #include <QTableView>
@@ -11,14 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// How many seeds a run takes, from which, and how many steps each: the environment of a longer
-// run (tools/sale_sequences.sh) or a bounded run in CI.
-int setting(const char* name, int fallback) {
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(name, &ok);
-    return ok && v > 0 ? v : fallback;
-}
 
 const Money Limit = Money::fromUnits(50);  // the cashier's discount limit in this shop
 
@@ -89,8 +82,8 @@ void SaleSequenceTest::cleanup() {
 
 void SaleSequenceTest::randomSequences_data() {
     QTest::addColumn<int>("seed");
-    const int first = setting("POS_SEQUENCE_FIRST_SEED", 1);
-    const int count = setting("POS_SEQUENCE_SEEDS", 2);
+    const int first = Run_Setting("POS_SEQUENCE_FIRST_SEED", 1);
+    const int count = Run_Setting("POS_SEQUENCE_SEEDS", 2);
     for (int seed = first; seed < first + count; ++seed)
         QTest::addRow("seed %d", seed) << seed;
 }
@@ -99,7 +92,7 @@ void SaleSequenceTest::randomSequences() {
     QFETCH(int, seed);
     m_seed = seed;
     m_random.seed(quint32(seed));
-    const int steps = setting("POS_SEQUENCE_STEPS", 200);
+    const int steps = Run_Setting("POS_SEQUENCE_STEPS", 200);
     // POS_SEQUENCE_TRACE prints every step before it is taken (a run that crashes says where).
     m_trace = qEnvironmentVariableIsSet("POS_SEQUENCE_TRACE");
     while (m_steps.size() < steps && !m_failed) {
