@@ -13,6 +13,7 @@
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SoldLinesFill.h"
+#include "core/db/Transaction.h"
 #include "core/lists/RegisterNames.h"
 #include "merchandise/items/ItemStore.h"
 #include "merchandise/purchase/PurchasePosting.h"
@@ -37,6 +38,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Items = 12;
+const QString Fill_Step = u"fill the kept summaries from the lines"_s;
 
 // The shop: items 1..12 (price 10 + id); items 1-6 of supplier 1, 7-12 of supplier 2; every
 // item taxed by tax 1, items 7-12 by tax 2 as well.
@@ -46,6 +48,8 @@ void openShop(Database& db) {
     db.exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG, ZHUANG_TAI) VALUES (2, '乙', 1)"_s);
     db.exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, ZHUANG_TAI) VALUES (1, '增值税', 13, 1)"_s);
     db.exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, ZHUANG_TAI) VALUES (2, '消费税', 5, 1)"_s);
+    db.scalar(
+        u"SELECT GEN_ID(S_GONG_YING_SHANG_BIAO_ID, 2), GEN_ID(S_SHUI_LV_BIAO_ID, 2) FROM RDB$DATABASE"_s);
     db.exec(
         u"UPDATE SHANG_PIN_BIAO SET GONG_YING_SHANG = IIF(ID <= 6, '甲', '乙'), SHUI_LV1 = '增值税', "
         "SHUI_LV2 = IIF(ID <= 6, NULL, '消费税')"_s);
@@ -107,16 +111,76 @@ private slots:
     void randomRounds();
 
 private:
-    // The step the seed chose for `till`, to run on its thread; a text naming it.
-    std::pair<QString, TillThread::Step> chooseStep(Till& till, bool canCut);
+    // The step the seed chose for `till` (of the kinds from `from` to `to` of 100: sales,
+    // deletions, renames, the item list, item pages, purchase documents, fills, folds), to run
+    // on its thread; a text naming it.
+    std::pair<QString, TillThread::Step> chooseStep(Till& till, bool canCut, int from = 0, int to = 100);
     QStringList problems(Database& db);
     // A receipt a till stored (0 when none), drawn by the seed.
     qint64 anyReceipt();
 
+    // Runs till A's fill and till B's step so that they meet: with `bFirst` B's step holds its
+    // commit until the fill has begun or waits for it; otherwise B's step begins once the fill
+    // holds the lines, and the fill goes on once B's step waits for it or has ended.
+    bool meetAFill(Till& a, const TillThread::Step& fill, Till& b, const TillThread::Step& step, bool bFirst,
+                   Database& watcher);
+
     QRandomGenerator m_random;
     Ledger* m_ledger = nullptr;
     CutProxy* m_proxy = nullptr;
+    SoldLinesFill::Hooks m_fillHooks;      // for the fill step
+    std::function<void()> m_afterEmptied;  // the fill step emptied the summaries
 };
+
+bool TwoTillsSequencesTest::meetAFill(Till& a, const TillThread::Step& fill, Till& b,
+                                      const TillThread::Step& step, bool bFirst, Database& watcher) {
+    Signal atCommit, holds, go;
+    const auto waitsOrEnded = [&] {
+        return b.thread->idle() ||
+               watcher.scalar(
+                          u"SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = ? AND MON$STATE = 1"_s,
+                          {b.thread->attachmentId()})
+                       .toInt() > 0;
+    };
+    bool met = true;
+    if (bFirst) {
+        // (On A's thread, once the summaries are empty: B's step runs up to its commit.)
+        m_afterEmptied = [&] {
+            b.thread->post([&](Database& db) {
+                db.setCommitHook([&](Database::CommitStep s) {
+                    if (s == Database::CommitStep::Before && !atCommit.raised()) {
+                        atCommit.raise();
+                        go.wait();
+                    }
+                });
+                step(db);
+                db.setCommitHook({});
+            });
+            QDeadlineTimer deadline(60000);
+            while (!atCommit.wait(20) && !b.thread->idle() && !deadline.hasExpired()) {
+            }
+            met = !deadline.hasExpired();
+        };
+        m_fillHooks = {[&] { go.raise(); }, [&] { go.raise(); }};
+        a.thread->post(fill);
+    } else {
+        m_fillHooks = {{}, [&] {
+                           b.thread->post(step);
+                           holds.raise();
+                           go.wait();
+                       }};
+        a.thread->post(fill);
+        met = QTest::qWaitFor([&] { return holds.raised() || a.thread->idle(); }, 60000) &&
+              QTest::qWaitFor(waitsOrEnded, 60000);
+        go.raise();
+    }
+    const bool ended = a.thread->wait() && b.thread->wait();
+    m_fillHooks = {};
+    m_afterEmptied = {};
+    if (!holds.raised() && !bFirst)
+        b.thread->run(step);  // the fill did not get the lines: B's step on its own
+    return met && ended;
+}
 
 void TwoTillsSequencesTest::randomRounds_data() {
     QTest::addColumn<int>("seed");
@@ -126,13 +190,14 @@ void TwoTillsSequencesTest::randomRounds_data() {
         QTest::addRow("seed %d", seed) << seed;
 }
 
-std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& till, bool canCut) {
+std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& till, bool canCut, int from,
+                                                                       int to) {
     Ledger& ledger = *m_ledger;
     QRandomGenerator& rnd = m_random;
-    const int roll = rnd.bounded(100);
+    const int roll = rnd.bounded(from, to);
     // Values the step needs are drawn here, on the test's thread, so that the seed decides them.
     const quint32 seed = rnd.generate();
-    if (roll < 34) {
+    if (roll < 32) {
         const bool cut = canCut && rnd.bounded(10) == 0;
         const int daysBack = rnd.bounded(3);
         qint64 returnFrom = 0;
@@ -202,7 +267,7 @@ std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& til
                     }
                 }};
     }
-    if (roll < 42) {
+    if (roll < 40) {
         const qint64 receipt = anyReceipt();
         return {u"delete receipt %1"_s.arg(receipt), [this, receipt](Database& db) {
                     if (receipt == 0)
@@ -216,7 +281,7 @@ std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& til
                     m_ledger->lines[receipt] = 0;
                 }};
     }
-    if (roll < 50) {
+    if (roll < 48) {
         const qint64 receipt = anyReceipt();
         return {u"delete a line of %1"_s.arg(receipt), [this, receipt, seed](Database& db) {
                     const QVariantList ids = db.column(
@@ -233,7 +298,7 @@ std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& til
                     }
                 }};
     }
-    if (roll < 58) {
+    if (roll < 56) {
         const bool tax = rnd.bounded(2) == 0;
         const qint64 id = rnd.bounded(1, 3);
         QString name;
@@ -255,9 +320,9 @@ std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& til
                     throw DbError(u"rename refused"_s);
             }};
     }
-    if (roll < 66)
+    if (roll < 62)
         return {u"read the item list again"_s, [&till](Database& db) { readCatalog(db, till); }};
-    if (roll < 76) {
+    if (roll < 72) {
         const int item = rnd.bounded(1, Items + 1);
         const bool price = rnd.bounded(2) == 0;
         if (!till.itemPage)
@@ -287,7 +352,7 @@ std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& til
                         throw DbError(u"item page not saved: "_s + ItemStore::Message(r));
                 }};
     }
-    if (roll < 86) {
+    if (roll < 80) {
         const int pick = rnd.bounded(2);
         const int item = rnd.bounded(1, Items + 1);
         if (!till.document)
@@ -315,11 +380,20 @@ std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& til
                     PurchasePosting::Post_Document(db, {line}, h);
                 }};
     }
-    if (roll < 92)
+    if (roll < 90)
         // As the first start after an update fills them, beside the other till's work.
-        return {u"fill the kept summaries from the lines"_s, [](Database& db) {
-                    SoldLinesFill::Run(
-                        db, ItemSaleLines::Fill_Statements() + ReceiptSummary::Fill_Statements(), 60000);
+        // The copy and the receipt summary are emptied first, as a first start finds them.
+        return {Fill_Step, [this](Database& db) {
+                    runPosting(db, [&] {
+                        for (const QString& table :
+                             {ItemSaleLines::Table, ItemSaleLines::Totals_Table, ReceiptSummary::Table})
+                            db.exec(u"DELETE FROM "_s + table);
+                    });
+                    if (m_afterEmptied)
+                        m_afterEmptied();
+                    SoldLinesFill::Run(db,
+                                       ItemSaleLines::Fill_Statements() + ReceiptSummary::Fill_Statements(),
+                                       60000, m_fillHooks);
                 }};
     return {u"fold the kept summaries"_s, [](Database& db) {
                 try {
@@ -444,15 +518,29 @@ void TwoTillsSequencesTest::randomRounds() {
     QStringList steps;
     for (int round = 1; round <= rounds; ++round) {
         auto [stepA, runA] = chooseStep(a, true);
-        auto [stepB, runB] = chooseStep(b, false);
+        // A fill meets B's step, half the time a deletion: B writes first, or B acts while the
+        // fill holds the lines.
+        const bool meet = stepA == Fill_Step;
+        auto [stepB, runB] =
+            meet ? chooseStep(b, false, m_random.bounded(2) ? 32 : 0, 48) : chooseStep(b, false);
         const bool together = m_random.bounded(10) < 4;
-        steps << u"%1: A %2 %3 B %4"_s.arg(round).arg(stepA, together ? u"with"_s : u"then"_s, stepB);
-        a.thread->post(runA);
-        if (!together)
+        const bool bFirst = m_random.bounded(2) == 0;
+        steps << u"%1: A %2 %3 B %4"_s.arg(round).arg(stepA,
+                                                      meet
+                                                          ? (bFirst ? u"after"_s : u"holding the lines for"_s)
+                                                      : together ? u"with"_s
+                                                                 : u"then"_s,
+                                                      stepB);
+        if (meet) {
+            QVERIFY(meetAFill(a, runA, b, runB, bFirst, *checker));
+        } else {
+            a.thread->post(runA);
+            if (!together)
+                QVERIFY(a.thread->wait());
+            b.thread->post(runB);
             QVERIFY(a.thread->wait());
-        b.thread->post(runB);
-        QVERIFY(a.thread->wait());
-        QVERIFY(b.thread->wait());
+            QVERIFY(b.thread->wait());
+        }
         QStringList found = a.thread->takeFailures() + b.thread->takeFailures();
         if (found.isEmpty())
             found = problems(*checker);
