@@ -487,7 +487,7 @@ void SchemaUpgrade::keepSoldLinesFill() {
         m_db.exec(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(SoldLinesFill::Lock_Table));
     createGenerator(SoldLinesFill::Threshold);
     createTrigger(SoldLinesFill::Trigger, SoldLinesFill::Trigger_Sql());
-    SoldLinesFill::Release(m_db);
+    SoldLinesFill::Release(m_db, stepPending(ItemSaleLines::Table) || stepPending(ReceiptSummary::Table));
 }
 
 // The fill of a kept summary of the sold lines and the end of its step's record, as one

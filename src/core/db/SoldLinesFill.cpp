@@ -78,15 +78,25 @@ void Run(Database& db, const QStringList& statements, int waitMs, const Hooks& h
     setThreshold(db, db.scalar(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong());
 }
 
-void Release(Database& db) {
+void Release(Database& db, bool fillPending) {
     const qint64 first = threshold(db);
-    // Everyone: a fill that stopped halfway, which this start does again.
-    if (first <= 0 || first >= Everyone)
+    if (first <= 0)
         return;
     const QVariantList now =
         db.rows(QStringLiteral("SELECT MON$OLDEST_ACTIVE, CURRENT_TRANSACTION FROM MON$DATABASE"), {}, 2)
             .value(0);
-    if (now.size() == 2 && (now.at(0).toLongLong() >= first || now.at(1).toLongLong() < first))
+    if (now.size() != 2)
+        return;
+    const qint64 oldest = now.at(0).toLongLong();
+    const qint64 current = now.at(1).toLongLong();
+    if (first >= Everyone) {
+        // A fill that stopped halfway is done again by this start; one that ended before its
+        // threshold was set is taken as ended now.
+        if (!fillPending)
+            setThreshold(db, current);
+        return;
+    }
+    if (oldest >= first || current < first)
         setThreshold(db, 0);
 }
 

@@ -48,7 +48,9 @@ struct Hooks {
 void Run(Database& db, const QStringList& statements, int waitMs, const Hooks& hooks = {});
 
 // Lets the threshold go once no transaction begun before the last fill is left, or the
-// database's transaction numbers began again (a restored copy).
-void Release(Database& db);
+// database's transaction numbers began again (a restored copy). A threshold still above every
+// transaction while no fill is pending (`fillPending`) belongs to a fill that ended before it
+// could set it: it is set to the transactions begun from now on.
+void Release(Database& db, bool fillPending);
 
 }  // namespace SoldLinesFill
