@@ -36,32 +36,36 @@ int firstSalesmanId(const ShopSize& size) {
 ShopAdditions::ShopAdditions(Database& db, const ShopSize& size)
     : m_db(db), m_size(size), m_rng(size.seed + 1) {}
 
-bool ShopAdditions::ensure(IniFile& marker) {
-    const struct {
-        const char* key;
-        QString signature;
-        void (ShopAdditions::*make)();
-    } additions[] = {
-        {"Salesmen", QStringLiteral("salesmen=%1 v1").arg(m_size.salesmen), &ShopAdditions::salesmen},
-        {"Returns", QStringLiteral("every=%1 v1").arg(m_size.returnEvery), &ShopAdditions::returns},
-        {"Purchases", QStringLiteral("lines=%1 v1").arg(m_size.purchaseLines), &ShopAdditions::purchases},
-        {"Debts", QStringLiteral("debtors=%1 rows=%2 v1").arg(m_size.debtors).arg(m_size.debtRows),
+QVector<ShopAdditions::Addition> ShopAdditions::additions(const ShopSize& size) {
+    return {
+        {"Salesmen", QStringLiteral("salesmen=%1 v1").arg(size.salesmen), &ShopAdditions::salesmen},
+        {"Returns", QStringLiteral("every=%1 v1").arg(size.returnEvery), &ShopAdditions::returns},
+        {"Purchases", QStringLiteral("lines=%1 v1").arg(size.purchaseLines), &ShopAdditions::purchases},
+        {"Debts", QStringLiteral("debtors=%1 rows=%2 v1").arg(size.debtors).arg(size.debtRows),
          &ShopAdditions::debts},
-        {"Handovers", QStringLiteral("handovers=%1 v1").arg(m_size.handovers), &ShopAdditions::handovers},
+        {"Handovers", QStringLiteral("handovers=%1 v1").arg(size.handovers), &ShopAdditions::handovers},
     };
-    bool added = false;
-    for (const auto& a : additions) {
+}
+
+bool ShopAdditions::Missing(const IniFile& marker, const ShopSize& size) {
+    for (const Addition& a : additions(size)) {
+        if (marker.readString(Section, QString::fromLatin1(a.key)) != a.signature)
+            return true;
+    }
+    return false;
+}
+
+void ShopAdditions::ensure(IniFile& marker) {
+    for (const Addition& a : additions(m_size)) {
         const QString key = QString::fromLatin1(a.key);
         if (marker.readString(Section, key) == a.signature)
             continue;
-        added = true;
         out << "adding to the benchmark shop: " << key << " (" << a.signature << ")\n";
         out.flush();
         marker.deleteKey(Section, key);
         (this->*a.make)();
         marker.writeString(Section, key, a.signature);
     }
-    return added;
 }
 
 // A statement that changes many sold lines: as the program runs such statements, the receipt

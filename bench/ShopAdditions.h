@@ -16,11 +16,18 @@ class ShopAdditions {
 public:
     ShopAdditions(Database& db, const ShopSize& size);
 
+    // Whether the marker lacks an addition of this size (or records another signature).
+    static bool Missing(const IniFile& marker, const ShopSize& size);
     // Makes every addition whose recorded signature differs from this size's and records it.
-    // Adds what the marker does not record yet; whether it added anything.
-    bool ensure(IniFile& marker);
+    void ensure(IniFile& marker);
 
 private:
+    struct Addition {
+        const char* key;
+        QString signature;
+        void (ShopAdditions::*make)();
+    };
+    static QVector<Addition> additions(const ShopSize& size);
     void changeLines(const std::function<void()>& change);
     // Salesmen s01...: the sale lines that have a salesman are shared out among them.
     void salesmen();

@@ -8,10 +8,12 @@
 #include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
+#include "core/maintenance/DatabaseCopy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -214,50 +216,43 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
     ConnectionSettings settings;
     settings.file = ConnectionSettings::defaultFile(paths);
     *file = settings.file;
-    bool made = false;
-    if (marker.readString(QStringLiteral("Shop"), QStringLiteral("Size")) != size.signature() ||
-        !QFile::exists(settings.file)) {
-        made = true;
+    const bool make = marker.readString(QStringLiteral("Shop"), QStringLiteral("Size")) != size.signature() ||
+                      !QFile::exists(settings.file);
+    if (make) {
         marker.deleteKey(QStringLiteral("Shop"), QStringLiteral("Size"));
         marker.eraseSection(QStringLiteral("Additions"));
         QFile::remove(settings.file);
         out << "making the benchmark shop in " << folder << " (" << size.signature() << ")\n";
         out.flush();
-        // Written without forced writes (each day's commit would otherwise write its pages to
-        // the disk one by one), which are switched on again for the measurements.
-        if (!DatabaseCreator::ensureDefaultDatabase(paths, settings, error) ||
-            !DatabaseCreator::setForcedWrites(settings.file, false, error))
+        if (!DatabaseCreator::ensureDefaultDatabase(paths, settings, error))
             return false;
-        {
-            Database db(QStringLiteral("shop-generator"));
-            db.setLocalMode(Database::LocalMode::EmbeddedOnly);
-            if (!db.open(settings, error))
-                return false;
-            try {
+    } else if (!ShopAdditions::Missing(marker, size)) {
+        return true;
+    }
+    // Written without forced writes (each day's commit would otherwise write its pages to the
+    // disk one by one), which are switched on again for the measurements.
+    if (!DatabaseCreator::setForcedWrites(settings.file, false, error))
+        return false;
+    {
+        Database db(QStringLiteral("shop-generator"));
+        db.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        if (!db.open(settings, error))
+            return false;
+        try {
+            if (make) {
                 ShopGenerator(db, size).run();
-            } catch (const DbError& e) {
-                *error = e.message();
-                return false;
+                marker.writeString(QStringLiteral("Shop"), QStringLiteral("Size"), size.signature());
             }
-            db.close();
-        }
-        if (!DatabaseCreator::setForcedWrites(settings.file, true, error))
-            return false;
-        marker.writeString(QStringLiteral("Shop"), QStringLiteral("Size"), size.signature());
-    }
-    Database db(QStringLiteral("shop-additions"));
-    db.setLocalMode(Database::LocalMode::EmbeddedOnly);
-    if (!db.open(settings, error))
-        return false;
-    try {
-        // The summaries checked once the shop is made or added to.
-        if (ShopAdditions(db, size).ensure(marker) || made)
+            ShopAdditions(db, size).ensure(marker);
+            // The summaries checked once the shop is made or added to.
             checkSummaries(db);
-    } catch (const DbError& e) {
-        *error = e.message();
-        return false;
+        } catch (const DbError& e) {
+            *error = e.message();
+            return false;
+        }
+        db.close();
     }
-    return true;
+    return DatabaseCreator::setForcedWrites(settings.file, true, error);
 }
 
 ShopGenerator::ShopGenerator(Database& db, const ShopSize& size) : m_db(db), m_size(size), m_rng(size.seed) {}
@@ -279,7 +274,9 @@ void ShopGenerator::run() {
     totals();
     setGenerators();
     // The item change log lists every generated item; a full read of the items replaces it.
+    // Reading the log once more removes the deleted rows' versions.
     m_db.exec(QStringLiteral("DELETE FROM SHANG_PIN_BIAN_DONG_BIAO"));
+    m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAN_DONG_BIAO"));
 }
 
 void ShopGenerator::settings() {
@@ -554,13 +551,31 @@ void ShopGenerator::sales() {
     setIndexes(m_db, indexes, true);
 }
 
-// The summaries the triggers kept while the shop was written, against the upgrade's fill.
-void ShopGenerator::checkSummaries(Database& db) {
+// The summaries the triggers kept while the shop was written, against the upgrade's fill. The
+// fill replaces millions of rows: it runs on a copy of the shop, which is then deleted. Rolled
+// back in the shop itself, it left a transaction the engine counts as never ended, with its
+// rows in every summary until a sweep of the whole file.
+void ShopGenerator::checkSummaries(Database& shop) {
     out << "  checking the kept summaries against a fill from the lines...\n";
     out.flush();
     QElapsedTimer clock;
     clock.start();
-    const QStringList differences = ShopSummaries::Differences(db);
+    const QString copy = shop.file() + QStringLiteral(".check");
+    const auto dropCopy = qScopeGuard([&] { QFile::remove(copy); });
+    QString error;
+    ConnectionSettings settings;
+    settings.file = copy;
+    if (!Copy_Database_File(shop, copy, &error) || !DatabaseCreator::setForcedWrites(copy, false, &error))
+        throw DbError(error, QSqlError());
+    QStringList differences;
+    {
+        Database check(QStringLiteral("shop-check"));
+        check.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        if (!check.open(settings, &error))
+            throw DbError(error, QSqlError());
+        differences = ShopSummaries::Differences(check);
+        check.close();
+    }
     if (!differences.isEmpty())
         throw DbError(QStringLiteral("生成的汇总与重新汇总的不同：") + differences.join(u"; "), QSqlError());
     out << "  the same rows (" << clock.elapsed() / 1000 << " s)\n";

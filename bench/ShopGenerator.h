@@ -65,8 +65,8 @@ public:
 
     ShopGenerator(Database& db, const ShopSize& size);
     // Fails (DbError) when a kept summary differs from what the schema upgrade's fill makes of
-    // the lines.
-    static void checkSummaries(Database& db);
+    // the lines (on a copy of the shop, which is left as it is).
+    static void checkSummaries(Database& shop);
     void run();
 
 private:

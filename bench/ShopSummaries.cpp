@@ -57,7 +57,6 @@ QStringList compare(Database& db, const QStringList& tables, const std::function
     for (const QString& table : tables)
         kept << rowsOf(db, table);
     fill();
-    // Rolled back: the shop keeps the rows its triggers wrote.
     QStringList out;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const Rows filled = rowsOf(db, tables.at(i));
@@ -68,6 +67,8 @@ QStringList compare(Database& db, const QStringList& tables, const std::function
                        .arg(onlyKept)
                        .arg(onlyFilled);
     }
+    // Committed: the copy is thrown away, and undoing millions of rows costs as much as the fill.
+    check.commit();
     return out;
 }
 

@@ -18,8 +18,8 @@ void Fold_All(Database& db);
 void Unfold_Last_Days(Database& db, int days);
 
 // For each kept summary, the rows it holds compared with the rows the upgrade's fill makes of
-// the lines (in a transaction rolled back afterwards): a text per summary that differs, empty
-// when both are the same.
-QStringList Differences(Database& db);
+// the lines: a text per summary that differs, empty when both are the same. The fill is
+// committed: run it on a copy of the shop that is thrown away afterwards.
+QStringList Differences(Database& copy);
 
 }  // namespace ShopSummaries

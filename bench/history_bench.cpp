@@ -15,6 +15,7 @@
 #include "members/debts/DebtWindows.h"
 #include "members/debts/TForm_debts.h"
 #include "statistics/history/logic/HandOver.h"
+#include "statistics/history/logic/HistoryList.h"
 #include "statistics/history/windows/HistoryListFrame.h"
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/history/windows/Tform_hand_over.h"
@@ -153,6 +154,46 @@ void HistoryBench::handOverDialog() {
     Check_Cold_Warm(m_report, u"hand-over dialog (lists, expected amount)"_s, Window_Budget_Ms, cold, warm);
 }
 
+// Each row as text, in order.
+QStringList rowTexts(const TableQuery::ReadRows& read) {
+    QStringList out;
+    for (const QVector<QVariant>& row : read.rows) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (!v.isValid() || v.isNull()                     ? u"<null>"_s
+                      : v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toString(4)
+                                                                     : v.toString());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// The item history's statement as it stands (ordered by the engine, read through Qt's driver),
+// cold and warm, for comparison; fails when its rows are not those the list reads.
+void compareWithStatement(BenchStation& station, BenchReport& report, const HistoryList::Statement& s) {
+    Timings cold, coldCpu, warm, warmCpu;
+    TableQuery::ReadRows plain;
+    BenchStation::Drop_File_Cache(station.db().file());
+    for (int i = 0; i < 3; ++i) {
+        const Sample run = Time_Run([&] { plain = TableQuery::Read_Rows(station.db(), s.sql, s.values); });
+        (i ? warm : cold).add(run.wallNs);
+        (i ? warmCpu : coldCpu).add(run.cpuNs);
+    }
+    report.note("  for comparison: the statement as it stands, cold", cold.percentile(50));
+    report.note("    processor time", coldCpu.percentile(50));
+    report.note("  for comparison: the statement as it stands, warm p50", warm.percentile(50));
+    report.note("    processor time", warmCpu.percentile(50));
+    QStringList expected = rowTexts(plain);
+    QStringList found = rowTexts(HistoryList::Item_Records().rows(station.db(), s.sql, s.values));
+    expected.sort();
+    found.sort();
+    if (found != expected)
+        report.fail(u"item history 所有: %1 rows read, the statement gives %2 other rows"_s.arg(found.size())
+                        .arg(expected.size()));
+    else
+        BenchReport::out() << "item history 所有: " << found.size() << " rows as the statement gives\n";
+}
+
 bool listOpen(QWidget* w) {
     auto* frame = qobject_cast<HistoryListFrame*>(w);
     return frame && frame->list().isOpen();
@@ -220,6 +261,8 @@ int main(int argc, char* argv[]) {
                 BenchReport::out() << "item history, 所有: " << frame->list().rowCount() << " rows\n";
                 report.check("item history 所有, much sold, cold", cold, Window_Budget_Ms, &coldCpu);
                 report.check("item history 所有, much sold, warm", warm, Window_Budget_Ms, &warmCpu);
+                compareWithStatement(station, report,
+                                     HistoryList::Item_Records().statement(frame->filterState()));
             });
         bench.window(u"item history, packaged item (本月)"_s, u"form_item_records"_s, Window_Budget_Ms,
                      itemRecords(packaged, packagedItem.spec, packagedItem.unit), listOpen,

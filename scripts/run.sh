@@ -8,7 +8,12 @@ scripts/deps.sh
 scripts/build.sh build RelWithDebInfo shoppos
 mkdir -p station
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting the program on a virtual X display (xvfb-run)."
-  exec xvfb-run -a -s "-screen 0 1366x768x24" build/src/app/shoppos --home station "$@"
+  # A program of windows started where no screen shows them would only sit and wait.
+  cat >&2 <<EOF
+The program is built (build/src/app/shoppos) but not started: no display is set (DISPLAY or
+WAYLAND_DISPLAY), so its windows could not be seen. Run scripts/run.sh in a desktop session,
+or over ssh -X from one.
+EOF
+  exit 1
 fi
 exec build/src/app/shoppos --home station "$@"

@@ -61,15 +61,28 @@ int main(int argc, char* argv[]) {
     HelpFiles::Install_Help_Files(paths);
     WidgetPrompts prompts;
     app.setPrompts(&prompts);
+    // A termination signal while the start's messages wait for an answer ends the program
+    // there (nothing is open yet); from the login on, the main window ends it.
+    bool endedAtStart = false;
+    const QMetaObject::Connection atStart =
+        QObject::connect(&signalCloser, &SignalCloser::closeRequested, &app, [&endedAtStart] {
+            endedAtStart = true;
+            QCoreApplication::exit(0);
+        });
     // Before the login window asks for the database: interrupted restores and backups are
     // finished or undone, and on a first start the default database is created.
     const StationStartResult start = Prepare_Station(paths);
-    for (const QString& notice : start.notices)
-        prompts.message(notice, QStringLiteral("提示"));
+    for (const QString& notice : start.notices) {
+        if (!endedAtStart)
+            prompts.message(notice, QStringLiteral("提示"));
+    }
+    if (endedAtStart)
+        return 0;
     if (!start.error.isEmpty()) {
         prompts.message(start.error, QStringLiteral("错误"));
         return 1;
     }
+    QObject::disconnect(atStart);
     AppContext context(paths, prompts);
     context.setStartedWithParameter(parser.isSet(minimizedOption) || !parser.positionalArguments().isEmpty());
     StationDevices devices(context);

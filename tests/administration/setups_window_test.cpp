@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +31,9 @@ private slots:
     void cleanup();
     void opensOnThePageAsked_data();
     void opensOnThePageAsked();
+    void openedByItsLetterTakesTheKeys();
+    void newStationAsksTheDrawerPassword();
+    void previewTitleShowsTheShopName();
     void endSavesAndStaysOpen();
     void escSavesAndCloses();
     void aFailedCheckKeepsTheWindowOpen();
@@ -135,6 +139,40 @@ void SetupsWindowTest::opensOnThePageAsked() {
     child<QPushButton>(u"SpeedButton_Receipt_Set"_s)->click();
     QCOMPARE(pages->currentWidget()->objectName(), u"TabSheet_Receipt"_s);
     QCOMPARE(m_captions.last(), u"小票设置"_s);
+}
+
+// T on the home panel opens the settings with the shop's name box taking the keys typed next,
+// none of them lost (T's own repeats included).
+void SetupsWindowTest::openedByItsLetterTakesTheKeys() {
+    Tform_main main(m_f->context);
+    QVERIFY(main.openAndShow());
+    QVERIFY(Wait_Until_Active(&main));
+    Press_At_Focus(Qt::Key_T);
+    m_window = qobject_cast<Tform_setups*>(m_f->context.windows().find(u"form_setups"_s));
+    QVERIFY(m_window);
+    Type_At_Focus(u"Tea"_s);
+    QCOMPARE(child<QLineEdit>(u"Edit_Company_Name"_s)->text(), u"Tea"_s);
+    m_window = nullptr;
+}
+
+// A station without its files: the drawer asks for the password (the file's default), and the
+// box says so.
+void SetupsWindowTest::newStationAsksTheDrawerPassword() {
+    QVERIFY(!QFile::exists(m_f->t.paths().path(u"Privates\\cashier.ini"_s)));
+    QVERIFY(open(3));
+    QVERIFY(child<QCheckBox>(u"CheckBox_Open_CashBox_By_Password"_s)->isChecked());
+    QVERIFY(child<QCheckBox>(u"CheckBox_ShowKeys"_s)->isChecked());
+}
+
+// The receipt page's preview shows the shop name its title asks for, the one the company page
+// holds, whenever the page is shown.
+void SetupsWindowTest::previewTitleShowsTheShopName() {
+    QVERIFY(open(0));
+    child<QLineEdit>(u"Edit_Company_Name"_s)->setText(u"一号店"_s);
+    child<QPlainTextEdit>(u"Memo_Receipt_Title"_s)->setPlainText(u"[店铺名称]"_s);
+    child<QPlainTextEdit>(u"Memo_Receipt_template"_s)->setPlainText(u"[小票标题]\n单号:[单号]"_s);
+    child<QPushButton>(u"SpeedButton_Receipt_Set"_s)->click();
+    QCOMPARE(child<QPlainTextEdit>(u"Memo_Print_Preview"_s)->toPlainText().split(u'\n').first(), u"一号店"_s);
 }
 
 void SetupsWindowTest::endSavesAndStaysOpen() {

@@ -213,6 +213,13 @@ bool XSession::keys(const QStringList& names) {
     return true;
 }
 
+bool XSession::holdKey(const QString& name, int holdMs) {
+    if (!xdotool({QStringLiteral("keydown"), name}, 10000))
+        return false;
+    QThread::msleep(holdMs);
+    return xdotool({QStringLiteral("keyup"), name}, 10000);
+}
+
 bool XSession::type(const QString& text, int holdMs) {
     // xdotool holds each key half of its delay.
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(2 * holdMs), text},

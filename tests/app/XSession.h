@@ -40,6 +40,9 @@ public:
     QSize windowSize(const QString& window);
     // Presses and releases each key in turn (xdotool key names: "Return", "F2", "asterisk").
     bool keys(const QStringList& names);
+    // Holds a key down for `holdMs` milliseconds, as a person leaning on it: the X server
+    // repeats it meanwhile by itself.
+    bool holdKey(const QString& name, int holdMs);
     // Types `text`, holding each key `holdMs` milliseconds as a person does (a scanner types
     // faster than 35 ms a key).
     bool type(const QString& text, int holdMs = 60);

@@ -1,6 +1,7 @@
-// The built program on a real X server with a window manager: a cashier logs in and works one
-// sale with the keyboard only (a scanner's barcodes, the member card, the line editor, hold and
-// recall, payment in cash), and the database then holds exactly that sale.
+// The built program on a real X server with a window manager: a cashier logs in, opens and
+// closes windows and works a list with the keyboard only, then one sale (a scanner's barcodes,
+// the member card, the line editor, hold and recall, End held down, payment in cash), and the
+// database then holds exactly that sale.
 #include "XSession.h"
 #include "core/base/IniFile.h"
 #include "support/TestDb.h"
@@ -28,6 +29,8 @@ void Seed_Shop(Database& db) {
                            "VALUES (GEN_ID(S_HUI_YUAN_BIAO_ID, 1), ?, ?, ?, ?)"),
             {QStringLiteral("8800001"), QStringLiteral("张三"), 10, 200});
     db.exec(QStringLiteral("UPDATE GONG_SI_XIN_XI_BIAO SET MING_CHENG=?"), {QStringLiteral("测试小店")});
+    // The payment window starts with the cash equal to the amount due: a stray End pays.
+    db.exec(QStringLiteral("UPDATE SHOU_YIN_TAI_SHE_ZHI_BIAO SET XIAN_JIN_DENG_YING_FU=1"));
 }
 
 double Money_At(const QVariantList& row, int i) {
@@ -104,8 +107,29 @@ void TillOnDisplayTest::sale_by_keys() {
             QStringLiteral("the main window is %1 pixels high").arg(x.windowSize(mainWindow).height())),
         10000);
 
-    // The home panel's S opens the sales window; a scanner types each barcode and Enter.
-    QVERIFY(step(x.keys({QStringLiteral("s")})));
+    // D opens the daily detail and V the statistics, each closed again by Esc: the window
+    // under each takes the keyboard back, so the last Esc asks nothing and PageDown, a key of
+    // the main window, opens the password dialog.
+    QVERIFY(step(x.keys({QStringLiteral("d"), QStringLiteral("Escape"), QStringLiteral("v"),
+                         QStringLiteral("Escape"), QStringLiteral("Next")})));
+    QVERIFY(step(x.waitActive(QStringLiteral("^修改密码"))));
+    QVERIFY(step(x.keys({QStringLiteral("Escape")})));
+    QVERIFY(step(x.waitActiveWindow(mainWindow)));
+
+    // I opens the item list on its grid; Tab leaves it, Shift+Tab comes back, Down moves to the
+    // bread, and the menu key opens the grid's menu there: its 删除 asks, and No keeps the item.
+    QVERIFY(step(x.keys({QStringLiteral("i"), QStringLiteral("Tab"), QStringLiteral("shift+Tab"),
+                         QStringLiteral("Down"), QStringLiteral("Menu"), QStringLiteral("Down"),
+                         QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")})));
+    QVERIFY(step(x.waitActive(QStringLiteral("^确认"))));
+    QVERIFY(step(x.keys({QStringLiteral("n")})));
+    QVERIFY(step(x.waitActiveWindow(mainWindow)));
+    QVERIFY(step(x.screenshot(shot(QStringLiteral("till_items")))));
+    QVERIFY(step(x.keys({QStringLiteral("Escape")})));
+
+    // The home panel's S opens the sales window; Alt+H hides the key list and types nothing, so
+    // the scanner's first barcode reads. A scanner types each barcode and Enter.
+    QVERIFY(step(x.keys({QStringLiteral("s"), QStringLiteral("alt+h")})));
     for (const QString& barcode : {QStringLiteral("6901001"), QStringLiteral("6901002")}) {
         QVERIFY(step(x.type(barcode, 5)));
         QVERIFY(step(x.keys({QStringLiteral("Return")})));
@@ -140,9 +164,12 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
     QVERIFY(step(x.screenshot(shot(QStringLiteral("till_sale")))));
 
-    // End pays: 20.00 in cash, Enter.
-    QVERIFY(step(x.keys({QStringLiteral("End")})));
+    // End held down opens the payment window, whose cash equals the amount due; the
+    // keyboard's repeats of End (pay without a receipt) do nothing there. Then 20.00 in cash,
+    // Enter.
+    QVERIFY(step(x.holdKey(QStringLiteral("End"), 1500)));
     QVERIFY(step(x.waitActive(QStringLiteral("^结账"))));
+    QVERIFY(step(x.screenshot(shot(QStringLiteral("till_held_end")))));
     QVERIFY(step(x.type(QStringLiteral("20"))));
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));

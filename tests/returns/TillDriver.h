@@ -2,6 +2,8 @@
 
 #include "ReturnsFixture.h"
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
+#include "checkout/dialogs/windows/Tform_select_salesman.h"
+#include "pos_devices/windows/Tform_print_receipt.h"
 #include "returns/windows/Tform_return_exchange_item.h"
 #include "returns/windows/Tform_unhold_order.h"
 #include "sales/engine/HeldOrder.h"
@@ -11,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -193,26 +196,100 @@ struct TillDriver {
                 ReturnsFixture::press(e, Qt::Key_Return);
             });
     }
-    // End: the payment window takes the amount due in cash (the cash input copies it) with
-    // Enter. The receipt number stored, 0 when nothing was stored.
-    qint64 pay() {
+    // How the cashier pays in the payment window: the cash input first (it copies the amount
+    // due, or takes `cash` typed by hand), then, when asked, the member's stored value (F2) and
+    // the credit card (F3), each filled with the rest still to pay as it is entered.
+    struct PayPlan {
+        QString cash;
+        bool storedValue = false;
+        bool creditCard = false;
+    };
+    // What the payment window showed when the cashier pressed Enter, with the sale's lines,
+    // points and quantity as the sales window showed them meanwhile, and the receipt number
+    // stored (0 when nothing was stored).
+    struct Paid {
+        qint64 receipt = 0;
+        bool shown = false;  // the payment window opened
+        Money due, cash, storedValue, creditCard, change;
+        QVector<SaleLine> lines;
+        Money points, quantity;
+    };
+    // End: the payment window, worked as `plan` says and finished with Enter.
+    Paid pay(const PayPlan& plan) {
+        Paid paid;
         const qint64 before = db().scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO")).toLongLong();
         // A sale that cannot be paid is refused with a message and no window.
-        const bool shown = onWindow<Tform_payment>(
+        paid.shown = onWindow<Tform_payment>(
             Qt::Key_End,
-            [](Tform_payment* p) {
-                p->Edit_XIAN_JIN_JIN_E->setFocus(Qt::TabFocusReason);
+            [this, &plan, &paid](Tform_payment* p) {
+                ReturnsFixture::press(p, Qt::Key_F1);
+                if (!plan.cash.isEmpty()) {
+                    p->Edit_XIAN_JIN_JIN_E->selectAll();
+                    // Typed by hand: keys held as a person holds them (a scanner's are wiped).
+                    Type_Keys(p->Edit_XIAN_JIN_JIN_E, plan.cash, 40);
+                }
+                if (plan.storedValue)
+                    ReturnsFixture::press(p, Qt::Key_F2);
+                if (plan.creditCard)
+                    ReturnsFixture::press(p, Qt::Key_F3);
+                const auto amount = [](const QLineEdit* e) { return Money::parseOrZero(e->text()); };
+                paid.due = amount(p->Edit_YING_SHOU_JIN_E);
+                paid.cash = amount(p->Edit_XIAN_JIN_JIN_E);
+                paid.storedValue = amount(p->Edit_CHU_ZHI_KA_JIN_E);
+                paid.creditCard = amount(p->Edit_XIN_YONG_KA_JIN_E);
+                paid.change = amount(p->Edit_ZHAO_LING_JIN_E);
+                paid.lines = w->engine().lines().lines();
+                paid.points = amount(w->Edit_Point);
+                paid.quantity = amount(w->Edit_Quantity);
                 ReturnsFixture::press(p, Qt::Key_Return);
             },
             false);
-        if (!shown)
-            return 0;
+        if (!paid.shown)
+            return paid;
         if (!QTest::qWaitFor([this] { return !f.context.windows().find(QStringLiteral("form_payment")); },
                              10000))
-            return 0;
+            return paid;
         if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO")).toLongLong() == before)
-            return 0;
-        return db().scalar(QStringLiteral("SELECT MAX(LIU_SHUI_HAO) FROM ZHI_FU_BIAO")).toLongLong();
+            return paid;
+        paid.receipt = db().scalar(QStringLiteral("SELECT MAX(LIU_SHUI_HAO) FROM ZHI_FU_BIAO")).toLongLong();
+        return paid;
+    }
+    // The amount due taken in cash (the cash input copies it) with Enter.
+    qint64 pay() { return pay(PayPlan()).receipt; }
+    // PageUp: the reprint window on the till's last receipt; the text it shows.
+    QString reprint() {
+        QString text;
+        onWindow<Tform_print_receipt>(Qt::Key_PageUp, [&text](Tform_print_receipt* r) {
+            if (const auto* memo = r->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
+                text = memo->toPlainText();
+        });
+        return text;
+    }
+    // Alt+S: the salesman picker, its entry `row` chosen with the arrow keys and Enter (the
+    // entries: none, the salesmen, the administrator).
+    void salesman(int row) {
+        onModal<Tform_select_salesman>([this] { Press_Key(w->Edit_Barcode, Qt::Key_S, Qt::AltModifier); },
+                                       [row](Tform_select_salesman* s) {
+                                           for (int i = 0; i < row; ++i)
+                                               ReturnsFixture::press(s, Qt::Key_Down);
+                                           ReturnsFixture::press(s, Qt::Key_Return);
+                                       });
+        focusBarcode();
+    }
+    // Alt+T: the price type box entered (its list drops down), the entry `index` (0 retail,
+    // 1 member, 2 wholesale) chosen in the list with the arrow keys and Enter.
+    void priceType(int index) {
+        QComboBox* box = w->ComboBox_Price_Type;
+        Press_Key(w->Edit_Barcode, Qt::Key_T, Qt::AltModifier);
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000)) {
+            QTest::qFail("the price type list did not drop down", __FILE__, __LINE__);
+            return;
+        }
+        QWidget* list = QApplication::activePopupWidget();
+        for (int i = box->currentIndex(); i != index; i += i < index ? 1 : -1)
+            Press_Key(list, i < index ? Qt::Key_Down : Qt::Key_Up);
+        Press_Key(list, Qt::Key_Return);
+        focusBarcode();
     }
     // F9: a receipt read into the return grid (F12) and handed to the sale (Insert).
     void returnReceipt(qint64 receipt) {
@@ -235,6 +312,12 @@ struct TillDriver {
             scan(label(arg));
         else if (op == u"rate")
             leaveBox(w->Edit_Discount_Rate, arg);
+        else if (op == u"points")
+            leaveBox(w->Edit_Point, arg);
+        else if (op == u"price")
+            priceType(arg.toInt());
+        else if (op == u"salesman")
+            salesman(arg.toInt());
         else if (op == u"amount")
             leaveBox(w->Edit_Discount, arg);
         else if (op == u"total")

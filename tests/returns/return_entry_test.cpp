@@ -36,6 +36,8 @@ private slots:
     void returnLinesCarryTheSalesMember();
     void scannedUnitIsALineOfItsOwn();
     void receiptReadTwiceIntoOneSale();
+    void restOfALineReturnedInParts_data();
+    void restOfALineReturnedInParts();
 
 private:
     struct Station {
@@ -508,6 +510,84 @@ void ReturnEntryTest::receiptReadTwiceIntoOneSale() {
     QCOMPARE(again.message(), u"此小票的商品已经在本单中退货，不能重复退货。"_s);
     QCOMPARE(refusal(s->sale.lines().lines(), 96), QString());
     QCOMPARE(refunded(95), Money::fromUnits(6));
+}
+
+void ReturnEntryTest::restOfALineReturnedInParts_data() {
+    QTest::addColumn<QList<int>>("parts");  // units returned by each earlier return
+    QTest::addColumn<bool>("onSale");       // the last of them is on the open sale, not stored
+    QTest::newRow("one, then the rest") << QList<int>{1} << false;
+    QTest::newRow("two, then the rest") << QList<int>{2} << false;
+    QTest::newRow("one and one, then the rest") << QList<int>{1, 1} << false;
+    QTest::newRow("one stored, one on the sale, then the rest") << QList<int>{1, 1} << true;
+}
+
+// A line of three sold for 10.00 with 1.00 tax (gross 12.00, discount 2.00, cost 12.00) is
+// returned in parts, each paid back to the cent as the till pays it (10.00 x units / 3, and
+// the tax alike). The rest read afterwards pays back exactly what is left of every amount, so
+// the parts add up to what the line was paid.
+void ReturnEntryTest::restOfALineReturnedInParts() {
+    QFETCH(QList<int>, parts);
+    QFETCH(bool, onSale);
+    addItem(1, u"6901"_s, 4, 5);
+    sold(1, 90, 1, u"6901"_s, 3, 3.3333);
+    s->t.db().exec(
+        u"UPDATE XIAO_SHOU_BIAO SET ZONG_JIN_E = 12, ZHE_KOU_JIN_E = 2, SHI_SHOU_JIN_E = 10, "
+        "TAX_VALUE1 = 1, CHENG_BEN_JIN_E = 12, LI_RUN_JIN_E = -2, TI_CHENG_JIN_E = 0.3, "
+        "JI_FEN = 10 WHERE ID = 1001"_s);
+    const auto share = [](const char* total, int units) {
+        return Money::parseOrZero(QString::fromLatin1(total)).times(units / 3.0).rounded(2);
+    };
+    qint64 number = 91;
+    for (int i = 0; i < parts.size(); ++i) {
+        SaleLine l = read(90).lines.value(0);
+        const int units = parts.at(i);
+        l.SHU_LIANG = -units;
+        l.ZONG_JIN_E = -share("12", units);
+        l.ZHE_KOU_JIN_E = -share("2", units);
+        l.SHI_SHOU_JIN_E = -share("10", units).toDouble();
+        l.Tax_Value1 = -share("1", units);
+        l.CHENG_BEN_JIN_E = -share("12", units);
+        l.TI_CHENG_JIN_E = -share("0.3", units);
+        l.LI_RUN_JIN_E = share("2", units);
+        l.JI_FEN = -share("10", units);
+        if (onSale && i == parts.size() - 1)
+            QVERIFY(s->sale.lines().append(l));
+        else
+            post({l}, number++);
+    }
+    const ReceiptRead rest = read(90);
+    QCOMPARE(rest.lines.size(), 1);
+    SaleLine last = rest.lines.first();
+    int returned = 0;
+    for (int units : parts)
+        returned += units;
+    // What the earlier parts took, from every amount of the line.
+    const auto left = [&](const char* total) {
+        Money taken;
+        for (int units : parts)
+            taken += share(total, units);
+        return -(Money::parseOrZero(QString::fromLatin1(total)) - taken);
+    };
+    QCOMPARE(last.SHU_LIANG, double(returned - 3));
+    QCOMPARE(Money::fromDouble(last.SHI_SHOU_JIN_E), left("10"));
+    QCOMPARE(last.Tax_Value1, left("1"));
+    QCOMPARE(last.ZONG_JIN_E, left("12"));
+    QCOMPARE(last.ZHE_KOU_JIN_E, left("2"));
+    QCOMPARE(last.CHENG_BEN_JIN_E, left("12"));
+    QCOMPARE(last.TI_CHENG_JIN_E, left("0.3"));
+    QCOMPARE(last.LI_RUN_JIN_E, -left("2"));
+    QCOMPARE(last.JI_FEN, left("10"));
+    QCOMPARE(last.SHOU_JIA, 3.3333);
+    // All of it back: the line paid 10.00 and 1.00 tax, and nothing is left of it.
+    QVector<SaleLine> closing = s->sale.lines().lines();
+    closing << last;
+    post(closing, number);
+    QCOMPARE(refunded(90), Money::fromUnits(10));
+    QCOMPARE(toMoney(s->t.db().scalar(
+                 u"SELECT -SUM(TAX_VALUE1) FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = 90"_s)),
+             Money::fromUnits(1));
+    s->sale.clear();
+    QCOMPARE(int(read(90).result), int(ReceiptRead::Result::NothingLeft));
 }
 
 QTEST_MAIN(ReturnEntryTest)

@@ -1,6 +1,7 @@
 #include "ReturnsFixture.h"
 #include "returns/windows/Tform_unhold_order.h"
 #include "sales/engine/HeldOrder.h"
+#include "support/EarlierHeldFiles.h"
 #include "support/WindowKeys.h"
 
 #include <QComboBox>
@@ -23,6 +24,7 @@ private slots:
     void listedNewestFirstAndPreviewed();
     void recallHoldsTheOpenSaleFirst();
     void memberPriceSaleComesBackWhole();
+    void earlierFileOfTwoPriceTypesComesBackWhole();
     void refusedLineStaysAlone();
     void messagesOfOk_data();
     void messagesOfOk();
@@ -143,7 +145,8 @@ void UnholdWindowTest::recallHoldsTheOpenSaleFirst() {
 
 // A sale at member prices with an item that takes no part in discounts, held and recalled:
 // the held sale's price type is set before its lines are checked, so both lines come back,
-// once, and the held file is gone.
+// once, and the held file is gone. The member is found again without asking about member
+// prices: the lines carry them.
 void UnholdWindowTest::memberPriceSaleComesBackWhole() {
     m_f->addItem(2, u"6902"_s, u"可乐"_s, 10);
     m_f->addItem(3, u"6903"_s, u"香烟"_s, 20);
@@ -171,7 +174,7 @@ void UnholdWindowTest::memberPriceSaleComesBackWhole() {
         ReturnsFixture::press(d, Qt::Key_Return);
     });
     QCOMPARE(m_f->prompts.messages, QStringList());
-    QCOMPARE(m_f->prompts.questions, QStringList({u"应用会员价 ？"_s, u"应用会员价 ？"_s}));
+    QCOMPARE(m_f->prompts.questions, QStringList({u"应用会员价 ？"_s}));
     const SaleEngine& sale = w->engine();
     QCOMPARE(sale.lines().count(), 2);
     QCOMPARE(sale.lines().at(0).SHOU_JIA, 8.0);
@@ -179,6 +182,32 @@ void UnholdWindowTest::memberPriceSaleComesBackWhole() {
     QCOMPARE(w->ComboBox_Price_Type->currentIndex(), 1);
     QCOMPARE(w->Edit_Card_Id->text(), u"C001"_s);
     QVERIFY(!QFile::exists(path));
+}
+
+// A held file without the sale's boxes (held by an earlier version): a member sale by salesman XS01 of an
+// item taking no discount at its member price, and a line returned against a retail receipt read in last.
+// Both lines come back, each at the price type it was sold at, and the salesman with them.
+void UnholdWindowTest::earlierFileOfTwoPriceTypesComesBackWhole() {
+    SaleLine returned = line(u"1001"_s, -1, 100, 100, 0);
+    returned.originReceipt = 40;
+    returned.originLine = 7;
+    SaleLine member = line(u"1002"_s, 1, 45, 50, 1, false);
+    member.XIAO_SHOU_YUAN = returned.XIAO_SHOU_YUAN = u"XS01"_s;
+    // The columns the earlier version wrote: the record and the origin of a returned line.
+    QVERIFY(Keep_Held_Columns(hold(u"20240102_100000"_s, {member, returned}), 51));
+    recallWindow([](Tform_unhold_order* w) {
+        QCOMPARE(w->preview().lines().count(), 2);
+        ReturnsFixture::press(w, Qt::Key_Return);
+    });
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    Tform_sales* w = m_f->window;
+    QCOMPARE(w->engine().lines().count(), 2);
+    QCOMPARE(w->ComboBox_Price_Type->currentIndex(), 1);
+    QCOMPARE(w->Edit_Total->text(), u"-55.00"_s);
+    QCOMPARE(w->engine().lines().at(0).JIA_GE_LEI_XING, 1);
+    QCOMPARE(w->engine().lines().at(1).JIA_GE_LEI_XING, 0);
+    QCOMPARE(w->engine().lines().at(1).originReceipt, 40);
+    QCOMPARE(w->ComboBox_Salesman->currentText(), u"XS01"_s);
 }
 
 // A line the checks refuse (below its cost) stays in the held file alone; the others are

@@ -3,8 +3,9 @@
 #include "core/base/LegacyCodec.h"
 #include "core/base/StationPaths.h"
 #include "sales/engine/HeldOrder.h"
-#include "sales/engine/SaleLineDataset.h"
+#include "support/BigFiles.h"
 #include "support/DamagedFiles.h"
+#include "support/EarlierHeldFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -70,12 +71,14 @@ private slots:
     void names_data();
     void names();
     void writtenAndReadBack();
-    void fileWithoutTheOriginColumnsReads();
+    void earlierFilesRead_data();
+    void earlierFilesRead();
     void pathFindsTheNameInAnyCase();
     void unreadableFilesGiveNoLines_data();
     void unreadableFilesGiveNoLines();
     void damagedFilesGiveNoLines_data();
     void damagedFilesGiveNoLines();
+    void oversizedFileIsRefusedUnread();
 };
 
 void HeldOrderTest::defaultName() {
@@ -129,19 +132,25 @@ void HeldOrderTest::writtenAndReadBack() {
     QVERIFY(paths.ensureFolder(HeldOrders::Folder));
     const QString path = Held_Order_Path(paths, u"张三"_s);
     QVector<SaleLine> lines = sampleLines();
-    // A line returned against a receipt keeps the receipt and the receipt's line.
+    // A line returned against a receipt keeps the receipt and the receipt's line; a line the
+    // order discount priced keeps its own price.
     lines[1].originReceipt = 40;
     lines[1].originLine = 1001;
-    QCOMPARE(Write_Held_Order(path, lines), QString());
+    lines[0].ownPrice = 1.9;
+    lines[0].orderPrice = 1.8;
+    const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true};
+    QCOMPARE(Write_Held_Order(path, lines, sale), QString());
     const QByteArray bytes = fileBytes(path);
     QVERIFY(!bytes.isEmpty());
     const QString text = LegacyCodec().decode(bytes);
     QVERIFY(QString::fromUtf8(bytes).contains(QChar(0xFFFD)));  // not UTF-8: the legacy code page
     QVERIFY(text.startsWith(u"TIAO_MA,PIN_MING,DAN_WEI,"_s));
-    QVERIFY(
-        text.section(u"\r\n"_s, 0, 0).endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID"_s));
-    // 49 fields (the record id is not written) and the two columns of the origin
-    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 50);
+    QVERIFY(text.section(u"\r\n"_s, 0, 0)
+                .endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID,ZI_SHEN_SHOU_JIA,"
+                          "ZHENG_DAN_SHOU_JIA,ZHENG_DAN_JIA_GE_LEI_XING,ZHENG_DAN_XIAO_SHOU_YUAN,"
+                          "ZHENG_DAN_ZHE_KOU_LV,HUI_YUAN_MIAN_SHUI"_s));
+    // 49 fields (the record id is not written), the origin, the own price and the sale's boxes
+    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 56);
     QVERIFY(text.contains(u"\"\t农夫山泉, \"\"天然\"\" 水\""_s));
     const HeldOrder read = Read_Held_Order(path);
     QCOMPARE(read.message, QString());
@@ -153,7 +162,12 @@ void HeldOrderTest::writtenAndReadBack() {
                                 read.lines[i].value(field).toString()));
         QCOMPARE(read.lines[i].originReceipt, lines[i].originReceipt);
         QCOMPARE(read.lines[i].originLine, lines[i].originLine);
+        QCOMPARE(read.lines[i].ownPrice, lines[i].ownPrice);
+        QCOMPARE(read.lines[i].orderPrice, lines[i].orderPrice);
     }
+    QVERIFY(read.sale.has_value());
+    QVERIFY(*read.sale == sale);
+    QVERIFY(Held_Sale(read) == sale);
     // Holding again under the same name replaces the file whole.
     QCOMPARE(Write_Held_Order(path, {lines[1]}), QString());
     QCOMPARE(Read_Held_Order(path).lines.size(), 1);
@@ -161,15 +175,57 @@ void HeldOrderTest::writtenAndReadBack() {
              QStringList{u"张三.ord"_s});
 }
 
-// A file held before the origin columns were written reads whole, its lines without an origin.
-void HeldOrderTest::fileWithoutTheOriginColumnsReads() {
+void HeldOrderTest::earlierFilesRead_data() {
+    QTest::addColumn<int>("columns");
+    QTest::newRow("the fields alone") << 49;
+    QTest::newRow("with the origin of a returned line") << 51;
+}
+
+// A file held by an earlier version (the 49 fields, then also the origin of a returned line)
+// reads whole. The sale's boxes come from its lines: the price type of its last line sold at
+// the till (a returned line carries its receipt's), the salesman and rate of its last line.
+void HeldOrderTest::earlierFilesRead() {
+    QFETCH(int, columns);
     QTemporaryDir home;
     const QString path = home.filePath(u"old.ord"_s);
-    const QVector<SaleLine> lines = sampleLines();
-    QCOMPARE(Save_Dataset_CSV(SaleLineDataset(lines), path, 1, false), QString());
+    // A member sale: an item taking no discount at its member price, then a line returned
+    // against a retail receipt.
+    SaleLine member;
+    member.TIAO_MA = u"6902"_s;
+    member.PIN_MING = u"香烟, \"中华\""_s;  // cut back after its comma and quotes
+    member.SHU_LIANG = 1;
+    member.YUAN_JIA = 50;
+    member.SHOU_JIA = 45;
+    member.ZHE_KOU_LV = 10;
+    member.JIA_GE_LEI_XING = 1;
+    member.XIAO_SHOU_YUAN = u"s01"_s;
+    SaleLine returned;
+    returned.TIAO_MA = u"6901"_s;
+    returned.PIN_MING = u"可乐"_s;
+    returned.SHU_LIANG = -1;
+    returned.YUAN_JIA = 100;
+    returned.SHOU_JIA = 100;
+    returned.XIAO_SHOU_YUAN = u"s01"_s;
+    returned.originReceipt = 40;
+    returned.originLine = 1001;
+    QCOMPARE(Write_Held_Order(path, {member, returned}, HeldSale{1, u"s02"_s, Money(), false}), QString());
+    QVERIFY(Keep_Held_Columns(path, columns));
+
     const HeldOrder read = Read_Held_Order(path);
     QCOMPARE(read.message, QString());
-    QCOMPARE(read.lines, lines);
+    QCOMPARE(read.lines.size(), 2);
+    QVERIFY(!read.sale.has_value());
+    const bool origin = columns > 49;
+    QCOMPARE(read.lines[1].originReceipt, origin ? 40 : 0);
+    QCOMPARE(read.lines[1].originLine, origin ? 1001 : 0);
+    if (!origin)
+        returned.originReceipt = returned.originLine = 0;
+    QCOMPARE(read.lines, (QVector<SaleLine>{member, returned}));
+    const HeldSale sale = Held_Sale(read);
+    QCOMPARE(sale.priceType, origin ? 1 : 0);
+    QCOMPARE(sale.salesman, u"s01"_s);
+    QCOMPARE(sale.discountRate, Money());
+    QVERIFY(!sale.taxExempt);
 }
 
 void HeldOrderTest::pathFindsTheNameInAnyCase() {
@@ -239,6 +295,9 @@ void HeldOrderTest::damagedFilesGiveNoLines_data() {
                             << u"UTF-16（Unicode）编码的文本不能读取，请另存为UTF-8或GB18030（ANSI）编码。"_s;
     QTest::newRow("cut inside a character") << DamagedFiles::Cut_In_Character(text) << cut;
     QTest::newRow("cut inside a line") << LegacyCodec().encode(DamagedFiles::Cut_In_Line(text)) << cut;
+    // A copy that broke off half way, inside the header line of a short order.
+    QTest::newRow("cut in half") << fileBytes(written).left(fileBytes(written).size() / 2)
+                                 << u"不完整，第1行在中途中断，导入停止。"_s;
     QTest::newRow("wrong column count")
         << LegacyCodec().encode(text + u"\t1"_s + u",\tx"_s.repeated(80) + u"\r\n"_s)
         << u"第5行的列数多于表格的列数，导入停止。"_s;
@@ -263,6 +322,24 @@ void HeldOrderTest::damagedFilesGiveNoLines() {
     QCOMPARE(read.lines.size(), 2);
     QCOMPARE(read.lines[0].PIN_MING, sampleLines()[0].PIN_MING);
     QCOMPARE(read.lines[1].PIN_MING, sampleLines()[1].PIN_MING);
+}
+
+// A held order far larger than any sale (a damaged file, or no held order at all) is refused
+// with its name and size before it is read: it never takes the till's memory.
+void HeldOrderTest::oversizedFileIsRefusedUnread() {
+    QTemporaryDir home;
+    const QString path = home.filePath(u"20240105_143000.ord"_s);
+    QCOMPARE(Write_Held_Order(path, sampleLines()), QString());
+    const QByteArray written = fileBytes(path);
+    const qsizetype header = written.indexOf("\r\n") + 2;
+    QVERIFY(BigFiles::Write_Big_File(path, written, written.mid(header), qint64(100) << 20));
+    HeldOrder read;
+    const qint64 growth = BigFiles::Peak_Growth([&] { read = Read_Held_Order(path); });
+    QVERIFY2(read.message.startsWith(u"文件“20240105_143000.ord”：大小为10"_s) &&
+                 read.message.contains(u" MB，超过了挂单文件的上限8 MB"_s),
+             qPrintable(read.message));
+    QVERIFY(read.lines.isEmpty());
+    QVERIFY2(growth >= 0 && growth < (qint64(16) << 20), qPrintable(QString::number(growth)));
 }
 
 QTEST_GUILESS_MAIN(HeldOrderTest)

@@ -20,6 +20,8 @@ private slots:
     void memberExemption();
     void reprice_data();
     void reprice();
+    void giftStaysAGift_data();
+    void giftStaysAGift();
 };
 
 namespace {
@@ -93,9 +95,10 @@ void LineCommandsTest::commands_data() {
     QTest::newRow("取消免税") << QList<C>{C::NoTax, C::DoTax} << 2.0 << u"0"_s
                               << QStringList{u"2"_s, u"10"_s, u"20"_s, u"0"_s,   u"20"_s,
                                              u"1"_s, u"7"_s,  u"1"_s,  u"100"_s, u""_s};
-    QTest::newRow("取消免税 of a gift")
-        << QList<C>{C::SetGift, C::DoTax} << 2.0 << u"0"_s
-        << QStringList{u"2"_s, u"0"_s, u"20"_s, u"20"_s, u"0"_s, u"0"_s, u"-12"_s, u"0"_s, u"100"_s, u""_s};
+    // A gift pays no tax either way and keeps its note: it stays a gift.
+    QTest::newRow("取消免税 of a gift") << QList<C>{C::SetGift, C::DoTax} << 2.0 << u"0"_s
+                                        << QStringList{u"2"_s, u"0"_s,   u"20"_s, u"20"_s,  u"0"_s,
+                                                       u"0"_s, u"-12"_s, u"0"_s,  u"100"_s, u"赠品"_s};
 }
 
 void LineCommandsTest::commands() {
@@ -325,6 +328,63 @@ void LineCommandsTest::reprice() {
     QCOMPARE(l.Tax_Value2, Money::parseOrZero(tax2));
     QCOMPARE(f.line(1), card);
     QCOMPARE(f.engine->order().discountRate.toString(2), rateBox);
+}
+
+void LineCommandsTest::giftStaysAGift_data() {
+    QTest::addColumn<int>("priceType");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("taken");  // the command is carried out (the checks pass)
+    QTest::newRow("re-priced at member prices") << 1 << u"reprice"_s << true;
+    QTest::newRow("re-priced at retail prices") << 0 << u"reprice"_s << true;
+    QTest::newRow("取消打折 at member prices") << 1 << u"no discount"_s << true;
+    QTest::newRow("取消打折 at retail prices: refused") << 0 << u"no discount"_s << false;
+    QTest::newRow("参与打折") << 0 << u"discount"_s << true;
+    QTest::newRow("商品免税") << 0 << u"no tax"_s << true;
+    QTest::newRow("取消免税") << 0 << u"tax"_s << true;
+    QTest::newRow("the member's exemption") << 0 << u"exemption"_s << true;
+}
+
+// A gift (price 0, note 赠品) stays one through every command that prices a line again or
+// changes its note: re-pricing by price type, the participation and the tax commands.
+void LineCommandsTest::giftStaysAGift() {
+    QFETCH(int, priceType);
+    QFETCH(QString, step);
+    QFETCH(bool, taken);
+    EngineFixture f;
+    f.facts.rates.insert(u"A"_s, M("10"));
+    f.add("200");
+    f.set(0, [](SaleLine& l) { l.Tax_Name1 = u"A"_s; });
+    QVERIFY(f.engine->runLineCommand(LineCommand::SetGift));
+    f.engine->header().priceType = priceType;
+    ItemRow item;
+    item.ID = 1;
+    item.LING_SHOU_JIA = M("200");
+    item.HUI_YUAN_JIA = M("150");
+    item.SHUI_LV1 = u"A"_s;
+    bool done = true;
+    if (step == u"reprice")
+        f.engine->repriceLines([&](qint64) { return QVector<ItemRow>{item}; }, 0, true);
+    else if (step == u"no discount")
+        done = f.engine->runLineCommand(LineCommand::NoDiscount);
+    else if (step == u"discount")
+        done = f.engine->runLineCommand(LineCommand::DoDiscount);
+    else if (step == u"no tax")
+        done = f.engine->runLineCommand(LineCommand::NoTax);
+    else if (step == u"tax")
+        done = f.engine->runLineCommand(LineCommand::DoTax);
+    else
+        done = f.engine->exemptMemberLines();
+    QCOMPARE(done, taken);
+    const SaleLine& l = f.line(0);
+    QCOMPARE(l.SHOU_JIA, 0.0);
+    QCOMPARE(l.SHI_SHOU_JIN_E, 0.0);
+    QCOMPARE(l.ZHE_KOU_JIN_E, M("200"));
+    QCOMPARE(l.Tax_Value1, Money());
+    QCOMPARE(l.BEI_ZHU, Gift_Note);
+    QCOMPARE(f.engine->order().total, Money());
+    // Whatever came before, an order rate leaves it free.
+    f.engine->leaveRateBox(u"10"_s, f.prompts);
+    QCOMPARE(f.line(0).SHOU_JIA, 0.0);
 }
 
 QTEST_GUILESS_MAIN(LineCommandsTest)

@@ -86,12 +86,13 @@ struct Sequence {
 
     void holdAndRecall() {
         const QString path = folder.filePath(u"held.ord"_s);
-        QVERIFY(Write_Held_Order(path, e().lines().lines()).isEmpty());
+        const HeldSale sale{e().header().priceType, e().header().salesman, e().order().discountRate, false};
+        QVERIFY(Write_Held_Order(path, e().lines().lines(), sale).isEmpty());
         newSale();
         const HeldOrder held = Read_Held_Order(path);
         QVERIFY(held.ok());
         QVERIFY(e().appendLines(held.lines).isEmpty());
-        e().takeRecalledOrder();
+        e().takeRecalledOrder(Held_Sale(held).discountRate);
     }
 
     void step(const QString& text) {

@@ -17,6 +17,8 @@ private slots:
     void ratePathRoundsPrices();
     void limitRefusesAndBoxesGoBack_data();
     void limitRefusesAndBoxesGoBack();
+    void limitHoldsOnAnEmptySale_data();
+    void limitHoldsOnAnEmptySale();
     void unreadableRateUnderTypeOne();
     void applicationIsAllOrNothing();
     void giftAndTaxFreeLines();
@@ -34,6 +36,8 @@ private slots:
     void promoCode();
     void promoCodeMarks();
     void oneChangeSignalPerCommand();
+    void neverDearerThanItsOwnPrice_data();
+    void neverDearerThanItsOwnPrice();
 };
 
 void OrderCommandsTest::amountPath_data() {
@@ -159,6 +163,36 @@ void OrderCommandsTest::limitRefusesAndBoxesGoBack() {
     QVERIFY(!f.engine->hasOpenLines());  // not payable until the lines change
     f.engine->runLineCommand(LineCommand::DoPoint);
     QVERIFY(f.engine->hasOpenLines());
+}
+
+void OrderCommandsTest::limitHoldsOnAnEmptySale_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("type 0, over") << 0 << u"50.2"_s << u"打折比率不能超过50。"_s;
+    QTest::newRow("type 0, at the limit") << 0 << u"50"_s << QString();
+    QTest::newRow("type 1, under") << 1 << u"49.8"_s << u"打折比率不能小于50。"_s;
+}
+
+// A rate left in the box before the first item is the rate the next items are entered at: the
+// limit refuses it then, and the box goes back to the neutral rate.
+void OrderCommandsTest::limitHoldsOnAnEmptySale() {
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    EngineFixture f(type);
+    f.settings.User_Discount_Limit = Money::fromUnits(50);
+    const auto exit = f.engine->leaveRateBox(typed, f.prompts);
+    if (message.isEmpty()) {
+        QCOMPARE(exit, SaleEngine::BoxExit::Done);
+        QCOMPARE(f.engine->order().discountRate, Money::parseOrZero(typed));
+        QVERIFY(f.prompts.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(exit, SaleEngine::BoxExit::Refused);
+    QCOMPARE(f.prompts.messages, QStringList{message});
+    QCOMPARE(f.engine->order().discountRate, Money::fromDouble(f.engine->rules().neutralRate()));
+    QCOMPARE(f.engine->order().discount, Money());
 }
 
 void OrderCommandsTest::unreadableRateUnderTypeOne() {
@@ -552,6 +586,104 @@ void OrderCommandsTest::oneChangeSignalPerCommand() {
     QCOMPARE(changed.count(), 3);
     f.engine->runLineCommand(LineCommand::QuantityAdd);
     QCOMPARE(changed.count(), 4);
+}
+
+void OrderCommandsTest::neverDearerThanItsOwnPrice_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("quantity");       // of line 1: -1 when it is returned
+    QTest::addColumn<QStringList>("commands");  // "rate R", "amount D", "total T", "neutral"
+    QTest::addColumn<QStringList>("prices");
+    QTest::addColumn<QString>("rateBox");
+    QTest::addColumn<QString>("discount");
+    const QString neutral0 = u"0.00"_s;
+    // Line 1: list 100.00 at its own (member) price 80.00; line 2: list 200.00.
+    QTest::newRow("rate 5") << 0 << 1.0 << QStringList{u"rate 5"_s} << QStringList{u"80"_s, u"190"_s}
+                            << u"5.00"_s << u"30.00"_s;
+    QTest::newRow("rate 5, type 1") << 1 << 1.0 << QStringList{u"rate 95"_s} << QStringList{u"80"_s, u"190"_s}
+                                    << u"95.00"_s << u"30.00"_s;
+    QTest::newRow("rate 20 gives its own price")
+        << 0 << 1.0 << QStringList{u"rate 20"_s} << QStringList{u"80"_s, u"160"_s} << u"20.00"_s
+        << u"60.00"_s;
+    QTest::newRow("rate 25") << 0 << 1.0 << QStringList{u"rate 25"_s} << QStringList{u"75"_s, u"150"_s}
+                             << u"25.00"_s << u"75.00"_s;
+    QTest::newRow("rate 25, then 5") << 0 << 1.0 << QStringList{u"rate 25"_s, u"rate 5"_s}
+                                     << QStringList{u"80"_s, u"190"_s} << u"5.00"_s << u"30.00"_s;
+    QTest::newRow("rate 25, then the neutral rate")
+        << 0 << 1.0 << QStringList{u"rate 25"_s, u"neutral"_s} << QStringList{u"80"_s, u"200"_s} << neutral0
+        << u"20.00"_s;
+    QTest::newRow("rate 25, then 5, type 1") << 1 << 1.0 << QStringList{u"rate 75"_s, u"rate 95"_s}
+                                             << QStringList{u"80"_s, u"190"_s} << u"95.00"_s << u"30.00"_s;
+    QTest::newRow("amount 30: the other line takes the rest")
+        << 0 << 1.0 << QStringList{u"amount 30"_s} << QStringList{u"80"_s, u"190"_s} << u"5.00"_s
+        << u"30.00"_s;
+    QTest::newRow("amount 31: to the cent") << 0 << 1.0 << QStringList{u"amount 31"_s}
+                                            << QStringList{u"80"_s, u"189"_s} << u"5.50"_s << u"31.00"_s;
+    QTest::newRow("amount 10, below its own discount")
+        << 0 << 1.0 << QStringList{u"amount 10"_s} << QStringList{u"80"_s, u"200"_s} << neutral0
+        << u"20.00"_s;
+    QTest::newRow("amount 30, type 1") << 1 << 1.0 << QStringList{u"amount 30"_s}
+                                       << QStringList{u"80"_s, u"190"_s} << u"95.00"_s << u"30.00"_s;
+    QTest::newRow("amount 90 takes both below") << 0 << 1.0 << QStringList{u"amount 90"_s}
+                                                << QStringList{u"70"_s, u"140"_s} << u"30.00"_s << u"90.00"_s;
+    QTest::newRow("typed total") << 0 << 1.0 << QStringList{u"total 260"_s} << QStringList{u"80"_s, u"180"_s}
+                                 << u"10.00"_s << u"40.00"_s;
+    QTest::newRow("typed total, then one above the sale's")
+        << 0 << 1.0 << QStringList{u"total 260"_s, u"total 270"_s} << QStringList{u"80"_s, u"190"_s}
+        << u"5.00"_s << u"30.00"_s;
+    // A returned line at its own price is not paid back above it; a discount lowers it.
+    QTest::newRow("rate 5, line 1 returned") << 0 << -1.0 << QStringList{u"rate 5"_s}
+                                             << QStringList{u"80"_s, u"190"_s} << u"5.00"_s << u"-10.00"_s;
+    QTest::newRow("rate 25, line 1 returned") << 0 << -1.0 << QStringList{u"rate 25"_s}
+                                              << QStringList{u"75"_s, u"150"_s} << u"25.00"_s << u"25.00"_s;
+    // A surcharge is priced from the list prices, as asked.
+    QTest::newRow("typed total above the sale's")
+        << 0 << 1.0 << QStringList{u"total 290"_s} << QStringList{u"96.67"_s, u"193.33"_s} << u"3.33"_s
+        << u"10.00"_s;
+}
+
+// An order discount never prices a line above the price it carries of its own (a member price):
+// that line keeps it, the others take the rest of an amount or total, and taking the discount
+// back gives every line its own price again.
+void OrderCommandsTest::neverDearerThanItsOwnPrice() {
+    QFETCH(int, type);
+    QFETCH(double, quantity);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, prices);
+    QFETCH(QString, rateBox);
+    QFETCH(QString, discount);
+    EngineFixture f(type);
+    f.add("100", quantity);
+    f.add("200");
+    f.set(0, [type, quantity](SaleLine& l) {
+        l.SHOU_JIA = 80;
+        l.ZHE_KOU_LV = type == 1 ? 80 : 20;
+        l.JIA_GE_LEI_XING = 1;
+        l.ZHE_KOU_JIN_E = Money::fromDouble(20 * quantity);
+        l.SHI_SHOU_JIN_E = 80 * quantity;
+    });
+    f.engine->recomputeTotals();
+    for (const QString& command : commands) {
+        const QString value = command.section(u' ', 1);
+        if (command.startsWith(u"rate"))
+            f.engine->leaveRateBox(value, f.prompts);
+        else if (command.startsWith(u"amount"))
+            f.engine->leaveDiscountBox(value, f.prompts);
+        else if (command.startsWith(u"total"))
+            f.engine->leaveTotalBox(value, f.prompts);
+        else
+            f.engine->resetOrderDiscount();
+    }
+    QStringList shown;
+    for (int row = 0; row < 2; ++row)
+        shown << Money::fromDouble(f.line(row).SHOU_JIA).toPlainString();
+    QCOMPARE(shown, prices);
+    QCOMPARE(f.engine->order().discountRate.toString(2), rateBox);
+    QCOMPARE(f.engine->order().discount.toString(2), discount);
+    // The lines add up to the boxes.
+    const LineSums sums = LineSums::of(f.engine->lines().lines());
+    QCOMPARE(Box_Value(sums.lineDiscount).toString(2), discount);
+    QCOMPARE(f.engine->order().total, Box_Value(sums.subtotal - sums.lineDiscount));
+    QCOMPARE(f.prompts.messages, QStringList());
 }
 
 QTEST_GUILESS_MAIN(OrderCommandsTest)

@@ -1,8 +1,10 @@
 // The sale side of the payment command: its refusals and the reconciliation of the lines with
 // the total shown.
 #include "EngineFixture.h"
+#include "sales/engine/OrderDiscount.h"
 #include "sales/engine/SalePayment.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +17,8 @@ private slots:
     void whichLineTakesTheDifference_data();
     void whichLineTakesTheDifference();
     void refusedChangeKeepsTheLine();
+    void whatRoundingLeftStaysOffThePrice_data();
+    void whatRoundingLeftStaysOffThePrice();
 };
 
 void PaymentCommandTest::refusals() {
@@ -142,6 +146,85 @@ void PaymentCommandTest::refusedChangeKeepsTheLine() {
     QVERIFY(r.refused);
     QCOMPARE(refused.count(), 1);
     QCOMPARE(f.line(0), before);
+}
+
+void PaymentCommandTest::whatRoundingLeftStaysOffThePrice_data() {
+    QTest::addColumn<QString>("kinds");  // per line: r returned against a receipt, n an item that
+                                         // takes no discount, i an item, m a manual line
+    QTest::addColumn<int>("cents");      // added to the lines' total rounded to the cent
+    QTest::addColumn<int>("taker");      // -1: no line changes
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a refund of a receipt line") << u"r"_s << 0 << 0 << false;
+    QTest::newRow("two receipt lines: the current one") << u"rr"_s << 0 << 1 << false;
+    QTest::newRow("an item that takes no discount keeps its list price") << u"n"_s << 0 << 0 << false;
+    QTest::newRow("exchanged for an item that takes no discount") << u"rn"_s << 0 << 1 << false;
+    // A receipt line returned whole pays back what it was paid when another line can take it.
+    QTest::newRow("a receipt line after an item that takes no discount") << u"nr"_s << 0 << 0 << false;
+    QTest::newRow("a manual line") << u"m"_s << 0 << 0 << false;
+    QTest::newRow("an item takes it at a new price first") << u"ri"_s << 0 << 1 << false;
+    // A cent or more is no rounding: a receipt line keeps what it was paid, an item that takes no
+    // discount is refused.
+    QTest::newRow("a cent off a refund") << u"r"_s << -1 << -1 << false;
+    QTest::newRow("two cents off an item that takes no discount") << u"n"_s << -2 << 0 << true;
+}
+
+// Less than a cent left by rounding the total goes into what a line pays, not into its price:
+// a refund of a receipt's lines and a line at its list price are paid to the cent and store
+// lines that add up to it.
+void PaymentCommandTest::whatRoundingLeftStaysOffThePrice() {
+    QFETCH(QString, kinds);
+    QFETCH(int, cents);
+    QFETCH(int, taker);
+    QFETCH(bool, refused);
+    EngineFixture f;
+    Money exact;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QChar kind = kinds.at(i);
+        // An item that takes no discount at its list price 9.99; the others sold at 9.7333 of
+        // 10.00; 6 % tax on every line.
+        f.add(kind == u'n' ? "9.99" : "10.00", kind == u'r' ? -1 : kind == u'i' ? 2 : 1, kind != u'n');
+        f.set(i, [&](SaleLine& l) {
+            if (kind == u'm')
+                l.ID1 = u"0"_s;
+            if (kind == u'r') {
+                l.originReceipt = 70;
+                l.originLine = 1001 + i;
+            }
+            if (kind != u'n') {
+                l.SHOU_JIA = 9.7333;
+                l.SHI_SHOU_JIN_E = 9.7333 * l.SHU_LIANG;
+                l.ZHE_KOU_JIN_E = l.ZONG_JIN_E - Money::fromDouble(l.SHI_SHOU_JIN_E);
+            }
+            l.Tax_Rate1 = M("6");
+            l.Tax_Value1 = Money::fromDouble(l.SHI_SHOU_JIN_E * 0.06);
+        });
+        exact += Net_And_Tax(f.line(i));
+    }
+    const QVector<SaleLine> before = f.engine->lines().lines();
+    const Money wanted = exact.rounded(2) + Money::fromRaw(cents * Money::Scale / 100);
+    QSignalSpy refusals(f.engine.get(), &SaleEngine::lineRefused);
+    const TotalReconciliation r = Reconcile_Sale_Total(*f.engine, wanted, Money());
+    QVERIFY(!r.difference.isZero());
+    QCOMPARE(r.row, taker);
+    QCOMPARE(r.refused, refused);
+    QCOMPARE(refusals.count(), refused ? 1 : 0);
+    Money paid;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const SaleLine& l = f.line(i);
+        paid += Net_And_Tax(l);
+        if (i != taker || refused) {
+            QVERIFY2(l == before[i], qPrintable(QString::number(i)));
+            continue;
+        }
+        // Gross less discount is what the line pays; its taxes stay, and so does its price
+        // unless it is an item that takes the difference at a new price.
+        QCOMPARE(l.ZONG_JIN_E - l.ZHE_KOU_JIN_E, Money::fromDouble(l.SHI_SHOU_JIN_E));
+        QCOMPARE(l.Tax_Value1, before[i].Tax_Value1);
+        if (kinds.at(i) != u'i')
+            QCOMPARE(l.SHOU_JIA, before[i].SHOU_JIA);
+    }
+    if (taker >= 0 && !refused)
+        QCOMPARE(paid, wanted);
 }
 
 QTEST_GUILESS_MAIN(PaymentCommandTest)

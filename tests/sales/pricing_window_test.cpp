@@ -3,6 +3,7 @@
 #include "sales/windows/SaleDocument.h"
 #include "support/WindowKeys.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -57,6 +58,7 @@ private slots:
     void memberAtTheTill();
     void severalMembersOpenThePicker();
     void memberLeaves();
+    void priceTypeListFromTheKeyboard();
     void orderDiscountBoxes();
     void totalBoxAndMenu();
     void promoCodeBox();
@@ -228,6 +230,22 @@ void PricingWindowTest::memberLeaves() {
     QCOMPARE(line(0).HUI_YUAN_KA_HAO, QString());
     QVERIFY(!w->engine().member());
     QCOMPARE(w->Label_Member_Information->text(), QString());
+}
+
+// The price type box entered from the keyboard drops its list down, the first time too, and
+// keeps it open: the arrow keys walk the list and Enter picks the type, which prices the lines.
+void PricingWindowTest::priceTypeListFromTheKeyboard() {
+    Tform_sales* w = openWithItems();
+    m_f->scan(u"6901234567892"_s);
+    Press_Key(w->Edit_Barcode, Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QWidget* list = QApplication::activePopupWidget();
+    QVERIFY(w->ComboBox_Price_Type->view()->hasFocus());
+    Press_Key(list, Qt::Key_Down);
+    Press_Key(list, Qt::Key_Return);
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(w->ComboBox_Price_Type->currentIndex(), 1);
+    QCOMPARE(line(0).SHOU_JIA, 8.0);
 }
 
 void PricingWindowTest::orderDiscountBoxes() {

@@ -49,7 +49,7 @@ public:
         caption = windowTitle();
         if (!recallFile.isEmpty()) {
             const HeldOrder order = Read_Held_Order(recallFile);
-            recalled = order.ok() && m_sale->recallHeldLines(order.lines, QString()).isEmpty();
+            recalled = order.ok() && m_sale->recallHeldLines(order.lines, Held_Sale(order)).isEmpty();
         }
         return QDialog::Accepted;
     }
@@ -325,7 +325,7 @@ void SaleCommandsTest::refusedRecallLineStaysOut() {
     held[1].SHOU_JIA = 0.5;  // cost 2.00
     w->BitBtn_Empty_Items->click();
     m_f->scan(u"6901234567892"_s);
-    const QVector<SaleLine> refused = w->recallHeldLines(held, QString());
+    const QVector<SaleLine> refused = w->recallHeldLines(held, HeldSale{});
     QCOMPARE(refused.size(), 1);
     QCOMPARE(refused.first().TIAO_MA, held[1].TIAO_MA);
     QCOMPARE(w->engine().lines().count(), 2);

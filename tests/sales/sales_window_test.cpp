@@ -23,6 +23,10 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // An item picker standing in for the sale dialogs' one: records what it was asked.
@@ -71,6 +75,7 @@ private slots:
     void paidSaleIsNotDeleted();
     void tillBoxKeepsFileAndLines();
     void keyListFromFiles();
+    void altLettersTypeNothing();
     void freshStationShowsTheShippedKeyList();
     void totalGoesToTheCustomerDisplay();
     void looksAreAppliedAndStored();
@@ -516,6 +521,46 @@ void SalesWindowTest::keyListFromFiles() {
     QVERIFY(ini.readInteger(QStringLiteral("set"), QStringLiteral("width"), 0) > 0);
     w = m_f->open();
     QVERIFY(w->Memo_Keys->isHidden());
+}
+
+// Alt with a letter is a command (Alt+H shows or hides the key list, an underlined letter
+// focuses or presses its control): none types into a box, so the scan after them reads its
+// barcode.
+void SalesWindowTest::altLettersTypeNothing() {
+    m_f->setUpStation();
+    m_f->addItem(1, QStringLiteral("6901234567892"), QStringLiteral("矿泉水"), 2.5);
+    Tform_sales* w = m_f->open();
+    ModalAnswerer answerer;
+    const auto texts = [w] {
+        QStringList all;
+        for (const QLineEdit* edit : w->findChildren<QLineEdit*>())
+            all << edit->objectName() + u'=' + edit->text();
+        return all;
+    };
+    const QStringList before = texts();
+    const auto settled = [w] {
+        const auto buttons = w->findChildren<QAbstractButton*>();
+        return !QApplication::activeModalWidget() &&
+               std::none_of(buttons.cbegin(), buttons.cend(),
+                            [](const QAbstractButton* b) { return b->isDown(); });
+    };
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        w->Edit_Barcode->setFocus();
+        Press_Key(w->Edit_Barcode, Qt::Key(letter), Qt::AltModifier);
+        // An underlined button is pressed after its flash, and the dialog it opens is answered.
+        QTRY_VERIFY(settled());
+        QVERIFY2(texts() == before,
+                 qPrintable(u"Alt+"_s + QLatin1Char(letter) + u": "_s + texts().join(u", ")));
+    }
+    QVERIFY(w->Memo_Keys->isHidden());
+    // (Alt+R, the member records, asks for a card number first.)
+    m_f->prompts.messages.clear();
+    w->Edit_Barcode->setFocus();
+    Type_At_Focus(QStringLiteral("6901234567892"));
+    Press_At_Focus(Qt::Key_Return);
+    QCOMPARE(w->engine().lines().count(), 1);
+    QCOMPARE(w->engine().lines().at(0).TIAO_MA, u"6901234567892"_s);
+    QVERIFY2(m_f->prompts.messages.isEmpty(), qPrintable(m_f->prompts.messages.join(u" | ")));
 }
 
 // The program copies its key list into a fresh station folder; a shop's own list is kept.

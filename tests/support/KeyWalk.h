@@ -3,6 +3,7 @@
 #include "support/WindowKeys.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,6 +49,52 @@ inline QWidget* Tab_Next(QWidget* control) {
             return proxied;
     } while (w != control);
     return control;
+}
+
+// Presses Tab (Shift+Tab when `back`) where the focus is, as on a display, until `target` has the
+// focus; returns the names of the controls the focus passed, ending in "(not reached)" when
+// `most` presses did not get there.
+inline QStringList Tab_To(const QWidget* target, bool back = false, int most = 60) {
+    QStringList passed;
+    for (int i = 0; i < most; ++i) {
+        if (QApplication::focusWidget() == target)
+            return passed;
+        Press_At_Focus(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* focus = QApplication::focusWidget();
+        passed << (focus ? focus->objectName() : QStringLiteral("(none)"));
+    }
+    if (QApplication::focusWidget() != target)
+        passed << QStringLiteral("(not reached)");
+    return passed;
+}
+
+// A list window worked by keys alone, from `start` (a tool button) with the window active:
+// Tab reaches the grid, Down moves its row, Tab leaves it and Shift+Tab comes back, and the menu
+// key opens the grid's menu `menu` (then closed with Esc). Empty when all went so, else what did
+// not.
+inline QString List_Grid_By_Keys(QWidget* start, QAbstractItemView* grid, const QString& menu) {
+    start->setFocus();
+    const QStringList passed = Tab_To(grid);
+    if (passed.endsWith(QStringLiteral("(not reached)")))
+        return QStringLiteral("Tab does not reach the grid: ") + passed.join(u", ");
+    const int row = grid->currentIndex().row();
+    Press_At_Focus(Qt::Key_Down);
+    if (grid->currentIndex().row() != row + 1)
+        return QStringLiteral("Down does not move the row");
+    Press_At_Focus(Qt::Key_Tab);
+    if (QApplication::focusWidget() == grid)
+        return QStringLiteral("Tab does not leave the grid");
+    Press_At_Focus(Qt::Key_Backtab, Qt::ShiftModifier);
+    if (QApplication::focusWidget() != grid)
+        return QStringLiteral("Shift+Tab does not come back to the grid");
+    Press_At_Focus(Qt::Key_Menu);
+    QWidget* popup = QApplication::activePopupWidget();
+    const QString opened = popup ? popup->objectName() : QStringLiteral("(none)");
+    if (popup)
+        Press_At_Focus(Qt::Key_Escape);
+    if (opened != menu)
+        return QStringLiteral("the menu key opens ") + opened;
+    return QString();
 }
 
 // The typing inputs (line edits outside combo and spin boxes, and combo boxes) of `page` that

@@ -3,17 +3,23 @@
 #include "support/WindowWait.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
 
+#include <dlfcn.h>
+
 // Keys pressed the way a window system delivers them: to the top-level window's QWindow, which
 // runs the shortcuts and the application's event filters and then hands the same event to its
 // focused control (or to the popup that is open). Typing straight into a control
 // (Press_Key(widget, ...)) skips the window step and so hides faults that a real display
 // shows; use these wherever a window's keys are tested.
+//
+// Each key event carries the time the keyboard sent it, as X stamps it: a held key's repeats
+// come as a release and a press with one time, later keys at later times.
 
 namespace window_keys_detail {
 
@@ -50,9 +56,33 @@ inline QString Text_Of(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     return QString((modifiers & Qt::ShiftModifier) ? c.toUpper() : c);
 }
 
+// The window system's own entry for a key event with its time (qt_handleKeyEvent takes the
+// time of the call, which cannot give a repeat's release and press one time).
+using Key_Entry = bool (*)(QWindow*, ulong, QEvent::Type, int, Qt::KeyboardModifiers, const QString&, bool,
+                           ushort);
+inline Key_Entry Timed_Key_Entry() {
+    static const auto entry = reinterpret_cast<Key_Entry>(dlsym(
+        RTLD_DEFAULT,
+        "_ZN22QWindowSystemInterface14handleKeyEventINS_19SynchronousDeliveryEEEbP7QWindowmN6QEvent4TypeEi6"
+        "QFlagsIN2Qt16KeyboardModifierEERK7QStringbt"));
+    if (!entry)
+        qFatal("Qt's key entry with a time stamp is not found");
+    return entry;
+}
+
+// The keyboard's clock: the real time in milliseconds, each new key event later than the last.
+inline ulong Key_Time() {
+    static QElapsedTimer clock;
+    static ulong last = 0;
+    if (!clock.isValid())
+        clock.start();
+    last = qMax(last + 1, ulong(clock.elapsed()));
+    return last;
+}
+
 inline void Send(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                 const QString& text, bool autoRepeat) {
-    qt_handleKeyEvent(window, type, key, modifiers, text, autoRepeat, 1);
+                 const QString& text, bool autoRepeat, ulong time = Key_Time()) {
+    Timed_Key_Entry()(window, time, type, key, modifiers, text, autoRepeat, 1);
     QApplication::processEvents();
 }
 
@@ -73,11 +103,11 @@ inline int& Keys_Held() {
     return held;
 }
 
-// Presses and releases `key` with `modifiers` in `control`'s window, `control` holding the focus.
-// A key that opens a modal dialog returns once the dialog is closed, as QTest's clicks do.
-inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    using namespace window_keys_detail;
-    QPointer<QWindow> window = Focus(control);
+namespace window_keys_detail {
+
+// Presses and releases `key` with `modifiers` in `window`; the modifier keys go down before
+// it and come up after it.
+inline void Press_In(QPointer<QWindow> window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     Qt::KeyboardModifiers held;
     for (const auto& [flag, modifierKey] : Modifier_Keys()) {
         if (modifiers & flag) {
@@ -98,16 +128,56 @@ inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modif
     }
 }
 
+// The window that gets a key typed now, as on a display: the open modal window or popup,
+// else the active window. When none is active (a window manager activates the window under
+// one that closed, the offscreen platform does not) the window holding the focused control,
+// else the main window, is made active first.
+inline QWindow* Focused_Window() {
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top)
+        top = QApplication::activePopupWidget();
+    if (!top)
+        top = QApplication::activeWindow();
+    if (!top && QApplication::focusWidget())
+        top = QApplication::focusWidget()->window();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!top && w->isVisible() && w->windowType() == Qt::Window)
+            top = w;
+    }
+    if (!top)
+        return nullptr;
+    if (!top->isActiveWindow() && top->windowType() != Qt::Popup)
+        Wait_Until_Active(top, 5000);
+    return Window_Of(top);
+}
+
+}  // namespace window_keys_detail
+
+// Presses and releases `key` with `modifiers` in `control`'s window, `control` holding the focus.
+// A key that opens a modal dialog returns once the dialog is closed, as QTest's clicks do.
+inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    using namespace window_keys_detail;
+    Press_In(Focus(control), key, modifiers);
+}
+
+// Presses `key` where the focus is now, giving no control the focus, as on a display: the key
+// goes to whatever holds the focus after the previous step. For tests of where the focus goes.
+inline void Press_At_Focus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    using namespace window_keys_detail;
+    Press_In(Focused_Window(), key, modifiers);
+}
+
 inline void Press_Key(QWidget* control, char key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Press_Key(control, QTest::asciiToKey(key), modifiers);
 }
 
-// Keeps `key` held down until the keyboard has repeated it `repeats` times: one press, then the
-// repeated release and press pairs that X delivers (each marked as auto-repeated) every
-// `intervalMs`, then the release. As on X, each repeat goes to the window that has the focus
-// when it comes: a dialog the press opened gets the repeats while the press's command still
-// runs (the repeats come from a timer inside that dialog's loop). Returns once the key is
-// released and the press's command has returned.
+// Keeps `key` held down until the keyboard has repeated it `repeats` times, as X reports it:
+// one press, then every `intervalMs` a release and a press with one time stamp, the first two
+// marked as repeats and the others not (Qt marks only the repeats it sees coming), then the
+// release. As on X, each repeat goes to the window that has the focus when it comes: a dialog
+// the press opened gets the repeats while the press's command still runs (the repeats come from
+// a timer inside that dialog's loop). Returns once the key is released and the press's command
+// has returned.
 inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs = 30) {
     using namespace window_keys_detail;
     QPointer<QWindow> window = Focus(control);
@@ -119,7 +189,7 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
             return focus;
         return window;
     };
-    int left = repeats;
+    int sent = 0;
     bool released = false;
     QTimer keyboard;
     keyboard.setInterval(intervalMs);
@@ -127,11 +197,13 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
         QPointer<QWindow> target = focused();
         if (!target)
             return;
-        if (left > 0) {
-            --left;
-            Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+        if (sent < repeats) {
+            const bool marked = sent < 2;
+            ++sent;
+            const ulong time = Key_Time();
+            Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, marked, time);
             if (target)
-                Send(target, QEvent::KeyPress, key, Qt::NoModifier, text, true);
+                Send(target, QEvent::KeyPress, key, Qt::NoModifier, text, marked, time);
             return;
         }
         keyboard.stop();
@@ -149,11 +221,9 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
         --Keys_Held();
 }
 
-// Types `text` into `control` through its window, one key per character; `holdMs` keeps each key
-// down that long (a person holds a key 35 ms or more, a barcode scanner less).
-inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
-    using namespace window_keys_detail;
-    QPointer<QWindow> window = Focus(control);
+namespace window_keys_detail {
+
+inline void Type_In(QPointer<QWindow> window, const QString& text, int holdMs) {
     for (const QChar c : text) {
         if (!window)
             return;
@@ -167,4 +237,19 @@ inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
         if (window)
             Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false);
     }
+}
+
+}  // namespace window_keys_detail
+
+// Types `text` into `control` through its window, one key per character; `holdMs` keeps each key
+// down that long (a person holds a key 35 ms or more, a barcode scanner less).
+inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
+    using namespace window_keys_detail;
+    Type_In(Focus(control), text, holdMs);
+}
+
+// Types `text` where the focus is now, as Press_At_Focus presses a key.
+inline void Type_At_Focus(const QString& text, int holdMs = 0) {
+    using namespace window_keys_detail;
+    Type_In(Focused_Window(), text, holdMs);
 }

@@ -1,9 +1,9 @@
 #include "administration/settings/SetupText.h"
 
+#include "core/base/StationFile.h"
 #include "core/base/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace SetupText {
@@ -22,10 +22,10 @@ QString toStored(const QString& text) {
 }
 
 QString fromFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const StationFileRead file = Read_Station_File(path, Station_Files::Settings);
+    if (!file.ok())
         return QString();
-    QString t = fromStored(QString::fromUtf8(f.readAll()));
+    QString t = fromStored(QString::fromUtf8(file.bytes));
     if (t.endsWith(u'\n'))
         t.chop(1);
     return t;

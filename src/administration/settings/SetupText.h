@@ -8,7 +8,8 @@ namespace SetupText {
 
 QString fromStored(const QString& text);
 QString toStored(const QString& text);
-// The file's text, its last line end dropped; empty when it cannot be read.
+// The file's text, its last line end dropped; empty when it cannot be read or is far larger
+// than a settings file.
 QString fromFile(const QString& path);
 // Replaces the file whole (written aside, then renamed); false when it cannot be written.
 bool writeFile(const QString& path, const QString& text);

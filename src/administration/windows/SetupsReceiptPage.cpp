@@ -7,19 +7,23 @@
 #include <QDateTime>
 #include <QPlainTextEdit>
 
+// The preview shows the receipt as the window's texts would print it, the shop name in its
+// title the one the company page shows (saved or not).
 void Tform_setups::BitBtn_Receipt_PreviewClick() {
     QString error;
+    StationSettings shown = m_context.settings();
+    shown.Company_Name = textOf("Edit_Company_Name");
     const QString text = ReceiptPreview::Receipt_Preview_Text(
         textOf("Memo_Receipt_template"), textOf("Memo_Receipt_Title"), textOf("Memo_Receipt_Message"),
-        m_context.paths(), m_context.settings(), QDateTime::currentDateTime(), &error);
+        m_context.paths(), shown, QDateTime::currentDateTime(), &error);
     if (!error.isEmpty()) {
         m_context.prompts().message(error);
         return;
     }
-    QString shown = SetupText::fromStored(text);
-    if (shown.endsWith(u'\n'))
-        shown.chop(1);
-    findChild<QPlainTextEdit*>(QStringLiteral("Memo_Print_Preview"))->setPlainText(shown);
+    QString preview = SetupText::fromStored(text);
+    if (preview.endsWith(u'\n'))
+        preview.chop(1);
+    findChild<QPlainTextEdit*>(QStringLiteral("Memo_Print_Preview"))->setPlainText(preview);
 }
 
 // The saved default template comes back into the template memo; while none is saved, the

@@ -63,6 +63,9 @@ Tform_setups::Tform_setups(AppContext& context, QWidget* parent)
     buildFrame();
     InputHelpers::Install_Input_Colors(this);
     fillPrinterLists();
+    // The controls as the window is built (the drawer's password box ticked, ...): what a
+    // missing file or key leaves shown.
+    setRecord(SetupRecord::defaults());
     setRecord(m_store.load(record(), onHost()));
     // A stored value the controls cannot show as it stands (two flags of one radio group both
     // set) counts as what was loaded, so merely opening the window changes nothing.
@@ -198,6 +201,9 @@ void Tform_setups::pageShown() {
         focusControl("Edit_Company_Name");
     else if (page == TabSheet_Receipt)
         focusControl("Memo_Receipt_template");
+    // The preview follows what the other pages changed meanwhile (the shop name of its title).
+    if (page == TabSheet_Receipt)
+        BitBtn_Receipt_PreviewClick();
     else if (page == TabSheet_Cashier)
         focusControl("Edit_Cashier_ID");
 }

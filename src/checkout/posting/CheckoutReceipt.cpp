@@ -39,7 +39,6 @@ ReceiptData Receipt_Data(const CheckoutSale& sale, const CheckoutPayment& paymen
     d.cashier = sale.header.cashier;
     d.salesman = sale.header.salesman;
     d.subtotal = sale.order.subtotal;
-    d.discount = sale.order.discount;
     d.discountRate = sale.order.discountRate;
     d.tax = sale.order.tax;
     d.shipping = sale.order.shipping;

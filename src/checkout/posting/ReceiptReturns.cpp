@@ -6,10 +6,10 @@ namespace ReceiptReturns {
 
 namespace {
 
-// Money compared as paid: to the cent, so the fourth decimal of amounts worked out again
-// from a price (3 x 6.6667 for 20.00) never refuses a return.
+// Money compared as paid: a refund rounded to the cent may pay out up to half a cent more than
+// is left (a line that takes what rounding the due left, 3 x 6.6667 for 20.00), never more.
 bool withinCents(Money wanted, Money left) {
-    return wanted.rounded(2) <= left.rounded(2);
+    return wanted <= left + Money::fromRaw(Money::Scale / 200);
 }
 
 }  // namespace

@@ -1,15 +1,24 @@
 #include "core/app/AppContext.h"
 
+#include "core/app/KeyboardRules.h"
+#include "core/app/WindowFocus.h"
 #include "core/db/ConnectionSettings.h"
 #include "core/logic/StationSettingsLoader.h"
 #include "core/maintenance/StationStart.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QVariant>
 #include <QWidget>
 
 AppContext::AppContext(StationPaths paths, UserPrompts& prompts)
-    : m_paths(std::move(paths)), m_prompts(prompts), m_rights(m_db, m_session, m_prompts) {}
+    : m_paths(std::move(paths)), m_prompts(prompts), m_rights(m_db, m_session, m_prompts) {
+    // Built before any window, so that the windows' own key previews come first.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        m_keyboard = std::make_unique<KeyboardRules>(m_windows);
+        m_focus = std::make_unique<WindowFocus>(m_windows);
+    }
+}
 
 AppContext::~AppContext() = default;
 
@@ -28,8 +37,15 @@ bool AppContext::openMainConnection(QString* error) {
 }
 
 void AppContext::Load_Station_Settings() {
-    StationSettingsLoader(m_db, m_paths, printers())
-        .load(m_settings, m_session.Current_User_Code, m_db.Database_Is_Local());
+    const StationSettingsLoader loader(m_db, m_paths, printers());
+    loader.load(m_settings, m_session.Current_User_Code, m_db.Database_Is_Local());
+    // A settings file left unread is told once a run, not at every window that loads again.
+    for (const QString& problem : loader.problems()) {
+        if (!m_toldSettingsProblems.contains(problem)) {
+            m_toldSettingsProblems << problem;
+            m_prompts.message(problem, QStringLiteral("错误"));
+        }
+    }
     applyToSalesWindow();
 }
 

@@ -11,13 +11,17 @@
 #include "core/logic/Session.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class KeyboardRules;
+class WindowFocus;
+
 // The root of the program: built once by main (or by a test) and handed to every window
 // factory. It owns the main connection, the station folder, the station settings, the
-// logged-in employee with the rights checks, the prompts service, the window registry and
-// the device hooks.
+// logged-in employee with the rights checks, the prompts service, the window registry, the
+// device hooks, and the keyboard and focus rules that every window follows.
 class AppContext {
 public:
     AppContext(StationPaths paths, UserPrompts& prompts);
@@ -70,4 +74,7 @@ private:
     const PrinterCatalog* m_printers = &m_noPrinters;
     Database::LocalMode m_localMode = Database::LocalMode::Auto;
     bool m_startedWithParameter = false;
+    QStringList m_toldSettingsProblems;
+    std::unique_ptr<KeyboardRules> m_keyboard;
+    std::unique_ptr<WindowFocus> m_focus;
 };

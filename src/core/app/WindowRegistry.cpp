@@ -41,3 +41,13 @@ QWidget* WindowRegistry::find(const QString& name) const {
     }
     return nullptr;
 }
+
+QWidget* WindowRegistry::windowOf(QWidget* control) const {
+    if (m_host) {
+        for (QWidget* page : m_host->pages()) {
+            if (page == control || page->isAncestorOf(control))
+                return page;
+        }
+    }
+    return control->window();
+}

@@ -40,6 +40,9 @@ public:
     // An open window by its component name, compared without case: an embedded page or a
     // shown top-level window.
     QWidget* find(const QString& name) const;
+    // The window `control` belongs to: the embedded page that holds it, else its top-level
+    // window.
+    QWidget* windowOf(QWidget* control) const;
 
 private:
     struct Entry {

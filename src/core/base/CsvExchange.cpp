@@ -214,6 +214,7 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
     int lastLine = 0;
     int dataRows = 0;
     bool header = true;
+    bool headerCut = false;  // the header line has no line end: the file broke off inside it
     while (reader.next(&row)) {
         if (!progress.at(int(reader.bytesRead() * 50 / qMax<qint64>(1, reader.size()))))
             return cancel();
@@ -224,6 +225,7 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
         if (header) {
             header = false;
             headerFields = previousFields = row.cells.size();
+            headerCut = !row.ended;
             continue;
         }
         // A file that breaks off inside its last line (no line end, fewer values than the line
@@ -255,7 +257,10 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
     if (reader.openQuoteLine() > 0)
         return stop(reader.openQuoteLine(),
                     QStringLiteral("第%1行的引号没有结束，导入停止。").arg(reader.openQuoteLine()));
-    // A file that breaks off inside a character was cut short too.
+    // A file that breaks off inside a character, or inside its header line, was cut short too
+    // (every file written here ends its lines).
+    if (dataRows == 0 && headerCut)
+        return stop(1, cutText(1));
     if (reader.cutOff())
         return stop(lastLine, cutText(lastLine));
     if (dataRows == 0) {

@@ -55,7 +55,7 @@ struct CsvLoadOptions {
 // in order. Fields named TU_PIAN are left NULL. `nextId` may throw to stop the import.
 // The file is read as UTF-8 when it is valid UTF-8, else in the codec's code page, a piece at
 // a time, so that a big file takes little memory; a file in UTF-16, one holding characters no
-// text holds, and one cut short (inside a character, or inside its last line) are refused.
+// text holds, and one cut short (inside a character, its header line or its last line) are refused.
 // Every line is converted and checked (column count, types, text lengths) before the first row
 // is appended: a line with fewer columns than the header, a quote that is never closed or a
 // value that does not fit stops the import before anything is appended. A message begins with

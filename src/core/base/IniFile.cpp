@@ -1,10 +1,10 @@
 #include "core/base/IniFile.h"
 
 #include "core/base/LegacyCodec.h"
+#include "core/base/StationFile.h"
 #include "core/base/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -40,14 +40,14 @@ bool decodeUtf8(const QByteArray& bytes, QString* text, bool* cutOff) {
 }  // namespace
 
 void IniFile::load() {
-    QFile f(m_path);
-    if (!f.exists())
+    StationFileRead file = Read_Station_File(m_path, Station_Files::Settings);
+    if (!file.exists)
         return;
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_readProblem = QStringLiteral("无法读取（") + f.errorString() + QStringLiteral("）");
+    if (!file.ok()) {
+        m_readProblem = file.problem;
         return;
     }
-    QByteArray data = f.readAll();
+    QByteArray data = std::move(file.bytes);
     if (data.startsWith("\xEF\xBB\xBF")) {
         data.remove(0, 3);
         m_bom = true;

@@ -18,9 +18,10 @@ public:
 
     const QString& path() const { return m_path; }
     bool exists() const;
-    // Why an existing file is not a readable settings file (cannot be opened, empty, not text,
-    // an encoding that is neither UTF-8 nor the legacy code page, cut off, a line that is no
-    // entry); empty when it reads well or does not exist. What could be read is still read.
+    // Why an existing file is not a readable settings file (cannot be opened, far too large,
+    // empty, not text, an encoding that is neither UTF-8 nor the legacy code page, cut off, a
+    // line that is no entry); empty when it reads well or does not exist. What could be read is
+    // still read; a file too large for a settings file is not read at all.
     const QString& readProblem() const { return m_readProblem; }
     // True when the file was read in the legacy code page.
     bool isLegacyEncoded() const { return m_legacy; }

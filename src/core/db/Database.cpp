@@ -157,6 +157,22 @@ QVariant boundValue(const QVariant& v) {
 }
 }  // namespace
 
+namespace {
+
+// Only this program shuts a database down, to swap it for a backup; a restore killed meanwhile
+// leaves it so until the next start on the database host finishes or undoes the restore.
+QString shutDownText(const QString& configuredHost) {
+    if (Database::hostIsLocal(configuredHost))
+        return QStringLiteral(
+            "数据库处于关闭状态：上次的数据恢复在完成前中断了。请关闭本机上所有的收银程序，再重新启动，"
+            "程序启动时会完成或撤销中断的数据恢复。\n");
+    return QStringLiteral(
+        "主机上的数据库处于关闭状态：主机上的数据恢复在完成前中断了。请先在主机（数据库所在的电脑）"
+        "上启动收银程序，它会完成或撤销中断的数据恢复，然后再在本机登录。\n");
+}
+
+}  // namespace
+
 Database::Database(QString connectionName) : m_name(std::move(connectionName)) {}
 
 Database::~Database() {
@@ -177,7 +193,8 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
             m_host.clear();
             return true;
         }
-        if (m_localMode == LocalMode::ServerOnly) {
+        // A database the server found shut down is no better through this program's engine.
+        if (m_localMode == LocalMode::ServerOnly || m_failure == OpenFailure::ShutDown) {
             if (error)
                 *error = serverError;
             return false;
@@ -198,9 +215,10 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     } else {
         const ServerProbeResult probe = Probe_Server_Database(host, port, file);
         if (!probe.ok) {
-            m_failure = probe.timedOut  ? OpenFailure::TimedOut
-                        : probe.network ? OpenFailure::Network
-                                        : OpenFailure::Database;
+            m_failure = probe.timedOut   ? OpenFailure::TimedOut
+                        : probe.network  ? OpenFailure::Network
+                        : probe.shutDown ? OpenFailure::ShutDown
+                                         : OpenFailure::Database;
             if (error) {
                 if (probe.timedOut)
                     *error = QStringLiteral("连接数据库服务器超时：服务器%1在%2秒内没有应答。\n")
@@ -208,6 +226,8 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
                                  .arg(Connect_Timeout_Seconds);
                 else if (probe.network)
                     *error = QStringLiteral("连接数据库服务器%1失败：\n").arg(host);
+                else if (probe.shutDown)
+                    *error = shutDownText(m_settings.ip);
                 else
                     *error = QStringLiteral("打开数据库失败：\n");
                 *error += probe.engineText;
@@ -237,10 +257,13 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     }
     if (!opened) {
         const QString text = db.lastError().databaseText();
-        m_failure =
-            host.isEmpty() && text.contains(u"engine instance") ? OpenFailure::InUse : OpenFailure::Database;
+        m_failure = host.isEmpty() && text.contains(u"engine instance") ? OpenFailure::InUse
+                    : text.contains(u"shutdown")                        ? OpenFailure::ShutDown
+                                                                        : OpenFailure::Database;
         if (error) {
-            if (m_failure == OpenFailure::InUse)
+            if (m_failure == OpenFailure::ShutDown)
+                *error = shutDownText(m_settings.ip) + text;
+            else if (m_failure == OpenFailure::InUse)
                 *error = QStringLiteral(
                              "数据库文件正被另一个程序使用。多台收银机共用一个数据库时，请在主机上运行"
                              "Firebird数据库服务器，并在连接设置中填写主机地址。\n") +

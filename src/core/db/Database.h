@@ -36,7 +36,9 @@ public:
     // Connect_Timeout_Seconds.
     bool open(const ConnectionSettings& settings, QString* error = nullptr);
     // What made the last open fail.
-    enum class OpenFailure { None, Network, TimedOut, InUse, Database };
+    // ShutDown: the database is shut down, as a restore that was interrupted on the database
+    // host leaves it until the host's till starts again.
+    enum class OpenFailure { None, Network, TimedOut, InUse, ShutDown, Database };
     OpenFailure lastOpenFailure() const { return m_failure; }
     // Opens a second connection to the database `other` is connected to, the same way.
     bool openLike(const Database& other, QString* error = nullptr);

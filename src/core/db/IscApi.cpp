@@ -337,3 +337,22 @@ QString IscRows::text(int column) const {
             throw DbError(QStringLiteral("列 %1 不是文字。").arg(column + 1));
     }
 }
+
+QDate IscRows::date(int column) const {
+    const XSQLVAR& v = m_out->sqlvar[column];
+    if ((v.sqltype & ~1) != SQL_TYPE_DATE)
+        throw DbError(QStringLiteral("列 %1 不是日期。").arg(column + 1));
+    ISC_DATE days;
+    std::memcpy(&days, v.sqldata, sizeof days);
+    // The engine counts days from 17 November 1858.
+    return QDate(1858, 11, 17).addDays(days);
+}
+
+qint64 IscRows::timestampTicks(int column) const {
+    const XSQLVAR& v = m_out->sqlvar[column];
+    if ((v.sqltype & ~1) != SQL_TIMESTAMP)
+        throw DbError(QStringLiteral("列 %1 不是时间。").arg(column + 1));
+    ISC_TIMESTAMP t;
+    std::memcpy(&t, v.sqldata, sizeof t);
+    return qint64(t.timestamp_date) * 864000000 + qint64(t.timestamp_time);
+}

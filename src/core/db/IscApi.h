@@ -2,6 +2,7 @@
 
 #include "core/base/Money.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -115,6 +116,11 @@ public:
     Money money(int column) const;
     // A text column (CHAR or VARCHAR) in the connection's UTF-8.
     QString text(int column) const;
+    // A DATE column.
+    QDate date(int column) const;
+    // A TIMESTAMP column as the engine keeps it, in 1/10000 seconds from its first day: time
+    // stamps in their stored order (no time zone).
+    qint64 timestampTicks(int column) const;
 
 private:
     isc_db_handle m_attachment = 0;

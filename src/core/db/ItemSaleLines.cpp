@@ -150,10 +150,13 @@ QString Trigger_Sql() {
 }
 
 QList<Object> Indexes() {
-    // The copy is read by date and its rows found by date and line id; the numbers are found by
-    // their barcode and read by number.
+    // The copy is read by date and its rows found by date and line id; the rows not in the
+    // totals yet are found by their mark (a new row's entry goes where the last one went: one
+    // page a sale); the numbers are found by their barcode and read by number.
     return {{QStringLiteral("IX_XSZB_RI_QI"),
              QStringLiteral("CREATE INDEX IX_XSZB_RI_QI ON %1 (RI_QI,ID)").arg(Table)},
+            {QStringLiteral("IX_XSZB_HE_BING"),
+             QStringLiteral("CREATE INDEX IX_XSZB_HE_BING ON %1 (HE_BING)").arg(Table)},
             {QStringLiteral("IX_XSPJ_ID"),
              QStringLiteral("CREATE UNIQUE INDEX IX_XSPJ_ID ON %1 (ID)").arg(Item_Table)},
             {QStringLiteral("IX_XSPJ_TIAO_MA"),

@@ -9,9 +9,10 @@ class Database;
 // time and till of the sold lines (XIAO_SHOU_BIAO), with the lines' count (HANG_SHU), sums
 // (the three taxes as one, TAX_VALUE), id range, average shipping fee (YUN_FEI_PING_JUN, as the
 // engine's AVG gives it) and a mark on the rows of receipts whose rows differ in the till alone
-// (KUA_TAI), so that totals over long date ranges read these rows instead of every
-// line. Triggers on the sold lines keep it: a change of a line recomputes its receipt's rows
-// from the receipt's lines (a receipt is written by one till, so tills never meet on its rows).
+// (KUA_TAI, which tills of earlier versions read), so that totals over long date ranges read
+// these rows instead of every line. Triggers on the sold lines keep it: a change of a line recomputes its
+// receipt's rows from the receipt's lines (a receipt is written by one till, so tills never meet on its
+// rows).
 namespace ReceiptSummary {
 
 inline const QString Table = QStringLiteral("XIAO_SHOU_DAN_HUI_ZONG_BIAO");

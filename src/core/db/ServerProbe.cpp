@@ -54,6 +54,7 @@ ServerProbeResult attach(const QByteArray& name, int timeoutSeconds) {
         return r;
     }
     r.network = isNetworkError(status[1]);
+    r.shutDown = status[1] == isc_shutdown;
     char buffer[512];
     const ISC_STATUS* vector = status;
     QStringList lines;

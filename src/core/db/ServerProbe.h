@@ -10,6 +10,7 @@ struct ServerProbeResult {
     bool ok = false;
     bool network = false;   // the server was not reached (not the file's fault)
     bool timedOut = false;  // no answer within the timeout
+    bool shutDown = false;  // the server answered: the database is shut down
     QString engineText;     // the engine's reason
 };
 

@@ -169,6 +169,16 @@ void EmployeeEditorPage::buildRights() {
         else
             box->hide();
     }
+    // Tab and Enter visit the boxes as they stand on the screen, row by row, left then right.
+    QWidget* previous = nullptr;
+    for (int i = 0; i < grid->rowCount() * grid->columnCount(); ++i) {
+        QLayoutItem* item = grid->itemAtPosition(i / grid->columnCount(), i % grid->columnCount());
+        if (!item || !item->widget())
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, item->widget());
+        previous = item->widget();
+    }
     GroupBox_Quan_Xian->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu_Select_CheckBox"));

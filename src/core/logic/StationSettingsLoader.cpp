@@ -1,6 +1,7 @@
 #include "core/logic/StationSettingsLoader.h"
 
 #include "core/base/IniFile.h"
+#include "core/base/StationFile.h"
 #include "core/logic/SettingsRow.h"
 
 #include <QFile>
@@ -8,10 +9,7 @@
 namespace {
 
 QString readWholeText(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    return QString::fromUtf8(Read_Station_File(path, Station_Files::Settings).bytes);
 }
 
 const QString Default_Command[5] = {QStringLiteral("27"), QStringLiteral("112"), QStringLiteral("0"),
@@ -24,10 +22,19 @@ StationSettingsLoader::StationSettingsLoader(Database& db, const StationPaths& p
     : m_db(db), m_paths(paths), m_printers(printers) {}
 
 bool StationSettingsLoader::stationFile(const QString& relative, bool useFiles) const {
-    return useFiles && QFile::exists(fileName(relative));
+    return useFiles && QFile::exists(fileName(relative)) && fits(relative);
+}
+
+bool StationSettingsLoader::fits(const QString& relative) const {
+    const QString problem = Station_File_Size_Problem(fileName(relative), Station_Files::Settings);
+    if (!problem.isEmpty())
+        m_problems << QStringLiteral("设置文件") + fileName(relative) + QStringLiteral("没有读取：") +
+                          problem + QStringLiteral("。");
+    return problem.isEmpty();
 }
 
 QString StationSettingsLoader::stationCashierId(const QString& def) const {
+    fits(QStringLiteral("Privates\\cashier_id.ini"));
     return IniFile(fileName(QStringLiteral("Privates\\cashier_id.ini")))
         .readString(QStringLiteral("Cashier"), QStringLiteral("ID"), def);
 }
@@ -93,6 +100,7 @@ void StationSettingsLoader::loadTillOptions(StationSettings& s) const {
         if (row.has(QStringLiteral("MO_LING_LEI_XING")))
             s.Discount_Rounding_Mode = row.integer(QStringLiteral("MO_LING_LEI_XING"));
     } else {
+        fits(QStringLiteral("Privates\\cashier.ini"));
         s.Discount_Rounding_Mode = IniFile(fileName(QStringLiteral("Privates\\cashier.ini")))
                                        .readInteger(QStringLiteral("Cashier"), QStringLiteral("MoLing"), 0);
     }

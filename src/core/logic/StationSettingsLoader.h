@@ -24,6 +24,10 @@ public:
     QStringList enabledEmployeeCodes() const;
     // Privates\cashier_id.ini [Cashier] ID.
     QString stationCashierId(const QString& def = QString()) const;
+    // The settings files the loads so far left unread because they are far larger than any
+    // settings file, each with its path and size: such a file counts as missing (the shared
+    // settings table serves instead).
+    const QStringList& problems() const { return m_problems; }
 
 private:
     void loadCompany(StationSettings& s, bool useFiles) const;
@@ -34,11 +38,15 @@ private:
     void loadPrinter(StationSettings& s, bool useFiles) const;
     void loadDrawer(StationSettings& s, bool useFiles) const;
     void loadDisplay(StationSettings& s, bool useFiles) const;
-    // A settings file of the station that counts: it exists and the database is remote.
+    // A settings file of the station that counts: it exists, the database is remote and the
+    // file is no larger than a settings file can be.
     bool stationFile(const QString& relative, bool useFiles) const;
+    // False, and the reason kept for problems(), for a file far too large to be a settings file.
+    bool fits(const QString& relative) const;
     QString fileName(const QString& relative) const { return m_paths.path(relative); }
 
     Database& m_db;
     const StationPaths& m_paths;
     const PrinterCatalog& m_printers;
+    mutable QStringList m_problems;
 };

@@ -19,7 +19,9 @@ namespace {
 
 const QString Backup_Failed = QStringLiteral("备份失败：");
 
-bool fixUpCopy(const QString& file, QString* error) {
+}  // namespace
+
+bool Fix_Up_Database_Copy(const QString& file, QString* error) {
     QString nbackup = QStandardPaths::findExecutable(QStringLiteral("nbackup"));
     if (nbackup.isEmpty())
         nbackup = QStandardPaths::findExecutable(QStringLiteral("nbackup"),
@@ -39,8 +41,6 @@ bool fixUpCopy(const QString& file, QString* error) {
     }
     return true;
 }
-
-}  // namespace
 
 QString Database_File(const Database& db) {
     return db.file();
@@ -104,6 +104,10 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
         Step_Reached("backup:locked");
     }
     const bool copied = Copy_File_With_Progress(source, temp, progress, &reason);
+    // From here a killed backup left a whole copy, which the next start finishes.
+    if (copied && journaled)
+        journal.record({{Journal_Step, Backup_Step_Copied},
+                        {Journal_Fix_Up, locked ? QStringLiteral("1") : QStringLiteral("0")}});
     Step_Reached("backup:copied");
     if (locked) {
         try {
@@ -116,11 +120,11 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
     }
     if (!copied)
         return abandon(reason);
-    if (locked && !fixUpCopy(temp, &reason))
+    if (locked && !Fix_Up_Database_Copy(temp, &reason))
         return abandon(reason);
-    Step_Reached("backup:fixed");
     if (journaled)
         journal.record({{Journal_Step, Backup_Step_Ready}});
+    Step_Reached("backup:fixed");
     Step_Reached("backup:ready");
     // The earlier file of the name is replaced in one step, only by the complete copy.
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)

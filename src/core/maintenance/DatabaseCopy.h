@@ -13,8 +13,10 @@
 // target only when complete; the journal beside the database names the target.
 inline const QString Backup_Part_Suffix = QStringLiteral(".part");
 inline const QString Journal_Target = QStringLiteral("Target");
+inline const QString Journal_Fix_Up = QStringLiteral("FixUp");  // "1": the copy was taken under the lock
 inline const QString Backup_Step_Copying = QStringLiteral("copying");
-inline const QString Backup_Step_Ready = QStringLiteral("ready");  // the .part is whole and fixed up
+inline const QString Backup_Step_Copied = QStringLiteral("copied");  // the .part is whole, not fixed up
+inline const QString Backup_Step_Ready = QStringLiteral("ready");    // the .part is whole and fixed up
 inline QString Backup_Journal(const QString& databaseFile) {
     return databaseFile + QStringLiteral(".backup-journal");
 }
@@ -29,6 +31,10 @@ inline QString Backup_Journal(const QString& databaseFile) {
 // it is replaced only by a complete copy (renamed over it in one step).
 bool Copy_Database_File(Database& db, const QString& target, QString* error,
                         const std::function<void(int)>& progress = {});
+
+// Makes a copy taken under the backup lock a consistent database (`nbackup -F`); false with
+// the reason when it cannot.
+bool Fix_Up_Database_Copy(const QString& file, QString* error);
 
 // The database file of the open connection as this computer sees it.
 QString Database_File(const Database& db);

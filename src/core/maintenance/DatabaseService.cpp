@@ -20,9 +20,12 @@ void addString(QByteArray& spb, char item, const QByteArray& value, bool wideLen
 }
 
 // Runs one properties request (isc_action_svc_properties on `file`) and waits until the
-// service has finished it. The engine's error `harmless` counts as done.
+// service has finished it. The engine's error `harmless` counts as done. The first call into
+// the client installs its own handler of SIGTERM and SIGINT, which would drop every
+// connection at a logout: the program's handlers stay.
 bool runProperties(const QString& host, int port, const QString& file, const QByteArray& properties,
                    QString* error, ISC_STATUS harmless = 0) {
+    const KeepSignalHandlers keep;
     if (host.isEmpty())
         prepareEmbeddedEngine();
     const QByteArray service =

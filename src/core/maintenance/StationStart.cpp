@@ -147,20 +147,32 @@ QString Recover_Interrupted_Backup(const QString& databaseFile, const QStringLis
     if (journal.exists()) {
         const QString target = journal.value(Journal_Target);
         const QString part = target + Backup_Part_Suffix;
-        const bool ready = journal.value(Journal_Step) == Backup_Step_Ready;
+        const QString step = journal.value(Journal_Step);
+        const bool ready = step == Backup_Step_Ready;
+        // A whole copy taken under the lock is made consistent as the backup would have.
+        const bool whole = step == Backup_Step_Copied && !target.isEmpty() && QFileInfo::exists(part);
         QString reason;
+        QString fixUpFailed;
+        if (whole && journal.value(Journal_Fix_Up) == u"1")
+            Fix_Up_Database_Copy(part, &fixUpFailed);
         if (target.isEmpty()) {
             // A journal cut off before it named its copy: nothing to finish.
         } else if (ready && QFileInfo::exists(part) && renameDurably(part, target, &reason)) {
             said << QStringLiteral("上次的备份在把完整的副本改名为") + target +
                         QStringLiteral("时中断了，现在已经完成：这个文件是新的备份。");
+        } else if (whole && fixUpFailed.isEmpty() && renameDurably(part, target, &reason)) {
+            said << QStringLiteral("上次的备份在数据库复制完整之后、修复副本之前中断了，现在已经完成：") +
+                        target + QStringLiteral("是新的备份。");
         } else {
             const bool hadPart = removeWithLeftovers(part);
             const QString previous =
                 QFileInfo::exists(target)
                     ? QString(target + QStringLiteral("仍是以前的备份。"))
                     : QString(QStringLiteral("没有生成备份文件") + target + QStringLiteral("。"));
-            if (!reason.isEmpty())
+            if (!fixUpFailed.isEmpty())
+                said << QStringLiteral("上次的备份在数据库复制完整之后、修复副本之前中断了，未能完成：") +
+                            fixUpFailed + QStringLiteral("。新的副本已删除，") + previous;
+            else if (!reason.isEmpty())
                 said << QStringLiteral("上次的备份在改名时中断了，未能完成：") + reason +
                             QStringLiteral("。新的副本已删除，") + previous;
             else if (!ready)

@@ -30,10 +30,10 @@ bool Open_Station_Database(Database& db, const StationPaths& paths, QString* err
 // while a restore or backup runs.
 QString Recover_Interrupted_Restore(const QString& databaseFile);
 
-// Finishes (renames the complete copy over its target) or removes what a backup of
-// `databaseFile` that was killed left behind, also half-made copies (`*.bak.part`) in the
-// backup folders. Skipped while a copy runs. Empty when there was nothing to do; otherwise
-// what was found and done.
+// Finishes what a backup of `databaseFile` that was killed left behind when its copy was whole
+// (fixed up as the backup would have, then renamed over its target), or removes it, also
+// half-made copies (`*.bak.part`) in the backup folders. Skipped while a copy runs. Empty when
+// there was nothing to do; otherwise what was found and done, as the journal tells it.
 QString Recover_Interrupted_Backup(const QString& databaseFile, const QStringList& backupFolders);
 
 // Files beside `databaseFile` that may hold the shop's data: kept previous files of restores

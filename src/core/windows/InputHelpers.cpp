@@ -1,8 +1,8 @@
 #include "core/windows/InputHelpers.h"
 
+#include "core/app/FocusChain.h"
 #include "core/logic/TextLists.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -36,24 +37,11 @@ bool isReadOnly(QWidget* w) {
 // The next (or previous) control of the form in tab order that takes the focus by Tab.
 bool moveFocus(QWidget* form, bool forward) {
     QWidget* start = form->focusWidget();
-    if (!start)
+    QWidget* next = start ? FocusChain::Next(form, start, forward) : nullptr;
+    if (!next)
         return false;
-    QWidget* w = start;
-    auto isStart = [start](QWidget* candidate) {
-        // An editable combo box's own edit passes its focus on to the combo box.
-        while (candidate->focusProxy())
-            candidate = candidate->focusProxy();
-        return candidate == start || start->isAncestorOf(candidate);
-    };
-    do {
-        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != start && !isStart(w) && form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
-            w->isVisible() && w->isEnabled()) {
-            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    } while (w != start);
-    return false;
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool isTextInput(QWidget* w) {
@@ -148,7 +136,8 @@ bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn) {
     QWidget* active = form->focusWidget();
     if (!active || !active->isVisible() || !active->isEnabled())
         return false;
-    const bool isButton = qobject_cast<QAbstractButton*>(active) != nullptr;
+    // A button that Enter presses; Enter moves on from a check box or a radio button.
+    const bool isButton = qobject_cast<QPushButton*>(active) || qobject_cast<QToolButton*>(active);
     if (enterMovesOn && !isButton && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         return moveFocus(form, true);
     }
@@ -205,8 +194,12 @@ void Enable_Controls(QWidget* container, bool enabled) {
 }
 
 void Hide_Tab_Sheets(QWidget* window, const QString& pageControl) {
-    if (auto* tabs = window->findChild<QTabWidget*>(pageControl))
+    if (auto* tabs = window->findChild<QTabWidget*>(pageControl)) {
         tabs->tabBar()->hide();
+        // Without its tabs the page control takes no focus: Tab would stop at the hidden tabs
+        // and go no further, instead of on to the controls of the page.
+        tabs->setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 void Center_In_Parent(QWidget* control) {

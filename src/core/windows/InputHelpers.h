@@ -31,8 +31,9 @@ void Set_Exit_Color(QWidget* control, const QColor& color);
 // but those in `without`.
 void Install_Input_Colors(QWidget* form, const QList<QWidget*>& without = {});
 
-// Enter moves to the next control (not from a button) when `enterMovesOn`; Up and Down move
-// to the previous and next control (not from a combo box). True when the focus moved.
+// Enter moves to the next control (not from a push or tool button, which Enter presses) when
+// `enterMovesOn`; Up and Down move to the previous and next control (not from a combo box).
+// True when the focus moved.
 bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn);
 
 // Limits every input of `form` named after a column (Edit_<COLUMN>, or an editable

@@ -1,24 +1,8 @@
 #include "core/windows/KeyPreview.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QWidget>
-
-bool KeyPreview::strayRepeat(const QKeyEvent* event, QWidget* window) {
-    // Which window each key held down went down in; one keyboard for the whole program.
-    static QHash<int, QPointer<QWidget>> pressedIn;
-    if (!event->isAutoRepeat()) {
-        if (event->type() == QEvent::KeyPress)
-            pressedIn.insert(event->key(), window);
-        else
-            pressedIn.remove(event->key());
-        return false;
-    }
-    const auto it = pressedIn.constFind(event->key());
-    return it != pressedIn.cend() && *it != window;
-}
 
 bool KeyPreview::seen(const QEvent* event) const {
     return event == m_press && static_cast<const QKeyEvent*>(event)->key() == m_key;
@@ -30,10 +14,6 @@ void KeyPreview::remember(const QEvent* event) {
 }
 
 bool KeyPreview::filter(QObject* watched, QEvent* event, const Handler& handle, QWidget* scope) {
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (target && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-        strayRepeat(static_cast<QKeyEvent*>(event), target->window()))
-        return true;
     if (event->type() == QEvent::KeyRelease) {
         m_press = nullptr;
         return false;

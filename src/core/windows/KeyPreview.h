@@ -14,9 +14,8 @@ class QWidget;
 // control" cannot tell the first delivery from the later ones. The preview remembers the
 // press it saw until the key is released or another key is pressed.
 //
-// A key held down repeats only in the window it was pressed in: its repeats never reach a
-// window that took the focus meanwhile (the payment window or a question the first press
-// opened), so a held key never confirms what it opened. Every preview keeps to this rule.
+// A key held down from before a window showed never reaches it (KeyboardRules), so a held
+// key never confirms what its first press opened.
 class KeyPreview {
 public:
     // `handle` gets the press and the control it was typed into (the focused control of
@@ -41,8 +40,6 @@ public:
                               const std::function<bool(const QKeyEvent* key)>& isTableKey);
 
 private:
-    // True for a repeat of a key that went down in another top-level window than `window`.
-    static bool strayRepeat(const QKeyEvent* event, QWidget* window);
     bool seen(const QEvent* event) const;
     void remember(const QEvent* event);
 

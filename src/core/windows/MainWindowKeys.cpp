@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace {
@@ -33,8 +34,13 @@ void Tform_main::focusIfUsable(QWidget* window, const QString& control) {
 }
 
 // Keys typed in the main window itself or in the home panel; the other embedded windows
-// handle their own keys.
+// handle their own keys. A page that hides leaves the page under it in front.
 bool Tform_main::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide) {
+        if (auto* page = qobject_cast<QWidget*>(watched); page && page->parentWidget() == m_client)
+            pageHidden(page);
+        return false;
+    }
     return m_keyPreview.filter(watched, event, [this](QKeyEvent* key, QWidget* w) {
         if (m_closing || QApplication::activeModalWidget() || w->window() != this)
             return false;

@@ -92,10 +92,12 @@ QWidget* Openers::openEmbedded(const QString& name, const QString& right, const 
     QWidget* created = registry.create(name, m_context);
     if (!created)
         return nullptr;
-    if (registry.host())
-        registry.host()->embed(created);
+    // The page steps come before the window shows: a window that searches when it shows
+    // (the record windows) searches for what the opener gave it.
     if (steps)
         steps(created, true);
+    if (registry.host())
+        registry.host()->embed(created);
     created->show();
     if (!focusOnCreate.isEmpty())
         Focus_If_Possible(created, focusOnCreate);

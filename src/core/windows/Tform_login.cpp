@@ -385,8 +385,15 @@ void Tform_login::BitBtn_CancelClick() {
 // What really failed is shown, in Chinese with the engine's text below it; the hints are kept
 // for the cases they fit (no server here, a server that cannot be reached).
 void Tform_login::connectionFailed() {
-    Shortcuts::Create_Server_Shortcut();
     const Database::OpenFailure failure = m_loginDb->lastOpenFailure();
+    // The server answered that the database is shut down: what to do is said in the message,
+    // not in the hints about starting a server.
+    if (failure == Database::OpenFailure::ShutDown) {
+        m_context.prompts().message(m_connectError);
+        Edit_Login_Password->setFocus();
+        return;
+    }
+    Shortcuts::Create_Server_Shortcut();
     const bool unreachable =
         failure == Database::OpenFailure::Network || failure == Database::OpenFailure::TimedOut;
     if (!serverRunsHere()) {

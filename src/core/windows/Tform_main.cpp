@@ -234,7 +234,7 @@ void Tform_main::FormDestroy() {
 void Tform_main::embed(QWidget* window) {
     window->setParent(m_client, Qt::Widget);
     m_client->addWidget(window);
-    m_client->setCurrentWidget(window);
+    showPage(window);
     // The window's caption shows in its entry of the window menu.
     for (QAction* item : m_showWindowMenu->actions()) {
         if (item->property("window").toString().compare(window->objectName(), Qt::CaseInsensitive) == 0) {
@@ -246,7 +246,7 @@ void Tform_main::embed(QWidget* window) {
 
 void Tform_main::bringToFront(QWidget* window) {
     if (m_client->indexOf(window) >= 0) {
-        m_client->setCurrentWidget(window);
+        showPage(window);
         window->show();
         return;
     }
@@ -260,4 +260,29 @@ QList<QWidget*> Tform_main::pages() const {
     for (int i = 0; i < m_client->count(); ++i)
         list << m_client->widget(i);
     return list;
+}
+
+void Tform_main::showPage(QWidget* page) {
+    m_recent.removeAll(page);
+    m_recent.append(page);
+    m_switchingPages = true;
+    m_client->setCurrentWidget(page);
+    m_switchingPages = false;
+}
+
+// A page that closes (or hides itself) leaves the page that was in front before it; the
+// stack alone would show its neighbour, and only once the closed page is deleted.
+void Tform_main::pageHidden(QWidget* page) {
+    if (m_switchingPages || m_closing || !isVisible() || m_client->currentWidget() != page)
+        return;
+    m_recent.removeAll(page);
+    m_recent.removeAll(nullptr);
+    if (!page->testAttribute(Qt::WA_DeleteOnClose))
+        m_recent.prepend(page);
+    for (auto it = m_recent.crbegin(); it != m_recent.crend(); ++it) {
+        if (*it != page && m_client->indexOf(*it) >= 0) {
+            showPage(*it);
+            return;
+        }
+    }
 }

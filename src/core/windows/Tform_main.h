@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 class AppContext;
 class QAction;
@@ -56,6 +57,8 @@ protected:
 
 private:
     void fitMinimumToScreen();
+    void showPage(QWidget* page);
+    void pageHidden(QWidget* page);
     // Page layout (this file)
     void buildClientArea();
     void deleteScratchFiles();
@@ -97,5 +100,7 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     KeyPreview m_keyPreview;
+    QList<QPointer<QWidget>> m_recent;  // the pages by when they came to the front, last the latest
+    bool m_switchingPages = false;
     bool m_endedBySignal = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/logic/ProductTexts.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -10,12 +11,23 @@
 
 #include <memory>
 
+// A question belongs to the window it is asked from: the dialog open now, else the active
+// window. Owned by the main window, a box that closes would bring the main window up over
+// that dialog.
+QWidget* WidgetPrompts::owner() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return m_parent;
+}
+
 void WidgetPrompts::message(const QString& text, const QString& caption) {
-    QMessageBox::information(m_parent, caption.isEmpty() ? ProductTexts::Product_Name : caption, text);
+    QMessageBox::information(owner(), caption.isEmpty() ? ProductTexts::Product_Name : caption, text);
 }
 
 bool WidgetPrompts::question(const QString& text, const QString& caption) {
-    return QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(owner(), caption, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -23,7 +35,7 @@ std::optional<QString> WidgetPrompts::input(const QString& caption, const QStrin
                                             const QString& initial, bool password) {
     bool ok = false;
     const QString text = QInputDialog::getText(
-        m_parent, caption, prompt, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+        owner(), caption, prompt, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -31,7 +43,7 @@ std::optional<QString> WidgetPrompts::input(const QString& caption, const QStrin
 
 std::optional<QString> WidgetPrompts::openFileName(const QString& caption, const QString& filter,
                                                    const QString&) {
-    const QString name = QFileDialog::getOpenFileName(m_parent, caption, QString(), filter);
+    const QString name = QFileDialog::getOpenFileName(owner(), caption, QString(), filter);
     if (name.isEmpty())
         return std::nullopt;
     return name;
@@ -39,7 +51,7 @@ std::optional<QString> WidgetPrompts::openFileName(const QString& caption, const
 
 std::optional<QString> WidgetPrompts::saveFileName(const QString& caption, const QString& filter,
                                                    const QString& defaultSuffix) {
-    QFileDialog dialog(m_parent, caption, QString(), filter);
+    QFileDialog dialog(owner(), caption, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -48,7 +60,7 @@ std::optional<QString> WidgetPrompts::saveFileName(const QString& caption, const
 }
 
 std::optional<QString> WidgetPrompts::folderName(const QString& caption, const QString& start) {
-    const QString folder = QFileDialog::getExistingDirectory(m_parent, caption, start);
+    const QString folder = QFileDialog::getExistingDirectory(owner(), caption, start);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
@@ -58,7 +70,7 @@ std::optional<QString> WidgetPrompts::folderName(const QString& caption, const Q
 // cancel button stops the step.
 std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const QString& text) {
     std::shared_ptr<QProgressDialog> dialog(
-        new QProgressDialog(text, QStringLiteral("取消"), 0, 100, m_parent),
+        new QProgressDialog(text, QStringLiteral("取消"), 0, 100, owner()),
         [](QProgressDialog* d) { delete d; });
     dialog->setObjectName(QStringLiteral("ProgressDialog_Progress"));
     dialog->setWindowTitle(caption);

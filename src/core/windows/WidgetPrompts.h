@@ -22,5 +22,7 @@ public:
     std::function<bool(int)> progress(const QString& caption, const QString& text) override;
 
 private:
+    QWidget* owner() const;
+
     QWidget* m_parent;
 };

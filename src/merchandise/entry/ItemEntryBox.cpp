@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/base/LegacyCodec.h"
+#include "core/base/StationFile.h"
 #include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
 #include "merchandise/entry/ItemEntryLookup.h"
@@ -9,7 +10,6 @@
 #include "sales/windows/ItemListPopup.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,9 +50,10 @@ bool ItemEntryBox::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::FocusIn:
             if (m_settings.keyFileTooltip) {
-                QFile file(m_context.paths().path(QStringLiteral("key1.txt")));
-                if (file.open(QIODevice::ReadOnly))
-                    m_box->setToolTip(LegacyCodec().decodeUserText(file.readAll()));
+                const StationFileRead file = Read_Station_File(
+                    m_context.paths().path(QStringLiteral("key1.txt")), Station_Files::Settings);
+                if (file.ok())
+                    m_box->setToolTip(LegacyCodec().decodeUserText(file.bytes));
             }
             return false;
         case QEvent::FocusOut:

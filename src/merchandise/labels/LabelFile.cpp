@@ -1,8 +1,9 @@
 #include "merchandise/labels/LabelFile.h"
 
+#include "core/base/StationFile.h"
 #include "core/base/TextHelpers.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -83,38 +84,51 @@ QString Get_Text(const char* at, int size) {
     return QString::fromUtf8(at, qsizetype(::strnlen(at, size_t(size))));
 }
 
+// Reads the file's items in order; the first failure says, in Chinese, what is wrong.
 class Reader {
 public:
     explicit Reader(const QByteArray& data) : data_(data) {}
     bool readInt(qint32& value) {
         if (data_.size() - pos_ < 4)
-            return fail();
+            return cutShort();
         value = qFromLittleEndian<qint32>(data_.constData() + pos_);
         pos_ += 4;
         return true;
     }
-    bool readBytes(qsizetype size, QByteArray& bytes) {
-        if (size < 0 || data_.size() - pos_ < size)
-            return fail();
+    // A length read from the file, at `at`, then that many bytes.
+    bool readBytes(qsizetype at, qint32 size, QByteArray& bytes) {
+        if (size < 0) {
+            error = u"文件已损坏（位置%1的长度%2无效）。"_s.arg(at).arg(size);
+            return false;
+        }
+        if (data_.size() - pos_ < size)
+            return cutShort();
         bytes = data_.mid(pos_, size);
         pos_ += size;
         return true;
+    }
+    bool readLength(qint32& length, QByteArray& bytes) {
+        const qsizetype at = pos_;
+        return readInt(length) && readBytes(at, length, bytes);
     }
     bool expectMarker(qint32 expected) {
         const qsizetype at = pos_;
         qint32 got = 0;
         if (!readInt(got))
             return false;
-        if (got != expected)
-            error = u"Wrong data stream marker at position %1. Got %2, expected %3"_s.arg(at).arg(got).arg(
-                expected);
-        return got == expected;
+        if (got == expected)
+            return true;
+        error = at == 0 ? u"不是条码列表文件（开头的标记是%1，应为%2）。"_s.arg(got).arg(expected)
+                        : u"文件已损坏（位置%1的标记是%2，应为%3）。"_s.arg(at).arg(got).arg(expected);
+        return false;
     }
     QString error;
 
 private:
-    bool fail() {
-        error = u"Error in data stream at position %1"_s.arg(pos_);
+    bool cutShort() {
+        error = data_.isEmpty()
+                    ? u"文件是空的。"_s
+                    : u"文件不完整：只有%1字节，在中途中断了（可能复制或保存时中断了）。"_s.arg(data_.size());
         return false;
     }
     const QByteArray& data_;
@@ -174,8 +188,8 @@ LabelFileRead Read_Label_File(const QByteArray& data) {
     for (qint32 i = 0; i < count; ++i) {
         FieldDef def;
         qint32 length = 0;
-        if (!in.readInt(length) || !in.readBytes(length, def.name) || !in.readInt(def.width) ||
-            !in.readInt(def.type) || !in.readInt(def.required)) {
+        if (!in.readLength(length, def.name) || !in.readInt(def.width) || !in.readInt(def.type) ||
+            !in.readInt(def.required)) {
             result.error = in.error;
             return result;
         }
@@ -183,7 +197,7 @@ LabelFileRead Read_Label_File(const QByteArray& data) {
     }
     qint32 dataLength = 0;
     QByteArray records;
-    if (!in.expectMarker(Marker_Data) || !in.readInt(dataLength) || !in.readBytes(dataLength, records) ||
+    if (!in.expectMarker(Marker_Data) || !in.readLength(dataLength, records) ||
         !in.expectMarker(Marker_End)) {
         result.error = in.error;
         return result;
@@ -223,11 +237,15 @@ QString Save_Label_File(const QString& path, const QList<LabelRow>& rows) {
 }
 
 LabelFileRead Load_Label_File(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LabelFileRead result;
-        result.error = u"不能打开文件 %1：%2"_s.arg(path, file.errorString());
-        return result;
-    }
-    return Read_Label_File(file.readAll());
+    const StationFileRead file = Read_Station_File(path, Station_Files::Label_List);
+    LabelFileRead result;
+    if (!file.exists)
+        result.error = u"文件不存在。"_s;
+    else if (!file.ok())
+        result.error = file.problem + u"。"_s;
+    else
+        result = Read_Label_File(file.bytes);
+    if (!result.ok)
+        result.error = u"条码列表文件“%1”无法打开："_s.arg(QFileInfo(path).fileName()) + result.error;
+    return result;
 }

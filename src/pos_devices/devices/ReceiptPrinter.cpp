@@ -1,6 +1,7 @@
 #include "pos_devices/devices/ReceiptPrinter.h"
 
 #include "core/base/PrinterCatalog.h"
+#include "core/base/StationFile.h"
 #include "core/base/StationSettings.h"
 #include "core/base/UserPrompts.h"
 #include "pos_devices/devices/PortDevice.h"
@@ -62,14 +63,20 @@ bool ReceiptPrinter::Reprint_Last_Receipt() {
 }
 
 bool ReceiptPrinter::printFile(bool sayWhenMissing) {
-    QFile file(m_paths.path(Last_Receipt_File));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+    const QString path = m_paths.path(Last_Receipt_File);
+    const StationFileRead file = Read_Station_File(path, Station_Files::Receipt);
+    if (!file.exists) {
         if (sayWhenMissing)
             m_context.prompts.message(QStringLiteral("要打印的小票不存在。"));
         return false;
     }
+    if (!file.ok()) {
+        m_context.prompts.message(QStringLiteral("小票文件") + path + QStringLiteral("无法打印：") +
+                                  file.problem + QStringLiteral("。"));
+        return false;
+    }
     QString text;
-    for (const QString& line : Split_Text_Lines(QString::fromUtf8(file.readAll())))
+    for (const QString& line : Split_Text_Lines(QString::fromUtf8(file.bytes)))
         text += line + QStringLiteral("\r\n");
     return Print_Receipt(text, 1);
 }

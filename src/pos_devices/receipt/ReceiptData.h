@@ -43,8 +43,7 @@ struct ReceiptData {
 
     QString cashier;     // the sales window's cashier box
     QString salesman;    // the sales window's salesman box
-    Money subtotal;      // totals of the sales window
-    Money discount;      // order discount amount
+    Money subtotal;      // totals of the sales window; the discount printed is what makes them add up
     Money discountRate;  // order discount rate in percent
     Money tax;
     Money shipping;

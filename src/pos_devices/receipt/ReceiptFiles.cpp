@@ -25,6 +25,10 @@ QString Receipt_Money_Text(Money value) {
     return Pad_Left(value.toString(2), Receipt_Column_Width);
 }
 
+Money Receipt_Printed_Discount(Money subtotal, Money tax, Money shipping, Money total) {
+    return subtotal.rounded(2) + tax.rounded(2) + shipping.rounded(2) - total.rounded(2);
+}
+
 QString Receipt_Item_Line(const ReceiptLine& line, int lineNumber) {
     const QStringList fields = {
         itemField(line.PIN_MING),

@@ -12,6 +12,11 @@ inline constexpr int Receipt_Column_Width = 0;
 
 // A money text ("0.00") padded to Receipt_Column_Width.
 QString Receipt_Money_Text(Money value);
+// The order discount a receipt prints: what makes it add up on its face, subtotal less
+// discount plus tax and shipping giving the total, each as printed (to the cent). It holds
+// every discount the lines carry: the order discount, a member price on a line that takes no
+// part in discounts, a gift, and on a refund the discount paid back.
+Money Receipt_Printed_Discount(Money subtotal, Money tax, Money shipping, Money total);
 // One line of receipts/items_list.txt: twelve fields joined by "!". A "!" inside a text
 // field becomes the full-width "！" and a line break a blank, so no value can split the
 // line or the file.

@@ -3,12 +3,12 @@
 #include "core/base/AmountInCapitals.h"
 #include "core/base/IniFile.h"
 #include "core/base/Money.h"
+#include "core/base/StationFile.h"
 #include "core/base/TextHelpers.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
 #include "pos_devices/receipt/ReceiptItemBlock.h"
 #include "pos_devices/receipt/ReceiptLineRules.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QVector>
 
@@ -117,10 +117,7 @@ QString titleWithShopName(QString title, const QString& shopName) {
 }
 
 QStringList readItemLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray data = file.readAll();
+    QByteArray data = Read_Station_File(path, Station_Files::Receipt).bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     return Split_Text_Lines(QString::fromUtf8(data));

@@ -85,8 +85,46 @@ const Rule PassB[] = {
     {Txt, u"Check", u"支票", N, u"[Check]", u"[支票]"},
 };
 
+// The totals a receipt adds up with: subtotal less discount plus tax and shipping is the
+// total. A line that prints one of them with a value other than zero stays whatever else it
+// holds, so a zero rate beside a discount, or a zero discount beside the subtotal, never takes
+// an amount off the face of the receipt.
+struct Total {
+    const char16_t* key;
+    const char16_t* forms[3];
+};
+const Total Totals[] = {
+    {u"SubTotal", {u"[Subtotal]", u"[小计]", nullptr}},
+    {u"TotalDiscount", {u"[TotalDiscount]", u"[总折扣]", nullptr}},
+    {u"Tax", {u"[Tax]", u"[消费税]", nullptr}},
+    {u"Shipping", {u"[Shipping]", u"[运费]", nullptr}},
+    {u"Total", {u"[Total]", u"[合计]", u"[总计]"}},
+};
+
 QString str(const char16_t* s) {
     return QString::fromUtf16(s);
+}
+
+// The forms of the totals whose value is not zero.
+QStringList totalsWithValue(const IniFile& text) {
+    QStringList forms;
+    for (const Total& t : Totals) {
+        if (Money::parseOrZero(text.readString(QStringLiteral("text"), str(t.key))).isZero())
+            continue;
+        for (const char16_t* form : t.forms) {
+            if (form)
+                forms << str(form);
+        }
+    }
+    return forms;
+}
+
+bool printsAnAmount(const QString& line, const QStringList& totals) {
+    for (const QString& form : totals) {
+        if (line.contains(form))
+            return true;
+    }
+    return false;
 }
 
 // True when the rule's value is empty (text) or zero (number).
@@ -109,8 +147,10 @@ bool isSeparator(const QString& line) {
     return line.contains(u'-');
 }
 
-void passA(QStringList& lines, const QVector<bool>& missing) {
+void passA(QStringList& lines, const QVector<bool>& missing, const QStringList& totals) {
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (printsAnAmount(lines[i], totals))
+            continue;
         for (int r = 0; r < int(std::size(PassA)); ++r) {
             if (!missing[r] || !holds(lines[i], PassA[r]))
                 continue;
@@ -138,13 +178,14 @@ void Apply_Receipt_Line_Rules(QStringList& lines, const IniFile& text, const Ini
     QVector<bool> missing;
     for (const Rule& rule : PassA)
         missing << valueMissing(rule, text, shipping);
-    passA(lines, missing);
+    const QStringList totals = totalsWithValue(text);
+    passA(lines, missing, totals);
 
     for (const Rule& rule : PassB) {
         if (!valueMissing(rule, text, shipping))
             continue;
         for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-            if (holds(lines[i], rule)) {
+            if (holds(lines[i], rule) && !printsAnAmount(lines[i], totals)) {
                 lines.removeAt(i);
                 break;
             }

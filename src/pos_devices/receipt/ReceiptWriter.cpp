@@ -14,7 +14,8 @@ QString cannotWrite(const QString& path) {
 
 void writeTotals(IniFile& ini, const ReceiptData& d) {
     ini.writeString(Section, QStringLiteral("SubTotal"), Receipt_Money_Text(d.subtotal));
-    ini.writeString(Section, QStringLiteral("TotalDiscount"), Receipt_Money_Text(d.discount));
+    ini.writeString(Section, QStringLiteral("TotalDiscount"),
+                    Receipt_Money_Text(Receipt_Printed_Discount(d.subtotal, d.tax, d.shipping, d.total)));
     ini.writeString(Section, QStringLiteral("TotalDiscountRate"), d.discountRate.toString(0));
     const QString tax = Receipt_Money_Text(d.tax);
     ini.writeString(Section, QStringLiteral("Tax"), tax);

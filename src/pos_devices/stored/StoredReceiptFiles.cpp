@@ -67,14 +67,23 @@ private:
         money(u"Tax3", split ? t.TAX3 : tax);
         money(u"Shipping", t.YUN_FEI);
         if (m_v == Variant::Reprint) {
-            money(u"TotalDiscount", t.ZHE_KOU_JIN_E);
+            money(u"TotalDiscount", discount(tax));
             put(u"TotalDiscountRate", discountRate());
             money(u"Quantity", t.SHU_LIANG);
         } else {
             money(u"Quantity", t.SHU_LIANG);
-            money(u"TotalDiscount", t.ZHE_KOU_JIN_E);
+            money(u"TotalDiscount", discount(tax));
             put(u"TotalDiscountRate", discountRate());
         }
+    }
+
+    // The lines' discounts, printed so that the receipt adds up to the total it prints.
+    Money discount(Money tax) const {
+        const StoredTotals& t = m_r.totals;
+        if (!m_r.payment)
+            return t.ZHE_KOU_JIN_E;
+        return Receipt_Printed_Discount(t.SHI_SHOU_JIN_E + t.ZHE_KOU_JIN_E, tax, t.YUN_FEI,
+                                        m_r.payment->YING_SHOU_JIN_E);
     }
 
     QString discountRate() const {

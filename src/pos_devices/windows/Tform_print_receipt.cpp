@@ -1,6 +1,7 @@
 #include "pos_devices/windows/Tform_print_receipt.h"
 
 #include "core/app/AppContext.h"
+#include "core/base/StationFile.h"
 #include "core/windows/InputHelpers.h"
 #include "pos_devices/devices/PortTable.h"
 #include "pos_devices/devices/ReceiptPrinter.h"
@@ -8,7 +9,6 @@
 #include "pos_devices/stored/StoredReceiptFiles.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -109,13 +109,14 @@ void Tform_print_receipt::buildControls() {
 void Tform_print_receipt::showLastReceiptWhenNoneToday() {
     if (!m_list.isEmpty())
         return;
-    QFile file(ReceiptFiles(m_context.paths()).lastReceiptPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const StationFileRead file =
+        Read_Station_File(ReceiptFiles(m_context.paths()).lastReceiptPath(), Station_Files::Receipt);
+    if (!file.ok())
         return;
     const StationSettings& s = m_context.settings();
     Edit1->setText(Last_Receipt_Number(m_context.db(), m_context.paths(), m_context.db().Server_Now().date(),
                                        s.Company_Name, m_context.session().Current_User_Code));
-    showText(QString::fromUtf8(file.readAll()));
+    showText(QString::fromUtf8(file.bytes));
 }
 
 // The text box holds lines; a receipt's CR LF line ends come back when it prints.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 QString ReceiptRead::message() const {
     switch (result) {
@@ -33,6 +34,64 @@ const QString Sold_Lines = QStringLiteral(
     "GONG_SI_MING_CHENG, JIA_GE_LEI_XING, HUI_YUAN_KA_HAO, JI_FEN, ID "
     "FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID");
 constexpr int Sold_Columns = 45;
+
+// What was returned so far against each line of a receipt that its returns name, summed by
+// amount (negative): quantity, gross, discount, net, cost, commission, profit, three taxes and
+// points.
+const QString Returned_Amounts = QStringLiteral(
+    "SELECT YUAN_XIAO_SHOU_ID, SUM(SHU_LIANG), SUM(ZONG_JIN_E), SUM(ZHE_KOU_JIN_E), SUM(SHI_SHOU_JIN_E), "
+    "SUM(CHENG_BEN_JIN_E), SUM(TI_CHENG_JIN_E), SUM(LI_RUN_JIN_E), SUM(TAX_VALUE1), SUM(TAX_VALUE2), "
+    "SUM(TAX_VALUE3), SUM(JI_FEN) FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = ? AND SHU_LIANG < 0 "
+    "AND YUAN_XIAO_SHOU_ID IS NOT NULL GROUP BY YUAN_XIAO_SHOU_ID");
+
+struct Returned {
+    Money quantity, gross, discount, net, cost, commission, profit, tax1, tax2, tax3, points;
+
+    void add(const SaleLine& l) {
+        quantity += Money::fromDouble(l.SHU_LIANG);
+        gross += l.ZONG_JIN_E;
+        discount += l.ZHE_KOU_JIN_E;
+        net += Money::fromDouble(l.SHI_SHOU_JIN_E);
+        cost += l.CHENG_BEN_JIN_E;
+        commission += l.TI_CHENG_JIN_E;
+        profit += l.LI_RUN_JIN_E;
+        tax1 += l.Tax_Value1;
+        tax2 += l.Tax_Value2;
+        tax3 += l.Tax_Value3;
+        points += l.JI_FEN;
+    }
+    // The rest of a sold line, read whole as a return line: every amount less what went back.
+    void takeFrom(SaleLine& l) const {
+        l.SHU_LIANG = (Money::fromDouble(l.SHU_LIANG) - quantity).toDouble();
+        l.ZONG_JIN_E -= gross;
+        l.ZHE_KOU_JIN_E -= discount;
+        l.SHI_SHOU_JIN_E = (Money::fromDouble(l.SHI_SHOU_JIN_E) - net).toDouble();
+        l.CHENG_BEN_JIN_E -= cost;
+        l.TI_CHENG_JIN_E -= commission;
+        l.LI_RUN_JIN_E -= profit;
+        l.Tax_Value1 -= tax1;
+        l.Tax_Value2 -= tax2;
+        l.Tax_Value3 -= tax3;
+        l.JI_FEN -= points;
+    }
+};
+
+std::map<qint64, Returned> returnedByLine(const Database& db, qint64 receipt,
+                                          const QVector<SaleLine>& onSale) {
+    std::map<qint64, Returned> returned;
+    for (const QVariantList& r : db.rows(Returned_Amounts, {receipt}, 12)) {
+        Returned& x = returned[r.value(0).toLongLong()];
+        Money* sums[] = {&x.quantity, &x.gross, &x.discount, &x.net,  &x.cost,  &x.commission,
+                         &x.profit,   &x.tax1,  &x.tax2,     &x.tax3, &x.points};
+        for (int i = 0; i < 11; ++i)
+            *sums[i] = toMoney(r.value(i + 1));
+    }
+    for (const SaleLine& l : onSale) {
+        if (l.originReceipt == receipt && l.originLine > 0 && l.SHU_LIANG < 0)
+            returned[l.originLine].add(l);
+    }
+    return returned;
+}
 
 // One sold line as a return line of `share` of its quantity (1: all of it).
 SaleLine returnLine(const QVariantList& r, double share) {
@@ -116,15 +175,23 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
         if (l.originReceipt == read.receipt && l.SHU_LIANG < 0)
             ReceiptReturns::Take_Return(left, l);
     }
+    const std::map<qint64, Returned> returned = returnedByLine(db, read.receipt, onSale);
     for (const QVariantList& r : rows) {
         const qint64 id = r.value(Sold_Columns - 1).toLongLong();
         const auto sold = std::find_if(left.cbegin(), left.cend(),
                                        [id](const ReceiptReturns::SoldLine& l) { return l.id == id; });
         if (sold == left.cend() || sold->quantityLeft <= Money())
             continue;
-        SaleLine line = returnLine(r, sold->quantityLeft == sold->quantity
+        // The rest of a line returned in parts pays back exactly what is left of what it was
+        // paid; only returns that do not name their line leave a share in proportion.
+        const auto named = returned.find(id);
+        const bool exactRest =
+            named != returned.end() && sold->quantity + named->second.quantity == sold->quantityLeft;
+        SaleLine line = returnLine(r, sold->quantityLeft == sold->quantity || exactRest
                                           ? 1.0
                                           : sold->quantityLeft.toDouble() / sold->quantity.toDouble());
+        if (exactRest)
+            named->second.takeFrom(line);
         line.SHI_JIAN = saleDate;
         line.originReceipt = read.receipt;
         line.originLine = id;

@@ -4,6 +4,7 @@
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/app/AppContext.h"
 #include "core/base/LegacyCodec.h"
+#include "core/base/StationFile.h"
 #include "core/db/DbError.h"
 #include "core/windows/GridHelpers.h"
 #include "sales/engine/ItemSearch.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -237,10 +237,11 @@ void EntryBox::openPicker(const std::optional<QString>& search) {
 
 // Entering the box: its tooltip is the text of key1.txt in the station folder, read afresh.
 void EntryBox::entered() {
-    QFile file(m_context.paths().path(QStringLiteral("key1.txt")));
+    const StationFileRead file =
+        Read_Station_File(m_context.paths().path(QStringLiteral("key1.txt")), Station_Files::Settings);
     QString tip;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QStringList lines = LegacyCodec().decodeUserText(file.readAll()).split(u'\n');
+    if (file.ok()) {
+        const QStringList lines = LegacyCodec().decodeUserText(file.bytes).split(u'\n');
         for (const QString& line : lines) {
             QString l = line;
             if (l.endsWith(u'\r'))

@@ -3,9 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/windows/InputHelpers.h"
 #include "sales/engine/HeldOrder.h"
-#include "sales/windows/Tform_sales.h"
 
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -88,8 +86,8 @@ void Tform_unhold_order::loadSelected() {
         m_readWhole = false;
     }
     // The lines are checked with the price type the recall gives the sale.
-    m_priceType = Held_Price_Type(held.lines);
-    m_preview->setPriceType(m_priceType);
+    m_sale = Held_Sale(held);
+    m_preview->setPriceType(m_sale.priceType);
     const QMetaObject::Connection watch =
         connect(&m_preview->lines(), &SaleLineTable::refused, this,
                 [this](const LineCheck&, const SaleLine& line) { m_notPreviewed << line; });
@@ -141,16 +139,10 @@ QVector<SaleLine> Tform_unhold_order::recall() {
         // The sale on screen is held first; when the cashier declines, the lines join it.
         if (!sale.lines().isEmpty())
             m_saleDocument.holdOpenSale();
-        // The held sale's price type, before the sale checks the lines with it.
-        if (auto* form = qobject_cast<Tform_sales*>(m_saleDocument.saleWindow()))
-            form->ComboBox_Price_Type->setCurrentIndex(m_priceType);
-        else
-            sale.header().priceType = m_priceType;
     }
     for (SaleLine& line : lines)
         line.SHI_JIAN = sale.header().saleDate;
-    const QString card = lines.isEmpty() ? QString() : lines.last().HUI_YUAN_KA_HAO;
-    return m_saleDocument.recallHeldLines(lines, card);
+    return m_saleDocument.recallHeldLines(lines, m_sale);
 }
 
 void Tform_unhold_order::BitBtn_OKClick() {
@@ -180,7 +172,7 @@ void Tform_unhold_order::BitBtn_OKClick() {
         QStringList names;
         for (const SaleLine& line : kept)
             names << line.PIN_MING;
-        if (const QString error = Write_Held_Order(path, kept); error.isEmpty()) {
+        if (const QString error = Write_Held_Order(path, kept, m_sale); error.isEmpty()) {
             prompts.message(QStringLiteral("以下商品没有取出，仍保留在挂单“%1”中：\n")
                                 .arg(ListBox_Hold_Orders->currentItem()->text()) +
                             names.join(QStringLiteral("、")));

@@ -69,7 +69,7 @@ private:
     LineGridView* m_view = nullptr;
     // The selected order's file did not read whole: it is kept as it is after a recall.
     bool m_readWhole = true;
-    // The price type of the selected order, and its lines the preview's checks refused.
-    int m_priceType = 0;
+    // The boxes of the selected order, and its lines the preview's checks refused.
+    HeldSale m_sale;
     QVector<SaleLine> m_notPreviewed;
 };

@@ -6,12 +6,16 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 class StationPaths;
 
 // Held orders: one file per held sale in the station's orders/ folder, named by the cashier
-// with the extension .ord. A file holds the sale's lines from TIAO_MA to JIN_JIA (the record
-// id is not written) and, after them, the origin of a line returned against a receipt, in the
-// dataset CSV format; the held-order window reads it back.
+// with the extension .ord, in the dataset CSV format; the held-order window reads it back. A
+// file holds the sale's lines from TIAO_MA to JIN_JIA (the record id is not written) and, after
+// them, what a line carries beyond the record (the origin of a line returned against a receipt,
+// its own price while the order discount prices it) and, repeated on every line, the sale's
+// boxes that its lines do not give back (HeldSale).
 namespace HeldOrders {
 inline const QString Folder = QStringLiteral("orders");
 inline const QString Extension = QStringLiteral(".ord");
@@ -33,20 +37,36 @@ QString Held_Order_Name_Problem(const QString& name);
 // only in letter case is that file (names compare without case, as on the tills' other systems).
 QString Held_Order_Path(const StationPaths& paths, const QString& name);
 
-// Writes the lines whole (a temporary file renamed over the target). Returns the message to
-// show; empty when the file was written.
-QString Write_Held_Order(const QString& path, const QVector<SaleLine>& lines);
+// The boxes of a held sale that its recall gives the sale again: the price type, the salesman,
+// the order rate (Edit_Discount_Rate) and the member's tax exemption taken at the sale.
+struct HeldSale {
+    int priceType = 0;
+    QString salesman;
+    Money discountRate;
+    bool taxExempt = false;
+
+    bool operator==(const HeldSale&) const = default;
+};
+
+// Writes the lines and the sale's boxes whole (a temporary file renamed over the target).
+// Returns the message to show; empty when the file was written.
+QString Write_Held_Order(const QString& path, const QVector<SaleLine>& lines,
+                         const std::optional<HeldSale>& sale = std::nullopt);
 
 struct HeldOrder {
     QVector<SaleLine> lines;
-    QString message;  // why the file could not be read; empty when every line was read
+    std::optional<HeldSale> sale;  // nothing in a file held without the sale's boxes
+    QString message;               // why the file could not be read; empty when every line was read
     bool ok() const { return message.isEmpty(); }
 };
 
 // Reads a held order back, in UTF-8 or the legacy code page. A file that does not read whole
-// gives no lines and the reader's message.
+// gives no lines and the reader's message; one far larger than any sale is refused unread. Files
+// written before the columns after the record were kept read whole, without them.
 HeldOrder Read_Held_Order(const QString& path);
 
-// The price type a held sale was priced by, which its recall gives the sale: that of its last
-// line (a line takes the price type it is entered or re-priced with); 0 without lines.
-int Held_Price_Type(const QVector<SaleLine>& lines);
+// The boxes a held sale comes back with: those the file keeps; for a file that keeps none (held
+// by an earlier version) those its lines give: the price type of its last line sold at the till
+// (a line returned against a receipt carries the receipt's), the salesman and rate of its last
+// line, no tax exemption.
+HeldSale Held_Sale(const HeldOrder& order);

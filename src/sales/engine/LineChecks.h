@@ -26,5 +26,5 @@ Q_DECLARE_METATYPE(LineCheck)
 
 // In order: negative stock (not on a returned line), a selling price below the purchase price (a
 // price of 0, a gift, passes unless the rules hold gifts to it), a discount on a line that takes
-// no part in discounts (retail price type only).
+// no part in discounts (retail price type only, and only on a line priced by it).
 LineCheck Check_Sale_Line(const SaleLine& line, const LineCheckRules& rules);

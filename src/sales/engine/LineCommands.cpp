@@ -83,6 +83,9 @@ void priceByRate(SaleLine& line, const LineRecompute& rc, const LineCommandProfi
 // stored, the cost, the commission where the grid takes it again, profit, points and taxes.
 void participation(SaleLine& line, const LineRecompute& rc, const LineCommandProfile& profile, bool on) {
     line.CAN_YU_DA_ZHE = on;
+    // A gift keeps its price 0: only the flag changes.
+    if (line.BEI_ZHU == Gift_Note)
+        return;
     if (on)
         priceByRate(line, rc, profile);
     else
@@ -144,13 +147,16 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
                 rc.profit(line);
             }
             break;
+        // A gift pays no tax either way and keeps its note, so that it stays a gift.
         case LineCommand::NoTax:
-            line.BEI_ZHU = Tax_Free_Note;
+            if (line.BEI_ZHU != Gift_Note)
+                line.BEI_ZHU = Tax_Free_Note;
             rc.taxes(line);
             rc.points(line);
             break;
         case LineCommand::DoTax:
-            line.BEI_ZHU.clear();
+            if (line.BEI_ZHU != Gift_Note)
+                line.BEI_ZHU.clear();
             rc.taxes(line);
             rc.points(line);
             break;

@@ -76,7 +76,8 @@ QString Line_Command_Right(LineCommand command, const LineCommandProfile& profil
 
 // Changes a line as the command does on a grid: the change and the recompute steps it names.
 // No checks and no post. A line noted "免税" keeps its taxes at 0 unless the command empties
-// the note first (取消免税, 商品销售); returning or selling keeps a weighed quantity exact.
+// the note first (取消免税, 商品销售); returning or selling keeps a weighed quantity exact. A gift
+// (note "赠品") stays a gift at its price 0 through the participation and tax commands.
 void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute& rc,
                         const LineCommandProfile& profile);
 // The same on the sales grid.

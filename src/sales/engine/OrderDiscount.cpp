@@ -39,6 +39,27 @@ Money Order_Discount_Base(const QVector<SaleLine>& lines) {
     return base;
 }
 
+double Own_Price(const SaleLine& line) {
+    return line.ownPrice && line.SHOU_JIA == line.orderPrice ? *line.ownPrice : line.SHOU_JIA;
+}
+
+void Price_At_Own(SaleLine& line, double own, const LineRecompute& rc) {
+    // A line at its own price keeps its own rate; one the order discount priced gets the rate
+    // its own price gives.
+    if (line.SHOU_JIA != own) {
+        const double off =
+            line.YUAN_JIA != 0 && own != line.YUAN_JIA ? (line.YUAN_JIA - own) / line.YUAN_JIA * 100 : 0;
+        line.ZHE_KOU_LV = rc.rules().discountType == 1 ? 100 - off : off;
+        line.SHOU_JIA = own;
+    }
+    rc.netFromGross(line);
+    rc.cost(line);
+    rc.commission(line);
+    rc.profit(line);
+    line.ownPrice.reset();
+    line.orderPrice = 0;
+}
+
 Money Order_Discount_Amount(Money rate, Money base, int discountType) {
     const Money off = discountType == 1 ? Hundred - rate : rate;
     return Money::fromRaw(divideRounded(__int128(off.raw()) * base.raw(), __int128(100) * Money::Scale));

@@ -22,6 +22,13 @@ bool Priced_By_Order_Discount(const SaleLine& line);
 // The discount base: ZONG_JIN_E, as stored, of the lines that count.
 Money Order_Discount_Base(const QVector<SaleLine>& lines);
 
+// The selling price a line carries of its own: the one it had before the order discount priced
+// it while it still carries the order's price, else its selling price.
+double Own_Price(const SaleLine& line);
+// A line back at its own price, its rate expressing that price (as re-pricing by price type
+// writes it), with its discount, net amount, cost, commission and profit; the gross stays.
+void Price_At_Own(SaleLine& line, double own, const LineRecompute& rc);
+
 // The amount a rate gives on a base: R x G / 100 under Discount_Type 0, (100 - R) x G / 100
 // under 1, to the nearest 1/10000.
 Money Order_Discount_Amount(Money rate, Money base, int discountType);

@@ -204,10 +204,8 @@ void SaleEngine::startNewSale(bool keepRate) {
     emit changed();
 }
 
-void SaleEngine::takeRecalledOrder() {
-    if (m_lines.current() < 0)
-        return;
-    m_order.discountRate = Box_Value(Money::fromDouble(m_lines.at(m_lines.current()).ZHE_KOU_LV));
+void SaleEngine::takeRecalledOrder(Money discountRate) {
+    m_order.discountRate = Box_Value(discountRate);
     saveDiscountBoxes();
     emit changed();
 }

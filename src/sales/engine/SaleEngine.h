@@ -151,9 +151,9 @@ public:
     // A new sale (清空, and the sale after payment): unlocked, no member, no lines, every box 0
     // and the rate neutral unless `keepRate` (固定折扣率).
     void startNewSale(bool keepRate);
-    // A recalled held sale: the rate box takes the rate of the current line, so the next item
-    // gets the order rate; nothing is applied to the lines again.
-    void takeRecalledOrder();
+    // A recalled held sale: the rate box takes the rate it was held with, so the next item gets
+    // the order rate; nothing is applied to the lines again.
+    void takeRecalledOrder(Money discountRate);
 
     // The order discount rate applied to every line that takes part in discounts (note neither
     // "0" nor "赠品", gift cards skipped), as leaving the rate box does: each line priced again
@@ -203,11 +203,14 @@ private:
         bool withTaxes = false;
     };
     // Prices the lines that take part by the rate, one of them taking what a `target` asks
-    // beyond the rate; all or nothing unless `bestEffort`. False when the checks refused a
-    // line: no line changed, the boxes went back to the saved values and the refusal was
-    // reported.
+    // beyond the rate; a line the rate would make dearer than its own price keeps that price
+    // (with a target the others then take the rest, the rate box showing their rate; a total
+    // above what the lines give at their own prices is priced from the list prices); all or
+    // nothing unless `bestEffort`. False when the checks refused a line: no line changed, the
+    // boxes went back to the saved values and the refusal was reported.
     bool priceOrderLines(Money rate, OrderPath path, bool bestEffort = false,
                          std::optional<OrderTarget> target = std::nullopt);
+    bool orderRateWithout(const QVector<bool>& kept, const OrderTarget& target, Money* rate) const;
     // The discount box as the lines give it.
     Money shownDiscount() const;
     void overrideTotal(Money wanted, UserPrompts& prompts);

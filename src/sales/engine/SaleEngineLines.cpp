@@ -68,8 +68,8 @@ void SaleEngine::repriceLines(const std::function<QVector<ItemRow>(qint64)>& ite
         bool everyLineRated = true;
         for (int row = 0; row < m_lines.count(); ++row) {
             SaleLine line = m_lines.at(row);
-            // Goods returned against a receipt keep the receipt's prices.
-            if (line.itemId() <= 0 || line.originReceipt != 0)
+            // Goods returned against a receipt keep the receipt's prices, and a gift its price 0.
+            if (line.itemId() <= 0 || line.originReceipt != 0 || line.BEI_ZHU == Gift_Note)
                 continue;
             const QVector<ItemRow> found = itemById(line.itemId());
             if (found.size() != 1)
@@ -83,8 +83,11 @@ void SaleEngine::repriceLines(const std::function<QVector<ItemRow>(qint64)>& ite
                 line.SHOU_JIA = item.HUI_YUAN_JIA.toDouble();
             else if (m_header.priceType == 2 && !item.PI_FA_JIA.isZero())
                 line.SHOU_JIA = item.PI_FA_JIA.toDouble();
-            // The line is priced by this type now: a held sale is recalled with it.
+            // The line is priced by this type now: a held sale is recalled with it. The price is
+            // its own, no longer the order discount's.
             line.JIA_GE_LEI_XING = m_header.priceType;
+            line.ownPrice.reset();
+            line.orderPrice = 0;
             rc.gross(line);
             const double off = line.YUAN_JIA != 0 && line.SHOU_JIA != line.YUAN_JIA
                                    ? (line.YUAN_JIA - line.SHOU_JIA) / line.YUAN_JIA * 100

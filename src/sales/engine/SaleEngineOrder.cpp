@@ -36,45 +36,95 @@ bool SaleEngine::refusedByLimit(Money rate, UserPrompts& prompts) {
     return true;
 }
 
+// The lines that take part are priced by the rate from their list prices, except that a line
+// the rate would make dearer than its own price (a member price, a price given by hand) keeps
+// that price. With a target, the rate is worked out again for the other lines from what the
+// kept lines carry, until no more lines are kept; a total the lines cannot reach at their own
+// prices is a surcharge, priced from the list prices as asked.
 bool SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort,
                                  std::optional<OrderTarget> target) {
     if (m_lines.isEmpty())
         return true;
     const LineRecompute rc = recompute();
-    QVector<SaleLine> lines = m_lines.lines();
+    const QVector<SaleLine>& before = m_lines.lines();
     QVector<int> rows;
-    for (int row = 0; row < lines.size(); ++row) {
-        SaleLine& line = lines[row];
-        if (!Priced_By_Order_Discount(line))
-            continue;
-        line.ZHE_KOU_LV = rate.toDouble();
-        // The gross stays as stored: a weighed line keeps its label amount.
-        if (path == OrderPath::Rate) {
-            rc.priceByRate(line);
-            line.SHOU_JIA = rc.roundedPrice(line.SHOU_JIA).toDouble();
-        } else {
-            rc.priceByParticipation(line);
-        }
-        rc.netFromGross(line);
-        rc.cost(line);
-        rc.commission(line);
-        rc.profit(line);
-        if (path == OrderPath::Rate && line.SHU_LIANG != 0)
-            line.SHOU_JIA = Money::fromDouble(line.SHI_SHOU_JIN_E / line.SHU_LIANG).toDouble();
-        rc.points(line);
-        Look_Up_Tax_Rates(line, m_facts, false, true);
-        rc.taxes(line);
-        rows << row;
+    for (int row = 0; row < before.size(); ++row) {
+        if (Priced_By_Order_Discount(before[row]))
+            rows << row;
     }
-    // A rate with the box's decimals seldom gives the amount wanted exactly: one line takes the
-    // rest, so the boxes show what was asked for and the lines add up to it.
-    if (target) {
-        Money carried;
-        for (int row : rows)
-            carried += target->withTaxes ? Net_And_Tax(lines[row]) : lines[row].ZHE_KOU_JIN_E;
-        const Money rest = target->amount - carried;
-        if (const int row = Remainder_Line(lines, rows); row >= 0 && !rest.isZero())
-            Absorb_Remainder(lines[row], target->withTaxes ? rest : -rest, target->withTaxes, rc);
+    const auto own = [&](int row) { return Own_Price(before[row]); };
+    QVector<bool> kept(before.size(), false);
+    QVector<SaleLine> lines;
+    Money rowRate = rate;
+    bool rateReached = true;
+    bool keepOwnPrices = true;
+    for (;;) {
+        lines = before;
+        QVector<int> priced;
+        for (int row : rows) {
+            SaleLine& line = lines[row];
+            if (kept[row]) {
+                Price_At_Own(line, own(row), rc);
+            } else {
+                priced << row;
+                line.ZHE_KOU_LV = rowRate.toDouble();
+                // The gross stays as stored: a weighed line keeps its label amount.
+                if (path == OrderPath::Rate) {
+                    rc.priceByRate(line);
+                    line.SHOU_JIA = rc.roundedPrice(line.SHOU_JIA).toDouble();
+                } else {
+                    rc.priceByParticipation(line);
+                }
+                rc.netFromGross(line);
+                rc.cost(line);
+                rc.commission(line);
+                rc.profit(line);
+                if (path == OrderPath::Rate && line.SHU_LIANG != 0)
+                    line.SHOU_JIA = Money::fromDouble(line.SHI_SHOU_JIN_E / line.SHU_LIANG).toDouble();
+            }
+            rc.points(line);
+            Look_Up_Tax_Rates(line, m_facts, false, true);
+            rc.taxes(line);
+        }
+        // A rate with the box's decimals seldom gives the amount wanted exactly: one line takes
+        // the rest, so the boxes show what was asked for and the lines add up to it.
+        if (target && rateReached) {
+            Money carried;
+            for (int row : rows)
+                carried += target->withTaxes ? Net_And_Tax(lines[row]) : lines[row].ZHE_KOU_JIN_E;
+            const Money rest = target->amount - carried;
+            if (const int row = Remainder_Line(lines, priced); row >= 0 && !rest.isZero())
+                Absorb_Remainder(lines[row], target->withTaxes ? rest : -rest, target->withTaxes, rc);
+        }
+        // The price compared: a returned line is then never paid back above its own price either.
+        bool dearer = false;
+        for (int row : priced) {
+            if (keepOwnPrices && Money::fromDouble(lines[row].SHOU_JIA) > Money::fromDouble(own(row)))
+                kept[row] = dearer = true;
+        }
+        if (!dearer)
+            break;
+        if (target)
+            rateReached = orderRateWithout(kept, *target, &rowRate);
+        // A total above the one the lines give at their own prices is a surcharge: priced from
+        // the list prices, as asked.
+        if (target && !rateReached && target->withTaxes) {
+            keepOwnPrices = false;
+            kept.fill(false);
+            rowRate = rate;
+            rateReached = true;
+        }
+    }
+    // A line the order discount priced away from its own price remembers that price.
+    for (int row : rows) {
+        SaleLine& line = lines[row];
+        if (kept[row] || line.SHOU_JIA == own(row)) {
+            line.ownPrice.reset();
+            line.orderPrice = 0;
+        } else {
+            line.ownPrice = own(row);
+            line.orderPrice = line.SHOU_JIA;
+        }
     }
     if (!bestEffort) {
         for (int row : rows) {
@@ -86,9 +136,54 @@ bool SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort,
             }
         }
     }
+    if (target)
+        m_order.discountRate = rowRate;
     const SaleLineTable::Batch batch(m_lines);
     for (int row : rows)
         m_lines.replace(row, lines[row]);
+    return true;
+}
+
+// The rate (with the box's decimals) at which the lines the order discount prices, but for the
+// `kept` ones at their own prices, carry what the target asks beyond the kept lines. A rate
+// that would have to price them above their list prices stops at the neutral rate: false.
+bool SaleEngine::orderRateWithout(const QVector<bool>& kept, const OrderTarget& target, Money* rate) const {
+    const PricingRules r = rules();
+    const LineRecompute rc(r, m_facts, memberPoints());
+    const QVector<SaleLine>& lines = m_lines.lines();
+    Money rest = target.amount;
+    Money base = Order_Discount_Base(lines);
+    QVector<SaleLine> priced;
+    for (int row = 0; row < lines.size(); ++row) {
+        if (!Priced_By_Order_Discount(lines[row]))
+            continue;
+        if (!kept[row]) {
+            priced << lines[row];
+            continue;
+        }
+        SaleLine atOwn = lines[row];
+        Price_At_Own(atOwn, Own_Price(lines[row]), rc);
+        rc.taxes(atOwn);
+        rest -= target.withTaxes ? Net_And_Tax(atOwn) : atOwn.ZHE_KOU_JIN_E;
+        base -= atOwn.ZONG_JIN_E;
+    }
+    std::optional<Money> found;
+    if (target.withTaxes)
+        found = Order_Rate_For(priced, rest, r.taxMode, r.discountType);
+    else if (!base.isZero())
+        found = Order_Discount_Rate(rest, base, r.discountType);
+    const Money neutral = Money::fromDouble(r.neutralRate());
+    if (!found) {
+        *rate = neutral;
+        return false;
+    }
+    const Money value = Box_Value(*found);
+    // Past the neutral rate the lines would be priced above their list prices.
+    if (r.discountType == 1 ? value > neutral : value < neutral) {
+        *rate = neutral;
+        return false;
+    }
+    *rate = value;
     return true;
 }
 
@@ -118,9 +213,17 @@ SaleEngine::OrderApply SaleEngine::applyOrderAmount(Money pricedDiscount, UserPr
 }
 
 SaleEngine::OrderApply SaleEngine::applyRateBox(UserPrompts& prompts) {
-    if (m_lines.isEmpty())
-        return OrderApply::Applied;
     const Money neutral = Money::fromDouble(rules().neutralRate());
+    if (m_lines.isEmpty()) {
+        // No line to price yet, but the items entered next take the order rate: the limit
+        // holds now.
+        m_limitRefused = false;
+        if (!refusedByLimit(m_order.discountRate, prompts))
+            return OrderApply::Applied;
+        m_order.discountRate = neutral;
+        m_order.discount = Money();
+        return OrderApply::LimitRefused;
+    }
     if (Order_Discount_Base(m_lines.lines()).isZero()) {
         m_order.discountRate = neutral;
         prompts.message(No_Base);

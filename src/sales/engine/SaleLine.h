@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // One line of an open sale (Sale_Line_Record): the 50 fields every window builds, changes,
 // shows, holds and pays, in their fixed order. The order is part of the contract: the
 // return window copies lines field by field by position, held-order files follow it, and the
@@ -75,6 +77,13 @@ struct SaleLine {
     // the returned line and a held order keeps them, so each sold line is returned once.
     qint64 originReceipt = 0;
     qint64 originLine = 0;
+    // Not among the 50 fields either: the selling price the line carried of its own (its price
+    // type's, or one given by hand) before the order discount priced it, and the price the
+    // order discount gave it. While the line carries that price, the order discount prices it
+    // from its own price: never dearer than that. Nothing on a line the order discount has not
+    // priced. A held order keeps both.
+    std::optional<double> ownPrice;
+    double orderPrice = 0;
 
     // The field at a position (0..49) as a variant: QString, double, Money, int, bool or
     // QDateTime (invalid when unset).

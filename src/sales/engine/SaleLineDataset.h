@@ -6,22 +6,14 @@
 #include <QVector>
 
 // Sale lines as a Dataset: the 50 fields of the sale-line record in their order, named as in
-// the record, with the record's types. The CSV writer and reader of held orders and the
-// report bands work on it.
-//
-// A held order's file adds two columns after the 50 fields: the receipt a returned line was
-// read from (YUAN_LIU_SHUI_HAO) and the line of that receipt (YUAN_XIAO_SHOU_ID), empty on other
-// lines. Files written before them hold fewer columns and read as lines without an origin.
+// the record, with the record's types. The CSV writer and the report bands work on it; a held
+// order's file adds columns of its own (HeldOrder.h).
 class SaleLineDataset : public Dataset {
 public:
-    enum class Columns { Record, WithOrigin };
-    explicit SaleLineDataset(Columns columns = Columns::Record) : m_columns(columns) {}
-    explicit SaleLineDataset(QVector<SaleLine> lines, Columns columns = Columns::Record)
-        : m_lines(std::move(lines)), m_columns(columns) {}
+    SaleLineDataset() = default;
+    explicit SaleLineDataset(QVector<SaleLine> lines) : m_lines(std::move(lines)) {}
 
-    int fieldCount() const override {
-        return SaleLineFields::Count + (m_columns == Columns::WithOrigin ? Origin_Columns : 0);
-    }
+    int fieldCount() const override { return SaleLineFields::Count; }
     FieldDef field(int index) const override;
     int rowCount() const override { return int(m_lines.size()); }
     QVariant value(int row, int field) const override;
@@ -32,7 +24,5 @@ public:
     const QVector<SaleLine>& lines() const { return m_lines; }
 
 private:
-    static constexpr int Origin_Columns = 2;
     QVector<SaleLine> m_lines;
-    Columns m_columns = Columns::Record;
 };

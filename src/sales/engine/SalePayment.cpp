@@ -2,6 +2,8 @@
 
 #include "sales/engine/SaleEngine.h"
 
+#include <functional>
+
 QString Payment_Refusal(const SaleEngine& engine) {
     if (engine.locked())
         return Payment_Messages::Paid;
@@ -41,20 +43,53 @@ TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, M
         rc.profit(line);
         rc.points(line);
     };
+    // What rounding the total to the cent leaves: only what is paid for the line moves; its
+    // price stays (goods returned against a receipt keep the receipt's price, a line at its list
+    // price stays there).
+    const auto takeRest = [difference](SaleLine& line, const LineRecompute&) {
+        line.SHI_SHOU_JIN_E = (Money::fromDouble(line.SHI_SHOU_JIN_E) + difference).toDouble();
+        line.ZHE_KOU_JIN_E = line.ZONG_JIN_E - Money::fromDouble(line.SHI_SHOU_JIN_E);
+    };
+    const auto accepts = [&engine](const SaleLine& l,
+                                   const std::function<void(SaleLine&, const LineRecompute&)>& change) {
+        SaleLine changed = l;
+        change(changed, engine.recompute());
+        return engine.checkLine(changed).ok();
+    };
     // A line the checks would refuse (its price below cost) leaves the difference to the next.
+    int refusedRow = -1;
     for (int row : order) {
         const SaleLine& l = lines.at(row);
         if (l.itemId() <= 0 || l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 || l.originReceipt != 0)
             continue;
-        SaleLine changed = l;
-        take(changed, engine.recompute());
-        const bool accepted = engine.checkLine(changed).ok();
-        if (r.row < 0 || accepted)
+        if (accepts(l, take)) {
             r.row = row;
-        if (accepted)
-            break;
+            r.refused = !engine.updateLine(row, take);
+            return r;
+        }
+        if (refusedRow < 0)
+            refusedRow = row;
     }
-    if (r.row >= 0)
-        r.refused = !engine.updateLine(r.row, take);
+    // What rounding the total to the cent leaves (half a cent at most), with no item line to
+    // take it at a new price: any line that is paid for, so the stored lines add up to the due;
+    // a receipt's line only when no other line can, so that a line returned whole pays back
+    // exactly what it was paid wherever it can.
+    if (difference.abs() <= Money::fromRaw(Money::Scale / 200)) {
+        for (const bool fromReceipt : {false, true}) {
+            for (int row : order) {
+                const SaleLine& l = lines.at(row);
+                if ((l.originReceipt != 0) != fromReceipt || l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 ||
+                    !accepts(l, takeRest))
+                    continue;
+                r.row = row;
+                r.refused = !engine.updateLine(row, takeRest);
+                return r;
+            }
+        }
+    }
+    if (refusedRow >= 0) {
+        r.row = refusedRow;
+        r.refused = !engine.updateLine(refusedRow, take);
+    }
     return r;
 }

@@ -28,7 +28,11 @@ struct TotalReconciliation {
 // Moves the difference between the total shown and the lines onto one line: the first line,
 // from the current one towards the first and then from the last one back, that is an item (item
 // id above 0) with a net amount and a quantity, not read from a receipt, and that the checks
-// accept with the difference (when none does, the first one is refused). Its net amount takes
-// the whole difference; price, discount amount, cost, commission, profit and points follow;
-// its rate and taxes stay. Nothing changes when the difference is 0 or no line qualifies.
+// accept with the difference. Its net amount takes the whole difference; price, discount
+// amount, cost, commission, profit and points follow; its rate and taxes stay. When no such
+// line accepts it and the difference is half a cent or less (what rounding the total left), the
+// first line in the same order with a net amount and a quantity that the checks accept takes
+// it into its net amount and discount alone, at its price: a line at its list price, and a
+// line read from a receipt only when no other line can. Otherwise the first item line is refused. Nothing
+// changes when the difference is 0 or no line qualifies.
 TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, Money shipping);

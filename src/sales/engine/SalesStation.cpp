@@ -2,6 +2,7 @@
 
 #include "core/base/IniFile.h"
 #include "core/base/LegacyCodec.h"
+#include "core/base/StationFile.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -39,11 +40,11 @@ void SalesStation::storeKeyList(bool shown, int width) {
 }
 
 std::optional<QString> SalesStation::keyText() const {
-    QFile f(file("key.txt"));
-    if (!f.open(QIODevice::ReadOnly))
+    const StationFileRead f = Read_Station_File(file("key.txt"), Station_Files::Settings);
+    if (!f.ok())
         return std::nullopt;
     // A file the shop edits itself: UTF-8 when it is valid UTF-8, else the legacy code page.
-    const QByteArray bytes = f.readAll();
+    const QByteArray& bytes = f.bytes;
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     return utf8.hasError() ? LegacyCodec().decode(bytes) : text;

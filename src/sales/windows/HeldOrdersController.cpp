@@ -5,6 +5,7 @@
 #include "sales/engine/HeldOrder.h"
 #include "sales/windows/Tform_sales.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +51,12 @@ bool HeldOrdersController::BitBtn_Hold_OrderClick() {
     const QString path = askFile();
     if (path.isEmpty())
         return false;
-    if (const QString error = Write_Held_Order(path, engine.lines().lines()); !error.isEmpty()) {
+    HeldSale sale;
+    sale.priceType = engine.header().priceType;
+    sale.salesman = f.ComboBox_Salesman->currentText().trimmed();
+    sale.discountRate = engine.order().discountRate;
+    sale.taxExempt = engine.member() && engine.member()->taxExempt;
+    if (const QString error = Write_Held_Order(path, engine.lines().lines(), sale); !error.isEmpty()) {
         f.context().prompts().message(QStringLiteral("挂单没有成功，本单商品仍在销售栏中。\n") + error);
         f.Edit_Barcode->setFocus();
         return false;
@@ -69,23 +75,28 @@ void HeldOrdersController::BitBtn_Unhold_OrderClick() {
 }
 
 QVector<SaleLine> HeldOrdersController::recallHeldLines(const QVector<SaleLine>& lines,
-                                                        const QString& cardNumber) {
+                                                        const HeldSale& sale) {
     f.startNewSaleIfPaid();
     SaleEngine& engine = f.engine();
+    // The held sale's price type, before the sale checks the lines with it.
+    if (!lines.isEmpty())
+        f.ComboBox_Price_Type->setCurrentIndex(sale.priceType);
     const QVector<SaleLine> refused = engine.appendLines(lines);
     if (refused.size() == lines.size())
         return refused;
-    // The boxes as the recalled lines carry them, nothing applied again: the rate first (the
-    // member's rate, already on the lines, is then not offered again), the member, the till
-    // and the promo code.
-    engine.takeRecalledOrder();
-    if (!cardNumber.trimmed().isEmpty())
-        f.findMember(cardNumber.trimmed());
-    if (const int row = engine.lines().current(); row >= 0) {
-        const SaleLine& line = engine.lines().at(row);
-        if (!line.SHOU_YIN_TAI.trimmed().isEmpty())
-            f.Edit_Cashier_ID->setText(line.SHOU_YIN_TAI);
-        f.Edit_Promo_Code->setText(line.YOU_HUI_MA);
-    }
+    // The boxes as held, nothing applied again: the rate, the salesman, the member of the lines
+    // (its password asked, no question about its rate, prices or tax: the lines carry them),
+    // the till and the promo code.
+    engine.takeRecalledOrder(sale.discountRate);
+    f.showSalesman(sale.salesman);
+    const int row = engine.lines().current();
+    if (row < 0)
+        return refused;
+    const SaleLine line = engine.lines().at(row);
+    if (const QString card = line.HUI_YUAN_KA_HAO.trimmed(); !card.isEmpty())
+        f.recallMember(card, sale.taxExempt);
+    if (!line.SHOU_YIN_TAI.trimmed().isEmpty())
+        f.Edit_Cashier_ID->setText(line.SHOU_YIN_TAI);
+    f.Edit_Promo_Code->setText(line.YOU_HUI_MA);
     return refused;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sales/engine/SaleLine.h"
+#include "sales/engine/HeldOrder.h"
 
 #include <QObject>
 #include <QVector>
@@ -18,7 +18,7 @@ public:
     // on a failed write the sale stays on screen and the cashier is told.
     bool BitBtn_Hold_OrderClick();
     void BitBtn_Unhold_OrderClick();
-    QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber);
+    QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const HeldSale& sale);
 
 private:
     // The file the cashier names; empty when cancelled.

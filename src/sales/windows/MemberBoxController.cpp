@@ -66,6 +66,15 @@ void MemberBoxController::updateEditButton() {
 }
 
 void MemberBoxController::BitBtn_Find_MemberClick() {
+    findMember(std::nullopt);
+}
+
+void MemberBoxController::recallMember(const QString& card, bool taxExempt) {
+    f.Edit_Card_Id->setText(card);
+    findMember(taxExempt);
+}
+
+void MemberBoxController::findMember(std::optional<bool> recalledTaxExempt) {
     UserPrompts& prompts = f.context().prompts();
     const QString text = f.Edit_Card_Id->text().trimmed();
     if (text.isEmpty()) {
@@ -90,10 +99,11 @@ void MemberBoxController::BitBtn_Find_MemberClick() {
         return;
     }
     f.Edit_Barcode->setFocus();
-    takeMember(found.first(), rateBefore);
+    takeMember(found.first(), rateBefore, recalledTaxExempt);
 }
 
-void MemberBoxController::takeMember(const QVariantMap& row, Money rateBefore) {
+void MemberBoxController::takeMember(const QVariantMap& row, Money rateBefore,
+                                     std::optional<bool> recalledTaxExempt) {
     AppContext& c = f.context();
     UserPrompts& prompts = c.prompts();
     SaleEngine& engine = f.engine();
@@ -108,7 +118,9 @@ void MemberBoxController::takeMember(const QVariantMap& row, Money rateBefore) {
             return;
         }
     }
-    const SaleMember member = Sale_Member(row);
+    SaleMember member = Sale_Member(row);
+    if (recalledTaxExempt)
+        member.taxExempt = *recalledTaxExempt;
     {
         // The card box takes the card number (a name or phone typed is replaced); the member
         // stays while the text changes.
@@ -121,8 +133,9 @@ void MemberBoxController::takeMember(const QVariantMap& row, Money rateBefore) {
     f.Label_Member_Information->setText(Member_Summary(row));
     f.GroupBox_Member_Info->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    // The lock items keep the sale as it is: no questions.
-    if (f.menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate"))->isChecked() ||
+    // A recalled sale comes back as held, and the lock items keep the sale as it is: no
+    // questions.
+    if (recalledTaxExempt || f.menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate"))->isChecked() ||
         f.menuItem(QStringLiteral("MenuItem_Lock_Price_Type"))->isChecked()) {
         f.Edit_Barcode->setFocus();
         return;

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <optional>
+
 class Tform_sales;
 class QKeyEvent;
 
@@ -20,6 +22,11 @@ public:
 
     // BitBtn_Find_MemberClick: the member named by the card box.
     void BitBtn_Find_MemberClick();
+    // The member of a recalled held sale, found by its card as the find command finds it (the
+    // card password asked), without the questions about the member's rate, member prices and
+    // tax exemption: the recalled lines carry their prices, and the exemption comes back as
+    // held.
+    void recallMember(const QString& card, bool taxExempt);
     // ListBox_MembersClick: the picked member's id into the card box, then the look-up.
     void ListBox_MembersClick();
     // MenuItem_Member_PhotoClick.
@@ -32,9 +39,11 @@ private:
     // A member is at the sale and the card box names that member.
     bool memberMatchesCard() const;
     void updateEditButton();
-    // The member found: password, card box, summary, questions, the card on the lines;
-    // `rateBefore` is the order rate when the look-up began.
-    void takeMember(const QVariantMap& row, Money rateBefore);
+    // The look-up of the card box; `recalledTaxExempt` is set for a recalled sale's member.
+    void findMember(std::optional<bool> recalledTaxExempt);
+    // The member found: password, card box, summary, questions (none for a recalled sale's
+    // member), the card on the lines; `rateBefore` is the order rate when the look-up began.
+    void takeMember(const QVariantMap& row, Money rateBefore, std::optional<bool> recalledTaxExempt);
     void Edit_Card_IdChange();
     bool Edit_Card_IdKeyPress(QKeyEvent* event);
     void BitBtn_Select_MemberClick();

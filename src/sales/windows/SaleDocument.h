@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sales/engine/HeldOrder.h"
 #include "sales/engine/LineCommands.h"
 #include "sales/engine/SaleLine.h"
 
@@ -43,11 +44,12 @@ public:
     // Held orders (the held-order window). The open sale held under a name the cashier gives
     // (BitBtn_Hold_Order): true when its file was written and a new sale has started.
     virtual bool holdOpenSale() = 0;
-    // A held order's lines into the sale: a paid sale kept on screen is cleared first, the
-    // lines are appended as they are, each through the sale's checks, then `cardNumber`, when
-    // not blank, is looked up as the sale's member. The lines the checks refused (they stay in
+    // A held order into the sale: a paid sale kept on screen is cleared first, the price type
+    // set as held, the lines appended as they are, each through the sale's checks; then the
+    // boxes come back as held and the member of the lines is looked up again without the
+    // questions that would price the lines again. The lines the checks refused (they stay in
     // the held order); none when every line came in.
-    virtual QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) = 0;
+    virtual QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const HeldSale& sale) = 0;
 };
 
 // A dialog registered in the WindowRegistry that works on a sale (the item picker

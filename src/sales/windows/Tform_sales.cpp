@@ -404,12 +404,16 @@ bool Tform_sales::openSaleDialog(const QString& name, const std::function<void(Q
     return true;
 }
 
+void Tform_sales::recallMember(const QString& card, bool taxExempt) {
+    m_memberBox->recallMember(card, taxExempt);
+}
+
 bool Tform_sales::holdOpenSale() {
     return m_heldOrders->BitBtn_Hold_OrderClick();
 }
 
-QVector<SaleLine> Tform_sales::recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) {
-    return m_heldOrders->recallHeldLines(lines, cardNumber);
+QVector<SaleLine> Tform_sales::recallHeldLines(const QVector<SaleLine>& lines, const HeldSale& sale) {
+    return m_heldOrders->recallHeldLines(lines, sale);
 }
 
 void Tform_sales::startNewSaleIfPaid() {

@@ -61,7 +61,10 @@ public:
     void setShippingSummary(const QString& summary) override;
     void findMember(const QString& cardNumber) override;
     bool holdOpenSale() override;
-    QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const QString& cardNumber) override;
+    QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const HeldSale& sale) override;
+    // The member of a recalled held sale, looked up without the questions that would price the
+    // recalled lines again.
+    void recallMember(const QString& card, bool taxExempt);
 
     // Opens a sale dialog registered under `name` (at most one at a time) on this sale,
     // `prepare` run before it is shown modally; false when none is registered or one is open.

@@ -5,6 +5,7 @@
 #include "core/windows/InputHelpers.h"
 #include "sales/windows/Tform_sales.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -121,7 +122,9 @@ bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
             if (const auto reason = static_cast<QFocusEvent*>(event)->reason();
                 reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
                 return false;
-            if (watched == f.ComboBox_Price_Type)
+            // Nor is the focus going into the box's own list as it drops down (the first time
+            // the list shows, its view takes the focus with no popup reason).
+            if (watched == f.ComboBox_Price_Type && !f.ComboBox_Price_Type->view()->hasFocus())
                 f.ComboBox_Price_Type->hidePopup();
             // The discount, rate, total and points boxes are left through PricingController.
             if (box == f.Edit_Shipping)

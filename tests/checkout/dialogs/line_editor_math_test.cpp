@@ -36,6 +36,8 @@ private slots:
     void rateByRoundingMode();
     void limitRefusals_data();
     void limitRefusals();
+    void limitOnTheRateTheLineTakes_data();
+    void limitOnTheRateTheLineTakes();
     void quantityExit();
     void priceExit();
     void amountExit();
@@ -147,6 +149,97 @@ void LineEditorMathTest::limitRefusals() {
         QCOMPARE(text(e.discount), u"0.00");
 }
 
+void LineEditorMathTest::limitOnTheRateTheLineTakes_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("input");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");  // empty: accepted
+    QTest::addColumn<QString>("rate");     // the rate the line takes (Written_Rate) once accepted
+    const int price = int(Input::Price), discount = int(Input::Discount), amount = int(Input::Amount);
+    const QString over50 = QStringLiteral("打折比率不能超过50。");
+    QTest::newRow("discount 62.12 of 123.45: 50.32 %") << 0 << "50"
+                                                       << "123.45" << discount << "1"
+                                                       << "62.12" << over50 << "";
+    QTest::newRow("price 49.99 of 100.00: 50.01 %") << 0 << "50"
+                                                    << "100" << price << "1"
+                                                    << "49.99" << over50 << "";
+    QTest::newRow("price 50.00 of 100.00: the limit") << 0 << "50"
+                                                      << "100" << price << "1"
+                                                      << "50"
+                                                      << ""
+                                                      << "50.0000";
+    QTest::newRow("discount 61.72 of 123.45: 49.996 %") << 0 << "50"
+                                                        << "123.45" << discount << "1"
+                                                        << "61.72"
+                                                        << ""
+                                                        << "49.9959";
+    QTest::newRow("amount 61.72 of 123.45: 50.004 %") << 0 << "50"
+                                                      << "123.45" << amount << "1"
+                                                      << "61.72" << over50 << "";
+    QTest::newRow("price 0: all of it off") << 0 << "50"
+                                            << "100" << price << "1"
+                                            << "0" << over50 << "";
+    QTest::newRow("discount 10.00 of 3 x 10.00: 33.3333 %")
+        << 0 << "33.33"
+        << "10" << discount << "3"
+        << "10" << QStringLiteral("打折比率不能超过33.33。") << "";
+    QTest::newRow("rates paid: price 49.99 of 100.00")
+        << 1 << "50"
+        << "100" << price << "1"
+        << "49.99" << QStringLiteral("打折比率不能小于50。") << "";
+    QTest::newRow("rates paid: price 50.01 of 100.00") << 1 << "50"
+                                                       << "100" << price << "1"
+                                                       << "50.01"
+                                                       << ""
+                                                       << "50.0100";
+}
+
+// The price, discount and amount exits hold the limit to the rate the line will take, to the
+// fourth decimal: not a fraction of a percent over it gets through.
+void LineEditorMathTest::limitOnTheRateTheLineTakes() {
+    QFETCH(int, type);
+    QFETCH(QString, limit);
+    QFETCH(QString, list);
+    QFETCH(int, input);
+    QFETCH(QString, quantity);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Rules r = rules("0", type, 0);
+    r.listPrice = Money::parseOrZero(list);
+    r.discountLimit = Money::parseOrZero(limit);
+    const Money q = Money::parseOrZero(quantity);
+    const Money gross = Multiply(q, r.listPrice);
+    Values v{q, r.listPrice, gross, Money::fromUnits(type == 1 ? 100 : 0), Money()};
+    Money entered;
+    switch (Input(input)) {
+        case Input::Price:
+            entered = v.price;
+            v.price = Money::parseOrZero(typed);
+            break;
+        case Input::Discount:
+            entered = v.discount;
+            v.discount = Money::parseOrZero(typed);
+            break;
+        default:
+            entered = v.amount;
+            v.amount = Money::parseOrZero(typed);
+            break;
+    }
+    const Exit e = Leave(Input(input), v, entered, r, [] { return true; });
+    QCOMPARE(e.refusal, message);
+    QCOMPARE(*e.accepted, message.isEmpty());
+    if (!message.isEmpty())
+        return;
+    // The inputs as OK reads them.
+    const Values written{e.quantity ? Money::parseOrZero(*e.quantity) : q, Money::parseOrZero(*e.price),
+                         Money::parseOrZero(*e.amount), Money::parseOrZero(*e.rate),
+                         Money::parseOrZero(*e.discount)};
+    QTEST(Written_Rate(written, r).toFixedString(), "rate");
+}
+
 void LineEditorMathTest::quantityExit() {
     const Rules r = rules("2.5");
     const Values v = values("3", "2", "2", "0", "0.5");
@@ -169,10 +262,10 @@ void LineEditorMathTest::priceExit() {
     QCOMPARE(text(back.amount), u"19.98");
     QCOMPARE(text(back.discount), u"0.00");
     QCOMPARE(text(back.rate), u"0.00");
-    // A price rounds the rate to a whole number.
+    // A price shows the rate it takes, to the input's two decimals.
     const Exit lower = Leave(Input::Price, values("1", "6.66", "9.99", "0", "0"), m("9.99"), rules("9.99"));
     QCOMPARE(text(lower.discount), u"3.33");
-    QCOMPARE(text(lower.rate), u"33.00");
+    QCOMPARE(text(lower.rate), u"33.33");
     // Over the limit: the message, and the price input again with its text selected.
     const Exit refused =
         Leave(Input::Price, values("1", "5", "10", "0", "0"), m("10"), rules("10", 0, 0, "10"));
@@ -197,12 +290,13 @@ void LineEditorMathTest::amountExit() {
     QCOMPARE(text(yes.discount), u"-1.50");
     QCOMPARE(text(yes.rate), u"-20.00");
 
-    // No: the quantity from the list price; discount and rate keep their texts.
+    // No: the quantity from the list price, sold at the list price: no discount left (the
+    // line's old discount kept would make its gross the old discount plus the new amount).
     const Exit no = Leave(Input::Amount, values("3", "2", "9", "20", "1.5"), m("6"), r, [] { return false; });
     QCOMPARE(text(no.quantity), u"3.600");
     QCOMPARE(text(no.price), u"2.50");
-    QCOMPARE(text(no.discount), u"-");
-    QCOMPARE(text(no.rate), u"-");
+    QCOMPARE(text(no.discount), u"0.00");
+    QCOMPARE(text(no.rate), u"0.00");
 
     // Price and quantity both 0: quantity 1 and price = amount, without a question.
     const Exit both = Leave(Input::Amount, values("0", "0", "5", "0", "0"), m("0"), rules("0"), [&] {

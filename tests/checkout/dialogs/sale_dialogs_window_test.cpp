@@ -270,10 +270,12 @@ void SaleDialogsWindowTest::lineEditorHoldsEveryPathToTheLimit_data() {
     QTest::newRow("discount 40") << u"Edit_Discount"_s << u"40"_s << 1 << 100.0;
     QTest::newRow("price 60") << u"Edit_Price"_s << u"60"_s << 1 << 100.0;
     QTest::newRow("amount 50, the price changes") << u"Edit_Amount"_s << u"50"_s << 1 << 100.0;
-    // A price of 0 takes the neutral rate in its input: OK holds it to the limit.
-    QTest::newRow("price 0") << u"Edit_Price"_s << u"0"_s << 2 << 100.0;
+    // A price of 0 takes the neutral rate in its input, and all of the price off: refused.
+    QTest::newRow("price 0") << u"Edit_Price"_s << u"0"_s << 1 << 100.0;
     QTest::newRow("rate 10") << u"Edit_Discount_Rate"_s << u"10"_s << 0 << 90.0;
-    QTest::newRow("price 89.60, rate 10") << u"Edit_Price"_s << u"89.60"_s << 0 << 89.6;
+    // 10.4 % off is over the limit, though it is 10 % to a whole percent.
+    QTest::newRow("price 89.60, 10.4 %") << u"Edit_Price"_s << u"89.60"_s << 1 << 100.0;
+    QTest::newRow("price 90.00, rate 10") << u"Edit_Price"_s << u"90"_s << 0 << 90.0;
 }
 
 // With a limit of 10 % on an item at 100.00, a lower price typed into any input is refused

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,8 @@ private slots:
     void editorKeysAndLengths();
     void editorKeysMoveOnce_data();
     void editorKeysMoveOnce();
+    void rightsInScreenOrder_data();
+    void rightsInScreenOrder();
     void locateAndShowAll();
     void searchThroughTheWindow();
     void photoIsStoredAsJpeg();
@@ -471,6 +476,44 @@ void EmployeesWindowTest::editorKeysMoveOnce() {
     click(QStringLiteral("SpeedButton_Add"));
     QCOMPARE(Focus_After_Each(m_window, from, Qt::Key(key)), to);
     QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+void EmployeesWindowTest::rightsInScreenOrder_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+// Tab and Enter visit the rights row by row, left then right, as they stand on the screen, so
+// that ticking them in turn gives the rights meant.
+void EmployeesWindowTest::rightsInScreenOrder() {
+    QFETCH(int, key);
+    QVERIFY(open());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    click(QStringLiteral("SpeedButton_Add"));
+    QList<const QWidget*> boxes;
+    for (const QCheckBox* box : child<QGroupBox>(u"GroupBox_Quan_Xian"_s)->findChildren<QCheckBox*>()) {
+        if (box->isVisible())
+            boxes << box;
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    QStringList onScreen;
+    for (const QWidget* box : boxes)
+        onScreen << box->objectName();
+    QCOMPARE(onScreen.size(), 26);
+    // Enter does not move on from the two credit boxes: Tab goes on from there.
+    child<QCheckBox>(u"CheckBox_Q_XIAO_SHOU_KAI_DAN"_s)->setFocus();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    while (visited.size() < onScreen.size()) {
+        const bool keptApart = visited.last() == u"CheckBox_Q_QIAN_ZHANG_XIAO_SHOU" ||
+                               visited.last() == u"CheckBox_Q_YING_SHOU_GUAN_LI";
+        Press_At_Focus(keptApart ? Qt::Key_Tab : Qt::Key(key));
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, onScreen);
 }
 
 void EmployeesWindowTest::locateAndShowAll() {

@@ -1,6 +1,7 @@
 #include "core/base/LegacyCodec.h"
 #include "core/base/PrinterCatalog.h"
 #include "core/logic/StationSettingsLoader.h"
+#include "support/BigFiles.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ private slots:
     void loads_data();
     void loads();
     void keepsTableValueOfPreviousLoadWhenColumnIsNull();
+    void oversizedFileCountsAsMissing_data();
+    void oversizedFileCountsAsMissing();
 };
 
 void StationSettingsLoaderTest::loads_data() {
@@ -240,6 +243,50 @@ void StationSettingsLoaderTest::keepsTableValueOfPreviousLoadWhenColumnIsNull() 
     QCOMPARE(s.Company_Name, QStringLiteral("总店"));
     QCOMPARE(s.Printer_Name, QString());  // no printer installed
     QCOMPARE(loader.enabledEmployeeCodes(), QStringList{QStringLiteral("admin")});
+}
+
+void StationSettingsLoaderTest::oversizedFileCountsAsMissing_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("head");  // the file's settings; lines of no meaning follow
+    QTest::addColumn<QByteArray>("filler");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("expected");  // from the shared table
+    QTest::newRow("company") << QStringLiteral("settings/company.ini")
+                             << QByteArray("[Company]\r\nName=分店\r\n") << QByteArray("; 备注\r\n")
+                             << "Company_Name"
+                             << "总店";
+    QTest::newRow("receipt title") << QStringLiteral("receipts/receipt_title.txt")
+                                   << QByteArray("分店小票\r\n") << QByteArray("          \r\n")
+                                   << "Receipt_Title"
+                                   << "总店小票";
+}
+
+// On a till of another computer, a station settings file far larger than any settings file is
+// not read: the shared settings serve as if it were missing, and the file is named with its
+// size.
+void StationSettingsLoaderTest::oversizedFileCountsAsMissing() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, filler);
+    QFETCH(QString, setting);
+    QFETCH(QString, expected);
+    TestDb t;
+    t.db().exec(QStringLiteral("UPDATE GONG_SI_XIN_XI_BIAO SET MING_CHENG='总店'"));
+    t.db().exec(QStringLiteral("UPDATE XIAO_PIAO_SHE_ZHI_BIAO SET XIAO_PIAO_BIAO_TI='总店小票'"));
+    const QString path = t.paths().path(file);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(BigFiles::Write_Big_File(path, head, filler, qint64(100) << 20));
+    FixedPrinterCatalog printers;
+    StationSettings s;
+    const StationSettingsLoader loader(t.db(), t.paths(), printers);
+    const qint64 growth = BigFiles::Peak_Growth([&] { loader.load(s, QString(), false); });
+    QVERIFY2(growth >= 0 && growth < (qint64(16) << 20), qPrintable(QString::number(growth)));
+    QCOMPARE(settingText(s, setting), expected);
+    QCOMPARE(loader.problems().size(), 1);
+    QVERIFY2(loader.problems().first().startsWith(QStringLiteral("设置文件") + path +
+                                                  QStringLiteral("没有读取：大小为10")) &&
+                 loader.problems().first().contains(QStringLiteral("超过了设置文件的上限1 MB")),
+             qPrintable(loader.problems().first()));
 }
 
 QTEST_GUILESS_MAIN(StationSettingsLoaderTest)

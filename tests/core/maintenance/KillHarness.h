@@ -288,13 +288,16 @@ inline void backupSteps() {
     QTest::newRow("locked") << QStringLiteral("backup:locked") << false
                             << QStringLiteral(
                                    "上次的备份在复制数据库时中断了，没有完成：@COPY@仍是以前的备份。");
+    // A copy that was whole when the backup was killed is finished, and said to be.
+    const QString whole = QStringLiteral(
+        "上次的备份在数据库复制完整之后、修复副本之前中断了，现在已经完成：@COPY@是新的备份。");
+    const QString ready =
+        QStringLiteral("上次的备份在把完整的副本改名为@COPY@时中断了，现在已经完成：这个文件是新的备份。");
     QTest::newRow("copying") << QStringLiteral("copy:half") << false << half;
-    QTest::newRow("copied, still locked") << QStringLiteral("backup:copied") << false << half;
-    QTest::newRow("unlocked") << QStringLiteral("backup:unlocked") << false << half;
-    QTest::newRow("fixed up") << QStringLiteral("backup:fixed") << false << half;
-    QTest::newRow("ready to replace")
-        << QStringLiteral("backup:ready") << true
-        << QStringLiteral("上次的备份在把完整的副本改名为@COPY@时中断了，现在已经完成：这个文件是新的备份。");
+    QTest::newRow("copied, still locked") << QStringLiteral("backup:copied") << true << whole;
+    QTest::newRow("unlocked") << QStringLiteral("backup:unlocked") << true << whole;
+    QTest::newRow("fixed up") << QStringLiteral("backup:fixed") << true << ready;
+    QTest::newRow("ready to replace") << QStringLiteral("backup:ready") << true << ready;
     // The copy had taken the name: nothing was lost, nothing to say.
     QTest::newRow("replaced") << QStringLiteral("backup:replaced") << true << QString();
 }

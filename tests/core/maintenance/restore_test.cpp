@@ -1,6 +1,8 @@
 #include "core/db/DatabaseCreator.h"
 #include "core/maintenance/DatabaseCopy.h"
 #include "core/maintenance/DatabaseRestore.h"
+#include "core/maintenance/StationStart.h"
+#include "support/CutProxy.h"
 #include "support/ServerDb.h"
 #include "support/TestDb.h"
 
@@ -75,6 +77,7 @@ private slots:
     void failureAfterTheFirstRename();
     void throughTheServer();
     void serverFailureAfterTheFirstRename();
+    void tillWhileTheHostsRestoreIsInterrupted();
 };
 
 void RestoreTest::embedded() {
@@ -201,6 +204,62 @@ void RestoreTest::serverFailureAfterTheFirstRename() {
     auto again = shop.connectHost();
     QCOMPARE(rateIds(*again), (QVariantList{1, 2}));
     QVERIFY(leftovers(shop.file()).isEmpty());
+}
+
+// The host's restore killed while the database was shut down for the swap: a till that starts
+// now is told in Chinese that the host's till must be started to finish the restore (the
+// engine's text after it); the host's own connection is told to start the program again.
+// Once the host's start has undone the restore, the tills open the shop's data again.
+void RestoreTest::tillWhileTheHostsRestoreIsInterrupted() {
+    ServerDb shop;
+    shop.giveFolderToServer();
+    {
+        auto host = shop.connectHost();
+        addRate(*host, 1);
+        QString error;
+        QVERIFY2(Copy_Database_File(*host, shop.file() + u".bak"_s, &error), qPrintable(error));
+        addRate(*host, 2);
+    }
+    QProcess restore;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"POS_LOCAL_MODE"_s, u"server"_s);
+    env.insert(u"POS_KILL_AT_STEP"_s, u"restore:shut-down"_s);
+    restore.setProcessEnvironment(env);
+    restore.start(QString::fromLocal8Bit(qgetenv("POS_DB_TOOL")),
+                  {u"restore"_s, QString(), shop.file(), shop.file() + u".bak"_s});
+    QVERIFY(restore.waitForFinished(120000));
+    QCOMPARE(restore.exitStatus(), QProcess::CrashExit);
+
+    // Another computer of the shop reaches the server as 127.0.0.2.
+    CutProxy otherComputer(3050, 0x7F000002);
+    const struct {
+        QString ip;
+        int port;
+        Database::LocalMode mode;
+        QString said;
+    } tills[] = {
+        {u"127.0.0.2"_s, otherComputer.port(), Database::LocalMode::Auto,
+         u"主机上的数据库处于关闭状态：主机上的数据恢复在完成前中断了。请先在主机（数据库所在的电脑）"
+         u"上启动收银程序，它会完成或撤销中断的数据恢复，然后再在本机登录。\n"_s},
+        {QString(), 3050, Database::LocalMode::ServerOnly,
+         u"数据库处于关闭状态：上次的数据恢复在完成前中断了。请关闭本机上所有的收银程序，再重新启动，"
+         u"程序启动时会完成或撤销中断的数据恢复。\n"_s},
+    };
+    for (const auto& till : tills) {
+        Database db(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        db.setLocalMode(till.mode);
+        ConnectionSettings s;
+        s.ip = till.ip;
+        s.port = till.port;
+        s.file = shop.file();
+        QString error;
+        QVERIFY(!db.open(s, &error));
+        QVERIFY2(error.startsWith(till.said) && error.contains(u"shutdown"_s), qPrintable(error));
+    }
+
+    QVERIFY(!Recover_Interrupted_Restore(shop.file()).isEmpty());
+    auto again = shop.connectTill(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QCOMPARE(rateIds(*again), (QVariantList{1, 2}));
 }
 
 QTEST_GUILESS_MAIN(RestoreTest)

@@ -1,5 +1,6 @@
 #include "core/base/LegacyCodec.h"
 #include "core/maintenance/StationStart.h"
+#include "support/BigFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ class StationStartTest : public QObject {
 private slots:
     void connectionFile_data();
     void connectionFile();
+    void oversizedConnectionFile();
     void missingDatabaseWithKeptFiles();
     void copiesLeftWithoutJournalAreRemoved();
 };
@@ -136,6 +138,34 @@ void StationStartTest::connectionFile() {
         QVERIFY2(error.contains(iniPath), qPrintable(error));
     if (opened)
         QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE DAI_MA='admin'"_s).toInt(), 1);
+}
+
+// A connection file far larger than any settings file (here the right entries followed by
+// comment lines) is refused with its path and size before it is read: the start never takes
+// the till's memory for it, and no database is used or made.
+void StationStartTest::oversizedConnectionFile() {
+    QTemporaryDir home;
+    const StationPaths paths(home.path());
+    const QString file = paths.path(u"data.db"_s);
+    copyTemplate(file);
+    const QString iniPath = paths.path(u"privates/connection.ini"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(iniPath).absolutePath()));
+    QVERIFY(BigFiles::Write_Big_File(
+        iniPath, "[Connection]\r\nIp=\r\nPort=3050\r\nFile=" + QFile::encodeName(file) + "\r\n",
+        "; " + QByteArray(60, 'x') + "\r\n", qint64(100) << 20));
+    StationStartResult start;
+    const qint64 growth = BigFiles::Peak_Growth([&] { start = Prepare_Station(paths); });
+    QVERIFY2(growth >= 0 && growth < (qint64(16) << 20), qPrintable(QString::number(growth)));
+    QVERIFY(start.connectionFileDamaged);
+    const QString said = start.notices.join(u'\n');
+    QVERIFY2(said.startsWith(u"连接设置文件"_s + iniPath + u"无法读取：大小为10"_s) &&
+                 said.contains(u" MB，超过了设置文件的上限1 MB"_s),
+             qPrintable(said));
+    Database db(u"oversized"_s);
+    db.setLocalMode(Database::LocalMode::EmbeddedOnly);
+    QString error;
+    QVERIFY(!Open_Station_Database(db, paths, &error));
+    QVERIFY2(error.contains(iniPath) && error.contains(u"超过了设置文件的上限1 MB"_s), qPrintable(error));
 }
 
 // A database that went missing beside files that hold the shop's data (a restore's kept

@@ -1,3 +1,5 @@
+#include "core/app/KeyboardRules.h"
+#include "core/app/WindowRegistry.h"
 #include "core/windows/KeyPreview.h"
 #include "support/ModalStep.h"
 #include "support/WindowKeys.h"
@@ -13,10 +15,13 @@
 namespace {
 
 // A window that previews the keys typed into its box and counts them; F5 opens a modal dialog
-// that is closed with Esc, as a command's question is.
+// that is closed with Esc, as a command's question is. The program's keyboard rules come
+// first, as the application context builds them before any window.
 class Previewed : public QWidget {
 public:
     Previewed() : box(new QLineEdit(this)) { qApp->installEventFilter(this); }
+    WindowRegistry registry;
+    KeyboardRules rules{registry};
     ~Previewed() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
         return preview.filterWindow(this, watched, event, [this](int key) {
@@ -60,8 +65,9 @@ private slots:
         QTest::newRow("ignored by the box") << int(Qt::Key_F4) << 0 << QList<int>{Qt::Key_F4} << "";
         QTest::newRow("taken by the box") << int(Qt::Key_7) << 0 << QList<int>{Qt::Key_7} << "7";
         QTest::newRow("consumed") << int(Qt::Key_F6) << 0 << QList<int>{Qt::Key_F6} << "";
+        // Alt with a letter is a command: the window sees it, the box types nothing.
         QTest::newRow("with Alt") << int(Qt::Key_H) << int(Qt::AltModifier)
-                                  << QList<int>{Qt::Key_Alt, Qt::Key_H} << "h";
+                                  << QList<int>{Qt::Key_Alt, Qt::Key_H} << "";
         QTest::newRow("with Shift") << int(Qt::Key_Underscore) << int(Qt::ShiftModifier)
                                     << QList<int>{Qt::Key_Shift, Qt::Key_Underscore} << "_";
     }

@@ -1,9 +1,15 @@
 #include "ShellFixture.h"
+#include "core/maintenance/DatabaseService.h"
 #include "core/windows/Tform_login.h"
+#include "support/CutProxy.h"
+#include "support/ServerDb.h"
+#include "support/WindowKeys.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <netinet/in.h>
@@ -102,6 +108,41 @@ private slots:
         QVERIFY2(message.startsWith(QStringLiteral("打开数据库失败：")), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("请检查IP地址")), qPrintable(message));
         QCOMPARE(fileHash(damaged), before);
+    }
+
+    // A till of another computer (no server of its own) while the host's database is shut down,
+    // as a restore killed on the host leaves it: the message says to start the host's till,
+    // not to start a server here.
+    void hostsDatabaseShutDown() {
+        ServerDb shop;
+        QString error;
+        QVERIFY2(DatabaseService::Shutdown(QStringLiteral("localhost"), 3050, shop.file(), &error),
+                 qPrintable(error));
+        auto online = qScopeGuard(
+            [&] { DatabaseService::Bring_Online(QStringLiteral("localhost"), 3050, shop.file(), nullptr); });
+        ShellFixture f;
+        CutProxy host(3050, 0x7F000002);
+        writeConnection(f, QStringLiteral("127.0.0.2"), QString::number(host.port()), shop.file());
+        f.context.setLocalMode(Database::LocalMode::Auto);
+        Tform_login login(f.context, false);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        // Opening the window on a computer without a server of its own gives the hints about
+        // starting one, as always.
+        QTRY_COMPARE(f.prompts.messages.size(), 1);
+        f.prompts.messages.clear();
+        auto* edit = login.findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
+        edit->setFocus();
+        Type_Keys(edit, QStringLiteral("946"));
+        Press_Key(edit, Qt::Key_Return);
+        QVERIFY2(f.prompts.messages.size() == 1, qPrintable(f.prompts.messages.join(u"\n----\n")));
+        const QString message = f.prompts.messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("主机上的数据库处于关闭状态：")) &&
+                     message.contains(QStringLiteral("请先在主机（数据库所在的电脑）上启动收银程序")) &&
+                     message.contains(QStringLiteral("shutdown")),
+                 qPrintable(message));
+        QVERIFY(login.isVisible());
+        QVERIFY(f.context.session().Current_User_Code.isEmpty());
     }
 
     void portThatIsNotANumber() {

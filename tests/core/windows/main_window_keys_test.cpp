@@ -5,6 +5,7 @@
 #include "core/windows/Tform_main.h"
 #include "core/windows/Tform_modify_password.h"
 #include "core/windows/WidgetPrompts.h"
+#include "support/ModalStep.h"
 #include "support/WindowKeys.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ private slots:
     void homeLettersClickTheirButtonOnce();
     void passwordDialogEnterMovesOn();
     void enterOnCancelCancels();
+    void aQuestionBelongsToTheWindowItIsAskedFrom();
 
 private:
     QTemporaryDir m_config;  // the desktop's autostart folder lives here
@@ -323,6 +325,32 @@ void MainWindowKeysTest::enterOnCancelCancels() {
     QVERIFY(f.prompts.messages.isEmpty());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
+}
+
+// A question asked from a dialog (the return or the held-order window) belongs to that dialog,
+// not to the main window: answered, it leaves the dialog in front.
+void MainWindowKeysTest::aQuestionBelongsToTheWindowItIsAskedFrom() {
+    QWidget main;
+    main.show();
+    QVERIFY(Wait_Until_Active(&main));
+    WidgetPrompts prompts(&main);
+    QDialog dialog(&main);
+    QWidget* owner = nullptr;
+    bool answer = true;
+    const auto asked = Run_On_Modal<QDialog>([&](QDialog* shown) {
+        QCOMPARE(shown, &dialog);
+        const auto answered = Run_On_Modal<QMessageBox>([&](QMessageBox* box) {
+            owner = box->parentWidget();
+            Press_At_Focus(Qt::Key_Escape);
+        });
+        answer = prompts.question(QStringLiteral("删除记录 ？"));
+        QVERIFY(*answered);
+        dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY(*asked);
+    QCOMPARE(owner, &dialog);
+    QVERIFY(!answer);
 }
 
 QTEST_MAIN(MainWindowKeysTest)

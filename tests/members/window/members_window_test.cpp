@@ -50,6 +50,7 @@ private slots:
     void init();
     void cleanup();
     void openersPagesAndRight();
+    void listByKeys();
     void addByKeys();
     void listPickSurvivesReactivation_data();
     void listPickSurvivesReactivation();
@@ -128,6 +129,17 @@ void MembersWindowTest::cleanup() {
     delete m_window;
     delete m_f->context.windows().find(u"form_import_member"_s);
     m_f.reset();
+}
+
+// The list is worked from the keyboard: its grid is reached by Tab and its menu by the menu key.
+void MembersWindowTest::listByKeys() {
+    QVERIFY(open());
+    QVERIFY(Wait_Until_Active(m_window));
+    auto* grid = child<QTableView>(u"DBGrid_HUI_YUAN_BIAO"_s);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    const QString wrong =
+        List_Grid_By_Keys(child<QWidget>(u"SpeedButton_All"_s), grid, u"PopupMenu_DBGrid"_s);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 Tform_members* MembersWindowTest::open() {

@@ -34,6 +34,8 @@ private slots:
     void cleanup();
     void openersAndRights();
     void listPage();
+    void gridByKeys_data();
+    void gridByKeys();
     void stockColours();
     void findFiltersExactly();
     void lowStock_data();
@@ -41,6 +43,7 @@ private slots:
     void categoryFilterWithAQuote();
     void hiddenFilterLists();
     void addEditCopyByKeys();
+    void enterFromTheCategoryToSave();
     void editorKeysMoveOnce_data();
     void editorKeysMoveOnce();
     void pageKeysPressTheirButtonOnce_data();
@@ -180,6 +183,54 @@ void ItemsWindowTest::listPage() {
     // The list button on the list page shows all, keeping the sort.
     w->toolButton(u"SpeedButton_List"_s)->click();
     QCOMPARE(barcodes(w).first(), u"6920000000001"_s);
+}
+
+void ItemsWindowTest::gridByKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+// The list is worked from the keyboard alone: Tab from the tool bar reaches the grid and leaves
+// it again, the arrows move the row, and the menu key opens the grid's menu at that row, whose
+// entries run on the current item.
+void ItemsWindowTest::gridByKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Tform_items* w = open();
+    QVERIFY(w);
+    QCOMPARE(QApplication::focusWidget(), grid());
+    w->toolButton(u"SpeedButton_All"_s)->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 20 && QApplication::focusWidget() != grid(); ++i) {
+        Press_At_Focus(Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QVERIFY2(QApplication::focusWidget() == grid(), qPrintable(visited.join(u", ")));
+    Press_At_Focus(Qt::Key_Down);
+    QCOMPARE(grid()->currentIndex().row(), 1);
+    Press_At_Focus(Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != grid());
+    Press_At_Focus(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), grid());
+    QCOMPARE(grid()->currentIndex().row(), 1);
+    // The menu opens at the current row; its 删除, chosen by keys, asks about that item.
+    Press_At_Focus(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), u"PopupMenu_DBGrid"_s);
+    const QRect row = grid()->visualRect(grid()->currentIndex());
+    const int rowTop = grid()->viewport()->mapToGlobal(row.topLeft()).y();
+    QVERIFY2(qAbs(menu->geometry().top() - rowTop) <= 2 * row.height(),
+             qPrintable(u"the menu opens at %1, the row at %2"_s.arg(menu->geometry().top()).arg(rowTop)));
+    m_m->prompts().questionAnswers << false;
+    for (int i = 0; i < 3; ++i)
+        Press_At_Focus(Qt::Key_Down);
+    Press_At_Focus(Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(m_m->prompts().questions, QStringList{u"删除记录 ？"_s});
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO"_s).toInt(), 4);
 }
 
 void ItemsWindowTest::stockColours() {
@@ -329,6 +380,23 @@ void ItemsWindowTest::addEditCopyByKeys() {
     QCOMPARE(w->windowTitle(), u"商品列表"_s);
     QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE PIN_MING='芬达'"_s).toInt(), 1);
     QCOMPARE(m_m->prompts().questions, QStringList());
+}
+
+// Enter in the category goes on to 保存(End), and Enter there presses it: the item is saved
+// once and the list shows again.
+void ItemsWindowTest::enterFromTheCategoryToSave() {
+    Tform_items* w = open();
+    ItemEditorPage& p = w->page();
+    w->toolButton(u"SpeedButton_Add"_s)->click();
+    m_m->type(u"Edit_Tiao_Ma"_s, u"7001"_s);
+    m_m->type(u"Edit_Pin_Ming"_s, u"雪碧 500ml"_s);
+    p.ComboBox_Lei_Bie->setFocus();
+    Press_At_Focus(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), p.BitBtn_Save);
+    Press_At_Focus(Qt::Key_Return);
+    QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE TIAO_MA='7001'"_s).toInt(), 1);
+    QCOMPARE(w->windowTitle(), u"商品列表"_s);
 }
 
 void ItemsWindowTest::editorKeysMoveOnce_data() {

@@ -320,10 +320,13 @@ void BarcodesWindowTest::refusedFileKeepsTheList_data() {
     const QByteArray good = Write_Label_File({LabelList::makeRow(u"1"_s, u"茶"_s, 1)});
     QByteArray marker = good;
     marker[0] = 5;
-    QTest::newRow("wrong marker") << marker << u"Wrong data stream marker at position 0. Got 5, expected 1"_s;
+    const QString refused = u"条码列表文件“bad.lst”无法打开："_s;
+    QTest::newRow("wrong marker") << marker << refused + u"不是条码列表文件（开头的标记是5，应为1）。"_s;
     QTest::newRow("cut end") << good.left(good.size() - 2)
-                             << u"Error in data stream at position %1"_s.arg(good.size() - 4);
-    QTest::newRow("empty file") << QByteArray() << u"Error in data stream at position 0"_s;
+                             << refused +
+                                    u"文件不完整：只有%1字节，在中途中断了（可能复制或保存时中断了）。"_s.arg(
+                                        good.size() - 2);
+    QTest::newRow("empty file") << QByteArray() << refused + u"文件是空的。"_s;
 }
 
 void BarcodesWindowTest::refusedFileKeepsTheList() {

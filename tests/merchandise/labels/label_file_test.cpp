@@ -1,4 +1,5 @@
 #include "merchandise/labels/LabelFile.h"
+#include "support/BigFiles.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -68,6 +69,8 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void savesAndLoadsThroughDisk();
+    void refusedFileIsNamed();
+    void oversizedFileIsRefusedUnread();
 };
 
 void LabelFileTest::writesTheLayoutByteForByte() {
@@ -101,25 +104,27 @@ void LabelFileTest::longNameIsCutWhole() {
     QCOMPARE(read.rows.at(0).name, name.left(13));
 }
 
+// A damaged file is refused with what is wrong with it, in Chinese.
 void LabelFileTest::refusedFiles_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("error");
     const QByteArray good = Two_Rows_File();
-    QTest::newRow("wrong first marker") << Builder().i32(7).bytes + good.mid(4)
-                                        << u"Wrong data stream marker at position 0. Got 7, expected 1"_s;
+    const auto cut = [](qsizetype size) {
+        return u"文件不完整：只有%1字节，在中途中断了（可能复制或保存时中断了）。"_s.arg(size);
+    };
+    QTest::newRow("wrong first marker")
+        << Builder().i32(7).bytes + good.mid(4) << u"不是条码列表文件（开头的标记是7，应为1）。"_s;
     QTest::newRow("no end marker") << good.left(good.size() - 4) + Builder().i32(3).bytes
-                                   << u"Wrong data stream marker at position %1. Got 3, expected 0"_s.arg(
-                                          good.size() - 4);
-    QTest::newRow("cut inside the records")
-        << good.left(good.size() - 50) << u"Error in data stream at position %1"_s.arg(good.size() - 194);
-    QTest::newRow("cut in the end marker")
-        << good.left(good.size() - 2) << u"Error in data stream at position %1"_s.arg(good.size() - 4);
-    QTest::newRow("empty file") << QByteArray() << u"Error in data stream at position 0"_s;
+                                   << u"文件已损坏（位置%1的标记是3，应为0）。"_s.arg(good.size() - 4);
+    QTest::newRow("cut inside the records") << good.left(good.size() - 50) << cut(good.size() - 50);
+    QTest::newRow("cut in half") << good.left(good.size() / 2) << cut(good.size() / 2);
+    QTest::newRow("cut in the end marker") << good.left(good.size() - 2) << cut(good.size() - 2);
+    QTest::newRow("empty file") << QByteArray() << u"文件是空的。"_s;
     QTest::newRow("other definitions") << Builder().i32(1).i32(1).def("NAME", 10, 1, 0).i32(2).i32(20).bytes +
                                               QByteArray(20, '\0') + Builder().i32(0).bytes
                                        << u"文件中的字段不是条码列表的字段。"_s;
     QTest::newRow("negative name length")
-        << Builder().i32(1).i32(1).i32(-5).bytes << u"Error in data stream at position 12"_s;
+        << Builder().i32(1).i32(1).i32(-5).bytes << u"文件已损坏（位置8的长度-5无效）。"_s;
 }
 
 void LabelFileTest::refusedFiles() {
@@ -140,6 +145,40 @@ void LabelFileTest::savesAndLoadsThroughDisk() {
     QCOMPARE(Load_Label_File(path).rows, Two_Rows());
     QVERIFY(!Load_Label_File(dir.filePath(u"missing.lst"_s)).ok);
     QCOMPARE(Save_Label_File(QString(), Two_Rows()), u"Filename must not be empty."_s);
+}
+
+// The message names the file, whatever is wrong with it.
+void LabelFileTest::refusedFileIsNamed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"货架.lst"_s);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(Two_Rows_File().left(100));
+    f.close();
+    const LabelFileRead read = Load_Label_File(path);
+    QVERIFY(!read.ok);
+    QCOMPARE(
+        read.error,
+        u"条码列表文件“货架.lst”无法打开：文件不完整：只有100字节，在中途中断了（可能复制或保存时中断了）。"_s);
+    QVERIFY(Load_Label_File(dir.filePath(u"missing.lst"_s))
+                .error.startsWith(u"条码列表文件“missing.lst”无法打开："_s));
+}
+
+// A label list far larger than any shop prints is refused with its name and size before it is
+// read: it never takes the till's memory.
+void LabelFileTest::oversizedFileIsRefusedUnread() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"big.lst"_s);
+    const QByteArray file = Two_Rows_File();
+    const qsizetype records = file.size() - 4 - 190;
+    QVERIFY(BigFiles::Write_Big_File(path, file.left(records), file.mid(records, 190), qint64(100) << 20));
+    LabelFileRead read;
+    const qint64 growth = BigFiles::Peak_Growth([&] { read = Load_Label_File(path); });
+    QVERIFY(!read.ok);
+    QVERIFY2(read.error.startsWith(u"条码列表文件“big.lst”无法打开：大小为10"_s) &&
+                 read.error.contains(u" MB，超过了条码列表文件的上限8 MB"_s),
+             qPrintable(read.error));
+    QVERIFY2(growth >= 0 && growth < (qint64(16) << 20), qPrintable(QString::number(growth)));
 }
 
 QTEST_GUILESS_MAIN(LabelFileTest)

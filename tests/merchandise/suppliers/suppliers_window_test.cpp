@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,7 @@ private slots:
     void init();
     void cleanup();
     void openersAndRights();
+    void listByKeys();
     void addByKeysCopyAndSaveNew();
     void editorKeysMoveOnce_data();
     void editorKeysMoveOnce();
@@ -57,6 +59,19 @@ void SuppliersWindowTest::init() {
 
 void SuppliersWindowTest::cleanup() {
     m_m.reset();
+}
+
+// The list is worked from the keyboard: its grid is reached by Tab and its menu by the menu key.
+void SuppliersWindowTest::listByKeys() {
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (1, '华联')"_s);
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (2, '联华')"_s);
+    Tform_suppliers* w = open();
+    QVERIFY(w);
+    QVERIFY(Wait_Until_Active(w));
+    auto* grid = m_m->child<QTableView>(u"DBGrid_GONG_YING_SHANG_BIAO"_s);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    const QString wrong = List_Grid_By_Keys(w->toolButton(u"SpeedButton_All"_s), grid, u"PopupMenu_DBGrid"_s);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void SuppliersWindowTest::openersAndRights() {

@@ -59,7 +59,6 @@ ReceiptData sale() {
 ReceiptData memberSale() {
     ReceiptData d = sale();
     d.salesman = QStringLiteral("S01");
-    d.discount = money("1.4");
     d.discountRate = money("95");
     d.total = money("26.6");
     d.payable = money("26.6");

@@ -145,6 +145,55 @@ private slots:
         QCOMPARE(key("PayAmount"), QStringLiteral("31.50"));
     }
 
+    // The discount printed is what makes the receipt add up on its face: subtotal less discount
+    // plus tax and shipping is the total, each to the cent as printed.
+    void discountAddsUpToTheTotal_data() {
+        QTest::addColumn<QString>("subtotal");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<QString>("shipping");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("discount");
+        QTest::newRow("member price of an item that takes no discount") << "150"
+                                                                        << "0"
+                                                                        << "0"
+                                                                        << "125"
+                                                                        << "25.00";
+        QTest::newRow("a refund at an order rate") << "-300"
+                                                   << "0"
+                                                   << "0"
+                                                   << "-270"
+                                                   << "-30.00";
+        QTest::newRow("tax and shipping") << "100"
+                                          << "5.4"
+                                          << "5"
+                                          << "100.4"
+                                          << "10.00";
+        QTest::newRow("no discount") << "12.4"
+                                     << "0"
+                                     << "0"
+                                     << "12.4"
+                                     << "0.00";
+        QTest::newRow("amounts to the cent as printed") << "100.005"
+                                                        << "0.0049"
+                                                        << "0"
+                                                        << "100"
+                                                        << "0.01";
+    }
+    void discountAddsUpToTheTotal() {
+        QFETCH(QString, subtotal);
+        QFETCH(QString, tax);
+        QFETCH(QString, shipping);
+        QFETCH(QString, total);
+        ReceiptData d = cashSale();
+        d.subtotal = Money::parseOrZero(subtotal);
+        d.tax = Money::parseOrZero(tax);
+        d.shipping = Money::parseOrZero(shipping);
+        d.total = Money::parseOrZero(total);
+        Write_Receipt_Files(d, station());
+        const IniFile ini(ReceiptFiles(m_station->paths).textPath());
+        QTEST(ini.readString(QStringLiteral("Text"), QStringLiteral("TotalDiscount")), "discount");
+    }
+
     void memberKeys_data() {
         QTest::addColumn<QString>("cardBox");
         QTest::addColumn<int>("rows");

@@ -105,7 +105,8 @@ void StoredReceiptTest::sampleReceipt() {
               {QStringLiteral("YUN_FEI"), 8.0},
               {QStringLiteral("XIAO_SHOU_YUAN"), QStringLiteral("S02")},
               {QStringLiteral("HUI_YUAN_KA_HAO"), card}});
-    payment(db, 101, 17.70, 20.0, {{QStringLiteral("HUI_YUAN_KA_HAO"), card}});
+    // 10.00 less 0.30 discount, 1.50 tax and 8.00 shipping.
+    payment(db, 101, 19.20, 20.0, {{QStringLiteral("HUI_YUAN_KA_HAO"), card}});
     member(db, card, QStringLiteral("张三"), 120, 50, 3);
     insert(db, QStringLiteral("SONG_HUO_BIAO"),
            {{QStringLiteral("LIU_SHUI_HAO"), 101},
@@ -168,9 +169,9 @@ void StoredReceiptTest::keysOfEachVariant_data() {
     all("Credit Card", QStringLiteral("0.00"));
     all("Paypal", QStringLiteral("0.00"));
     all("PayAmount", QStringLiteral("20.00"));
-    all("Total", QStringLiteral("17.70"));
-    all("Payable", QStringLiteral("17.70"));
-    all("Change", QStringLiteral("2.30"));
+    all("Total", QStringLiteral("19.20"));
+    all("Payable", QStringLiteral("19.20"));
+    all("Change", QStringLiteral("0.80"));
     row("Debt", Absent, Absent, QStringLiteral("0.00"));
     all("Member Card Id", QStringLiteral("M001"));
     all("Member Name", QStringLiteral("张三"));
@@ -241,7 +242,7 @@ void StoredReceiptTest::dailyDetailReceiptText() {
              QStringLiteral(
                  "欢迎光临总店\r\n单号:101 收银员:C01\r\n2024-05-15 10:20:30\r\n--------\r\n"
                  "可乐 2.00x2.85=5.70\r\n面包 1.00x4.00=4.00\r\n--------\r\n"
-                 "小计:10.00 税:1.00/0.50\r\n合计:17.70 现金:20.00 找零:2.30\r\n"
+                 "小计:10.00 税:1.00/0.50\r\n合计:19.20 现金:20.00 找零:0.80\r\n"
                  "会员:M001 张三 本次积分:5.70 总积分:120.00\r\n收货人:李四 北京路1号\r\n谢谢惠顾\r\n"));
 }
 

@@ -16,7 +16,7 @@
 //   102  lines 3, 4, 5; due 60 paid 40 cash + 30 credit card, change 10
 //   103  lines 6, 7 (7 a returned line), member M002; due 10 in cash
 //   104  line 8, member M001, due 8, 5 in cash on credit (change -3) with a debt row
-//   105  lines 9, 10, member M001, sold by two salesmen (two rows of the receipts list)
+//   105  lines 9, 10, member M001, sold by two salesmen (still one row of the receipts list)
 //   106  lines 11 (an item deleted since the sale), 12; due 10 in cash
 // Items 1 (stock 100, sold 50) and 2 (stock 40, sold 20); members M001 and M002.
 namespace DailyFixture {

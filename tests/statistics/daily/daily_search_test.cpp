@@ -294,12 +294,12 @@ void DailySearchTest::receiptPointsAndShipping() {
     for (const QVector<QVariant>& r : lines.rows)
         rows.appendRow(r);
     QCOMPARE(DailyTotals::Sum_Lines(rows).shipping, Money::fromUnits(15));
-    // Seven receipts, one of them listed as two rows.
-    QCOMPARE(DailyTotals::Count_Text(DailyTotals::Read_Search_Totals(db, where).receipts.count), u"8.00"_s);
+    // Seven receipts, each one row of the list (105's lines name two salesmen).
+    QCOMPARE(DailyTotals::Count_Text(DailyTotals::Read_Search_Totals(db, where).receipts.count), u"7.00"_s);
 }
 
 // Read two receipts (or lines) at a time, the lists hold what the plain statements give, in
-// their order; a receipt of two rows comes whole.
+// their order; a receipt whose lines name two salesmen is one row.
 void DailySearchTest::longListsReadInPortionsGiveTheStatementsRows() {
     Database& db = m_t->db();
     const SearchClauses::Statement where = DailySearch::Where(day());
@@ -309,13 +309,8 @@ void DailySearchTest::longListsReadInPortionsGiveTheStatementsRows() {
     receipts.setRowReader(DailyReaders::Receipts(where, std::nullopt, 2));
     receipts.open();
     QVERIFY(receipts.windowed());
-    QCOMPARE(receipts.total(), 7);
-    QStringList expected = statementRows(db, DailySearch::Receipts_Sql(where.where), where.values);
-    QStringList got = allRows(receipts);
-    // Rows of one receipt come in no given order.
-    std::sort(expected.begin(), expected.end());
-    std::sort(got.begin(), got.end());
-    QCOMPARE(got, expected);
+    QCOMPARE(receipts.total(), 6);
+    QCOMPARE(allRows(receipts), statementRows(db, DailySearch::Receipts_Sql(where.where), where.values));
 
     TableQuery lines(db, u"XIAO_SHOU_BIAO"_s);
     lines.setWindowSize(3, 100);

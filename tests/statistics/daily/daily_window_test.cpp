@@ -7,12 +7,14 @@
 #include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
+#include "core/windows/Tform_main.h"
 #include "members/balances/windows/BalanceWindows.h"
 #include "pos_devices/devices/PtyPair.h"
 #include "statistics/daily/DailyFixture.h"
 #include "statistics/daily/logic/DailyTexts.h"
 #include "statistics/daily/windows/DailyWindows.h"
 #include "statistics/daily/windows/Tform_end_of_day.h"
+#include "statistics/reports/windows/ReportsWindows.h"
 #include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
@@ -48,7 +50,7 @@ const QStringList Statement_Lines{u"销售明细 "_s,
                                   u"收 银 员: 所有收银员"_s,
                                   u"销 售 员: 所有销售员"_s,
                                   u"--------------------------------"_s,
-                                  u"销售单数：7.00"_s,
+                                  u"销售单数：6.00"_s,
                                   u"销售数量：17.00"_s,
                                   u"--------------------------------"_s,
                                   u"销售金额：121.00"_s,
@@ -104,6 +106,9 @@ private slots:
     void printoutMessages();
     void exportsTheReceipts();
     void refreshRunsTheLastSearch();
+    void focusFollowsTheWindowsOfTheMainWindow();
+    void tabReachesAndLeavesEachGrid_data();
+    void tabReachesAndLeavesEachGrid();
     void screenshots();
 
 private:
@@ -218,9 +223,10 @@ void DailyWindowTest::firstShowSearchesTodayUnfiltered() {
 void DailyWindowTest::searchShowsTotalsAndTakings() {
     QVERIFY(open());
     searchDay();
-    QCOMPARE(m_window->receipts().rowCount(), 7);
+    // Six receipts, each on one row (105's lines name two salesmen).
+    QCOMPARE(m_window->receipts().rowCount(), 6);
     const std::pair<const char16_t*, const char16_t*> expected[] = {
-        {u"Edit_Orders_Count", u"7.00"},       {u"Edit_Sales_Quantity", u"17.00"},
+        {u"Edit_Orders_Count", u"6.00"},       {u"Edit_Sales_Quantity", u"17.00"},
         {u"Edit_Sales_Amount", u"121.00"},     {u"Edit_Total_Amount", u"121.00"},
         {u"Edit_Cash_Amount", u"91.00"},       {u"Edit_XIAN_JIN_JIN_E", u"91.00"},
         {u"Edit_XIN_YONG_KA_JIN_E", u"30.00"}, {u"Edit_CHU_ZHI_KA_JIN_E", u"0.00"},
@@ -238,7 +244,7 @@ void DailyWindowTest::searchShowsTotalsAndTakings() {
     // One cashier's day: the typed code filters by equality.
     child<QComboBox>(u"ComboBox_Cashier"_s)->setEditText(u" C1 "_s);
     child<QPushButton>(u"BitBtn_Search"_s)->click();
-    QCOMPARE(text(u"Edit_Orders_Count"_s), u"7.00"_s);
+    QCOMPARE(text(u"Edit_Orders_Count"_s), u"6.00"_s);
     QCOMPARE(text(u"Edit_Cash_Amount"_s), u"91.00"_s);
 }
 
@@ -447,7 +453,7 @@ void DailyWindowTest::deletesThroughTheMenus() {
     QCOMPARE(column(m_window->receiptLines(), u"ID"_s), QStringList{u"1"_s});
     QCOMPARE(text(u"Edit_Sales_Amount1"_s), u"10.00"_s);
     QCOMPARE(text(u"Edit_Sales_Amount"_s), u"121.00"_s);
-    // A whole receipt (two rows of the list): every list is searched again.
+    // A whole receipt (its lines name two salesmen): every list is searched again.
     select(m_window->receipts(), u"LIU_SHUI_HAO"_s, 105);
     p.questionAnswers << true;
     entry(u"MenuItem_Delete_Group"_s)->trigger();
@@ -586,7 +592,7 @@ void DailyWindowTest::dayStatementAndAllReceiptsOnThePrinter() {
 
     m_f->prompts.questionAnswers << true;
     entry(u"MenuItem_Print_All_Receipt"_s)->trigger();
-    QCOMPARE(m_f->prompts.questions, QStringList{u"确认打印所有 7 张小票 ？"_s});
+    QCOMPARE(m_f->prompts.questions, QStringList{u"确认打印所有 6 张小票 ？"_s});
     const QString job = lineEnds(codec.decode(port.read(1)));
     // Two empty lines, each receipt once in the list's order, then the summary.
     QVERIFY2(job.startsWith(u"\n\n101\n"_s), qPrintable(job));
@@ -622,7 +628,7 @@ void DailyWindowTest::printoutsToPdf_data() {
     QTest::newRow("receipts") << u"receipts"_s
                               << QStringList{u"每日销售单汇总表(2024-06-03-2024-06-03)"_s,
                                              u"销售日期：2024-06-03-2024-06-03"_s,
-                                             u"销售单数：7.00"_s,
+                                             u"销售单数：6.00"_s,
                                              u"流水号"_s,
                                              u"会员卡号"_s,
                                              u"M002"_s,
@@ -702,7 +708,7 @@ void DailyWindowTest::exportsTheReceipts() {
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines = LegacyCodec().decode(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines.size(), 7);
     QCOMPARE(lines.at(0), u"小票号,会员卡号,数量,金额,积分,运费,店铺名称,销售日期"_s);
     QVERIFY2(lines.at(1).startsWith(u"\t101,"_s), qPrintable(lines.at(1)));
 }
@@ -715,9 +721,67 @@ void DailyWindowTest::refreshRunsTheLastSearch() {
     DailyFixture::addLine(m_f->context.db(), {300, 107, 1, 1, 4, 0, nullptr, u"S1", u"可乐"});
     Refresh_Open_Lists(m_f->context);
     settle();
-    QCOMPARE(m_window->receipts().rowCount(), 8);
+    QCOMPARE(m_window->receipts().rowCount(), 7);
     QCOMPARE(m_window->allLines().rowCount(), 13);
     QCOMPARE(text(u"Edit_Sales_Amount2"_s), u"125.00"_s);
+}
+
+// Worked from the home panel by keys alone, as on a display (no control is given the focus):
+// the daily detail and the statistics each take the focus in their first filter when opened by
+// their letter, Esc closes each, and the home panel is in front again with the keyboard; only
+// Esc there asks to end the program.
+void DailyWindowTest::focusFollowsTheWindowsOfTheMainWindow() {
+    registerReportWindows(m_f->context, [](const QString&) {});
+    Tform_main main(m_f->context);
+    QVERIFY(main.openAndShow());
+    QVERIFY(Wait_Until_Active(&main));
+    QWidget* home = m_f->context.windows().find(u"form_home"_s);
+    QVERIFY(home);
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    for (const auto& [letter, form, first] :
+         {std::tuple{Qt::Key_D, u"form_end_of_day"_s, u"ComboBox_Company_Name"_s},
+          std::tuple{Qt::Key_V, u"form_reports"_s, u"ComboBox_Date"_s}}) {
+        Press_At_Focus(letter);
+        QPointer<QWidget> w = m_f->context.windows().find(form);
+        QVERIFY2(w, qPrintable(form));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && w->isAncestorOf(focus),
+                 qPrintable(form + u": the focus is on "_s + (focus ? focus->objectName() : u"nothing"_s)));
+        QCOMPARE(focus->objectName(), first);
+        Press_At_Focus(Qt::Key_Escape);
+        QTRY_VERIFY2(!m_f->context.windows().find(form), qPrintable(form));
+        QVERIFY(home->isVisible());
+        QCOMPARE(QApplication::focusWidget(), before.data());
+        QCOMPARE(m_f->prompts.questions, QStringList());
+        QVERIFY(main.isVisible());
+    }
+    Press_At_Focus(Qt::Key_Escape);
+    QCOMPARE(m_f->prompts.questions, QStringList{u"确认退出收银系统 ？"_s});
+    QVERIFY(main.isVisible());
+}
+
+void DailyWindowTest::tabReachesAndLeavesEachGrid_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("receipts") << "DBGrid_XIAO_SHOU_BIAO_GROUP";
+    QTest::newRow("lines of the receipt") << "DBGrid_XIAO_SHOU_BIAO_DETIAL";
+}
+
+// Tab reaches each grid of the first page from the filters and leads on, round to the filters
+// again; a date box takes one press.
+void DailyWindowTest::tabReachesAndLeavesEachGrid() {
+    QFETCH(QString, grid);
+    QVERIFY(open());
+    searchDay();
+    QVERIFY(Wait_Until_Active(m_window));
+    auto* shop = child<QComboBox>(u"ComboBox_Company_Name"_s);
+    auto* target = child<QTableView>(grid);
+    child<QDateEdit>(u"DateEdit_Min"_s)->setFocus();
+    Press_At_Focus(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QDateEdit>(u"DateEdit_Max"_s));
+    QStringList passed = Tab_To(target);
+    QVERIFY2(!passed.endsWith(u"(not reached)"_s), qPrintable(passed.join(u", ")));
+    passed = Tab_To(shop);
+    QVERIFY2(!passed.contains(grid) && !passed.endsWith(u"(not reached)"_s), qPrintable(passed.join(u", ")));
 }
 
 void DailyWindowTest::screenshots() {

@@ -3,6 +3,7 @@
 #include "core/logic/ProductTexts.h"
 #include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
+#include "core/windows/Tform_main.h"
 #include "statistics/history/HistoryFixture.h"
 #include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
@@ -40,6 +41,8 @@ private slots:
     void init();
     void cleanup();
     void itemHistoryOfOneItem();
+    void recordWindowsInTheMainWindowSearchOnOpening_data();
+    void recordWindowsInTheMainWindowSearchOnOpening();
     void supplierHistoryFilters();
     void employeeHistoryAsSalesmanOrCashier();
     void printsEachHistory_data();
@@ -168,6 +171,43 @@ void HistoryWindowsTest::itemHistoryOfOneItem() {
 
     press(u"Edit_Barcode"_s, Qt::Key_Escape);
     QTRY_VERIFY(!m_window);
+}
+
+void HistoryWindowsTest::recordWindowsInTheMainWindowSearchOnOpening_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("item history") << "form_item_records";
+    QTest::newRow("employee history") << "form_employee_records";
+}
+
+// Opened inside the main window (the item list's 销售记录, the employee list's record command),
+// a history shows the rows of what it was opened for at once, without F1.
+void HistoryWindowsTest::recordWindowsInTheMainWindowSearchOnOpening() {
+    QFETCH(QString, form);
+    const QDate today = QDate::currentDate();
+    soldLine(1, {{u"TIAO_MA"_s, u"690001"_s},
+                 {u"DAN_WEI"_s, u"瓶"_s},
+                 {u"GUI_GE"_s, u""_s},
+                 {u"SHU_LIANG"_s, 2},
+                 {u"SHI_SHOU_JIN_E"_s, 7},
+                 {u"XIAO_SHOU_YUAN"_s, u"s1"_s},
+                 {u"SHI_JIAN"_s, at(today, 0)}});
+    soldLine(2, {{u"TIAO_MA"_s, u"690002"_s},
+                 {u"DAN_WEI"_s, u"瓶"_s},
+                 {u"GUI_GE"_s, u""_s},
+                 {u"SHU_LIANG"_s, 1},
+                 {u"SHI_SHOU_JIN_E"_s, 3},
+                 {u"XIAO_SHOU_YUAN"_s, u"s2"_s},
+                 {u"SHI_JIAN"_s, at(today, 0)}});
+    Tform_main main(m_f->context);
+    QVERIFY(main.openAndShow());
+    if (form == u"form_item_records")
+        main.openers().Open_Item_Records(u"690001"_s, u""_s, u"瓶"_s);
+    else
+        main.openers().Open_Employee_Records(QString(), u"s1"_s);
+    m_window = window(form);
+    QVERIFY(m_window);
+    QCOMPARE(m_window->list().rowCount(), 1);
+    m_window = nullptr;
 }
 
 void HistoryWindowsTest::supplierHistoryFilters() {

@@ -51,6 +51,7 @@ private slots:
     void refreshLeavesPagesNotSearchedAlone();
     void stockPageReadsInPortions();
     void rateShowsPercentAndEscCloses();
+    void tabGoesRoundTheFiltersAndTheGrid();
     void insideTheMainWindow();
     void screenshots();
 
@@ -441,6 +442,28 @@ void ReportsWindowTest::rateShowsPercentAndEscCloses() {
     child<QComboBox>(u"ComboBox_Category3"_s)->setFocus();
     Press_Key(child<QComboBox>(u"ComboBox_Category3"_s), Qt::Key_Escape);
     QVERIFY(m_window.isNull() || !m_window->isVisible());
+}
+
+// Tab goes from each filter box to the next with one press (a date box too), on into the grid,
+// out of it and round to the filters again; Shift+Tab goes back into the grid.
+void ReportsWindowTest::tabGoesRoundTheFiltersAndTheGrid() {
+    QVERIFY(open(Top_Sale_Items));
+    m_window->show();
+    QVERIFY(Wait_Until_Active(m_window));
+    auto* date = child<QComboBox>(u"ComboBox_Date"_s);
+    auto* grid = child<QTableView>(u"DBGrid_Top_Sale_Items"_s);
+    date->setFocus();
+    Press_At_Focus(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QDateEdit>(u"DateEdit_Min"_s));
+    Press_At_Focus(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QDateEdit>(u"DateEdit_Max"_s));
+    QStringList passed = Tab_To(grid);
+    QVERIFY2(!passed.endsWith(u"(not reached)"_s), qPrintable(passed.join(u", ")));
+    passed = Tab_To(date);
+    QVERIFY2(!passed.contains(grid->objectName()) && !passed.endsWith(u"(not reached)"_s),
+             qPrintable(passed.join(u", ")));
+    passed = Tab_To(grid, true);
+    QVERIFY2(!passed.endsWith(u"(not reached)"_s), qPrintable(passed.join(u", ")));
 }
 
 // Embedded in the main window: opened on one page, only that page fills; the menu entry takes

@@ -27,6 +27,11 @@ QString text(Money m) {
     return m.toString(2);
 }
 
+// A value as its input shows it, and as OK writes it to the line.
+Money shown(Money m) {
+    return m.rounded(2);
+}
+
 Money neutral(const Rules& rules) {
     return Money::fromUnits(rules.discountType == 1 ? 100 : 0);
 }
@@ -89,12 +94,11 @@ Exit leavePrice(Values v, const Rules& rules) {
         v.rate = neutral(rules);
     else if (!(v.discount + v.amount).isZero())
         v.rate = rateFromDiscount(v.discount, v.amount, rules);
-    v.rate = Round_Currency(0, v.rate);
     e.amount = text(v.amount);
     e.discount = text(v.discount);
     e.rate = text(v.rate);
     e.price = text(v.price);
-    e.refusal = Limit_Refusal(v.rate, rules);
+    e.refusal = Limit_Refusal(Written_Rate(v, rules), rules);
     e.accepted = e.refusal.isEmpty();
     e.refocus = e.selectText = !e.refusal.isEmpty();
     return e;
@@ -104,14 +108,14 @@ Exit leaveAmount(Values v, const Rules& rules, const std::function<bool()>& keep
     Exit e;
     e.recomputed = true;
     const Money L = rules.listPrice;
-    bool quantityByList = false;
     if (!v.price.isZero() && !v.quantity.isZero()) {
         if (!keepPrice || keepPrice()) {
             v.price = Divide(v.amount, v.quantity);
         } else if (!L.isZero()) {
+            // The quantity the amount buys at the list price: the line sold at the list price,
+            // its discount and rate worked out again below like any amount's.
             v.quantity = Divide(v.amount, L);
             v.price = L;
-            quantityByList = true;
         }
     }
     if (v.quantity.isZero() && !v.price.isZero()) {
@@ -130,11 +134,9 @@ Exit leaveAmount(Values v, const Rules& rules, const std::function<bool()>& keep
     e.amount = text(v.amount);
     e.quantity = v.quantity.toString(3);
     e.price = text(v.price);
-    if (!quantityByList) {
-        e.discount = text(v.discount);
-        e.rate = text(v.rate);
-    }
-    e.refusal = Limit_Refusal(v.rate, rules);
+    e.discount = text(v.discount);
+    e.rate = text(v.rate);
+    e.refusal = Limit_Refusal(Written_Rate(v, rules), rules);
     e.accepted = e.refusal.isEmpty();
     e.refocus = e.selectText = !e.refusal.isEmpty();
     return e;
@@ -150,8 +152,7 @@ Exit leaveDiscount(Values v, const Rules& rules) {
         v.price = Divide(v.amount, v.quantity);
     if (!v.discount.isZero() && !(v.discount + v.amount).isZero())
         v.rate = rateFromDiscount(v.discount, v.amount, rules);
-    v.rate = Round_Currency(0, v.rate);
-    e.refusal = Limit_Refusal(v.rate, rules);
+    e.refusal = Limit_Refusal(Written_Rate(v, rules), rules);
     if (!e.refusal.isEmpty()) {
         e.rate = text(neutral(rules));
         e.discount = text(Money());
@@ -213,10 +214,18 @@ QString Limit_Refusal(Money rate, const Rules& rules) {
     return QString();
 }
 
-QString Price_Refusal(Money price, Money openingPrice, const Rules& rules) {
-    if (rules.listPrice.isZero() || price >= openingPrice)
+Money Written_Rate(const Values& v, const Rules& rules) {
+    const Money amount = shown(v.amount);
+    const Money discount = shown(v.discount);
+    if (rules.listPrice.isZero() || (discount + amount).isZero())
+        return v.rate;
+    return rateFromDiscount(discount, amount, rules);
+}
+
+QString Price_Refusal(const Values& v, Money openingPrice, const Rules& rules) {
+    if (rules.listPrice.isZero() || v.price >= openingPrice)
         return QString();
-    return Limit_Refusal(Round_Currency(0, rateFromDiscount(rules.listPrice - price, price, rules)), rules);
+    return Limit_Refusal(Written_Rate(v, rules), rules);
 }
 
 Exit Leave(Input input, const Values& v, Money entered, const Rules& rules,

@@ -1,7 +1,6 @@
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
 
 #include "core/app/AppContext.h"
-#include "core/base/NumberHelpers.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QComboBox>
@@ -190,6 +189,8 @@ void Tform_edit_sales_item::show(const LineEditStart& start, EditFocus focus) {
     m_rules.roundingMode = m_context.settings().Discount_Rounding_Mode;
     m_rules.discountLimit = Discount_Limit;
     m_openingPrice = start.price;
+    m_openingRate = start.rate;
+    m_rateFrom = RateFrom::Line;
     m_purchase = start.purchase;
     if (start.purchase) {
         Label2->setText(QStringLiteral("进价(&P)"));
@@ -260,6 +261,7 @@ void Tform_edit_sales_item::inputEntered(Input which) {
     e->selectAll();
     m_current = which;
     m_entered = Money::parseOrZero(e->text());
+    m_enteredRateFrom = m_rateFrom;
     m_enteredTexts.clear();
     for (Input each : All_Inputs)
         m_enteredTexts << input(each)->text();
@@ -286,11 +288,14 @@ void Tform_edit_sales_item::leaveCurrent() {
             if (*text)
                 box->setText(**text);
         }
+        if (exit.rate)
+            m_rateFrom = which == Input::DiscountRate ? RateFrom::Typed : RateFrom::Worked;
     } else {
         // A refused value leaves the line as it was: no price or amount stays in its box with
         // the discount gone from the others.
         for (int i = 0; i < int(m_enteredTexts.size()); ++i)
             input(All_Inputs[i])->setText(m_enteredTexts.at(i));
+        m_rateFrom = m_enteredRateFrom;
     }
     if (exit.accepted)
         Inputs_Accepted = *exit.accepted;
@@ -342,15 +347,27 @@ void Tform_edit_sales_item::BitBtn_OKClick() {
                        {Edit_Discount_Rate, u"折扣率"},
                        {Edit_Discount, u"折扣金额"}}))
         return;
-    if (const QString refusal = LineEditorMath::Price_Refusal(values().price, m_openingPrice, m_rules);
-        !m_purchase && !refusal.isEmpty()) {
+    LineEditorMath::Values v = values();
+    // A typed rate was held to the limit as typed; the price the till's rounding gives it is
+    // the shop's. Any other lower price is held to the rate it really takes.
+    if (const QString refusal = LineEditorMath::Price_Refusal(v, m_openingPrice, m_rules);
+        !m_purchase && m_rateFrom != RateFrom::Typed && !refusal.isEmpty()) {
         m_context.prompts().message(refusal);
         Edit_Price->setFocus();
         return;
     }
-    Edit_Discount_Rate->setText(
-        Round_Currency(0, Money::parseOrZero(Edit_Discount_Rate->text())).toString(2));
-    const LineEditorMath::Values v = values();
+    // The line keeps the rate it really takes: its own when the editor worked nothing out, the
+    // typed one, or the one its price, amount and discount give.
+    switch (m_rateFrom) {
+        case RateFrom::Line:
+            v.rate = m_openingRate;
+            break;
+        case RateFrom::Typed:
+            break;
+        case RateFrom::Worked:
+            v.rate = LineEditorMath::Written_Rate(v, m_rules);
+            break;
+    }
     m_target->apply({v.quantity, v.price, v.amount, v.rate, v.discount, ComboBox_Salesman->currentText()});
     accept();
 }

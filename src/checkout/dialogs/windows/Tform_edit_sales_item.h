@@ -72,5 +72,11 @@ private:
     QStringList m_enteredTexts;                      // the five inputs' texts then
     bool m_refocusing = false;                       // a refused exit gives the focus back
     Money m_openingPrice;                            // the line's price when the editor opened
-    bool m_purchase = false;                         // a purchase line: no discount limit at OK
+    Money m_openingRate;                             // the line's rate then, as the line holds it
+    // Where the rate input's value comes from: the line as it was, the cashier's typing, or an
+    // exit that worked it out from a price, an amount or a discount.
+    enum class RateFrom { Line, Typed, Worked };
+    RateFrom m_rateFrom = RateFrom::Line;
+    RateFrom m_enteredRateFrom = RateFrom::Line;  // as it was when the current input was entered
+    bool m_purchase = false;                      // a purchase line: no discount limit at OK
 };

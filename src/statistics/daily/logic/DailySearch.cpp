@@ -28,16 +28,21 @@ SearchClauses::Statement Where(const Filters& f) {
     return SearchClauses::Build(search);
 }
 
+// One row per receipt, whatever its lines carry: lines of one receipt may name different
+// salesmen (the line salesman command), and the row shows the greatest of each column.
 QString Receipts_Select_List() {
-    return u"LIU_SHUI_HAO,HUI_YUAN_KA_HAO,SUM(SHU_LIANG) AS SHU_LIANG,SUM(ZONG_JIN_E) AS ZONG_JIN_E, "
-           "SUM(ZHE_KOU_JIN_E) AS ZHE_KOU_JIN_E,SUM(SHI_SHOU_JIN_E) AS SHI_SHOU_JIN_E,SUM(TAX_VALUE1) AS "
-           "TAX1,SUM(TAX_VALUE2) AS TAX2,SUM(TAX_VALUE3) AS TAX3,SUM(JI_FEN)AS JI_FEN,AVG(YUN_FEI)AS "
-           "YUN_FEI,GONG_SI_MING_CHENG,SHOU_YIN_YUAN,XIAO_SHOU_YUAN,RI_QI ,SHI_JIAN FROM XIAO_SHOU_BIAO"_s;
+    return u"LIU_SHUI_HAO,MAX(HUI_YUAN_KA_HAO) AS HUI_YUAN_KA_HAO,SUM(SHU_LIANG) AS "
+           u"SHU_LIANG,SUM(ZONG_JIN_E) AS "
+           "ZONG_JIN_E, SUM(ZHE_KOU_JIN_E) AS ZHE_KOU_JIN_E,SUM(SHI_SHOU_JIN_E) AS "
+           "SHI_SHOU_JIN_E,SUM(TAX_VALUE1) "
+           "AS TAX1,SUM(TAX_VALUE2) AS TAX2,SUM(TAX_VALUE3) AS TAX3,SUM(JI_FEN)AS JI_FEN,AVG(YUN_FEI)AS "
+           "YUN_FEI,MAX(GONG_SI_MING_CHENG) AS GONG_SI_MING_CHENG,MAX(SHOU_YIN_YUAN) AS SHOU_YIN_YUAN,"
+           "MAX(XIAO_SHOU_YUAN) AS XIAO_SHOU_YUAN,MAX(RI_QI) AS RI_QI,MAX(SHI_JIAN) AS SHI_JIAN FROM "
+           "XIAO_SHOU_BIAO"_s;
 }
 
 QString Receipts_Group_By() {
-    return u" GROUP BY LIU_SHUI_HAO ,HUI_YUAN_KA_HAO,GONG_SI_MING_CHENG,SHOU_YIN_YUAN,XIAO_SHOU_YUAN,RI_QI,"
-           "SHI_JIAN"_s;
+    return u" GROUP BY LIU_SHUI_HAO"_s;
 }
 
 QString Receipts_Sql(const QString& where) {

@@ -33,7 +33,8 @@ QString All_Lines_Sql(const QString& where);
 inline const QString Receipt_Lines_Sql =
     QStringLiteral("Select * from XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO=:LIU_SHUI_HAO");
 
-// The receipts list's select list and grouping, for statements built around them.
+// The receipts list's select list and grouping (one row per receipt), for statements built
+// around them.
 QString Receipts_Select_List();
 QString Receipts_Group_By();
 

@@ -15,19 +15,22 @@ namespace {
 // One pass over the receipt summary's rows (ReceiptSummary.h) under the same WHERE text: a
 // row's key holds every column the search filters on, so the rows taken hold exactly the lines
 // the search finds. They give the lines' sums and ranges, and each is a row of the receipts
-// list with its shipping, except in receipts marked where rows differ in the till alone
-// (merged in the list), which are taken out again and counted with the plain grouping.
+// list with its shipping, except in receipts taken from several rows (lines of several
+// salesmen, say), which the list shows as one: the pass counts the rows beyond one per receipt
+// (a NULL receipt number counts as one receipt, as the grouping takes it), and those receipts
+// are taken out again and counted with the plain grouping.
 QString summaryPass(const QString& where) {
     return u"SELECT COUNT(*), SUM(HANG_SHU), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(TAX_VALUE), "
            "SUM(CHENG_BEN_JIN_E), SUM(LI_RUN_JIN_E), MIN(MIN_ID), MAX(MAX_ID), MIN(LIU_SHUI_HAO), "
-           "MAX(LIU_SHUI_HAO), SUM(YUN_FEI_PING_JUN), SUM(KUA_TAI), SUM(YUN_FEI) FROM "_s +
+           "MAX(LIU_SHUI_HAO), SUM(YUN_FEI_PING_JUN), COUNT(*) - COUNT(DISTINCT LIU_SHUI_HAO) - "
+           "MAX(IIF(LIU_SHUI_HAO IS NULL, 1, 0)), SUM(YUN_FEI) FROM "_s +
            ReceiptSummary::Table + where;
 }
 
-// The marked receipts among them, with the rows and shipping the pass counted for them.
+// The receipts taken from several rows, with the rows and shipping the pass counted for them.
 QString unclearReceipts(const QString& where) {
     return u"SELECT LIU_SHUI_HAO, COUNT(*), SUM(YUN_FEI_PING_JUN) FROM "_s + ReceiptSummary::Table + where +
-           u"AND KUA_TAI = 1 GROUP BY LIU_SHUI_HAO"_s;
+           u"GROUP BY LIU_SHUI_HAO HAVING COUNT(*) > 1"_s;
 }
 
 // The rows of some receipts counted as the plain grouped statement groups them, with their shipping.
@@ -49,7 +52,8 @@ Money sum(const QVariant& v) {
     return toMoney(v);  // NULL reads 0
 }
 
-// Counts the marked receipts again as the plain grouping gives their rows, a batch at a time.
+// Counts the receipts taken from several rows again as the plain grouping gives them, a batch
+// at a time.
 void addUnclear(const Database& db, const SearchClauses::Statement& w, ListTotals& receipts) {
     QVariantList numbers;
     for (const QVariantList& r : db.rows(unclearReceipts(w.where), w.values, 3)) {

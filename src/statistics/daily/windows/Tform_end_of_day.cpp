@@ -198,9 +198,11 @@ QLineEdit* Tform_end_of_day::addTotal(QWidget* panel, const QString& name, const
     m_edits.insert(edit->objectName(), edit);
     m_labels.insert(label->objectName(), label);
     QWidget* group = labelled(label, edit);
-    group->setVisible(shown);
-    // Hidden totals are still filled: the day statement and the printouts read them.
     static_cast<FlowStrip*>(panel->layout())->addWidget(group);
+    // Hidden totals are still filled: the day statement and the printouts read them. (Shown
+    // before it has its place, the group would flash up as a window of its own and take the
+    // keyboard from the main window.)
+    group->setVisible(shown);
     return edit;
 }
 

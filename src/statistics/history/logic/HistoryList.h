@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Money.h"
+#include "core/lists/TableQuery.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -120,6 +121,9 @@ struct Spec {
     QString reportFile;
     QStringList valueMemos;  // report memos printed with the money format
     std::function<Statement(const FilterState&)> statement;
+    // Reads the statement's rows by another way (the same rows in the same order), given its
+    // text and values; empty: the statement runs as it stands.
+    TableQuery::RowReader rows;
     // The current row's status line; empty function: the status bar keeps the help texts.
     std::function<QString(const Dataset&, int row)> rowText;
     std::function<QVector<Memo>(const FilterState&, const TotalTexts&)> memos;

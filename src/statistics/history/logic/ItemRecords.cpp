@@ -1,4 +1,5 @@
 #include "core/base/Dataset.h"
+#include "core/db/IscApi.h"
 #include "statistics/history/logic/HistoryList.h"
 
 // The item sales history: the sold lines of one item (barcode, unit and size) over a
@@ -10,6 +11,10 @@ namespace {
 const QString Quantity_Label = QStringLiteral("总销售数量：");
 const QString Amount_Label = QStringLiteral("总销售金额：");
 
+// Over a range this long the item's lines are found through the barcode's index alone: the
+// date index would list every line of the range first.
+constexpr qint64 Date_Index_Days = 92;
+
 Statement itemStatement(const FilterState& state) {
     // A line whose unit or size is NULL matches an empty one.
     return {QStringLiteral(
@@ -20,6 +25,56 @@ Statement itemStatement(const FilterState& state) {
                 "and (RI_QI>=? and RI_QI<=?) ORDER BY SHI_JIAN DESC"),
             {state.trimmed(QStringLiteral("Edit_Barcode")), state.trimmed(QStringLiteral("Edit_DAN_WEI")),
              state.trimmed(QStringLiteral("Edit_GUI_GE")), state.min, state.max}};
+}
+
+// The statement's rows, read without its sort: ordered in the engine, each line is sorted with
+// its texts at their declared length (4 KB a line; temporary files for a much sold item). The
+// lines come unsorted through the client library and are put in the statement's order here:
+// newest time stamp first (none last), equal ones by line, newest first. `values` are the
+// statement's: barcode, unit, size, first and last day.
+TableQuery::ReadRows itemRows(Database& db, const QString&, const QVariantList& values) {
+    const QDate min = values.value(3).toDate(), max = values.value(4).toDate();
+    const bool longRange = !min.isValid() || !max.isValid() || min.daysTo(max) > Date_Index_Days;
+    const QString date = longRange ? QStringLiteral("RI_QI+0") : QStringLiteral("RI_QI");
+    IscRows rows(db,
+                 QStringLiteral("select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG,SHI_SHOU_JIN_E,JI_FEN,"
+                                "CHENG_BEN_JIN_E,LI_RUN_JIN_E,RI_QI,SHI_JIAN,ID from XIAO_SHOU_BIAO "
+                                "where UPPER(TIAO_MA)=UPPER(?) and UPPER(COALESCE(DAN_WEI,''))=UPPER(?) "
+                                "and UPPER(COALESCE(GUI_GE,''))=UPPER(?) and (%1>=? and %1<=?)")
+                     .arg(date),
+                 values);
+    constexpr int Texts = 4, Sums = 5, Date = Texts + Sums, Stamp = Date + 1, Id = Stamp + 1;
+    struct Line {
+        bool stamped;
+        qint64 stamp, id;
+        QVector<QVariant> values;
+    };
+    QVector<Line> lines;
+    while (rows.next()) {
+        Line line{!rows.isNull(Stamp), rows.isNull(Stamp) ? 0 : rows.timestampTicks(Stamp), rows.integer(Id),
+                  QVector<QVariant>(Date + 1)};
+        for (int i = 0; i < Texts; ++i)
+            line.values[i] = rows.isNull(i) ? QVariant() : QVariant(rows.text(i));
+        for (int i = Texts; i < Date; ++i)
+            line.values[i] = rows.isNull(i) ? QVariant() : QVariant::fromValue(rows.money(i));
+        line.values[Date] = rows.isNull(Date) ? QVariant() : QVariant(rows.date(Date));
+        lines << std::move(line);
+    }
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        if (a.stamped != b.stamped)
+            return a.stamped;
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.id > b.id;
+    });
+    TableQuery::ReadRows out;
+    for (const char* name : {"TIAO_MA", "PIN_MING", "DAN_WEI", "GUI_GE"})
+        out.fields << FieldDef{QString::fromLatin1(name), QString(), FieldKind::Text};
+    for (const char* name : {"SHU_LIANG", "JIN_E", "JI_FEN", "CHENG_BEN", "LI_RUN"})
+        out.fields << FieldDef{QString::fromLatin1(name), QString(), FieldKind::Currency};
+    out.fields << FieldDef{QStringLiteral("RI_QI"), QString(), FieldKind::Date};
+    out.rows.reserve(lines.size());
+    for (Line& line : lines)
+        out.rows << std::move(line.values);
+    return out;
 }
 
 QString itemRowText(const Dataset& rows, int row) {
@@ -111,6 +166,7 @@ Spec makeItemRecords() {
     s.reportFile = QStringLiteral("Item_Records.lrf");
     s.valueMemos = {QStringLiteral("Memo_SHU_LIANG_VALUE"), QStringLiteral("Memo_JIN_E_VALUE")};
     s.statement = itemStatement;
+    s.rows = itemRows;
     s.rowText = itemRowText;
     s.memos = itemMemos;
     return s;

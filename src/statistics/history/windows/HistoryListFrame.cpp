@@ -54,6 +54,8 @@ HistoryListFrame::HistoryListFrame(AppContext& context, const Spec& spec, QWidge
     setObjectName(spec.objectName);
     setWindowTitle(spec.caption);
     m_query = new TableQuery(context.db(), spec.table, this);
+    if (spec.rows)
+        m_query->setRowReader(spec.rows);
     m_query->setObjectName(spec.queryName);
     QStringList shown;
     for (const Column& c : spec.columns) {

@@ -197,6 +197,8 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
             byNumber.insert(rows.integer(0), values);
         }
     }
+    groups.rows.reserve(byNumber.size());
+    groups.byKey.reserve(byNumber.size());
     IscRows rows(db,
                  u"SELECT I.ID,"_s + textList(g) + u" FROM "_s + ItemSaleLines::Item_Table + u" I"_s +
                      textCondition(*filter),

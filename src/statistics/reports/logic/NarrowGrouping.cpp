@@ -157,15 +157,6 @@ QVector<Row> readPart(const Database& db, const Grouping& g, const QString& sql,
     return rows;
 }
 
-int compareSums(const QVariant& a, const QVariant& b) {
-    const bool aNull = !a.isValid();
-    const bool bNull = !b.isValid();
-    if (aNull || bNull)
-        return aNull == bNull ? 0 : (aNull ? -1 : 1);
-    const auto c = a.value<Money>() <=> b.value<Money>();
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 // The sort key's field among the rows' values and whether it sorts descending.
 std::pair<int, bool> sortField(const Grouping& g, const QString& sortKey) {
     const QStringList key = sortKey.split(u' ', Qt::SkipEmptyParts);
@@ -233,23 +224,36 @@ void Groups::add(Row&& row, int keys) {
 TableQuery::ReadRows Ordered(const Grouping& g, QVector<Row> rows, const QString& sortKey,
                              std::optional<qint64> first) {
     const auto [field, descending] = sortField(g, sortKey);
-    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        const int c = compareSums(a.values.at(field), b.values.at(field));
-        if (c != 0)
-            return descending ? c > 0 : c < 0;
-        return a.key < b.key;
+    // The sort key of each row taken out of its value once (NULL lowest), the rows' places sorted.
+    struct Place {
+        bool valid;
+        qint64 sum;
+        int row;
+    };
+    QVector<Place> places;
+    places.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariant& v = rows.at(i).values.at(field);
+        places.append({v.isValid(), v.isValid() ? v.value<Money>().raw() : 0, i});
+    }
+    std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+        if (a.valid != b.valid || a.sum != b.sum) {
+            const bool less = a.valid != b.valid ? b.valid : a.sum < b.sum;
+            return descending ? !less : less;
+        }
+        return rows.at(a.row).key < rows.at(b.row).key;
     });
-    if (first && *first < rows.size())
-        rows.resize(int(*first));
+    if (first && *first < places.size())
+        places.resize(int(*first));
 
     TableQuery::ReadRows out;
     for (const Key& k : g.keys)
         out.fields << FieldDef{k.column, QString(), FieldKind::Text, true};
     for (const Sum& s : g.sums)
         out.fields << FieldDef{s.field, QString(), FieldKind::Currency, true};
-    out.rows.reserve(rows.size());
-    for (Row& r : rows)
-        out.rows << std::move(r.values);
+    out.rows.reserve(places.size());
+    for (const Place& p : places)
+        out.rows << std::move(rows[p.row].values);
     return out;
 }
 

@@ -68,7 +68,11 @@ constexpr int Window_Capacity = 5000;
 
 void setTypable(QComboBox* combo, bool typable) {
     combo->setEditable(typable);
-    if (!typable || combo->lineEdit()->property("digitKeys").toBool())
+    if (!typable)
+        return;
+    // An edit made now would come last in Tab order, a stop of its own far from its box.
+    QWidget::setTabOrder(combo, combo->lineEdit());
+    if (combo->lineEdit()->property("digitKeys").toBool())
         return;
     // The combo box holds the focus and hands its keys to the line edit directly, past the
     // line edit's filters: the filter sits on both.
@@ -113,6 +117,8 @@ ReportPage::ReportPage(AppContext& context, const Page& page, QWidget* parent)
     m_query->setVisibleFields(shown);
     setWindowSize(Window_Portion, Window_Capacity);
 
+    // The filters above the grid come first in Tab order, as on the screen.
+    QWidget* filters = buildFilterStrip();
     m_grid = new QTableView(this);
     m_grid->setObjectName(page.grid);
     auto* view = new PercentColumn(*m_query, page.percentField, m_grid);
@@ -143,7 +149,7 @@ ReportPage::ReportPage(AppContext& context, const Page& page, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(buildFilterStrip());
+    layout->addWidget(filters);
     layout->addWidget(m_grid, 1);
     layout->addWidget(buildTotalsStrip());
 
