@@ -35,10 +35,10 @@ const Money Half_Cent = Money::fromRaw(Money::Scale / 200);
 // them ends as an expected failure that names it, so the run stays green while the mend is
 // on its way; set its switch to false once the mend is merged, and every seed that meets the
 // fault fails again if it is still there.
-constexpr bool Gift_Repriced_Open = true;   // re-pricing the sale charges its gift
-constexpr bool Recall_Changes_Open = true;  // a recall changes the held sale (prices, lines, salesman)
-constexpr bool Receipt_Split_Open = true;   // the daily detail counts a receipt once per salesman
-constexpr bool Order_Dearer_Open = true;    // an order discount re-prices a line from its list price
+constexpr bool Gift_Repriced_Open = true;    // re-pricing the sale charges its gift
+constexpr bool Recall_Changes_Open = false;  // a recall changes the held sale (prices, lines, salesman)
+constexpr bool Receipt_Split_Open = false;   // the daily detail counts a receipt once per salesman
+constexpr bool Order_Dearer_Open = false;    // an order discount re-prices a line from its list price
 
 // Seeds that once found a fault, kept with the steps they needed.
 struct Regression {
