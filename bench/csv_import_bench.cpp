@@ -1,12 +1,12 @@
 // Importing big CSV files: a stock count into the stock-taking window's count list and a members
 // file into the members table, each in a process of its own under /usr/bin/time -v, which tells
 // its peak memory.
-//   pos_csv_import_bench [--dir DIR] [--megabytes N]
+//   pos_csv_import_bench [--dir DIR] [--megabytes N] [--shop-lines N]
 //   pos_csv_import_bench count|members DATABASE FILE   (one import, started by the benchmark)
 // The files are made in --dir (default /var/tmp/pos-csv-import-bench): a count file of
-// --megabytes (default 100), one of 300,000 lines (a whole big shop counted), and a members file
-// of --megabytes, in the layout the program's own export writes. Each import goes to a new
-// database made with the program's schema.
+// --megabytes (default 100), one of --shop-lines (default 300,000: a whole big shop counted), and a members
+// file of --megabytes, in the layout the program's own export writes. Each import goes to a new database made
+// with the program's schema.
 #include "bench/BenchReport.h"
 #include "core/db/DatabaseCreator.h"
 #include "core/lists/ListCommands.h"
@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -172,12 +173,16 @@ int main(int argc, char* argv[]) {
                                        QStringLiteral("/var/tmp/pos-csv-import-bench"));
     const QCommandLineOption mbOption(QStringLiteral("megabytes"), QStringLiteral("Size of the big files."),
                                       QStringLiteral("N"), QStringLiteral("100"));
-    parser.addOptions({dirOption, mbOption});
+    const QCommandLineOption linesOption(QStringLiteral("shop-lines"),
+                                         QStringLiteral("Lines of the counted shop's file."),
+                                         QStringLiteral("N"), QStringLiteral("300000"));
+    parser.addOptions({dirOption, mbOption, linesOption});
     parser.addHelpOption();
     parser.process(app);
     const QDir dir(parser.value(dirOption));
     QDir().mkpath(dir.path());
     const qint64 bytes = parser.value(mbOption).toLongLong() << 20;
+    const qint64 shopLines = parser.value(linesOption).toLongLong();
     BenchReport report;
     QString error;
 
@@ -220,29 +225,29 @@ int main(int argc, char* argv[]) {
     const QString bigCount = dir.filePath(QStringLiteral("count-big.csv"));
     if (QFileInfo(bigCount).size() < bytes)
         writeFile(bigCount, countHeader, bytes, 0, countLine);
-    const QString shopCount = dir.filePath(QStringLiteral("count-300000.csv"));
+    const QString shopCount = dir.filePath(QStringLiteral("count-%1.csv").arg(shopLines));
     if (!QFile::exists(shopCount))
-        writeFile(shopCount, countHeader, 0, 300000, countLine);
+        writeFile(shopCount, countHeader, 0, shopLines, countLine);
 
     struct Case {
-        const char* what;
-        QString mode, file;
+        QString what, mode, file;
     };
-    for (const Case& c : {Case{"stock count, 300,000 lines", QStringLiteral("count"), shopCount},
-                          Case{"stock count, big file", QStringLiteral("count"), bigCount},
-                          Case{"members, big file", QStringLiteral("members"),
+    for (const Case& c : {Case{QStringLiteral("stock count, %1 lines").arg(QLocale::c().toString(shopLines)),
+                               QStringLiteral("count"), shopCount},
+                          Case{QStringLiteral("stock count, big file"), QStringLiteral("count"), bigCount},
+                          Case{QStringLiteral("members, big file"), QStringLiteral("members"),
                                dir.filePath(QStringLiteral("members.csv"))}}) {
         const QString database = dir.filePath(QStringLiteral("import.db"));
         QFile::remove(database);
         QFile::copy(empty, database);
         const Run r = measured(c.mode, database, c.file);
         BenchReport::out() << QStringLiteral("%1 (%2 MB): peak memory %3 MB (budget 500 MB); %4\n")
-                                  .arg(QString::fromUtf8(c.what))
+                                  .arg(c.what)
                                   .arg(double(QFileInfo(c.file).size()) / (1 << 20), 0, 'f', 1)
                                   .arg(r.peakMb, 0, 'f', 0)
                                   .arg(r.output);
         if (r.peakMb < 0 || r.peakMb > 500)
-            report.fail(QStringLiteral("%1 over the memory budget").arg(QString::fromUtf8(c.what)));
+            report.fail(QStringLiteral("%1 over the memory budget").arg(c.what));
         QFile::remove(database);
     }
     return report.finish();

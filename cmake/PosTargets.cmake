@@ -19,21 +19,44 @@ function(pos_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE pos_build_flags)
 endfunction()
 
-# pos_add_test(name SOURCES ... LIBS ... [FIXTURES fixture...] [LABELS label...]):
-# one QtTest binary, run by CTest on the offscreen platform.
+# pos_add_test(name SOURCES ... LIBS ... [FIXTURES fixture...] [LABELS label...] [PARTS n]):
+# one QtTest binary, run by CTest on the offscreen platform. With PARTS the binary's rows are
+# shared out among n CTest tests name_1 ... name_n that ctest -j runs side by side (each run
+# gets POS_TEST_PART i/n; the test functions skip the rows of other parts, tests/support/TestParts.h).
 function(pos_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;FIXTURES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PARTS" "SOURCES;LIBS;FIXTURES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test pos_build_flags)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POS_TEST_TEMPLATE_DB=${CMAKE_BINARY_DIR}/test-template/template.db;POS_SOURCE_DIR=${PROJECT_SOURCE_DIR};FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock;POS_MAKE_DB=$<TARGET_FILE:pos_make_db>"
-    TIMEOUT 600)
+  set(environment "QT_QPA_PLATFORM=offscreen;POS_TEST_TEMPLATE_DB=${CMAKE_BINARY_DIR}/test-template/template.db;POS_SOURCE_DIR=${PROJECT_SOURCE_DIR};FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock;POS_MAKE_DB=$<TARGET_FILE:pos_make_db>")
+  if(ARG_PARTS)
+    set(tests)
+    foreach(part RANGE 1 ${ARG_PARTS})
+      add_test(NAME ${name}_${part} COMMAND ${name})
+      set_tests_properties(${name}_${part} PROPERTIES ENVIRONMENT "${environment};POS_TEST_PART=${part}/${ARG_PARTS}")
+      list(APPEND tests ${name}_${part})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    set(tests ${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT 600)
   if(ARG_FIXTURES)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
   if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    set_tests_properties(${tests} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
+endfunction()
+
+# pos_test_environment(name VARIABLE=VALUE...): adds to the environment of test binary `name`'s
+# CTest tests (all its parts).
+function(pos_test_environment name)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    if(test STREQUAL name OR test MATCHES "^${name}_[0-9]+$")
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${ARGN})
+    endif()
+  endforeach()
 endfunction()

@@ -59,8 +59,9 @@ scheduler_running() { lpstat -r 2>/dev/null | grep -q 'scheduler is running'; }
 if ! scheduler_running; then
   mkdir -p /run/cups
   cupsd
-  for _ in $(seq 1 100); do
-    scheduler_running && break
+  # Polled until it runs: on a busy machine that may take a while.
+  deadline=$((SECONDS + 120))
+  until scheduler_running || [ "$SECONDS" -ge "$deadline" ]; do
     sleep 0.1
   done
 fi

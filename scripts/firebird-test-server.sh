@@ -16,10 +16,16 @@ if ! pgrep -x fbguard >/dev/null && ! pgrep -x firebird >/dev/null; then
     -daemon -forever -pidfile /var/run/firebird3.0/firebird.pid
 fi
 
-for _ in $(seq 1 50); do
-  (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && break
+# The server answers once it has started: on a busy machine that may take a while.
+answers() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+deadline=$((SECONDS + 120))
+until answers || [ "$SECONDS" -ge "$deadline" ]; do
   sleep 0.2
 done
+answers || {
+  echo "the Firebird server does not answer on 127.0.0.1:3050" >&2
+  exit 1
+}
 
 # shellcheck disable=SC1091
 . /etc/firebird/3.0/SYSDBA.password

@@ -380,7 +380,7 @@ void SetupsTaxPageTest::screenshots() {
     for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
         main.resize(size);
         main.openers().Open_Setups_Window(4);
-        QTest::qWait(50);
+        QVERIFY(Run_Queued_Events());  // the layout settled
         ShellFixture::screenshot(&main, u"setups-tax-%1x%2"_s.arg(size.width()).arg(size.height()));
     }
 }

@@ -482,7 +482,7 @@ void SetupsWindowTest::screenshots() {
         main.resize(size);
         for (const int page : {0, 1, 2, 3, 4}) {
             main.openers().Open_Setups_Window(page);
-            QTest::qWait(50);
+            QVERIFY(Run_Queued_Events());  // the layout settled
             ShellFixture::screenshot(
                 &main, QStringLiteral("setups-page%1-%2x%3").arg(page).arg(size.width()).arg(size.height()));
         }

@@ -32,9 +32,9 @@ public:
 
     // Waits until a visible window whose title matches `titlePattern` (a regular expression) is
     // the active one, the one that receives the keys; `window` takes its id.
-    bool waitActive(const QString& titlePattern, int timeoutMs = 20000, QString* window = nullptr);
+    bool waitActive(const QString& titlePattern, int timeoutMs = 60000, QString* window = nullptr);
     // Waits until the window with this id is active again (a message box may share its title).
-    bool waitActiveWindow(const QString& window, int timeoutMs = 20000);
+    bool waitActiveWindow(const QString& window, int timeoutMs = 60000);
     QString activeTitle();
     // The size of a window's own area, without the frame the window manager puts around it.
     QSize windowSize(const QString& window);

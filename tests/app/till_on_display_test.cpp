@@ -4,6 +4,7 @@
 // database then holds exactly that sale.
 #include "XSession.h"
 #include "core/base/IniFile.h"
+#include "support/Deadlines.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -101,11 +102,10 @@ void TillOnDisplayTest::sale_by_keys() {
     QString mainWindow;
     QVERIFY(step(x.waitActive(Main_Window, 60000, &mainWindow)));
     // The maximised main window and its title bar fit the screen, also one of 800 x 600.
-    QTRY_VERIFY2_WITH_TIMEOUT(
+    QTRY_VERIFY2(
         x.windowSize(mainWindow).height() < screen.height(),
         qPrintable(
-            QStringLiteral("the main window is %1 pixels high").arg(x.windowSize(mainWindow).height())),
-        10000);
+            QStringLiteral("the main window is %1 pixels high").arg(x.windowSize(mainWindow).height())));
 
     // D opens the daily detail and V the statistics, each closed again by Esc: the window
     // under each takes the keyboard back, so the last Esc asks nothing and PageDown, a key of
@@ -157,7 +157,7 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
     // The window manager may activate the main window before the program has written the file.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(station.paths().path(QStringLiteral("orders/guest1.ord"))), 10000);
+    QTRY_VERIFY(QFile::exists(station.paths().path(QStringLiteral("orders/guest1.ord"))));
     QVERIFY(step(x.keys({QStringLiteral("F8")})));
     QVERIFY(step(x.waitActive(QStringLiteral("^取单"))));
     QVERIFY(step(x.keys({QStringLiteral("Return")})));

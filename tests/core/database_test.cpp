@@ -182,7 +182,7 @@ private slots:
                      1);
         QCOMPARE(
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0")).toInt(),
-            24);  // with the item change log's and the sold items' numbers
+            25);  // with the item change log's, the sold items' numbers and the fill threshold
         QCOMPARE(db.scalar(QStringLiteral("SELECT BIAO_SHI_MA FROM TIAO_MA_CHENG_SHE_ZHI_BIAO")).toString(),
                  QStringLiteral("88"));
     }

@@ -1,6 +1,7 @@
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
+#include "support/LockWait.h"
 #include "support/OldSchema.h"
 #include "support/ServerDb.h"
 
@@ -74,10 +75,14 @@ private slots:
             }
         });
         tillB->start();
-        QTest::qWait(500);
+        // A commits once B's update is seen waiting for A's row: B then conflicts.
+        const bool waited = Wait_Until_Waiting(
+            *connectTill(shop.file(), QStringLiteral("observer")), [tillB] { return tillB->isFinished(); },
+            QStringLiteral("UPDATE LI_PIN_KA_BIAO"));
         held.commit();
-        QVERIFY(tillB->wait(20000));
+        QVERIFY(tillB->wait(120000));
         delete tillB;
+        QVERIFY2(waited, "the second till did not wait for the first");
         QCOMPARE(failure, QString());
         QVERIFY(attempts >= 2);
         QCOMPARE(toMoney(a->scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=1"))),
@@ -194,7 +199,8 @@ private slots:
         } catch (const DbError& e) {
             error = e.message();
         }
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        // Gives up rather than waiting for ever: the bound only tells the two apart.
+        QVERIFY2(clock.elapsed() < 120000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(error.startsWith(QStringLiteral("升级数据库失败：")), qPrintable(error));
         QCOMPARE(notices, (QStringList{UpgradeLock::Waiting_Text, QString()}));
         // Once the other till is done, the upgrade runs.

@@ -1,8 +1,11 @@
 #include "core/db/SchemaUpgrade.h"
+#include "core/db/Transaction.h"
 #include "support/OldSchema.h"
 #include "support/TestDb.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -122,6 +125,59 @@ private slots:
         // The upper-cased look-ups keep their index.
         if (column == QStringLiteral("HUI_YUAN_KA_HAO"))
             QVERIFY(db.Index_Exists(name + QStringLiteral("_U")));
+    }
+
+    // The threshold of the last fill of the kept summaries of the sold lines is let go at a
+    // start once no transaction that began before it is left; one that stands above every
+    // transaction without a fill pending (the program stopped right after the fill) is set to
+    // the transactions of that start first.
+    void fillThresholdLetGo_data() {
+        QTest::addColumn<QString>("threshold");  // relative to the next transaction, or "all"
+        QTest::addColumn<bool>("olderRunning");  // a transaction older than the threshold runs
+        QTest::addColumn<int>("startsToGo");     // starts until it is 0
+        QTest::newRow("an older fill") << QStringLiteral("-1") << false << 1;
+        QTest::newRow("an older fill, a transaction from before it still running")
+            << QStringLiteral("1") << true << 0;
+        QTest::newRow("above the transaction numbers (a restored copy)")
+            << QStringLiteral("1000000000") << false << 1;
+        QTest::newRow("above every transaction, no fill pending") << QStringLiteral("all") << false << 2;
+    }
+    void fillThresholdLetGo() {
+        QFETCH(QString, threshold);
+        QFETCH(bool, olderRunning);
+        QFETCH(int, startsToGo);
+        TestDb t;
+        Database& db = t.db();
+        Database other(QStringLiteral("older"));
+        QVERIFY(other.openLike(db));
+        std::optional<Transaction> older;
+        if (olderRunning) {
+            older.emplace(other);
+            other.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO"));
+        }
+        const qint64 next =
+            db.scalar(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong();
+        const qint64 value = threshold == u"all" ? (qint64(1) << 62) : next + threshold.toLongLong();
+        const QString generator = QStringLiteral("S_XIAO_SHOU_TIAN_CHONG_ID");
+        const auto current = [&] {
+            return db.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(generator))
+                .toLongLong();
+        };
+        db.scalar(QStringLiteral("SELECT GEN_ID(%1, %2 - GEN_ID(%1, 0)) FROM RDB$DATABASE")
+                      .arg(generator)
+                      .arg(value));
+        for (int start = 1; start <= 2; ++start) {
+            SchemaUpgrade(db).run();
+            if (start >= startsToGo && startsToGo > 0)
+                QCOMPARE(current(), 0);
+            else
+                QVERIFY(current() > 0 && current() < (qint64(1) << 62));
+        }
+        if (older) {
+            older->commit();
+            SchemaUpgrade(db).run();
+            QCOMPARE(current(), 0);
+        }
     }
 
     void supplierColumnPosition() {

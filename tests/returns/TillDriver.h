@@ -247,7 +247,7 @@ struct TillDriver {
         if (!paid.shown)
             return paid;
         if (!QTest::qWaitFor([this] { return !f.context.windows().find(QStringLiteral("form_payment")); },
-                             10000))
+                             Wait_Deadline_Ms))
             return paid;
         if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO")).toLongLong() == before)
             return paid;
@@ -281,7 +281,7 @@ struct TillDriver {
     void priceType(int index) {
         QComboBox* box = w->ComboBox_Price_Type;
         Press_Key(w->Edit_Barcode, Qt::Key_T, Qt::AltModifier);
-        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000)) {
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, Wait_Deadline_Ms)) {
             QTest::qFail("the price type list did not drop down", __FILE__, __LINE__);
             return;
         }

@@ -3,6 +3,7 @@
 #include "checkout/posting/ReceiptReturns.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/engine/LineRecompute.h"
+#include "support/RunSettings.h"
 
 #include <QRandomGenerator>
 #include <QTableView>
@@ -14,14 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// How many seeds a run takes, from which, and how many steps each: the environment of a longer
-// run (tools/sale_sequences.sh) or the fixed set CI runs.
-int setting(const char* name, int fallback) {
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(name, &ok);
-    return ok && v > 0 ? v : fallback;
-}
 
 // CI's seeds and their steps: a fixed set, so that a run is repeatable.
 constexpr int Ci_Seeds = 48;
@@ -201,9 +194,9 @@ void SaleSequenceTest::randomSequences_data() {
     QTest::addColumn<int>("seed");
     QTest::addColumn<int>("steps");
     if (qEnvironmentVariableIsSet("POS_SEQUENCE_SEEDS")) {
-        const int first = setting("POS_SEQUENCE_FIRST_SEED", 1);
-        const int count = setting("POS_SEQUENCE_SEEDS", 1);
-        const int steps = setting("POS_SEQUENCE_STEPS", 200);
+        const int first = Run_Setting("POS_SEQUENCE_FIRST_SEED", 1);
+        const int count = Run_Setting("POS_SEQUENCE_SEEDS", 1);
+        const int steps = Run_Setting("POS_SEQUENCE_STEPS", 200);
         for (int seed = first; seed < first + count; ++seed)
             QTest::addRow("seed %d", seed) << seed << steps;
         return;

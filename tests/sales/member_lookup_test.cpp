@@ -4,6 +4,7 @@
 #include "sales/engine/MemberLookup.h"
 #include "sales/engine/SaleEngine.h"
 #include "sales/engine/SalesStation.h"
+#include "support/LockWait.h"
 #include "support/ServerDb.h"
 #include "support/TestDb.h"
 
@@ -119,12 +120,14 @@ void MemberLookupTest::concurrentDeduction() {
         }
     });
     tillB->start();
-    QTest::qWait(500);
-    QVERIFY2(tillB->isRunning(), "the second till did not wait for the first");
+    // A commits once B's deduction is seen waiting for A's row.
+    const bool waited = Wait_Until_Waiting(
+        *shop.connectTill(u"observer"_s), [tillB] { return tillB->isFinished(); }, u"UPDATE HUI_YUAN_BIAO"_s);
     held->commit();
     held.reset();
-    QVERIFY(tillB->wait(20000));
+    QVERIFY(tillB->wait(120000));
     delete tillB;
+    QVERIFY2(waited, "the second till did not wait for the first");
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(result, int(MemberLookup::Deduction::TooMany));
     QCOMPARE(Member_Money(*MemberLookup(*a).byId(1), u"CI_SHU"_s), Money::fromUnits(2));

@@ -140,7 +140,8 @@ inline QStringList Not_Moving_Like_Tab(QWidget* window, const QStringList& contr
 // Presses `key` once in `control` and returns how often `button` was clicked meanwhile. The
 // button's own handlers are disconnected first and stay so: a save or close button is only
 // counted, and every key of a table can be tried in the same window. A letter with Alt (a
-// mnemonic) clicks after the button's click animation, so the count waits for it.
+// mnemonic) clicks after the button's click animation: Press_Key returns once it has, and
+// what the click queued runs before the count is taken.
 inline int Clicks_Of(QAbstractButton* button, QWidget* control, Qt::Key key,
                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
@@ -148,8 +149,7 @@ inline int Clicks_Of(QAbstractButton* button, QWidget* control, Qt::Key key,
     const QMetaObject::Connection counted =
         QObject::connect(button, &QAbstractButton::clicked, button, [&clicks] { ++clicks; });
     Press_Key(control, key, modifiers);
-    if (modifiers & Qt::AltModifier)
-        QTest::qWait(250);
+    Run_Queued_Events();
     QObject::disconnect(counted);
     return clicks;
 }

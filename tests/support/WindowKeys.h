@@ -2,6 +2,7 @@
 
 #include "support/WindowWait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -19,7 +20,10 @@
 // shows; use these wherever a window's keys are tested.
 //
 // Each key event carries the time the keyboard sent it, as X stamps it: a held key's repeats
-// come as a release and a press with one time, later keys at later times.
+// come as a release and a press with one time, later keys at later times. A key typed with
+// `holdMs` is released `holdMs` later by these stamps, however long this machine takes to
+// deliver it: the program tells typing from a scanner by how long a key is held, which a busy
+// machine must not change.
 
 namespace window_keys_detail {
 
@@ -40,7 +44,7 @@ inline QWindow* Focus(QWidget* control) {
     // popup stays as it is: the key then goes where the window system would send it.
     QWidget* modal = QApplication::activeModalWidget();
     if (!top->isActiveWindow() && !QApplication::activePopupWidget() && (!modal || modal == top))
-        Wait_Until_Active(top, 5000);
+        Wait_Until_Active(top);
     if (control != top && !control->hasFocus())
         control->setFocus(Qt::OtherFocusReason);
     return Window_Of(control);
@@ -70,14 +74,46 @@ inline Key_Entry Timed_Key_Entry() {
     return entry;
 }
 
-// The keyboard's clock: the real time in milliseconds, each new key event later than the last.
-inline ulong Key_Time() {
+// The keyboard's clock: the real time in milliseconds, each new key event later than the last
+// and not before `atLeast`.
+inline ulong Key_Time(ulong atLeast = 0) {
     static QElapsedTimer clock;
     static ulong last = 0;
     if (!clock.isValid())
         clock.start();
-    last = qMax(last + 1, ulong(clock.elapsed()));
+    last = qMax(qMax(last + 1, ulong(clock.elapsed())), atLeast);
     return last;
+}
+
+// The buttons shown pressed now. A mnemonic (Alt and a letter) presses its button and clicks
+// it a moment later, from a timer.
+inline QList<QPointer<QAbstractButton>> Buttons_Down() {
+    QList<QPointer<QAbstractButton>> down;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isDown())
+            down << b;
+    }
+    return down;
+}
+
+// Waits until the buttons pressed since `before` was taken have clicked (or are gone).
+inline void Wait_For_Clicks(const QList<QPointer<QAbstractButton>>& before) {
+    QList<QPointer<QAbstractButton>> pressed;
+    for (const QPointer<QAbstractButton>& b : Buttons_Down()) {
+        if (!before.contains(b))
+            pressed << b;
+    }
+    if (pressed.isEmpty())
+        return;
+    const auto clicked = [&pressed] {
+        for (const QPointer<QAbstractButton>& b : pressed) {
+            if (b && b->isDown())
+                return false;
+        }
+        return true;
+    };
+    if (!QTest::qWaitFor(clicked, Wait_Deadline_Ms))
+        qWarning("a button the key pressed did not click");
 }
 
 inline void Send(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
@@ -106,8 +142,10 @@ inline int& Keys_Held() {
 namespace window_keys_detail {
 
 // Presses and releases `key` with `modifiers` in `window`; the modifier keys go down before
-// it and come up after it.
+// it and come up after it. Returns once the buttons the key pressed (a mnemonic's animated
+// click) have clicked.
 inline void Press_In(QPointer<QWindow> window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    const QList<QPointer<QAbstractButton>> down = Buttons_Down();
     Qt::KeyboardModifiers held;
     for (const auto& [flag, modifierKey] : Modifier_Keys()) {
         if (modifiers & flag) {
@@ -117,15 +155,15 @@ inline void Press_In(QPointer<QWindow> window, Qt::Key key, Qt::KeyboardModifier
     }
     const QString text = Text_Of(key, modifiers);
     Send(window, QEvent::KeyPress, key, modifiers, text, false);
-    if (!window)
-        return;
-    Send(window, QEvent::KeyRelease, key, modifiers, text, false);
+    if (window)
+        Send(window, QEvent::KeyRelease, key, modifiers, text, false);
     for (auto it = Modifier_Keys().rbegin(); it != Modifier_Keys().rend() && window; ++it) {
         if (modifiers & it->first) {
             Send(window, QEvent::KeyRelease, it->second, held, {}, false);
             held &= ~it->first;
         }
     }
+    Wait_For_Clicks(down);
 }
 
 // The window that gets a key typed now, as on a display: the open modal window or popup,
@@ -147,14 +185,15 @@ inline QWindow* Focused_Window() {
     if (!top)
         return nullptr;
     if (!top->isActiveWindow() && top->windowType() != Qt::Popup)
-        Wait_Until_Active(top, 5000);
+        Wait_Until_Active(top);
     return Window_Of(top);
 }
 
 }  // namespace window_keys_detail
 
 // Presses and releases `key` with `modifiers` in `control`'s window, `control` holding the focus.
-// A key that opens a modal dialog returns once the dialog is closed, as QTest's clicks do.
+// A key that opens a modal dialog returns once the dialog is closed, as QTest's clicks do; a
+// key that presses a button (a mnemonic) returns once the button has clicked.
 inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     using namespace window_keys_detail;
     Press_In(Focus(control), key, modifiers);
@@ -214,7 +253,7 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
     ++Keys_Held();
     keyboard.start();
     Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false);
-    if (!QTest::qWaitFor([&] { return released; }, 10000 + repeats * intervalMs * 4))
+    if (!QTest::qWaitFor([&] { return released; }, Wait_Deadline_Ms + repeats * intervalMs * 4))
         qWarning("the held key was not released");
     keyboard.stop();
     if (!released)
@@ -231,18 +270,19 @@ inline void Type_In(QPointer<QWindow> window, const QString& text, int holdMs) {
         const int key = c.unicode() > 32 && c.unicode() < 127 ? int(c.toUpper().unicode())
                         : c == u' '                           ? int(Qt::Key_Space)
                                                               : int(Qt::Key_unknown);
-        Send(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false);
-        if (holdMs > 0)
-            QTest::qWait(holdMs);
+        const ulong pressed = Key_Time();
+        Send(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false, pressed);
         if (window)
-            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false);
+            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false,
+                 Key_Time(pressed + ulong(qMax(holdMs, 0))));
     }
 }
 
 }  // namespace window_keys_detail
 
 // Types `text` into `control` through its window, one key per character; `holdMs` keeps each key
-// down that long (a person holds a key 35 ms or more, a barcode scanner less).
+// down that long by the keys' time stamps (a person holds a key 35 ms or more, a barcode
+// scanner less).
 inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
     using namespace window_keys_detail;
     Type_In(Focus(control), text, holdMs);

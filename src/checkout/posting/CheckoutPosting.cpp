@@ -189,6 +189,54 @@ void guardReturns(const Database& db, const CheckoutSale& sale) {
     }
 }
 
+// The supplier each line is stored with. A line names the supplier its item had when it was
+// rung up; a rename since (on any till) rewrote the items and the stored lines, not the sale
+// on screen. The item's row, which this posting changed first, holds the name now: a line that
+// names its item's supplier (letter case aside) is stored with the name as the item holds it.
+// A line that names another supplier (a line read back from an older receipt, an item given
+// another supplier since) keeps its name while a supplier of that name exists, whose row the
+// posting then locks so that a rename cannot pass it unseen; a name that no supplier holds any
+// more gives way to the item's supplier. A line without an item keeps its name.
+QVector<QString> storedSuppliers(const Database& db, const CheckoutSale& sale,
+                                 const std::map<qint64, Money>& items) {
+    std::map<qint64, QString> itemSupplier;
+    if (!items.empty()) {
+        QVariantList ids;
+        for (const auto& entry : items)
+            ids << entry.first;
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT ID, GONG_YING_SHANG FROM SHANG_PIN_BIAO WHERE ID IN (%1)")
+                         .arg(QStringLiteral("?,").repeated(int(ids.size())).chopped(1)),
+                     ids, 2))
+            itemSupplier[r.at(0).toLongLong()] = r.at(1).toString();
+    }
+    std::map<QString, bool> registered;  // by upper-case name
+    const auto isRegistered = [&](const QString& name) {
+        const QString key = name.toUpper();
+        const auto known = registered.find(key);
+        if (known != registered.end())
+            return known->second;
+        const bool found = !db.rows(QStringLiteral("SELECT ID FROM GONG_YING_SHANG_BIAO WHERE "
+                                                   "UPPER(MING_CHENG) = UPPER(?) WITH LOCK"),
+                                    {name}, 1)
+                                .isEmpty();
+        return registered[key] = found;
+    };
+    QVector<QString> out;
+    for (const SaleLine& l : sale.lines) {
+        const QVariant id = itemIdValue(l);
+        const auto item = id.isNull() ? itemSupplier.end() : itemSupplier.find(id.toLongLong());
+        if (item != itemSupplier.end() && item->second.toUpper() == l.GONG_YING_SHANG.toUpper())
+            out << item->second;
+        else if (l.GONG_YING_SHANG.trimmed().isEmpty() || isRegistered(l.GONG_YING_SHANG))
+            out << l.GONG_YING_SHANG;
+        else
+            out << (item != itemSupplier.end() && !item->second.trimmed().isEmpty() ? item->second
+                                                                                    : l.GONG_YING_SHANG);
+    }
+    return out;
+}
+
 void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p, qint64 receiptNumber) {
     Statement stock(
         db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET "
@@ -234,6 +282,8 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
     }
     for (const auto& [item, quantity] : quantities)
         stock.run({money(quantity), money(quantity), item});
+    const QVector<QString> suppliers = storedSuppliers(db, sale, quantities);
+    qsizetype at = 0;
     // The receipt summary is worked out once for the whole receipt, not again for each line.
     ReceiptSummary::Note_Only(db);
     for (const SaleLine& l : sale.lines) {
@@ -281,7 +331,7 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
                   l.XIAO_SHOU_YUAN,
                   cashier,
                   till,
-                  l.GONG_YING_SHANG,
+                  suppliers.at(at++),
                   p.companyName,
                   l.YOU_HUI_MA,
                   int(BusinessType::Sale),

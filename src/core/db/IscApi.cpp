@@ -30,6 +30,18 @@ void Throw_Firebird_Status(const ISC_STATUS* status) {
         text, QSqlError(QString(), text, QSqlError::StatementError, QString::number(isc_sqlcode(status))));
 }
 
+bool Status_Has(const ISC_STATUS* status, ISC_STATUS code) {
+    // Clusters of an argument type and its value, ended by isc_arg_end; an interpreted
+    // string (isc_arg_interpreted, isc_arg_string, ...) takes one value like the rest.
+    for (const ISC_STATUS* s = status; *s != isc_arg_end; s += 2) {
+        if (*s == isc_arg_gds && s[1] == code)
+            return true;
+        if (*s == isc_arg_cstring)
+            ++s;  // a length and a pointer
+    }
+    return false;
+}
+
 isc_db_handle Attachment_Of(const Database& db) {
     const QVariant h = db.isOpen() ? db.handle().driver()->handle() : QVariant();
     if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
@@ -57,6 +69,55 @@ IscReadTransaction::~IscReadTransaction() {
     ISC_STATUS_ARRAY status{};
     if (m_handle)
         isc_rollback_transaction(status, &m_handle);
+}
+
+std::unique_ptr<IscReservingTransaction> IscReservingTransaction::Begin(isc_db_handle* db,
+                                                                        const QStringList& tables,
+                                                                        int lockTimeoutSeconds) {
+    QByteArray tpb;
+    tpb.append(char(isc_tpb_version3)).append(char(isc_tpb_write)).append(char(isc_tpb_concurrency));
+    tpb.append(char(isc_tpb_wait)).append(char(isc_tpb_lock_timeout)).append(char(4));
+    for (int shift = 0; shift < 32; shift += 8)
+        tpb.append(char((quint32(lockTimeoutSeconds) >> shift) & 0xFF));
+    for (const QString& table : tables) {
+        const QByteArray name = table.toLatin1();
+        tpb.append(char(isc_tpb_lock_read))
+            .append(char(name.size()))
+            .append(name)
+            .append(char(isc_tpb_protected));
+    }
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle handle = 0;
+    if (isc_start_transaction(status, &handle, 1, db, short(tpb.size()), tpb.constData())) {
+        if (Status_Has(status, isc_lock_timeout) || Status_Has(status, isc_lock_conflict))
+            return nullptr;
+        Throw_Firebird_Status(status);
+    }
+    return std::unique_ptr<IscReservingTransaction>(new IscReservingTransaction(db, handle));
+}
+
+IscReservingTransaction::~IscReservingTransaction() {
+    ISC_STATUS_ARRAY status{};
+    if (m_handle)
+        isc_rollback_transaction(status, &m_handle);
+}
+
+void IscReservingTransaction::exec(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_execute_immediate(status, m_db, &m_handle, 0, text.constData(), SQL_DIALECT_V6, nullptr)) {
+        // As Qt's driver reports an error, so that an update conflict is known as one.
+        const QString message = Firebird_Status_Text(status);
+        throw DbError(message, QSqlError(QString(), message, QSqlError::StatementError,
+                                         QString::number(isc_sqlcode(status))));
+    }
+}
+
+void IscReservingTransaction::commit() {
+    ISC_STATUS_ARRAY status{};
+    if (isc_commit_transaction(status, &m_handle))
+        Throw_Firebird_Status(status);
+    m_handle = 0;
 }
 
 IscStatement::IscStatement(isc_db_handle* db) {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -20,6 +21,9 @@ class Database;
 
 // The engine's messages of a failed call of the Firebird client library, in one line.
 QString Firebird_Status_Text(const ISC_STATUS* status);
+
+// Whether the status holds that error code.
+bool Status_Has(const ISC_STATUS* status, ISC_STATUS code);
 
 // Throws DbError with the status's messages.
 [[noreturn]] void Throw_Firebird_Status(const ISC_STATUS* status);
@@ -38,6 +42,29 @@ public:
     isc_tr_handle* handle() { return &m_handle; }
 
 private:
+    isc_tr_handle m_handle = 0;
+};
+
+// A snapshot write transaction that reserves tables for itself (PROTECTED READ): it begins
+// only once no other transaction holds a write to them, and writes to them from other
+// transactions wait until it ends. Rolled back unless committed.
+class IscReservingTransaction {
+public:
+    // Begins the transaction; nothing when the tables were not free within
+    // `lockTimeoutSeconds` (another transaction still writing). Throws DbError otherwise.
+    static std::unique_ptr<IscReservingTransaction> Begin(isc_db_handle* db, const QStringList& tables,
+                                                          int lockTimeoutSeconds);
+    ~IscReservingTransaction();
+    IscReservingTransaction(const IscReservingTransaction&) = delete;
+    IscReservingTransaction& operator=(const IscReservingTransaction&) = delete;
+
+    // Runs a statement that takes no values; throws DbError.
+    void exec(const QString& sql);
+    void commit();
+
+private:
+    IscReservingTransaction(isc_db_handle* db, isc_tr_handle handle) : m_db(db), m_handle(handle) {}
+    isc_db_handle* m_db;
     isc_tr_handle m_handle = 0;
 };
 

@@ -173,23 +173,28 @@ QString Counted(const QString& column) {
     return column + QStringLiteral("_HANG");
 }
 
-void Fill(Database& db) {
-    db.exec(QStringLiteral("DELETE FROM ") + Table);
+QStringList Fill_Statements() {
     // One pass over the lines: each line's texts are numbered as the trigger numbers them.
     const QStringList columns =
         QStringList{QStringLiteral("ID"), QStringLiteral("RI_QI")} + Numbered_Columns() + Summed_Columns();
     QStringList variables;
     for (const QString& c : columns)
         variables << QStringLiteral("DECLARE L_%1 TYPE OF COLUMN %2.%1;").arg(c, Lines);
-    db.exec(
-        QStringLiteral("EXECUTE BLOCK AS\nDECLARE K INTEGER;\n%1\nBEGIN\n"
-                       "  FOR SELECT %2 FROM %3 INTO %4 DO\n  BEGIN\n")
-            .arg(variables.join(u'\n'), columns.join(u','), Lines, listed(columns, QStringLiteral("L_"))) +
-        copying(QStringLiteral(": L_"), QStringLiteral("1")) + QStringLiteral("  END\nEND"));
-    db.exec(QStringLiteral("DELETE FROM ") + Totals_Table);
     const auto [sums, summed] = summing();
-    db.exec(QStringLiteral("INSERT INTO %1 (PIN_ID,%2) SELECT PIN_ID,%3 FROM %4 GROUP BY PIN_ID")
-                .arg(Totals_Table, summed, sums, Table));
+    return {QStringLiteral("DELETE FROM ") + Table,
+            QStringLiteral("EXECUTE BLOCK AS\nDECLARE K INTEGER;\n%1\nBEGIN\n"
+                           "  FOR SELECT %2 FROM %3 INTO %4 DO\n  BEGIN\n")
+                    .arg(variables.join(u'\n'), columns.join(u','), Lines,
+                         listed(columns, QStringLiteral("L_"))) +
+                copying(QStringLiteral(": L_"), QStringLiteral("1")) + QStringLiteral("  END\nEND"),
+            QStringLiteral("DELETE FROM ") + Totals_Table,
+            QStringLiteral("INSERT INTO %1 (PIN_ID,%2) SELECT PIN_ID,%3 FROM %4 GROUP BY PIN_ID")
+                .arg(Totals_Table, summed, sums, Table)};
+}
+
+void Fill(Database& db) {
+    for (const QString& sql : Fill_Statements())
+        db.exec(sql);
 }
 
 bool Fold_Totals(Database& db) {

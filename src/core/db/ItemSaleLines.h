@@ -51,6 +51,8 @@ bool Exists(const Database& db);
 // lines as this transaction sees them, numbering texts that have no number yet (numbers stay as
 // they are).
 void Fill(Database& db);
+// The statements of Fill, which take no bound values.
+QStringList Fill_Statements();
 
 // Adds the copy's unmarked rows to the totals and marks them: one snapshot transaction (the
 // connection must have none open) that adds exactly the rows it marks. Returns whether there

@@ -165,16 +165,20 @@ const Object* Objects(int* count) {
     return objects;
 }
 
-void Fill(const Database& db) {
+QStringList Fill_Statements() {
     // Receipt by receipt: grouping all lines by the wide key at once would sort gigabytes.
-    db.exec(QStringLiteral("DELETE FROM ") + Table);
-    db.exec(
-        QStringLiteral("EXECUTE BLOCK AS\n"
-                       "DECLARE VARIABLE N INTEGER;\n"
-                       "BEGIN\n"
-                       "  FOR SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO GROUP BY LIU_SHUI_HAO INTO : N DO\n"
-                       "    EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (: N);\n"
-                       "END"));
+    return {QStringLiteral("DELETE FROM ") + Table,
+            QStringLiteral("EXECUTE BLOCK AS\n"
+                           "DECLARE VARIABLE N INTEGER;\n"
+                           "BEGIN\n"
+                           "  FOR SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO GROUP BY LIU_SHUI_HAO INTO : N DO\n"
+                           "    EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (: N);\n"
+                           "END")};
+}
+
+void Fill(const Database& db) {
+    for (const QString& sql : Fill_Statements())
+        db.exec(sql);
 }
 
 void Suspend(const Database& db) {

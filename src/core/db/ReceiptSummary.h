@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -27,6 +28,8 @@ const Object* Objects(int* count);
 
 // Empties the table and fills it from the sold lines, within the caller's transaction.
 void Fill(const Database& db);
+// The statements of Fill, which take no bound values.
+QStringList Fill_Statements();
 
 // Within the caller's transaction, the triggers leave the table alone: the caller keeps it
 // right itself (the data initialiser deletes the rows of the lines it deletes).

@@ -5,6 +5,7 @@
 #include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
+#include "core/db/SoldLinesFill.h"
 #include "core/db/Transaction.h"
 
 #include <QThread>
@@ -382,6 +383,7 @@ void SchemaUpgrade::run() {
               QStringLiteral("INTEGER"));
     // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
     addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
+    keepSoldLinesFill();
     addSalesDaySummary();
     addItemSaleLines();
     keepDebtBalances();
@@ -472,9 +474,29 @@ void SchemaUpgrade::addItemSaleLines() {
         return;
     if (m_afterAdd)
         m_afterAdd(ItemSaleLines::Table);
-    // One snapshot: rows the trigger wrote for lines this fill sees are replaced with the rest;
-    // lines committed later keep the rows their trigger wrote.
-    fillOnce(ItemSaleLines::Table, [&] { ItemSaleLines::Fill(m_db); });
+    fillSoldLines(ItemSaleLines::Table, ItemSaleLines::Fill_Statements());
+}
+
+// The lock row, threshold and trigger that keep the writers of the sold lines and a first fill
+// of a kept summary apart (SoldLinesFill); a threshold no transaction needs any more is let go.
+void SchemaUpgrade::keepSoldLinesFill() {
+    if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
+        return;
+    createTable(SoldLinesFill::Lock_Table, SoldLinesFill::Lock_Table_Sql());
+    if (!m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM ") + SoldLinesFill::Lock_Table).isValid())
+        m_db.exec(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(SoldLinesFill::Lock_Table));
+    createGenerator(SoldLinesFill::Threshold);
+    createTrigger(SoldLinesFill::Trigger, SoldLinesFill::Trigger_Sql());
+    SoldLinesFill::Release(m_db, stepPending(ItemSaleLines::Table) || stepPending(ReceiptSummary::Table));
+}
+
+// The fill of a kept summary of the sold lines and the end of its step's record, as one
+// transaction that no writer of the lines interleaves with.
+void SchemaUpgrade::fillSoldLines(const QString& step, QStringList statements) {
+    // The step is one of this program's table names, not text from a user.
+    statements << QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU='%1'").arg(step);
+    SoldLinesFill::Run(m_db, statements, m_lockWaitMs, m_fillHooks);
+    ++m_changes;
 }
 
 // The kept balances of the receivables: the table with the record of its pending fill, the
@@ -533,9 +555,7 @@ void SchemaUpgrade::addReceiptSummary() {
         return;
     if (m_afterAdd)
         m_afterAdd(table);
-    // The trigger keeps what tills post meanwhile: their new receipts are not among the lines
-    // this fill sees, and a change to an older receipt conflicts with it and is retried.
-    fillOnce(table, [&] { ReceiptSummary::Fill(m_db); });
+    fillSoldLines(table, ReceiptSummary::Fill_Statements());
 }
 
 void Ensure_Indexes(Database& db) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/SoldLinesFill.h"
 #include "core/db/UpgradeLock.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ public:
     // Called after a new column that existing rows are filled in has been added, before the
     // fill (tests stop the upgrade there).
     void setAfterAdd(std::function<void(const QString& step)> hook) { m_afterAdd = std::move(hook); }
+    // Called while a first fill of a kept summary of the sold lines waits for the tills
+    // writing lines and once it holds them (tests act as a second till there).
+    void setFillHooks(SoldLinesFill::Hooks hooks) { m_fillHooks = std::move(hooks); }
     // Schema statements this run executed (0 on an up-to-date database).
     int changes() const { return m_changes; }
 
@@ -52,6 +56,8 @@ private:
     // lines (a record in the steps table marks the fill pending).
     void addSalesDaySummary();
     void addItemSaleLines();
+    void keepSoldLinesFill();
+    void fillSoldLines(const QString& step, QStringList statements);
     // The kept balances of the receivables (DebtBalances): tables and trigger, filled once.
     void keepDebtBalances();
     // Runs a schema statement; when it fails, `done` tells whether another till has just
@@ -66,6 +72,7 @@ private:
     int m_lockWaitMs = UpgradeLock::Default_Wait_Ms;
     std::function<void(const QString&)> m_waitNotice;
     std::function<void(const QString&)> m_afterAdd;
+    SoldLinesFill::Hooks m_fillHooks;
 };
 
 // Creates the indexes that lookups, joins and reports filter on, where missing.

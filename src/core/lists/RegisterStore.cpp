@@ -25,6 +25,15 @@ QString Renamed_From(const Database& db, const QString& table, const QString& ke
     return stored.trimmed().isEmpty() || stored == newKey.trimmed() ? QString() : stored;
 }
 
+std::optional<QString> Current_Key(const Database& db, const QString& table, const QString& keyColumn,
+                                   qint64 id) {
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE ID=? WITH LOCK").arg(keyColumn, table), {id}, 1);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().at(0).toString();
+}
+
 Result Save_Row(Database& db, const QString& table, const QString& keyColumn, RegisterRow row,
                 const QDateTime& now, const std::function<void(Database&, const RegisterRow&)>& sameStep) {
     row.key = row.key.trimmed();

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class Database;
@@ -36,6 +37,13 @@ bool Key_Exists(const Database& db, const QString& table, const QString& keyColu
 // kept as it was renames nothing (so a large row's references are not visited on every edit).
 QString Renamed_From(const Database& db, const QString& table, const QString& keyColumn, qint64 id,
                      const QString& newKey);
+
+// Within a save's transaction, the name to save for a name a page took from row `id` of a
+// register (RegisterNames): the row's key now, renamed or not; the row stays locked until the
+// transaction ends, so that a rename on another till and the save wait for one another
+// instead of passing unseen. Nothing when the row is gone.
+std::optional<QString> Current_Key(const Database& db, const QString& table, const QString& keyColumn,
+                                   qint64 id);
 
 // Saves the row as one step: the key is trimmed and must not be empty nor held by another row
 // (letter case ignored); a new row gets its ID from the table's generator and `now` as its

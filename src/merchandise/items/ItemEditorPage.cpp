@@ -240,6 +240,7 @@ void ItemEditorPage::clearInputs() {
     }
     m_loadedId = 0;
     m_loadedStock.reset();
+    m_loaded.reset();
 }
 
 void ItemEditorPage::resetPriceColours() {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "checkout/dialogs/logic/PickedDocuments.h"
+#include "core/lists/RegisterNames.h"
 #include "merchandise/items/ItemRecord.h"
 
 #include <QHash>
 #include <QImage>
 #include <QWidget>
+
+#include <optional>
 
 class AppContext;
 class QCheckBox;
@@ -30,6 +33,9 @@ public:
     ItemRecord record() const;
     // Loads an item (edit): texts, numbers in the money format, flags, picture.
     void setRecord(const ItemRecord& item);
+    // The inputs as they were right after the item was loaded (what the save compares with to
+    // write only what the user changed); nothing after the inputs were emptied for a new item.
+    const ItemRecord* loaded() const { return m_loaded ? &*m_loaded : nullptr; }
     // ItemPageInputs: the picked item's values go into the inputs; the mode stays.
     void fillPickedItem(const PickedItemTexts& item) override;
 
@@ -107,6 +113,7 @@ private:
     QString taxName(const QComboBox* combo) const;
     void setTax(QComboBox* combo, const QString& name);
     QStringList taxEntries(const QComboBox* combo);
+    void noteRegisterNames(const QString& supplier, const QStringList& taxes);
 
     AppContext& m_context;
     QWidget* m_form;
@@ -114,4 +121,7 @@ private:
     std::optional<Money> m_loadedStock;
     qint64 m_loadedId = 0;
     QHash<QString, QString> m_taxNames;  // a tax input's entry -> its tax name
+    RegisterNames m_suppliers{QStringLiteral("GONG_YING_SHANG_BIAO")};
+    RegisterNames m_taxes{QStringLiteral("SHUI_LV_BIAO")};
+    std::optional<ItemRecord> m_loaded;
 };

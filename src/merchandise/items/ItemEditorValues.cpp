@@ -82,6 +82,8 @@ ItemRecord ItemEditorPage::record() const {
     r.SHUI_LV1 = taxName(ComboBox_SHUI_LV1);
     r.SHUI_LV2 = taxName(ComboBox_SHUI_LV2);
     r.SHUI_LV3 = taxName(ComboBox_SHUI_LV3);
+    r.supplierRow = m_suppliers.rowOf(r.GONG_YING_SHANG);
+    r.taxRows = {m_taxes.rowOf(r.SHUI_LV1), m_taxes.rowOf(r.SHUI_LV2), m_taxes.rowOf(r.SHUI_LV3)};
     r.CAN_YU_DA_ZHE = CheckBox_Can_Yu_Da_Zhe->isChecked();
     r.CAN_YU_JI_FEN = CheckBox_Can_Yu_Ji_Fen->isChecked();
     r.CAN_YU_TI_CHENG = CheckBox_Can_Yu_Ti_Cheng->isChecked();
@@ -95,6 +97,7 @@ ItemRecord ItemEditorPage::record() const {
 }
 
 void ItemEditorPage::setRecord(const ItemRecord& r) {
+    noteRegisterNames(r.GONG_YING_SHANG, {r.SHUI_LV1, r.SHUI_LV2, r.SHUI_LV3});
     m_loadedId = r.id;
     m_loadedStock = r.KU_CUN_SHU_LIANG;
     Edit_Tiao_Ma->setText(r.TIAO_MA);
@@ -128,9 +131,20 @@ void ItemEditorPage::setRecord(const ItemRecord& r) {
     CheckBox_Can_Yu_Ti_Cheng->setChecked(r.CAN_YU_TI_CHENG);
     CheckBox_Zhuang_Tai->setChecked(r.ZHUANG_TAI);
     setPicture(r.TU_PIAN.isEmpty() ? QImage() : QImage::fromData(r.TU_PIAN));
+    m_loaded = record();
+}
+
+// The supplier and taxes an item brought into the page: the rows that hold those names now.
+void ItemEditorPage::noteRegisterNames(const QString& supplier, const QStringList& taxes) {
+    if (!m_context.db().isOpen())
+        return;
+    m_suppliers.note(m_context.db(), supplier);
+    for (const QString& tax : taxes)
+        m_taxes.note(m_context.db(), tax);
 }
 
 void ItemEditorPage::fillPickedItem(const PickedItemTexts& item) {
+    noteRegisterNames(item.GONG_YING_SHANG, {item.SHUI_LV1, item.SHUI_LV2, item.SHUI_LV3});
     Edit_Tiao_Ma->setText(item.TIAO_MA);
     Edit_Pin_Ming->setText(item.PIN_MING);
     setValue(ComboBox_Dan_Wei, item.DAN_WEI);
@@ -176,13 +190,14 @@ QStringList ItemEditorPage::taxEntries(const QComboBox* combo) {
     if (!m_context.db().isOpen())
         return entries;
     const QList<QVariantList> rows =
-        m_context.db().rows(QStringLiteral("SELECT MING_CHENG, SHUI_LV FROM SHUI_LV_BIAO ORDER BY ID"));
+        m_context.db().rows(QStringLiteral("SELECT MING_CHENG, SHUI_LV, ID FROM SHUI_LV_BIAO ORDER BY ID"));
     for (const QVariantList& row : rows) {
         const QString name = row.value(0).toString();
         if (name.trimmed().isEmpty())
             continue;
         const QString entry = ItemRecords::Tax_Entry(name, toMoney(row.value(1)));
         m_taxNames.insert(entry, name);
+        m_taxes.remember(name, row.value(2).toLongLong());
         entries << entry;
     }
     return keepingValue(entries, combo);
@@ -209,17 +224,7 @@ void ItemEditorPage::installPickLists() {
     list(ComboBox_CAI_ZHI, QStringLiteral("CAI_ZHI"));
     LookupCombos::Install(
         ComboBox_Gong_Ying_Shang,
-        [ctx] {
-            QStringList names;
-            if (!ctx->db().isOpen())
-                return names;
-            for (const QVariant& name : ctx->db().column(
-                     QStringLiteral("SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO ORDER BY ID"))) {
-                if (!name.toString().trimmed().isEmpty())
-                    names << name.toString();
-            }
-            return names;
-        },
+        [this, ctx] { return ctx->db().isOpen() ? m_suppliers.read(ctx->db()) : QStringList(); },
         [ctx] { Openers(*ctx).Open_Suppliers_Add(); });
     for (QComboBox* tax : {ComboBox_SHUI_LV1, ComboBox_SHUI_LV2, ComboBox_SHUI_LV3})
         LookupCombos::Install(

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <array>
 #include <optional>
 
 class Database;
@@ -24,6 +25,10 @@ struct ItemRecord {
     QString SHUI_LV1, SHUI_LV2, SHUI_LV3;
     bool CAN_YU_DA_ZHE = true, CAN_YU_JI_FEN = true, CAN_YU_TI_CHENG = true, ZHUANG_TAI = true;
     QByteArray TU_PIAN;  // JPEG; empty for none
+    // The register rows the page took the supplier and the tax names from (RegisterNames); 0
+    // for a name typed.
+    qint64 supplierRow = 0;
+    std::array<qint64, 3> taxRows{};
 
     // An item row by column name (a NULL number reads as 0, a NULL text as empty).
     static ItemRecord fromRow(const QVariantMap& row);

@@ -2,8 +2,14 @@
 
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
+#include "core/lists/RegisterStore.h"
 #include "core/logic/ReferenceLists.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -65,11 +71,27 @@ QVector<std::pair<QString, QVariant>> columnValues(const ItemRecord& r) {
     return v;
 }
 
-qint64 writeItem(Database& db, const ItemRecord& item, bool editMode, const QDateTime& now) {
-    QVector<std::pair<QString, QVariant>> values = columnValues(item);
+// The columns whose value the user changed on the page since the item was loaded.
+QSet<QString> changedColumns(const ItemRecord& page, const ItemRecord& loaded) {
+    const QVector<std::pair<QString, QVariant>> before = columnValues(loaded);
+    QSet<QString> changed;
+    for (const auto& [column, value] : columnValues(page)) {
+        const auto was = std::find_if(before.cbegin(), before.cend(),
+                                      [&column](const auto& b) { return b.first == column; });
+        if (was == before.cend() || was->second != value)
+            changed.insert(column);
+    }
+    return changed;
+}
+
+// Writes the item: a new one whole; of an edited one the columns in `only` (nothing: all).
+qint64 writeItem(Database& db, const ItemRecord& item, const QSet<QString>* only, bool editMode,
+                 const QDateTime& now) {
     QStringList columns;
     QVariantList bound;
-    for (const auto& [column, value] : values) {
+    for (const auto& [column, value] : columnValues(item)) {
+        if (only && !only->contains(column))
+            continue;
         columns << column;
         bound << value;
     }
@@ -87,17 +109,57 @@ qint64 writeItem(Database& db, const ItemRecord& item, bool editMode, const QDat
                 bound);
         return id;
     }
-    QString set = columns.join(QStringLiteral("=?,")) + QStringLiteral("=?");
+    QStringList set;
+    for (const QString& c : columns)
+        set << c + QStringLiteral("=?");
     // Only what the user changed on the page reaches the stock, relative to the stored value.
     const Money change = item.KU_CUN_SHU_LIANG.value_or(item.loadedStock.value_or(Money())) -
                          item.loadedStock.value_or(Money());
     if (!change.isZero()) {
-        set += QStringLiteral(",KU_CUN_SHU_LIANG=COALESCE(KU_CUN_SHU_LIANG,0)+?");
+        set << QStringLiteral("KU_CUN_SHU_LIANG=COALESCE(KU_CUN_SHU_LIANG,0)+?");
         bound << moneyValue(change);
     }
+    if (set.isEmpty())
+        return item.id;
     bound << item.id;
-    db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET ") + set + QStringLiteral(" WHERE ID=?"), bound);
+    db.exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET ") + set.join(u',') + QStringLiteral(" WHERE ID=?"),
+            bound);
     return item.id;
+}
+
+// The supplier and tax names to save, of the columns the save writes. A name the page took
+// from a register row is that row's name now (renamed on another till meanwhile: the new
+// name), the row locked until the save ends; a row gone since refuses the save (its name in
+// `missing`). A typed name is saved as typed.
+std::optional<ItemStore::Outcome> resolveNames(const Database& db, ItemRecord& item,
+                                               const std::function<bool(const char*)>& changed,
+                                               QString* missing) {
+    struct Named {
+        const char* column;
+        QString* name;
+        qint64 row;
+        const char* table;
+        ItemStore::Outcome gone;
+    };
+    const Named named[] = {
+        {"GONG_YING_SHANG", &item.GONG_YING_SHANG, item.supplierRow, "GONG_YING_SHANG_BIAO",
+         ItemStore::Outcome::SupplierGone},
+        {"SHUI_LV1", &item.SHUI_LV1, item.taxRows[0], "SHUI_LV_BIAO", ItemStore::Outcome::TaxGone},
+        {"SHUI_LV2", &item.SHUI_LV2, item.taxRows[1], "SHUI_LV_BIAO", ItemStore::Outcome::TaxGone},
+        {"SHUI_LV3", &item.SHUI_LV3, item.taxRows[2], "SHUI_LV_BIAO", ItemStore::Outcome::TaxGone},
+    };
+    for (const Named& n : named) {
+        if (!changed(n.column) || n.row == 0 || n.name->trimmed().isEmpty())
+            continue;
+        const std::optional<QString> now =
+            RegisterStore::Current_Key(db, QLatin1StringView(n.table), QStringLiteral("MING_CHENG"), n.row);
+        if (!now) {
+            *missing = n.name->trimmed();
+            return n.gone;
+        }
+        *n.name = *now;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -114,15 +176,31 @@ QString Message(Outcome outcome) {
             return Empty_Name;
         case Outcome::Gone:
             return QStringLiteral("此记录已被删除（可能在其他电脑上），未能保存。");
+        case Outcome::SupplierGone:
+            return Supplier_Gone;
+        case Outcome::TaxGone:
+            return Tax_Gone;
         case Outcome::Saved:
             break;
     }
     return QString();
 }
 
-Result Save_Item(Database& db, const ItemRecord& item, bool editMode, bool allowDuplicates,
-                 const QDateTime& now) {
-    const QString barcode = item.TIAO_MA.trimmed();
+QString Message(const Result& result) {
+    const QString text = Message(result.outcome);
+    return text.contains(u"%1") ? text.arg(result.missing) : text;
+}
+
+Result Save_Item(Database& db, const ItemRecord& page, bool editMode, bool allowDuplicates,
+                 const QDateTime& now, const ItemRecord* loaded) {
+    const QString barcode = page.TIAO_MA.trimmed();
+    // Of an edited item only what the user changed is written: what another till changed
+    // meanwhile in the rest stays (a supplier or tax renamed meanwhile stays renamed).
+    const std::optional<QSet<QString>> only =
+        editMode && loaded ? std::optional<QSet<QString>>(changedColumns(page, *loaded)) : std::nullopt;
+    const auto changed = [&only](const char* column) {
+        return !only || only->contains(QString::fromLatin1(column));
+    };
     return runPosting(db, [&] {
         Result result;
         if (barcode.isEmpty())
@@ -132,21 +210,30 @@ Result Save_Item(Database& db, const ItemRecord& item, bool editMode, bool allow
                 db.scalar(
                       QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE UPPER(TIAO_MA)=UPPER(?)") +
                           (editMode ? QStringLiteral(" AND ID<>?") : QString()),
-                      editMode ? QVariantList{barcode, item.id} : QVariantList{barcode})
+                      editMode ? QVariantList{barcode, page.id} : QVariantList{barcode})
                     .toInt();
             if (others > 0)
                 return Result{Outcome::Duplicate};
         }
-        if (item.PIN_MING.trimmed().isEmpty())
+        if (page.PIN_MING.trimmed().isEmpty())
             return Result{Outcome::EmptyName};
         if (editMode &&
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE ID=?"), {item.id}).toInt() ==
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE ID=?"), {page.id}).toInt() ==
                 0)
             return Result{Outcome::Gone};
-        result.id = writeItem(db, item, editMode, now);
-        ReferenceLists::Extend_List(db, QStringLiteral("DAN_WEI"), {item.DAN_WEI});
-        ReferenceLists::Extend_List(db, QStringLiteral("GUI_GE"), {item.GUI_GE});
-        ReferenceLists::Extend_List(db, QStringLiteral("LEI_BIE"), {item.LEI_BIE});
+        ItemRecord item = page;
+        if (const std::optional<Outcome> gone = resolveNames(db, item, changed, &result.missing)) {
+            result.outcome = *gone;
+            return result;
+        }
+        result.id = writeItem(db, item, only ? &*only : nullptr, editMode, now);
+        // The lists take the values the user entered, not those the page showed unchanged.
+        const std::pair<const char*, const QString*> lists[] = {
+            {"DAN_WEI", &item.DAN_WEI}, {"GUI_GE", &item.GUI_GE}, {"LEI_BIE", &item.LEI_BIE}};
+        for (const auto& [column, value] : lists) {
+            if (changed(column))
+                ReferenceLists::Extend_List(db, QString::fromLatin1(column), {*value});
+        }
         if (!toMoney(
                  db.scalar(QStringLiteral("SELECT HUI_YUAN_JIA FROM SHANG_PIN_BIAO WHERE ID=?"), {result.id}))
                  .isZero()) {
@@ -157,9 +244,15 @@ Result Save_Item(Database& db, const ItemRecord& item, bool editMode, bool allow
                 db.exec(QStringLiteral("UPDATE SHOU_YIN_TAI_SHE_ZHI_BIAO SET HUI_YUAN_JIA_GE_LEI_XING=1"));
             result.memberPrices = true;
         }
-        addNamed(db, QStringLiteral("GONG_YING_SHANG_BIAO"), item.GONG_YING_SHANG.trimmed(), now, false);
-        for (const QString* tax : {&item.SHUI_LV1, &item.SHUI_LV2, &item.SHUI_LV3})
-            addNamed(db, QStringLiteral("SHUI_LV_BIAO"), tax->trimmed(), now, true);
+        // Only a name the user typed becomes a new supplier or tax.
+        if (changed("GONG_YING_SHANG") && item.supplierRow == 0)
+            addNamed(db, QStringLiteral("GONG_YING_SHANG_BIAO"), item.GONG_YING_SHANG.trimmed(), now, false);
+        const std::pair<const char*, const QString*> taxes[] = {
+            {"SHUI_LV1", &item.SHUI_LV1}, {"SHUI_LV2", &item.SHUI_LV2}, {"SHUI_LV3", &item.SHUI_LV3}};
+        for (size_t i = 0; i < 3; ++i) {
+            if (changed(taxes[i].first) && item.taxRows[i] == 0)
+                addNamed(db, QStringLiteral("SHUI_LV_BIAO"), taxes[i].second->trimmed(), now, true);
+        }
         return result;
     });
 }

@@ -86,8 +86,8 @@ void Tform_items::BitBtn_SaveClick(QAbstractButton* pressed) {
     Database& db = context().db();
     ItemStore::Result result;
     try {
-        result =
-            ItemStore::Save_Item(db, item, edit, p->CheckBox_Chong_Fu_Tiao_Ma->isChecked(), db.Server_Now());
+        result = ItemStore::Save_Item(db, item, edit, p->CheckBox_Chong_Fu_Tiao_Ma->isChecked(),
+                                      db.Server_Now(), p->loaded());
     } catch (const DbError& e) {
         context().prompts().message(
             QStringLiteral("保存商品失败，没有写入任何数据。\n") + Engine_Error_Text(e),
@@ -106,6 +106,14 @@ void Tform_items::BitBtn_SaveClick(QAbstractButton* pressed) {
             return;
         case ItemStore::Outcome::Gone:
             context().prompts().message(Row_Gone_Text);
+            return;
+        case ItemStore::Outcome::SupplierGone:
+            context().prompts().message(ItemStore::Message(result));
+            focusIfPossible(p->ComboBox_Gong_Ying_Shang);
+            return;
+        case ItemStore::Outcome::TaxGone:
+            context().prompts().message(ItemStore::Message(result));
+            focusIfPossible(p->ComboBox_SHUI_LV1);
             return;
         case ItemStore::Outcome::Saved:
             break;

@@ -96,6 +96,7 @@ void OrderEntryPage::BitBtn_SaveClick(bool print) {
         return;
     PurchasePosting::Header h;
     h.supplier = ComboBox_Supplier->currentText().trimmed();
+    h.supplierRow = m_suppliers.rowOf(h.supplier);
     h.type = ComboBox_Mode->currentText().trimmed();
     h.date = DateEdit1->date();
     h.handler = ComboBox_Person->currentText().trimmed();
@@ -110,6 +111,10 @@ void OrderEntryPage::BitBtn_SaveClick(bool print) {
         // Nothing was written; the lines stay for another try.
         prompts.message(QStringLiteral("保存进货单失败，没有写入任何数据。\n") + Engine_Error_Text(e),
                         QStringLiteral("错误"));
+        return;
+    } catch (const PurchasePosting::SupplierGone& gone) {
+        prompts.message(gone.message());
+        ComboBox_Supplier->setFocus();
         return;
     }
     MemDataset_Orders->clear();
@@ -139,6 +144,7 @@ void OrderEntryPage::BitBtn_Read_Order_IdClick() {
         clearEntry();
         return;
     }
+    m_suppliers.note(f.context().db(), doc.supplier);
     if (!doc.supplier.isEmpty() && ComboBox_Supplier->findText(doc.supplier) < 0)
         ComboBox_Supplier->insertItem(qMax(0, ComboBox_Supplier->count() - 1), doc.supplier);
     ComboBox_Supplier->setCurrentIndex(ComboBox_Supplier->findText(doc.supplier));

@@ -103,12 +103,17 @@ QWidget* OrderEntryPage::buildHeader() {
     QComboBox* supplier = ComboBox_Supplier;
     LookupCombos::Install(
         supplier,
-        [ctx, supplier] {
+        [this, ctx, supplier] {
             QStringList names;
-            for (const QVariant& v :
-                 ctx->db().column(QStringLiteral("SELECT DISTINCT MING_CHENG FROM GONG_YING_SHANG_BIAO"))) {
-                if (!v.toString().trimmed().isEmpty())
-                    names << v.toString();
+            for (const QVariantList& r : ctx->db().rows(
+                     QStringLiteral(
+                         "SELECT MING_CHENG, MIN(ID) FROM GONG_YING_SHANG_BIAO GROUP BY MING_CHENG"),
+                     {}, 2)) {
+                const QString name = r.at(0).toString();
+                if (name.trimmed().isEmpty())
+                    continue;
+                m_suppliers.remember(name, r.at(1).toLongLong());
+                names << name;
             }
             // A supplier read back with a document stays choosable while it is shown.
             const QString shown = supplier->currentText();

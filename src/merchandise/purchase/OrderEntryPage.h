@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lists/RegisterNames.h"
 #include "sales/engine/ItemCatalog.h"
 #include "sales/engine/LineCommands.h"
 
@@ -99,10 +100,11 @@ private:
     void linesChanged();
     void lineStatus();
     void Layout_Order_Entry_Grid_Columns();
-    void supplierEntries();
 
     Tform_orders& f;
     ItemEntryBox* m_entry;
     ItemCatalog m_catalog;
     int m_mode = 0;
+    // The suppliers whose names the supplier combo offers or a reloaded document showed.
+    RegisterNames m_suppliers{QStringLiteral("GONG_YING_SHANG_BIAO")};
 };

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/db/Transaction.h"
+#include "core/lists/RegisterStore.h"
 
 #include <QSet>
 
@@ -120,6 +121,14 @@ qint64 Post_Document(Database& db, const QVector<PurchaseLine>& lines, const Hea
         change.last = &line;
     }
     runPosting(db, [&] {
+        QString supplier = h.supplier;
+        if (h.supplierRow != 0 && !supplier.isEmpty()) {
+            const std::optional<QString> current = RegisterStore::Current_Key(
+                db, QStringLiteral("GONG_YING_SHANG_BIAO"), QStringLiteral("MING_CHENG"), h.supplierRow);
+            if (!current)
+                throw SupplierGone(supplier);
+            supplier = current->trimmed();
+        }
         const QDateTime now = db.Server_Now();
         QSet<qint64> present;
         ItemUpdate update(db, h);
@@ -152,7 +161,7 @@ qint64 Post_Document(Database& db, const QVector<PurchaseLine>& lines, const Hea
                         money(line.JIN_JIA),
                         money(line.SHU_LIANG),
                         money(line.JIN_E),
-                        h.supplier,
+                        supplier,
                         h.type,
                         h.date,
                         h.handler,
@@ -160,7 +169,8 @@ qint64 Post_Document(Database& db, const QVector<PurchaseLine>& lines, const Hea
                         now,
                         moved ? 1 : 0});
         }
-        registerSupplier(db, h.supplier);
+        if (h.supplierRow == 0)
+            registerSupplier(db, supplier);
     });
     return number;
 }

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <stdexcept>
+
 class Database;
 
 // The purchase documents in JIN_HUO_BIAO: saving one, reading one back, deleting one or one
@@ -15,11 +17,27 @@ class Database;
 namespace PurchasePosting {
 
 inline const QString Stock_Moved = QStringLiteral("KU_CUN_GENG_XIN");
+inline const QString Supplier_Gone =
+    QStringLiteral("供应商“%1”已被删除（可能在其他电脑上），请重新选择供应商。");
+
+// The supplier the document names was deleted on another till since the page took it from the
+// register; nothing was written.
+class SupplierGone : public std::runtime_error {
+public:
+    explicit SupplierGone(const QString& name)
+        : std::runtime_error("supplier gone"), m_text(Supplier_Gone.arg(name)) {}
+    const QString& message() const { return m_text; }
+
+private:
+    QString m_text;
+};
 
 // The header of a document and the save's four choices.
 struct Header {
     QString supplier;  // trimmed; may be empty
-    QString type;      // "进货单" or "退货单"
+    // The supplier row the page took the name from (RegisterNames); 0 for a name typed.
+    qint64 supplierRow = 0;
+    QString type;  // "进货单" or "退货单"
     QDate date;
     QString handler;  // trimmed employee code
     bool updateStock = true;
@@ -30,8 +48,10 @@ struct Header {
 
 // Saves the lines as one document and returns its number (drawn once from S_PI_CI_ID before
 // anything is written). Per line, when the item exists: the stock moved by the quantity, the
-// ticked prices written; then the row. A supplier name that no supplier has (trimmed, letter
-// case ignored) is registered. Throws DbError with nothing written.
+// ticked prices written; then the row. A supplier the page took from the register is saved
+// under that supplier's name now (renamed on another till meanwhile: the new name); one
+// deleted meanwhile refuses the save (SupplierGone). A typed supplier name that no supplier
+// has (trimmed, letter case ignored) is registered. Throws DbError with nothing written.
 qint64 Post_Document(Database& db, const QVector<PurchaseLine>& lines, const Header& header);
 
 // A saved document as a reload reads it: its lines in order (texts, purchase price, the

@@ -57,7 +57,7 @@ bool EntryBox::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyRelease:
             if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-                m_timing.up = m_timing.clock.elapsed();
+                m_timing.up = qint64(static_cast<QKeyEvent*>(event)->timestamp());
                 m_timing.hold = m_timing.up - m_timing.down;
             }
             return false;
@@ -76,7 +76,7 @@ bool EntryBox::eventFilter(QObject* watched, QEvent* event) {
 // Key-down: the arrows walk the list or the lines, Enter picks, reads or confirms the window,
 // Delete deletes the grid's line, the menu key opens its commands. True when used up.
 bool EntryBox::keyDown(QKeyEvent* event) {
-    m_timing.down = m_timing.clock.elapsed();
+    m_timing.down = qint64(event->timestamp());
     QListWidget* list = c.list;
     switch (event->key()) {
         case Qt::Key_Up:

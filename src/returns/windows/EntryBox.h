@@ -2,7 +2,6 @@
 
 #include "returns/windows/LineGridView.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 
 class AppContext;
@@ -15,9 +14,9 @@ class QPushButton;
 
 // How long the keys of the entry boxes are held, shared by the boxes of one window: a list of
 // matching items opens while a person types (each key held 35 ms or more), not while a
-// scanner does.
+// scanner does. Measured by the keyboard's time stamps, so a busy window handling a key late
+// does not change it.
 struct KeyTiming {
-    QElapsedTimer clock;
     qint64 down = 0;
     qint64 up = 36;
     qint64 hold = 36;

@@ -23,7 +23,6 @@ Tform_return_exchange_item::Tform_return_exchange_item(AppContext& context, Sale
       m_saleDocument(sale),
       m_catalog(context.db()) {
     takeSale(sale);
-    m_timing.clock.start();
     buildLayout();
     bindGrids();
 }

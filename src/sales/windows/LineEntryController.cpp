@@ -28,7 +28,6 @@ constexpr int Typed_Key_Ms = 35;
 
 LineEntryController::LineEntryController(Tform_sales& form)
     : QObject(&form), f(form), m_search(form.context().db()) {
-    m_clock.start();
     f.Edit_Barcode->setProperty(
         "help", QStringLiteral(
                     "在此扫描或输入商品条码(如1001、1002)，按回车键确认。商品条码必须事先在商品管理中添加。 "
@@ -78,7 +77,7 @@ bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyRelease:
             if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
-                Edit_BarcodeKeyUp();
+                Edit_BarcodeKeyUp(static_cast<QKeyEvent*>(event));
             return false;
         case QEvent::MouseButtonDblClick:
             openItemPicker({}, true);
@@ -119,7 +118,7 @@ bool LineEntryController::Edit_BarcodeKeyDown(QKeyEvent* event) {
             return true;
         }
     }
-    m_keyDown = m_clock.elapsed();
+    m_keyDown = qint64(event->timestamp());
     QListWidget* list = f.ListBox_Barcodes;
     switch (key) {
         case Qt::Key_Up:
@@ -172,8 +171,8 @@ bool LineEntryController::Edit_BarcodeKeyPress(QKeyEvent* event) {
     return false;  // the character reaches the box, whose change handler removes it
 }
 
-void LineEntryController::Edit_BarcodeKeyUp() {
-    m_keyUp = m_clock.elapsed();
+void LineEntryController::Edit_BarcodeKeyUp(const QKeyEvent* event) {
+    m_keyUp = qint64(event->timestamp());
     m_keyHold = int(m_keyUp - m_keyDown);
 }
 

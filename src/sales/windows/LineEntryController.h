@@ -3,7 +3,6 @@
 #include "sales/engine/ItemEntry.h"
 #include "sales/engine/ItemSearch.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 
 class Tform_sales;
@@ -32,7 +31,7 @@ protected:
 private:
     bool Edit_BarcodeKeyDown(QKeyEvent* event);
     bool Edit_BarcodeKeyPress(QKeyEvent* event);
-    void Edit_BarcodeKeyUp();
+    void Edit_BarcodeKeyUp(const QKeyEvent* event);
     void Edit_BarcodeChange();
     void showList(const QStringList& entries);
     void hideList();
@@ -42,7 +41,8 @@ private:
 
     Tform_sales& f;
     ItemSearch m_search;
-    QElapsedTimer m_clock;
+    // When the last key in the box went down and up, by the keyboard's time stamps: a busy
+    // window handling the key later does not make a scanner's key look held.
     qint64 m_keyDown = 0;
     qint64 m_keyUp = 36;
     int m_keyHold = 36;

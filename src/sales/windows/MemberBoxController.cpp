@@ -29,7 +29,6 @@ constexpr int Typed_Key_Ms = 35;
 }  // namespace
 
 MemberBoxController::MemberBoxController(Tform_sales& form) : QObject(&form), f(form) {
-    m_clock.start();
     connect(f.ListBox_Members, &QListWidget::itemClicked, this, &MemberBoxController::ListBox_MembersClick);
     f.ListBox_Members->installEventFilter(this);
     f.GroupBox_Member_Info->installEventFilter(this);
@@ -330,11 +329,11 @@ bool MemberBoxController::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == f.Edit_Card_Id) {
         switch (event->type()) {
             case QEvent::KeyPress:
-                m_keyDown = m_clock.elapsed();
+                m_keyDown = qint64(static_cast<QKeyEvent*>(event)->timestamp());
                 return Edit_Card_IdKeyPress(static_cast<QKeyEvent*>(event));
             case QEvent::KeyRelease:
                 if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
-                    m_keyHold = int(m_clock.elapsed() - m_keyDown);
+                    m_keyHold = int(qint64(static_cast<QKeyEvent*>(event)->timestamp()) - m_keyDown);
                 return false;
             case QEvent::MouseButtonDblClick:
                 openMemberPicker(QString(), true);

@@ -2,7 +2,6 @@
 
 #include "core/base/Money.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QVariantMap>
 
@@ -56,7 +55,7 @@ private:
     void detach();
 
     Tform_sales& f;
-    QElapsedTimer m_clock;
     qint64 m_keyDown = 0;
-    int m_keyHold = 36;  // how long the last key in the card box was held (ms)
+    // How long the last key in the card box was held (ms), by the keyboard's time stamps.
+    int m_keyHold = 36;
 };

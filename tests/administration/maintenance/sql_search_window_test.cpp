@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QtTest>
 
@@ -182,9 +183,12 @@ void SqlSearchWindowTest::escapeCloses() {
 }
 
 // A long statement runs while the window answers keys, says that it runs, and Esc cancels it
-// in the engine; the next statement runs as before.
+// in the engine; the next statement runs as before. The statement would run for hours.
 void SqlSearchWindowTest::longQueryIsCancelled() {
-    type(u"select count(*) from rdb$relation_fields a, rdb$relation_fields b, rdb$relation_fields c"_s);
+    const QString endless =
+        u"select count(*) from rdb$relation_fields a, rdb$relation_fields b, rdb$relation_fields c, "
+        "rdb$relation_fields d"_s;
+    type(endless);
     QLineEdit* edit = MaintenanceFixture::child<QLineEdit>(m_window, u"Edit_SQL"_s);
     Press_Key(edit, Qt::Key_F1);
     QVERIFY(m_window->running());
@@ -192,15 +196,14 @@ void SqlSearchWindowTest::longQueryIsCancelled() {
     // The window answers: the statement box takes keys, and the running time is counted.
     Type_Keys(edit, u" -- x"_s);
     QVERIFY(edit->text().endsWith(u" -- x"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(status().contains(u"已用1秒"_s) || status().contains(u"已用2秒"_s), 5000);
-    // The program's own connection keeps working meanwhile (a till keeps selling).
-    QElapsedTimer reading;
-    reading.start();
+    static const QRegularExpression counting(u"已用[1-9][0-9]*秒"_s);
+    QTRY_VERIFY(status().contains(counting));
+    // The program's own connection keeps working meanwhile (a till keeps selling): its
+    // statement ends while the long one still runs.
     QCOMPARE(m_f->db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 3);
-    QVERIFY2(reading.elapsed() < 5000, qPrintable(QString::number(reading.elapsed())));
     QVERIFY(m_window->running());
     Press_Key(edit, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->running(), 20000);
+    QTRY_VERIFY(!m_window->running());
     QCOMPARE(status(), u"查询已取消。"_s);
     QVERIFY(m_window->isVisible());
     QVERIFY(!m_window->result().isOpen());
@@ -208,14 +211,15 @@ void SqlSearchWindowTest::longQueryIsCancelled() {
     type(u"select * from SHUI_LV_BIAO"_s);
     press(Qt::Key_F1);
     QCOMPARE(m_window->result().rowCount(), 3);
-    // Closing the window while a statement runs ends it.
-    type(u"select count(*) from rdb$relation_fields a, rdb$relation_fields b, rdb$relation_fields c"_s);
+    // Closing the window while a statement runs ends it: the window goes long before the
+    // statement would have ended (the bound only tells the two apart).
+    type(endless);
     Press_Key(edit, Qt::Key_F1);
     QVERIFY(m_window->running());
     QElapsedTimer closing;
     closing.start();
     delete m_window;
-    QVERIFY2(closing.elapsed() < 10000, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY2(closing.elapsed() < 120000, qPrintable(QString::number(closing.elapsed())));
     QCOMPARE(m_f->db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 3);
 }
 

@@ -605,7 +605,7 @@ void SaleDialogsWindowTest::screenshots() {
         m_f->scan(QStringLiteral("690123450001"));
         const auto shoot = [&](const char* name) {
             return [name, suffix](QDialog* d) {
-                QTest::qWait(50);
+                Run_Queued_Events();  // the layout settled
                 ShellFixture::screenshot(d, QString::fromLatin1(name) + suffix);
             };
         };

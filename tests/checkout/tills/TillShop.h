@@ -2,6 +2,8 @@
 
 #include "core/db/Database.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 
 // The shop the checkout tool (pos_checkout_tool) sells from, for the tests of several tills.
@@ -32,5 +34,49 @@ inline void stockTheShop(Database& db, int items = 20, int members = 5) {
 inline QString checkoutTool() {
     return qEnvironmentVariable("POS_CHECKOUT_TOOL");
 }
+
+// A checkout tool posting sales beside the test's own work until the test has done enough of
+// it and the till has posted at least a given number: the two overlap however fast either is.
+class PostingTill {
+public:
+    PostingTill(const QString& file, int seed) {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(checkoutTool(), {QStringLiteral("post"), QStringLiteral("127.0.0.1"), file,
+                                         QString::number(seed), QStringLiteral("0")});
+    }
+    ~PostingTill() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(60000);
+        }
+    }
+    bool started() { return m_process.waitForStarted(60000); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // The sales posted so far (the tool prints the count after each).
+    int posted() {
+        m_process.waitForReadyRead(0);
+        m_output += m_process.readAll();
+        const int end = int(m_output.lastIndexOf('\n'));
+        const int start = int(m_output.lastIndexOf('\n', end - 1)) + 1;
+        return end > 0 ? m_output.mid(start, end - start).toInt() : 0;
+    }
+    // Tells the tool to stop after the sale it is posting; true when it then ends well, with
+    // the sales it posted in `posted`. Its output in `output`.
+    bool stop(int* posted, QByteArray* output) {
+        m_process.closeWriteChannel();
+        const bool ended = m_process.waitForFinished(120000);
+        m_output += m_process.readAll();
+        *output = m_output;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("posted (\\d+) again")).match(QString::fromLatin1(m_output));
+        *posted = m.hasMatch() ? m.captured(1).toInt() : -1;
+        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0 &&
+               m.hasMatch();
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
 
 }  // namespace TillShop

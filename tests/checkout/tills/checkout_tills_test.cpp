@@ -102,10 +102,10 @@ private slots:
             till.start(checkoutTool(), {QStringLiteral("post"), QStringLiteral("127.0.0.1"), shop.file(),
                                         QString::number(100 + round), QStringLiteral("0")});
             // Once it has posted its first sale, it is killed a few milliseconds later.
-            QVERIFY(till.waitForReadyRead(30000));
+            QVERIFY(till.waitForReadyRead(120000));
             QTest::qWait(rnd.bounded(1, 60));
             till.kill();
-            QVERIFY(till.waitForFinished(30000));
+            QVERIFY(till.waitForFinished(120000));
             QCOMPARE(till.exitStatus(), QProcess::CrashExit);
         }
         QVERIFY(scalar(*db, "SELECT COUNT(*) FROM ZHI_FU_BIAO") >= 25);

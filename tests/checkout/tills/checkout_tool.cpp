@@ -1,6 +1,8 @@
 // A till for the tests of several tills at once: it connects through the Firebird server like
 // a till does and posts random sales with the program's own posting code.
-//   pos_checkout_tool post HOST FILE SEED COUNT   (COUNT 0: until it is killed)
+//   pos_checkout_tool post HOST FILE SEED COUNT
+// COUNT 0: until it is killed or its standard input ends (then it ends after the sale it posts),
+// printing the count after each sale.
 // The shop holds items 1..20 (price 10 + id), members 1..5 (card M001..M005) and gift cards
 // 1..3 (card G001..G003). A sale that a guard or a conflict holds back is paid again, as a
 // cashier would, with a new receipt number.
@@ -10,6 +12,10 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <atomic>
+#include <iostream>
+#include <thread>
 
 using namespace TillSales;
 
@@ -35,7 +41,16 @@ int main(int argc, char* argv[]) {
     int posted = 0;
     int again = 0;
     QTextStream out(stdout);
-    while (count == 0 || posted < count) {
+    static std::atomic<bool> stop{false};
+    if (count == 0) {
+        std::thread([] {
+            char c;
+            while (std::cin.get(c)) {
+            }
+            stop = true;
+        }).detach();
+    }
+    while (count == 0 ? !stop : posted < count) {
         const CheckoutSale sale = randomSale(rnd);
         for (int attempt = 1;; ++attempt) {
             const CheckoutPayment pay = randomPayment(rnd, sale, till);

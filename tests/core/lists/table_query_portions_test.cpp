@@ -1,6 +1,7 @@
 #include "core/base/Money.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
+#include "support/QueuedEvents.h"
 #include "support/TestDb.h"
 
 #include <QSignalSpy>
@@ -124,7 +125,7 @@ void TableQueryPortionsTest::wholeListCommandsCompleteTheRead() {
     QCOMPARE(ids().mid(0, 3), firstIds);
     QCOMPARE(m_list->count(), 23);
     // Nothing left to come: no row twice.
-    QTest::qWait(20);
+    QVERIFY(Run_Queued_Events());
     QCOMPARE(m_list->rowCount(), 23);
 }
 
@@ -167,7 +168,7 @@ void TableQueryPortionsTest::locateFarHoldsTheRowsAround() {
     for (int i = 1; i < held.size(); ++i)
         QCOMPARE(held.at(i), held.at(i - 1) + 10);
     QTRY_VERIFY(m_list->complete());
-    QTest::qWait(20);
+    QVERIFY(Run_Queued_Events());  // nothing more comes of the reads
     QList<int> all;
     for (int i = 1; i <= 23; ++i)
         all << i * 10;
@@ -242,7 +243,7 @@ void TableQueryPortionsTest::reopenDropsThePortionsOfTheOldRead() {
     m_list->open();
     m_list->open();
     QTRY_VERIFY(m_list->complete());
-    QTest::qWait(20);
+    QVERIFY(Run_Queued_Events());  // nothing more comes of the reads
     const QList<int> read = ids();
     QCOMPARE(read.size(), 23);
     QCOMPARE(QSet<int>(read.cbegin(), read.cend()).size(), 23);

@@ -1,4 +1,5 @@
 #include "KillHarness.h"
+#include "support/TestParts.h"
 
 using namespace KillHarness;
 
@@ -11,6 +12,7 @@ private slots:
 
     void restoreKilled_data() { restoreSteps(); }
     void restoreKilled() {
+        SKIP_UNLESS_IN_THIS_PART();
         QFETCH(QString, step);
         QFETCH(bool, failAfterFirstRename);
         QFETCH(QString, expected);
@@ -20,6 +22,7 @@ private slots:
 
     void backupKilled_data() { backupSteps(); }
     void backupKilled() {
+        SKIP_UNLESS_IN_THIS_PART();
         QFETCH(QString, step);
         QFETCH(bool, replaced);
         QFETCH(QString, notice);

@@ -1,4 +1,5 @@
 #include "KillHarness.h"
+#include "support/TestParts.h"
 
 using namespace KillHarness;
 
@@ -18,6 +19,7 @@ private slots:
 
     void restoreKilled_data() { restoreSteps(); }
     void restoreKilled() {
+        SKIP_UNLESS_IN_THIS_PART();
         QFETCH(QString, step);
         QFETCH(bool, failAfterFirstRename);
         QFETCH(QString, expected);
@@ -28,6 +30,7 @@ private slots:
 
     void backupKilled_data() { backupSteps(); }
     void backupKilled() {
+        SKIP_UNLESS_IN_THIS_PART();
         QFETCH(QString, step);
         QFETCH(bool, replaced);
         QFETCH(QString, notice);
@@ -36,6 +39,7 @@ private slots:
 
     void restoreKilledServerCannotWriteFolder_data() { restoreSteps(); }
     void restoreKilledServerCannotWriteFolder() {
+        SKIP_UNLESS_IN_THIS_PART();
         QFETCH(QString, step);
         QFETCH(bool, failAfterFirstRename);
         QFETCH(QString, expected);
@@ -45,6 +49,7 @@ private slots:
     }
 
     void backupServerCannotWriteFolder() {
+        SKIP_UNLESS_IN_THIS_PART();
         KillHarness::backupKilled(Setup::ServerCannotWriteFolder, *m_shop, QString(), false, QString());
     }
 

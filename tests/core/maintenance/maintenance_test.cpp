@@ -153,8 +153,14 @@ private slots:
             }
         });
         writer->start();
-        while (committed < 50)
-            QThread::msleep(5);
+        // The copy starts once the writer is under way.
+        if (!QTest::qWaitFor([&] { return committed >= 50 || writer->isFinished(); }, 120000) ||
+            committed < 50) {
+            stop = true;
+            writer->wait();
+            delete writer;
+            QFAIL("the writer did not get going");
+        }
         const int before = committed;
         QTemporaryDir drive;
         const ExitCopyResult r = Run_Exit_Copy(db, drive.path(), QStringLiteral("/opt/shop/shoppos"));

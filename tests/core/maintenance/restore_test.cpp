@@ -3,6 +3,7 @@
 #include "core/maintenance/DatabaseRestore.h"
 #include "core/maintenance/StationStart.h"
 #include "support/CutProxy.h"
+#include "support/Deadlines.h"
 #include "support/ServerDb.h"
 #include "support/TestDb.h"
 
@@ -55,7 +56,7 @@ public:
 private:
     QString readLine() {
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000))
+            if (!m_process.waitForReadyRead(Wait_Deadline_Ms))
                 return u"(no answer) "_s + QString::fromLocal8Bit(m_process.readAllStandardError());
         }
         return QString::fromUtf8(m_process.readLine()).trimmed();

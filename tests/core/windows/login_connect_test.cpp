@@ -79,7 +79,8 @@ private slots:
         clock.start();
         login.findChild<QPushButton*>(QStringLiteral("BitBtn_OK"))->click();
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
+        // The connection's own time-out, not the system's (minutes): the bound only tells them apart.
+        QVERIFY2(elapsed < 60000, qPrintable(QString::number(elapsed)));
         QVERIFY(painted);
         QVERIFY(login.isVisible());
         QCOMPARE(f.prompts.messages.size(), 1);

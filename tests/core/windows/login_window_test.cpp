@@ -283,7 +283,8 @@ void LoginWindowTest::damagedConnectionFileIsNotReplacedByThisComputersDatabase(
 
     Tform_login window(f.context, false);
     window.show();
-    QTest::qWait(50);
+    // A login by itself would be queued on showing: it has had its turn.
+    QVERIFY(Run_Queued_Events());
     QVERIFY(window.isVisible());
     QVERIFY(f.context.session().Current_User_Code.isEmpty());
     QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentWidget()->objectName(),

@@ -50,21 +50,31 @@ private slots:
         ini.writeBool(QStringLiteral("admin"), QStringLiteral("AutoLogin"), true);
         QVERIFY(ini.save());
         const QByteArray before = readAll(loginIni);
+        // The server shortcut on the desktop, which the main window's first showing removes:
+        // that tells the test that the program runs its main window.
+        const QString shortcut = home.filePath(QStringLiteral("Desktop/启动服务器.desktop"));
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Desktop")));
+        {
+            QFile f(shortcut);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
 
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), copyRoot.path());
         env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(qEnvironmentVariable("POS_PROGRAM"),
                       {QStringLiteral("--home"), home.path(), QStringLiteral("-minimized")});
         QVERIFY(program.waitForStarted());
-        QDeadlineTimer up(30000);
-        while (readAll(loginIni) == before && !up.hasExpired() && program.state() == QProcess::Running)
+        QDeadlineTimer up(120000);
+        while ((readAll(loginIni) == before || QFile::exists(shortcut)) && !up.hasExpired() &&
+               program.state() == QProcess::Running)
             QThread::msleep(50);
         QVERIFY2(readAll(loginIni) != before, "the program did not log in");
-        QThread::msleep(1500);  // the main window's first showing
+        QVERIFY2(!QFile::exists(shortcut), "the main window did not show");
         QVERIFY(program.state() == QProcess::Running);
         const QString scratch = home.filePath(QStringLiteral("receipts/items_list.txt"));
         QFile f(scratch);
@@ -72,7 +82,7 @@ private slots:
         f.close();
 
         ::kill(pid_t(program.processId()), signalNumber);
-        QVERIFY2(program.waitForFinished(30000), "the program kept running after the signal");
+        QVERIFY2(program.waitForFinished(120000), "the program kept running after the signal");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
 

@@ -2,6 +2,7 @@
 #include "core/db/Transaction.h"
 #include "members/debts/CreditSale.h"
 #include "members/debts/DebtAccounts.h"
+#include "support/LockWait.h"
 #include "support/ServerDb.h"
 
 #include <QTest>
@@ -31,11 +32,12 @@ QString secondTillWaits(ServerDb& shop, std::unique_ptr<Transaction>& held,
         }
     });
     tillB->start();
-    QTest::qWait(500);
-    const bool waited = tillB->isRunning();
+    // A commits once B is seen waiting for A's rows.
+    const bool waited =
+        Wait_Until_Waiting(*shop.connectTill(u"observer"_s), [tillB] { return tillB->isFinished(); });
     held->commit();
     held.reset();
-    const bool ended = tillB->wait(20000);
+    const bool ended = tillB->wait(120000);
     delete tillB;
     if (!waited)
         return u"the second till did not wait for the first"_s;

@@ -261,10 +261,11 @@ void ImportWindowTest::keysActOnce() {
     };
     for (const auto& [key, question] : keys) {
         m_m->prompts().questions.clear();
+        // A mnemonic clicks its button after the button's click animation; Press_Key waits for it.
         Press_Key(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
-        // A mnemonic clicks its button after the button's click animation.
-        QTRY_COMPARE(m_m->prompts().questions, QStringList{question});
-        QTest::qWait(150);
+        QCOMPARE(m_m->prompts().questions, QStringList{question});
+        // Asked once: nothing the key set going asks again.
+        QVERIFY(Run_Queued_Events());
         QCOMPARE(m_m->prompts().questions, QStringList{question});
     }
     QCOMPARE(w->table().rows(), 3);

@@ -7,6 +7,8 @@
 #include "merchandise/items/ItemEditorPage.h"
 #include "merchandise/items/Tform_filter.h"
 #include "merchandise/items/Tform_items.h"
+#include "merchandise/suppliers/SupplierStore.h"
+#include "merchandise/taxes/TaxStore.h"
 #include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
@@ -49,6 +51,8 @@ private slots:
     void refusalsKeepThePage();
     void editAfterTheListMovedWritesTheLoadedItem();
     void editWhileAnotherTillSells();
+    void pageOpenBeforeAnotherTillRenames_data();
+    void pageOpenBeforeAnotherTillRenames();
     void repeatButtonAndPicker();
     void pickListsAndTaxes();
     void priceColours();
@@ -528,6 +532,145 @@ void ItemsWindowTest::editWhileAnotherTillSells() {
     QCOMPARE(stored(1, "KU_CUN_SHU_LIANG").toDouble(), 26.0);
     // The list shows the saved row as stored.
     QCOMPARE(toMoney(w->list().currentValue(u"KU_CUN_SHU_LIANG"_s)), Money::fromUnits(26));
+}
+
+namespace {
+
+// What the page does before the other till acts, and what the other till does.
+enum class Before { Nothing, PicksSupplier, TypesPrice, CopiesItem };
+enum class Other {
+    RenamesTax,
+    RenamesSupplier,
+    RenamesCopiedTax,
+    RenamesPickedSupplier,
+    DeletesPickedSupplier
+};
+
+}  // namespace
+
+void ItemsWindowTest::pageOpenBeforeAnotherTillRenames_data() {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("other");
+    QTest::addColumn<QString>("tax");       // the saved item's first tax
+    QTest::addColumn<QString>("supplier");  // the saved item's supplier
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("suppliers");
+    QTest::newRow("tax renamed, the page unchanged")
+        << int(Before::Nothing) << int(Other::RenamesTax) << u"增值税"_s << u"华联供应"_s << QString() << 2;
+    QTest::newRow("supplier renamed, the page unchanged")
+        << int(Before::Nothing) << int(Other::RenamesSupplier) << u"VAT"_s << u"华联超市"_s << QString() << 2;
+    QTest::newRow("supplier renamed, the price changed")
+        << int(Before::TypesPrice) << int(Other::RenamesSupplier) << u"VAT"_s << u"华联超市"_s << QString()
+        << 2;
+    QTest::newRow("supplier picked, then renamed")
+        << int(Before::PicksSupplier) << int(Other::RenamesPickedSupplier) << u"VAT"_s << u"百货批发"_s
+        << QString() << 2;
+    QTest::newRow("supplier picked, then deleted")
+        << int(Before::PicksSupplier) << int(Other::DeletesPickedSupplier) << u"VAT"_s << u"华联供应"_s
+        << u"供应商“百货”已被删除（可能在其他电脑上），请重新选择供应商。"_s << 1;
+    // A new item copied from another (F12) whose tax and supplier are renamed before the save.
+    QTest::newRow("an item copied into a new page, its tax renamed")
+        << int(Before::CopiesItem) << int(Other::RenamesCopiedTax) << u"特别消费税"_s << u"百货"_s
+        << QString() << 2;
+    QTest::newRow("an item copied into a new page, its supplier renamed")
+        << int(Before::CopiesItem) << int(Other::RenamesPickedSupplier) << u"消费税"_s << u"百货批发"_s
+        << QString() << 2;
+}
+
+// An item's page is open while another till renames (or deletes) a tax or a supplier: the
+// save keeps the rename, writes only what the user changed and adds no tax or supplier the
+// user did not type; a supplier picked and then deleted refuses the save with nothing written.
+void ItemsWindowTest::pageOpenBeforeAnotherTillRenames() {
+    QFETCH(int, before);
+    QFETCH(int, other);
+    QFETCH(QString, tax);
+    QFETCH(QString, supplier);
+    QFETCH(QString, message);
+    QFETCH(int, suppliers);
+    m_m->exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, ZHUANG_TAI) VALUES (31, 'VAT', 13, 1)"_s);
+    m_m->exec(
+        u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV, ZHUANG_TAI) VALUES (32, '消费税', 5, 1)"_s);
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (41, '华联供应')"_s);
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (42, '百货')"_s);
+    m_m->exec(u"UPDATE SHANG_PIN_BIAO SET SHUI_LV1 = 'VAT' WHERE ID = 1"_s);
+    m_m->exec(u"UPDATE SHANG_PIN_BIAO SET SHUI_LV1 = '消费税', GONG_YING_SHANG = '百货' WHERE ID = 2"_s);
+    Database till2(u"second till"_s);
+    QVERIFY(till2.openLike(m_m->db()));
+
+    Tform_items* w = open();
+    ItemEditorPage& p = w->page();
+    const bool copy = Before(before) == Before::CopiesItem;
+    if (copy) {
+        // A new item from item 2, found by its barcode with the picker (F12).
+        w->toolButton(u"SpeedButton_Add"_s)->click();
+        m_m->type(u"Edit_Tiao_Ma"_s, u"6901234567891"_s);
+        m_m->key(u"Edit_Tiao_Ma"_s, Qt::Key_Return);
+        const auto chosen = onNextModal([](QDialog* d) {
+            auto* picker = qobject_cast<Tform_select_item*>(d);
+            picker->grid->selectRow(0);
+            picker->BitBtn_OK->click();
+        });
+        m_m->key(u"Edit_Pin_Ming"_s, Qt::Key_F12);
+        QVERIFY(*chosen);
+        m_m->type(u"Edit_Tiao_Ma"_s, u"7700"_s);
+    } else {
+        selectRow(w, 1);
+        w->toolButton(u"SpeedButton_Edit"_s)->click();
+    }
+    if (Before(before) == Before::PicksSupplier) {
+        QComboBox* combo = p.ComboBox_Gong_Ying_Shang;
+        combo->setFocus();
+        const int i = combo->findText(u"百货"_s);
+        QVERIFY(i >= 0);
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    } else if (Before(before) == Before::TypesPrice) {
+        m_m->type(u"Edit_Ling_Shou_Jia"_s, u"12"_s);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto renameTax = [&](qint64 id, const QString& name) {
+        QCOMPARE(TaxStore::Save_Tax(till2, TaxRecord{id, name, QString(), QString()}, now).outcome,
+                 TaxStore::Outcome::Saved);
+    };
+    const auto renameSupplier = [&](qint64 id, const QString& name) {
+        QCOMPARE(SupplierStore::Save_Supplier(till2, RegisterRow{id, name, {}}, now, QString()).outcome,
+                 RegisterStore::Outcome::Saved);
+    };
+    switch (Other(other)) {
+        case Other::RenamesTax:
+            renameTax(31, u"增值税"_s);
+            break;
+        case Other::RenamesSupplier:
+            renameSupplier(41, u"华联超市"_s);
+            break;
+        case Other::RenamesCopiedTax:
+            renameTax(32, u"特别消费税"_s);
+            break;
+        case Other::RenamesPickedSupplier:
+            renameSupplier(42, u"百货批发"_s);
+            break;
+        case Other::DeletesPickedSupplier:
+            till2.exec(u"DELETE FROM GONG_YING_SHANG_BIAO WHERE ID = 42"_s);
+            break;
+    }
+    Press_Key(p.Edit_Pin_Ming, Qt::Key_End);
+    QCOMPARE(m_m->prompts().messages, message.isEmpty() ? QStringList() : QStringList{message});
+    const int saved =
+        copy ? m_m->scalar(u"SELECT ID FROM SHANG_PIN_BIAO WHERE TIAO_MA = '7700'"_s).toInt() : 1;
+    QVERIFY(saved > 0);
+    QCOMPARE(stored(saved, "SHUI_LV1").toString(), tax);
+    QCOMPARE(stored(saved, "GONG_YING_SHANG").toString(), supplier);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 2);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s).toInt(), suppliers);
+    if (!copy)
+        QCOMPARE(toMoney(stored(1, "LING_SHOU_JIA")),
+                 Money::fromUnits(Before(before) == Before::TypesPrice ? 12 : 10));
+    // The till charges the item the rate of the tax it names.
+    QVERIFY(m_m->scalar(u"SELECT T.SHUI_LV FROM SHUI_LV_BIAO T JOIN SHANG_PIN_BIAO S ON S.SHUI_LV1 = "
+                        "T.MING_CHENG WHERE S.ID = %1"_s.arg(saved))
+                .toDouble() > 0);
+    // A refused save keeps the page open for another choice.
+    QCOMPARE(w->page().isVisible(), !message.isEmpty());
 }
 
 // Leaving the barcode shows how many items carry it; F12 opens the picker on it and the

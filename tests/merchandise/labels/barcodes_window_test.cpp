@@ -485,8 +485,7 @@ void BarcodesWindowTest::keysActOnce() {
         if (!QApplication::focusWidget())
             QVERIFY(Wait_Until_Active(&main));
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_w->DBGrid_TIAO_MA;
-        Press_Key(focus, key, Qt::AltModifier);
-        QTest::qWait(150);  // a mnemonic clicks after the button's animation
+        Press_Key(focus, key, Qt::AltModifier);  // returns once the mnemonic's button has clicked
     };
     const auto key = [](Qt::Key k) { Press_Key(QApplication::focusWidget(), k); };
     m_w->DBGrid_TIAO_MA->setFocus();

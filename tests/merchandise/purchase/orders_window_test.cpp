@@ -8,6 +8,7 @@
 #include "merchandise/purchase/OrderListPage.h"
 #include "merchandise/purchase/PurchaseLines.h"
 #include "merchandise/purchase/Tform_orders.h"
+#include "merchandise/suppliers/SupplierStore.h"
 #include "support/WindowKeys.h"
 
 #include <QAction>
@@ -39,6 +40,8 @@ private slots:
     void commandCharactersAndDialogs();
     void typeAheadOnlyForHeldKeys();
     void refusedSaveKeepsTheLines();
+    void supplierRenamedWhileTheDocumentIsOpen_data();
+    void supplierRenamedWhileTheDocumentIsOpen();
     void reloadWithF2();
     void listFindDeleteAndPrint();
     void customerDisplay();
@@ -397,6 +400,65 @@ void OrdersWindowTest::refusedSaveKeepsTheLines() {
     QCOMPARE(documents(), 0);
     QCOMPARE(stock(1), Money::fromUnits(10));
     QCOMPARE(m_w->PageControl1->currentWidget(), entry());
+}
+
+void OrdersWindowTest::supplierRenamedWhileTheDocumentIsOpen_data() {
+    QTest::addColumn<bool>("readBack");  // the supplier came with a document read back (F2)
+    QTest::addColumn<bool>("deleted");   // the other till deleted the supplier instead
+    QTest::newRow("picked, then renamed") << false << false;
+    QTest::newRow("read back with a document, then renamed") << true << false;
+    QTest::newRow("picked, then deleted") << false << true;
+}
+
+// The supplier of an open document is renamed (or deleted) on another till: the document is
+// saved under the new name and no second supplier appears; a supplier deleted meanwhile
+// refuses the save with nothing written and the lines kept.
+void OrdersWindowTest::supplierRenamedWhileTheDocumentIsOpen() {
+    QFETCH(bool, readBack);
+    QFETCH(bool, deleted);
+    Database till2(u"second till"_s);
+    QVERIFY(till2.openLike(m_m->db()));
+    const qint64 id = m_m->scalar(u"SELECT ID FROM GONG_YING_SHANG_BIAO"_s).toLongLong();
+    QVERIFY(m_w = openPurchase());
+    ScriptedPrompts& p = m_m->prompts();
+    p.inputAnswers = {u"2"_s};
+    p.questionAnswers = {true, true};
+    enter(u"6901"_s);
+    entry()->ComboBox_Supplier->setFocus();
+    const int listed = entry()->ComboBox_Supplier->findText(u"华联供应"_s);
+    entry()->ComboBox_Supplier->setCurrentIndex(listed);
+    emit entry()->ComboBox_Supplier->activated(listed);
+    if (readBack) {
+        press(entry()->Edit_Enter, Qt::Key_End);
+        QCOMPARE(documents(), 1);
+        m_w->BitBtn_Purchase_OrderClick();
+        entry()->ComboBox_Supplier->setEditText(QString());
+        entry()->Edit_Enter->setText(m_m->scalar(u"SELECT MAX(PI_CI_RI_QI) FROM JIN_HUO_BIAO"_s).toString());
+        press(entry()->Edit_Enter, Qt::Key_F2);
+        QCOMPARE(entry()->ComboBox_Supplier->currentText(), u"华联供应"_s);
+    }
+    const int before = documents();
+    if (deleted)
+        till2.exec(u"DELETE FROM GONG_YING_SHANG_BIAO WHERE ID = ?"_s, {id});
+    else
+        QCOMPARE(SupplierStore::Save_Supplier(till2, RegisterRow{id, u"华联超市"_s, {}},
+                                              QDateTime::currentDateTime(), QString())
+                     .outcome,
+                 RegisterStore::Outcome::Saved);
+    press(entry()->Edit_Enter, Qt::Key_End);
+    if (deleted) {
+        QCOMPARE(p.messages,
+                 QStringList{u"供应商“华联供应”已被删除（可能在其他电脑上），请重新选择供应商。"_s});
+        QCOMPARE(documents(), before);
+        QCOMPARE(shape(), u"1:2"_s);
+        QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM GONG_YING_SHANG_BIAO"_s).toInt(), 0);
+        return;
+    }
+    QCOMPARE(p.messages, QStringList());
+    QCOMPARE(documents(), before + 1);
+    QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM JIN_HUO_BIAO WHERE GONG_YING_SHANG <> '华联超市'"_s).toInt(),
+             0);
+    QCOMPARE(m_m->scalar(u"SELECT LIST(MING_CHENG) FROM GONG_YING_SHANG_BIAO"_s).toString(), u"华联超市"_s);
 }
 
 void OrdersWindowTest::reloadWithF2() {

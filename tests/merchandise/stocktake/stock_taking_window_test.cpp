@@ -190,14 +190,13 @@ void StockTakingWindowTest::shortcutKeysActOnce() {
     ScriptedPrompts& p = m_m->prompts();
     QLineEdit* box = entry()->Edit_Enter;
     enter(u"6901"_s);
-    // A mnemonic clicks its button after the button's click animation.
+    // A mnemonic clicks its button after the button's click animation; Press_Key waits for it.
     const auto alt = [&](Qt::Key key) {
         if (!QApplication::focusWidget()) {
             main.activateWindow();
             QVERIFY(Wait_Until_Active(&main));
         }
         Press_Key(QApplication::focusWidget() ? QApplication::focusWidget() : box, key, Qt::AltModifier);
-        QTest::qWait(150);
     };
     alt(Qt::Key_L);
     QCOMPARE(p.inputs, QStringList{u"请输入要定位的商品条码："_s});

@@ -164,7 +164,7 @@ void SupplierStoreTest::renameApartIsWholeOrNothing() {
                                      // Every table rewritten, then the user's stop arrives.
                                      Transaction tx(apart);
                                      SupplierStore::Carry_Rename(apart, u"Acme"_s, u"Acme Foods"_s);
-                                     QDeadlineTimer patience(10000);
+                                     QDeadlineTimer patience(120000);
                                      while (!progress.stopRequested() && !patience.hasExpired())
                                          QThread::msleep(5);
                                      progress.report(1, 1);

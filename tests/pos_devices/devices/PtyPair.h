@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Deadlines.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
@@ -40,7 +42,7 @@ public:
     // What arrived: waits until `expected` bytes are there, then for any stray byte after them.
     QByteArray read(qsizetype expected) {
         QByteArray got;
-        QDeadlineTimer deadline(expected > 0 ? 10000 : 300);
+        QDeadlineTimer deadline(expected > 0 ? Wait_Deadline_Ms : 300);
         while (!deadline.hasExpired()) {
             pollfd p{m_master, POLLIN, 0};
             if (::poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), 100))) <= 0)

@@ -83,7 +83,7 @@ private slots:
         station.drawer.Open_Cash_Drawer();
         QCOMPARE(capture.jobs(), QList<QByteArray>{Pulse});
         QCOMPARE(station.pty.read(5).toHex(' '), QByteArray::fromHex("1b70003cfa").toHex(' '));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(station.cardMarker), 10000);
+        QTRY_VERIFY(QFile::exists(station.cardMarker));
         QCOMPARE(station.prompts.messages, QStringList());
     }
 
@@ -120,7 +120,7 @@ private slots:
         // With the port way off the card runs.
         station.settings.Drawer_By_Port = false;
         station.drawer.Open_Cash_Drawer();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(station.cardMarker), 10000);
+        QTRY_VERIFY(QFile::exists(station.cardMarker));
     }
 
     void commandThatIsNoNumberSkipsOnlyItsWay() {

@@ -4,6 +4,7 @@
 #include "pos_devices/devices/PtyPair.h"
 #include "pos_devices/devices/ReceiptPrinter.h"
 #include "pos_devices/devices/StationFixture.h"
+#include "support/BigFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -323,6 +324,16 @@ private slots:
         QCOMPARE(pty.read(expected.size()), expected);
         QVERIFY(printer.Print_Last_Receipt_If_Any());
         QCOMPARE(pty.read(expected.size()), expected);
+
+        // A file far larger than any receipt is not printed: the message names it and its size.
+        station.prompts.messages.clear();
+        QVERIFY(BigFiles::Write_Big_File(file.fileName(), "No.13\r\n", "OK\r\n", qint64(100) << 20));
+        QVERIFY(!printer.Reprint_Last_Receipt());
+        QCOMPARE(station.prompts.messages.size(), 1);
+        QVERIFY2(station.prompts.messages.first().startsWith(u"小票文件"_s + file.fileName() +
+                                                             u"无法打印：大小为10"_s) &&
+                     station.prompts.messages.first().contains(u" MB，超过了小票文件的上限8 MB"_s),
+                 qPrintable(station.prompts.messages.first()));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "checkout/tills/TillShop.h"
 #include "core/db/Database.h"
 #include "statistics/daily/SummaryRows.h"
 #include "statistics/daily/logic/SaleDeletion.h"
@@ -46,19 +47,20 @@ private slots:
         auto db = shop.connectTill(u"deleting"_s);
         QVERIFY(db);
         stockTheShop(*db);
-        QProcess till, other;
-        till.setProcessChannelMode(QProcess::MergedChannels);
-        till.start(qEnvironmentVariable("POS_CHECKOUT_TOOL"),
-                   {u"post"_s, u"127.0.0.1"_s, shop.file(), u"7"_s, u"300"_s});
+        // One till posts until this one has deleted enough beside it and it has posted 300.
+        TillShop::PostingTill till(shop.file(), 7);
         // A second till posting at the same time.
+        QProcess other;
         other.setProcessChannelMode(QProcess::MergedChannels);
         other.start(qEnvironmentVariable("POS_CHECKOUT_TOOL"),
                     {u"post"_s, u"127.0.0.1"_s, shop.file(), u"8"_s, u"100"_s});
-        QVERIFY(till.waitForStarted());
+        QVERIFY(till.started());
         QVERIFY(other.waitForStarted());
         QRandomGenerator rnd(20261212);
         int lines = 0, receipts = 0, refused = 0;
-        while (!till.waitForFinished(0)) {
+        const QDeadlineTimer deadline(600000);
+        while (till.running() && !deadline.hasExpired() &&
+               !(lines > 20 && receipts > 5 && till.posted() >= 300)) {
             const QVariantList ids = db->column(u"SELECT ID FROM XIAO_SHOU_BIAO"_s);
             if (ids.isEmpty()) {
                 QTest::qWait(20);
@@ -82,9 +84,10 @@ private slots:
                 ++refused;
             }
         }
-        const QByteArray out = till.readAll();
-        QVERIFY2(till.exitStatus() == QProcess::NormalExit && till.exitCode() == 0, out.constData());
-        QVERIFY2(out.contains("posted 300"), out.constData());
+        int posted = 0;
+        QByteArray out;
+        QVERIFY2(till.stop(&posted, &out), out.constData());
+        QVERIFY2(posted >= 300, out.constData());
         QVERIFY(other.waitForFinished(120000));
         const QByteArray otherOut = other.readAll();
         QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0, otherOut.constData());

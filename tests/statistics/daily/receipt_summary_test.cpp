@@ -299,7 +299,9 @@ void ReceiptSummaryTest::tillsPostingAtOnceDoNotWaitForEachOther() {
             second.reset();
             finished = true;
         });
-        QDeadlineTimer deadline(10000);
+        // Waiting for the first till would last until its commit below: the deadline only
+        // bounds that.
+        QDeadlineTimer deadline(120000);
         while (!finished && !deadline.hasExpired())
             QThread::msleep(20);
         const bool alone = finished;

@@ -492,11 +492,11 @@ void ReportsWindowTest::insideTheMainWindow() {
     main.activateWindow();
     child<QComboBox>(u"ComboBox_Category5"_s)->setFocus();
     QSignalSpy sales(&list(u"ZQuery_Top_Sale_Items"_s), &TableQuery::opened);
+    // The accelerator clicks its button after a short flash; Press_Key waits for it.
     Press_Key(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-    // The accelerator clicks its button after a short flash.
     QTRY_COMPARE(m_window->currentPage(), m_window->page(Top_Sale_Items));
     QTRY_COMPARE(sales.count(), 1);
-    QTest::qWait(50);
+    QVERIFY(Run_Queued_Events());
     QCOMPARE(sales.count(), 1);
     // Alt+E is the employees page's, not the close button's (whose caption underlines E too).
     Press_Key(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);

@@ -30,17 +30,19 @@ void BalanceTillsTest::exchangesAndRechargesBesideSales() {
         "IF (NEW.JI_FEN < 0 AND NEW.JI_FEN < OLD.JI_FEN AND NEW.XIAO_FEI_CI_SHU = OLD.XIAO_FEI_CI_SHU) THEN "
         "INSERT INTO BELOW_ZERO (ID, JI_FEN) VALUES (NEW.ID, NEW.JI_FEN); END"_s);
 
-    QProcess till;
-    till.setProcessChannelMode(QProcess::MergedChannels);
-    till.start(TillShop::checkoutTool(), {u"post"_s, u"127.0.0.1"_s, shop.file(), u"7"_s, u"300"_s});
-    QVERIFY(till.waitForStarted());
+    // The till posts until this one has exchanged and recharged enough beside it and it has
+    // posted 300 sales.
+    TillShop::PostingTill till(shop.file(), 7);
+    QVERIFY(till.started());
 
     QRandomGenerator rnd(20260626);
     std::map<int, Money> bonus;  // credited beyond the recorded amounts
     int exchanged = 0;
     int refused = 0;
     int recharged = 0;
-    while (till.state() != QProcess::NotRunning) {
+    const QDeadlineTimer deadline(600000);
+    while (till.running() && !deadline.hasExpired() &&
+           !(exchanged > 10 && recharged > 5 && till.posted() >= 300)) {
         const int id = rnd.bounded(1, 6);
         const QString card = u"m%1"_s.arg(id, 3, 10, QLatin1Char('0'));  // typed in small letters
         if (rnd.bounded(3) > 0) {
@@ -76,12 +78,13 @@ void BalanceTillsTest::exchangesAndRechargesBesideSales() {
         }
         QCoreApplication::processEvents();
     }
-    const QByteArray out = till.readAll();
-    QVERIFY2(till.exitStatus() == QProcess::NormalExit && till.exitCode() == 0, out.constData());
-    QVERIFY2(out.contains("posted 300"), out.constData());
+    int posted = 0;
+    QByteArray out;
+    QVERIFY2(till.stop(&posted, &out), out.constData());
+    QVERIFY2(posted >= 300, out.constData());
     QVERIFY(exchanged > 10 && recharged > 5);
-    qInfo("%d exchanges, %d refused for too few points, %d recharges beside 300 sales", exchanged, refused,
-          recharged);
+    qInfo("%d exchanges, %d refused for too few points, %d recharges beside %d sales", exchanged, refused,
+          recharged, posted);
 
     QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM BELOW_ZERO"_s).toInt(), 0);
     const QList<QVariantList> members = db->rows(

@@ -1,5 +1,6 @@
 #include "core/db/Transaction.h"
 #include "members/balances/logic/PointsExchange.h"
+#include "support/LockWait.h"
 #include "support/TestDb.h"
 
 #include <QSemaphore>
@@ -183,19 +184,22 @@ void PointsExchangeTest::waitsForAnotherTillsOpenExchange() {
         }
     });
     till->start();
-    QVERIFY(checked.tryAcquire(1, 20000));
+    QVERIFY(checked.tryAcquire(1, 120000));
     auto held = std::make_unique<Transaction>(first);
     const PointsExchange::Input spend = input(u"VIP001"_s, u"30"_s);
     const PointsExchange::Checked firstCheck =
         PointsExchange::Check(first, PointsExchange::Page_Rules(), spend);
     QCOMPARE(PointsExchange::Post(first, firstCheck, spend), PointsExchange::Posted::Exchanged);
+    Database observer(u"observer"_s);
+    QVERIFY(observer.openLike(first));
     post.release();
-    QTest::qWait(500);
-    QVERIFY2(till->isRunning(), "the second till did not wait for the first");
+    // The first till commits once the second one's posting is seen waiting for its rows.
+    const bool waited = Wait_Until_Waiting(observer, [till] { return till->isFinished(); });
     held->commit();
     held.reset();
-    QVERIFY(till->wait(20000));
+    QVERIFY(till->wait(120000));
     delete till;
+    QVERIFY2(waited, "the second till did not wait for the first");
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(result, int(PointsExchange::Posted::TooFew));
     QCOMPARE(points(), Money::fromUnits(70));

@@ -1,0 +1,196 @@
+#include "checkout/posting/CheckoutPosting.h"
+#include "checkout/tills/TillSales.h"
+#include "checkout/tills/TillShop.h"
+#include "core/db/SchemaUpgrade.h"
+#include "core/db/Transaction.h"
+#include "statistics/KeptSummaryChecks.h"
+#include "statistics/daily/logic/SaleDeletion.h"
+#include "support/ServerDb.h"
+#include "support/TillThread.h"
+
+#include <QtTest>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a database of the version before the kept copy and the receipt summary lacks.
+const char* const Older_Version[] = {
+    "DROP TRIGGER XIAO_SHOU_ZHAI",
+    "DROP TABLE XIAO_SHOU_ZHAI_BIAO",
+    "DROP TABLE XIAO_SHOU_PIN_LEI_JI_BIAO",
+    "DROP TABLE XIAO_SHOU_PIN_JIAN_BIAO",
+    "DROP TRIGGER XIAO_SHOU_DAN_HUI_ZONG",
+    "DROP PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN",
+    "DROP TABLE XIAO_SHOU_DAN_HUI_ZONG_BIAO",
+    "DROP TABLE XIAO_SHOU_DAN_DAI_GENG_XIN_BIAO",
+};
+const char* const Fill_Guard[] = {"DROP TRIGGER XIAO_SHOU_TIAN_CHONG", "DROP TABLE XIAO_SHOU_TIAN_CHONG_SUO",
+                                  "DROP GENERATOR S_XIAO_SHOU_TIAN_CHONG_ID"};
+
+// 150 sales over the last three days, then the database as the older version left it.
+void olderShopWithSales(Database& db) {
+    TillShop::stockTheShop(db);
+    QRandomGenerator rnd(7);
+    for (int i = 0; i < 150; ++i) {
+        const CheckoutSale sale = TillSales::randomSale(rnd);
+        CheckoutPosting::Post_Sale(db, sale, std::nullopt, TillSales::randomPayment(rnd, sale, u"T1"_s),
+                                   CheckoutPosting::Draw_Receipt_Number(db));
+    }
+    db.exec(u"UPDATE XIAO_SHOU_BIAO SET RI_QI = RI_QI - MOD(LIU_SHUI_HAO, 3)"_s);
+    for (const char* s : Older_Version)
+        db.exec(QString::fromLatin1(s));
+    if (db.Table_Exists(u"XIAO_SHOU_TIAN_CHONG_SUO"_s))
+        for (const char* s : Fill_Guard)
+            db.exec(QString::fromLatin1(s));
+}
+
+// The other till's business, round `round` of it: a receipt deleted through the daily detail,
+// a line deleted, a line changed, a new receipt. Throws DbError when a step failed.
+void otherTillsChanges(Database& db, int round) {
+    const qint64 base = 10 * round;
+    const SaleDeletion::Result receipt = SaleDeletion::Delete_Receipt(db, base + 5);
+    if (!receipt.deleted)
+        throw DbError(receipt.message);
+    const qint64 line =
+        db.scalar(u"SELECT MIN(ID) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {base + 6}).toLongLong();
+    const SaleDeletion::Result deleted = SaleDeletion::Delete_Line(db, line);
+    if (!deleted.deleted)
+        throw DbError(deleted.message);
+    db.exec(
+        u"UPDATE XIAO_SHOU_BIAO SET SHU_LIANG = SHU_LIANG + 1, SHI_SHOU_JIN_E = SHI_SHOU_JIN_E + 2.5, "
+        "LI_RUN_JIN_E = LI_RUN_JIN_E + 1 WHERE ID = (SELECT MIN(ID) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?)"_s,
+        {base + 7});
+    QRandomGenerator rnd{quint32(round)};
+    const CheckoutSale sale = TillSales::randomSale(rnd);
+    CheckoutPosting::Post_Sale(db, sale, std::nullopt, TillSales::randomPayment(rnd, sale, u"T2"_s),
+                               CheckoutPosting::Draw_Receipt_Number(db));
+}
+
+// The same changes as plain statements, for a till whose transaction began earlier.
+void otherTillsStatements(Database& db) {
+    db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 25"_s);
+    db.exec(
+        u"DELETE FROM XIAO_SHOU_BIAO WHERE ID = (SELECT MIN(ID) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 26)"_s);
+    db.exec(
+        u"UPDATE XIAO_SHOU_BIAO SET SHU_LIANG = SHU_LIANG + 1, SHI_SHOU_JIN_E = SHI_SHOU_JIN_E + 2.5, "
+        "LI_RUN_JIN_E = LI_RUN_JIN_E + 1 WHERE ID = (SELECT MIN(ID) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 27)"_s);
+    db.exec(
+        u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, ID1, TIAO_MA, PIN_MING, SHU_LIANG, SHI_SHOU_JIN_E, "
+        "XIAO_SHOU_YUAN, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN) VALUES (GEN_ID(S_XIAO_SHOU_BIAO_ID, 1), 9000, "
+        "1, '6900001', '商品1', 2, 22, 'S1', '一号店', CURRENT_DATE, CURRENT_TIMESTAMP)"_s);
+}
+
+// Whether the connection `attachment` has a transaction begun after `after` running.
+bool runsTransactionAfter(Database& watcher, qint64 attachment, qint64 after) {
+    return watcher
+               .scalar(
+                   u"SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = ? AND "
+                   "MON$TRANSACTION_ID > ? AND MON$STATE = 1"_s,
+                   {attachment, after})
+               .toInt() > 0;
+}
+
+}  // namespace
+
+// The first start after an update fills the kept summaries of the sold lines from the lines
+// already sold while another till, already running, deletes, changes and adds lines through the
+// loopback server: afterwards every kept summary equals its statement.
+class SummaryFillTillsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fillWhileAnotherTillWrites_data();
+    void fillWhileAnotherTillWrites();
+};
+
+void SummaryFillTillsTest::fillWhileAnotherTillWrites_data() {
+    QTest::addColumn<bool>("writesBefore");
+    // The other till has written its changes when a fill begins and commits them while the
+    // fill runs (or waits for it).
+    QTest::newRow("written before each fill, committed during it") << true;
+    // The other till's transaction began before the fills ended; it writes after them.
+    QTest::newRow("begun before the fills ended, written after them") << false;
+}
+
+void SummaryFillTillsTest::fillWhileAnotherTillWrites() {
+    QFETCH(bool, writesBefore);
+    ServerDb shop;
+    auto checker = shop.connectTill(u"checker"_s);
+    olderShopWithSales(*checker);
+    TillThread upgrading([&] { return shop.connectTill(u"upgrading"_s); });
+    TillThread other([&] { return shop.connectTill(u"other"_s); });
+
+    // Each fill, as it is about to begin, lets the other till act; `after` is the upgrading
+    // till's transaction number then.
+    std::atomic<int> fillsBegun = 0;
+    std::atomic<qint64> after = 0;
+    std::atomic<bool> waiting = false;
+    auto held = std::make_shared<std::unique_ptr<Transaction>>();
+    Signal otherBegan, upgradeDone;
+    int round = 0;
+    upgrading.post([&](Database& db) {
+        SchemaUpgrade upgrade(db);
+        upgrade.setAfterAdd([&](const QString& step) {
+            if (step != ItemSaleLines::Table && step != ReceiptSummary::Table)
+                return;
+            after = db.scalar(u"SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"_s).toLongLong();
+            if (writesBefore) {
+                const int r = ++round;
+                other.run([held, r](Database& o) {
+                    *held = std::make_unique<Transaction>(o);
+                    otherTillsChanges(o, r);
+                });
+            } else if (step == ItemSaleLines::Table) {
+                other.post([&](Database& o) {
+                    bool first = true;
+                    runPosting(o, [&] {
+                        if (first) {
+                            first = false;
+                            otherBegan.raise();
+                            upgradeDone.wait();
+                        }
+                        otherTillsStatements(o);
+                    });
+                });
+                otherBegan.wait();
+            }
+            ++fillsBegun;
+        });
+        upgrade.setFillHooks({[&] { waiting = true; }, {}});
+        upgrade.run();
+    });
+
+    if (writesBefore) {
+        for (int handled = 0; handled < 2; ++handled) {
+            QVERIFY(QTest::qWaitFor([&] { return fillsBegun > handled || upgrading.idle(); }, 120000));
+            if (fillsBegun <= handled)
+                break;
+            // The fill runs, or waits for the other till.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return waiting.exchange(false) || upgrading.idle() ||
+                           runsTransactionAfter(*checker, upgrading.attachmentId(), after);
+                },
+                120000));
+            QVERIFY(other.run([held](Database&) {
+                (*held)->commit();
+                held->reset();
+            }));
+        }
+    }
+    QVERIFY(upgrading.wait());
+    upgradeDone.raise();
+    QVERIFY(other.wait());
+    QCOMPARE(upgrading.takeFailures(), QStringList());
+    QCOMPARE(other.takeFailures(), QStringList());
+    QCOMPARE(int(fillsBegun), 2);
+    // The other till's changes are in.
+    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 25"_s).toInt(), 0);
+    const QStringList d = KeptSummaryChecks::Differences(*checker);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+QTEST_GUILESS_MAIN(SummaryFillTillsTest)
+#include "summary_fill_tills_test.moc"

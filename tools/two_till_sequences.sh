@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# A longer run of the two-till sequences than CI makes:
+#   tools/two_till_sequences.sh SEEDS [FIRST_SEED] [ROUNDS] [BUILD_DIR]
+# runs SEEDS seeds from FIRST_SEED (default 1), ROUNDS rounds each (default 60), against the
+# build in BUILD_DIR (default build), through the Firebird server on 127.0.0.1:3050 (started
+# when it is not running; never stopped). A failing seed prints the seed, its rounds so far and
+# the problem; run that seed alone (SEEDS 1, FIRST_SEED it) to follow it.
+set -euo pipefail
+seeds=${1:?usage: $0 SEEDS [FIRST_SEED] [ROUNDS] [BUILD_DIR]}
+first=${2:-1}
+rounds=${3:-60}
+build=${4:-build}
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+cmake --build "$build" --target two_tills_sequences_test pos_make_db
+# The template database every database test copies, and the server.
+ctest --test-dir "$build" -R '^(make_template_db|start_firebird_server)$' --output-on-failure >/dev/null
+export POS_TWO_TILLS_SEEDS=$seeds POS_TWO_TILLS_FIRST_SEED=$first POS_TWO_TILLS_ROUNDS=$rounds
+export QT_QPA_PLATFORM=offscreen POS_SOURCE_DIR=$here TMPDIR=/dev/shm
+export POS_TEST_TEMPLATE_DB=$here/$build/test-template/template.db
+export FIREBIRD_LOCK=$here/$build/firebird-lock POS_MAKE_DB=$here/$build/tools/pos_make_db
+exec "$build/tests/statistics/tills/two_tills_sequences_test" -maxwarnings 0
