@@ -549,6 +549,12 @@ void SalesWindowTest::altLettersTypeNothing() {
         Press_Key(w->Edit_Barcode, Qt::Key(letter), Qt::AltModifier);
         // An underlined button is pressed after its flash, and the dialog it opens is answered.
         QTRY_VERIFY(settled());
+        // A box whose list drops down as it is entered (the price type) is left by Esc, as a
+        // cashier leaves it.
+        if (QApplication::activePopupWidget()) {
+            Press_At_Focus(Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
         QVERIFY2(texts() == before,
                  qPrintable(u"Alt+"_s + QLatin1Char(letter) + u": "_s + texts().join(u", ")));
     }
