@@ -32,7 +32,7 @@ constexpr bool Gift_Repriced_Open = false;   // re-pricing the sale charges its 
 constexpr bool Recall_Changes_Open = false;  // a recall changes the held sale (prices, lines, salesman)
 constexpr bool Receipt_Split_Open = false;   // the daily detail counts a receipt once per salesman
 constexpr bool Order_Dearer_Open = false;    // an order discount re-prices a line from its list price
-constexpr bool Gift_Edited_Open = true;      // a price, amount or discount typed in the line editor
+constexpr bool Gift_Edited_Open = false;     // a price, amount or discount typed in the line editor
                                              // charges a gift that keeps its note
 
 // Seeds that once found a fault, kept with the steps they needed.

@@ -549,10 +549,10 @@ void SalesWindowTest::altLettersTypeNothing() {
         Press_Key(w->Edit_Barcode, Qt::Key(letter), Qt::AltModifier);
         // An underlined button is pressed after its flash, and the dialog it opens is answered.
         QTRY_VERIFY(settled());
-        // The price type's list drops down as the box is entered (Alt+T): Esc closes it.
-        QCoreApplication::processEvents();
-        if (QWidget* list = QApplication::activePopupWidget()) {
-            Press_Key(list, Qt::Key_Escape);
+        // A box whose list drops down as it is entered (the price type) is left by Esc, as a
+        // cashier leaves it.
+        if (QApplication::activePopupWidget()) {
+            Press_At_Focus(Qt::Key_Escape);
             QTRY_VERIFY(!QApplication::activePopupWidget());
         }
         QVERIFY2(texts() == before,

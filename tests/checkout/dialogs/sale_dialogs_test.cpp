@@ -68,6 +68,8 @@ private slots:
     void pickedItemPricesTaxesAndPoints();
     void pickedItemForPaidSaleStartsNewSale();
     void lineEditWritesTheLine();
+    void lineEditOnAGift_data();
+    void lineEditOnAGift();
     void manualLineMergesOnlyManualLines();
     void salesmanChoicesAndWholeSale();
     void quickMemberAddedAndFound();
@@ -260,6 +262,40 @@ void SaleDialogsTest::lineEditWritesTheLine() {
     QCOMPARE(line.LI_RUN_JIN_E, Money::fromDouble(7.5));
     QCOMPARE(line.XIAO_SHOU_YUAN, u"s1");
     QCOMPARE(d->engine.order().subtotal, Money::fromUnits(30));
+}
+
+// A gift stays a gift while the editor leaves it free; a price or amount typed for it makes it a
+// sold line, never a charged line still noted as a gift.
+void SaleDialogsTest::lineEditOnAGift_data() {
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<int>("price");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("quantity only") << 3 << 0 << QStringLiteral("赠品");
+    QTest::newRow("price typed") << 1 << 8 << QString();
+    QTest::newRow("quantity and price") << 2 << 9 << QString();
+}
+
+void SaleDialogsTest::lineEditOnAGift() {
+    QFETCH(int, quantity);
+    QFETCH(int, price);
+    QFETCH(QString, note);
+    m_t->db().exec(
+        QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, JIN_JIA, "
+                       "KU_CUN_SHU_LIANG, ZHUANG_TAI) VALUES (1, '1001', 'A', 10, 6, 20, 1)"));
+    auto d = document(Kind::Sale);
+    QVERIFY(Add_Picked_Item(*d, item(1)));
+    SaleLine gift = d->lines().at(0);
+    gift.SHOU_JIA = 0;
+    gift.SHI_SHOU_JIN_E = 0;
+    gift.BEI_ZHU = Gift_Note;
+    QVERIFY(d->lines().replace(0, gift));
+    SaleLineEditTarget target(*d, 0);
+    QVERIFY(target.apply({Money::fromUnits(quantity), Money::fromUnits(price),
+                          Money::fromUnits(quantity * price), Money::fromUnits(price * 10),
+                          Money::fromUnits(quantity * (10 - price)), QStringLiteral("s1")}));
+    const SaleLine& line = d->lines().at(0);
+    QCOMPARE(line.BEI_ZHU, note);
+    QCOMPARE(line.SHI_SHOU_JIN_E, double(quantity * price));
 }
 
 void SaleDialogsTest::manualLineMergesOnlyManualLines() {

@@ -8,6 +8,10 @@ void Apply_Line_Edit(SaleLine& line, const LineEditValues& values, const LineRec
     line.ZHE_KOU_LV = values.rate.toDouble();
     line.ZHE_KOU_JIN_E = values.discount;
     line.ZONG_JIN_E = values.discount + values.amount;
+    // A gift is marked by its price 0 and its note; a price or amount typed for it makes it a
+    // sold line again, so the note goes rather than stand beside a charge.
+    if (line.BEI_ZHU == Gift_Note && (line.SHOU_JIA != 0 || line.SHI_SHOU_JIN_E != 0))
+        line.BEI_ZHU.clear();
     rc.cost(line);
     rc.commission(line);
     rc.profit(line);
