@@ -60,6 +60,7 @@ const Regression Regressions[] = {
     {"an order rate on a line whose quantity the line editor rounded", 1146, 42},
     {"a receipt line returned whole beside an item at its list price pays back less", 36, 25},
     {"a discount typed in the line editor charges a gift", 14, 12},
+    {"a payment refused keeps its number and 清空 tells of a lost connection", 21896456, 52},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of

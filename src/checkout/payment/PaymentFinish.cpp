@@ -183,6 +183,13 @@ bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
     const bool writesReceipt = button == Finish::Receipt || button == Finish::Credit;
     CheckoutSale sale;
     qint64 number = 0;
+    // A number drawn by this posting goes again when the posting is known not to have stored
+    // anything; one kept from an earlier posting of unknown outcome stays with the sale.
+    const qint64 numberBefore = m_sale ? m_sale->drawnReceiptNumber() : 0;
+    const auto dropFreshNumber = [&] {
+        if (m_sale && numberBefore == 0)
+            m_sale->setDrawnReceiptNumber(0);
+    };
     try {
         if (m_type == BusinessType::Sale && writesReceipt && !Payment_Time_Refreshed) {
             // The receipt and the stored rows carry the time of this payment.
@@ -207,12 +214,14 @@ bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
             CheckoutPosting::Post_Sale(db, sale, delivery, pay, &number);
         }
     } catch (const PostingRefused& e) {
+        dropFreshNumber();
         prompts.message(e.message());
         return false;
     } catch (const PostingUnknown& e) {
         prompts.message(e.message());
         return false;
     } catch (const DbError& e) {
+        dropFreshNumber();
         prompts.message(m_type == BusinessType::Recharge ? rechargeFailedText(e) : notStoredText(e));
         return false;
     }
