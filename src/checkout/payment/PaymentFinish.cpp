@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QThread>
 
 // The finishing buttons: checks first, then one transaction, then what follows a stored sale.
@@ -183,13 +182,6 @@ bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
     const bool writesReceipt = button == Finish::Receipt || button == Finish::Credit;
     CheckoutSale sale;
     qint64 number = 0;
-    // A number drawn by this posting goes again when the posting is known not to have stored
-    // anything; one kept from an earlier posting of unknown outcome stays with the sale.
-    const qint64 numberBefore = m_sale ? m_sale->drawnReceiptNumber() : 0;
-    const auto dropFreshNumber = [&] {
-        if (m_sale && numberBefore == 0)
-            m_sale->setDrawnReceiptNumber(0);
-    };
     try {
         if (m_type == BusinessType::Sale && writesReceipt && !Payment_Time_Refreshed) {
             // The receipt and the stored rows carry the time of this payment.
@@ -201,27 +193,24 @@ bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
             m_rechargeResult = CheckoutPosting::Post_Recharge(db, *m_recharge, pay);
         } else {
             sale = saleSnapshot();
-            // The number drawn for this sale (by its first posting) stays with it until the sale
-            // is stored, also when that posting fails.
+            // A number kept from an earlier posting of unknown outcome is posted under again.
             number = m_sale ? m_sale->drawnReceiptNumber() : 0;
-            const auto keepNumber = qScopeGuard([&] {
-                if (m_sale && number != 0)
-                    m_sale->setDrawnReceiptNumber(number);
-            });
             std::optional<DeliveryData> delivery;
             if (sale.hasShipping)
                 delivery = CheckoutPosting::Read_Delivery_Data(m_context.paths(), Payment_Time);
             CheckoutPosting::Post_Sale(db, sale, delivery, pay, &number);
         }
     } catch (const PostingRefused& e) {
-        dropFreshNumber();
         prompts.message(e.message());
         return false;
     } catch (const PostingUnknown& e) {
+        // The sale may be stored under the number this posting drew: it stays with the sale until
+        // the sale is stored, so paying again finds it instead of storing a second sale.
+        if (m_sale && number != 0)
+            m_sale->setDrawnReceiptNumber(number);
         prompts.message(e.message());
         return false;
     } catch (const DbError& e) {
-        dropFreshNumber();
         prompts.message(m_type == BusinessType::Recharge ? rechargeFailedText(e) : notStoredText(e));
         return false;
     }
