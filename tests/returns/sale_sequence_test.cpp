@@ -84,9 +84,10 @@ Money Price_Type_Price(const SaleLine& l) {
     return l.JIA_GE_LEI_XING == 1 && it != member.end() ? it->second : Money::fromDouble(l.YUAN_JIA);
 }
 
-// A line the order discount prices: taking part in discounts, sold (not returned), no gift.
+// A line the order discount prices: taking part in discounts, sold or returned by hand (not
+// against a receipt), no gift. A returned line is dearer when it pays back more.
 bool Order_Priced(const SaleLine& l) {
-    return l.CAN_YU_DA_ZHE && l.BEI_ZHU != Gift_Note && l.SHU_LIANG > 0 && l.originReceipt == 0;
+    return l.CAN_YU_DA_ZHE && l.BEI_ZHU != Gift_Note && l.SHU_LIANG != 0 && l.originReceipt == 0;
 }
 
 }  // namespace
