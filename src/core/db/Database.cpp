@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <dlfcn.h>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -133,6 +135,18 @@ void prepareEmbeddedEngine() {
                         qEnvironmentVariable("USER", QStringLiteral("user"));
     QDir().mkpath(own);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+}
+
+// The client library unloads the embedded engine in a thread of its own once no attachment
+// uses it; the engine's finalisers then run beside this program's threads (a fresh attachment
+// loading it again meanwhile) and were seen corrupting the heap. Once loaded, it stays loaded
+// until the program ends.
+static void keepEmbeddedEngineLoaded() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!::dlopen("libEngine12.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            qWarning("The embedded database engine could not be kept loaded: %s", ::dlerror());
+    });
 }
 
 Money toMoney(const QVariant& value) {
@@ -297,6 +311,8 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     m_port = port;
     m_file = file;
     m_embedded = host.isEmpty();
+    if (m_embedded)
+        keepEmbeddedEngineLoaded();
     // Known while the connection works, so that a lost one can be told apart later.
     {
         QSqlQuery q(db);
