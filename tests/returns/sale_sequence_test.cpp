@@ -68,6 +68,7 @@ const Regression Regressions[] = {
      78},
     {"a line's own price held with six decimals, compared as the file keeps it", 21896309, 85},
     {"a recall while a sale is open, after a recall that joined two sales", 21896427, 124},
+    {"a price held as 80.85975 compared as the file gives it back", 31500130, 72},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -559,12 +560,10 @@ void SaleSequenceTest::recall(bool hasLines) {
                 l->ownPrice = csvFloatText(*l->ownPrice).toDouble();
                 l->orderPrice = csvFloatText(l->orderPrice).toDouble();
             }
-            // Doubles are held with six decimals: compared as 1/10000.
-            l->SHU_LIANG = Money::fromDouble(l->SHU_LIANG).toDouble();
-            l->YUAN_JIA = Money::fromDouble(l->YUAN_JIA).toDouble();
-            l->ZHE_KOU_LV = Money::fromDouble(l->ZHE_KOU_LV).toDouble();
-            l->SHOU_JIA = Money::fromDouble(l->SHOU_JIA).toDouble();
-            l->SHI_SHOU_JIN_E = Money::fromDouble(l->SHI_SHOU_JIN_E).toDouble();
+            // Doubles are held with six decimals: compared as 1/10000 of what the file gives back
+            // (80.85974999 is held as 80.85975, which is 80.8598).
+            for (double* d : {&l->SHU_LIANG, &l->YUAN_JIA, &l->ZHE_KOU_LV, &l->SHOU_JIA, &l->SHI_SHOU_JIN_E})
+                *d = Money::fromDouble(csvFloatText(*d).toDouble()).toDouble();
             l->SHI_JIAN = QDateTime();
         }
         if (!(a == b) || orderPricedHeld != orderPricedNow) {
@@ -606,6 +605,8 @@ void SaleSequenceTest::recall(bool hasLines) {
                        .arg(h.card, r.card, h.salesman, r.salesman)
                        .arg(h.priceType)
                        .arg(r.priceType);
+    if (m_f->prompts.messages.size() > told)
+        differs << u"told: "_s + m_f->prompts.messages.mid(told).join(u' ');
     if (!differs.isEmpty())
         fail(u"held and recalled sale differ: "_s + differs.join(u", "_s),
              Recall_Changes_Open ? "a recall changes the held sale (being mended)" : nullptr);
