@@ -118,6 +118,9 @@ void RecallWindowTest::recallBringsTheSaleBack_data() {
     QTest::newRow("a member receipt's item taking no discount returned in a retail sale")
         << u"scan N; member; pay; returnlast"_s << u"-45.00"_s << u"scan A"_s << u"55.00"_s << QString() << 2
         << QString();
+    QTest::newRow("a retail receipt's item taking no discount returned at a price typed at member prices")
+        << u"scan N; pay; member; returnlast; edit ~ 40; card"_s << u"-40.00"_s << QString() << u"-40.00"_s
+        << QString() << 2 << QString();
     QTest::newRow("held without a member, recalled where a member was found")
         << u"scan A; scan B"_s << u"300.00"_s << u"scan A"_s << u"400.00"_s << QString() << 1
         << u"memberno"_s;

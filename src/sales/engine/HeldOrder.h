@@ -49,7 +49,7 @@ struct HeldSale {
     qint64 receiptNumber = 0;  // drawn for the sale and perhaps stored already; 0: none
     // The member's card, empty for a sale without a member; nothing in a file held before the
     // member was kept with the boxes (the sale's current line gives it then).
-    std::optional<QString> memberCard;
+    std::optional<QString> memberCard = std::nullopt;
 
     bool operator==(const HeldSale&) const = default;
 };
