@@ -69,6 +69,9 @@ const Regression Regressions[] = {
     {"a line's own price held with six decimals, compared as the file keeps it", 21896309, 85},
     {"a recall while a sale is open, after a recall that joined two sales", 21896427, 124},
     {"a price held as 80.85975 compared as the file gives it back", 31500130, 72},
+    {"抹零 on an exchange charges the item taken more", 21896320, 38},
+    {"抹零 on a sale with an item returned by hand charges the items sold more", 21896419, 104},
+    {"抹零 on a sale with a price above the list price charges the other item more", 21896451, 65},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -89,9 +92,10 @@ Money Price_Type_Price(const SaleLine& l) {
     return l.JIA_GE_LEI_XING == 1 && it != member.end() ? it->second : Money::fromDouble(l.YUAN_JIA);
 }
 
-// A line the order discount prices: taking part in discounts, sold (not returned), no gift.
+// A line the order discount prices: taking part in discounts, sold or returned by hand (not
+// against a receipt), no gift. A returned line is dearer when it pays back more.
 bool Order_Priced(const SaleLine& l) {
-    return l.CAN_YU_DA_ZHE && l.BEI_ZHU != Gift_Note && l.SHU_LIANG > 0 && l.originReceipt == 0;
+    return l.CAN_YU_DA_ZHE && l.BEI_ZHU != Gift_Note && l.SHU_LIANG != 0 && l.originReceipt == 0;
 }
 
 }  // namespace
