@@ -301,7 +301,7 @@ struct TillDriver {
         });
     }
 
-    // One step of a sequence ("scan A", "amount 30", "tab", "hold", "pay", ...).
+    // One step of a sequence ("scan A", "amount 30", "tab", "edit ~ 40", "hold", "pay", ...).
     void step(const QString& text) {
         const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
         const QString op = words.value(0);
@@ -357,6 +357,8 @@ struct TillDriver {
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
         } else if (op == u"returnlast")
             returnReceipt(lastReceipt);
+        else if (op == u"edit")
+            editLine(arg, words.value(2));
         else
             qFatal("unknown step %s", qPrintable(op));
     }

@@ -148,8 +148,6 @@ struct ExactTill : TillDriver {
         const QString op = words.value(0);
         if (op == u"limit") {
             limit(words.value(1));
-        } else if (op == u"edit") {
-            editLine(words.value(1), words.value(2));
         } else if (op == u"back") {
             back(words.mid(1));
         } else {

@@ -98,25 +98,37 @@ void RecallWindowTest::recallBringsTheSaleBack_data() {
     QTest::addColumn<QString>("after");  // a step after the recall; empty: none
     QTest::addColumn<QString>("paid");   // the amount due stored
     QTest::addColumn<QString>("salesman");
-    QTest::addColumn<int>("receipts");  // the daily detail's count of today's receipts
+    QTest::addColumn<int>("receipts");     // the daily detail's count of today's receipts
+    QTest::addColumn<QString>("between");  // the sale on screen at 取单, after 挂单
     // Items: A 100.00 (member 80.00), B 200.00, N 50.00 taking no discount (member 45.00),
     // C 2.00 (member 1.80); member M001 with member prices; promo code M30 is 30.00 off.
     QTest::newRow("member prices declined, an order rate")
         << u"scan A; scan N; memberno; rate 10"_s << u"140.00"_s << u"scan B"_s << u"320.00"_s << QString()
-        << 1;
-    QTest::newRow("member prices and a promo code") << u"scan A; scan B; member; promo M30"_s << u"270.00"_s
-                                                    << u"scan C"_s << u"271.80"_s << QString() << 1;
-    QTest::newRow("the rate box as it stood")
-        << u"scan B; scan A; member"_s << u"280.00"_s << QString() << u"280.00"_s << QString() << 1;
-    QTest::newRow("a gift at member prices")
-        << u"scan A; scan B; gift; member"_s << u"80.00"_s << QString() << u"80.00"_s << QString() << 1;
+        << 1 << QString();
+    QTest::newRow("member prices and a promo code")
+        << u"scan A; scan B; member; promo M30"_s << u"270.00"_s << u"scan C"_s << u"271.80"_s << QString()
+        << 1 << QString();
+    QTest::newRow("the rate box as it stood") << u"scan B; scan A; member"_s << u"280.00"_s << QString()
+                                              << u"280.00"_s << QString() << 1 << QString();
+    QTest::newRow("a gift at member prices") << u"scan A; scan B; gift; member"_s << u"80.00"_s << QString()
+                                             << u"80.00"_s << QString() << 1 << QString();
     QTest::newRow("member price of an item taking no discount, a retail receipt returned")
         << u"scan A; pay; scan N; member; returnlast"_s << u"-55.00"_s << QString() << u"-55.00"_s
-        << QString() << 2;
+        << QString() << 2 << QString();
     QTest::newRow("a member receipt's item taking no discount returned in a retail sale")
-        << u"scan N; member; pay; returnlast"_s << u"-45.00"_s << u"scan A"_s << u"55.00"_s << QString() << 2;
+        << u"scan N; member; pay; returnlast"_s << u"-45.00"_s << u"scan A"_s << u"55.00"_s << QString() << 2
+        << QString();
+    QTest::newRow("a retail receipt's item taking no discount returned at a price typed at member prices")
+        << u"scan N; pay; member; returnlast; edit ~ 40; card"_s << u"-40.00"_s << QString() << u"-40.00"_s
+        << QString() << 2 << QString();
+    QTest::newRow("held without a member, recalled where a member was found")
+        << u"scan A; scan B"_s << u"300.00"_s << u"scan A"_s << u"400.00"_s << QString() << 1
+        << u"memberno"_s;
+    QTest::newRow("a member's sale whose last line joined from a sale held without one")
+        << u"scan B; hold first; scan A; member; recall"_s << u"280.00"_s << QString() << u"280.00"_s
+        << QString() << 1 << QString();
     QTest::newRow("the salesman") << u"salesman XS01; scan A; member"_s << u"80.00"_s << u"scan C"_s
-                                  << u"81.80"_s << u"XS01"_s << 1;
+                                  << u"81.80"_s << u"XS01"_s << 1 << QString();
 }
 
 void RecallWindowTest::recallBringsTheSaleBack() {
@@ -125,6 +137,7 @@ void RecallWindowTest::recallBringsTheSaleBack() {
     QFETCH(QString, paid);
     QFETCH(QString, salesman);
     QFETCH(int, receipts);
+    QFETCH(QString, between);
     Tform_sales* w = m_till->w;
     m_steps->run(steps);
     if (QTest::currentTestFailed())
@@ -132,10 +145,13 @@ void RecallWindowTest::recallBringsTheSaleBack() {
     QTEST(w->Edit_Total->text(), "total");
     const QStringList held = boxes();
     const QVector<SaleLine> heldLines = w->engine().lines().lines();
+    m_steps->run(u"hold"_s);
+    if (!between.isEmpty())
+        m_steps->run(between);
     const qsizetype asked = m_f->prompts.questions.size();
     // The usual answer to any question the recall asks is Yes.
     m_f->prompts.questionAnswers = {true, true, true};
-    m_steps->run(u"hold; recall"_s);
+    m_steps->run(u"recall"_s);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(m_f->prompts.messages, QStringList());

@@ -1,10 +1,12 @@
 #include "ShopLedger.h"
 #include "TillDriver.h"
 #include "checkout/posting/ReceiptReturns.h"
+#include "core/base/CsvExchange.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/engine/LineRecompute.h"
 #include "support/RunSettings.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QtTest>
@@ -61,6 +63,12 @@ const Regression Regressions[] = {
     {"a receipt line returned whole beside an item at its list price pays back less", 36, 25},
     {"a discount typed in the line editor charges a gift", 14, 12},
     {"a payment refused keeps its number and 清空 tells of a lost connection", 21896456, 52},
+    {"a sale held without a member comes back with the member found on the empty sale", 21896302, 174},
+    {"a member's sale whose last lines joined from a sale held without one comes back without it", 21896485,
+     78},
+    {"a line's own price held with six decimals, compared as the file keeps it", 21896309, 85},
+    {"a recall while a sale is open, after a recall that joined two sales", 21896427, 124},
+    {"a price held as 80.85975 compared as the file gives it back", 31500130, 72},
     {"抹零 on an exchange charges the item taken more", 21896320, 38},
     {"抹零 on a sale with an item returned by hand charges the items sold more", 21896419, 104},
     {"抹零 on a sale with a price above the list price charges the other item more", 21896451, 65},
@@ -509,31 +517,60 @@ void SaleSequenceTest::recall(bool hasLines) {
             m_f->prompts.inputAnswers << open;
         m_held[open] = shownSale();
     }
+    const QVector<SaleLine> openLines = e.lines().lines();
+    const qsizetype told = m_f->prompts.messages.size();
     t.recall();
     if (joined)
         m_held.erase(open);
+    const QVector<SaleLine>& now = e.lines().lines();
+    const bool stillHeld = QFileInfo::exists(Held_Order_Path(m_f->t.paths(), name));
+    // The till may refuse to join two sales (one of them may be stored already): the held sale
+    // stays held and the open one as it was, and the cashier is told.
+    const bool refused = joined && stillHeld && now == openLines;
     m_lastOp = u"recall "_s + name +
                (hasLines ? (joined ? u" (joined)"_s : u" (open held as "_s + open + u')') : QString()) +
+               (refused ? u" (refused: %1)"_s.arg(m_f->prompts.messages.mid(told).join(u' ')) : QString()) +
                answered();
     m_steps << m_lastOp;
-    if (QTest::currentTestFailed() || joined)
+    if (QTest::currentTestFailed())
         return;
-    const QVector<SaleLine>& now = e.lines().lines();
+    if (refused) {
+        m_held[name] = h;
+        if (m_f->prompts.messages.size() == told)
+            fail(u"a held sale was not recalled, and the till said nothing"_s);
+        return;
+    }
+    if (stillHeld && now.size() >= openLines.size() + h.lines.size())
+        return fail(u"a recalled sale is still held: it could come back twice"_s);
+    if (joined) {
+        if (now.size() != openLines.size() + h.lines.size())
+            fail(u"%1 lines open and %2 held joined as %3"_s.arg(openLines.size())
+                     .arg(h.lines.size())
+                     .arg(now.size()));
+        return;
+    }
     QStringList differs;
     if (now.size() != h.lines.size())
         differs << u"%1 lines held, %2 recalled"_s.arg(h.lines.size()).arg(now.size());
     for (int i = 0; i < qMin(now.size(), h.lines.size()); ++i) {
         SaleLine a = h.lines[i], b = now[i];
+        // The line still carries the price the order discount gave it (or still does not).
+        const auto orderPriced = [](const SaleLine& l) { return l.ownPrice && l.SHOU_JIA == l.orderPrice; };
+        const bool orderPricedHeld = orderPriced(a), orderPricedNow = orderPriced(b);
         for (SaleLine* l : {&a, &b}) {
-            // Doubles are held with six decimals: compared as 1/10000.
-            l->SHU_LIANG = Money::fromDouble(l->SHU_LIANG).toDouble();
-            l->YUAN_JIA = Money::fromDouble(l->YUAN_JIA).toDouble();
-            l->ZHE_KOU_LV = Money::fromDouble(l->ZHE_KOU_LV).toDouble();
-            l->SHOU_JIA = Money::fromDouble(l->SHOU_JIA).toDouble();
-            l->SHI_SHOU_JIN_E = Money::fromDouble(l->SHI_SHOU_JIN_E).toDouble();
+            // The line's own price and order price are held as the file holds doubles, with six
+            // decimals: compared as the file gives them back.
+            if (l->ownPrice) {
+                l->ownPrice = csvFloatText(*l->ownPrice).toDouble();
+                l->orderPrice = csvFloatText(l->orderPrice).toDouble();
+            }
+            // Doubles are held with six decimals: compared as 1/10000 of what the file gives back
+            // (80.85974999 is held as 80.85975, which is 80.8598).
+            for (double* d : {&l->SHU_LIANG, &l->YUAN_JIA, &l->ZHE_KOU_LV, &l->SHOU_JIA, &l->SHI_SHOU_JIN_E})
+                *d = Money::fromDouble(csvFloatText(*d).toDouble()).toDouble();
             l->SHI_JIAN = QDateTime();
         }
-        if (!(a == b)) {
+        if (!(a == b) || orderPricedHeld != orderPricedNow) {
             QStringList fields;
             const auto text = [](const QVariant& v) {
                 return v.canConvert<Money>() && v.metaType() == QMetaType::fromType<Money>()
@@ -547,6 +584,18 @@ void SaleSequenceTest::recall(bool hasLines) {
             }
             if (a.originReceipt != b.originReceipt || a.originLine != b.originLine)
                 fields << u"origin lost"_s;
+            const auto price = [](const SaleLine& l) {
+                return l.ownPrice ? u"%1 (order price %2)"_s.arg(*l.ownPrice, 0, 'g', 17)
+                                        .arg(l.orderPrice, 0, 'g', 17)
+                                  : u"none"_s;
+            };
+            if (a.ownPrice != b.ownPrice || a.orderPrice != b.orderPrice)
+                fields << u"own price %1 -> %2"_s.arg(price(a), price(b));
+            if (orderPricedHeld != orderPricedNow)
+                fields << (orderPricedHeld ? u"order discount's price lost"_s
+                                           : u"order discount's price taken"_s);
+            if (a.ID != b.ID)
+                fields << u"ID %1 -> %2"_s.arg(a.ID, b.ID);
             differs << u"line %1 (%2) changed: %3"_s.arg(i).arg(a.PIN_MING, fields.join(u", "_s));
         }
     }
@@ -560,6 +609,8 @@ void SaleSequenceTest::recall(bool hasLines) {
                        .arg(h.card, r.card, h.salesman, r.salesman)
                        .arg(h.priceType)
                        .arg(r.priceType);
+    if (m_f->prompts.messages.size() > told)
+        differs << u"told: "_s + m_f->prompts.messages.mid(told).join(u' ');
     if (!differs.isEmpty())
         fail(u"held and recalled sale differ: "_s + differs.join(u", "_s),
              Recall_Changes_Open ? "a recall changes the held sale (being mended)" : nullptr);

@@ -73,6 +73,7 @@ private slots:
     void writtenAndReadBack();
     void earlierFilesRead_data();
     void earlierFilesRead();
+    void fileWithoutTheReceiptNumberReads_data();
     void fileWithoutTheReceiptNumberReads();
     void pathFindsTheNameInAnyCase();
     void unreadableFilesGiveNoLines_data();
@@ -140,19 +141,20 @@ void HeldOrderTest::writtenAndReadBack() {
     lines[1].originLine = 1001;
     lines[0].ownPrice = 1.9;
     lines[0].orderPrice = 1.8;
-    const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true, 4711};
+    const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true, 4711, u"M001"_s};
     QCOMPARE(Write_Held_Order(path, lines, sale), QString());
     const QByteArray bytes = fileBytes(path);
     QVERIFY(!bytes.isEmpty());
     const QString text = LegacyCodec().decode(bytes);
     QVERIFY(QString::fromUtf8(bytes).contains(QChar(0xFFFD)));  // not UTF-8: the legacy code page
     QVERIFY(text.startsWith(u"TIAO_MA,PIN_MING,DAN_WEI,"_s));
-    QVERIFY(text.section(u"\r\n"_s, 0, 0)
-                .endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID,ZI_SHEN_SHOU_JIA,"
-                          "ZHENG_DAN_SHOU_JIA,ZHENG_DAN_JIA_GE_LEI_XING,ZHENG_DAN_XIAO_SHOU_YUAN,"
-                          "ZHENG_DAN_ZHE_KOU_LV,HUI_YUAN_MIAN_SHUI,LIU_SHUI_HAO"_s));
+    QVERIFY(
+        text.section(u"\r\n"_s, 0, 0)
+            .endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID,ZI_SHEN_SHOU_JIA,"
+                      "ZHENG_DAN_SHOU_JIA,ZHENG_DAN_JIA_GE_LEI_XING,ZHENG_DAN_XIAO_SHOU_YUAN,"
+                      "ZHENG_DAN_ZHE_KOU_LV,HUI_YUAN_MIAN_SHUI,LIU_SHUI_HAO,ZHENG_DAN_HUI_YUAN_KA_HAO"_s));
     // 49 fields (the record id is not written), the origin, the own price and the sale's boxes
-    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 57);
+    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 58);
     QVERIFY(text.contains(u"\"\t农夫山泉, \"\"天然\"\" 水\""_s));
     const HeldOrder read = Read_Held_Order(path);
     QCOMPARE(read.message, QString());
@@ -175,6 +177,9 @@ void HeldOrderTest::writtenAndReadBack() {
     QCOMPARE(Write_Held_Order(path, {lines[1]}), QString());
     QCOMPARE(Read_Held_Order(path).lines.size(), 1);
     QCOMPARE(Held_Sale(Read_Held_Order(path)).receiptNumber, 0);
+    // A sale without a member is held as one: its recall drops any member found meanwhile.
+    QCOMPARE(Write_Held_Order(path, {lines[1]}, HeldSale{}), QString());
+    QCOMPARE(Held_Sale(Read_Held_Order(path)).memberCard, std::optional<QString>(QString()));
     QCOMPARE(QDir(home.filePath(u"orders"_s)).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"张三.ord"_s});
 }
@@ -212,8 +217,9 @@ void HeldOrderTest::earlierFilesRead() {
     returned.XIAO_SHOU_YUAN = u"s01"_s;
     returned.originReceipt = 40;
     returned.originLine = 1001;
-    QCOMPARE(Write_Held_Order(path, {member, returned}, HeldSale{1, u"s02"_s, Money(), false, 4711}),
-             QString());
+    QCOMPARE(
+        Write_Held_Order(path, {member, returned}, HeldSale{1, u"s02"_s, Money(), false, 4711, u"M001"_s}),
+        QString());
     QVERIFY(Keep_Held_Columns(path, columns));
 
     const HeldOrder read = Read_Held_Order(path);
@@ -234,22 +240,31 @@ void HeldOrderTest::earlierFilesRead() {
     QCOMPARE(sale.receiptNumber, 0);
 }
 
-// A file held with the sale's boxes but before the receipt number was written reads whole, its
-// sale without a number.
+void HeldOrderTest::fileWithoutTheReceiptNumberReads_data() {
+    QTest::addColumn<int>("columns");
+    QTest::newRow("without the receipt number and the member") << 57;
+    QTest::newRow("without the member") << 58;
+}
+
+// A file held with the sale's boxes but before the receipt number or the member was written
+// reads whole, its sale without a number, its member (nothing) left to its lines.
 void HeldOrderTest::fileWithoutTheReceiptNumberReads() {
+    QFETCH(int, columns);
     QTemporaryDir home;
     const QString path = home.filePath(u"boxes.ord"_s);
     const QVector<SaleLine> lines = sampleLines();
-    const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true, 4711};
+    const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true, 4711, u"M001"_s};
     QCOMPARE(Write_Held_Order(path, lines, sale), QString());
-    QVERIFY(Keep_Held_Columns(path, 57));
+    QVERIFY(Keep_Held_Columns(path, columns));
     const HeldOrder read = Read_Held_Order(path);
     QCOMPARE(read.message, QString());
     QCOMPARE(read.lines.size(), lines.size());
-    HeldSale unnumbered = sale;
-    unnumbered.receiptNumber = 0;
+    HeldSale earlier = sale;
+    if (columns < 58)
+        earlier.receiptNumber = 0;
+    earlier.memberCard.reset();
     QVERIFY(read.sale.has_value());
-    QVERIFY(*read.sale == unnumbered);
+    QVERIFY(*read.sale == earlier);
 }
 
 void HeldOrderTest::pathFindsTheNameInAnyCase() {

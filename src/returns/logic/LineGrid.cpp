@@ -4,6 +4,8 @@
 #include "sales/engine/ItemLine.h"
 #include "sales/engine/SaleTotals.h"
 
+#include <QScopedValueRollback>
+
 LineGrid::LineGrid(Kind kind, SaleEngine& sale, QObject* parent)
     : QObject(parent), m_profile(Grid_Profile(kind)), m_sale(sale) {
     m_lines.setParent(this);
@@ -19,6 +21,7 @@ LineCheck LineGrid::check(const SaleLine& line) const {
     r.priceType = m_priceType.value_or(m_sale.header().priceType);
     r.giftsBelowCost = m_profile.giftsCheckedAtPost || m_makingGift;
     r.barcodeInMessage = false;
+    r.heldPrices = m_readingHeld;
     return Check_Sale_Line(line, r);
 }
 
@@ -113,8 +116,9 @@ void LineGrid::clearLines() {
         m_lines.clear();
 }
 
-int LineGrid::replaceLines(const QVector<SaleLine>& read, bool newPoints) {
+int LineGrid::replaceLines(const QVector<SaleLine>& read, bool newPoints, bool held) {
     const SaleLineTable::Batch batch(m_lines);
+    const QScopedValueRollback reading(m_readingHeld, held);
     clearLines();
     const LineRecompute rc = recompute();
     int stored = 0;

@@ -80,8 +80,9 @@ public:
 
     // Lines read from elsewhere replace the grid's lines, each posted through the checks; the
     // number stored. Lines read from a receipt get their points worked out with the member now
-    // at the sale (`newPoints`); a held order's lines come back as they were held.
-    int replaceLines(const QVector<SaleLine>& read, bool newPoints);
+    // at the sale (`newPoints`); a held order's lines (`held`) come back as they were held, at
+    // the prices they were held with.
+    int replaceLines(const QVector<SaleLine>& read, bool newPoints, bool held = false);
 
     // Hands every line, in order, to the sale's table (its checks and totals run there), with
     // the sale's member card; the lines it took leave the grid, the ones it refused stay. The
@@ -98,5 +99,6 @@ private:
     PricingRules m_rules;
     Window m_window;
     std::optional<int> m_priceType;
-    bool m_makingGift = false;  // 设为赠品 is being posted
+    bool m_makingGift = false;   // 设为赠品 is being posted
+    bool m_readingHeld = false;  // a held order's lines are being read
 };

@@ -54,6 +54,7 @@ enum Extra {
     Sale_Rate,
     Sale_Tax_Exempt,
     Sale_Receipt,  // the receipt number drawn for the sale; empty when none
+    Sale_Member,   // the member's card; empty when the sale has none
     Extra_Count
 };
 
@@ -72,6 +73,7 @@ const struct {
     {"ZHENG_DAN_ZHE_KOU_LV", FieldKind::Currency},
     {"HUI_YUAN_MIAN_SHUI", FieldKind::Boolean},
     {"LIU_SHUI_HAO", FieldKind::Integer},
+    {"ZHENG_DAN_HUI_YUAN_KA_HAO", FieldKind::Text},
 };
 
 // The lines of a held order with the columns after the record. Files written before some of
@@ -116,6 +118,8 @@ public:
                 return m_sale ? QVariant(m_sale->taxExempt) : QVariant();
             case Sale_Receipt:
                 return m_sale ? id(m_sale->receiptNumber) : QVariant();
+            case Sale_Member:
+                return m_sale ? QVariant(m_sale->memberCard.value_or(QString())) : QVariant();
             case Extra_Count:
                 break;
         }
@@ -144,6 +148,8 @@ public:
             sale.discountRate = at(Sale_Rate).value<Money>();
             sale.taxExempt = at(Sale_Tax_Exempt).toBool();
             sale.receiptNumber = qMax<qint64>(0, at(Sale_Receipt).toLongLong());
+            if (at(Sale_Member).isValid())
+                sale.memberCard = at(Sale_Member).toString();
             m_sale = sale;
         }
         return QString();

@@ -39,14 +39,17 @@ QString Held_Order_Name_Problem(const QString& name);
 QString Held_Order_Path(const StationPaths& paths, const QString& name);
 
 // The boxes of a held sale that its recall gives the sale again: the price type, the salesman,
-// the order rate (Edit_Discount_Rate) and the member's tax exemption taken at the sale; and the
-// receipt number drawn for the sale while it is not known whether a payment stored it.
+// the order rate (Edit_Discount_Rate), the member and its tax exemption taken at the sale; and
+// the receipt number drawn for the sale while it is not known whether a payment stored it.
 struct HeldSale {
     int priceType = 0;
     QString salesman;
     Money discountRate;
     bool taxExempt = false;
     qint64 receiptNumber = 0;  // drawn for the sale and perhaps stored already; 0: none
+    // The member's card, empty for a sale without a member; nothing in a file held before the
+    // member was kept with the boxes (the sale's current line gives it then).
+    std::optional<QString> memberCard = std::nullopt;
 
     bool operator==(const HeldSale&) const = default;
 };

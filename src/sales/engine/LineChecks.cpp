@@ -14,7 +14,7 @@ LineCheck Check_Sale_Line(const SaleLine& line, const LineCheckRules& rules) {
                                                   QStringLiteral("商品售价低于进价，不能销售!")};
     // A line priced by a member or wholesale price type keeps that price whatever the box says
     // now: a line returned against a member's receipt, a line of a recalled held sale.
-    if (!line.CAN_YU_DA_ZHE && rules.priceType == 0 && line.JIA_GE_LEI_XING == 0 &&
+    if (!rules.heldPrices && !line.CAN_YU_DA_ZHE && rules.priceType == 0 && line.JIA_GE_LEI_XING == 0 &&
         Money::fromDouble(std::abs(line.SHOU_JIA)) != Money::fromDouble(std::abs(line.YUAN_JIA)))
         return {LineCheck::Result::NoDiscount, QStringLiteral("此商品未参与打折，不能打折!")};
     return {};

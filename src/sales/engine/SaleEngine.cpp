@@ -43,6 +43,8 @@ LineCheck SaleEngine::check(const SaleLine& line) const {
     r.allowNegativeStock = m_settings.Allow_Negative_Stock;
     r.allowBelowCost = m_settings.Allow_Below_Cost;
     r.stockCheckSkipped = m_stockCheckSkipped && m_stockCheckSkipped();
+    // While the held-order window is open the lines the sale takes are the recalled ones.
+    r.heldPrices = r.stockCheckSkipped;
     r.priceType = m_header.priceType;
     return Check_Sale_Line(line, r);
 }

@@ -56,6 +56,7 @@ bool HeldOrdersController::BitBtn_Hold_OrderClick() {
     sale.salesman = f.ComboBox_Salesman->currentText().trimmed();
     sale.discountRate = engine.order().discountRate;
     sale.taxExempt = engine.member() && engine.member()->taxExempt;
+    sale.memberCard = engine.member() ? engine.member()->cardNumber.trimmed() : QString();
     // A receipt number drawn for the sale travels with it: paying it after recall finds it
     // stored when an earlier payment did store it.
     sale.receiptNumber = f.Drawn_Receipt_Number;
@@ -82,6 +83,7 @@ QVector<SaleLine> HeldOrdersController::recallHeldLines(const QVector<SaleLine>&
                                                         const HeldSale& sale) {
     f.startNewSaleIfPaid();
     SaleEngine& engine = f.engine();
+    const bool joining = !engine.lines().isEmpty();
     // The held sale's price type, before the sale checks the lines with it.
     if (!lines.isEmpty())
         f.ComboBox_Price_Type->setCurrentIndex(sale.priceType);
@@ -90,17 +92,23 @@ QVector<SaleLine> HeldOrdersController::recallHeldLines(const QVector<SaleLine>&
         return refused;
     if (sale.receiptNumber != 0)
         f.Drawn_Receipt_Number = sale.receiptNumber;
-    // The boxes as held, nothing applied again: the rate, the salesman, the member of the lines
-    // (its password asked, no question about its rate, prices or tax: the lines carry them),
-    // the till and the promo code.
+    // The boxes as held, nothing applied again: the rate, the salesman, the held sale's member
+    // (its password asked, no question about its rate, prices or tax: the lines carry them), or
+    // none, the till and the promo code. Lines that join an open sale take its member when the
+    // held sale had none: one sale, one member on all its lines.
     engine.takeRecalledOrder(sale.discountRate);
     f.showSalesman(sale.salesman);
     const int row = engine.lines().current();
     if (row < 0)
         return refused;
     const SaleLine line = engine.lines().at(row);
-    if (const QString card = line.HUI_YUAN_KA_HAO.trimmed(); !card.isEmpty())
+    const QString card = sale.memberCard.value_or(line.HUI_YUAN_KA_HAO).trimmed();
+    if (!card.isEmpty())
         f.recallMember(card, sale.taxExempt);
+    else if (joining && engine.member())
+        engine.attachMember(*engine.member());
+    else
+        f.dropRecalledMember();
     if (!line.SHOU_YIN_TAI.trimmed().isEmpty())
         f.Edit_Cashier_ID->setText(line.SHOU_YIN_TAI);
     f.Edit_Promo_Code->setText(line.YOU_HUI_MA);

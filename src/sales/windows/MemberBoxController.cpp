@@ -155,15 +155,27 @@ void MemberBoxController::takeMember(const QVariantMap& row, Money rateBefore,
     f.Edit_Barcode->setFocus();
 }
 
-// The card box emptied: the member leaves the sale with its price type and order rate.
-void MemberBoxController::detach() {
+void MemberBoxController::dropMember() {
+    {
+        const QSignalBlocker block(f.Edit_Card_Id);
+        f.Edit_Card_Id->clear();
+        f.engine().header().cardNumber.clear();
+    }
+    f.ListBox_Members->hide();
+    detach(false);
+    updateEditButton();
+}
+
+// The card box emptied: the member leaves the sale, with its price type and order rate when
+// `reprice` is set.
+void MemberBoxController::detach(bool reprice) {
     f.GroupBox_Member_Info->setContextMenuPolicy(Qt::NoContextMenu);
     m_keyHold = 36;
     m_keyDown = 0;
     f.Label_Member_Information->clear();
     SaleEngine& engine = f.engine();
     engine.detachMember();
-    if (engine.lines().isEmpty())
+    if (!reprice || engine.lines().isEmpty())
         return;
     if (f.ComboBox_Price_Type->isEnabled() && f.ComboBox_Price_Type->currentIndex() != 0) {
         f.ComboBox_Price_Type->setCurrentIndex(0);
@@ -179,7 +191,7 @@ void MemberBoxController::detach() {
 void MemberBoxController::Edit_Card_IdChange() {
     const QString text = f.Edit_Card_Id->text().trimmed();
     if (text.isEmpty())
-        detach();
+        detach(true);
     QListWidget* list = f.ListBox_Members;
     if (!f.engine().settings().Smart_Hints || text.size() > 20 || m_keyHold < Typed_Key_Ms) {
         list->hide();

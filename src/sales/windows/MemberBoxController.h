@@ -26,6 +26,9 @@ public:
     // tax exemption: the recalled lines carry their prices, and the exemption comes back as
     // held.
     void recallMember(const QString& card, bool taxExempt);
+    // A recalled sale held without a member: the card box emptied and the member gone, with
+    // nothing re-priced (the recalled lines keep their price type and order rate).
+    void dropMember();
     // ListBox_MembersClick: the picked member's id into the card box, then the look-up.
     void ListBox_MembersClick();
     // MenuItem_Member_PhotoClick.
@@ -52,7 +55,8 @@ private:
     void BitBtn_Member_RecordsClick();
     // The member picker, its search run with `search` unless it is null.
     void openMemberPicker(const QString& search, bool runSearch);
-    void detach();
+    // The card box emptied: see Edit_Card_IdChange.
+    void detach(bool reprice);
 
     Tform_sales& f;
     qint64 m_keyDown = 0;

@@ -412,6 +412,10 @@ void Tform_sales::recallMember(const QString& card, bool taxExempt) {
     m_memberBox->recallMember(card, taxExempt);
 }
 
+void Tform_sales::dropRecalledMember() {
+    m_memberBox->dropMember();
+}
+
 bool Tform_sales::holdOpenSale() {
     return m_heldOrders->BitBtn_Hold_OrderClick();
 }

@@ -66,6 +66,8 @@ public:
     // The member of a recalled held sale, looked up without the questions that would price the
     // recalled lines again.
     void recallMember(const QString& card, bool taxExempt);
+    // A recalled sale held without a member: the card box emptied, the lines kept as they are.
+    void dropRecalledMember();
 
     // Opens a sale dialog registered under `name` (at most one at a time) on this sale,
     // `prepare` run before it is shown modally; false when none is registered or one is open.
