@@ -259,6 +259,12 @@ void ExactMoneyWindowTest::limitHoldsThePriceTheLineCarries_data() {
         << u"limit 50; back takeA edit~50; pay"_s << none << u"50.00"_s << u"50.0000"_s;
     QTest::newRow("return grid: a receipt line priced 49.99 of 100.00")
         << u"scan A; pay; limit 50; back read redit~49.99; pay"_s << over << u"100.00"_s << u"0.0000"_s;
+    // A gift whose quantity the editor changed is sold again at the price its rate gives.
+    QTest::newRow("a gift edited, returned and sold again")
+        << u"limit 50; scan B; gift; edit * 2; return; sell; pay"_s << none << u"200.00"_s << u"0.0000"_s;
+    QTest::newRow("a gift at 12.5 % edited, then the gift cancelled")
+        << u"limit 50; scan P; edit / 12.5; gift; edit * 2; ungift; pay"_s << none << u"108.02"_s
+        << u"12.5000"_s;
 }
 
 // With a limit of 50 % the cashier lowers a price by every way the till offers: a price, an
