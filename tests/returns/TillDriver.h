@@ -340,6 +340,10 @@ struct TillDriver {
             menu("MenuItem_Set_Gift");
         else if (op == u"return")
             menu("MenuItem_Return_Item");
+        else if (op == u"sell")
+            menu("MenuItem_Sales_Item");
+        else if (op == u"ungift")
+            menu("MenuItem_Cancel_Gift");
         else if (op == u"member")
             member();
         else if (op == u"promo")

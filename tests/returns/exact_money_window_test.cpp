@@ -257,6 +257,17 @@ void ExactMoneyWindowTest::limitHoldsThePriceTheLineCarries_data() {
         << u"limit 50; back takeA edit~50; pay"_s << none << u"50.00"_s << u"50.0000"_s;
     QTest::newRow("return grid: a receipt line priced 49.99 of 100.00")
         << u"scan A; pay; limit 50; back read redit~49.99; pay"_s << over << u"100.00"_s << u"0.0000"_s;
+    // 4 x C at 1.3333 (5.3332) and A at the limit come to 55.3332, paid as 55.33: the line at the limit keeps
+    // its price, the other takes the rounding off.
+    QTest::newRow("the rounding of the total beside a line at the limit")
+        << u"limit 50; scan C; plus; plus; total 4; plus; scan A; edit ~ 50; pay"_s << none << u"50.00"_s
+        << u"50.0000"_s;
+    // A gift whose quantity the editor changed is sold again at the price its rate gives.
+    QTest::newRow("a gift edited, returned and sold again")
+        << u"limit 50; scan B; gift; edit * 2; return; sell; pay"_s << none << u"200.00"_s << u"0.0000"_s;
+    QTest::newRow("a gift at 12.5 % edited, then the gift cancelled")
+        << u"limit 50; scan P; edit / 12.5; gift; edit * 2; ungift; pay"_s << none << u"108.02"_s
+        << u"12.5000"_s;
 }
 
 // With a limit of 50 % the cashier lowers a price by every way the till offers: a price, an
@@ -278,6 +289,17 @@ void ExactMoneyWindowTest::limitHoldsThePriceTheLineCarries() {
         QVERIFY(!rows.isEmpty());
         QCOMPARE(toMoney(rows.first().value(0)).toString(2), price);
         QCOMPARE(toMoney(rows.first().value(1)).toFixedString(), rate);
+        // No sold line stored is paid less than its gross at the limit's rate, to the 1/10000.
+        if (steps.startsWith(u"limit 50"_s)) {
+            for (const QVariantList& l : m_till->db().rows(
+                     u"SELECT TIAO_MA, SHI_SHOU_JIN_E, ZONG_JIN_E FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? "
+                     u"AND SHU_LIANG > 0 AND CAN_YU_DA_ZHE = 1 AND COALESCE(BEI_ZHU, '') <> '赠品'"_s,
+                     {m_till->lastReceipt}, 3))
+                QVERIFY2(toMoney(l.value(1)) * 2 >= toMoney(l.value(2)),
+                         qPrintable(u"%1 paid %2 for a gross of %3"_s.arg(
+                             l.value(0).toString(), toMoney(l.value(1)).toPlainString(),
+                             toMoney(l.value(2)).toPlainString())));
+        }
     } else {
         const SaleLineTable& lines = m_till->engine().lines();
         const SaleLine& l = lines.at(lines.count() - 1);

@@ -72,6 +72,8 @@ const Regression Regressions[] = {
     {"抹零 on an exchange charges the item taken more", 21896320, 38},
     {"抹零 on a sale with an item returned by hand charges the items sold more", 21896419, 104},
     {"抹零 on a sale with a price above the list price charges the other item more", 21896451, 65},
+    {"a gift whose quantity was edited is sold again at 0.00 without its note", 22555110, 81},
+    {"the rounding of the total paid takes a line at the limit below it", 22555117, 129},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of

@@ -56,30 +56,53 @@ TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, M
         change(changed, engine.recompute());
         return engine.checkLine(changed).ok();
     };
+    // The change keeps the line within the cashier's discount limit, or no further beyond it
+    // than it was: a sold line taking part in discounts is paid at least its gross at the
+    // limit's rate, a returned line pays back at most its gross.
+    const Money limit = engine.settings().User_Discount_Limit;
+    const int discountType = engine.rules().discountType;
+    const auto keepsLimit = [&](const SaleLine& l) {
+        const Money before = Money::fromDouble(l.SHI_SHOU_JIN_E);
+        const Money after = before + difference;
+        if (l.SHU_LIANG < 0)
+            return after.abs() <= l.ZONG_JIN_E.abs() || after.abs() <= before.abs();
+        if (!l.CAN_YU_DA_ZHE || limit.isZero())
+            return true;
+        const Money kept = discountType == 1 ? limit : Money::fromUnits(100) - limit;
+        const Money floor = Money::fromDouble(l.ZONG_JIN_E.toDouble() * kept.toDouble() / 100);
+        return after >= floor || after >= before;
+    };
+    const bool rounding = difference.abs() <= Money::fromRaw(Money::Scale / 200);
     // A line the checks would refuse (its price below cost) leaves the difference to the next.
+    // Lines the difference keeps within the limit are tried first.
     int refusedRow = -1;
-    for (int row : order) {
-        const SaleLine& l = lines.at(row);
-        if (l.itemId() <= 0 || l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 || l.originReceipt != 0)
-            continue;
-        if (accepts(l, take)) {
-            r.row = row;
-            r.refused = !engine.updateLine(row, take);
-            return r;
+    for (const bool bounded : {true, false}) {
+        for (int row : order) {
+            const SaleLine& l = lines.at(row);
+            if (l.itemId() <= 0 || l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 || l.originReceipt != 0 ||
+                (bounded && !keepsLimit(l)))
+                continue;
+            if (accepts(l, take)) {
+                r.row = row;
+                r.refused = !engine.updateLine(row, take);
+                return r;
+            }
+            if (refusedRow < 0)
+                refusedRow = row;
         }
-        if (refusedRow < 0)
-            refusedRow = row;
-    }
-    // What rounding the total to the cent leaves (half a cent at most), with no item line to
-    // take it at a new price: any line that is paid for, so the stored lines add up to the due;
-    // a receipt's line only when no other line can, so that a line returned whole pays back
-    // exactly what it was paid wherever it can.
-    if (difference.abs() <= Money::fromRaw(Money::Scale / 200)) {
+        // What rounding the total to the cent leaves (half a cent at most), with no item line to
+        // take it at a new price: any line that is paid for, so the stored lines add up to the
+        // due; a receipt's line only when no other line can, so that a line returned whole pays
+        // back exactly what it was paid wherever it can.
+        if (!rounding)
+            continue;
         for (const bool fromReceipt : {false, true}) {
+            if (bounded && fromReceipt)
+                continue;
             for (int row : order) {
                 const SaleLine& l = lines.at(row);
                 if ((l.originReceipt != 0) != fromReceipt || l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 ||
-                    !accepts(l, takeRest))
+                    (bounded && !keepsLimit(l)) || !accepts(l, takeRest))
                     continue;
                 r.row = row;
                 r.refused = !engine.updateLine(row, takeRest);

@@ -1,6 +1,7 @@
 #include "checkout/dialogs/logic/LineEditTarget.h"
 
 void Apply_Line_Edit(SaleLine& line, const LineEditValues& values, const LineRecompute& rc) {
+    const double rateBefore = line.ZHE_KOU_LV;
     line.KU_CUN_SHU_LIANG = line.KU_CUN_SHU_LIANG + Money::fromDouble(line.SHU_LIANG) - values.quantity;
     line.SHU_LIANG = values.quantity.toDouble();
     line.SHOU_JIA = values.price.toDouble();
@@ -9,9 +10,13 @@ void Apply_Line_Edit(SaleLine& line, const LineEditValues& values, const LineRec
     line.ZHE_KOU_JIN_E = values.discount;
     line.ZONG_JIN_E = values.discount + values.amount;
     // A gift is marked by its price 0 and its note; a price or amount typed for it makes it a
-    // sold line again, so the note goes rather than stand beside a charge.
+    // sold line again, so the note goes rather than stand beside a charge. A gift left free
+    // keeps the rate it was sold at, not the 100 % its price 0 shows in the editor: cancelling
+    // the gift or selling it again gives back the price of that rate, never a sold line at 0.
     if (line.BEI_ZHU == Gift_Note && (line.SHOU_JIA != 0 || line.SHI_SHOU_JIN_E != 0))
         line.BEI_ZHU.clear();
+    else if (line.BEI_ZHU == Gift_Note)
+        line.ZHE_KOU_LV = rateBefore;
     rc.cost(line);
     rc.commission(line);
     rc.profit(line);
