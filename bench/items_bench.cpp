@@ -102,6 +102,9 @@ void readTheRest(Tform_items& w, Timings& slices) {
 // window could not answer a key), the sort entry's own handling included.
 struct SortAfterOpening {
     Timings wall, cpu, held;
+    // The rest of the list read after the first sort and sorted in memory, window answering.
+    Timings restSlices;
+    double restMs = 0;
 };
 
 void sortAfterOpening(AppContext& context, const QString& column, const QVector<qint64>& firstIds,
@@ -147,6 +150,12 @@ void sortAfterOpening(AppContext& context, const QString& column, const QVector<
     if (!shown())
         report.fail(
             QStringLiteral("the sort by %1 after opening does not show the first rows in order").arg(column));
+    if (m.restSlices.ns.isEmpty()) {
+        ticks.stop();
+        clock.restart();
+        readTheRest(w, m.restSlices);
+        m.restMs = elapsedMs(clock);
+    }
 }
 
 }  // namespace
@@ -327,6 +336,9 @@ int main(int argc, char* argv[]) {
     report.check("sort by a column (list read)", sorts, 1500);
     report.check("sort at once after opening", sortsAfterOpening.wall, 1500, &sortsAfterOpening.cpu);
     report.check("  event loop held meanwhile", sortsAfterOpening.held, 100);
+    report.note("  then the rest read and sorted", sortsAfterOpening.restMs);
+    report.note("  the rest read: slice p95", sortsAfterOpening.restSlices.percentile(95));
+    report.note("  the rest read: longest slice", sortsAfterOpening.restSlices.percentile(100));
     report.check("find (list being read)", finds, 1000);
     report.check("category filter", filters, 1000);
     report.check("show all", showAlls, 1000);

@@ -241,10 +241,9 @@ private:
     bool inIdOrder() const;
     // Whether the statement is read in portions (a filter under a condition or none).
     bool readsInPortions() const;
-    // The statement's first `size` rows in the sort's order (ties in ID order), sorted by the
-    // engine on `db`.
-    static ReadRows Read_Sorted_Head(Database& db, const QString& sql, const QVariantList& values, int size);
-    QString sortedHeadSql(int size) const;
+    // The statement giving the first `size` rows of the sort asked for; `bounded`: only rows
+    // whose sort column is NULL or at most one more value ("?" after the condition's values).
+    QString sortedHeadSql(int size, bool bounded) const;
     void startSortedHead();
     // The first rows in the sort's order replace those held; the rows read in ID order go on
     // being read as the whole list (m_pending).

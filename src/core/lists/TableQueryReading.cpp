@@ -127,8 +127,14 @@ bool TableQuery::readsInPortions() const {
 // The engine sorts only each row's ID and key (a sort of whole rows costs seconds on a long
 // table); the rows of the first IDs are then read by their IDs. NULL comes first ascending and
 // last descending, rows of equal value in ID order, as the sort in memory has them.
-QString TableQuery::sortedHeadSql(int size) const {
+QString TableQuery::sortedHeadSql(int size, bool bounded) const {
     const Condition c = readCondition();
+    QStringList where;
+    if (!c.where.isEmpty())
+        where << u'(' + c.where + u')';
+    if (bounded)
+        where << u'(' + m_wantedSort + QStringLiteral(" IS NULL OR ") + m_wantedSort +
+                     QStringLiteral(" <= ?)");
     const QString order =
         m_wantedAscending ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST");
     const QString columns = m_columns.isEmpty()
@@ -137,13 +143,16 @@ QString TableQuery::sortedHeadSql(int size) const {
     return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + m_table +
            QStringLiteral(" L JOIN (SELECT FIRST ") + QString::number(size) + QStringLiteral(" ID, ") +
            m_wantedSort + QStringLiteral(" AS SORT_KEY FROM ") + m_table +
-           (c.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.where) +
+           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
            QStringLiteral(" ORDER BY ") + m_wantedSort + order +
            QStringLiteral(", ID) S ON L.ID = S.ID ORDER BY S.SORT_KEY") + order + QStringLiteral(", S.ID");
 }
 
 // Reads the first rows of the sort asked for on a connection of its own, in a thread of its
-// own, so that the window answers meanwhile; the read in ID order goes on here.
+// own, so that the window answers meanwhile; the read in ID order waits until they are shown.
+// Ascending by a text column with an index of its own, the engine first walks the index to the
+// value of the last of those rows, so that only the rows up to it are sorted (a long text
+// column of few values, such as a category, takes seconds to sort over the whole table).
 void TableQuery::startSortedHead() {
     static std::atomic_int readers{0};
     const quint64 request = ++m_sortRequest;
@@ -151,16 +160,49 @@ void TableQuery::startSortedHead() {
         ReadRows rows;
         QString failure;
     };
+    struct Statements {
+        QString indexed;  // whether the column has an ascending index of its own
+        QString last;     // the value of the last of the first rows, walking that index
+        QString head;
+        QString boundedHead;
+        QVariantList values;
+        QVariantList indexValues;
+    };
+    const Condition c = readCondition();
+    Statements statements{
+        QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
+                       "I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = ? AND S.RDB$FIELD_NAME = ? AND "
+                       "I.RDB$SEGMENT_COUNT = 1 AND COALESCE(I.RDB$INDEX_TYPE, 0) = 0 AND "
+                       "COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0"),
+        QStringLiteral("SELECT FIRST 1 SKIP ") + QString::number(m_firstPortion - 1) + u' ' + m_wantedSort +
+            QStringLiteral(" FROM ") + m_table +
+            (c.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.where) +
+            QStringLiteral(" ORDER BY ") + m_wantedSort,
+        sortedHeadSql(m_firstPortion, false),
+        sortedHeadSql(m_firstPortion, true),
+        c.values,
+        {m_table.toUpper(), m_wantedSort.toUpper()}};
+    const int key = fieldIndex(m_wantedSort);
+    if (!m_wantedAscending || key < 0 || m_fields.at(key).kind != FieldKind::Text)
+        statements.indexed.clear();
     auto result = std::make_shared<Result>();
-    QThread* reader = QThread::create([result, target = m_db.target(), sql = sortedHeadSql(m_firstPortion),
-                                       values = readCondition().values, run = ++readers] {
+    QThread* reader = QThread::create([result, target = m_db.target(), statements, run = ++readers] {
         // A connection belongs to the thread that opens it: opened, used and closed here.
         Database connection(QStringLiteral("SortedHead_%1").arg(run));
         try {
             QString message;
             if (!connection.openAt(target, &message))
                 throw DbError(message);
-            result->rows = Read_Rows(connection, sql, values);
+            if (!statements.indexed.isEmpty() &&
+                connection.scalar(statements.indexed, statements.indexValues).toInt() > 0) {
+                const ReadRows last = Read_Rows(connection, statements.last, statements.values);
+                if (!last.rows.isEmpty()) {
+                    result->rows = Read_Rows(connection, statements.boundedHead,
+                                             statements.values + QVariantList{last.rows.first().first()});
+                    return;
+                }
+            }
+            result->rows = Read_Rows(connection, statements.head, statements.values);
         } catch (const DbError& e) {
             result->failure = Engine_Error_Text(e);
         }
