@@ -4,8 +4,9 @@
 // writes the till's member price option and the reference lists. Measures, each against its
 // budget: opening the window with its first screen and count, show all after a find of an item
 // at the start, in the middle or at the end of the list (also right after opening), the rest of
-// the list read while the window answers keys, a sort by each column, find, the category filter,
-// show all, the low-stock list, and saving an edited item with the list refreshed.
+// the list read while the window answers keys, a sort by each column (the list read, and at once
+// after opening with the window answering meanwhile), find, the category filter, show all, the
+// low-stock list, and saving an edited item with the list refreshed.
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
 #include "core/app/AppContext.h"
@@ -16,6 +17,7 @@
 #include "merchandise/items/ItemEditorPage.h"
 #include "merchandise/items/Tform_items.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -91,6 +94,68 @@ void readTheRest(Tform_items& w, Timings& slices) {
     while (!w.list().complete())
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     QObject::disconnect(&w.list(), &TableQuery::portionRead, &w, nullptr);
+}
+
+// A sort chosen from the sort menu at once after the window opened, while the list is still
+// being read: the time until the window has painted the first rows in that order (checked
+// against the engine's), and the longest the event loop was held meanwhile (the longest the
+// window could not answer a key), the sort entry's own handling included.
+struct SortAfterOpening {
+    Timings wall, cpu, held;
+    // The rest of the list read after the first sort and sorted in memory, window answering.
+    Timings restSlices;
+    double restMs = 0;
+};
+
+void sortAfterOpening(AppContext& context, const QString& column, const QVector<qint64>& firstIds,
+                      SortAfterOpening& m, BenchReport& report) {
+    Tform_items w(context);
+    w.resize(1366, 700);
+    w.show();
+    w.repaint();
+    QAction* entry = w.findChild<QAction*>(QStringLiteral("MenuItem_Sort__") + column);
+    if (!entry) {
+        report.fail(QStringLiteral("no sort entry for ") + column);
+        return;
+    }
+    const TableQuery& q = w.list();
+    const auto shown = [&] {
+        if (q.sortField() != column || q.rowCount() < firstIds.size())
+            return false;
+        for (int r = 0; r < firstIds.size(); ++r) {
+            if (q.value(r, 0).toLongLong() != firstIds.at(r))
+                return false;
+        }
+        return true;
+    };
+    qint64 held = 0;
+    QElapsedTimer tick;
+    QTimer ticks;
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, &w, [&] { held = qMax(held, tick.restart()); });
+    ticks.start();
+    QApplication::processEvents();
+    const qint64 cpu = Timings::processCpuNs();
+    QElapsedTimer clock;
+    clock.start();
+    tick.start();
+    entry->trigger();
+    while (!shown() && clock.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    held = qMax(held, tick.elapsed());
+    w.repaint();
+    m.wall.add(clock.nsecsElapsed());
+    m.cpu.add(Timings::processCpuNs() - cpu);
+    m.held.add(held * 1000000);
+    if (!shown())
+        report.fail(
+            QStringLiteral("the sort by %1 after opening does not show the first rows in order").arg(column));
+    if (m.restSlices.ns.isEmpty()) {
+        ticks.stop();
+        clock.restart();
+        readTheRest(w, m.restSlices);
+        m.restMs = elapsedMs(clock);
+    }
 }
 
 }  // namespace
@@ -245,17 +310,23 @@ int main(int argc, char* argv[]) {
         w.reset();
         QApplication::processEvents();
     }
+    // A sort at once after opening, by a number, a time and texts of many and few values.
+    SortAfterOpening sortsAfterOpening;
+    for (const char* column : {"LING_SHOU_JIA", "SHI_JIAN", "PIN_MING", "LEI_BIE"}) {
+        const QString name = QString::fromLatin1(column);
+        QVector<qint64> firstIds;
+        for (const QVariant& id : context.db().column(QStringLiteral("SELECT FIRST 50 ID FROM SHANG_PIN_BIAO "
+                                                                     "ORDER BY %1 NULLS FIRST, ID")
+                                                          .arg(name)))
+            firstIds << id.toLongLong();
+        for (int i = 0; i < qMin(rounds, 5); ++i)
+            sortAfterOpening(context, name, firstIds, sortsAfterOpening, report);
+    }
     {
-        // A sort at once after opening first reads the rest of the list.
         Tform_items w(context);
         w.show();
         QElapsedTimer clock;
         clock.start();
-        w.list().setSortField(QStringLiteral("LING_SHOU_JIA"), true);
-        report.note("sort at once after opening (reads the rest)", elapsedMs(clock));
-        clock.restart();
-        w.list().setSortField(QStringLiteral("ID"), true);
-        w.showAll();
         readTheRest(w, slices);
         report.note("the whole list read in the background", elapsedMs(clock));
     }
@@ -263,6 +334,11 @@ int main(int argc, char* argv[]) {
     report.note("background read: slice p95", slices.percentile(95));
     report.note("background read: longest slice", slices.percentile(100));
     report.check("sort by a column (list read)", sorts, 1500);
+    report.check("sort at once after opening", sortsAfterOpening.wall, 1500, &sortsAfterOpening.cpu);
+    report.check("  event loop held meanwhile", sortsAfterOpening.held, 100);
+    report.note("  then the rest read and sorted", sortsAfterOpening.restMs);
+    report.note("  the rest read: slice p95", sortsAfterOpening.restSlices.percentile(95));
+    report.note("  the rest read: longest slice", sortsAfterOpening.restSlices.percentile(100));
     report.check("find (list being read)", finds, 1000);
     report.check("category filter", filters, 1000);
     report.check("show all", showAlls, 1000);

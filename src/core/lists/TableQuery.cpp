@@ -7,6 +7,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -135,6 +136,14 @@ int compareKeys(const SortKey& a, const SortKey& b) {
 TableQuery::TableQuery(Database& db, QString table, QObject* parent)
     : QAbstractTableModel(parent), m_db(db), m_table(std::move(table)), m_sql(defaultSql()) {}
 
+TableQuery::~TableQuery() {
+    // A sort's first rows still being read on their own connection are waited for.
+    for (QThread* reader : std::as_const(m_sortReaders)) {
+        reader->wait();
+        delete reader;
+    }
+}
+
 QString TableQuery::defaultSql() const {
     return QStringLiteral("Select * from ") + m_table;
 }
@@ -181,12 +190,22 @@ TableQuery::ReadRows TableQuery::Read_Rows(const Database& db, const QString& sq
 }
 
 void TableQuery::close() {
+    // A sort asked for and still being read is in force for whatever is read next.
+    if (sorting()) {
+        m_sortField = m_wantedSort;
+        m_ascending = m_wantedAscending;
+        m_sortShown = ++m_sortRequest;
+    }
     if (!m_open)
         return;
     beginResetModel();
     m_open = false;
     m_complete = true;
     m_tailRead = true;
+    m_sortedHead = false;
+    if (m_pending.size() >= Release_Elsewhere_Rows)
+        QThreadPool::globalInstance()->start([rows = std::exchange(m_pending, {})]() mutable { rows = {}; });
+    m_pending.clear();
     // A long list is hundreds of thousands of small values, and releasing them takes a
     // noticeable moment (15 to 250 ms for 50,000 members): a worker releases them, so that
     // whatever replaces the list shows at once. The values share nothing with the list any more.
@@ -223,9 +242,27 @@ void TableQuery::setAlignment(const QString& field, Qt::Alignment alignment) {
 }
 
 void TableQuery::setSortField(const QString& field, bool ascending) {
-    if (field.compare(QStringLiteral("ID"), Qt::CaseInsensitive) != 0 || !ascending)
-        completeRead();
+    const bool byId = field.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0 && ascending;
+    if (m_open && !m_complete && !byId && readsInPortions() && fieldIndex(field) >= 0) {
+        // Not waited for: the engine reads the first rows in this order meanwhile.
+        m_wantedSort = field;
+        m_wantedAscending = ascending;
+        startSortedHead();
+        return;
+    }
+    // A sort asked for before and still being read is dropped; the read it held goes on.
+    if (sorting()) {
+        m_sortShown = ++m_sortRequest;
+        restartPortions();
+    }
     const QVariant id = currentValue(QStringLiteral("ID"));
+    if (m_sortedHead && byId) {
+        // Back to the rows read in ID order so far, the read going on.
+        m_rows = std::exchange(m_pending, {});
+        m_sortedHead = false;
+    } else if (!byId) {
+        completeRead();
+    }
     m_sortField = field;
     m_ascending = ascending;
     beginResetModel();
@@ -342,6 +379,9 @@ bool TableQuery::locate(const QString& field, const QVariant& wanted) {
     if (f < 0)
         return false;
     const bool byId = f == 0;
+    // The first rows of a sort are not in ID order: the rest is read first.
+    if (m_sortedHead)
+        completeRead();
     for (int from = 0;;) {
         for (int r = from; r < m_view.size(); ++r) {
             if (compareValues(value(r, f), wanted) == 0) {
@@ -375,6 +415,8 @@ void TableQuery::deleteCurrent() {
     if (!id.isValid())
         return;
     m_db.exec(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ID=?"), {id});
+    if (QVector<QVariant>* pending = pendingRow(id))
+        m_pending.removeAt(pending - m_pending.data());
     const int row = m_current;
     removeStored(m_view.at(row));
     m_current = -1;
@@ -564,6 +606,8 @@ bool TableQuery::setData(const QModelIndex& index, const QVariant& text, int rol
         return false;
     }
     m_rows[m_view.at(index.row())][index.column()] = v;
+    if (QVector<QVariant>* pending = pendingRow(row.at(0)))
+        (*pending)[index.column()] = v;
     emit dataChanged(index, index);
     return true;
 }

@@ -25,12 +25,16 @@ class Database;
 // once and the rest follows, portion by portion, whenever the event loop is free. Locating an ID
 // that is not read yet, or going to the first or last row, holds the rows around it instead
 // (base() rows lie before them) and reads on from there both ways. Whatever needs every row (a
-// sort, a filter, export, printout) completes the read first; count() is the statement's number
-// of rows meanwhile.
+// filter, export, printout) completes the read first; count() is the statement's number of rows
+// meanwhile. A sort asked for while the read goes on is not waited for: the engine reads the
+// list's first rows in the sort's order on a connection of its own while the window answers,
+// they are shown once there, and the whole list, read on in ID order meanwhile, is sorted in
+// memory once read.
 class TableQuery : public QAbstractTableModel, public Dataset {
     Q_OBJECT
 public:
     TableQuery(Database& db, QString table, QObject* parent = nullptr);
+    ~TableQuery() override;
 
     const QString& table() const { return m_table; }
     Database& database() const { return m_db; }
@@ -89,9 +93,14 @@ public:
     // The column that shows the row's position in the list instead of its value.
     void setRowNumberField(const QString& field) { m_rowNumberField = field; }
 
-    // Client-side sort by one field, kept across reopens.
+    // Client-side sort by one field, kept across reopens. On a list read in portions whose read
+    // is not complete it is shown once the engine has read the first rows in that order
+    // (sorting() meanwhile; sorted() then); a failure is told through readFailed.
     void setSortField(const QString& field, bool ascending);
     const QString& sortField() const { return m_sortField; }
+    bool ascending() const { return m_ascending; }
+    // A sort asked for is being read and not shown yet.
+    bool sorting() const { return m_sortRequest != m_sortShown; }
     // A filter evaluated in code on each row's values; switched off by clearFilter. It needs
     // every row, so the read is completed first, unless the filter comes with a condition on
     // the table that gives at least its rows: then the list is read again, in portions, under
@@ -192,6 +201,8 @@ signals:
     void opened();
     // Rows of a later portion joined the list.
     void portionRead();
+    // The list shows the sort asked for last, after sorting() was true.
+    void sorted();
     // A later portion (or a windowed list's portion) could not be read; the message for the user.
     void readFailed(const QString& message);
     void currentRowChanged(int row);
@@ -221,11 +232,25 @@ private:
     void holdPortions(QVector<QVector<QVariant>> rows, qint64 base, bool before, bool tailRead, int current);
     bool jumpTo(const QVariant& id);
     void scheduleNextPortion();
+    // The portions read from here on, those scheduled before dropped.
+    void restartPortions();
     void rebuildView();
     void removeStored(int stored);
     void placeInView(int stored);
     bool lessInView(int a, int b) const;
     bool inIdOrder() const;
+    // Whether the statement is read in portions (a filter under a condition or none).
+    bool readsInPortions() const;
+    // The statement giving the first `size` rows of the sort asked for; `bounded`: only rows
+    // whose sort column is NULL or at most one more value ("?" after the condition's values).
+    QString sortedHeadSql(int size, bool bounded) const;
+    void startSortedHead();
+    // The first rows in the sort's order replace those held; the rows read in ID order go on
+    // being read as the whole list (m_pending).
+    void holdSortedHead(ReadRows head);
+    // The whole list is read: it replaces the first rows, sorted in memory.
+    void finishSortedRead();
+    QVector<QVariant>* pendingRow(const QVariant& id);
     // The window over a row source.
     int shownOf(const QVector<QVector<QVariant>>& rows) const;
     void insertHeld(QVector<QVector<QVariant>> rows, bool atFront);
@@ -270,6 +295,17 @@ private:
     QVariant m_lastReadId;     // the highest ID read, where the next portion starts
     QVariant m_firstReadId;    // the lowest ID read, where a portion before the rows held ends
     quint64 m_generation = 0;  // a reopen drops the portions scheduled before it
+    // A sort of a list read in portions: m_rows hold the list's first rows in the sort's order,
+    // read by the engine, while the whole list is read in ID order into m_pending.
+    bool m_sortedHead = false;
+    QVector<QVector<QVariant>> m_pending;
+    // The sort asked for last, read on a connection of its own (m_sortRequest above
+    // m_sortShown while it is read).
+    QString m_wantedSort;
+    bool m_wantedAscending = true;
+    quint64 m_sortRequest = 0;
+    quint64 m_sortShown = 0;
+    QList<class QThread*> m_sortReaders;
     // The window over a row source: the list position of the first row held, whether rows
     // lie before or after those held, and the portion and most rows held.
     std::shared_ptr<RowSource> m_source;

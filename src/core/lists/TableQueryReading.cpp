@@ -4,7 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 void TableQuery::setPortions(int first, int portion, bool timed) {
     m_firstPortion = qMax(0, first);
@@ -115,6 +118,189 @@ TableQuery::ReadRows TableQuery::readBefore(int size, const QVariant& id, bool* 
 
 bool TableQuery::inIdOrder() const {
     return m_sortField.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0 && m_ascending;
+}
+
+bool TableQuery::readsInPortions() const {
+    return m_firstPortion > 0 && !m_source && simpleCondition() && (!m_filter || m_readUnderFilter);
+}
+
+// The engine sorts only each row's ID and key (a sort of whole rows costs seconds on a long
+// table); the rows of the first IDs are then read by their IDs. NULL comes first ascending and
+// last descending, rows of equal value in ID order, as the sort in memory has them.
+QString TableQuery::sortedHeadSql(int size, bool bounded) const {
+    const Condition c = readCondition();
+    QStringList where;
+    if (!c.where.isEmpty())
+        where << u'(' + c.where + u')';
+    if (bounded)
+        where << u'(' + m_wantedSort + QStringLiteral(" IS NULL OR ") + m_wantedSort +
+                     QStringLiteral(" <= ?)");
+    const QString order =
+        m_wantedAscending ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST");
+    const QString columns = m_columns.isEmpty()
+                                ? QStringLiteral("L.*")
+                                : QStringLiteral("L.") + m_columns.join(QStringLiteral(",L."));
+    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + m_table +
+           QStringLiteral(" L JOIN (SELECT FIRST ") + QString::number(size) + QStringLiteral(" ID, ") +
+           m_wantedSort + QStringLiteral(" AS SORT_KEY FROM ") + m_table +
+           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
+           QStringLiteral(" ORDER BY ") + m_wantedSort + order +
+           QStringLiteral(", ID) S ON L.ID = S.ID ORDER BY S.SORT_KEY") + order + QStringLiteral(", S.ID");
+}
+
+// Reads the first rows of the sort asked for on a connection of its own, in a thread of its
+// own, so that the window answers meanwhile; the read in ID order waits until they are shown.
+// Ascending by a text column with an index of its own, the engine first walks the index to the
+// value of the last of those rows, so that only the rows up to it are sorted (a long text
+// column of few values, such as a category, takes seconds to sort over the whole table).
+void TableQuery::startSortedHead() {
+    static std::atomic_int readers{0};
+    const quint64 request = ++m_sortRequest;
+    struct Result {
+        ReadRows rows;
+        QString failure;
+    };
+    struct Statements {
+        QString indexed;  // whether the column has an ascending index of its own
+        QString last;     // the value of the last of the first rows, walking that index
+        QString head;
+        QString boundedHead;
+        QVariantList values;
+        QVariantList indexValues;
+    };
+    const Condition c = readCondition();
+    Statements statements{
+        QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
+                       "I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = ? AND S.RDB$FIELD_NAME = ? AND "
+                       "I.RDB$SEGMENT_COUNT = 1 AND COALESCE(I.RDB$INDEX_TYPE, 0) = 0 AND "
+                       "COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0"),
+        QStringLiteral("SELECT FIRST 1 SKIP ") + QString::number(m_firstPortion - 1) + u' ' + m_wantedSort +
+            QStringLiteral(" FROM ") + m_table +
+            (c.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.where) +
+            QStringLiteral(" ORDER BY ") + m_wantedSort,
+        sortedHeadSql(m_firstPortion, false),
+        sortedHeadSql(m_firstPortion, true),
+        c.values,
+        {m_table.toUpper(), m_wantedSort.toUpper()}};
+    const int key = fieldIndex(m_wantedSort);
+    if (!m_wantedAscending || key < 0 || m_fields.at(key).kind != FieldKind::Text)
+        statements.indexed.clear();
+    auto result = std::make_shared<Result>();
+    QThread* reader = QThread::create([result, target = m_db.target(), statements, run = ++readers] {
+        // A connection belongs to the thread that opens it: opened, used and closed here.
+        Database connection(QStringLiteral("SortedHead_%1").arg(run));
+        try {
+            QString message;
+            if (!connection.openAt(target, &message))
+                throw DbError(message);
+            if (!statements.indexed.isEmpty() &&
+                connection.scalar(statements.indexed, statements.indexValues).toInt() > 0) {
+                const ReadRows last = Read_Rows(connection, statements.last, statements.values);
+                if (!last.rows.isEmpty()) {
+                    result->rows = Read_Rows(connection, statements.boundedHead,
+                                             statements.values + QVariantList{last.rows.first().first()});
+                    return;
+                }
+            }
+            result->rows = Read_Rows(connection, statements.head, statements.values);
+        } catch (const DbError& e) {
+            result->failure = Engine_Error_Text(e);
+        }
+    });
+    m_sortReaders << reader;
+    connect(reader, &QThread::finished, this, [this, reader, result, request] {
+        m_sortReaders.removeOne(reader);
+        reader->deleteLater();
+        // A later sort, or a reopen, has taken its place.
+        if (request != m_sortRequest)
+            return;
+        m_sortShown = request;
+        if (!result->failure.isEmpty()) {
+            restartPortions();
+            emit readFailed(result->failure);
+            emit sorted();
+            return;
+        }
+        if (m_open && !m_complete && readsInPortions()) {
+            m_sortField = m_wantedSort;
+            m_ascending = m_wantedAscending;
+            holdSortedHead(std::move(result->rows));
+        } else {
+            // The list was read whole meanwhile: it is sorted in memory.
+            setSortField(m_wantedSort, m_wantedAscending);
+        }
+        emit sorted();
+    });
+    reader->start();
+}
+
+void TableQuery::holdSortedHead(ReadRows head) {
+    maskRows(head.rows);
+    const QVariant id = currentValue(QStringLiteral("ID"));
+    if (!m_sortedHead) {
+        if (m_before) {
+            // Rows from the middle of the list: the whole list is read from its start.
+            m_pending.clear();
+            m_before = false;
+            m_base = 0;
+            m_tailRead = false;
+            m_lastReadId = m_firstReadId = QVariant();
+        } else {
+            m_pending = std::move(m_rows);
+        }
+        m_sortedHead = true;
+    }
+    const bool whole = head.rows.size() < m_firstPortion;
+    if (whole) {
+        // The first rows are every row: nothing more to read.
+        m_pending.clear();
+        m_sortedHead = false;
+        m_complete = m_tailRead = true;
+    }
+    beginResetModel();
+    m_rows = std::move(head.rows);
+    if (whole) {
+        m_lastReadId = m_rows.isEmpty() ? QVariant() : m_rows.last().at(0);
+        m_firstReadId = m_rows.isEmpty() ? QVariant() : m_rows.first().at(0);
+    }
+    rebuildView();
+    m_current = -1;
+    endResetModel();
+    restartPortions();
+    int row = m_view.isEmpty() ? -1 : 0;
+    for (int r = 0; id.isValid() && r < m_view.size(); ++r) {
+        if (value(r, 0) == id) {
+            row = r;
+            break;
+        }
+    }
+    setCurrentRow(row);
+}
+
+void TableQuery::finishSortedRead() {
+    const QVariant id = currentValue(QStringLiteral("ID"));
+    beginResetModel();
+    m_rows = std::exchange(m_pending, {});
+    m_sortedHead = false;
+    m_complete = m_tailRead = true;
+    m_lastReadId = m_rows.isEmpty() ? QVariant() : m_rows.last().at(0);
+    m_firstReadId = m_rows.isEmpty() ? QVariant() : m_rows.first().at(0);
+    rebuildView();
+    m_current = -1;
+    endResetModel();
+    if (!id.isValid() || !locate(QStringLiteral("ID"), id))
+        setCurrentRow(m_view.isEmpty() ? -1 : 0);
+}
+
+QVector<QVariant>* TableQuery::pendingRow(const QVariant& id) {
+    if (!m_sortedHead || !id.isValid())
+        return nullptr;
+    const qint64 wanted = id.toLongLong();
+    for (QVector<QVariant>& row : m_pending) {
+        if (row.at(0).toLongLong() == wanted)
+            return &row;
+    }
+    return nullptr;
 }
 
 void TableQuery::open() {
@@ -242,7 +428,18 @@ bool TableQuery::readNextPortion() {
     QElapsedTimer clock;
     clock.start();
     const int size = m_portion;
-    if (m_before) {
+    if (m_sortedHead) {
+        // The whole list read on in ID order behind the first rows of a sort.
+        ReadRows read = readPortion(size, m_lastReadId);
+        m_tailRead = read.rows.size() < size;
+        maskRows(read.rows);
+        for (QVector<QVariant>& row : read.rows)
+            m_pending << std::move(row);
+        if (!m_pending.isEmpty())
+            m_lastReadId = m_pending.last().at(0);
+        if (m_tailRead)
+            finishSortedRead();
+    } else if (m_before) {
         prependBefore(size);
     } else {
         ReadRows read = readPortion(size, m_lastReadId);
@@ -283,7 +480,8 @@ bool TableQuery::readFrontPortion() {
 
 void TableQuery::scheduleNextPortion() {
     QTimer::singleShot(0, this, [this, generation = m_generation] {
-        if (generation != m_generation || !m_open || m_complete)
+        // A sort being read goes first: the read goes on once its first rows are shown.
+        if (generation != m_generation || !m_open || m_complete || sorting())
             return;
         try {
             readNextPortion();
@@ -297,9 +495,27 @@ void TableQuery::scheduleNextPortion() {
     });
 }
 
+void TableQuery::restartPortions() {
+    ++m_generation;
+    if (m_open && !m_complete)
+        scheduleNextPortion();
+}
+
 void TableQuery::completeRead() {
     if (!m_open || m_complete)
         return;
+    if (m_sortedHead) {
+        if (!m_tailRead) {
+            ReadRows read = readPortion(0, m_lastReadId);
+            maskRows(read.rows);
+            for (QVector<QVariant>& row : read.rows)
+                m_pending << std::move(row);
+            m_tailRead = true;
+        }
+        finishSortedRead();
+        emit portionRead();
+        return;
+    }
     if (m_before) {
         prependPortion(readPortion(0, m_firstReadId, Edge::Before));
         m_before = false;
@@ -375,6 +591,9 @@ int TableQuery::count() const {
 void TableQuery::refreshRow(qint64 id) {
     if (!m_open)
         return;
+    // The first rows of a sort: the row joins the whole list, read first.
+    if (m_sortedHead)
+        completeRead();
     if (!simpleCondition()) {
         // A statement of another form is read again whole.
         open();

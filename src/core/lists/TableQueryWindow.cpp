@@ -84,8 +84,13 @@ void TableQuery::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent))
         return;
     if (!m_source) {
-        // A list read in portions: the next portion as the grid reaches the last row held.
+        // A list read in portions: the next portion as the grid reaches the last row held; after
+        // the first rows of a sort, the rest of the list.
         try {
+            if (m_sortedHead) {
+                completeRead();
+                return;
+            }
             ReadRows read = readPortion(m_portion, m_lastReadId);
             m_tailRead = read.rows.size() < m_portion;
             appendPortion(std::move(read));
@@ -181,6 +186,13 @@ void TableQuery::showFirstRows() {
 void TableQuery::showLastRows() {
     if (!m_open)
         return;
+    if (m_sortedHead) {
+        try {
+            completeRead();
+        } catch (const DbError& e) {
+            emit readFailed(Engine_Error_Text(e));
+        }
+    }
     if (!hasRowsAfter()) {
         setCurrentRow(int(m_view.size()) - 1);
         return;

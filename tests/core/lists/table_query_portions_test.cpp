@@ -20,6 +20,9 @@ private slots:
     void columnListLeavesThePictureOut();
     void wholeListCommandsCompleteTheRead_data();
     void wholeListCommandsCompleteTheRead();
+    void sortWhileReadingShowsTheFirstRowsAtOnce_data();
+    void sortWhileReadingShowsTheFirstRowsAtOnce();
+    void sortsAndCommandsWhileTheSortIsRead();
     void locateReadsOnUntilFound();
     void locateStopsAtAnIdNotThere();
     void locateFarHoldsTheRowsAround_data();
@@ -107,26 +110,162 @@ void TableQueryPortionsTest::columnListLeavesThePictureOut() {
 void TableQueryPortionsTest::wholeListCommandsCompleteTheRead_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QList<int>>("firstIds");
-    QTest::newRow("sort by price") << u"sort"_s << QList<int>{230, 220, 210};
-    QTest::newRow("sort by ID descending") << u"descending"_s << QList<int>{230, 220, 210};
     QTest::newRow("complete read") << u"complete"_s << QList<int>{10, 20, 30};
+    QTest::newRow("export after a sort") << u"sort, complete"_s << QList<int>{230, 220, 210};
 }
 
 void TableQueryPortionsTest::wholeListCommandsCompleteTheRead() {
     QFETCH(QString, command);
     QFETCH(QList<int>, firstIds);
-    if (command == u"sort")
+    if (command.startsWith(u"sort")) {
         m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
-    else if (command == u"descending")
-        m_list->setSortField(QStringLiteral("ID"), false);
-    else
-        m_list->completeRead();
+        QTRY_VERIFY(!m_list->sorting());
+    }
+    m_list->completeRead();
     QVERIFY(m_list->complete());
     QCOMPARE(ids().mid(0, 3), firstIds);
     QCOMPARE(m_list->count(), 23);
     // Nothing left to come: no row twice.
     QVERIFY(Run_Queued_Events());
     QCOMPARE(m_list->rowCount(), 23);
+}
+
+void TableQueryPortionsTest::sortWhileReadingShowsTheFirstRowsAtOnce_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<QList<int>>("whole");
+    QList<int> byPrice;
+    for (int id = 230; id >= 10; id -= 10)
+        byPrice << id;
+    // 食品 (U+98DF) before 饮料 (U+996E), ties in ID order.
+    QList<int> byCategory;
+    for (int id = 10; id <= 230; id += 10) {
+        if ((id / 10) % 3 != 0)
+            byCategory << id;
+    }
+    for (int id = 30; id <= 230; id += 30)
+        byCategory << id;
+    QList<int> byStockDescending = byPrice;
+    QTest::newRow("price, a number") << u"LING_SHOU_JIA"_s << true << byPrice;
+    QTest::newRow("category, ties") << u"LEI_BIE"_s << true << byCategory;
+    QTest::newRow("stock, descending") << u"KU_CUN_SHU_LIANG"_s << false << byStockDescending;
+    QTest::newRow("ID descending") << u"ID"_s << false << byPrice;
+}
+
+// A sort while the list is read in portions is not waited for: the list goes on answering, its
+// first rows in the new order come from the engine, the count stays that of the whole list, and
+// once every row is read the whole list is in that order, no row twice.
+void TableQueryPortionsTest::sortWhileReadingShowsTheFirstRowsAtOnce() {
+    QFETCH(QString, field);
+    QFETCH(bool, ascending);
+    QFETCH(QList<int>, whole);
+    // What the list shows when the sort is shown (the read goes on at once after it).
+    int sorted = 0;
+    QList<int> shown;
+    int count = 0;
+    bool complete = true;
+    connect(m_list.get(), &TableQuery::sorted, this, [&] {
+        ++sorted;
+        shown = ids();
+        count = m_list->count();
+        complete = m_list->complete();
+        QCOMPARE(m_list->currentRow(), 0);
+    });
+    m_list->setSortField(field, ascending);
+    QVERIFY(m_list->sorting());
+    QVERIFY(!m_list->complete());
+    QCOMPARE(ids(), (QList<int>{10, 20, 30, 40, 50}));
+    QTRY_COMPARE(sorted, 1);
+    QVERIFY(!m_list->sorting());
+    QCOMPARE(m_list->sortField(), field);
+    QCOMPARE(shown, whole.mid(0, 5));
+    QCOMPARE(count, 23);
+    QVERIFY(!complete);
+    QTRY_VERIFY(m_list->complete());
+    QCOMPARE(ids(), whole);
+    QCOMPARE(m_list->count(), 23);
+    QVERIFY(Run_Queued_Events());
+    QCOMPARE(ids(), whole);
+}
+
+// A second sort, ID order again, a filter, a find, a reopen or a delete while a sort is read:
+// each ends with the list it asked for, in the sort asked for last.
+void TableQueryPortionsTest::sortsAndCommandsWhileTheSortIsRead() {
+    QList<int> byPrice;
+    for (int id = 230; id >= 10; id -= 10)
+        byPrice << id;
+    QList<int> byId = byPrice;
+    std::reverse(byId.begin(), byId.end());
+
+    // A second sort before the first is shown: only the second is shown.
+    QSignalSpy sorted(m_list.get(), &TableQuery::sorted);
+    m_list->setSortField(QStringLiteral("LEI_BIE"), true);
+    m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
+    QTRY_VERIFY(!m_list->sorting());
+    QCOMPARE(m_list->sortField(), u"LING_SHOU_JIA"_s);
+    QCOMPARE(ids().mid(0, 5), byPrice.mid(0, 5));
+    QTRY_VERIFY(m_list->complete());
+    QCOMPARE(ids(), byPrice);
+    QCOMPARE(sorted.size(), 1);
+
+    // Back to ID order before the sort is shown: the rows in ID order, the read going on.
+    m_list->setSortField(QStringLiteral("ID"), true);
+    m_list->open();
+    m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
+    m_list->setSortField(QStringLiteral("ID"), true);
+    QVERIFY(!m_list->sorting());
+    QTRY_VERIFY(m_list->complete());
+    QVERIFY(Run_Queued_Events());
+    QCOMPARE(ids(), byId);
+
+    // Back to ID order after the first rows of a sort are shown: on the current item, the rows
+    // around it held as after a find.
+    m_list->open();
+    m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
+    QTRY_VERIFY(!m_list->sorting());
+    m_list->setCurrentRow(2);
+    m_list->setSortField(QStringLiteral("ID"), true);
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 210);
+    QCOMPARE(m_list->base() + m_list->currentRow(), 20);
+    QCOMPARE(m_list->count(), 23);
+    QTRY_VERIFY(m_list->complete());
+    QCOMPARE(ids(), byId);
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 210);
+
+    // A filter with its condition while the sort is read: the filtered rows in that sort.
+    m_list->open();
+    m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
+    m_list->setExactFilter(QStringLiteral("LEI_BIE"), u"饮料"_s);
+    QTRY_VERIFY(!m_list->sorting());
+    QTRY_VERIFY(m_list->complete());
+    QCOMPARE(m_list->sortField(), u"LING_SHOU_JIA"_s);
+    QCOMPARE(ids(), (QList<int>{210, 180, 150, 120, 90, 60, 30}));
+    m_list->clearFilter();
+
+    // A find while the first rows of the sort are shown: found in the whole list, which is
+    // read first.
+    m_list->setSortField(QStringLiteral("ID"), true);
+    m_list->open();
+    m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
+    QTRY_VERIFY(!m_list->sorting());
+    QVERIFY(m_list->locate(QStringLiteral("TIAO_MA"), u"6920"_s));
+    QVERIFY(m_list->complete());
+    QCOMPARE(ids(), byPrice);
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 20);
+
+    // A delete among the first rows of the sort: gone from the whole list too.
+    m_list->setSortField(QStringLiteral("ID"), true);
+    m_list->open();
+    m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
+    QTRY_VERIFY(!m_list->sorting());
+    m_list->setCurrentRow(1);
+    m_list->deleteCurrent();
+    QCOMPARE(m_list->count(), 22);
+    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 210);
+    QTRY_VERIFY(m_list->complete());
+    byPrice.removeOne(220);
+    QCOMPARE(ids(), byPrice);
+    QCOMPARE(m_list->count(), 22);
 }
 
 void TableQueryPortionsTest::locateReadsOnUntilFound() {
@@ -227,13 +366,16 @@ void TableQueryPortionsTest::commandsAfterAJumpActOnTheirRow() {
     m_t->db().exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET PIN_MING='改' WHERE ID=20"));
     m_list->refreshRow(20);
     QCOMPARE(m_list->count(), 22);
-    // A sort needs every row: the read is completed first, the current row kept.
+    // A sort shows the list's first rows in its order, then the whole list read from its start.
     m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
-    QVERIFY(m_list->complete());
+    QTRY_VERIFY(!m_list->sorting());
+    QCOMPARE(ids().mid(0, 5), (QList<int>{230, 220, 210, 200, 190}));
+    QCOMPARE(m_list->base(), 0);
+    QCOMPARE(m_list->count(), 22);
+    QTRY_VERIFY(m_list->complete());
     QCOMPARE(m_list->rowCount(), 22);
     QCOMPARE(ids().first(), 230);
     QCOMPARE(ids().last(), 10);
-    QCOMPARE(m_list->currentValue(QStringLiteral("ID")).toInt(), 180);
     QVERIFY(!ids().contains(170));
     const int name = m_list->fieldIndex(QStringLiteral("PIN_MING"));
     QCOMPARE(m_list->value(int(ids().indexOf(20)), name).toString(), u"改"_s);
@@ -343,6 +485,7 @@ void TableQueryPortionsTest::refreshRowReplacesTheListedRow() {
 
 void TableQueryPortionsTest::refreshRowKeepsTheSortOrder() {
     m_list->setSortField(QStringLiteral("LING_SHOU_JIA"), true);
+    QTRY_VERIFY(!m_list->sorting());
     m_t->db().exec(QStringLiteral("UPDATE SHANG_PIN_BIAO SET LING_SHOU_JIA=1000 WHERE ID=230"));
     m_list->refreshRow(230);
     QCOMPARE(ids().last(), 230);

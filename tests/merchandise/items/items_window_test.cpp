@@ -61,6 +61,7 @@ private slots:
     void deleteAsks();
     void longListCountsAtOnce();
     void showAllAfterADeepFind();
+    void sortRightAfterOpening();
     void screenshots();
 
 private:
@@ -940,6 +941,103 @@ void ItemsWindowTest::showAllAfterADeepFind() {
     QCOMPARE(q.rowCount(), 1503);
     QCOMPARE(q.currentValue(u"ID"_s).toInt(), 1301);
     QCOMPARE(q.currentRow(), 1294);
+}
+
+// A sort chosen from the sort menu by keys at once after a long list opened, while it is read:
+// the first rows in that order with the count of the whole list, then the whole list in that
+// order; a second sort or a find while the sort is read ends in its own result.
+void ItemsWindowTest::sortRightAfterOpening() {
+    // Items 1 to 4, then 10 to 1009, each price twice (ties in ID order).
+    m_m->exec(
+        u"EXECUTE BLOCK AS DECLARE I INTEGER = 10; BEGIN WHILE (I < 1010) DO BEGIN "
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG, LING_SHOU_JIA) VALUES (:I, "
+        u"'L' || :I, 'n' || :I, 1, MOD(:I * 37, 500) / 10.0); I = I + 1; END END"_s);
+    const auto order = [this](const char* column) {
+        QList<qint64> ids;
+        for (const QVariant& id : m_m->db().column(u"SELECT ID FROM SHANG_PIN_BIAO ORDER BY "_s +
+                                                   QLatin1StringView(column) + u", ID"_s))
+            ids << id.toLongLong();
+        return ids;
+    };
+    const QList<qint64> byPrice = order("LING_SHOU_JIA");
+    const QList<qint64> byName = order("PIN_MING");
+    const auto shown = [](const TableQuery& q) {
+        QList<qint64> ids;
+        for (int r = 0; r < q.rowCount(); ++r)
+            ids << q.value(r, 0).toLongLong();
+        return ids;
+    };
+    const auto sortByKeys = [](Tform_items* w, const QString& column) {
+        Press_At_Focus(Qt::Key_O, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), u"PopupMenu_Sort"_s);
+        const QList<QAction*> entries = menu->actions();
+        const auto* entry = w->findChild<QAction*>(u"MenuItem_Sort__"_s + column);
+        QVERIFY(entry);
+        for (qsizetype i = 0; i <= entries.indexOf(entry); ++i)
+            Press_At_Focus(Qt::Key_Down);
+        Press_At_Focus(Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    };
+
+    // The window (closed first when open) with portions of a few rows, so that the list is
+    // still read when the sort is chosen.
+    const auto openBeingRead = [this] {
+        if (m_m->found<Tform_items>(u"form_items"_s)) {
+            Press_At_Focus(Qt::Key_Escape);
+            if (!QTest::qWaitFor([this] { return !m_m->found<Tform_items>(u"form_items"_s); }))
+                return static_cast<Tform_items*>(nullptr);
+        }
+        Tform_items* opened = open();
+        if (opened) {
+            opened->list().setPortions(200, 1, true);
+            Press_At_Focus(Qt::Key_X, Qt::AltModifier);
+        }
+        return opened && !opened->list().complete() ? opened : nullptr;
+    };
+
+    Tform_items* w = openBeingRead();
+    QVERIFY(w);
+    const TableQuery& q = w->list();
+    sortByKeys(w, u"LING_SHOU_JIA"_s);
+    QTRY_COMPARE(q.sortField(), u"LING_SHOU_JIA"_s);
+    QVERIFY(!q.sorting());
+    QCOMPARE(shown(q).mid(0, 200), byPrice.mid(0, 200));
+    QCOMPARE(status0(), u"共计：1004 项  "_s);
+    QCOMPARE(grid()->model()->index(0, 0).data().toString(), u"1"_s);
+    QCOMPARE(q.currentRow(), 0);
+    QTRY_VERIFY(q.complete());
+    QCOMPARE(shown(q), byPrice);
+    QCOMPARE(status0(), u"共计：1004 项  "_s);
+
+    // A second sort before the first is shown: the second in force.
+    w = openBeingRead();
+    QVERIFY(w);
+    sortByKeys(w, u"LING_SHOU_JIA"_s);
+    sortByKeys(w, u"PIN_MING"_s);
+    const TableQuery& again = w->list();
+    QTRY_VERIFY(!again.sorting());
+    QCOMPARE(again.sortField(), u"PIN_MING"_s);
+    QTRY_VERIFY(again.complete());
+    QCOMPARE(shown(again), byName);
+
+    // A find while the sort is read: the found item, the sort in force; show all then lists
+    // every item in that order.
+    w = openBeingRead();
+    QVERIFY(w);
+    sortByKeys(w, u"LING_SHOU_JIA"_s);
+    m_m->prompts().inputAnswers = {u"L500"_s};
+    Press_At_Focus(Qt::Key_F, Qt::AltModifier);
+    const TableQuery& found = w->list();
+    QTRY_VERIFY(!found.sorting());
+    QCOMPARE(barcodes(w), QStringList{u"L500"_s});
+    QCOMPARE(found.sortField(), u"LING_SHOU_JIA"_s);
+    Press_At_Focus(Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(found.complete());
+    QCOMPARE(shown(found), byPrice);
+    QCOMPARE(found.currentValue(u"ID"_s).toInt(), 500);
+    QCOMPARE(status0(), u"共计：1004 项  "_s);
 }
 
 void ItemsWindowTest::screenshots() {
