@@ -24,10 +24,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <map>
+
 #include <pwd.h>
 #include <unistd.h>
-
-#include <map>
 
 namespace {
 
@@ -38,8 +38,9 @@ QString conflictTable(const DbError& e) {
         QStringLiteral("^\\s*(?:UPDATE|INSERT\\s+INTO|DELETE\\s+FROM|SELECT\\s.*?\\sFROM)\\s+(\\w+)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = target.match(e.statement());
-    return m.hasMatch() ? m.captured(1).toUpper()
-                        : e.statement().isEmpty() ? QStringLiteral("(the commit)") : e.statement().left(40);
+    return m.hasMatch()              ? m.captured(1).toUpper()
+           : e.statement().isEmpty() ? QStringLiteral("(the commit)")
+                                     : e.statement().left(40);
 }
 
 // One till: prints "posted P gaveup G refused R conflicts C" (C: the update conflicts its

@@ -107,10 +107,9 @@ void PostingContentionTest::waitsForTheRowBeforeStoring() {
     // The till waits for the row (its change of the row is under way, held by the other's).
     const auto waiting = [&] {
         return till.attachmentId() > 0 &&
-               check
-                       ->scalar(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = ? "
-                                               "AND MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH 'UPDATE'"),
-                                {till.attachmentId()})
+               check->scalar(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = ? "
+                                            "AND MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH 'UPDATE'"),
+                             {till.attachmentId()})
                        .toInt() > 0;
     };
     QTRY_VERIFY_WITH_TIMEOUT(waiting(), 60000);
@@ -126,7 +125,8 @@ void PostingContentionTest::waitsForTheRowBeforeStoring() {
     // One conflict, after the wait; the sale then stored once, its rows written once.
     QCOMPARE(conflicts.load(), 1);
     QCOMPARE(check->scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO")).toInt(), 1);
-    QCOMPARE(check->scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO")).toInt(), int(sale.lines.size()));
+    QCOMPARE(check->scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO")).toInt(),
+             int(sale.lines.size()));
     QCOMPARE(check->Current_Generator_Id(QStringLiteral("ZHI_FU_BIAO")), payments + 1);
     QCOMPARE(check->Current_Generator_Id(QStringLiteral("XIAO_SHOU_BIAO")), lines + sale.lines.size());
     // Neither till's change is lost.
