@@ -104,13 +104,19 @@ void PostingContentionTest::waitsForTheRowBeforeStoring() {
         qint64 number = 0;
         CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
     });
-    // The till waits for the row (its change of the row is under way, held by the other's).
+    // The till waits for the row: its change of the row's table is under way, held by the
+    // other's. (The server's monitoring tables may miss a statement in one read and show it in
+    // the next: once seen, the till is known to have reached the row.)
+    const QString table = change.section(u' ', 1, 1);
+    bool seen = false;
     const auto waiting = [&] {
-        return till.attachmentId() > 0 &&
-               check->scalar(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = ? "
-                                            "AND MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH 'UPDATE'"),
-                             {till.attachmentId()})
-                       .toInt() > 0;
+        seen = seen || (till.attachmentId() > 0 &&
+                        check->scalar(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE "
+                                                     "MON$ATTACHMENT_ID = ? AND MON$STATE = 1 AND "
+                                                     "MON$SQL_TEXT STARTING WITH ?"),
+                                      {till.attachmentId(), QString(QStringLiteral("UPDATE ") + table)})
+                                .toInt() > 0);
+        return seen;
     };
     QTRY_VERIFY_WITH_TIMEOUT(waiting(), 60000);
     // Nothing of the sale is stored yet, not even in the till's own transaction: its payment
