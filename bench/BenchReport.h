@@ -71,6 +71,17 @@ public:
             << QStringLiteral("%1 %2 ms\n").arg(QString::fromUtf8(what).leftJustified(34)).arg(ms, 9, 'f', 2);
         out().flush();
     }
+    // A figure against its budget: "OVER" and a failed budget when above it.
+    void within(const QString& what, double ms, double budgetMs) {
+        const bool ok = ms <= budgetMs;
+        m_failures += ok ? 0 : 1;
+        out() << QStringLiteral("%1 %2 ms  (budget %3 ms) %4\n")
+                     .arg(what)
+                     .arg(ms, 0, 'f', 1)
+                     .arg(budgetMs)
+                     .arg(ok ? QStringLiteral("ok") : QStringLiteral("OVER"));
+        out().flush();
+    }
     void fail(const QString& why) {
         ++m_failures;
         out() << "FAILED: " << why << '\n';

@@ -1,6 +1,7 @@
 // Several tills selling flat out through the Firebird server on loopback: how often a posting
-// gives up on update conflicts, and how long a posting takes meanwhile.
-//   pos_tills_bench [--tills 4,8] [--sales N] [--dir DIR]
+// gives up on update conflicts, how long a posting takes meanwhile, and what the conflicts were
+// met on.
+//   pos_tills_bench [--tills 4,8] [--sales N] [--dir DIR] [--shops small|popular|both]
 //   pos_tills_bench till PORT FILE SEED COUNT ITEMS MEMBERS POPULAR   (one till, started by the
 //                                                                      benchmark)
 // Each till is a process of its own that posts COUNT random sales of 1 to 6 lines (members on
@@ -21,15 +22,31 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <map>
 
 #include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
+// The table a statement writes or locks ("SHANG_PIN_BIAO" for "UPDATE SHANG_PIN_BIAO SET ..."); a
+// conflict met in a trigger of an insert is named by the inserted table.
+QString conflictTable(const DbError& e) {
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(?:UPDATE|INSERT\\s+INTO|DELETE\\s+FROM|SELECT\\s.*?\\sFROM)\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = target.match(e.statement());
+    return m.hasMatch()              ? m.captured(1).toUpper()
+           : e.statement().isEmpty() ? QStringLiteral("(the commit)")
+                                     : e.statement().left(40);
+}
+
 // One till: prints "posted P gaveup G refused R conflicts C" (C: the update conflicts its
-// connection met, each one a retry of a posting; -1 when the server does not tell) and then the time of every
-// posting in microseconds, one a line.
+// connection met, each one a retry of a posting; -1 when the server does not tell), a line
+// "on TABLE N" for each table the postings met conflicts on, and then each posting's time in
+// microseconds and the conflicts it met, one posting a line.
 int runTill(const QStringList& a) {
     Database db;
     ConnectionSettings s;
@@ -47,11 +64,19 @@ int runTill(const QStringList& a) {
     const QString till = QStringLiteral("T") + a.at(4);
     int posted = 0, gaveUp = 0, refused = 0;
     QVector<qint64> times;
+    QVector<int> met;  // conflicts of each posting
+    std::map<QString, int> byTable;
+    int conflictsNow = 0;
+    db.setConflictHook([&](const DbError& e) {
+        ++byTable[conflictTable(e)];
+        ++conflictsNow;
+    });
     while (posted + gaveUp + refused < count) {
         const CheckoutSale sale = TillSales::randomSale(rnd, shop);
         const CheckoutPayment pay = TillSales::randomPayment(rnd, sale, till);
         QElapsedTimer clock;
         clock.start();
+        conflictsNow = 0;
         try {
             qint64 number = 0;  // drawn by the posting, as the payment window does
             CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
@@ -66,6 +91,7 @@ int runTill(const QStringList& a) {
             ++gaveUp;
         }
         times << clock.nsecsElapsed() / 1000;
+        met << conflictsNow;
     }
     qint64 conflicts = -1;
     try {
@@ -79,8 +105,10 @@ int runTill(const QStringList& a) {
     QTextStream out(stdout);
     out << "posted " << posted << " gaveup " << gaveUp << " refused " << refused << " conflicts " << conflicts
         << '\n';
-    for (qint64 t : times)
-        out << t << '\n';
+    for (const auto& [table, n] : byTable)
+        out << "on " << table << ' ' << n << '\n';
+    for (qsizetype i = 0; i < times.size(); ++i)
+        out << times[i] << ' ' << met[i] << '\n';
     return 0;
 }
 
@@ -128,6 +156,9 @@ struct Outcome {
     qint64 conflicts = 0;  // -1 when a till could not tell
     Timings times;
     double seconds = 0;
+    std::map<QString, int> byTable;  // conflicts met, by the table written
+    std::map<int, int> byCount;      // postings by the conflicts each met
+    Timings conflicted;              // the postings that met a conflict
 };
 
 Outcome runTills(const QString& file, int tills, int sales, int items, int members, bool popular) {
@@ -156,8 +187,16 @@ Outcome runTills(const QString& file, int tills, int sales, int items, int membe
             const qint64 c = head.value(7).toLongLong();
             o.conflicts = c < 0 || o.conflicts < 0 ? -1 : o.conflicts + c;
             for (qsizetype i = 1; i < lines.size(); ++i) {
-                if (!lines[i].isEmpty())
-                    o.times.add(lines[i].toLongLong() * 1000);
+                const QList<QByteArray> f = lines[i].split(' ');
+                if (f.size() == 3 && f[0] == "on") {
+                    o.byTable[QString::fromUtf8(f[1])] += f[2].toInt();
+                } else if (f.size() == 2) {
+                    const int n = f[1].toInt();
+                    o.times.add(f[0].toLongLong() * 1000);
+                    ++o.byCount[n];
+                    if (n > 0)
+                        o.conflicted.add(f[0].toLongLong() * 1000);
+                }
             }
         }
         delete p;
@@ -180,7 +219,10 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("N"), QStringLiteral("300"));
     const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder of the databases."),
                                        QStringLiteral("DIR"), QStringLiteral("/var/tmp/pos-tills-bench"));
-    parser.addOptions({tillsOption, salesOption, dirOption});
+    const QCommandLineOption shopsOption(QStringLiteral("shops"),
+                                         QStringLiteral("Which shops: small, popular or both."),
+                                         QStringLiteral("WHICH"), QStringLiteral("both"));
+    parser.addOptions({tillsOption, salesOption, dirOption, shopsOption});
     parser.addHelpOption();
     parser.process(app);
     const int sales = parser.value(salesOption).toInt();
@@ -192,8 +234,11 @@ int main(int argc, char* argv[]) {
         int items, members;
         bool popular;
     };
+    const QString shops = parser.value(shopsOption);
     for (const Kind& kind : {Kind{"20 items, 5 members", 20, 5, false},
                              Kind{"2,000 items, 500 members, best sellers", 2000, 500, true}}) {
+        if (shops != u"both" && shops != (kind.popular ? u"popular" : u"small"))
+            continue;
         for (const QString& n : parser.value(tillsOption).split(u',')) {
             const int tills = n.toInt();
             const QString file = QDir(dir).filePath(QStringLiteral("tills.db"));
@@ -224,6 +269,22 @@ int main(int argc, char* argv[]) {
                                       .arg(o.times.percentile(95), 0, 'f', 1)
                                       .arg(o.times.percentile(99), 0, 'f', 1)
                                       .arg(o.times.percentile(100), 0, 'f', 1);
+            QString tables, counts;
+            for (const auto& [table, times] : o.byTable)
+                tables += QStringLiteral(" %1 %2").arg(table).arg(times);
+            for (const auto& [met, postings] : o.byCount)
+                counts += QStringLiteral(" %1:%2").arg(met).arg(postings);
+            BenchReport::out() << QStringLiteral("  conflicts on:%1\n  postings by conflicts met:%2\n")
+                                      .arg(tables.isEmpty() ? QStringLiteral(" none") : tables, counts);
+            if (!o.conflicted.ns.isEmpty())
+                BenchReport::out() << QStringLiteral("  the postings that met one: p50 %1 ms  p99 %2 ms\n")
+                                          .arg(o.conflicted.percentile(50), 0, 'f', 1)
+                                          .arg(o.conflicted.percentile(99), 0, 'f', 1);
+            // A cashier waits at most a second for a sale of the best sellers to be stored,
+            // however many tills sell them at once.
+            if (kind.popular)
+                report.within(QStringLiteral("  a posting p99, %1 tills selling the best sellers").arg(tills),
+                              o.times.percentile(99), 1000);
             if (o.gaveUp > 0)
                 report.fail(QStringLiteral("%1 postings gave up").arg(o.gaveUp));
             QFile::remove(file);

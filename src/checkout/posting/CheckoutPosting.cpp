@@ -237,11 +237,29 @@ QVector<QString> storedSuppliers(const Database& db, const CheckoutSale& sale,
     return out;
 }
 
-void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p, qint64 receiptNumber) {
+// Stock and sold quantity once per item, in the order of the item ids: tills that lock the
+// same items always lock them in the same order, so two sales never wait on each other in a
+// circle (which the engine would end only after its deadlock timeout). The quantities by item.
+std::map<qint64, Money> chargeItems(const Database& db, const CheckoutSale& sale) {
+    std::map<qint64, Money> quantities;
+    for (const SaleLine& l : sale.lines) {
+        const QVariant itemId = itemIdValue(l);
+        if (!itemId.isNull() && itemId.toLongLong() > 0)
+            quantities[itemId.toLongLong()] += Money::fromDouble(l.SHU_LIANG);
+    }
+    if (quantities.empty())
+        return quantities;
     Statement stock(
         db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET "
                            "KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ?, "
                            "XIAO_SHOU_SHU_LIANG = COALESCE(XIAO_SHOU_SHU_LIANG, 0) + ? WHERE ID = ?"));
+    for (const auto& [item, quantity] : quantities)
+        stock.run({money(quantity), money(quantity), item});
+    return quantities;
+}
+
+void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p, qint64 receiptNumber,
+               const std::map<qint64, Money>& quantities) {
     Statement sold(
         db,
         QStringLiteral(
@@ -271,17 +289,6 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
         if (!ok)
             throw DbError(QStringLiteral("生成子加1错误"));
     }
-    // Stock and sold quantity once per item, in the order of the item ids: tills that lock the
-    // same items always lock them in the same order, so two sales never wait on each other in
-    // a circle (which the engine would end only after its deadlock timeout).
-    std::map<qint64, Money> quantities;
-    for (const SaleLine& l : sale.lines) {
-        const QVariant itemId = itemIdValue(l);
-        if (!itemId.isNull() && itemId.toLongLong() > 0)
-            quantities[itemId.toLongLong()] += Money::fromDouble(l.SHU_LIANG);
-    }
-    for (const auto& [item, quantity] : quantities)
-        stock.run({money(quantity), money(quantity), item});
     const QVector<QString> suppliers = storedSuppliers(db, sale, quantities);
     qsizetype at = 0;
     // The receipt summary is worked out once for the whole receipt, not again for each line.
@@ -424,14 +431,18 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
                 receiptNumber = Draw_Receipt_Number(db);
             else if (Sale_Stored(db, receiptNumber))
                 return storedBefore(db, sale, payment, receiptNumber);
+            // The rows other tills change as well come first, each kind in one order on every
+            // till: the snapshot then starts right before they are locked, so a till that
+            // waited for another's commit runs again from here, not after storing everything.
             insertDebt(db, payment, receiptNumber);
-            insertPayment(db, payment, receiptNumber, date);
             chargeGiftCard(db, payment);
             chargeMember(db, sale, payment);
+            guardReturns(db, sale);
+            const std::map<qint64, Money> quantities = chargeItems(db, sale);
+            insertPayment(db, payment, receiptNumber, date);
             if (sale.hasShipping && delivery)
                 insertDelivery(db, sale, *delivery, receiptNumber, payment.paymentTime);
-            guardReturns(db, sale);
-            postLines(db, sale, payment, receiptNumber);
+            postLines(db, sale, payment, receiptNumber, quantities);
             return SaleStored::Now;
         });
     };

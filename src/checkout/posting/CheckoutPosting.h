@@ -74,11 +74,12 @@ bool Sale_Stored(const Database& db, qint64 receiptNumber);
 // payment's date.
 DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paymentTime);
 
-// Stores a paid sale in one transaction, in this order: the debt row (on credit), the payment
-// row, the gift card, the member, the delivery row, and per line the item's stock and sold
-// quantity and the sold line (a line returned against a receipt with that receipt and the
-// receipt's line, never taking back more of a line than it sold nor paying out more than it
-// was paid). Stock, balances, points and card values change relative to what
+// Stores a paid sale in one transaction, in this order: the rows other tills change too (the
+// debt row with the customer's balance, on credit; the gift card; the member; the receipts
+// lines are returned against; each item's stock and sold quantity, by item id), then the
+// payment row, the delivery row and the sold lines (a line returned against a receipt with
+// that receipt and the receipt's line, never taking back more of a line than it sold nor
+// paying out more than it was paid). Stock, balances, points and card values change relative to what
 // is stored; the gift card and (without overdraft) the member's balance are guarded. An update
 // conflict with another till runs the whole posting again.
 // A sale already stored under the receipt number is not stored again (Before); one changed

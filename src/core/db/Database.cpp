@@ -494,8 +494,11 @@ QSqlQuery Database::execOnce(const QString& sql, const std::function<void(QSqlQu
     if (!q.prepare(sql))
         throw DbError(q.lastError().text(), q.lastError());
     bind(q);
-    if (!q.exec())
-        throw DbError(q.lastError().text(), q.lastError());
+    if (!q.exec()) {
+        DbError failed(q.lastError().text(), q.lastError());
+        failed.setStatement(sql);
+        throw failed;
+    }
     // The driver commits a statement of its own after running it and reports a failed
     // commit (such as a refused ALTER DATABASE) only through lastError(); a write whose commit
     // lost the connection may be stored or not.

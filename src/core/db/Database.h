@@ -159,6 +159,14 @@ public:
     void setCommitHook(std::function<void(CommitStep)> hook) { m_commitHook = std::move(hook); }
     const std::function<void(CommitStep)>& commitHook() const { return m_commitHook; }
 
+    // Called by runPosting for every update conflict it rolls back (before it decides whether
+    // to run the step again): a seam for counting what the tills contend for.
+    void setConflictHook(std::function<void(const DbError&)> hook) { m_conflictHook = std::move(hook); }
+    void noteConflict(const DbError& conflict) const {
+        if (m_conflictHook)
+            m_conflictHook(conflict);
+    }
+
 private:
     friend class Transaction;
     bool openWith(const QString& host, int port, const QString& file, QString* error);
@@ -186,6 +194,7 @@ private:
     mutable QString m_lostText;     // the driver's words when it was found lost
     bool m_reconnecting = false;    // reconnect's own statements are not tried again
     std::function<void(CommitStep)> m_commitHook;
+    std::function<void(const DbError&)> m_conflictHook;
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
     mutable QHash<QString, QVector<int>> m_parameterLengths;      // by statement
     mutable std::unique_ptr<KeptReads> m_keptReads;

@@ -25,11 +25,15 @@ public:
     // The connection was lost while the step's commit was under way: it may or may not be
     // stored, and running it again could store it twice.
     bool outcomeUnknown() const { return m_outcomeUnknown; }
+    // The statement that failed, when a statement did (what an update conflict was met on).
+    const QString& statement() const { return m_statement; }
+    void setStatement(const QString& sql) { m_statement = sql; }
 
 private:
     QString m_message;
     QSqlError m_sqlError;
     bool m_outcomeUnknown = false;
+    QString m_statement;
 };
 
 bool isUpdateConflict(const QSqlError& error);

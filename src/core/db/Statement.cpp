@@ -20,7 +20,8 @@ int Statement::run(const QVariantList& values) {
 // A lost connection is opened again by the next statement; the posting this one belongs to
 // decides whether it runs again.
 void Statement::fail() {
-    const DbError failed(m_q.lastError().text(), m_q.lastError());
+    DbError failed(m_q.lastError().text(), m_q.lastError());
+    failed.setStatement(m_q.lastQuery());
     m_db.noteFailure(failed);
     throw failed;
 }

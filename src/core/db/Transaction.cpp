@@ -57,8 +57,11 @@ void Transaction::commit() {
 bool Pause_Before_Retry(int attempt, const QElapsedTimer& since) {
     if (attempt >= Min_Posting_Attempts && since.elapsed() >= Conflict_Retry_Ms)
         return false;
-    const int most = 10 << qMin(attempt - 1, 4);
-    QThread::msleep(QRandomGenerator::global()->bounded(most + 1));
+    // The postings' transactions wait for a row another holds: a conflict comes once that
+    // one has committed, and running again at once finds the row free (or queues for it
+    // again). A pause would only let tills that did not wait take the row first.
+    if (attempt >= Min_Posting_Attempts)
+        QThread::msleep(QRandomGenerator::global()->bounded(Late_Retry_Pause_Ms + 1));
     return true;
 }
 

@@ -28,14 +28,16 @@ private:
 // needs: the rows it sums are exactly those it then replaces or marks).
 void Require_Snapshot(const Database& db);
 
-// After an update conflict: whether the posting runs again, after a pause. A posting runs
-// again at least Min_Posting_Attempts times in all and after that as long as
-// Conflict_Retry_Ms have not passed since it began: tills selling the same best sellers to
-// the same regular customers can meet many times in a row. The pause is random, up to 10 ms
-// doubling with each attempt to at most 160 ms, so that tills that met do not meet again in
-// step.
+// After an update conflict: whether the posting runs again. A posting runs again at least
+// Min_Posting_Attempts times in all and after that as long as Conflict_Retry_Ms have not
+// passed since it began: tills selling the same best sellers to the same regular customers
+// can meet many times in a row. The first attempts run again at once (the conflict came when
+// the till that held the row committed); later ones after a random pause of up to
+// Late_Retry_Pause_Ms, so that a conflict that comes back at once (not another till's) does
+// not keep a processor busy.
 inline constexpr int Min_Posting_Attempts = 10;
 inline constexpr int Conflict_Retry_Ms = 20000;
+inline constexpr int Late_Retry_Pause_Ms = 2;
 bool Pause_Before_Retry(int attempt, const QElapsedTimer& since);
 
 // Runs `step` inside a transaction and commits it. When another till changed the same rows
@@ -71,7 +73,10 @@ auto runPosting(Database& db, Step&& step) {
                     continue;
                 throw Database::Lost_Error(e);
             }
-            if (!e.isUpdateConflict() || !Pause_Before_Retry(attempt, since))
+            if (!e.isUpdateConflict())
+                throw;
+            db.noteConflict(e);
+            if (!Pause_Before_Retry(attempt, since))
                 throw;
         }
     }

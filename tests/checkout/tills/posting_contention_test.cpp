@@ -1,0 +1,143 @@
+// Two tills changing the same row at once through the Firebird server on loopback: a till that
+// meets a row another till is changing waits for it before it has stored anything, and after
+// the other's commit runs again from there, so the wait costs it no second posting.
+#include "checkout/posting/CheckoutPosting.h"
+#include "checkout/tills/TillSales.h"
+#include "checkout/tills/TillShop.h"
+#include "core/db/Transaction.h"
+#include "support/ServerDb.h"
+#include "support/TillThread.h"
+
+#include <QtTest>
+
+#include <atomic>
+
+using namespace TillShop;
+
+namespace {
+
+enum class Held { Item, Member, GiftCard };
+
+// A sale of several items to a member, paid in part with a gift card.
+std::pair<CheckoutSale, CheckoutPayment> saleOfEveryKind() {
+    for (quint32 seed = 1;; ++seed) {
+        QRandomGenerator rnd(seed);
+        const CheckoutSale sale = TillSales::randomSale(rnd);
+        const CheckoutPayment pay = TillSales::randomPayment(rnd, sale, QStringLiteral("T2"));
+        if (sale.lines.size() >= 3 && sale.member && pay.giftCardId && sale.order.quantity > Money())
+            return {sale, pay};
+    }
+}
+
+Money figure(Database& db, const QString& sql, qint64 id) {
+    return toMoney(db.scalar(sql, {id}));
+}
+
+}  // namespace
+
+class PostingContentionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void waitsForTheRowBeforeStoring_data();
+    void waitsForTheRowBeforeStoring();
+};
+
+void PostingContentionTest::waitsForTheRowBeforeStoring_data() {
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QString>("change");  // the other till's change of the row, one less or more
+    QTest::addColumn<QString>("figure");  // the figure the change and the sale both move
+    QTest::newRow("an item another till sells")
+        << int(Held::Item)
+        << QStringLiteral("UPDATE SHANG_PIN_BIAO SET KU_CUN_SHU_LIANG = KU_CUN_SHU_LIANG - 1 WHERE ID = ?")
+        << QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = ?");
+    QTest::newRow("the member another till sells to")
+        << int(Held::Member) << QStringLiteral("UPDATE HUI_YUAN_BIAO SET JI_FEN = JI_FEN + 1 WHERE ID = ?")
+        << QStringLiteral("SELECT JI_FEN FROM HUI_YUAN_BIAO WHERE ID = ?");
+    QTest::newRow("the gift card another till takes")
+        << int(Held::GiftCard) << QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E - 1 WHERE ID = ?")
+        << QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID = ?");
+}
+
+void PostingContentionTest::waitsForTheRowBeforeStoring() {
+    QFETCH(int, held);
+    QFETCH(QString, change);
+    QFETCH(QString, figure);
+    ServerDb shop;
+    auto check = shop.connectTill(QStringLiteral("check"));
+    stockTheShop(*check);
+    const auto [sale, pay] = saleOfEveryKind();
+
+    // The row the other till changes, and what the sale itself does to the figure.
+    qint64 id = 0;
+    Money bySale;
+    Money byOther = Money::fromUnits(-1);
+    switch (Held(held)) {
+        case Held::Item:
+            id = sale.lines.last().ID1.toLongLong();  // the till locks it after the others
+            for (const SaleLine& l : sale.lines) {
+                if (l.ID1.toLongLong() == id)
+                    bySale -= Money::fromDouble(l.SHU_LIANG);
+            }
+            break;
+        case Held::Member:
+            id = sale.memberId();
+            bySale = sale.order.points;
+            byOther = Money::fromUnits(1);
+            break;
+        case Held::GiftCard:
+            id = *pay.giftCardId;
+            bySale = -pay.amounts[Tender::GiftCard];
+            break;
+    }
+    const Money before = ::figure(*check, figure, id);
+    const qint64 payments = check->Current_Generator_Id(QStringLiteral("ZHI_FU_BIAO"));
+    const qint64 lines = check->Current_Generator_Id(QStringLiteral("XIAO_SHOU_BIAO"));
+
+    std::atomic<int> conflicts = 0;
+    TillThread till([&] { return shop.connectTill(QStringLiteral("till")); });
+    // The other till's sale ends first, however the test ends: the till may be waiting for it.
+    auto other = shop.connectTill(QStringLiteral("other"));
+    Transaction otherSale(*other);
+    other->exec(change, {id});
+    till.post([&](Database& db) {
+        db.setConflictHook([&](const DbError&) { ++conflicts; });
+        qint64 number = 0;
+        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
+    });
+    // The till waits for the row: its change of the row's table is under way, held by the
+    // other's. (The server's monitoring tables may miss a statement in one read and show it in
+    // the next: once seen, the till is known to have reached the row.)
+    const QString table = change.section(u' ', 1, 1);
+    bool seen = false;
+    const auto waiting = [&] {
+        seen = seen || (till.attachmentId() > 0 &&
+                        check->scalar(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE "
+                                                     "MON$ATTACHMENT_ID = ? AND MON$STATE = 1 AND "
+                                                     "MON$SQL_TEXT STARTING WITH ?"),
+                                      {till.attachmentId(), QString(QStringLiteral("UPDATE ") + table)})
+                                .toInt() > 0);
+        return seen;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(waiting(), 60000);
+    // Nothing of the sale is stored yet, not even in the till's own transaction: its payment
+    // and lines draw their ids when they are written.
+    QCOMPARE(check->Current_Generator_Id(QStringLiteral("ZHI_FU_BIAO")), payments);
+    QCOMPARE(check->Current_Generator_Id(QStringLiteral("XIAO_SHOU_BIAO")), lines);
+    QVERIFY(!till.idle());
+
+    otherSale.commit();
+    QVERIFY(till.wait());
+    QCOMPARE(till.takeFailures(), QStringList());
+    // One conflict, after the wait; the sale then stored once, its rows written once.
+    QCOMPARE(conflicts.load(), 1);
+    QCOMPARE(check->scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO")).toInt(), 1);
+    QCOMPARE(check->scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO")).toInt(),
+             int(sale.lines.size()));
+    QCOMPARE(check->Current_Generator_Id(QStringLiteral("ZHI_FU_BIAO")), payments + 1);
+    QCOMPARE(check->Current_Generator_Id(QStringLiteral("XIAO_SHOU_BIAO")), lines + sale.lines.size());
+    // Neither till's change is lost.
+    QCOMPARE(::figure(*check, figure, id), before + byOther + bySale);
+}
+
+QTEST_GUILESS_MAIN(PostingContentionTest)
+#include "posting_contention_test.moc"
