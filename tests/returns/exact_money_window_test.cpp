@@ -203,6 +203,8 @@ private slots:
     void storedLinesAddUpToWhatWasPaid();
     void receiptsAddUpOnTheirFace_data();
     void receiptsAddUpOnTheirFace();
+    void cutTakesMoneyOffWhatChangesHands_data();
+    void cutTakesMoneyOffWhatChangesHands();
 
 private:
     std::unique_ptr<ReturnsFixture> m_f;
@@ -351,6 +353,67 @@ void ExactMoneyWindowTest::receiptsAddUpOnTheirFace() {
     QTEST(face.subtotal.toString(2), "subtotal");
     QTEST(face.discount.toString(2), "discount");
     QTEST(face.total.toString(2), "total");
+}
+
+void ExactMoneyWindowTest::cutTakesMoneyOffWhatChangesHands_data() {
+    QTest::addColumn<QString>("steps");  // the sale, then the cut
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("total");  // shown after the cut, and paid
+    const QStringList none;
+    QTest::newRow("a refund cut from an item returned by hand, the item sold kept")
+        << u"scan P; return; scan A"_s << u"cut 0"_s << none << u"-23.00"_s;
+    QTest::newRow("a refund cut from an item returned by hand at a price of its own")
+        << u"scan B; edit ~ 150.55; return; scan A"_s << u"cut 0"_s << none << u"-50.00"_s;
+    QTest::newRow("a sale cut from the items sold, the item returned by hand kept")
+        << u"scan A; scan B; scan P; return"_s << u"cut 0"_s << none << u"176.00"_s;
+    QTest::newRow("a sale cut from the items sold, the item returned by hand at a price of its own")
+        << u"scan A; scan B; scan P; edit ~ 61.73; return"_s << u"cut 0"_s << none << u"238.00"_s;
+    QTest::newRow("a sale cut from an item priced above its list price")
+        << u"scan B; scan K; edit ~ 107.76"_s << u"cut 1"_s << none << u"307.70"_s;
+    QTest::newRow("an exchange whose refund only the item taken could carry")
+        << u"scan A; scan B; pay; back read takeP"_s << u"cut 0"_s
+        << QStringList{u"无可参与打折的退货商品，不能抹零！"_s} << u"-176.55"_s;
+    QTest::newRow("a sale whose items sold take no discount")
+        << u"scan N; scan P; return; scan N; scan N; scan N"_s << u"cut 0"_s
+        << QStringList{u"无可参与打折的销售商品，不能抹零！"_s} << u"76.55"_s;
+}
+
+// 抹零 takes the odd amount off what changes hands: a sale's items sold, or a refund's items
+// returned, pay less; no line ends dearer than it was, and a sale that could only be cut by
+// charging a line more is not cut at all. What is paid then is what the screen showed.
+void ExactMoneyWindowTest::cutTakesMoneyOffWhatChangesHands() {
+    QFETCH(QString, steps);
+    QFETCH(QString, cut);
+    QFETCH(QString, total);
+    m_till->run(steps);
+    if (QTest::currentTestFailed())
+        return;
+    m_f->prompts.messages.clear();
+    const QVector<SaleLine> before = m_till->engine().lines().lines();
+    m_till->run(cut);
+    if (QTest::currentTestFailed())
+        return;
+    QTEST(m_f->prompts.messages, "messages");
+    QCOMPARE(m_till->w->Edit_Total->text(), total);
+    // The lines on the other side of the total (returned ones of a sale, sold ones of a refund)
+    // keep their prices; the others may only get cheaper.
+    const double side = Money::parseOrZero(total).isNegative() ? -1 : 1;
+    const QVector<SaleLine>& after = m_till->engine().lines().lines();
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        const Money was = Money::fromDouble(before[i].SHOU_JIA), now = Money::fromDouble(after[i].SHOU_JIA);
+        QVERIFY2(after[i].SHU_LIANG * side > 0 ? now <= was : now == was,
+                 qPrintable(u"%1 x %2: %3 -> %4"_s.arg(after[i].PIN_MING)
+                                .arg(after[i].SHU_LIANG)
+                                .arg(was.toPlainString(), now.toPlainString())));
+    }
+    if (!m_f->prompts.messages.isEmpty())
+        QVERIFY(after == before);
+    m_till->run(u"pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_till->dues().value(m_till->dues().size() - 1), total);
 }
 
 QTEST_MAIN(ExactMoneyWindowTest)

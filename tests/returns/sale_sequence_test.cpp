@@ -61,6 +61,9 @@ const Regression Regressions[] = {
     {"a receipt line returned whole beside an item at its list price pays back less", 36, 25},
     {"a discount typed in the line editor charges a gift", 14, 12},
     {"a payment refused keeps its number and 清空 tells of a lost connection", 21896456, 52},
+    {"抹零 on an exchange charges the item taken more", 21896320, 38},
+    {"抹零 on a sale with an item returned by hand charges the items sold more", 21896419, 104},
+    {"抹零 on a sale with a price above the list price charges the other item more", 21896451, 65},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -81,9 +84,10 @@ Money Price_Type_Price(const SaleLine& l) {
     return l.JIA_GE_LEI_XING == 1 && it != member.end() ? it->second : Money::fromDouble(l.YUAN_JIA);
 }
 
-// A line the order discount prices: taking part in discounts, sold (not returned), no gift.
+// A line the order discount prices: taking part in discounts, sold or returned by hand (not
+// against a receipt), no gift. A returned line is dearer when it pays back more.
 bool Order_Priced(const SaleLine& l) {
-    return l.CAN_YU_DA_ZHE && l.BEI_ZHU != Gift_Note && l.SHU_LIANG > 0 && l.originReceipt == 0;
+    return l.CAN_YU_DA_ZHE && l.BEI_ZHU != Gift_Note && l.SHU_LIANG != 0 && l.originReceipt == 0;
 }
 
 }  // namespace

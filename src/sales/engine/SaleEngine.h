@@ -190,7 +190,8 @@ private:
     void stampMemberCard(const QString& card);
     // The two order discount paths after their box was read: the amount path with the amount
     // typed, the rate path with the rate box's value.
-    enum class OrderApply { Applied, NoBase, LimitRefused, LineRefused };
+    // Unreached: a target that may only take money off could not be reached so.
+    enum class OrderApply { Applied, NoBase, LimitRefused, LineRefused, Unreached };
     // The lines priced by the order discount take `pricedDiscount` off, to the last 1/10000.
     OrderApply applyOrderAmount(Money pricedDiscount, UserPrompts& prompts);
     OrderApply applyRateBox(UserPrompts& prompts);
@@ -201,19 +202,29 @@ private:
     struct OrderTarget {
         Money amount;
         bool withTaxes = false;
+        // 0: every line priced by the order discount. 1 or -1: only the lines sold, or only the
+        // lines returned, are priced, each at most at its own price; the others keep what they
+        // carry, and a target those lines cannot reach so is not reached (no surcharge).
+        int side = 0;
+        bool takes(const SaleLine& line) const {
+            return side == 0 || (side > 0 ? line.SHU_LIANG > 0 : line.SHU_LIANG < 0);
+        }
     };
     // Prices the lines that take part by the rate, one of them taking what a `target` asks
     // beyond the rate; a line the rate would make dearer than its own price keeps that price
     // (with a target the others then take the rest, the rate box showing their rate; a total
     // above what the lines give at their own prices is priced from the list prices); all or
-    // nothing unless `bestEffort`. False when the checks refused a line: no line changed, the
-    // boxes went back to the saved values and the refusal was reported.
-    bool priceOrderLines(Money rate, OrderPath path, bool bestEffort = false,
-                         std::optional<OrderTarget> target = std::nullopt);
+    // nothing unless `bestEffort`. LineRefused when the checks refused a line (reported), or
+    // Unreached when a target with a side was not reached (not reported): no line changed and
+    // the boxes went back to the saved values.
+    OrderApply priceOrderLines(Money rate, OrderPath path, bool bestEffort = false,
+                               std::optional<OrderTarget> target = std::nullopt);
     bool orderRateWithout(const QVector<bool>& kept, const OrderTarget& target, Money* rate) const;
     // The discount box as the lines give it.
     Money shownDiscount() const;
-    void overrideTotal(Money wanted, UserPrompts& prompts);
+    // The total charged becomes `wanted`; with `cut` only by taking money off what changes
+    // hands (a cut toward zero), or not at all, told.
+    void overrideTotal(Money wanted, UserPrompts& prompts, bool cut = false);
     void markPromoCode(const QString& code);
 
     const StationSettings& m_settings;

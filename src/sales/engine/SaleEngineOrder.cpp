@@ -40,16 +40,16 @@ bool SaleEngine::refusedByLimit(Money rate, UserPrompts& prompts) {
 // the rate would make dearer than its own price (a member price, a price given by hand) keeps
 // that price. With a target, the rate is worked out again for the other lines from what the
 // kept lines carry, until no more lines are kept; a total the lines cannot reach at their own
-// prices is a surcharge, priced from the list prices as asked.
-bool SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort,
-                                 std::optional<OrderTarget> target) {
+// prices is a surcharge, priced from the list prices as asked (unless the target has a side).
+SaleEngine::OrderApply SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort,
+                                                   std::optional<OrderTarget> target) {
     if (m_lines.isEmpty())
-        return true;
+        return OrderApply::Applied;
     const LineRecompute rc = recompute();
     const QVector<SaleLine>& before = m_lines.lines();
     QVector<int> rows;
     for (int row = 0; row < before.size(); ++row) {
-        if (Priced_By_Order_Discount(before[row]))
+        if (Priced_By_Order_Discount(before[row]) && (!target || target->takes(before[row])))
             rows << row;
     }
     const auto own = [&](int row) { return Own_Price(before[row]); };
@@ -106,6 +106,11 @@ bool SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort,
             break;
         if (target)
             rateReached = orderRateWithout(kept, *target, &rowRate);
+        if (target && !rateReached && target->side != 0) {
+            m_order.discountRate = m_savedRate;
+            m_order.discount = m_savedDiscount;
+            return OrderApply::Unreached;
+        }
         // A total above the one the lines give at their own prices is a surcharge: priced from
         // the list prices, as asked.
         if (target && !rateReached && target->withTaxes) {
@@ -132,7 +137,7 @@ bool SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort,
                 m_order.discountRate = m_savedRate;
                 m_order.discount = m_savedDiscount;
                 emit lineRefused(c);
-                return false;
+                return OrderApply::LineRefused;
             }
         }
     }
@@ -141,20 +146,24 @@ bool SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort,
     const SaleLineTable::Batch batch(m_lines);
     for (int row : rows)
         m_lines.replace(row, lines[row]);
-    return true;
+    return OrderApply::Applied;
 }
 
 // The rate (with the box's decimals) at which the lines the order discount prices, but for the
 // `kept` ones at their own prices, carry what the target asks beyond the kept lines. A rate
-// that would have to price them above their list prices stops at the neutral rate: false.
+// that would have to price them above their list prices stops at the neutral rate: false;
+// with a side it goes on, the caller keeping every line at most at its own price.
 bool SaleEngine::orderRateWithout(const QVector<bool>& kept, const OrderTarget& target, Money* rate) const {
     const PricingRules r = rules();
     const LineRecompute rc(r, m_facts, memberPoints());
     const QVector<SaleLine>& lines = m_lines.lines();
     Money rest = target.amount;
-    Money base = Order_Discount_Base(lines);
+    Money base;
     QVector<SaleLine> priced;
     for (int row = 0; row < lines.size(); ++row) {
+        if (!Takes_Order_Discount(lines[row]) || !target.takes(lines[row]))
+            continue;
+        base += lines[row].ZONG_JIN_E;
         if (!Priced_By_Order_Discount(lines[row]))
             continue;
         if (!kept[row]) {
@@ -179,7 +188,7 @@ bool SaleEngine::orderRateWithout(const QVector<bool>& kept, const OrderTarget& 
     }
     const Money value = Box_Value(*found);
     // Past the neutral rate the lines would be priced above their list prices.
-    if (r.discountType == 1 ? value > neutral : value < neutral) {
+    if (target.side == 0 && (r.discountType == 1 ? value > neutral : value < neutral)) {
         *rate = neutral;
         return false;
     }
@@ -207,9 +216,7 @@ SaleEngine::OrderApply SaleEngine::applyOrderAmount(Money pricedDiscount, UserPr
         return OrderApply::LimitRefused;
     const Money rate = Order_Discount_Rate(pricedDiscount, base, type);
     m_order.discountRate = rate;
-    return priceOrderLines(rate, OrderPath::Amount, false, OrderTarget{pricedDiscount, false})
-               ? OrderApply::Applied
-               : OrderApply::LineRefused;
+    return priceOrderLines(rate, OrderPath::Amount, false, OrderTarget{pricedDiscount, false});
 }
 
 SaleEngine::OrderApply SaleEngine::applyRateBox(UserPrompts& prompts) {
@@ -237,7 +244,7 @@ SaleEngine::OrderApply SaleEngine::applyRateBox(UserPrompts& prompts) {
     m_limitRefused = false;
     if (refusedByLimit(rate, prompts))
         return OrderApply::LimitRefused;
-    return priceOrderLines(rate, OrderPath::Rate) ? OrderApply::Applied : OrderApply::LineRefused;
+    return priceOrderLines(rate, OrderPath::Rate);
 }
 
 // The discount box holds the order discount the lines carry; the lines priced by it carry the
@@ -278,33 +285,46 @@ SaleEngine::BoxExit SaleEngine::leaveRateBox(const QString& text, UserPrompts& p
 // The wanted total becomes the order discount: the lines priced by it are priced again from
 // their list prices at the rate that gives the total, and one of them takes what the rate's
 // decimals leave over, so the total charged is the one wanted, taxes and shipping included.
-void SaleEngine::overrideTotal(Money wanted, UserPrompts& prompts) {
+// A cut takes money off what changes hands: a sale's sold lines, or a refund's returned lines,
+// pay less, none of them more than its own price, and the lines of the other side keep what
+// they carry; a sale whose lines cannot take the cut so is not cut.
+void SaleEngine::overrideTotal(Money wanted, UserPrompts& prompts, bool cut) {
     if (m_lines.isEmpty() || LineSums::of(m_lines.lines()).subtotal.isZero())
         return;
-    if (wanted == Box_Value(exactTotal()))
+    const Money exact = exactTotal();
+    if (wanted == Box_Value(exact))
         return;
+    OrderTarget target{Money(), true, cut ? (exact.isNegative() ? -1 : 1) : 0};
+    const QString noSide = target.side > 0 ? QStringLiteral("无可参与打折的销售商品，不能抹零！")
+                                           : QStringLiteral("无可参与打折的退货商品，不能抹零！");
     QVector<SaleLine> priced;
     Money fixed = m_order.shipping;
     for (const SaleLine& l : m_lines.lines()) {
-        if (Priced_By_Order_Discount(l))
+        if (Priced_By_Order_Discount(l) && target.takes(l))
             priced << l;
         else
             fixed += Net_And_Tax(l);
     }
+    target.amount = wanted - fixed;
     const PricingRules r = rules();
-    const std::optional<Money> rate = Order_Discount_Base(m_lines.lines()).isZero()
-                                          ? std::nullopt
-                                          : Order_Rate_For(priced, wanted - fixed, r.taxMode, r.discountType);
-    if (!rate) {
+    const bool noBase = Order_Discount_Base(m_lines.lines()).isZero();
+    const std::optional<Money> rate =
+        noBase ? std::nullopt : Order_Rate_For(priced, target.amount, r.taxMode, r.discountType);
+    if (noBase || (!rate && !cut)) {
         m_order.discountRate = Money::fromDouble(r.neutralRate());
         prompts.message(No_Base);
+        return;
+    }
+    if (!rate) {
+        prompts.message(noSide);
         return;
     }
     m_limitRefused = false;
     if (refusedByLimit(*rate, prompts))
         return;
     m_order.discountRate = Box_Value(*rate);
-    priceOrderLines(m_order.discountRate, OrderPath::Amount, false, OrderTarget{wanted - fixed, true});
+    if (priceOrderLines(m_order.discountRate, OrderPath::Amount, false, target) == OrderApply::Unreached)
+        prompts.message(noSide);
 }
 
 void SaleEngine::leaveTotalBox(const QString& text, UserPrompts& prompts) {
@@ -318,7 +338,7 @@ void SaleEngine::cutTotal(const QString& totalText, int decimals, UserPrompts& p
     const Money total = Money::parseOrZero(totalText);
     if (total.isZero())
         return;
-    runCommand([&] { overrideTotal(Box_Value(total.cut(decimals)), prompts); });
+    runCommand([&] { overrideTotal(Box_Value(total.cut(decimals)), prompts, true); });
 }
 
 void SaleEngine::roundTotal(const QString& totalText, int decimals, UserPrompts& prompts) {
