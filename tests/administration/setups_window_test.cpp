@@ -1,5 +1,6 @@
 #include "administration/windows/SetupsWindows.h"
 #include "administration/windows/Tform_setups.h"
+#include "core/app/FocusChain.h"
 #include "core/base/IniFile.h"
 #include "core/employees/EmployeeWindows.h"
 #include "core/windows/Openers.h"
@@ -49,6 +50,8 @@ private slots:
     void everyKeyActsOnce();
     void enterAndDownMoveOnceOnEveryPage_data();
     void enterAndDownMoveOnceOnEveryPage();
+    void tabStopsOnlyOnControls_data();
+    void tabStopsOnlyOnControls();
     void screenshots();
 
 private:
@@ -469,6 +472,30 @@ void SetupsWindowTest::enterAndDownMoveOnceOnEveryPage() {
     }
     QCOMPARE(Not_Moving_Like_Tab(m_window, edits, Qt::Key_Down), QStringList());
     QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+void SetupsWindowTest::tabStopsOnlyOnControls_data() {
+    enterAndDownMoveOnceOnEveryPage_data();
+    QTest::newRow("receipt") << 2 << "TabSheet_Receipt";
+}
+
+// Tab goes round a page through its controls and the window's buttons, and stops nowhere the
+// focus cannot be seen (the page itself).
+void SetupsWindowTest::tabStopsOnlyOnControls() {
+    QFETCH(int, page);
+    QFETCH(QString, sheet);
+    QVERIFY(open(page));
+    QCOMPARE(child<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), sheet);
+    child<QWidget>(u"BitBtn_OK"_s)->setFocus();
+    const Tab_Round round = Tab_Round_Of(m_window);
+    const QString visited = round.stops.join(u", ");
+    QVERIFY2(round.closed, qPrintable(visited));
+    for (const QString& stop : round.stops) {
+        auto* control = child<QWidget>(stop);
+        const bool shows = FocusChain::Is_Input(control) || qobject_cast<QAbstractButton*>(control) ||
+                           qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control);
+        QVERIFY2(shows, qPrintable(stop + u" in " + visited));
+    }
 }
 
 // Pictures of the pages inside the main window, when asked for.

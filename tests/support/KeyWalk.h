@@ -153,3 +153,37 @@ inline int Clicks_Of(QAbstractButton* button, QWidget* control, Qt::Key key,
     QObject::disconnect(counted);
     return clicks;
 }
+
+// One round of Tab through `window` from the control holding the focus, as on a display.
+struct Tab_Round {
+    QStringList stops;  // the controls in turn, the last the one the round started from
+    int upward = 0;     // steps to a stop above the one before, or left of it on its row
+    bool closed = false;
+};
+
+// Presses Tab until the focus comes back where it was (at most `most` times). On a window whose
+// Tab order follows the screen only the step from the last stop back to the first goes up.
+inline Tab_Round Tab_Round_Of(QWidget* window, int most = 60) {
+    Tab_Round round;
+    QWidget* const first = QApplication::focusWidget();
+    if (!first || !window->isAncestorOf(first))
+        return round;
+    const auto place = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint()), w->size()); };
+    QWidget* previous = first;
+    for (int i = 0; i < most && !round.closed; ++i) {
+        Press_At_Focus(Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !window->isAncestorOf(now) || !now->isVisible()) {
+            round.stops << QStringLiteral("(outside)");
+            return round;
+        }
+        const QRect was = place(previous);
+        const QRect is = place(now);
+        if (is.center().y() < was.top() || (is.center().y() <= was.bottom() && is.left() < was.left()))
+            ++round.upward;
+        round.stops << now->objectName();
+        round.closed = now == first;
+        previous = now;
+    }
+    return round;
+}

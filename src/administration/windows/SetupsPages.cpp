@@ -137,6 +137,8 @@ QFont receiptFont() {
 
 QPlainTextEdit* memo(QWidget* parent, const char* name, const QString& help) {
     auto* m = named(new QPlainTextEdit(parent), name, help);
+    // Tab moves on, as the hints say; a tab typed into a receipt text would not print aligned.
+    m->setTabChangesFocus(true);
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
     m->setFont(receiptFont());
     return m;

@@ -174,6 +174,8 @@ void Tform_setups::buildFrame() {
 QWidget* Tform_setups::addPage(const char* name, const QString& caption, QWidget* centre, bool fill) {
     auto* page = new QScrollArea;
     page->setObjectName(QLatin1String(name));
+    // The page is no Tab stop of its own: it scrolls to the control that has the focus.
+    page->setFocusPolicy(Qt::NoFocus);
     page->setFrameShape(QFrame::NoFrame);
     page->setWidgetResizable(true);
     auto* inner = new QWidget;

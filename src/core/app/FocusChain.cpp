@@ -3,10 +3,18 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +27,69 @@ QWidget* focusTaker(QWidget* w) {
 
 bool takesTab(const QWidget* scope, const QWidget* w) {
     return scope->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
+}
+
+// The Tab stops inside `w` in the order of its layout (Follow_Layout).
+void collectStops(QWidget* w, QList<QWidget*>& stops);
+
+void collectLayout(QLayout* layout, QList<QWidget*>& stops) {
+    const auto collectItem = [&stops](QLayoutItem* item) {
+        if (!item)
+            return;
+        if (QWidget* w = item->widget())
+            collectStops(w, stops);
+        else if (QLayout* inner = item->layout())
+            collectLayout(inner, stops);
+    };
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        // Row by row, left to right; an item spanning cells is met once, at its first cell.
+        QList<QLayoutItem*> seen;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                QLayoutItem* item = grid->itemAtPosition(row, column);
+                if (item && !seen.contains(item)) {
+                    seen << item;
+                    collectItem(item);
+                }
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        collectItem(layout->itemAt(i));
+}
+
+void collectStops(QWidget* w, QList<QWidget*>& stops) {
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        // The tabs (the widget's focus proxy), then the pages.
+        stops << tabs->tabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            collectStops(tabs->widget(i), stops);
+    } else if (auto* stack = qobject_cast<QStackedWidget*>(w)) {
+        for (int i = 0; i < stack->count(); ++i)
+            collectStops(stack->widget(i), stops);
+    } else if (auto* splitter = qobject_cast<QSplitter*>(w)) {
+        for (int i = 0; i < splitter->count(); ++i)
+            collectStops(splitter->widget(i), stops);
+    } else if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget()) {
+        collectStops(scroll->widget(), stops);
+    } else if (w->focusPolicy() & Qt::TabFocus || w->focusProxy()) {
+        // A control; Qt keeps the parts of a compound one (a combo box's edit) with it.
+        if (!stops.contains(w))
+            stops << w;
+        return;
+    } else if (w->layout()) {
+        collectLayout(w->layout(), stops);
+    }
+    // Controls placed by hand, outside every layout, follow in the order they were made in.
+    for (QWidget* child = w->nextInFocusChain(); child != w; child = child->nextInFocusChain()) {
+        if (!w->isAncestorOf(child) || !(child->focusPolicy() & Qt::TabFocus) || child->focusProxy() ||
+            stops.contains(child))
+            continue;
+        if (std::none_of(stops.cbegin(), stops.cend(),
+                         [child](QWidget* stop) { return stop->isAncestorOf(child); }))
+            stops << child;
+    }
 }
 
 }  // namespace
@@ -57,6 +128,13 @@ QWidget* First_Input(QWidget* window) {
             return taker;
     } while (w != window);
     return nullptr;
+}
+
+void Follow_Layout(QWidget* window) {
+    QList<QWidget*> stops;
+    collectStops(window, stops);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 }  // namespace FocusChain

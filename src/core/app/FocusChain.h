@@ -18,4 +18,11 @@ bool Is_Input(const QWidget* control);
 // it has none.
 QWidget* First_Input(QWidget* window);
 
+// Sets the Tab order of `window`'s controls to the order its layouts place them, as they stand
+// on the screen: top to bottom in a vertical box, left to right in a horizontal one, row by row
+// in a grid, the pages of a tab or stacked widget and the panes of a splitter in turn. Qt's
+// default is the order the controls were made in, which differs where a window builds a grid
+// before the filters above it.
+void Follow_Layout(QWidget* window);
+
 }  // namespace FocusChain

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -35,6 +36,15 @@ QWidget* receiverIn(QWindow* window) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->windowHandle() == window)
             return top->focusWidget() ? top->focusWidget() : top;
+    }
+    return nullptr;
+}
+
+// The choice box whose open list `view` is, or nullptr.
+QComboBox* comboOfList(const QWidget* view) {
+    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            return combo->view() == view ? combo : nullptr;
     }
     return nullptr;
 }
@@ -158,6 +168,11 @@ bool KeyboardRules::applyRules(QWidget* control, QKeyEvent* key) {
         case Qt::Key_Backtab:
             if (plain && (grid || qobject_cast<QDateTimeEdit*>(control))) {
                 const bool forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+                // From a choice box's open list: the list closes as it is, and the box is left.
+                if (QComboBox* combo = grid ? comboOfList(grid) : nullptr) {
+                    combo->hidePopup();
+                    control = combo;
+                }
                 if (QWidget* next = FocusChain::Next(m_windows.windowOf(control), control, forward))
                     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
                 return true;

@@ -1,5 +1,6 @@
 #include "merchandise/entry/EntryWindowFrame.h"
 
+#include "core/app/FocusChain.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/HoverHints.h"
 #include "core/windows/InputHelpers.h"
@@ -76,6 +77,9 @@ QTabWidget* EntryWindowFrame::layOutPages(QWidget* topPanel, QWidget* entryPage,
 
 void EntryWindowFrame::setEntryKeys(const EntryKeys& keys) {
     m_keys = keys;
+    // Both pages are built: Tab follows the screen, not the order the controls were made in
+    // (the list page makes its grids before the filters above them).
+    FocusChain::Follow_Layout(this);
     qApp->installEventFilter(this);
 }
 

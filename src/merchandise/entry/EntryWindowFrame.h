@@ -54,7 +54,7 @@ protected:
     // StatusBar1. Gives the pages.
     QTabWidget* layOutPages(QWidget* topPanel, QWidget* entryPage, const QString& entryCaption,
                             QWidget* listPage, const QString& listCaption);
-    // Starts the key preview once the pages exist.
+    // Starts the key preview once the pages exist, and sets the Tab order to the screen's.
     void setEntryKeys(const EntryKeys& keys);
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -103,7 +103,7 @@ private:
 };
 
 // A list window's parts: a box, a date box, a grid with a menu, a push button, a tool button,
-// a check box.
+// a check box, a choice box.
 struct ListWindow {
     QWidget window;
     QLineEdit* box = new QLineEdit(&window);
@@ -112,12 +112,14 @@ struct ListWindow {
     QPushButton* button = new QPushButton(QStringLiteral("保存(End)"), &window);
     QToolButton* tool = new QToolButton(&window);
     QCheckBox* check = new QCheckBox(QStringLiteral("启用"), &window);
+    QComboBox* combo = new QComboBox(&window);
     QStandardItemModel model{3, 2};
 
     ListWindow() {
         auto* layout = new QVBoxLayout(&window);
-        for (QWidget* w : std::initializer_list<QWidget*>{box, date, grid, button, tool, check})
+        for (QWidget* w : std::initializer_list<QWidget*>{box, date, grid, button, tool, check, combo})
             layout->addWidget(w);
+        combo->addItems({QStringLiteral("零售价"), QStringLiteral("会员价"), QStringLiteral("批发价")});
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         tool->setText(QStringLiteral("显示全部(&X)"));
         const QStringList names{QStringLiteral("apple"), QStringLiteral("honey"), QStringLiteral("pear")};
@@ -133,10 +135,13 @@ struct ListWindow {
         Wait_Until_Active(&window);
     }
     QWidget* control(const QString& name) {
-        const QHash<QString, QWidget*> controls{
-            {QStringLiteral("box"), box},   {QStringLiteral("date"), date},
-            {QStringLiteral("grid"), grid}, {QStringLiteral("button"), button},
-            {QStringLiteral("tool"), tool}, {QStringLiteral("check"), check}};
+        const QHash<QString, QWidget*> controls{{QStringLiteral("box"), box},
+                                                {QStringLiteral("date"), date},
+                                                {QStringLiteral("grid"), grid},
+                                                {QStringLiteral("button"), button},
+                                                {QStringLiteral("tool"), tool},
+                                                {QStringLiteral("check"), check},
+                                                {QStringLiteral("open list"), combo->view()}};
         return controls.value(name);
     }
 };
@@ -318,21 +323,34 @@ void KeyboardRulesTest::tabLeavesGridsAndDateBoxes_data() {
     QTest::newRow("grid, Shift+Tab") << "grid" << true << "date";
     QTest::newRow("date box, Tab") << "date" << false << "grid";
     QTest::newRow("date box, Shift+Tab") << "date" << true << "box";
+    QTest::newRow("open list, Shift+Tab") << "open list" << true << "check";
 }
 
-// Tab leaves a grid or a date box for the next control at once, Shift+Tab for the one before.
+// Tab leaves a grid or a date box for the next control at once, Shift+Tab for the one before;
+// from a choice box's open list, they close the list (the choice unchanged) and leave the box.
 void KeyboardRulesTest::tabLeavesGridsAndDateBoxes() {
     QFETCH(QString, from);
     QFETCH(bool, back);
     QFETCH(QString, to);
     ListWindow w;
     w.control(from)->setFocus();
+    if (from == u"open list") {
+        w.combo->setFocus();
+        w.combo->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+    }
     // From its middle part, Tab and Shift+Tab would move inside the date.
     w.date->setCurrentSection(QDateTimeEdit::MonthSection);
-    Press_Key(w.control(from), back ? Qt::Key_Backtab : Qt::Key_Tab,
-              back ? Qt::ShiftModifier : Qt::NoModifier);
-    QCOMPARE(QApplication::focusWidget(), w.control(to));
+    if (from == u"open list")  // the open list holds the focus, as on a display
+        Press_At_Focus(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    else
+        Press_Key(w.control(from), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                  back ? Qt::ShiftModifier : Qt::NoModifier);
+    // The window under a closed list is active again a moment later.
+    QTRY_COMPARE(QApplication::focusWidget(), w.control(to));
     QCOMPARE(w.grid->currentIndex(), w.model.index(1, 0));
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(w.combo->currentIndex(), 0);
 }
 
 void KeyboardRulesTest::menuKeyOpensTheGridMenuAtItsRow_data() {

@@ -9,6 +9,7 @@
 #include "merchandise/purchase/PurchaseLines.h"
 #include "merchandise/purchase/Tform_orders.h"
 #include "merchandise/suppliers/SupplierStore.h"
+#include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 
 #include <QAction>
@@ -44,6 +45,7 @@ private slots:
     void supplierRenamedWhileTheDocumentIsOpen();
     void reloadWithF2();
     void listFindDeleteAndPrint();
+    void listTabFollowsTheScreen();
     void customerDisplay();
     void screenshots();
 
@@ -543,6 +545,28 @@ void OrdersWindowTest::listFindDeleteAndPrint() {
     QFile::remove(m_m->f->context.paths().path(u"reports/order_detial.lrf"_s));
     list()->BitBtn_Print_Order_Detial->click();
     QCOMPARE(p.messages.last(), u"找不到报表文件order_detial.lrf。"_s);
+}
+
+// Tab walks the document list as it stands on the screen: the window's buttons, the filters and
+// their buttons, the documents with their totals, then the lines' buttons, the lines and their
+// totals, and from the last stop back to the first; the page shown by Esc from the entry page
+// holds the focus.
+void OrdersWindowTest::listTabFollowsTheScreen() {
+    QVERIFY(m_w = openPurchase());
+    m_w->activateWindow();
+    QVERIFY(Wait_Until_Active(m_w));
+    QCOMPARE(QApplication::focusWidget(), entry()->Edit_Enter);
+    Press_At_Focus(Qt::Key_Escape);
+    QCOMPARE(m_w->PageControl1->currentWidget(), list());
+    QVERIFY(list()->isAncestorOf(QApplication::focusWidget()));
+    const Tab_Round round = Tab_Round_Of(m_w);
+    const QString visited = round.stops.join(u", ");
+    QVERIFY2(round.closed, qPrintable(visited));
+    QVERIFY2(round.upward == 1, qPrintable(visited));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             list()->ComboBox_Select_Date, list()->BitBtn_Search, list()->DBGrid_JIN_HUO_BIAO_GROUP,
+             list()->BitBtn_Delete_Order_Detial, list()->DBGrid_JIN_HUO_BIAO_DETAIL})
+        QVERIFY2(round.stops.contains(w->objectName()), qPrintable(w->objectName() + u" in " + visited));
 }
 
 void OrdersWindowTest::customerDisplay() {

@@ -1,5 +1,6 @@
 #include "checkout/dialogs/windows/SaleDialogWindows.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
+#include "core/app/FocusChain.h"
 #include "core/base/LegacyCodec.h"
 #include "core/lists/RefreshOpenLists.h"
 #include "core/lists/TableQuery.h"
@@ -39,6 +40,8 @@ private slots:
     void entryKeysActOnceInEveryInput();
     void escOnTheListPageClosesOnce_data();
     void escOnTheListPageClosesOnce();
+    void tabFollowsTheScreen_data();
+    void tabFollowsTheScreen();
     void scanMergeAndMessages();
     void commandCharactersAndLineCommands();
     void pickerCountsOnTheItemsLine();
@@ -281,6 +284,30 @@ void StockTakingWindowTest::escOnTheListPageClosesOnce() {
     QCOMPARE(m_w->PageControl1->currentWidget(), list());
     QCOMPARE(Clicks_Of(m_w->BitBtn_Close, m_m->child<QWidget>(control), Qt::Key_Escape), 1);
     QCOMPARE(m_w->PageControl1->currentWidget(), list());
+}
+
+void StockTakingWindowTest::tabFollowsTheScreen_data() {
+    QTest::addColumn<bool>("listPage");
+    QTest::newRow("count") << false;
+    QTest::newRow("sheets") << true;
+}
+
+// Tab walks either page as it stands on the screen (the sheets' grids are made before the filters
+// above them) and comes round to where it started.
+void StockTakingWindowTest::tabFollowsTheScreen() {
+    QFETCH(bool, listPage);
+    QVERIFY(m_w = open());
+    m_w->activateWindow();
+    QVERIFY(Wait_Until_Active(m_w));
+    if (listPage)
+        m_w->BitBtn_List->click();
+    QWidget* page = listPage ? static_cast<QWidget*>(list()) : entry();
+    QCOMPARE(m_w->PageControl1->currentWidget(), page);
+    FocusChain::First_Input(page)->setFocus();
+    const Tab_Round round = Tab_Round_Of(m_w);
+    const QString visited = round.stops.join(u", ");
+    QVERIFY2(round.closed, qPrintable(visited));
+    QVERIFY2(round.upward == 1, qPrintable(visited));
 }
 
 void StockTakingWindowTest::scanMergeAndMessages() {
