@@ -17,9 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
-#include <dlfcn.h>
 #include <mutex>
 #include <utility>
+
+#include <dlfcn.h>
 
 namespace {
 
