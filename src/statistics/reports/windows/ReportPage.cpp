@@ -66,21 +66,22 @@ public:
 constexpr int Window_Portion = 500;
 constexpr int Window_Capacity = 5000;
 
-void setTypable(QComboBox* combo, bool typable) {
-    combo->setEditable(typable);
-    if (!typable)
-        return;
-    // An edit made now would come last in Tab order, a stop of its own far from its box.
-    QWidget::setTabOrder(combo, combo->lineEdit());
-    if (combo->lineEdit()->property("digitKeys").toBool())
-        return;
+// The record count's box takes typed digits. Its edit is made once, with the box, so that it sits
+// next to the box in Tab order (an edit made later comes last, and moving a box's own edit in the
+// focus chain by setTabOrder left the chain pointing at the edit once it was deleted).
+void makeTypable(QComboBox* combo) {
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
     // The combo box holds the focus and hands its keys to the line edit directly, past the
     // line edit's filters: the filter sits on both.
     auto* digits = new DigitKeys(combo->lineEdit());
     combo->installEventFilter(digits);
     combo->lineEdit()->installEventFilter(digits);
-    combo->lineEdit()->setProperty("digitKeys", true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+}
+
+// A typable box whose edit takes no keys while it shows an entry that is only picked.
+void setTyping(QComboBox* combo, bool typing) {
+    combo->lineEdit()->setReadOnly(!typing);
 }
 
 int inputWidth(Input::Kind kind) {
@@ -186,6 +187,9 @@ QWidget* ReportPage::buildFilterStrip() {
             } else {
                 auto* combo = new QComboBox(line);
                 combo->setInsertPolicy(QComboBox::NoInsert);
+                // The record count may be typed (digits only); the other inputs are picked.
+                if (in.kind == Input::Kind::Count)
+                    makeTypable(combo);
                 input = combo;
             }
             input->setObjectName(in.name);
@@ -216,7 +220,7 @@ QWidget* ReportPage::buildFilterStrip() {
     if (auto* count = qobject_cast<QComboBox*>(m_inputs.value(u"ComboBox_Record_Count"_s))) {
         connect(count, &QComboBox::activated, count, [count](int index) {
             const QString text = count->itemText(index);
-            setTypable(count, index != 0);
+            setTyping(count, index != 0);
             count->setCurrentIndex(index);
             count->setEditText(text);
         });
@@ -336,8 +340,6 @@ void ReportPage::fillCombo(QComboBox* combo, const Input& in) {
         }
     }
     combo->addItems(items);
-    // The record count may be typed (digits only); the other inputs are picked from the list.
-    setTypable(combo, in.kind == Input::Kind::Count);
     combo->setCurrentIndex(0);
 }
 
