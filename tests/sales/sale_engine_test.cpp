@@ -589,6 +589,8 @@ void SaleEngineTest::refusedLinesAndTheOrderBoxes() {
     engine.setStockCheckSkipped([&] { return heldOrderOpen; });
     QVERIFY(engine.enterItem(scarce, {}));
     engine.deleteLine(0);
+    // The held-order window closed again: the checks below are the sales window's own.
+    heldOrderOpen = false;
 
     // Below cost: the line is refused and the order discount goes back to neutral on all lines.
     QVERIFY(engine.enterItem(item(2, "100", "50"), {}));
