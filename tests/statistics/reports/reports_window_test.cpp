@@ -15,6 +15,7 @@
 #include "support/KeyWalk.h"
 #include "support/WindowKeys.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -45,6 +46,7 @@ private slots:
     void failedSearchShowsZeros();
     void failedMembersSearchIsShown();
     void countThatIsNoNumberIsRefused();
+    void countPickedAndTypedByKeys();
     void printsThePageToPdf();
     void exportsTheRowsShown();
     void refreshReopensTheLastStatement();
@@ -281,6 +283,32 @@ void ReportsWindowTest::countThatIsNoNumberIsRefused() {
     QCOMPARE(m_f->prompts.messages, QStringList{SearchClauses::Count_Not_Whole});
     QCOMPARE(list(u"ZQuery_inventorys"_s).sql(), before);
     QCOMPARE(list(u"ZQuery_inventorys"_s).rowCount(), 2);
+}
+
+// The top-selling count is typed for any entry but 所有, which is only picked. Picking by the
+// arrow keys back and forth keeps the box one Tab stop, and picking never crashes the window
+// (making the box's edit again after 所有 once walked a focus chain left pointing at the edit
+// deleted with it).
+void ReportsWindowTest::countPickedAndTypedByKeys() {
+    QVERIFY(open(Top_Sale_Items));
+    auto* count = child<QComboBox>(u"ComboBox_Record_Count"_s);
+    QVERIFY(Wait_Until_Active(count->window()));
+    QCOMPARE(count->currentText(), u"所有"_s);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Up})
+        Press_Key(count, key);
+    QCOMPARE(count->currentText(), u"所有"_s);
+    Type_Keys(count, u"5a"_s);
+    QCOMPARE(count->currentText(), u"所有"_s);
+    Press_Key(count, Qt::Key_Down);
+    QCOMPARE(count->currentText(), u"10"_s);
+    count->lineEdit()->selectAll();
+    Type_Keys(count, u"3x"_s);
+    QCOMPARE(count->currentText(), u"30"_s);
+    // One stop: Shift+Tab leaves the box and Tab comes back to it.
+    Press_At_Focus(Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() != count && QApplication::focusWidget() != count->lineEdit());
+    Press_At_Focus(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), count);
 }
 
 QStringList ReportsWindowTest::exportedLines(const QString& button) {
