@@ -69,6 +69,8 @@ private slots:
     void memberExemptionOnlyWhenCarried();
     void giftCardLine();
     void refusedLinesAndTheOrderBoxes();
+    void fieldRewritesReachEveryLine_data();
+    void fieldRewritesReachEveryLine();
     void longTextsAreCutOnPost();
     void shippingExitTotalsAsTheRecompute();
 };
@@ -617,6 +619,70 @@ void SaleEngineTest::refusedLinesAndTheOrderBoxes() {
     QCOMPARE(refused.last().first().value<LineCheck>().result, LineCheck::Result::NoDiscount);
     QCOMPARE(engine.order().discountRate, Money());
     QCOMPARE(engine.order().discount, Money());
+}
+
+// The member's card, the salesman and the like are written into every line, also into a line
+// the checks would refuse now (taken in while the held-order window was open): the text is no
+// price, so nothing is refused, no message is shown and the order discount stays.
+void SaleEngineTest::fieldRewritesReachEveryLine_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<bool>("takesPart");
+    QTest::newRow("card, line of an item out of stock") << "HUI_YUAN_KA_HAO"
+                                                        << "M001" << -1 << true;
+    QTest::newRow("card, no-discount line at the order's price") << "HUI_YUAN_KA_HAO"
+                                                                 << "M001" << 5 << false;
+    QTest::newRow("salesman, no-discount line at the order's price") << "XIAO_SHOU_YUAN"
+                                                                     << "S1" << 5 << false;
+    QTest::newRow("card, a line the checks pass") << "HUI_YUAN_KA_HAO"
+                                                  << "M001" << 5 << true;
+}
+
+void SaleEngineTest::fieldRewritesReachEveryLine() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(int, stock);
+    QFETCH(bool, takesPart);
+    StationSettings settings;
+    settings.Allow_Negative_Stock = false;
+    FakeFacts facts;
+    SaleEngine engine(settings, facts);
+    QVERIFY(engine.enterItem(item(1, "100"), {}));
+    engine.applyOrderRate(M("20"));
+    engine.order().discountRate = M("20");
+    // Taken in from a held sale: the checks of the sales window do not hold it.
+    bool heldOrderOpen = true;
+    engine.setStockCheckSkipped([&] { return heldOrderOpen; });
+    ItemRow other = item(2, "50");
+    other.KU_CUN_SHU_LIANG = Money::fromUnits(stock + 1);
+    other.CAN_YU_DA_ZHE = takesPart;
+    SaleLine held = engine.lines().at(0);
+    held.ID1 = QStringLiteral("2");
+    held.TIAO_MA = other.TIAO_MA;
+    held.YUAN_JIA = 50;
+    held.SHOU_JIA = 40;
+    held.ZHE_KOU_LV = 20;
+    held.CAN_YU_DA_ZHE = takesPart;
+    held.KU_CUN_SHU_LIANG = Money::fromUnits(stock);
+    held.ZONG_JIN_E = M("50");
+    held.ZHE_KOU_JIN_E = M("10");
+    held.SHI_SHOU_JIN_E = 40;
+    QVERIFY(engine.appendLines({held}).isEmpty());
+    heldOrderOpen = false;
+    QSignalSpy refused(&engine, &SaleEngine::lineRefused);
+    const QVector<SaleLine> before = engine.lines().lines();
+    const Money total = engine.order().total;
+
+    engine.rewriteField(SaleLineFields::indexOf(field), value);
+    QCOMPARE(refused.count(), 0);
+    for (int row = 0; row < before.size(); ++row) {
+        SaleLine expected = before[row];
+        QVERIFY(expected.setValue(field, value));
+        QCOMPARE(engine.lines().at(row), expected);
+    }
+    QCOMPARE(engine.order().discountRate, M("20"));
+    QCOMPARE(engine.order().total, total);
 }
 
 void SaleEngineTest::longTextsAreCutOnPost() {

@@ -159,7 +159,12 @@ void SaleEngine::updateAllLines(const std::function<bool(SaleLine&, const LineRe
 }
 
 void SaleEngine::rewriteField(int field, const QVariant& value) {
-    updateAllLines([&](SaleLine& line, const LineRecompute&) { return line.setValue(field, value); });
+    const SaleLineTable::Batch batch(m_lines);
+    for (int row = 0; row < m_lines.count(); ++row) {
+        SaleLine line = m_lines.at(row);
+        if (line.setValue(field, value))
+            m_lines.rewrite(row, line);
+    }
 }
 
 void SaleEngine::deleteLine(int row) {

@@ -141,8 +141,10 @@ public:
     // Changes every line the same way, one post each (a line for which `change` answers
     // false is left as it is), one recompute of the totals.
     void updateAllLines(const std::function<bool(SaleLine&, const LineRecompute&)>& change);
-    // Whole-sale rewrites of one field (cashier, till, member card, date, salesman); the
-    // current line stays. Nothing on an empty sale.
+    // Whole-sale rewrites of one field (cashier, till, member card, date, salesman, note); the
+    // current line stays. No line check reads these fields: every line takes the value, also
+    // one whose prices the checks would refuse now (a recalled line, a price type changed
+    // since). Nothing on an empty sale.
     void rewriteField(int field, const QVariant& value);
 
     void deleteLine(int row);

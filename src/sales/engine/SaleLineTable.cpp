@@ -51,6 +51,17 @@ bool SaleLineTable::replace(int row, SaleLine line) {
     return stored;
 }
 
+void SaleLineTable::rewrite(int row, SaleLine line) {
+    if (row < 0 || row >= count())
+        return;
+    line.cutTexts();
+    if (!(m_lines[row] == line)) {
+        m_lines[row] = line;
+        emit rowChanged(row);
+    }
+    afterPost();
+}
+
 void SaleLineTable::remove(int row) {
     if (row < 0 || row >= count())
         return;

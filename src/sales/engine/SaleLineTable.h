@@ -37,6 +37,11 @@ public:
     bool append(SaleLine line);
     // Stores a changed line in place; false when the check refused it (the row keeps its values).
     bool replace(int row, SaleLine line);
+    // Stores a line changed only in a text that no check reads (the member's card, the
+    // salesman, a date, a note) without the check: such a change cannot make a line fail, and a
+    // line stored before (recalled with its held prices) must not lose it to a check of its
+    // prices.
+    void rewrite(int row, SaleLine line);
     void remove(int row);
     void clear();
 
