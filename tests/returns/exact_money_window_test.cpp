@@ -143,6 +143,28 @@ struct ExactTill : TillDriver {
         return QString();
     }
 
+    // No line of a receipt is paid back more than it was paid, with its taxes, to the 1/10000;
+    // but for what rounding the due to the cent leaves on a refund of receipt lines alone.
+    QString refundsExceedPaid() {
+        const QString withTaxes = u"SHI_SHOU_JIN_E + %1.TAX_VALUE1 + %1.TAX_VALUE2 + %1.TAX_VALUE3"_s;
+        for (const QVariantList& l :
+             db().rows(u"SELECT s.LIU_SHUI_HAO, s.TIAO_MA, s.ID, s."_s + withTaxes.arg(u"s"_s) +
+                           u", -SUM(r."_s + withTaxes.arg(u"r"_s) +
+                           u"), MAX(CASE WHEN EXISTS (SELECT 1 FROM XIAO_SHOU_BIAO o WHERE o.LIU_SHUI_HAO = "
+                           u"r.LIU_SHUI_HAO AND o.YUAN_XIAO_SHOU_ID IS NULL AND o.SHI_SHOU_JIN_E <> 0) THEN "
+                           u"0 ELSE 1 END) "
+                           u"FROM XIAO_SHOU_BIAO s JOIN XIAO_SHOU_BIAO r ON r.YUAN_XIAO_SHOU_ID = s.ID "
+                           u"GROUP BY 1, 2, 3, 4"_s,
+                       {}, 6)) {
+            const Money rounding = l.value(5).toInt() == 1 ? Money::fromRaw(Money::Scale / 200) : Money();
+            if (toMoney(l.value(4)) > toMoney(l.value(3)) + rounding)
+                return u"receipt %1, %2: paid %3, paid back %4"_s.arg(
+                    l.value(0).toString(), l.value(1).toString(), toMoney(l.value(3)).toPlainString(),
+                    toMoney(l.value(4)).toPlainString());
+        }
+        return QString();
+    }
+
     void step(const QString& text) {
         const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
         const QString op = words.value(0);
@@ -157,6 +179,8 @@ struct ExactTill : TillDriver {
                     firstSale = lastReceipt;
                 const QString problem = receiptsDisagree(lastReceipt);
                 QVERIFY2(problem.isEmpty(), qPrintable(problem));
+                const QString refund = refundsExceedPaid();
+                QVERIFY2(refund.isEmpty(), qPrintable(refund));
             }
         }
     }
@@ -329,6 +353,13 @@ void ExactMoneyWindowTest::storedLinesAddUpToWhatWasPaid_data() {
     QTest::newRow("one of three, then the other two")
         << threeFor100 + u"back read less less; pay; back read; pay"_s
         << QStringList{u"100.00"_s, u"-33.33"_s, u"-66.67"_s};
+    // T 97.70 with 5.862 tax and P 120.61: 224.172 charged as 224.17, P paid 120.608; P and T
+    // paid back beside B.
+    const QString roundedDown = u"scan T; scan P; rate 2.3; pay; returnlast; "_s;
+    QTest::newRow("a receipt line paid 1/10000s, the line editor closed unchanged")
+        << roundedDown + u"edit * -1; scan B; pay"_s << QStringList{u"224.17"_s, u"-24.17"_s};
+    QTest::newRow("a receipt line paid 1/10000s, its rate typed as it was")
+        << roundedDown + u"edit / 2.3; scan B; pay"_s << QStringList{u"224.17"_s, u"-24.17"_s};
     QTest::newRow("two of three, then the last") << threeFor100 + u"back read less; pay; back read; pay"_s
                                                  << QStringList{u"100.00"_s, u"-66.67"_s, u"-33.33"_s};
 }

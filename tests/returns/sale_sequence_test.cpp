@@ -75,6 +75,7 @@ const Regression Regressions[] = {
     {"a gift whose quantity was edited is sold again at 0.00 without its note", 22555110, 81},
     {"the rounding of the total paid takes a line at the limit below it", 22555117, 129},
     {"a member found again stamps no card on a line whose price the checks refuse now", 31500139, 142},
+    {"a receipt line paid 1/10000s paid back to the cent by the line editor left unchanged", 31600116, 168},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of

@@ -1,6 +1,18 @@
 #include "checkout/dialogs/logic/LineEditTarget.h"
 
 void Apply_Line_Edit(SaleLine& line, const LineEditValues& values, const LineRecompute& rc) {
+    // The editor shows the line's money to the cent. Left as shown, the line keeps its exact
+    // values: writing the cents back would move a price of 1/10000s (an order discount's, what
+    // rounding the total left on a receipt's line) and pay a returned line back more than its
+    // receipt was paid.
+    const auto shown = [](double exact) { return Money::fromDouble(exact).rounded(2); };
+    if (values.quantity == shown(line.SHU_LIANG) && values.price == shown(line.SHOU_JIA) &&
+        values.amount == shown(line.SHI_SHOU_JIN_E) && values.discount == line.ZHE_KOU_JIN_E.rounded(2)) {
+        if (values.rate != shown(line.ZHE_KOU_LV) && line.BEI_ZHU != Gift_Note)
+            line.ZHE_KOU_LV = values.rate.toDouble();
+        line.XIAO_SHOU_YUAN = values.salesman;
+        return;
+    }
     const double rateBefore = line.ZHE_KOU_LV;
     line.KU_CUN_SHU_LIANG = line.KU_CUN_SHU_LIANG + Money::fromDouble(line.SHU_LIANG) - values.quantity;
     line.SHU_LIANG = values.quantity.toDouble();
