@@ -76,6 +76,13 @@ const Regression Regressions[] = {
     {"the rounding of the total paid takes a line at the limit below it", 22555117, 129},
     {"a member found again stamps no card on a line whose price the checks refuse now", 31500139, 142},
     {"a receipt line paid 1/10000s paid back to the cent by the line editor left unchanged", 31600116, 168},
+    {"a lower order amount brings a line back up towards a price typed above its member price", 31600082,
+     143},
+    {"a refund's order amount brings a line back to its list price below a discount typed for it", 22555107,
+     91},
+    {"an order amount refused below cost puts a line back at the list price its amount was answered at",
+     31600172, 39},
+    {"a lower order rate brings a line back up towards a rate typed for it", 21896331, 155},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -174,6 +181,10 @@ private:
     // Receipt lines (by XIAO_SHOU_BIAO.ID) whose returned lines had their price changed at
     // the till: they may pay back less than the line was paid.
     std::set<qint64> m_repricedReturns;
+    // The highest price the cashier gave a line in the line editor, by barcode and receipt line:
+    // the line's own price, which an order discount brings the line back up to when it is
+    // lowered (a price given above the price type's, 103.60 for A at 80.00 to members).
+    std::map<std::pair<QString, qint64>, Money> m_givenPrices;
     bool m_partReturned = false;  // the last step returned only part of a receipt's line
     bool m_failed = false;
     bool m_trace = false;
@@ -197,6 +208,7 @@ void SaleSequenceTest::init() {
     m_steps.clear();
     m_held.clear();
     m_repricedReturns.clear();
+    m_givenPrices.clear();
     m_partReturned = false;
     m_failed = false;
 }
@@ -413,6 +425,11 @@ bool SaleSequenceTest::takeStep() {
                 value = money(line->YUAN_JIA * 0.4, line->YUAN_JIA * 1.1);
             step = u"edit "_s + key + u' ' + value;
             t.editLine(key, value);
+            if (current >= 0 && current < e.lines().count()) {
+                const SaleLine& edited = e.lines().at(current);
+                Money& given = m_givenPrices[{edited.TIAO_MA, edited.originLine}];
+                given = qMax(given, Money::fromDouble(edited.SHOU_JIA));
+            }
         } else if (op == u"delete") {
             w->DBGrid_Sales->setFocus();
             Press_Key(w->DBGrid_Sales, Qt::Key_Delete);
@@ -893,8 +910,8 @@ QString SaleSequenceTest::limitProblem() const {
     return QString();
 }
 
-// After an order discount no line it prices is dearer than it was or than its price type's
-// price.
+// After an order discount no line it prices is dearer than it was, than its price type's price
+// or than a price the cashier gave it.
 QString SaleSequenceTest::dearerProblem(const QVector<SaleLine>& before) const {
     const QVector<SaleLine>& now = m_till->engine().lines().lines();
     if (now.size() != before.size())
@@ -913,9 +930,12 @@ QString SaleSequenceTest::dearerProblem(const QVector<SaleLine>& before) const {
                 : Money::fromDouble((qAbs(l.ZONG_JIN_E.toDouble() - l.YUAN_JIA * l.SHU_LIANG) + 0.01) /
                                     qAbs(l.SHU_LIANG)) +
                       Money::fromRaw(1);
-        if (price > qMax(was, Price_Type_Price(l)) + slack)
-            return u"%1 dearer: %2 -> %3 (price type's price %4)"_s.arg(
-                l.PIN_MING, was.toPlainString(), price.toPlainString(), Price_Type_Price(l).toPlainString());
+        const auto given = m_givenPrices.find({l.TIAO_MA, l.originLine});
+        const Money own = given == m_givenPrices.end() ? Money() : given->second;
+        if (price > qMax(qMax(was, Price_Type_Price(l)), own) + slack)
+            return u"%1 dearer: %2 -> %3 (price type's price %4, given %5)"_s.arg(
+                l.PIN_MING, was.toPlainString(), price.toPlainString(), Price_Type_Price(l).toPlainString(),
+                own.toPlainString());
     }
     return QString();
 }
