@@ -5,6 +5,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The items of the fixture's lines by their ids (1: 100.00, 2: 200.00), and 3 at 50.00.
+ItemRow item(int id) {
+    ItemRow i;
+    i.ID = id;
+    i.TIAO_MA = u"690"_s + QString::number(id);
+    i.LING_SHOU_JIA = Money::fromUnits(id == 1 ? 100 : id == 2 ? 200 : 50);
+    i.CAN_YU_DA_ZHE = true;
+    i.KU_CUN_SHU_LIANG = Money::fromUnits(100);
+    return i;
+}
+
+}  // namespace
+
 // The order commands of the sale engine: the whole-order discount by amount and by rate, the
 // employee's limit, the total override with its cut, round and restore commands, typed points
 // and promo codes.
@@ -635,6 +650,19 @@ void OrderCommandsTest::neverDearerThanItsOwnPrice_data() {
                                              << QStringList{u"80"_s, u"190"_s} << u"5.00"_s << u"-10.00"_s;
     QTest::newRow("rate 25, line 1 returned") << 0 << -1.0 << QStringList{u"rate 25"_s}
                                               << QStringList{u"75"_s, u"150"_s} << u"25.00"_s << u"25.00"_s;
+    // Line 2 scanned again at the order's rate; a third item scanned while it is in the box.
+    QTest::newRow("typed total, line 2 scanned again, then the neutral rate")
+        << 0 << 1.0 << QStringList{u"total 259.99"_s, u"scan 2"_s, u"neutral"_s}
+        << QStringList{u"80"_s, u"200"_s} << neutral0 << u"20.00"_s;
+    QTest::newRow("typed total, line 2 scanned again, then the neutral rate, type 1")
+        << 1 << 1.0 << QStringList{u"total 259.99"_s, u"scan 2"_s, u"neutral"_s}
+        << QStringList{u"80"_s, u"200"_s} << u"100.00"_s << u"20.00"_s;
+    QTest::newRow("rate 25, an item scanned, then the neutral rate")
+        << 0 << 1.0 << QStringList{u"rate 25"_s, u"scan 3"_s, u"neutral"_s}
+        << QStringList{u"80"_s, u"200"_s, u"50"_s} << neutral0 << u"20.00"_s;
+    QTest::newRow("rate 25, an item scanned, then rate 5")
+        << 0 << 1.0 << QStringList{u"rate 25"_s, u"scan 3"_s, u"rate 5"_s}
+        << QStringList{u"80"_s, u"190"_s, u"47.5"_s} << u"5.00"_s << u"32.50"_s;
     // A surcharge is priced from the list prices, as asked.
     QTest::newRow("typed total above the sale's")
         << 0 << 1.0 << QStringList{u"total 290"_s} << QStringList{u"96.67"_s, u"193.33"_s} << u"3.33"_s
@@ -670,11 +698,13 @@ void OrderCommandsTest::neverDearerThanItsOwnPrice() {
             f.engine->leaveDiscountBox(value, f.prompts);
         else if (command.startsWith(u"total"))
             f.engine->leaveTotalBox(value, f.prompts);
+        else if (command.startsWith(u"scan"))
+            QVERIFY(f.engine->enterItem(item(value.toInt()), {}));
         else
             f.engine->resetOrderDiscount();
     }
     QStringList shown;
-    for (int row = 0; row < 2; ++row)
+    for (int row = 0; row < f.engine->lines().count(); ++row)
         shown << Money::fromDouble(f.line(row).SHOU_JIA).toPlainString();
     QCOMPARE(shown, prices);
     QCOMPARE(f.engine->order().discountRate.toString(2), rateBox);

@@ -73,6 +73,10 @@ void stamp(SaleLine& line, const SaleHeader& header, const QString& salesman) {
 void Fill_Item_Line(SaleLine& line, bool isNew, const ItemRow& item, const ItemLineInputs& in,
                     const LineRecompute& rc) {
     const PricingRules& rules = rc.rules();
+    // A line scanned again while it carries the order discount's price is priced by that
+    // discount again; its own price stays what it was.
+    const std::optional<double> ownBefore =
+        !isNew && line.ownPrice && line.SHOU_JIA == line.orderPrice ? line.ownPrice : std::nullopt;
     line.ID1 = QString::number(item.ID);
     line.TIAO_MA = item.TIAO_MA;
     line.PIN_MING = item.PIN_MING;
@@ -112,6 +116,18 @@ void Fill_Item_Line(SaleLine& line, bool isNew, const ItemRow& item, const ItemL
         rc.priceByParticipation(line);
     else if (line.CAN_YU_DA_ZHE)
         rc.priceByRate(line);
+    // A line the order rate priced away from its own price remembers that price, so that taking
+    // the order discount back, or changing it, prices the line from it.
+    const std::optional<double> own = ownBefore                  ? ownBefore
+                                      : in.header.priceType == 0 ? std::optional(price.toDouble())
+                                                                 : std::nullopt;
+    if (own && line.SHOU_JIA != *own) {
+        line.ownPrice = own;
+        line.orderPrice = line.SHOU_JIA;
+    } else {
+        line.ownPrice.reset();
+        line.orderPrice = 0;
+    }
     rc.netFromGross(line);
     rc.cost(line);
     rc.commission(line);
