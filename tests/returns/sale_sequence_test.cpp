@@ -74,6 +74,10 @@ const Regression Regressions[] = {
     {"抹零 on a sale with a price above the list price charges the other item more", 21896451, 65},
     {"a gift whose quantity was edited is sold again at 0.00 without its note", 22555110, 81},
     {"the rounding of the total paid takes a line at the limit below it", 22555117, 129},
+    {"a price typed on a line of quantity 0 sold under the limit by 加", 41700274, 9},
+    {"a price typed on a line of quantity 0 sold under the limit by a quantity typed", 41700099, 29},
+    {"the order rate at the limit on a weighed line whose labels come to a cent under its list price",
+     41700029, 17},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -883,7 +887,13 @@ QString SaleSequenceTest::limitProblem() const {
         const Money floor = qMin(atLimit, rc.roundedPrice(atLimit.toDouble()));
         const Money amountFloor = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG * double(keptPercent) / 100);
         const Money price = Money::fromDouble(l.SHOU_JIA), amount = Money::fromDouble(l.SHI_SHOU_JIN_E);
-        if (price < floor || amount < amountFloor - Money::fromRaw(1))
+        // A weighed line's gross is its labels' amounts, a cent or so off its list price times
+        // its quantity, and its discount is that list price less its price per unit: the
+        // discount is held to the limit's share of the list price times the quantity.
+        const bool weighed = l.TIAO_MA == TillDriver::barcode(u'W');
+        const Money discountCeiling = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG) - amountFloor;
+        if (weighed ? l.ZHE_KOU_JIN_E > discountCeiling + Money::fromRaw(1)
+                    : price < floor || amount < amountFloor - Money::fromRaw(1))
             return u"%1 at %2 (%3 for %4) below the limit (list %5)"_s.arg(
                 l.PIN_MING, price.toPlainString(), amount.toPlainString(),
                 Money::fromDouble(l.SHU_LIANG).toPlainString(), list.toPlainString());
