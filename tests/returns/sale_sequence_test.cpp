@@ -76,6 +76,7 @@ const Regression Regressions[] = {
     {"the rounding of the total paid takes a line at the limit below it", 22555117, 129},
     {"a price typed on a line of quantity 0 sold under the limit by 加", 41700274, 9},
     {"a price typed on a line of quantity 0 sold under the limit by a quantity typed", 41700099, 29},
+    {"抹零 leaves cents no line can take within the limit alone", 61000141, 183},
     {"the order rate at the limit on a weighed line whose labels come to a cent under its list price",
      41700029, 17},
 };
@@ -887,13 +888,15 @@ QString SaleSequenceTest::limitProblem() const {
         const Money floor = qMin(atLimit, rc.roundedPrice(atLimit.toDouble()));
         const Money amountFloor = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG * double(keptPercent) / 100);
         const Money price = Money::fromDouble(l.SHOU_JIA), amount = Money::fromDouble(l.SHI_SHOU_JIN_E);
-        // A weighed line's gross is its labels' amounts, a cent or so off its list price times
-        // its quantity, and its discount is that list price less its price per unit: the
-        // discount is held to the limit's share of the list price times the quantity.
-        const bool weighed = l.TIAO_MA == TillDriver::barcode(u'W');
-        const Money discountCeiling = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG) - amountFloor;
-        if (weighed ? l.ZHE_KOU_JIN_E > discountCeiling + Money::fromRaw(1)
-                    : price < floor || amount < amountFloor - Money::fromRaw(1))
+        // A line whose gross is not its list price times its quantity (a weighed line's labels,
+        // a quantity worked out from an amount typed, both kept to 1/10000) takes its discount
+        // as its list price less its price, per unit: the discount is held to the limit's share
+        // of the list price times the quantity, give or take what the gross differs by.
+        const Money listTimesQuantity = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG);
+        const Money grossOff = (l.ZONG_JIN_E - listTimesQuantity).abs();
+        const Money discountCeiling = listTimesQuantity - amountFloor + grossOff;
+        if (!grossOff.isZero() ? l.ZHE_KOU_JIN_E > discountCeiling + Money::fromRaw(1)
+                               : price < floor || amount < amountFloor - Money::fromRaw(1))
             return u"%1 at %2 (%3 for %4) below the limit (list %5)"_s.arg(
                 l.PIN_MING, price.toPlainString(), amount.toPlainString(),
                 Money::fromDouble(l.SHU_LIANG).toPlainString(), list.toPlainString());
