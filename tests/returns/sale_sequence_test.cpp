@@ -77,6 +77,7 @@ const Regression Regressions[] = {
     {"a price typed on a line of quantity 0 sold under the limit by 加", 41700274, 9},
     {"a price typed on a line of quantity 0 sold under the limit by a quantity typed", 41700099, 29},
     {"抹零 leaves cents no line can take within the limit alone", 61000141, 183},
+    {"a line priced by the order discount, then by a hair, held and recalled", 61000417, 141},
     {"the order rate at the limit on a weighed line whose labels come to a cent under its list price",
      41700029, 17},
 };
@@ -562,7 +563,9 @@ void SaleSequenceTest::recall(bool hasLines) {
     for (int i = 0; i < qMin(now.size(), h.lines.size()); ++i) {
         SaleLine a = h.lines[i], b = now[i];
         // The line still carries the price the order discount gave it (or still does not).
-        const auto orderPriced = [](const SaleLine& l) { return l.ownPrice && l.SHOU_JIA == l.orderPrice; };
+        const auto orderPriced = [](const SaleLine& l) {
+            return l.ownPrice && Money::fromDouble(l.SHOU_JIA) == Money::fromDouble(l.orderPrice);
+        };
         const bool orderPricedHeld = orderPriced(a), orderPricedNow = orderPriced(b);
         for (SaleLine* l : {&a, &b}) {
             // The line's own price and order price are held as the file holds doubles, with six
