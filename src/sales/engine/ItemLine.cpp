@@ -1,6 +1,7 @@
 #include "sales/engine/ItemLine.h"
 
 #include "core/base/NumberHelpers.h"
+#include "sales/engine/OrderDiscount.h"
 #include "sales/engine/SaleTotals.h"
 
 double Entry_Quantity(const ScaleLabel& label, Money retailPrice) {
@@ -76,7 +77,7 @@ void Fill_Item_Line(SaleLine& line, bool isNew, const ItemRow& item, const ItemL
     // A line scanned again while it carries the order discount's price is priced by that
     // discount again; its own price stays what it was.
     const std::optional<double> ownBefore =
-        !isNew && line.ownPrice && line.SHOU_JIA == line.orderPrice ? line.ownPrice : std::nullopt;
+        !isNew && line.ownPrice && Own_Price(line) == *line.ownPrice ? line.ownPrice : std::nullopt;
     line.ID1 = QString::number(item.ID);
     line.TIAO_MA = item.TIAO_MA;
     line.PIN_MING = item.PIN_MING;
