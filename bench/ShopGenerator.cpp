@@ -243,9 +243,10 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
                 ShopGenerator(db, size).run();
                 marker.writeString(QStringLiteral("Shop"), QStringLiteral("Size"), size.signature());
             }
-            ShopAdditions(db, size).ensure(marker);
-            // The summaries checked once the shop is made or added to.
-            checkSummaries(db);
+            const bool linesChanged = ShopAdditions(db, size).ensure(marker);
+            // The summaries checked once the shop is made or its sold lines added to.
+            if (make || linesChanged)
+                checkSummaries(db);
         } catch (const DbError& e) {
             *error = e.message();
             return false;
@@ -582,19 +583,22 @@ void ShopGenerator::checkSummaries(Database& shop) {
     out.flush();
 }
 
-// The sold quantity of every item and the purchase totals of every member.
+// The sold quantity of every item and the purchase totals of every member, a few rows of each
+// page at a time as the tills' sales leave them (`updateInPasses`).
 void ShopGenerator::totals() {
-    inBatches(m_db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET XIAO_SHOU_SHU_LIANG=? WHERE ID=?"),
-              m_sold.size(), [&](QSqlQuery& q, qint64 i) {
-                  q.addBindValue(m_sold[i]);
-                  q.addBindValue(i + 1);
-              });
-    inBatches(m_db, QStringLiteral("UPDATE HUI_YUAN_BIAO SET XIAO_FEI_CI_SHU=?, XIAO_FEI_JIN_E=? WHERE ID=?"),
-              m_memberBuys.size(), [&](QSqlQuery& q, qint64 i) {
-                  q.addBindValue(m_memberBuys[i].first);
-                  q.addBindValue(cents(m_memberBuys[i].second));
-                  q.addBindValue(i + 1);
-              });
+    updateInPasses(m_db, QStringLiteral("SHANG_PIN_BIAO"),
+                   QStringLiteral("UPDATE SHANG_PIN_BIAO SET XIAO_SHOU_SHU_LIANG=? WHERE ID=?"),
+                   m_sold.size(), [&](QSqlQuery& q, qint64 i) {
+                       q.addBindValue(m_sold[i]);
+                       q.addBindValue(i + 1);
+                   });
+    updateInPasses(m_db, QStringLiteral("HUI_YUAN_BIAO"),
+                   QStringLiteral("UPDATE HUI_YUAN_BIAO SET XIAO_FEI_CI_SHU=?, XIAO_FEI_JIN_E=? WHERE ID=?"),
+                   m_memberBuys.size(), [&](QSqlQuery& q, qint64 i) {
+                       q.addBindValue(m_memberBuys[i].first);
+                       q.addBindValue(cents(m_memberBuys[i].second));
+                       q.addBindValue(i + 1);
+                   });
 }
 
 void ShopGenerator::setGenerators() {
