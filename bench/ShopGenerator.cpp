@@ -412,13 +412,13 @@ void ShopGenerator::giftCardsAndCodes() {
 // The sold lines keep their indexes while they are written: the receipt summary's trigger reads
 // each receipt's lines through them (without them every line scans the lines written so far).
 // The day summary's deltas of each day are folded once the day is written, as the first search
-// of the next day folds them in a shop that runs every day. The payments have no trigger: their
-// indexes are rebuilt once at the end.
+// of the next day folds them in a shop that runs every day. The payments keep their indexes
+// too: rebuilt at the end, an index's pages were packed full, and each sale's entry in the
+// member card index then split a page (1.5 to 3 page writes per sale instead of 1), which a shop
+// whose indexes grew sale by sale does not have.
 void ShopGenerator::sales() {
     QElapsedTimer clock;
     clock.start();
-    const QStringList indexes = plainIndexes(m_db, QStringLiteral("ZHI_FU_BIAO"));
-    setIndexes(m_db, indexes, false);
     const QDate today = m_db.Server_Now().date();
     const QString shop = QStringLiteral("万家福超市（人民路店）");
     const int items = m_size.items;
@@ -547,9 +547,8 @@ void ShopGenerator::sales() {
     ItemSaleLines::Fold_Totals(m_db);
     m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE HE_BING=1").arg(ItemSaleLines::Table));
     out << "  " << lineId << " sold lines on " << m_receipts << " receipts in " << clock.elapsed() / 1000
-        << " s; rebuilding indexes...\n";
+        << " s\n";
     out.flush();
-    setIndexes(m_db, indexes, true);
 }
 
 // The summaries the triggers kept while the shop was written, against the upgrade's fill. The
