@@ -78,6 +78,7 @@ const Regression Regressions[] = {
     {"a price typed on a line of quantity 0 sold under the limit by a quantity typed", 41700099, 29},
     {"抹零 leaves cents no line can take within the limit alone", 61000141, 183},
     {"a line priced by the order discount, then by a hair, held and recalled", 61000417, 141},
+    {"a label read from its receipt stepped down and up pays back less than it was paid", 61000737, 182},
     {"the order rate at the limit on a weighed line whose labels come to a cent under its list price",
      41700029, 17},
     {"a member found again stamps no card on a line whose price the checks refuse now", 31500139, 142},
