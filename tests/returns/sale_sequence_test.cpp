@@ -90,6 +90,7 @@ const Regression Regressions[] = {
     {"an order amount refused below cost puts a line back at the list price its amount was answered at",
      31600172, 39},
     {"a lower order rate brings a line back up towards a rate typed for it", 21896331, 155},
+    {"恢复原始金额 discounts an item sold by a returned line's own price below its list price", 51100181, 7},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of

@@ -663,6 +663,13 @@ void OrderCommandsTest::neverDearerThanItsOwnPrice_data() {
     QTest::newRow("rate 25, an item scanned, then rate 5")
         << 0 << 1.0 << QStringList{u"rate 25"_s, u"scan 3"_s, u"rate 5"_s}
         << QStringList{u"80"_s, u"190"_s, u"47.5"_s} << u"5.00"_s << u"32.50"_s;
+    // 恢复原始金额 takes the order discount off: every line at its own price, whose discount no
+    // other line takes up (a returned line paid back its own price below the list price).
+    QTest::newRow("rate 25, then restored") << 0 << 1.0 << QStringList{u"rate 25"_s, u"restore"_s}
+                                            << QStringList{u"80"_s, u"200"_s} << neutral0 << u"20.00"_s;
+    QTest::newRow("rate 25, line 1 returned, then restored")
+        << 0 << -1.0 << QStringList{u"rate 25"_s, u"restore"_s} << QStringList{u"80"_s, u"200"_s} << neutral0
+        << u"-20.00"_s;
     // A surcharge is priced from the list prices, as asked.
     QTest::newRow("typed total above the sale's")
         << 0 << 1.0 << QStringList{u"total 290"_s} << QStringList{u"96.67"_s, u"193.33"_s} << u"3.33"_s
@@ -698,6 +705,8 @@ void OrderCommandsTest::neverDearerThanItsOwnPrice() {
             f.engine->leaveDiscountBox(value, f.prompts);
         else if (command.startsWith(u"total"))
             f.engine->leaveTotalBox(value, f.prompts);
+        else if (command == u"restore")
+            f.engine->restoreTotal(f.engine->order().total.toString(2), f.prompts);
         else if (command.startsWith(u"scan"))
             QVERIFY(f.engine->enterItem(item(value.toInt()), {}));
         else

@@ -398,11 +398,23 @@ void SaleEngine::roundTotal(const QString& totalText, int decimals, UserPrompts&
     runCommand([&] { overrideTotal(Box_Value(Round_Currency(decimals, total)), prompts); });
 }
 
-// The order discount taken off the lines: the lines priced by it back at their list prices.
+// The order discount taken off the lines: the neutral rate on the lines priced by it, each
+// back at its list price or its own price. A discount a line's own price carries is no order
+// discount: the other lines do not take it up (an order amount of 0 would discount them by a
+// returned line's own price below its list price).
 void SaleEngine::restoreTotal(const QString& totalText, UserPrompts& prompts) {
     if (Money::parseOrZero(totalText).isZero())
         return;
-    runCommand([&] { applyOrderAmount(Money(), prompts); });
+    runCommand([&] {
+        if (m_lines.isEmpty() || LineSums::of(m_lines.lines()).subtotal.isZero() ||
+            Order_Discount_Base(m_lines.lines()).isZero()) {
+            applyOrderAmount(Money(), prompts);
+            return;
+        }
+        const Money neutral = Money::fromDouble(rules().neutralRate());
+        m_order.discountRate = neutral;
+        priceOrderLines(neutral, OrderPath::Amount);
+    });
 }
 
 void SaleEngine::leavePointsBox(const QString& text) {
