@@ -432,15 +432,19 @@ Money IscRows::money(int column) const {
 }
 
 QString IscRows::text(int column) const {
+    return QString::fromUtf8(utf8(column));
+}
+
+QByteArrayView IscRows::utf8(int column) const {
     const XSQLVAR& v = m_out->sqlvar[column];
     switch (v.sqltype & ~1) {
         case SQL_VARYING: {
             short length;
             std::memcpy(&length, v.sqldata, sizeof length);
-            return QString::fromUtf8(v.sqldata + sizeof length, length);
+            return QByteArrayView(v.sqldata + sizeof length, length);
         }
         case SQL_TEXT:
-            return QString::fromUtf8(v.sqldata, v.sqllen);
+            return QByteArrayView(v.sqldata, v.sqllen);
         default:
             throw DbError(QStringLiteral("列 %1 不是文字。").arg(column + 1));
     }

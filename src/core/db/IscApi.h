@@ -2,6 +2,7 @@
 
 #include "core/base/Money.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -129,6 +130,8 @@ public:
     Money money(int column) const;
     // A text column (CHAR or VARCHAR) in the connection's UTF-8.
     QString text(int column) const;
+    // The same as its UTF-8 bytes, valid until the next row.
+    QByteArrayView utf8(int column) const;
     // A DATE column.
     QDate date(int column) const;
     // A TIMESTAMP column as the engine keeps it, in 1/10000 seconds from its first day: time
