@@ -217,12 +217,11 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
         for (int i = 0; i < sums; ++i)
             values[i] = rows.isNull(at + i) ? QVariant() : QVariant::fromValue(rows.money(at + i));
     };
-    NarrowGrouping::Shared_Texts shared;
     // A row's texts from the columns at `at`.
-    const auto textsAt = [&](const IscRows& rows, int at, QVariant* values) {
+    const auto textsAt = [&](IscRows& rows, int at, QVariant* values) {
         for (int i = 0; i < keys; ++i) {
             if (!rows.isNull(at + i))
-                values[i] = shared.text(i, rows.utf8(at + i));
+                values[i] = rows.sharedText(at + i);
         }
     };
     // Numbers with the same texts as the engine compares them (the same item sold in two shops,

@@ -133,23 +133,6 @@ bool Same_Keys(const Row& a, const Row& b, int keys) {
     return a.hash == b.hash && compareKeys(a, b, keys) == 0;
 }
 
-QVariant Shared_Texts::text(int column, QByteArrayView utf8) {
-    if (size_t(column) >= m_columns.size())
-        m_columns.resize(size_t(column) + 1);
-    Column& c = m_columns[column];
-    if (c.seen.size() >= Most_Shared) {
-        // A column of mostly different texts (barcodes, names) gains nothing.
-        return QString::fromUtf8(utf8);
-    }
-    const std::string_view bytes(utf8.data(), size_t(utf8.size()));
-    const auto found = c.seen.find(bytes);
-    if (found != c.seen.end())
-        return found->second;
-    const QString text = QString::fromUtf8(utf8);
-    c.seen.emplace(std::string(bytes), text);
-    return text;
-}
-
 namespace {
 
 QVariant sumValue(const QVariant& v) {

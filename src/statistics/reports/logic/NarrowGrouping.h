@@ -9,10 +9,6 @@
 #include <QVector>
 
 #include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 class Database;
 
@@ -66,25 +62,6 @@ Row Make_Row(const QVector<QVariant>& keys, const QVector<QVariant>& sums);
 Row Keyed_Row(QVector<QVariant>&& values, int keyCount);
 // Whether the first `keys` values of two rows are equal as the engine compares texts.
 bool Same_Keys(const Row& a, const Row& b, int keys);
-
-// Texts of many rows read from UTF-8, one copy of each text a column repeats (units,
-// categories, brands...): the rows share it instead of each holding its own.
-class Shared_Texts {
-public:
-    QVariant text(int column, QByteArrayView utf8);
-
-private:
-    // Past this many different texts a column's further texts are read as they come.
-    static constexpr size_t Most_Shared = 4096;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-    struct Column {
-        std::unordered_map<std::string, QVariant, Hash, std::equal_to<>> seen;
-    };
-    std::vector<Column> m_columns;
-};
 
 // Rows merged on their keys: a row whose keys are new is kept, else its sums are added to those
 // of the row kept for the keys (NULL adds nothing; a sum stays NULL while all its values are
