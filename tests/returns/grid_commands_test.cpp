@@ -23,6 +23,8 @@ private slots:
     void handOverKeepsRefusedLines();
     void weighedLineKeepsItsAmount_data();
     void weighedLineKeepsItsAmount();
+    void labelReadFromAReceiptStepsBack_data();
+    void labelReadFromAReceiptStepsBack();
     void giftBelowCost_data();
     void giftBelowCost();
 };
@@ -331,6 +333,50 @@ void GridCommandsTest::weighedLineKeepsItsAmount() {
     QCOMPARE(after.ZHE_KOU_JIN_E, Money());
     QCOMPARE(Money::fromDouble(std::abs(after.SHU_LIANG)),
              M(commands.first() == LineCommand::QuantityAdd ? "5.16" : "4.16"));
+}
+
+void GridCommandsTest::labelReadFromAReceiptStepsBack_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<LineCommand>>("commands");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("gross");
+    using C = LineCommand;
+    const int r = int(Kind::Return);
+    // A label of 12.50 for 4.16 items at 3.00 read back from its receipt: -4.16 for -12.50.
+    // Each step is one item at 3.00; stepped back, it pays back exactly the 12.50 it was paid.
+    QTest::newRow("sales 数量　-") << Sales_Grid << QList<C>{C::QuantityReduce} << u"-5.16"_s << u"-15.50"_s;
+    QTest::newRow("sales 数量　- then 数量　+")
+        << Sales_Grid << QList<C>{C::QuantityReduce, C::QuantityAdd} << u"-4.16"_s << u"-12.50"_s;
+    QTest::newRow("sales 数量　+ then 数量　-")
+        << Sales_Grid << QList<C>{C::QuantityAdd, C::QuantityReduce} << u"-4.16"_s << u"-12.50"_s;
+    QTest::newRow("return grid 数量　+ twice, 数量　- twice")
+        << r << QList<C>{C::QuantityAdd, C::QuantityAdd, C::QuantityReduce, C::QuantityReduce} << u"-4.16"_s
+        << u"-12.50"_s;
+}
+
+void GridCommandsTest::labelReadFromAReceiptStepsBack() {
+    QFETCH(int, kind);
+    QFETCH(QList<LineCommand>, commands);
+    GridFixture f{kind == Sales_Grid ? Kind::Return : Kind(kind)};
+    SaleLineTable& table = kind == Sales_Grid ? f.engine->lines() : f.grid->lines();
+    SaleLine l;
+    l.ID1 = u"1"_s;
+    l.YUAN_JIA = l.SHOU_JIA = 3;
+    l.SHU_LIANG = -4.16;
+    l.CAN_YU_DA_ZHE = true;
+    l.ZONG_JIN_E = M("-12.5");
+    l.SHI_SHOU_JIN_E = -12.5;
+    l.KU_CUN_SHU_LIANG = M("100");
+    l.originReceipt = 7;
+    l.originLine = 70;
+    QVERIFY(table.append(l));
+    for (LineCommand command : commands)
+        QVERIFY(kind == Sales_Grid ? f.engine->runLineCommand(command) : f.grid->runCommand(command));
+    const SaleLine& after = table.at(0);
+    QTEST(Money::fromDouble(after.SHU_LIANG).toPlainString(), "quantity");
+    QTEST(after.ZONG_JIN_E.toString(2), "gross");
+    QCOMPARE(Money::fromDouble(after.SHI_SHOU_JIN_E), after.ZONG_JIN_E);
+    QCOMPARE(after.ZHE_KOU_JIN_E, Money());
 }
 
 void GridCommandsTest::giftBelowCost_data() {

@@ -74,6 +74,13 @@ const Regression Regressions[] = {
     {"抹零 on a sale with a price above the list price charges the other item more", 21896451, 65},
     {"a gift whose quantity was edited is sold again at 0.00 without its note", 22555110, 81},
     {"the rounding of the total paid takes a line at the limit below it", 22555117, 129},
+    {"a price typed on a line of quantity 0 sold under the limit by 加", 41700274, 9},
+    {"a price typed on a line of quantity 0 sold under the limit by a quantity typed", 41700099, 29},
+    {"抹零 leaves cents no line can take within the limit alone", 61000141, 183},
+    {"a line priced by the order discount, then by a hair, held and recalled", 61000417, 141},
+    {"a label read from its receipt stepped down and up pays back less than it was paid", 61000737, 182},
+    {"the order rate at the limit on a weighed line whose labels come to a cent under its list price",
+     41700029, 17},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -557,7 +564,9 @@ void SaleSequenceTest::recall(bool hasLines) {
     for (int i = 0; i < qMin(now.size(), h.lines.size()); ++i) {
         SaleLine a = h.lines[i], b = now[i];
         // The line still carries the price the order discount gave it (or still does not).
-        const auto orderPriced = [](const SaleLine& l) { return l.ownPrice && l.SHOU_JIA == l.orderPrice; };
+        const auto orderPriced = [](const SaleLine& l) {
+            return l.ownPrice && Money::fromDouble(l.SHOU_JIA) == Money::fromDouble(l.orderPrice);
+        };
         const bool orderPricedHeld = orderPriced(a), orderPricedNow = orderPriced(b);
         for (SaleLine* l : {&a, &b}) {
             // The line's own price and order price are held as the file holds doubles, with six
@@ -883,7 +892,15 @@ QString SaleSequenceTest::limitProblem() const {
         const Money floor = qMin(atLimit, rc.roundedPrice(atLimit.toDouble()));
         const Money amountFloor = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG * double(keptPercent) / 100);
         const Money price = Money::fromDouble(l.SHOU_JIA), amount = Money::fromDouble(l.SHI_SHOU_JIN_E);
-        if (price < floor || amount < amountFloor - Money::fromRaw(1))
+        // A line whose gross is not its list price times its quantity (a weighed line's labels,
+        // a quantity worked out from an amount typed, both kept to 1/10000) takes its discount
+        // as its list price less its price, per unit: the discount is held to the limit's share
+        // of the list price times the quantity, give or take what the gross differs by.
+        const Money listTimesQuantity = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG);
+        const Money grossOff = (l.ZONG_JIN_E - listTimesQuantity).abs();
+        const Money discountCeiling = listTimesQuantity - amountFloor + grossOff;
+        if (!grossOff.isZero() ? l.ZHE_KOU_JIN_E > discountCeiling + Money::fromRaw(1)
+                               : price < floor || amount < amountFloor - Money::fromRaw(1))
             return u"%1 at %2 (%3 for %4) below the limit (list %5)"_s.arg(
                 l.PIN_MING, price.toPlainString(), amount.toPlainString(),
                 Money::fromDouble(l.SHU_LIANG).toPlainString(), list.toPlainString());

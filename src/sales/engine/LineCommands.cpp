@@ -71,6 +71,25 @@ void changeQuantity(SaleLine& line, const LineRecompute& rc, int by) {
     quantitySteps(line, rc);
 }
 
+// A line read from a receipt with an amount of its own (a weighed label's) gains or loses whole
+// units at its prices and keeps what its amount differs by: stepped back to the quantity it was
+// read with, it pays back exactly what the receipt was paid.
+void changeReadQuantity(SaleLine& line, const LineRecompute& rc, int by) {
+    // At no quantity the line has no amount either.
+    if (line.SHU_LIANG + by == 0) {
+        changeQuantity(line, rc, by);
+        return;
+    }
+    line.SHU_LIANG += by;
+    rc.cost(line);
+    line.KU_CUN_SHU_LIANG -= Money::fromUnits(by);
+    line.ZONG_JIN_E += Money::fromDouble(line.YUAN_JIA * by);
+    line.SHI_SHOU_JIN_E =
+        (Money::fromDouble(line.SHI_SHOU_JIN_E) + Money::fromDouble(line.SHOU_JIA * by)).toDouble();
+    line.ZHE_KOU_JIN_E = line.ZONG_JIN_E - Money::fromDouble(line.SHI_SHOU_JIN_E);
+    rc.costToTaxes(line);
+}
+
 // A selling price rebuilt from the line's rate, rounded where the grid asks for it.
 void priceByRate(SaleLine& line, const LineRecompute& rc, const LineCommandProfile& profile) {
     rc.priceByRate(line);
@@ -123,11 +142,14 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
     const Money priceBefore = Money::fromDouble(line.SHOU_JIA);
     switch (command) {
         case LineCommand::QuantityAdd:
-            changeQuantity(line, rc, profile.quantityStep);
+        case LineCommand::QuantityReduce: {
+            const int by = command == LineCommand::QuantityAdd ? profile.quantityStep : -profile.quantityStep;
+            if (ownAmount && line.originReceipt != 0)
+                changeReadQuantity(line, rc, by);
+            else
+                changeQuantity(line, rc, by);
             break;
-        case LineCommand::QuantityReduce:
-            changeQuantity(line, rc, -profile.quantityStep);
-            break;
+        }
         case LineCommand::DoDiscount:
         case LineCommand::NoDiscount:
             participation(line, rc, profile, command == LineCommand::DoDiscount);

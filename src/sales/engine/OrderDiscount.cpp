@@ -39,8 +39,12 @@ Money Order_Discount_Base(const QVector<SaleLine>& lines) {
     return base;
 }
 
+// Prices compared to 1/10000, as the lines keep money: a held order gives doubles back to
+// six decimals only.
 double Own_Price(const SaleLine& line) {
-    return line.ownPrice && line.SHOU_JIA == line.orderPrice ? *line.ownPrice : line.SHOU_JIA;
+    return line.ownPrice && Money::fromDouble(line.SHOU_JIA) == Money::fromDouble(line.orderPrice)
+               ? *line.ownPrice
+               : line.SHOU_JIA;
 }
 
 void Price_At_Own(SaleLine& line, double own, const LineRecompute& rc) {

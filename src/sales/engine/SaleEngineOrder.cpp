@@ -4,9 +4,58 @@
 #include "sales/engine/ItemLine.h"
 #include "sales/engine/SaleEngine.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString No_Base = QStringLiteral("无可参与打折的商品，不能打折！");
+
+// What a rate with the box's decimals leaves over goes to one line, the largest. When it takes
+// money off a sold line, it goes where it keeps the line within the cashier's discount limit:
+// the largest line that can take it all, else the lines in turn, each as far as the limit lets
+// it; what none can take (rounding's worth) goes to the largest.
+void Take_Rest(QVector<SaleLine>& lines, const QVector<int>& priced, Money delta, bool withTaxes,
+               const LineRecompute& rc, Money limit) {
+    const int largest = Remainder_Line(lines, priced);
+    if (largest < 0)
+        return;
+    const Money kept = rc.rules().discountType == 1 ? limit : Money::fromUnits(100) - limit;
+    // How much less the line can be paid (net, or net and taxes) before it is past the limit.
+    const auto room = [&](const SaleLine& l) {
+        if (l.SHU_LIANG <= 0 || !l.CAN_YU_DA_ZHE)
+            return Money();
+        const Money floor = Money::fromDouble(l.ZONG_JIN_E.toDouble() * kept.toDouble() / 100);
+        const Money net = Money::fromDouble(l.SHI_SHOU_JIN_E);
+        if (net <= floor)
+            return Money();
+        const double withTax = withTaxes ? 1 + Tax_Fraction(l, rc.rules().taxMode) : 1;
+        return Money::fromRaw(qint64(double((net - floor).raw()) * withTax));
+    };
+    if (!delta.isNegative() || limit.isZero() || room(lines[largest]) >= -delta) {
+        Absorb_Remainder(lines[largest], delta, withTaxes, rc);
+        return;
+    }
+    QVector<int> order = priced;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return lines[a].ZONG_JIN_E.abs() > lines[b].ZONG_JIN_E.abs(); });
+    for (int row : order) {
+        if (lines[row].SHU_LIANG != 0 && room(lines[row]) >= -delta) {
+            Absorb_Remainder(lines[row], delta, withTaxes, rc);
+            return;
+        }
+    }
+    Money left = delta;
+    for (int row : order) {
+        const Money part = qMax(left, -room(lines[row]));
+        if (part.isZero())
+            continue;
+        Absorb_Remainder(lines[row], part, withTaxes, rc);
+        left -= part;
+        if (left.isZero())
+            return;
+    }
+    Absorb_Remainder(lines[largest], left, withTaxes, rc);
+}
 
 }  // namespace
 
@@ -93,8 +142,9 @@ SaleEngine::OrderApply SaleEngine::priceOrderLines(Money rate, OrderPath path, b
             for (int row : rows)
                 carried += target->withTaxes ? Net_And_Tax(lines[row]) : lines[row].ZHE_KOU_JIN_E;
             const Money rest = target->amount - carried;
-            if (const int row = Remainder_Line(lines, priced); row >= 0 && !rest.isZero())
-                Absorb_Remainder(lines[row], target->withTaxes ? rest : -rest, target->withTaxes, rc);
+            if (!rest.isZero())
+                Take_Rest(lines, priced, target->withTaxes ? rest : -rest, target->withTaxes, rc,
+                          m_settings.User_Discount_Limit);
         }
         // The price compared: a returned line is then never paid back above its own price either.
         bool dearer = false;

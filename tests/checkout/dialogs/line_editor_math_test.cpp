@@ -186,6 +186,15 @@ void LineEditorMathTest::limitOnTheRateTheLineTakes_data() {
         << 0 << "33.33"
         << "10" << discount << "3"
         << "10" << QStringLiteral("打折比率不能超过33.33。") << "";
+    // A price typed on a line of quantity 0 is what a quantity typed later sells it at.
+    QTest::newRow("quantity 0: price 49.95 of 100.00") << 0 << "50"
+                                                       << "100" << price << "0"
+                                                       << "49.95" << over50 << "";
+    QTest::newRow("quantity 0: price 60.00 of 100.00") << 0 << "50"
+                                                       << "100" << price << "0"
+                                                       << "60"
+                                                       << ""
+                                                       << "40.0000";
     QTest::newRow("rates paid: price 49.99 of 100.00")
         << 1 << "50"
         << "100" << price << "1"

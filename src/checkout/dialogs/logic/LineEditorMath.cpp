@@ -47,6 +47,12 @@ Money discountOf(Money q, Money a, const Rules& rules) {
     return rules.listPrice.isZero() ? Money() : Multiply(q, rules.listPrice) - a;
 }
 
+// The rate one unit sold at price p takes: a line of quantity 0 carries its rate in its price
+// alone, and a quantity typed later sells it at that price.
+Money unitRate(Money p, const Rules& rules) {
+    return rateFromDiscount(rules.listPrice - p, p, rules);
+}
+
 Money priceByMode(Money p, int mode) {
     switch (mode) {
         case 1:
@@ -94,6 +100,8 @@ Exit leavePrice(Values v, const Rules& rules) {
         v.rate = neutral(rules);
     else if (!(v.discount + v.amount).isZero())
         v.rate = rateFromDiscount(v.discount, v.amount, rules);
+    else
+        v.rate = unitRate(v.price, rules);
     e.amount = text(v.amount);
     e.discount = text(v.discount);
     e.rate = text(v.rate);
@@ -217,8 +225,10 @@ QString Limit_Refusal(Money rate, const Rules& rules) {
 Money Written_Rate(const Values& v, const Rules& rules) {
     const Money amount = shown(v.amount);
     const Money discount = shown(v.discount);
-    if (rules.listPrice.isZero() || (discount + amount).isZero())
+    if (rules.listPrice.isZero())
         return v.rate;
+    if ((discount + amount).isZero())
+        return v.quantity.isZero() && !v.price.isZero() ? unitRate(shown(v.price), rules) : v.rate;
     return rateFromDiscount(discount, amount, rules);
 }
 
