@@ -147,7 +147,8 @@ public:
             m_valued.resize(m_valued.size() + size_t(m_sums));
         }
         const size_t first = size_t(*found) * size_t(m_sums);
-        m_lines[size_t(*found)] += rows.integer(1);
+        if (!rows.isNull(1))
+            m_lines[size_t(*found)] += rows.integer(1);
         for (int i = 0; i < m_sums; ++i) {
             const int at = 2 + i * 2;
             if (!rows.isNull(at)) {
