@@ -44,6 +44,7 @@ QVector<ShopAdditions::Addition> ShopAdditions::additions(const ShopSize& size) 
         {"Debts", QStringLiteral("debtors=%1 rows=%2 v1").arg(size.debtors).arg(size.debtRows),
          &ShopAdditions::debts},
         {"Handovers", QStringLiteral("handovers=%1 v1").arg(size.handovers), &ShopAdditions::handovers},
+        {"WholeRows", QStringLiteral("passes=%1 v1").arg(Row_Passes), &ShopAdditions::wholeRows, false},
     };
 }
 
@@ -55,7 +56,8 @@ bool ShopAdditions::Missing(const IniFile& marker, const ShopSize& size) {
     return false;
 }
 
-void ShopAdditions::ensure(IniFile& marker) {
+bool ShopAdditions::ensure(IniFile& marker) {
+    bool linesChanged = false;
     for (const Addition& a : additions(m_size)) {
         const QString key = QString::fromLatin1(a.key);
         if (marker.readString(Section, key) == a.signature)
@@ -65,7 +67,9 @@ void ShopAdditions::ensure(IniFile& marker) {
         marker.deleteKey(Section, key);
         (this->*a.make)();
         marker.writeString(Section, key, a.signature);
+        linesChanged = linesChanged || a.changesLines;
     }
+    return linesChanged;
 }
 
 // A statement that changes many sold lines: as the program runs such statements, the receipt
@@ -88,6 +92,17 @@ void ShopAdditions::setGenerator(const QString& name, qint64 value) {
     if (m_db.scalar(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME=?"), {name})
             .isValid())
         m_db.exec(QStringLiteral("SET GENERATOR %1 TO %2").arg(name).arg(value));
+}
+
+void ShopAdditions::wholeRows() {
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("SHANG_PIN_BIAO"), QStringLiteral("XIAO_SHOU_SHU_LIANG")},
+        {QStringLiteral("HUI_YUAN_BIAO"), QStringLiteral("XIAO_FEI_CI_SHU")}};
+    for (const auto& [table, column] : rows) {
+        updateInPasses(m_db, table, QStringLiteral("UPDATE %1 SET %2=%2 WHERE ID=?").arg(table, column),
+                       m_db.scalar(QStringLiteral("SELECT MAX(ID) FROM %1").arg(table)).toLongLong(),
+                       [](QSqlQuery& q, qint64 i) { q.addBindValue(i + 1); });
+    }
 }
 
 void ShopAdditions::salesmen() {

@@ -19,13 +19,15 @@ public:
     // Whether the marker lacks an addition of this size (or records another signature).
     static bool Missing(const IniFile& marker, const ShopSize& size);
     // Makes every addition whose recorded signature differs from this size's and records it.
-    void ensure(IniFile& marker);
+    // Whether one of them changed sold lines (whose kept summaries are then checked again).
+    bool ensure(IniFile& marker);
 
 private:
     struct Addition {
         const char* key;
         QString signature;
         void (ShopAdditions::*make)();
+        bool changesLines = true;
     };
     static QVector<Addition> additions(const ShopSize& size);
     void changeLines(const std::function<void()>& change);
@@ -39,6 +41,9 @@ private:
     void debts();
     // One hand-over per till and day, handing in the cash of its payments.
     void handovers();
+    // Item and member rows split over two pages (by totals written in one go, as earlier
+    // generators did) rewritten whole, as `ShopBatches::updateInPasses` writes them now.
+    void wholeRows();
     void setGenerator(const QString& name, qint64 value);
     QDate firstDay() const;
 

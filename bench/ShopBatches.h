@@ -34,6 +34,25 @@ inline void inBatches(Database& db, const QString& sql, qint64 rows, Bind&& bind
     }
 }
 
+// Updates of every row of a table, made as a running shop's tills make them: a few rows of
+// each data page at a time. One transaction that changes every row of a full page keeps a back
+// version of each on the page until it ends, the page runs out of room, and each row that grows
+// meanwhile is split, its tail stored on another page; every later update of such a row then
+// writes two pages. (The items and members updated in one go were split for 7 % and 42 % of
+// their rows.) The rows go in `Row_Passes` passes, each over every `Row_Passes`-th row (rows of
+// neighbouring ids share a page), and after each pass a read of the table collects the pass's
+// back versions. `bind(query, i)` binds row `i` of `rows`.
+inline constexpr int Row_Passes = 4;
+
+template <class Bind>
+inline void updateInPasses(Database& db, const QString& table, const QString& sql, qint64 rows, Bind&& bind) {
+    for (int pass = 0; pass < Row_Passes; ++pass) {
+        inBatches(db, sql, (rows - pass + Row_Passes - 1) / Row_Passes,
+                  [&](QSqlQuery& q, qint64 i) { bind(q, i * Row_Passes + pass); });
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    }
+}
+
 // Secondary indexes of a table (not those of its keys), to switch off during a bulk load.
 inline QStringList plainIndexes(Database& db, const QString& table) {
     QStringList names;

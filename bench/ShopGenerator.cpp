@@ -243,9 +243,10 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
                 ShopGenerator(db, size).run();
                 marker.writeString(QStringLiteral("Shop"), QStringLiteral("Size"), size.signature());
             }
-            ShopAdditions(db, size).ensure(marker);
-            // The summaries checked once the shop is made or added to.
-            checkSummaries(db);
+            const bool linesChanged = ShopAdditions(db, size).ensure(marker);
+            // The summaries checked once the shop is made or its sold lines added to.
+            if (make || linesChanged)
+                checkSummaries(db);
         } catch (const DbError& e) {
             *error = e.message();
             return false;
@@ -411,13 +412,13 @@ void ShopGenerator::giftCardsAndCodes() {
 // The sold lines keep their indexes while they are written: the receipt summary's trigger reads
 // each receipt's lines through them (without them every line scans the lines written so far).
 // The day summary's deltas of each day are folded once the day is written, as the first search
-// of the next day folds them in a shop that runs every day. The payments have no trigger: their
-// indexes are rebuilt once at the end.
+// of the next day folds them in a shop that runs every day. The payments keep their indexes
+// too: rebuilt at the end, an index's pages were packed full, and each sale's entry in the
+// member card index then split a page (1.5 to 3 page writes per sale instead of 1), which a shop
+// whose indexes grew sale by sale does not have.
 void ShopGenerator::sales() {
     QElapsedTimer clock;
     clock.start();
-    const QStringList indexes = plainIndexes(m_db, QStringLiteral("ZHI_FU_BIAO"));
-    setIndexes(m_db, indexes, false);
     const QDate today = m_db.Server_Now().date();
     const QString shop = QStringLiteral("万家福超市（人民路店）");
     const int items = m_size.items;
@@ -546,9 +547,8 @@ void ShopGenerator::sales() {
     ItemSaleLines::Fold_Totals(m_db);
     m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE HE_BING=1").arg(ItemSaleLines::Table));
     out << "  " << lineId << " sold lines on " << m_receipts << " receipts in " << clock.elapsed() / 1000
-        << " s; rebuilding indexes...\n";
+        << " s\n";
     out.flush();
-    setIndexes(m_db, indexes, true);
 }
 
 // The summaries the triggers kept while the shop was written, against the upgrade's fill. The
@@ -582,19 +582,22 @@ void ShopGenerator::checkSummaries(Database& shop) {
     out.flush();
 }
 
-// The sold quantity of every item and the purchase totals of every member.
+// The sold quantity of every item and the purchase totals of every member, a few rows of each
+// page at a time as the tills' sales leave them (`updateInPasses`).
 void ShopGenerator::totals() {
-    inBatches(m_db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET XIAO_SHOU_SHU_LIANG=? WHERE ID=?"),
-              m_sold.size(), [&](QSqlQuery& q, qint64 i) {
-                  q.addBindValue(m_sold[i]);
-                  q.addBindValue(i + 1);
-              });
-    inBatches(m_db, QStringLiteral("UPDATE HUI_YUAN_BIAO SET XIAO_FEI_CI_SHU=?, XIAO_FEI_JIN_E=? WHERE ID=?"),
-              m_memberBuys.size(), [&](QSqlQuery& q, qint64 i) {
-                  q.addBindValue(m_memberBuys[i].first);
-                  q.addBindValue(cents(m_memberBuys[i].second));
-                  q.addBindValue(i + 1);
-              });
+    updateInPasses(m_db, QStringLiteral("SHANG_PIN_BIAO"),
+                   QStringLiteral("UPDATE SHANG_PIN_BIAO SET XIAO_SHOU_SHU_LIANG=? WHERE ID=?"),
+                   m_sold.size(), [&](QSqlQuery& q, qint64 i) {
+                       q.addBindValue(m_sold[i]);
+                       q.addBindValue(i + 1);
+                   });
+    updateInPasses(m_db, QStringLiteral("HUI_YUAN_BIAO"),
+                   QStringLiteral("UPDATE HUI_YUAN_BIAO SET XIAO_FEI_CI_SHU=?, XIAO_FEI_JIN_E=? WHERE ID=?"),
+                   m_memberBuys.size(), [&](QSqlQuery& q, qint64 i) {
+                       q.addBindValue(m_memberBuys[i].first);
+                       q.addBindValue(cents(m_memberBuys[i].second));
+                       q.addBindValue(i + 1);
+                   });
 }
 
 void ShopGenerator::setGenerators() {

@@ -142,9 +142,11 @@ QString triggerSql() {
         .arg(changed.join(u" OR "), Context, Noted);
 }
 
+// The engine runs RDB$SET_CONTEXT when it fetches the row: a SELECT executed without fetching
+// its row switched nothing (and every line's trigger then worked its receipt out again).
 void setMode(const Database& db, const char* mode) {
-    db.exec(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', '%1', '%2') FROM RDB$DATABASE")
-                .arg(Context, QString::fromLatin1(mode)));
+    db.scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', '%1', '%2') FROM RDB$DATABASE")
+                  .arg(Context, QString::fromLatin1(mode)));
 }
 
 }  // namespace
@@ -186,8 +188,8 @@ void Suspend(const Database& db) {
 }
 
 void Resume(const Database& db) {
-    db.exec(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', '%1', NULL) FROM RDB$DATABASE")
-                .arg(Context));
+    db.scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', '%1', NULL) FROM RDB$DATABASE")
+                  .arg(Context));
 }
 
 void Note_Only(const Database& db) {

@@ -128,8 +128,9 @@ QList<IndexDef> Indexes() {
 }
 
 void Suspend_Trigger(Database& db) {
-    db.exec(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', ?, '1') FROM RDB$DATABASE"),
-            {Suspended});
+    // Fetched: the engine sets the variable when it reads the row.
+    db.scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', ?, '1') FROM RDB$DATABASE"),
+              {Suspended});
 }
 
 void Refill_Days(Database& db, const QVariantList& days) {

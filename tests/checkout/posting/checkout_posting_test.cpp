@@ -87,6 +87,7 @@ private slots:
     void failureAtTheCommitStoresTheSaleOnce();
     void attributesStoredAlikeWhicheverPath();
     void numberDrawnByThePostingStaysWithTheSale();
+    void receiptSummaryWrittenOnce();
 
 private:
     Database& db() { return m_t->db(); }
@@ -575,6 +576,23 @@ void CheckoutPostingTest::numberDrawnByThePostingStaysWithTheSale() {
     QCOMPARE(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &number),
              CheckoutPosting::SaleStored::Before);
     QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 1);
+}
+
+// The posting works its receipt's summary row out once, after all its lines: written again for
+// each line, it left a deleted row and stale index entries behind per line to collect later.
+void CheckoutPostingTest::receiptSummaryWrittenOnce() {
+    const qint64 number = CheckoutPosting::Draw_Receipt_Number(db());
+    CheckoutPosting::Post_Sale(db(), twoLineSale(true), std::nullopt, payment("17", "7", "10"), number);
+    const QList<QVariantList> written = db().rows(QStringLiteral(
+        "SELECT r.MON$RECORD_INSERTS, r.MON$RECORD_DELETES FROM MON$TABLE_STATS t JOIN MON$RECORD_STATS r "
+        "ON r.MON$STAT_ID = t.MON$RECORD_STAT_ID JOIN MON$ATTACHMENTS a ON a.MON$STAT_ID = t.MON$STAT_ID "
+        "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND t.MON$TABLE_NAME = "
+        "'XIAO_SHOU_DAN_HUI_ZONG_BIAO'"));
+    QCOMPARE(written, (QList<QVariantList>{{1, 0}}));
+    QCOMPARE(
+        db().rows(QStringLiteral("SELECT HANG_SHU FROM XIAO_SHOU_DAN_HUI_ZONG_BIAO WHERE LIU_SHUI_HAO = ?"),
+                  {number}),
+        (QList<QVariantList>{{2}}));
 }
 
 QTEST_GUILESS_MAIN(CheckoutPostingTest)

@@ -1,5 +1,6 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 #include "core/db/ReceiptSummary.h"
+#include "core/db/SalesDaySummary.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 #include "core/employees/EmployeeStore.h"
@@ -144,6 +145,8 @@ private slots:
     void keptThroughEveryChange();
     void upgradeFillsFromTheLinesAlreadySold();
     void tillsPostingAtOnceDoNotWaitForEachOther();
+    void switchesHoldForTheirTransaction_data();
+    void switchesHoldForTheirTransaction();
 };
 
 void ReceiptSummaryTest::keptThroughEveryChange_data() {
@@ -313,6 +316,64 @@ void ReceiptSummaryTest::tillsPostingAtOnceDoNotWaitForEachOther() {
     QCOMPARE(summaryRows(*first), expectedRows(*first));
     QCOMPARE(first->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO IN (201, 202)"_s).toInt(),
              4);
+}
+
+void ReceiptSummaryTest::switchesHoldForTheirTransaction_data() {
+    QTest::addColumn<QString>("mode");
+    for (const char* m : {"kept line by line", "noted, then refreshed once", "suspended, then resumed",
+                          "day summary suspended"})
+        QTest::newRow(m) << QString::fromLatin1(m);
+}
+
+// The summaries' triggers switched for one transaction (a posting notes its receipt and works it
+// out once; the data initialiser suspends them) do as they are told while it lasts, and only
+// while it lasts.
+void ReceiptSummaryTest::switchesHoldForTheirTransaction() {
+    QFETCH(QString, mode);
+    TestDb t;
+    Database& db = t.db();
+    const auto receiptRows = [&db] {
+        return db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_DAN_HUI_ZONG_BIAO WHERE LIU_SHUI_HAO=210"_s)
+            .toInt();
+    };
+    const auto receiptLines = [&db] {
+        return db.scalar(u"SELECT SUM(HANG_SHU) FROM XIAO_SHOU_DAN_HUI_ZONG_BIAO WHERE LIU_SHUI_HAO=210"_s)
+            .toInt();
+    };
+    const auto dayRows = [&db] {
+        return db.scalar(u"SELECT COUNT(*) FROM "_s + SalesDaySummary::Table).toInt();
+    };
+    {
+        Transaction tx(db);
+        if (mode == u"noted, then refreshed once")
+            ReceiptSummary::Note_Only(db);
+        else if (mode == u"suspended, then resumed")
+            ReceiptSummary::Suspend(db);
+        else if (mode == u"day summary suspended")
+            SalesDaySummary::Suspend_Trigger(db);
+        addLine(db, 1301, 210, {});
+        addLine(db, 1302, 210, {});
+        if (mode == u"kept line by line") {
+            QCOMPARE(receiptLines(), 2);
+        } else if (mode == u"noted, then refreshed once") {
+            QCOMPARE(receiptRows(), 0);
+            ReceiptSummary::Refresh_Noted(db);
+            QCOMPARE(receiptLines(), 2);
+        } else if (mode == u"suspended, then resumed") {
+            QCOMPARE(receiptRows(), 0);
+            ReceiptSummary::Resume(db);
+            addLine(db, 1303, 210, {});
+            QCOMPARE(receiptLines(), 3);
+        } else {
+            QCOMPARE(dayRows(), 0);
+        }
+        tx.commit();
+    }
+    // The next transaction's lines are kept line by line again.
+    const int days = dayRows();
+    addLine(db, 1304, 210, {});
+    QCOMPARE(dayRows(), days + 1);
+    QCOMPARE(summaryRows(db), expectedRows(db));
 }
 
 QTEST_GUILESS_MAIN(ReceiptSummaryTest)
