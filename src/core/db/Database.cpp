@@ -151,6 +151,8 @@ static void keepEmbeddedEngineLoaded() {
 }
 
 Money toMoney(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return *static_cast<const Money*>(value.constData());
     if (!value.isValid() || value.isNull())
         return Money();
     switch (value.metaType().id()) {

@@ -431,19 +431,44 @@ Money IscRows::money(int column) const {
     return Money::fromRaw(value);
 }
 
-QString IscRows::text(int column) const {
-    const XSQLVAR& v = m_out->sqlvar[column];
+namespace {
+
+// A text column's UTF-8 bytes, valid until the next row.
+std::string_view utf8Of(const XSQLVAR& v, int column) {
     switch (v.sqltype & ~1) {
         case SQL_VARYING: {
             short length;
             std::memcpy(&length, v.sqldata, sizeof length);
-            return QString::fromUtf8(v.sqldata + sizeof length, length);
+            return std::string_view(v.sqldata + sizeof length, size_t(length));
         }
         case SQL_TEXT:
-            return QString::fromUtf8(v.sqldata, v.sqllen);
+            return std::string_view(v.sqldata, size_t(v.sqllen));
         default:
             throw DbError(QStringLiteral("列 %1 不是文字。").arg(column + 1));
     }
+}
+
+QString fromUtf8(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+}  // namespace
+
+QString IscRows::text(int column) const {
+    return fromUtf8(utf8Of(m_out->sqlvar[column], column));
+}
+
+QString IscRows::sharedText(int column) {
+    const std::string_view bytes = utf8Of(m_out->sqlvar[column], column);
+    if (size_t(column) >= m_shared.size())
+        m_shared.resize(size_t(column) + 1);
+    auto& seen = m_shared[size_t(column)];
+    if (const auto found = seen.find(bytes); found != seen.end())
+        return found->second;
+    const QString text = fromUtf8(bytes);
+    if (seen.size() < Most_Shared)
+        seen.emplace(std::string(bytes), text);
+    return text;
 }
 
 QDate IscRows::date(int column) const {

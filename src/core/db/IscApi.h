@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <ibase.h>
@@ -129,6 +132,9 @@ public:
     Money money(int column) const;
     // A text column (CHAR or VARCHAR) in the connection's UTF-8.
     QString text(int column) const;
+    // The same, one copy of each text the column repeats (units, categories, brands...) shared
+    // by the rows read, instead of each row holding its own.
+    QString sharedText(int column);
     // A DATE column.
     QDate date(int column) const;
     // A TIMESTAMP column as the engine keeps it, in 1/10000 seconds from its first day: time
@@ -146,4 +152,12 @@ private:
     Sqlda m_in;
     std::vector<std::vector<ISC_INT64>> m_buffers;  // 8-byte aligned
     std::vector<short> m_indicators;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    // The texts shared, per column; past Most_Shared different texts (barcodes, names) a
+    // column's further texts are read as they come.
+    static constexpr size_t Most_Shared = 4096;
+    std::vector<std::unordered_map<std::string, QString, Hash, std::equal_to<>>> m_shared;
 };

@@ -54,7 +54,7 @@ TableQuery::ReadRows itemRows(Database& db, const QString&, const QVariantList& 
         Line line{!rows.isNull(Stamp), rows.isNull(Stamp) ? 0 : rows.timestampTicks(Stamp), rows.integer(Id),
                   QVector<QVariant>(Date + 1)};
         for (int i = 0; i < Texts; ++i)
-            line.values[i] = rows.isNull(i) ? QVariant() : QVariant(rows.text(i));
+            line.values[i] = rows.isNull(i) ? QVariant() : QVariant(rows.sharedText(i));
         for (int i = Texts; i < Date; ++i)
             line.values[i] = rows.isNull(i) ? QVariant() : QVariant::fromValue(rows.money(i));
         line.values[Date] = rows.isNull(Date) ? QVariant() : QVariant(rows.date(Date));

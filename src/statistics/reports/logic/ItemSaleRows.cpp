@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSqlError>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace ItemSaleRows {
@@ -99,34 +101,86 @@ Statement joinedStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
             values + f.values};
 }
 
-// The sums of each number over a range reaching back to the first sales: its totals, the copy's
-// rows not yet in them, less the rows outside the range (found through the date index; none for
-// "所有"). One statement, so that in a snapshot a fold is wholly in it or not at all.
+// What makes up the sums of each number over a range reaching back to the first sales: its
+// totals, the copy's rows not yet in them, and, negated, the rows outside the range (found
+// through the date index; none for "所有"); each row as the number, its count of lines, then
+// each summed column with its count of values. One statement, so that in a snapshot a fold is
+// wholly in it or not at all; the rows are added up by number in the program (the engine
+// sorted every row to group them).
 Statement totalsStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
-    QStringList totals, unfolded, outside, sums, names{u"HANG_SHU"_s};
+    QStringList totals, unfolded, outside;
     for (int i = 0; i < g.sums.size(); ++i) {
         const QString c = g.sums.at(i).column;
-        const QString n = ItemSaleLines::Counted(c);
-        totals << c << n;
+        totals << c << ItemSaleLines::Counted(c);
         unfolded << c << u"IIF("_s + c + u" IS NULL,0,1)"_s;
         outside << u"-"_s + c << u"IIF("_s + c + u" IS NULL,0,-1)"_s;
-        sums << u"IIF(SUM("_s + n + u")=0,NULL,SUM("_s + c + u"))"_s;
-        names << c << n;
     }
     QVariantList values;
     QStringList beyond = bounds(f, u"<"_s, u">"_s, values);
     if (!beyond.isEmpty())
         beyond << u"RI_QI IS NULL"_s;
     const QString table = ItemSaleLines::Table;
-    return {u"SELECT PIN_ID,"_s + sums.join(u',') + u" FROM (SELECT PIN_ID,HANG_SHU,"_s + totals.join(u',') +
-                u" FROM "_s + ItemSaleLines::Totals_Table + u" UNION ALL SELECT PIN_ID,1,"_s +
-                unfolded.join(u',') + u" FROM "_s + table + u" WHERE HE_BING IS NULL"_s +
+    return {u"SELECT PIN_ID,HANG_SHU,"_s + totals.join(u',') + u" FROM "_s + ItemSaleLines::Totals_Table +
+                u" UNION ALL SELECT PIN_ID,1,"_s + unfolded.join(u',') + u" FROM "_s + table +
+                u" WHERE HE_BING IS NULL"_s +
                 (beyond.isEmpty() ? QString()
                                   : u" UNION ALL SELECT PIN_ID,-1,"_s + outside.join(u',') + u" FROM "_s +
-                                        table + u" WHERE "_s + beyond.join(u" OR "_s)) +
-                u") R (PIN_ID,"_s + names.join(u',') + u") GROUP BY PIN_ID HAVING SUM(HANG_SHU)<>0"_s,
+                                        table + u" WHERE "_s + beyond.join(u" OR "_s)),
             values};
 }
+
+// Each number's sums as the rows of totalsStatement add up, all numbers' in a few flat arrays
+// (a row of their own for each of 300,000 numbers cost more than the engine's reading). A sum
+// stays NULL while no value was added or its values' count adds up to 0, as SUM over the rows
+// with that count gives.
+class Summed {
+public:
+    explicit Summed(int sums) : m_sums(sums) {}
+    void add(const IscRows& rows) {
+        const qint64 number = rows.integer(0);
+        auto found = m_at.constFind(number);
+        if (found == m_at.cend()) {
+            found = m_at.insert(number, qsizetype(m_lines.size()));
+            m_lines.push_back(0);
+            m_values.resize(m_values.size() + size_t(m_sums));
+            m_counts.resize(m_counts.size() + size_t(m_sums));
+            m_valued.resize(m_valued.size() + size_t(m_sums));
+        }
+        const size_t first = size_t(*found) * size_t(m_sums);
+        if (!rows.isNull(1))
+            m_lines[size_t(*found)] += rows.integer(1);
+        for (int i = 0; i < m_sums; ++i) {
+            const int at = 2 + i * 2;
+            if (!rows.isNull(at)) {
+                m_values[first + size_t(i)] += rows.money(at).raw();
+                m_valued[first + size_t(i)] = 1;
+            }
+            if (!rows.isNull(at + 1))
+                m_counts[first + size_t(i)] += rows.integer(at + 1);
+        }
+    }
+    qsizetype size() const { return m_at.size(); }
+    // Whether the number has lines in the range; if so its sums into `values`.
+    bool into(qint64 number, QVariant* values) const {
+        const auto found = m_at.constFind(number);
+        if (found == m_at.cend() || m_lines.at(size_t(*found)) == 0)
+            return false;
+        const size_t first = size_t(*found) * size_t(m_sums);
+        for (int i = 0; i < m_sums; ++i) {
+            const size_t at = first + size_t(i);
+            values[i] = m_valued.at(at) && m_counts.at(at) != 0
+                            ? QVariant::fromValue(Money::fromRaw(m_values.at(at)))
+                            : QVariant();
+        }
+        return true;
+    }
+
+private:
+    int m_sums;
+    QHash<qint64, qsizetype> m_at;
+    std::vector<qint64> m_lines, m_values, m_counts;
+    std::vector<char> m_valued;
+};
 
 // Whether the range reaches back before the copy's first row ("所有" is a range of its own),
 // so that its sums are best taken from the totals.
@@ -160,27 +214,29 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
         throw DbError(u"查询条件无效。"_s, QSqlError());
     const int keys = int(g.keys.size());
     const int sums = int(g.sums.size());
-    const auto sumsAt = [&](const IscRows& rows, int at, QVector<QVariant>& values) {
-        for (int i = 0; i < sums; ++i) {
+    const auto sumsAt = [&](const IscRows& rows, int at, QVariant* values) {
+        for (int i = 0; i < sums; ++i)
             values[i] = rows.isNull(at + i) ? QVariant() : QVariant::fromValue(rows.money(at + i));
-        }
     };
-    const auto textsAt = [&](const IscRows& rows, int at, QVector<QVariant>& texts) {
-        for (int i = 0; i < keys; ++i)
-            texts[i] = rows.isNull(at + i) ? QVariant() : QVariant(rows.text(at + i));
+    // A row's texts from the columns at `at`.
+    const auto textsAt = [&](IscRows& rows, int at, QVariant* values) {
+        for (int i = 0; i < keys; ++i) {
+            if (!rows.isNull(at + i))
+                values[i] = rows.sharedText(at + i);
+        }
     };
     // Numbers with the same texts as the engine compares them (the same item sold in two shops,
     // or numbered twice by two tills at once) are one row.
     NarrowGrouping::Groups groups;
 
-    QVector<QVariant> texts(keys), values(sums);
     if (!reachesTheFirstRow(db, *filter)) {
         const Statement statement = joinedStatement(g, *filter);
         IscRows rows(db, statement.sql, statement.values);
         while (rows.next()) {
-            textsAt(rows, 0, texts);
-            sumsAt(rows, keys, values);
-            groups.add(NarrowGrouping::Make_Row(texts, values), keys);
+            QVector<QVariant> values(keys + sums);
+            textsAt(rows, 0, values.data());
+            sumsAt(rows, keys, values.data() + keys);
+            groups.add(NarrowGrouping::Keyed_Row(std::move(values), keys), keys);
         }
         return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
     }
@@ -188,27 +244,25 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
     // From the first sales: the sums of every number, then every number's texts in one pass over
     // them (looking each number's texts up one by one reads the numbers' pages over and over);
     // read after the sums, they include those of every number summed.
-    QHash<qint64, QVector<QVariant>> byNumber;
+    Summed byNumber(sums);
     {
         const Statement statement = totalsStatement(g, *filter);
         IscRows rows(db, statement.sql, statement.values, true);
-        while (rows.next()) {
-            sumsAt(rows, 1, values);
-            byNumber.insert(rows.integer(0), values);
-        }
+        while (rows.next())
+            byNumber.add(rows);
     }
     groups.rows.reserve(byNumber.size());
-    groups.byKey.reserve(byNumber.size());
+    groups.byHash.reserve(byNumber.size());
     IscRows rows(db,
                  u"SELECT I.ID,"_s + textList(g) + u" FROM "_s + ItemSaleLines::Item_Table + u" I"_s +
                      textCondition(*filter),
                  filter->values);
     while (rows.next()) {
-        const auto found = byNumber.constFind(rows.integer(0));
-        if (found == byNumber.cend())
+        QVector<QVariant> values(keys + sums);
+        if (!byNumber.into(rows.integer(0), values.data() + keys))
             continue;
-        textsAt(rows, 1, texts);
-        groups.add(NarrowGrouping::Make_Row(texts, *found), keys);
+        textsAt(rows, 1, values.data());
+        groups.add(NarrowGrouping::Keyed_Row(std::move(values), keys), keys);
     }
     return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
 }

@@ -59,17 +59,12 @@ QString statement(const Grouping& g, const QString& where) {
            u" FROM RDB$DATABASE WHERE 1=0) GROUP BY "_s + keyList(g) + u",LID"_s;
 }
 
-// Engine equality of texts: trailing blanks do not count; NULL differs from every text.
-void appendKey(QString& key, const QVariant& v) {
-    if (!v.isValid()) {
-        key += u"N|"_s;
-        return;
-    }
-    const QString text = v.toString();
+// The length of a text without its trailing blanks (the engine compares texts so).
+qsizetype untrailed(const QString& text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == u' ')
         --end;
-    key += u'V' + number(int(end)) + u':' + QStringView(text).first(end) + u'|';
+    return end;
 }
 
 QVariant textValue(const QVariant& v) {
@@ -83,14 +78,59 @@ QVariant textValue(const QVariant& v) {
 }  // namespace
 
 Row Make_Row(const QVector<QVariant>& keys, const QVector<QVariant>& sums) {
-    Row row;
-    row.values.reserve(keys.size() + sums.size());
-    for (const QVariant& k : keys) {
-        row.values << k;
-        appendKey(row.key, k);
+    QVector<QVariant> values;
+    values.reserve(keys.size() + sums.size());
+    values << keys << sums;
+    return Keyed_Row(std::move(values), int(keys.size()));
+}
+
+namespace {
+
+// A key's text without its trailing blanks (the engine compares texts so); a key is a text or
+// NULL.
+QStringView keyText(const QVariant& v) {
+    const QString& text = *static_cast<const QString*>(v.constData());
+    return QStringView(text).first(untrailed(text));
+}
+
+// Keys are texts: anything else (a value some caller made) is turned into one first.
+void asText(QVariant& v) {
+    if (v.isValid() && v.metaType().id() != QMetaType::QString)
+        v = v.toString();
+}
+
+// The order of rows of equal sums: by their keys, NULL first.
+int compareKeys(const Row& a, const Row& b, int keys) {
+    for (int i = 0; i < keys; ++i) {
+        const QVariant& x = a.values.at(i);
+        const QVariant& y = b.values.at(i);
+        if (x.isValid() != y.isValid())
+            return x.isValid() ? 1 : -1;
+        if (!x.isValid())
+            continue;
+        if (const int c = keyText(x).compare(keyText(y)); c != 0)
+            return c;
     }
-    row.values << sums;
+    return 0;
+}
+
+}  // namespace
+
+Row Keyed_Row(QVector<QVariant>&& values, int keyCount) {
+    Row row;
+    row.values = std::move(values);
+    size_t hash = 0;
+    for (int i = 0; i < keyCount; ++i) {
+        QVariant& v = row.values[i];
+        asText(v);
+        hash = hash * 31 + (v.isValid() ? qHash(keyText(v)) + 1 : 0);
+    }
+    row.hash = hash;
     return row;
+}
+
+bool Same_Keys(const Row& a, const Row& b, int keys) {
+    return a.hash == b.hash && compareKeys(a, b, keys) == 0;
 }
 
 namespace {
@@ -205,13 +245,19 @@ TableQuery::ReadRows Read(const Database& db, const Grouping& g, const Source& s
 }
 
 void Groups::add(Row&& row, int keys) {
-    const auto found = byKey.constFind(row.key);
-    if (found == byKey.cend()) {
-        byKey.insert(row.key, int(rows.size()));
+    int same = -1;
+    for (auto it = byHash.constFind(row.hash); it != byHash.cend() && it.key() == row.hash; ++it) {
+        if (Same_Keys(rows.at(*it), row, keys)) {
+            same = *it;
+            break;
+        }
+    }
+    if (same < 0) {
+        byHash.insert(row.hash, int(rows.size()));
         rows << std::move(row);
         return;
     }
-    QVector<QVariant>& into = rows[*found].values;
+    QVector<QVariant>& into = rows[same].values;
     for (int s = keys; s < into.size(); ++s) {
         const QVariant& add = row.values.at(s);
         if (add.isValid())
@@ -224,27 +270,47 @@ void Groups::add(Row&& row, int keys) {
 TableQuery::ReadRows Ordered(const Grouping& g, QVector<Row> rows, const QString& sortKey,
                              std::optional<qint64> first) {
     const auto [field, descending] = sortField(g, sortKey);
-    // The sort key of each row taken out of its value once (NULL lowest), the rows' places sorted.
+    const int keys = int(g.keys.size());
+    // The sort key of each row taken out of its value once (NULL lowest), and the start of its
+    // first key (rows of equal sums are ordered by their keys; most differ there, without
+    // reaching into the rows): the rows' places sorted, only as far as the rows kept.
     struct Place {
         bool valid;
         qint64 sum;
+        quint64 head;
         int row;
+    };
+    const auto headOf = [&](const Row& row) -> quint64 {
+        if (keys == 0 || !row.values.at(0).isValid())
+            return 0;
+        const QStringView text = keyText(row.values.at(0));
+        quint64 head = quint64(1) << 63;
+        for (int c = 0; c < 3; ++c)
+            head |= quint64(c < text.size() ? text.at(c).unicode() : 0) << (32 - 16 * c);
+        return head;
     };
     QVector<Place> places;
     places.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const QVariant& v = rows.at(i).values.at(field);
-        places.append({v.isValid(), v.isValid() ? v.value<Money>().raw() : 0, i});
+        places.append({v.isValid(), v.isValid() ? v.value<Money>().raw() : 0, headOf(rows.at(i)), i});
     }
-    std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+    const auto before = [&](const Place& a, const Place& b) {
         if (a.valid != b.valid || a.sum != b.sum) {
             const bool less = a.valid != b.valid ? b.valid : a.sum < b.sum;
             return descending ? !less : less;
         }
-        return rows.at(a.row).key < rows.at(b.row).key;
-    });
-    if (first && *first < places.size())
-        places.resize(int(*first));
+        if (a.head != b.head)
+            return a.head < b.head;
+        return compareKeys(rows.at(a.row), rows.at(b.row), keys) < 0;
+    };
+    if (first && *first < places.size()) {
+        const auto end = places.begin() + qMax<qint64>(0, *first);
+        std::partial_sort(places.begin(), end, places.end(), before);
+        places.erase(end, places.end());
+    } else {
+        std::sort(places.begin(), places.end(), before);
+    }
 
     TableQuery::ReadRows out;
     for (const Key& k : g.keys)

@@ -50,19 +50,25 @@ struct Source {
     QVariantList values;
 };
 
-// A group: its keys (text, or invalid for NULL) then its sums (Money, or invalid for NULL), with
-// the keys as the engine compares texts (trailing blanks do not count, NULL is not the empty
-// text): groups of equal `key` are one row of the statement.
+// A group: its keys (text, or invalid for NULL) then its sums (Money, or invalid for NULL), and
+// a hash of the keys as the engine compares texts (trailing blanks do not count, NULL is not the
+// empty text): groups of equal keys are one row of the statement.
 struct Row {
-    QString key;
     QVector<QVariant> values;
+    size_t hash = 0;
 };
 Row Make_Row(const QVector<QVariant>& keys, const QVector<QVariant>& sums);
-// Rows merged on their keys: a row whose key is new is kept, else its sums are added to those of
-// the row kept for the key (NULL adds nothing; a sum stays NULL while all its values are NULL).
+// The row of these values, the first `keyCount` its keys.
+Row Keyed_Row(QVector<QVariant>&& values, int keyCount);
+// Whether the first `keys` values of two rows are equal as the engine compares texts.
+bool Same_Keys(const Row& a, const Row& b, int keys);
+
+// Rows merged on their keys: a row whose keys are new is kept, else its sums are added to those
+// of the row kept for the keys (NULL adds nothing; a sum stays NULL while all its values are
+// NULL).
 struct Groups {
     QVector<Row> rows;
-    QHash<QString, int> byKey;
+    QMultiHash<size_t, int> byHash;
     void add(Row&& row, int keys);
 };
 

@@ -149,17 +149,23 @@ TableQuery::ReadRows Page_Rows(Database& db, const Page& page, const SearchClaus
 }
 
 QVector<Money> Page_Totals(const Page& page, const Dataset& rows) {
-    QVector<Money> sums;
+    // Each total's fields once, then one pass over the rows (a long list's rows lie all over
+    // memory: a pass per field read them again and again).
+    QVector<QVector<int>> fields;
     for (const Total& t : page.totals) {
-        Money sum;
+        QVector<int> at;
         for (const QString& field : t.fields) {
-            const int f = rows.fieldIndex(field);
-            if (f < 0)
-                continue;
-            for (int r = 0; r < rows.rowCount(); ++r)
-                sum += toMoney(rows.value(r, f));
+            if (const int f = rows.fieldIndex(field); f >= 0)
+                at << f;
         }
-        sums << sum;
+        fields << at;
+    }
+    QVector<Money> sums(fields.size());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        for (qsizetype t = 0; t < fields.size(); ++t) {
+            for (const int f : fields.at(t))
+                sums[t] += toMoney(rows.value(r, f));
+        }
     }
     return sums;
 }
