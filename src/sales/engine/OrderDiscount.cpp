@@ -161,6 +161,11 @@ void Absorb_Remainder(SaleLine& line, Money delta, bool withTaxes, const LineRec
     rc.points(line);
 }
 
+Money Limit_Floor(const SaleLine& line, Money limit, int discountType) {
+    const Money kept = discountType == 1 ? limit : Hundred - limit;
+    return Money::fromDouble(line.ZONG_JIN_E.toDouble() * kept.toDouble() / 100);
+}
+
 std::optional<QString> Check_Discount_Limit(Money rate, Money limit, int discountType) {
     if (discountType == 1) {
         if (rate == Hundred)

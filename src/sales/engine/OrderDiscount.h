@@ -61,6 +61,9 @@ void Absorb_Remainder(SaleLine& line, Money delta, bool withTaxes, const LineRec
 // above L or above 100 is refused, under 1 one below L or below 0; the neutral rate always
 // passes. The message to show, or nothing when the rate passes.
 std::optional<QString> Check_Discount_Limit(Money rate, Money limit, int discountType);
+// The least net amount a line's gross leaves within the limit L (not 0): the gross at the
+// share L keeps (Discount_Type 1) or at 100 less L.
+Money Limit_Floor(const SaleLine& line, Money limit, int discountType);
 
 // A promo code (YOU_HUI_MA_BIAO).
 struct PromoCodeRow {

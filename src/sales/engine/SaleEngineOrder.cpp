@@ -19,12 +19,11 @@ void Take_Rest(QVector<SaleLine>& lines, const QVector<int>& priced, Money delta
     const int largest = Remainder_Line(lines, priced);
     if (largest < 0)
         return;
-    const Money kept = rc.rules().discountType == 1 ? limit : Money::fromUnits(100) - limit;
     // How much less the line can be paid (net, or net and taxes) before it is past the limit.
     const auto room = [&](const SaleLine& l) {
         if (l.SHU_LIANG <= 0 || !l.CAN_YU_DA_ZHE)
             return Money();
-        const Money floor = Money::fromDouble(l.ZONG_JIN_E.toDouble() * kept.toDouble() / 100);
+        const Money floor = Limit_Floor(l, limit, rc.rules().discountType);
         const Money net = Money::fromDouble(l.SHI_SHOU_JIN_E);
         if (net <= floor)
             return Money();

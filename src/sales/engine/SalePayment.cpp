@@ -68,8 +68,7 @@ TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, M
             return after.abs() <= l.ZONG_JIN_E.abs() || after.abs() <= before.abs();
         if (!l.CAN_YU_DA_ZHE || limit.isZero())
             return true;
-        const Money kept = discountType == 1 ? limit : Money::fromUnits(100) - limit;
-        const Money floor = Money::fromDouble(l.ZONG_JIN_E.toDouble() * kept.toDouble() / 100);
+        const Money floor = Limit_Floor(l, limit, discountType);
         return after >= floor || after >= before;
     };
     const bool rounding = difference.abs() <= Money::fromRaw(Money::Scale / 200);
