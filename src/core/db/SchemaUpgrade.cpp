@@ -2,6 +2,7 @@
 
 #include "core/db/BirthdayKey.h"
 #include "core/db/DebtBalances.h"
+#include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
@@ -386,6 +387,7 @@ void SchemaUpgrade::run() {
     keepSoldLinesFill();
     addSalesDaySummary();
     addItemSaleLines();
+    addItemSaleHistory();
     keepDebtBalances();
     addReceiptSummary();
 
@@ -477,6 +479,26 @@ void SchemaUpgrade::addItemSaleLines() {
     fillSoldLines(ItemSaleLines::Table, ItemSaleLines::Fill_Statements());
 }
 
+// The copy of the sold lines in item order for the item history: the table with the record of
+// its pending fill, the triggers and the indexes, then the fill (after the narrow copy's, whose
+// item numbers and marks it reads).
+void SchemaUpgrade::addItemSaleHistory() {
+    if (!ItemSaleLines::Exists(m_db))
+        return;
+    const bool pending = createTableToFill(ItemSaleHistory::Table, ItemSaleHistory::Table_Sql());
+    createTrigger(ItemSaleHistory::Trigger, ItemSaleHistory::Trigger_Sql());
+    createTrigger(ItemSaleHistory::Fold_Trigger, ItemSaleHistory::Fold_Trigger_Sql());
+    for (const ItemSaleLines::Object& ix : ItemSaleHistory::Indexes()) {
+        if (!m_db.Index_Exists(ix.name))
+            ddl(ix.sql, [&] { return m_db.Index_Exists(ix.name); });
+    }
+    if (!pending)
+        return;
+    if (m_afterAdd)
+        m_afterAdd(ItemSaleHistory::Table);
+    fillSoldLines(ItemSaleHistory::Table, ItemSaleHistory::Fill_Statements());
+}
+
 // The lock row, threshold and trigger that keep the writers of the sold lines and a first fill
 // of a kept summary apart (SoldLinesFill); a threshold no transaction needs any more is let go.
 void SchemaUpgrade::keepSoldLinesFill() {
@@ -487,7 +509,8 @@ void SchemaUpgrade::keepSoldLinesFill() {
         m_db.exec(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(SoldLinesFill::Lock_Table));
     createGenerator(SoldLinesFill::Threshold);
     createTrigger(SoldLinesFill::Trigger, SoldLinesFill::Trigger_Sql());
-    SoldLinesFill::Release(m_db, stepPending(ItemSaleLines::Table) || stepPending(ReceiptSummary::Table));
+    SoldLinesFill::Release(m_db, stepPending(ItemSaleLines::Table) || stepPending(ReceiptSummary::Table) ||
+                                     stepPending(ItemSaleHistory::Table));
 }
 
 // The fill of a kept summary of the sold lines and the end of its step's record, as one
