@@ -126,7 +126,6 @@ const IndexDef Indexes[] = {
     {"IX_JFD_KA_HAO", "JI_FEN_DUI_HUAN_BIAO", "KA_HAO", false},
     {"IX_JFD_RI_QI", "JI_FEN_DUI_HUAN_BIAO", "DUI_HUAN_RI_QI", false},
     {"IX_JBB_RI_QI", "JIAO_BAN_BIAO", "RI_QI", false},
-    {"IX_XSB_TIAO_MA_U", "XIAO_SHOU_BIAO", "UPPER(TIAO_MA)", true},
     {"IX_JHB_SHI_JIAN", "JIN_HUO_BIAO", "SHI_JIAN", false},
     {"IX_SPB_GONG_YING_SHANG_U", "SHANG_PIN_BIAO", "UPPER(GONG_YING_SHANG)", true},
     {"IX_JHB_GONG_YING_SHANG_U", "JIN_HUO_BIAO", "UPPER(GONG_YING_SHANG)", true},
@@ -147,8 +146,11 @@ const IndexDef Indexes[] = {
 // leaf page of the item id index into every sale's commit (a synchronous write with forced
 // writes), and no search takes sold lines by the item id alone. The member card is looked up
 // upper-cased only (by the UPPER indexes beside them), yet the plain card indexes of the sold
-// lines and payments put two to three more leaf pages into every member's sale.
-const char* const Unused_Indexes[] = {"IX_XSB_ID1", "IX_XSB_HUI_YUAN_KA_HAO", "IX_ZFB_HUI_YUAN_KA_HAO"};
+// lines and payments put two to three more leaf pages into every member's sale. The upper-cased
+// barcode index of the sold lines put a random leaf page per line into every sale; the item
+// history, its one reader, reads the copy of the lines in item order (ItemSaleHistory).
+const char* const Unused_Indexes[] = {"IX_XSB_ID1", "IX_XSB_HUI_YUAN_KA_HAO", "IX_ZFB_HUI_YUAN_KA_HAO",
+                                      "IX_XSB_TIAO_MA_U"};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 #include "core/db/Database.h"
 #include "core/db/DaySummaryFolder.h"
+#include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
@@ -274,6 +275,10 @@ void ItemSaleLinesTest::dataInitialiserClearsARange() {
 void ItemSaleLinesTest::upgradeFillsTheCopyFromExistingLines() {
     TestDb t;
     Database& db = t.db();
+    // Nor the item history's copy, which reads it.
+    for (const QString& trigger : {ItemSaleHistory::Trigger, ItemSaleHistory::Fold_Trigger})
+        db.exec(u"DROP TRIGGER "_s + trigger);
+    db.exec(u"DROP TABLE "_s + ItemSaleHistory::Table);
     db.exec(u"DROP TRIGGER "_s + ItemSaleLines::Trigger);
     for (const QString& table :
          {ItemSaleLines::Table, ItemSaleLines::Totals_Table, ItemSaleLines::Item_Table})

@@ -14,8 +14,8 @@ namespace {
 const QString Quantity_Label = QStringLiteral("总销售数量：");
 const QString Amount_Label = QStringLiteral("总销售金额：");
 
-// Over a range this long the item's lines are found through the barcode's index alone: the
-// date index would list every line of the range first.
+// Without the copy in item order, over a range this long the lines are read in their stored
+// order: the date index would list every line of the range first.
 constexpr qint64 Date_Index_Days = 92;
 
 Statement itemStatement(const FilterState& state) {
