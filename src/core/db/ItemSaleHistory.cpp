@@ -113,13 +113,18 @@ QString Trigger_Sql() {
              set.join(u','), touch);
 }
 
+// A row the copy still holds for the line (its narrow row replaced by a change the trigger on
+// the lines did not take it out for) gives way to the line as it is now.
 QString Fold_Trigger_Sql() {
     return QStringLiteral(
                "CREATE TRIGGER %1 FOR %2 AFTER UPDATE AS\n"
                "BEGIN\n"
                "  IF (OLD.HE_BING IS NULL AND NEW.HE_BING IS NOT NULL) THEN\n"
+               "  BEGIN\n"
+               "    DELETE FROM %3 WHERE ID=NEW.ID;\n"
                "    INSERT INTO %3 (%4) SELECT %5 FROM %6 L LEFT JOIN %7 I ON I.ID=NEW.PIN_ID WHERE "
                "L.ID=NEW.ID;\n"
+               "  END\n"
                "END")
         .arg(Fold_Trigger, ItemSaleLines::Table, Table, columns(), copied(QStringLiteral("NEW.PIN_ID")),
              Lines, ItemSaleLines::Item_Table);
