@@ -187,6 +187,10 @@ void change(Database& db, const QString& step) {
         addLine(db, ++next, u"Ab02"_s, QDate(2024, 6, 20), "2");
     } else if (step == u"fold") {
         ItemSaleLines::Fold_Totals(db);
+    } else if (step == u"copied again") {
+        // Rows of the narrow copy unmarked while the copy holds their lines, then folded.
+        db.exec(u"UPDATE XIAO_SHOU_ZHAI_BIAO SET HE_BING=NULL WHERE ID IN (1, 2)"_s);
+        QVERIFY(ItemSaleLines::Fold_Totals(db));
     } else if (step == u"return") {
         db.exec(
             u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, TIAO_MA, PIN_MING, DAN_WEI, GUI_GE, SHU_LIANG, "
@@ -213,6 +217,7 @@ void change(Database& db, const QString& step) {
              {u"UPDATE XIAO_SHOU_BIAO SET RI_QI=NULL WHERE ID=2"_s,
               u"UPDATE XIAO_SHOU_BIAO SET RI_QI='2024-06-15' WHERE ID=7"_s}},
             {u"delete"_s, {u"DELETE FROM XIAO_SHOU_BIAO WHERE ID IN (3, 6)"_s}},
+
             {u"unrelated"_s,
              {u"UPDATE XIAO_SHOU_BIAO SET XIAO_SHOU_YUAN='s02', BEI_ZHU='x', LIU_SHUI_HAO=LIU_SHUI_HAO"_s}},
         };
@@ -294,6 +299,7 @@ void ItemRecordsRowsTest::copyFollowsTheLines_data() {
     QTest::newRow("amounts and days changed")
         << QStringList{u"fold"_s, u"amount"_s, u"day"_s, u"fold"_s, u"amount"_s};
     QTest::newRow("lines deleted") << QStringList{u"fold"_s, u"delete"_s, u"sell"_s, u"fold"_s, u"delete"_s};
+    QTest::newRow("lines copied again") << QStringList{u"fold"_s, u"points"_s, u"copied again"_s, u"sell"_s};
     QTest::newRow("unrelated updates") << QStringList{u"fold"_s, u"unrelated"_s, u"sell"_s, u"unrelated"_s};
 }
 
