@@ -73,6 +73,12 @@ void ItemNumberTexts::addRows(IscRows& rows) {
         add(rows.integer(0), rows, 1);
 }
 
+void ItemNumberTexts::readAll(const Database& db, const QString& all) {
+    IscRows rows(db, all, {});
+    addRows(rows);
+    m_whole = true;
+}
+
 void ItemNumberTexts::readMissing(const Database& db, const std::vector<qint64>& numbers, const QString& many,
                                   const QVariantList& manyValues) {
     QVariantList missing;

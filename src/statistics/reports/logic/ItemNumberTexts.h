@@ -34,6 +34,12 @@ public:
     const NarrowGrouping::Row& add(qint64 number, IscRows& rows, int at);
     // Adds the rows of a read whose column 0 is the number and the next ones its texts.
     void addRows(IscRows& rows);
+    // Adds every number's texts, as the statement `all` reads them, on `db` (a connection like
+    // the one they are kept for).
+    void readAll(const Database& db, const QString& all);
+    // Whether every number's texts were read once on the connection (numbers made since are
+    // read as they are met).
+    bool whole() const { return m_whole; }
     // Reads the numbers of `numbers` not kept yet: a few by their number, many by `many` (a
     // statement of the numbers and their texts that holds them all, such as every number's).
     // A number that does not exist stays missing. Throws DbError.
@@ -45,4 +51,5 @@ private:
     quint64 m_serial = 0;
     QStringList m_columns;
     QHash<qint64, NarrowGrouping::Row> m_rows;
+    bool m_whole = false;
 };

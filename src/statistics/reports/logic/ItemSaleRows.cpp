@@ -5,17 +5,14 @@
 #include "core/db/DbError.h"
 #include "core/db/IscApi.h"
 #include "core/db/ItemSaleLines.h"
+#include "statistics/query/ParallelRead.h"
 #include "statistics/reports/logic/ItemNumberTexts.h"
 
 #include <QHash>
 #include <QScopeGuard>
 #include <QSqlError>
 
-#include <algorithm>
 #include <vector>
-#include <QElapsedTimer>
-#include <cstdio>
-#define TP(x) std::fprintf(stderr,"TIMING %s %.1f ms\n",x,double(T.nsecsElapsed())/1e6);T.restart();
 
 using namespace Qt::StringLiterals;
 
@@ -113,13 +110,16 @@ Statement joinedStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
             values + f.values};
 }
 
-// The copy summed by item number over the date range: the number, its sums.
-Statement summedStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
+// The copy's rows in the date range, as totalsStatement gives its rows: the number, 1 (a line),
+// then each summed column with 1 when it holds a value; added up by number in the program (the
+// engine's sort of the range's rows to group them took longer than handing them over).
+Statement rangeRowsStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
+    QStringList columns;
+    for (const NarrowGrouping::Sum& sum : g.sums)
+        columns << sum.column << u"IIF("_s + sum.column + u" IS NULL,0,1)"_s;
     QVariantList values;
     const QString dates = dateCondition(f, values);
-    return {
-        u"SELECT PIN_ID,"_s + sumList(g) + u" FROM "_s + ItemSaleLines::Table + dates + u" GROUP BY PIN_ID"_s,
-        values};
+    return {u"SELECT PIN_ID,1,"_s + columns.join(u',') + u" FROM "_s + ItemSaleLines::Table + dates, values};
 }
 
 // The texts of the numbers sold in the date range: the number, its texts.
@@ -268,7 +268,6 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
     // Numbers with the same texts as the engine compares them (the same item sold in two shops,
     // or numbered twice by two tills at once) are one row.
     NarrowGrouping::Groups groups;
-    QElapsedTimer T; T.start();
     // The numbers' texts kept on the connection, unless texts are filtered on: those the engine
     // compares in the statement that reads them.
     QStringList keyColumns;
@@ -297,30 +296,23 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
             return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
         }
         // The sums by number, then the texts of the numbers not kept yet.
-        std::vector<qint64> numbers;
-        std::vector<QVariant> summed;
+        Summed byNumber(sums);
         {
-            const Statement statement = summedStatement(g, *filter);
+            const Statement statement = rangeRowsStatement(g, *filter);
             IscRows rows(db, statement.sql, statement.values);
-            while (rows.next()) {
-                numbers.push_back(rows.integer(0));
-                summed.resize(summed.size() + size_t(sums));
-                sumsAt(rows, 1, summed.data() + summed.size() - size_t(sums));
-            }
+            while (rows.next())
+                byNumber.add(rows);
         }
-        TP("sums");
         const Statement range = rangeTextsStatement(g, *filter);
-        texts.readMissing(db, numbers, range.sql, range.values);
-        groups.rows.reserve(qsizetype(numbers.size()));
-        groups.byHash.reserve(qsizetype(numbers.size()));
-        for (size_t n = 0; n < numbers.size(); ++n) {
-            NarrowGrouping::Row row = numberRow(texts.find(numbers.at(n)), keys, sums);
-            std::copy_n(summed.begin() + qsizetype(n * size_t(sums)), sums, row.values.begin() + keys);
-            groups.add(std::move(row), keys);
+        texts.readMissing(db, byNumber.numbers(), range.sql, range.values);
+        groups.rows.reserve(byNumber.size());
+        groups.byHash.reserve(byNumber.size());
+        for (const qint64 number : byNumber.numbers()) {
+            NarrowGrouping::Row row = numberRow(texts.find(number), keys, sums);
+            if (byNumber.into(number, row.values.data() + keys))
+                groups.add(std::move(row), keys);
         }
-        TP("texts+group");
-        auto rr= NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
-        TP("ordered"); return rr;
+        return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
     }
 
     // From the first sales: the sums of every number, then the texts of every number in one
@@ -328,17 +320,22 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
     // and over), or those not kept yet; read after the sums, they include those of every number
     // summed.
     Summed byNumber(sums);
-    {
+    const auto sumUp = [&] {
         const Statement statement = totalsStatement(g, *filter);
         IscRows rows(db, statement.sql, statement.values, true);
         while (rows.next())
             byNumber.add(rows);
-    }
-    TP("allsums");
-    groups.rows.reserve(byNumber.size());
-    groups.byHash.reserve(byNumber.size());
+    };
     const QString allTexts = u"SELECT I.ID,"_s + textList(g) + u" FROM "_s + ItemSaleLines::Item_Table +
                              u" I"_s + textCondition(*filter);
+    // The first time on the connection, every number's texts are read on a connection of their
+    // own at the same time as the sums (they take about as long).
+    if (keepTexts && !texts.whole())
+        ParallelRead::Run_Beside(db, sumUp, [&](const Database& other) { texts.readAll(other, allTexts); });
+    else
+        sumUp();
+    groups.rows.reserve(byNumber.size());
+    groups.byHash.reserve(byNumber.size());
     if (keepTexts) {
         texts.readMissing(db, byNumber.numbers(), allTexts, {});
         for (const qint64 number : byNumber.numbers()) {
@@ -346,9 +343,7 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
             if (byNumber.into(number, row.values.data() + keys))
                 groups.add(std::move(row), keys);
         }
-        TP("alltexts+group");
-        auto rr= NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
-        TP("ordered"); return rr;
+        return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
     }
     IscRows rows(db, allTexts, filter->values);
     while (rows.next()) {
