@@ -79,20 +79,6 @@ void ItemNumberTexts::readAll(const Database& db, const QString& all) {
     m_whole = true;
 }
 
-bool ItemNumberTexts::covers(const QDate& min, const QDate& max) const {
-    if (m_whole)
-        return true;
-    for (const auto& [from, to] : m_covered) {
-        if (from <= min && max <= to)
-            return true;
-    }
-    return false;
-}
-
-void ItemNumberTexts::cover(const QDate& min, const QDate& max) {
-    m_covered.append({min, max});
-}
-
 void ItemNumberTexts::readMissing(const Database& db, const std::vector<qint64>& numbers, const QString& many,
                                   const QVariantList& manyValues) {
     QVariantList missing;

@@ -2,12 +2,9 @@
 
 #include "statistics/reports/logic/NarrowGrouping.h"
 
-#include <QDate>
 #include <QHash>
-#include <QList>
 #include <QStringList>
 
-#include <utility>
 #include <vector>
 
 class Database;
@@ -43,10 +40,6 @@ public:
     // Whether every number's texts were read once on the connection (numbers made since are
     // read as they are met).
     bool whole() const { return m_whole; }
-    // Whether the texts of every number sold from `min` to `max` were read once on the connection
-    // (those numbered since are read as they are met); noted by cover.
-    bool covers(const QDate& min, const QDate& max) const;
-    void cover(const QDate& min, const QDate& max);
     // Reads the numbers of `numbers` not kept yet: a few by their number, many by `many` (a
     // statement of the numbers and their texts that holds them all, such as every number's).
     // A number that does not exist stays missing. Throws DbError.
@@ -59,5 +52,4 @@ private:
     QStringList m_columns;
     QHash<qint64, NarrowGrouping::Row> m_rows;
     bool m_whole = false;
-    QList<std::pair<QDate, QDate>> m_covered;
 };

@@ -282,38 +282,26 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
     });
 
     if (!reachesTheFirstRow(db, *filter)) {
-        if (!keepTexts) {
-            // Each number's texts looked up beside its sums.
+        if (!keepTexts || texts.size() == 0) {
+            // Each number's texts looked up beside its sums (and kept for the next searches).
             const Statement statement = joinedStatement(g, *filter);
             IscRows rows(db, statement.sql, statement.values);
             while (rows.next()) {
-                NarrowGrouping::Row row =
-                    numberRow(rows.isNull(0) ? nullptr : &texts.add(rows.integer(0), rows, 1), keys, sums);
+                const NarrowGrouping::Row* keyed =
+                    rows.isNull(0) ? nullptr : &texts.add(rows.integer(0), rows, 1);
+                NarrowGrouping::Row row = numberRow(keyed, keys, sums);
                 sumsAt(rows, 1 + keys, row.values.data() + keys);
                 groups.add(std::move(row), keys);
             }
             return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
         }
-        // The sums by number, then the texts of the numbers not kept yet. The first time a range
-        // is searched on the connection, the texts of its numbers are read on a connection of
-        // their own at the same time as the sums.
+        // The sums by number, then the texts of the numbers not kept yet.
         Summed byNumber(sums);
-        const auto sumUp = [&] {
+        {
             const Statement statement = rangeRowsStatement(g, *filter);
             IscRows rows(db, statement.sql, statement.values);
             while (rows.next())
                 byNumber.add(rows);
-        };
-        const QDate from = *filter->min, to = filter->max.value_or(QDate(9999, 12, 31));
-        if (texts.covers(from, to)) {
-            sumUp();
-        } else {
-            ParallelRead::Run_Beside(db, sumUp, [&](const Database& other) {
-                const Statement range = rangeTextsStatement(g, *filter);
-                IscRows rows(other, range.sql, range.values);
-                texts.addRows(rows);
-            });
-            texts.cover(from, to);
         }
         const Statement range = rangeTextsStatement(g, *filter);
         texts.readMissing(db, byNumber.numbers(), range.sql, range.values);
