@@ -93,6 +93,7 @@ const Regression Regressions[] = {
     {"恢复原始金额 discounts an item sold by a returned line's own price below its list price", 51100181, 7},
     {"a receipt line stepped to 2 and back pays back taxes worked out again on its net", 63000251, 181},
     {"a receipt line sold and returned again pays back its rate's price", 63000275, 99},
+    {"an order amount a member price carries most of puts the other lines past the limit", 64000066, 25},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of

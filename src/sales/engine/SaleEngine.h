@@ -217,10 +217,12 @@ private:
     // (with a target the others then take the rest, the rate box showing their rate; a total
     // above what the lines give at their own prices is priced from the list prices); all or
     // nothing unless `bestEffort`. LineRefused when the checks refused a line (reported), or
-    // Unreached when a target with a side was not reached (not reported): no line changed and
-    // the boxes went back to the saved values.
+    // Unreached when a target with a side was not reached (not reported), or LimitRefused when
+    // the rate the other lines take beside the kept ones is past the cashier's limit (reported
+    // through `prompts`): no line changed and the boxes went back to the saved values.
     OrderApply priceOrderLines(Money rate, OrderPath path, bool bestEffort = false,
-                               std::optional<OrderTarget> target = std::nullopt);
+                               std::optional<OrderTarget> target = std::nullopt,
+                               UserPrompts* prompts = nullptr);
     bool orderRateWithout(const QVector<bool>& kept, const OrderTarget& target, Money* rate) const;
     // The discount box as the lines give it.
     Money shownDiscount() const;

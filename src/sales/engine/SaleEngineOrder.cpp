@@ -90,7 +90,7 @@ bool SaleEngine::refusedByLimit(Money rate, UserPrompts& prompts) {
 // kept lines carry, until no more lines are kept; a total the lines cannot reach at their own
 // prices is a surcharge, priced from the list prices as asked (unless the target has a side).
 SaleEngine::OrderApply SaleEngine::priceOrderLines(Money rate, OrderPath path, bool bestEffort,
-                                                   std::optional<OrderTarget> target) {
+                                                   std::optional<OrderTarget> target, UserPrompts* prompts) {
     if (m_lines.isEmpty())
         return OrderApply::Applied;
     const LineRecompute rc = recompute();
@@ -168,6 +168,13 @@ SaleEngine::OrderApply SaleEngine::priceOrderLines(Money rate, OrderPath path, b
             rowRate = rate;
             rateReached = true;
         }
+    }
+    // Beside lines kept at their own prices the others take a rate of their own (an amount
+    // a member price already carries most of): the limit holds that rate too.
+    if (target && prompts && rowRate != rate) {
+        m_limitRefused = false;
+        if (refusedByLimit(rowRate, *prompts))
+            return OrderApply::LimitRefused;
     }
     // A line the order discount priced away from its own price remembers that price.
     for (int row : rows) {
@@ -265,7 +272,7 @@ SaleEngine::OrderApply SaleEngine::applyOrderAmount(Money pricedDiscount, UserPr
         return OrderApply::LimitRefused;
     const Money rate = Order_Discount_Rate(pricedDiscount, base, type);
     m_order.discountRate = rate;
-    return priceOrderLines(rate, OrderPath::Amount, false, OrderTarget{pricedDiscount, false});
+    return priceOrderLines(rate, OrderPath::Amount, false, OrderTarget{pricedDiscount, false}, &prompts);
 }
 
 SaleEngine::OrderApply SaleEngine::applyRateBox(UserPrompts& prompts) {
@@ -372,7 +379,8 @@ void SaleEngine::overrideTotal(Money wanted, UserPrompts& prompts, bool cut) {
     if (refusedByLimit(*rate, prompts))
         return;
     m_order.discountRate = Box_Value(*rate);
-    if (priceOrderLines(m_order.discountRate, OrderPath::Amount, false, target) == OrderApply::Unreached)
+    if (priceOrderLines(m_order.discountRate, OrderPath::Amount, false, target, &prompts) ==
+        OrderApply::Unreached)
         prompts.message(noSide);
 }
 
