@@ -217,7 +217,17 @@ void PostingContentionTest::waitsForItsTurnThenPostsAtOnce() {
     // The first till's posting stops right before its commit, holding its rows.
     std::binary_semaphore commit(0);
     std::atomic<bool> committing = false;
+    std::atomic<int> conflicts = 0;
     TillThread firstTill([&] { return shop.connectTill(QStringLiteral("first")); });
+    TillThread till([&] { return shop.connectTill(QStringLiteral("till")); });
+    // However the test ends, the first till commits (before the tills end: the second may be
+    // waiting for it).
+    std::atomic<bool> released = false;
+    const auto letCommit = [&] {
+        if (committing && !released.exchange(true))
+            commit.release();
+    };
+    const auto release = qScopeGuard(letCommit);
     firstTill.post([&](Database& db) {
         db.setCommitHook([&](Database::CommitStep step) {
             if (step == Database::CommitStep::Before && !committing.exchange(true))
@@ -226,17 +236,10 @@ void PostingContentionTest::waitsForItsTurnThenPostsAtOnce() {
         qint64 number = 0;
         CheckoutPosting::Post_Sale(db, first, std::nullopt, firstPay, &number);
     });
-    // However the test ends, the first till commits.
-    const auto release = qScopeGuard([&] {
-        if (committing)
-            commit.release();
-    });
     QTRY_VERIFY_WITH_TIMEOUT(committing.load(), 60000);
     const qint64 receipts = check->Current_Generator_Id(QStringLiteral("LIU_SHUI_HAO"));
     const qint64 payments = check->Current_Generator_Id(QStringLiteral("ZHI_FU_BIAO"));
 
-    std::atomic<int> conflicts = 0;
-    TillThread till([&] { return shop.connectTill(QStringLiteral("till")); });
     till.post([&](Database& db) {
         db.setConflictHook([&](const DbError&) { ++conflicts; });
         qint64 number = 0;
@@ -250,7 +253,7 @@ void PostingContentionTest::waitsForItsTurnThenPostsAtOnce() {
     QCOMPARE(check->Current_Generator_Id(QStringLiteral("ZHI_FU_BIAO")), payments);
     QVERIFY(!till.idle());
 
-    commit.release();
+    letCommit();
     QVERIFY(firstTill.wait());
     QVERIFY(till.wait());
     QCOMPARE(firstTill.takeFailures(), QStringList());
