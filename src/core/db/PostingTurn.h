@@ -35,8 +35,6 @@ public:
     PostingTurn(const PostingTurn&) = delete;
     PostingTurn& operator=(const PostingTurn&) = delete;
 
-    bool held() const { return m_held; }
-
     static constexpr int Turn_Slots = 4096;
     static constexpr int Turn_Wait_Seconds = 20;
     // The lock row of a row: the same on every till.
