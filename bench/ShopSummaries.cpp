@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
@@ -77,6 +78,9 @@ QStringList compare(Database& db, const QStringList& tables, const std::function
 void Fold_All(Database& db) {
     while (SalesDaySummary::Fold_Past_Days(db)) {
     }
+    // As a till's background fold after the login: the day's lines go into the item totals and,
+    // in item order, into the item history's copy.
+    ItemSaleLines::Fold_Totals(db);
 }
 
 void Unfold_Last_Days(Database& db, int days) {
@@ -106,6 +110,11 @@ QStringList Differences(Database& db) {
         ItemSaleLines::Fold_Totals(db);
         out << compare(db, {ItemSaleLines::Table, ItemSaleLines::Totals_Table},
                        [&] { ItemSaleLines::Fill(db); });
+        if (db.Table_Exists(ItemSaleHistory::Table))
+            out << compare(db, {ItemSaleHistory::Table}, [&] {
+                for (const QString& sql : ItemSaleHistory::Fill_Statements())
+                    db.exec(sql);
+            });
     }
     out << compare(db, {ReceiptSummary::Table}, [&] { ReceiptSummary::Fill(db); });
     return out;

@@ -9,7 +9,8 @@ class Database;
 namespace ShopSummaries {
 
 // Folds the day summary's deltas of past days, step after step, as the searches of a shop
-// running every day have folded them.
+// running every day have folded them, and the new lines into the item totals (and the item
+// history's copy) as the tills' background fold does.
 void Fold_All(Database& db);
 
 // Turns the day summary's rows of the `days` days before today back into one delta row per sold

@@ -7,6 +7,7 @@
 // amount; the receivables window (every debtor of all time and the first one's details).
 #include "bench/BenchStation.h"
 #include "bench/ShopGenerator.h"
+#include "core/db/DaySummaryFolder.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/DateRangePresets.h"
 #include "core/windows/DatePresetInputs.h"
@@ -227,6 +228,16 @@ int main(int argc, char* argv[]) {
     HistoryBench bench(station, report, parser.value(warmOption).toInt(), parser.value(onlyOption));
     try {
         report.note("schema upgrade (new indexes)", station.upgrade());
+        {
+            // What a till folds in the background once logged in (the lines a change of the shop
+            // left outside the item totals and the item history's copy).
+            QElapsedTimer t;
+            t.start();
+            DaySummaryFolder folder(station.db());
+            folder.start();
+            folder.wait(-1);
+            report.note("background fold after the login", double(t.nsecsElapsed()) / 1e6);
+        }
         // Item 0 is the shop's most sold item (a weighed one, whose lines carry the unit and
         // size of its catalogue text); item 104729 the most sold packaged one.
         const QString popular = ShopData::weighedCode(0);

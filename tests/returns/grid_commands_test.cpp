@@ -25,6 +25,8 @@ private slots:
     void weighedLineKeepsItsAmount();
     void labelReadFromAReceiptStepsBack_data();
     void labelReadFromAReceiptStepsBack();
+    void receiptLinePaysBackWhatItWasPaid_data();
+    void receiptLinePaysBackWhatItWasPaid();
     void giftBelowCost_data();
     void giftBelowCost();
 };
@@ -377,6 +379,83 @@ void GridCommandsTest::labelReadFromAReceiptStepsBack() {
     QTEST(after.ZONG_JIN_E.toString(2), "gross");
     QCOMPARE(Money::fromDouble(after.SHI_SHOU_JIN_E), after.ZONG_JIN_E);
     QCOMPARE(after.ZHE_KOU_JIN_E, Money());
+}
+
+void GridCommandsTest::receiptLinePaysBackWhatItWasPaid_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<QString>("tax");
+    QTest::addColumn<QList<LineCommand>>("commands");
+    using C = LineCommand;
+    const int r = int(Kind::Return);
+    // Lines as their receipts were paid: 1 at 54.2926 whose 6 % tax was charged on 54.29
+    // before the payment's rounding moved its net (3.2574, where 54.2926 gives 3.2576); 8.06
+    // at 2.6365 for 21.25 (the price to 1/10000 times the quantity is 21.2502), taxed 1.2750.
+    const struct {
+        const char* name;
+        const char *price, *quantity, *net, *tax;
+    } lines[] = {{"taxed on its net before rounding", "54.2926", "-1", "-54.2926", "-3.2574"},
+                 {"price to 1/10000", "2.6365", "-8.06", "-21.25", "-1.275"}};
+    const struct {
+        const char* name;
+        int kind;
+        QList<C> commands;
+    } steps[] = {{"sales 数量　- then 数量　+", Sales_Grid, {C::QuantityReduce, C::QuantityAdd}},
+                 {"sales 数量　+ to nothing then 数量　-", Sales_Grid, {C::QuantityAdd, C::QuantityReduce}},
+                 {"sales 销售 then 退货", Sales_Grid, {C::SalesItem, C::ReturnItem}},
+                 {"sales 设为赠品, 取消赠品, 退货", Sales_Grid, {C::SetGift, C::CancelGift, C::ReturnItem}},
+                 {"return grid 数量　+ twice, 数量　- twice",
+                  r,
+                  {C::QuantityAdd, C::QuantityAdd, C::QuantityReduce, C::QuantityReduce}}};
+    for (const auto& l : lines) {
+        for (const auto& s : steps)
+            QTest::addRow("%s, %s", l.name, s.name)
+                << s.kind << QString::fromLatin1(l.price) << QString::fromLatin1(l.quantity)
+                << QString::fromLatin1(l.net) << QString::fromLatin1(l.tax) << s.commands;
+    }
+}
+
+// A line read from a receipt and turned or stepped back to the quantity read pays back exactly
+// what the receipt was paid for it, net and taxes, not its price or its tax rate worked out
+// again to the cent's fraction.
+void GridCommandsTest::receiptLinePaysBackWhatItWasPaid() {
+    QFETCH(int, kind);
+    QFETCH(QString, price);
+    QFETCH(QString, quantity);
+    QFETCH(QString, net);
+    QFETCH(QString, tax);
+    QFETCH(QList<LineCommand>, commands);
+    GridFixture f{kind == Sales_Grid ? Kind::Return : Kind(kind)};
+    SaleLineTable& table = kind == Sales_Grid ? f.engine->lines() : f.grid->lines();
+    SaleLine l;
+    l.ID1 = u"1"_s;
+    l.TIAO_MA = u"6901"_s;
+    l.SHOU_JIA = price.toDouble();
+    l.SHU_LIANG = quantity.toDouble();
+    l.YUAN_JIA = 100;
+    l.ZHE_KOU_LV = 100 - 100 * l.SHOU_JIA / l.YUAN_JIA;
+    l.CAN_YU_DA_ZHE = true;
+    l.ZONG_JIN_E = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG);
+    l.SHI_SHOU_JIN_E = net.toDouble();
+    l.ZHE_KOU_JIN_E = l.ZONG_JIN_E - Money::parseOrZero(net);
+    l.Tax_Name1 = u"增值税"_s;
+    l.Tax_Rate1 = M("6");
+    l.Tax_Value1 = Money::parseOrZero(tax);
+    l.KU_CUN_SHU_LIANG = M("100");
+    l.originReceipt = 7;
+    l.originLine = 70;
+    l.noteAsRead();
+    QVERIFY(table.append(l));
+    for (LineCommand command : commands)
+        QVERIFY(kind == Sales_Grid ? f.engine->runLineCommand(command) : f.grid->runCommand(command));
+    const SaleLine& after = table.at(0);
+    QCOMPARE(Money::fromDouble(after.SHU_LIANG), Money::parseOrZero(quantity));
+    QCOMPARE(Money::fromDouble(after.SHOU_JIA), Money::parseOrZero(price));
+    QCOMPARE(Money::fromDouble(after.SHI_SHOU_JIN_E), Money::parseOrZero(net));
+    QCOMPARE(after.Tax_Value1, Money::parseOrZero(tax));
+    QCOMPARE(after.ZONG_JIN_E - after.ZHE_KOU_JIN_E, Money::parseOrZero(net));
 }
 
 void GridCommandsTest::giftBelowCost_data() {

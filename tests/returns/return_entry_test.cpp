@@ -379,7 +379,8 @@ void ReturnEntryTest::refundNeverAboveWhatWasPaid_data() {
     QTest::newRow("as read") << QString() << QString();
     QTest::newRow("price raised") << u"price"_s << CheckoutPosting::Receipt_Overpaid_Text.arg(70);
     QTest::newRow("one item more") << u"more"_s << CheckoutPosting::Receipt_Returned_Text.arg(70);
-    // 3 x 6.6667 is 20.0001: the money is compared to the cent.
+    // Stepped down and back up: 3 x 6.6667 would be 20.0001; back at the quantity read, the
+    // line pays back the 20.00 read.
     QTest::newRow("amounts worked out again") << u"again"_s << QString();
 }
 
@@ -404,7 +405,7 @@ void ReturnEntryTest::refundNeverAboveWhatWasPaid() {
     } else if (change == u"again") {
         QVERIFY(s->returns.runCommand(LineCommand::QuantityReduce));
         QVERIFY(s->returns.runCommand(LineCommand::QuantityAdd));
-        QCOMPARE(Money::fromDouble(s->returns.lines().at(0).SHI_SHOU_JIN_E), -Money::fromRaw(200001));
+        QCOMPARE(Money::fromDouble(s->returns.lines().at(0).SHI_SHOU_JIN_E), -Money::fromUnits(20));
     }
     QCOMPARE(refusal(s->returns.lines().lines(), 71), message);
     QCOMPARE(refunded(70).rounded(2), message.isEmpty() ? Money::fromUnits(20) : Money());

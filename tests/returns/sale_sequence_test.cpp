@@ -91,6 +91,8 @@ const Regression Regressions[] = {
      31600172, 39},
     {"a lower order rate brings a line back up towards a rate typed for it", 21896331, 155},
     {"恢复原始金额 discounts an item sold by a returned line's own price below its list price", 51100181, 7},
+    {"a receipt line stepped to 2 and back pays back taxes worked out again on its net", 63000251, 181},
+    {"a receipt line sold and returned again pays back its rate's price", 63000275, 99},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -971,7 +973,8 @@ void SaleSequenceTest::checkAfterStep() {
                          Money::fromDouble(l.YUAN_JIA).toPlainString(),
                          Money::fromDouble(l.ZHE_KOU_LV).toPlainString(),
                          l.BEI_ZHU.isEmpty() ? QString() : u", "_s + l.BEI_ZHU) +
-                         u" gross "_s + l.ZONG_JIN_E.toPlainString();
+                         u" gross "_s + l.ZONG_JIN_E.toPlainString() +
+                         (l.Tax_Value1.isZero() ? QString() : u" tax "_s + l.Tax_Value1.toPlainString());
         qInfo().noquote() << "  after" << m_lastOp << "total" << m_till->w->Edit_Total->text() << "|"
                           << shown.join(u"; "_s);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/SalesDaySummary.h"
 #include "statistics/daily/SummaryRows.h"
@@ -11,9 +12,9 @@
 #include <QStringList>
 
 // Every kept summary of the sold lines against its statement over the lines as they stand:
-// the narrow copy line by line and its totals, the receipt summary, the day summary, and the
-// statistics pages that read them against the pages' own statements. Empty when all agree;
-// otherwise one text per difference.
+// the narrow copy line by line and its totals, the item history's copy, the receipt summary, the day summary,
+// and the statistics pages that read them against the pages' own statements. Empty when all agree; otherwise
+// one text per difference.
 namespace KeptSummaryChecks {
 
 using namespace Qt::StringLiterals;
@@ -80,6 +81,25 @@ inline void itemCopy(Database& db, QStringList& out) {
                              ItemSaleLines::Totals_Table + u" WHERE HANG_SHU<>0"_s)));
 }
 
+// The item history's copy: the lines whose row of the narrow copy is folded, each with its
+// number, values and texts (NULL in the copy standing for its number's).
+inline void itemHistory(Database& db, QStringList& out) {
+    const QString values =
+        u"ID,PIN_ID,RI_QI,SHI_JIAN,SHU_LIANG,SHI_SHOU_JIN_E,JI_FEN,CHENG_BEN_JIN_E,LI_RUN_JIN_E"_s;
+    const QString lineValues =
+        u"L."_s + values.split(u',').join(u",L."_s).replace(u"L.PIN_ID"_s, u"C.PIN_ID"_s);
+    QStringList texts;
+    for (const QString& c : {u"TIAO_MA"_s, u"PIN_MING"_s, u"DAN_WEI"_s, u"GUI_GE"_s})
+        texts << u"COALESCE(H.%1,I.%1)"_s.arg(c);
+    compare(out, u"item history copy"_s,
+            rowTexts(db.rows(u"SELECT "_s + lineValues + u",L.TIAO_MA,L.PIN_MING,L.DAN_WEI,L.GUI_GE FROM "_s +
+                             u"XIAO_SHOU_BIAO L JOIN "_s + ItemSaleLines::Table +
+                             u" C ON C.ID=L.ID WHERE C.HE_BING IS NOT NULL"_s)),
+            rowTexts(db.rows(u"SELECT H."_s + values.split(u',').join(u",H."_s) + u',' + texts.join(u',') +
+                             u" FROM "_s + ItemSaleHistory::Table + u" H LEFT JOIN "_s +
+                             ItemSaleLines::Item_Table + u" I ON I.ID=H.PIN_ID"_s)));
+}
+
 inline void daySummary(Database& db, QStringList& out) {
     const QString keys = u"RI_QI,GONG_SI_MING_CHENG,LEI_BIE,XIAO_SHOU_YUAN"_s;
     QStringList lines, kept;
@@ -113,6 +133,7 @@ inline QVector<PageRowChecks::Check> pageChecks() {
 inline QStringList Differences(Database& db) {
     QStringList out;
     itemCopy(db, out);
+    itemHistory(db, out);
     daySummary(db, out);
     compare(out, u"receipt summary"_s, SummaryRows::expectedRows(db), SummaryRows::summaryRows(db));
     out << PageRowChecks::Differences(db, pageChecks());

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <mutex>
@@ -316,6 +317,8 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     m_embedded = host.isEmpty();
     if (m_embedded)
         keepEmbeddedEngineLoaded();
+    static std::atomic<quint64> serials{0};
+    m_openSerial = ++serials;
     // Known while the connection works, so that a lost one can be told apart later.
     {
         QSqlQuery q(db);
@@ -413,6 +416,7 @@ void Database::close() {
     m_depth = 0;
     m_embedded = false;
     m_attachmentId = 0;
+    m_openSerial = 0;
     m_lost = false;
 }
 

@@ -146,6 +146,9 @@ public:
     // The engine's number of this connection (CURRENT_CONNECTION), read when it opened; 0 when
     // it could not be read.
     qint64 attachmentId() const { return m_attachmentId; }
+    // A number for this opening of the connection, unique in the program (0 while closed):
+    // what is kept in the program for one connection is dropped when it changes.
+    quint64 openSerial() const { return m_openSerial; }
     // Opens the connection again after it was lost (Connection_Lost_Text). The lost connection's
     // transaction may still be running on the server, committing or not: the new connection
     // waits until the server has ended it (and ends it itself when it lingers), so that what
@@ -191,6 +194,7 @@ private:
     bool m_embedded = false;
     int m_depth = 0;
     qint64 m_attachmentId = 0;
+    quint64 m_openSerial = 0;
     qint64 m_lostAttachmentId = 0;  // a lost connection not yet known to be gone
     mutable bool m_lost = false;    // found lost; the next statement opens it again
     mutable QString m_lostText;     // the driver's words when it was found lost

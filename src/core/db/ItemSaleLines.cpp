@@ -70,7 +70,9 @@ void addToTotals(Database& db) {
                 "ON T.PIN_ID=D.PIN_ID WHEN MATCHED THEN UPDATE SET %4 "
                 "WHEN NOT MATCHED THEN INSERT (PIN_ID,%5) VALUES (D.PIN_ID,%6)")
                 .arg(Totals_Table, sums, Table, added.join(u','), columns, inserted.join(u',')));
-    db.exec(QStringLiteral("UPDATE %1 SET HE_BING=1 WHERE HE_BING IS NULL").arg(Table));
+    // In item order: the item history's copy takes each marked line as it is marked
+    // (ItemSaleHistory), so one fold's lines of an item lie together there.
+    db.exec(QStringLiteral("UPDATE %1 SET HE_BING=1 WHERE HE_BING IS NULL ORDER BY PIN_ID,ID").arg(Table));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/db/BirthdayKey.h"
 #include "core/db/DebtBalances.h"
+#include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
@@ -126,7 +127,6 @@ const IndexDef Indexes[] = {
     {"IX_JFD_KA_HAO", "JI_FEN_DUI_HUAN_BIAO", "KA_HAO", false},
     {"IX_JFD_RI_QI", "JI_FEN_DUI_HUAN_BIAO", "DUI_HUAN_RI_QI", false},
     {"IX_JBB_RI_QI", "JIAO_BAN_BIAO", "RI_QI", false},
-    {"IX_XSB_TIAO_MA_U", "XIAO_SHOU_BIAO", "UPPER(TIAO_MA)", true},
     {"IX_JHB_SHI_JIAN", "JIN_HUO_BIAO", "SHI_JIAN", false},
     {"IX_SPB_GONG_YING_SHANG_U", "SHANG_PIN_BIAO", "UPPER(GONG_YING_SHANG)", true},
     {"IX_JHB_GONG_YING_SHANG_U", "JIN_HUO_BIAO", "UPPER(GONG_YING_SHANG)", true},
@@ -147,8 +147,11 @@ const IndexDef Indexes[] = {
 // leaf page of the item id index into every sale's commit (a synchronous write with forced
 // writes), and no search takes sold lines by the item id alone. The member card is looked up
 // upper-cased only (by the UPPER indexes beside them), yet the plain card indexes of the sold
-// lines and payments put two to three more leaf pages into every member's sale.
-const char* const Unused_Indexes[] = {"IX_XSB_ID1", "IX_XSB_HUI_YUAN_KA_HAO", "IX_ZFB_HUI_YUAN_KA_HAO"};
+// lines and payments put two to three more leaf pages into every member's sale. The upper-cased
+// barcode index of the sold lines put a random leaf page per line into every sale; the item
+// history, its one reader, reads the copy of the lines in item order (ItemSaleHistory).
+const char* const Unused_Indexes[] = {"IX_XSB_ID1", "IX_XSB_HUI_YUAN_KA_HAO", "IX_ZFB_HUI_YUAN_KA_HAO",
+                                      "IX_XSB_TIAO_MA_U"};
 
 }  // namespace
 
@@ -387,6 +390,7 @@ void SchemaUpgrade::run() {
     keepSoldLinesFill();
     addSalesDaySummary();
     addItemSaleLines();
+    addItemSaleHistory();
     keepDebtBalances();
     addReceiptSummary();
     addPostingTurns();
@@ -479,6 +483,26 @@ void SchemaUpgrade::addItemSaleLines() {
     fillSoldLines(ItemSaleLines::Table, ItemSaleLines::Fill_Statements());
 }
 
+// The copy of the sold lines in item order for the item history: the table with the record of
+// its pending fill, the triggers and the indexes, then the fill (after the narrow copy's, whose
+// item numbers and marks it reads).
+void SchemaUpgrade::addItemSaleHistory() {
+    if (!ItemSaleLines::Exists(m_db))
+        return;
+    const bool pending = createTableToFill(ItemSaleHistory::Table, ItemSaleHistory::Table_Sql());
+    createTrigger(ItemSaleHistory::Trigger, ItemSaleHistory::Trigger_Sql());
+    createTrigger(ItemSaleHistory::Fold_Trigger, ItemSaleHistory::Fold_Trigger_Sql());
+    for (const ItemSaleLines::Object& ix : ItemSaleHistory::Indexes()) {
+        if (!m_db.Index_Exists(ix.name))
+            ddl(ix.sql, [&] { return m_db.Index_Exists(ix.name); });
+    }
+    if (!pending)
+        return;
+    if (m_afterAdd)
+        m_afterAdd(ItemSaleHistory::Table);
+    fillSoldLines(ItemSaleHistory::Table, ItemSaleHistory::Fill_Statements());
+}
+
 // The lock row, threshold and trigger that keep the writers of the sold lines and a first fill
 // of a kept summary apart (SoldLinesFill); a threshold no transaction needs any more is let go.
 void SchemaUpgrade::keepSoldLinesFill() {
@@ -489,7 +513,8 @@ void SchemaUpgrade::keepSoldLinesFill() {
         m_db.exec(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(SoldLinesFill::Lock_Table));
     createGenerator(SoldLinesFill::Threshold);
     createTrigger(SoldLinesFill::Trigger, SoldLinesFill::Trigger_Sql());
-    SoldLinesFill::Release(m_db, stepPending(ItemSaleLines::Table) || stepPending(ReceiptSummary::Table));
+    SoldLinesFill::Release(m_db, stepPending(ItemSaleLines::Table) || stepPending(ReceiptSummary::Table) ||
+                                     stepPending(ItemSaleHistory::Table));
 }
 
 // The fill of a kept summary of the sold lines and the end of its step's record, as one

@@ -56,6 +56,8 @@ private:
     // lines (a record in the steps table marks the fill pending).
     void addSalesDaySummary();
     void addItemSaleLines();
+    // The copy of the sold lines in item order (ItemSaleHistory.h): created, then filled once.
+    void addItemSaleHistory();
     void keepSoldLinesFill();
     void fillSoldLines(const QString& step, QStringList statements);
     // The kept balances of the receivables (DebtBalances): tables and trigger, filled once.

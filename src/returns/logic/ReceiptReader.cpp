@@ -195,6 +195,7 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
         line.SHI_JIAN = saleDate;
         line.originReceipt = read.receipt;
         line.originLine = id;
+        line.noteAsRead();
         if (read.memberCard.isEmpty())
             read.memberCard = line.HUI_YUAN_KA_HAO.trimmed();
         if (const qint64 item = line.itemId(); item > 0) {

@@ -134,6 +134,7 @@ public:
         const auto given = [](const QVariant& v) { return v.isValid() && !v.isNull(); };
         line.originReceipt = qMax<qint64>(0, at(Origin_Receipt).toLongLong());
         line.originLine = qMax<qint64>(0, at(Origin_Line).toLongLong());
+        line.noteAsRead();
         bool own = false, order = false;
         const double ownPrice = at(Own_Price).toString().toDouble(&own);
         const double orderPrice = at(Order_Price).toString().toDouble(&order);

@@ -58,6 +58,8 @@ void turnedSteps(SaleLine& line, const LineRecompute& rc, bool ownAmount, bool p
     if (priceKept) {
         line.SHI_SHOU_JIN_E = negative ? -std::fabs(line.SHI_SHOU_JIN_E) : std::fabs(line.SHI_SHOU_JIN_E);
         line.ZHE_KOU_JIN_E = line.ZONG_JIN_E - Money::fromDouble(line.SHI_SHOU_JIN_E);
+    } else if (line.backAsRead()) {
+        rc.netFromPrice(line);  // back as read from its receipt: what the receipt was paid
     } else {
         rc.netFromGross(line);
     }
@@ -203,7 +205,12 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
             break;
         case LineCommand::CancelGift:
         case LineCommand::SalesItem:
-            priceByRate(line, rc, profile);
+            // A line read from a receipt keeps the receipt's price: turned back, it pays back
+            // what the receipt was paid, not its rate's price.
+            if (line.asRead.noted)
+                line.SHOU_JIA = line.asRead.price;
+            else
+                priceByRate(line, rc, profile);
             if (line.SHU_LIANG < 0)
                 line.KU_CUN_SHU_LIANG -= Money::fromDouble(m);
             line.SHU_LIANG = m;

@@ -30,6 +30,11 @@ void LineRecompute::gross(SaleLine& line) const {
 }
 
 void LineRecompute::netFromPrice(SaleLine& line) const {
+    if (const SaleLine::AsRead* read = line.backAsRead()) {
+        line.SHI_SHOU_JIN_E = read->net.toDouble();
+        line.ZHE_KOU_JIN_E = line.ZONG_JIN_E - read->net;
+        return;
+    }
     line.SHI_SHOU_JIN_E = line.SHOU_JIA * line.SHU_LIANG;
     line.ZHE_KOU_JIN_E = Money::fromDouble((line.YUAN_JIA - line.SHOU_JIA) * line.SHU_LIANG);
 }
@@ -65,6 +70,13 @@ void LineRecompute::points(SaleLine& line) const {
 void LineRecompute::taxes(SaleLine& line) const {
     if (line.BEI_ZHU == Tax_Free_Note) {
         line.Tax_Value1 = line.Tax_Value2 = line.Tax_Value3 = Money();
+        return;
+    }
+    if (const SaleLine::AsRead* read = line.backAsRead();
+        read && Money::fromDouble(line.SHI_SHOU_JIN_E) == read->net) {
+        line.Tax_Value1 = read->taxes[0];
+        line.Tax_Value2 = read->taxes[1];
+        line.Tax_Value3 = read->taxes[2];
         return;
     }
     const double net = line.SHI_SHOU_JIN_E;

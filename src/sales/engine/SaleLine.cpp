@@ -169,6 +169,21 @@ qint64 SaleLine::itemId() const {
     return ok ? id : 0;
 }
 
+void SaleLine::noteAsRead() {
+    asRead = AsRead();
+    if (originReceipt == 0 || SHU_LIANG == 0 || SHOU_JIA == 0)
+        return;
+    asRead = AsRead{
+        true, SHOU_JIA, SHU_LIANG, Money::fromDouble(SHI_SHOU_JIN_E), {Tax_Value1, Tax_Value2, Tax_Value3}};
+}
+
+const SaleLine::AsRead* SaleLine::backAsRead() const {
+    if (!asRead.noted || Money::fromDouble(SHOU_JIA) != Money::fromDouble(asRead.price) ||
+        Money::fromDouble(SHU_LIANG) != Money::fromDouble(asRead.quantity))
+        return nullptr;
+    return &asRead;
+}
+
 void SaleLine::cutTexts() {
     for (const Field& f : Fields) {
         if (auto p = std::get_if<QString SaleLine::*>(&f.member))

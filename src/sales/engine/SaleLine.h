@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <optional>
 
 // One line of an open sale (Sale_Line_Record): the 50 fields every window builds, changes,
@@ -84,6 +85,26 @@ struct SaleLine {
     // priced. A held order keeps both.
     std::optional<double> ownPrice;
     double orderPrice = 0;
+    // Not stored either: on a line read from a receipt (or recalled), its price, quantity, net
+    // and taxes as read. Stepped or turned back to that quantity at that price, the line takes
+    // that net and those taxes again, so that it pays back exactly what the receipt was paid:
+    // the price (kept to 1/10000) times the quantity, or taxes worked out again on the net, can
+    // come to a fraction of a cent more. Worked out from the line, so not part of what two
+    // lines are compared by.
+    struct AsRead {
+        bool noted = false;
+        double price = 0;
+        double quantity = 0;
+        Money net;
+        std::array<Money, 3> taxes;
+        bool operator==(const AsRead&) const { return true; }
+    };
+    AsRead asRead;
+    // Notes the line as it stands as read (nothing on a line of no receipt, of quantity 0 or
+    // of price 0).
+    void noteAsRead();
+    // asRead while the line is at the price and the quantity it was read with, else nullptr.
+    const AsRead* backAsRead() const;
 
     // The field at a position (0..49) as a variant: QString, double, Money, int, bool or
     // QDateTime (invalid when unset).

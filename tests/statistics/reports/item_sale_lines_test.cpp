@@ -1,6 +1,7 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 #include "core/db/Database.h"
 #include "core/db/DaySummaryFolder.h"
+#include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
@@ -127,6 +128,8 @@ private slots:
     void pageReadsTheStatementsRows();
     void unrelatedUpdatesChangeNothing();
     void twoTillsNumberTheSameTextsAndAFoldMeanwhile();
+    void searchesSeeTextsNumberedSinceTheLast_data();
+    void searchesSeeTextsNumberedSinceTheLast();
     void dataInitialiserClearsARange();
     void upgradeFillsTheCopyFromExistingLines();
     void theFolderFoldsTheTotals();
@@ -253,6 +256,47 @@ void ItemSaleLinesTest::twoTillsNumberTheSameTextsAndAFoldMeanwhile() {
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
+void ItemSaleLinesTest::searchesSeeTextsNumberedSinceTheLast_data() {
+    QTest::addColumn<int>("newItems");
+    QTest::addColumn<bool>("otherShop");
+    QTest::newRow("a new item sold by another till") << 1 << false;
+    QTest::newRow("2,100 new items sold by another till") << 2100 << false;
+    QTest::newRow("the connection opened again on another shop") << 0 << true;
+}
+
+// The page's searches on one connection, then sales of texts never sold before by a second till
+// (or the connection closed and opened on another shop, whose numbers stand for other texts),
+// then the searches again: each time the rows are the statement's.
+void ItemSaleLinesTest::searchesSeeTextsNumberedSinceTheLast() {
+    QFETCH(int, newItems);
+    QFETCH(bool, otherShop);
+    TestDb other;
+    TestDb t;
+    Database& db = t.db();
+    ReportFixture::addLines(db);
+    addToday(db);
+    QStringList d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    if (otherShop) {
+        // The same number of texts, numbered in another order.
+        addToday(other.db());
+        ReportFixture::addLines(other.db());
+        db.close();
+        QVERIFY(db.openLike(other.db()));
+    } else {
+        Database till(u"second till"_s);
+        QVERIFY(till.openLike(db));
+        till.exec(
+            u"EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+            u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, TIAO_MA, PIN_MING, DAN_WEI, SHU_LIANG, "
+            u"SHI_SHOU_JIN_E, GONG_SI_MING_CHENG, RI_QI) VALUES (1000 + :I, 1000 + :I, '8800' || :I, "
+            u"'新品' || :I, '个', 1, 2 + :I, '一号店', '2024-06-0' || (1 + MOD(:I, 9))); "
+            u"I = I + 1; END END"_s.arg(newItems));
+    }
+    d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
 // Clearing the sales of a range takes their rows out of the copy and the totals.
 void ItemSaleLinesTest::dataInitialiserClearsARange() {
     TestDb t;
@@ -274,6 +318,10 @@ void ItemSaleLinesTest::dataInitialiserClearsARange() {
 void ItemSaleLinesTest::upgradeFillsTheCopyFromExistingLines() {
     TestDb t;
     Database& db = t.db();
+    // Nor the item history's copy, which reads it.
+    for (const QString& trigger : {ItemSaleHistory::Trigger, ItemSaleHistory::Fold_Trigger})
+        db.exec(u"DROP TRIGGER "_s + trigger);
+    db.exec(u"DROP TABLE "_s + ItemSaleHistory::Table);
     db.exec(u"DROP TRIGGER "_s + ItemSaleLines::Trigger);
     for (const QString& table :
          {ItemSaleLines::Table, ItemSaleLines::Totals_Table, ItemSaleLines::Item_Table})

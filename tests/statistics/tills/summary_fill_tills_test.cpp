@@ -18,6 +18,9 @@ namespace {
 
 // What a database of the version before the kept copy and the receipt summary lacks.
 const char* const Older_Version[] = {
+    "DROP TRIGGER XIAO_SHOU_JI_LU",
+    "DROP TRIGGER XIAO_SHOU_JI_LU_HE_BING",
+    "DROP TABLE XIAO_SHOU_JI_LU_BIAO",
     "DROP TRIGGER XIAO_SHOU_ZHAI",
     "DROP TABLE XIAO_SHOU_ZHAI_BIAO",
     "DROP TABLE XIAO_SHOU_PIN_LEI_JI_BIAO",

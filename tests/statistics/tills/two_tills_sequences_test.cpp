@@ -382,17 +382,18 @@ std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& til
     }
     if (roll < 90)
         // As the first start after an update fills them, beside the other till's work.
-        // The copy and the receipt summary are emptied first, as a first start finds them.
+        // The copies and the receipt summary are emptied first, as a first start finds them.
         return {Fill_Step, [this](Database& db) {
                     runPosting(db, [&] {
-                        for (const QString& table :
-                             {ItemSaleLines::Table, ItemSaleLines::Totals_Table, ReceiptSummary::Table})
+                        for (const QString& table : {ItemSaleHistory::Table, ItemSaleLines::Table,
+                                                     ItemSaleLines::Totals_Table, ReceiptSummary::Table})
                             db.exec(u"DELETE FROM "_s + table);
                     });
                     if (m_afterEmptied)
                         m_afterEmptied();
                     SoldLinesFill::Run(db,
-                                       ItemSaleLines::Fill_Statements() + ReceiptSummary::Fill_Statements(),
+                                       ItemSaleLines::Fill_Statements() + ItemSaleHistory::Fill_Statements() +
+                                           ReceiptSummary::Fill_Statements(),
                                        60000, m_fillHooks);
                 }};
     return {u"fold the kept summaries"_s, [](Database& db) {

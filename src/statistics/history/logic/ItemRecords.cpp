@@ -1,6 +1,9 @@
 #include "core/base/Dataset.h"
 #include "core/db/IscApi.h"
+#include "core/db/ItemSaleHistory.h"
 #include "statistics/history/logic/HistoryList.h"
+
+#include <optional>
 
 // The item sales history: the sold lines of one item (barcode, unit and size) over a
 // range of business dates, newest first.
@@ -11,8 +14,8 @@ namespace {
 const QString Quantity_Label = QStringLiteral("总销售数量：");
 const QString Amount_Label = QStringLiteral("总销售金额：");
 
-// Over a range this long the item's lines are found through the barcode's index alone: the
-// date index would list every line of the range first.
+// Without the copy in item order, over a range this long the lines are read in their stored
+// order: the date index would list every line of the range first.
 constexpr qint64 Date_Index_Days = 92;
 
 Statement itemStatement(const FilterState& state) {
@@ -31,18 +34,26 @@ Statement itemStatement(const FilterState& state) {
 // its texts at their declared length (4 KB a line; temporary files for a much sold item). The
 // lines come unsorted through the client library and are put in the statement's order here:
 // newest time stamp first (none last), equal ones by line, newest first. `values` are the
-// statement's: barcode, unit, size, first and last day.
+// statement's: barcode, unit, size, first and last day. Where the copy of the lines in item
+// order can be read, the rows come from it (a much sold item's lines lie on a few hundred of
+// its pages instead of tens of thousands of the lines' pages) and from the lines not in it yet.
 TableQuery::ReadRows itemRows(Database& db, const QString&, const QVariantList& values) {
     const QDate min = values.value(3).toDate(), max = values.value(4).toDate();
-    const bool longRange = !min.isValid() || !max.isValid() || min.daysTo(max) > Date_Index_Days;
-    const QString date = longRange ? QStringLiteral("RI_QI+0") : QStringLiteral("RI_QI");
-    IscRows rows(db,
-                 QStringLiteral("select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG,SHI_SHOU_JIN_E,JI_FEN,"
-                                "CHENG_BEN_JIN_E,LI_RUN_JIN_E,RI_QI,SHI_JIAN,ID from XIAO_SHOU_BIAO "
-                                "where UPPER(TIAO_MA)=UPPER(?) and UPPER(COALESCE(DAN_WEI,''))=UPPER(?) "
-                                "and UPPER(COALESCE(GUI_GE,''))=UPPER(?) and (%1>=? and %1<=?)")
-                     .arg(date),
-                 values);
+    std::optional<IscRows> read;
+    if (ItemSaleHistory::Usable(db)) {
+        read.emplace(db, ItemSaleHistory::Rows_Sql(), values + values, true);
+    } else {
+        const bool longRange = !min.isValid() || !max.isValid() || min.daysTo(max) > Date_Index_Days;
+        const QString date = longRange ? QStringLiteral("RI_QI+0") : QStringLiteral("RI_QI");
+        read.emplace(db,
+                     QStringLiteral("select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG,SHI_SHOU_JIN_E,JI_FEN,"
+                                    "CHENG_BEN_JIN_E,LI_RUN_JIN_E,RI_QI,SHI_JIAN,ID from XIAO_SHOU_BIAO "
+                                    "where UPPER(TIAO_MA)=UPPER(?) and UPPER(COALESCE(DAN_WEI,''))=UPPER(?) "
+                                    "and UPPER(COALESCE(GUI_GE,''))=UPPER(?) and (%1>=? and %1<=?)")
+                         .arg(date),
+                     values);
+    }
+    IscRows& rows = *read;
     constexpr int Texts = 4, Sums = 5, Date = Texts + Sums, Stamp = Date + 1, Id = Stamp + 1;
     struct Line {
         bool stamped;

@@ -5,8 +5,11 @@
 #include "core/db/DbError.h"
 #include "core/db/IscApi.h"
 #include "core/db/ItemSaleLines.h"
+#include "statistics/query/ParallelRead.h"
+#include "statistics/reports/logic/ItemNumberTexts.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlError>
 
 #include <vector>
@@ -85,20 +88,61 @@ QString textCondition(const Filter& f) {
     return equal.isEmpty() ? QString() : u" WHERE "_s + equal.join(u" AND "_s);
 }
 
+// " WHERE RI_QI>=? AND RI_QI<=?" for the filter's dates (either may be open), or nothing.
+QString dateCondition(const Filter& f, QVariantList& values) {
+    const QString dates = bounds(f, u">="_s, u"<="_s, values).join(u" AND "_s);
+    return dates.isEmpty() ? QString() : u" WHERE "_s + dates;
+}
+
 // The copy summed by item number over the date range, each number with its texts (the
-// grouping's keys) where they pass the filter.
+// grouping's keys) where they pass the filter: the number, its texts, its sums.
 Statement joinedStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
     QStringList summed;
     for (int i = 0; i < g.sums.size(); ++i)
         summed << u"S.S"_s + QString::number(i);
     QVariantList values;
-    const QString dates = bounds(f, u">="_s, u"<="_s, values).join(u" AND "_s);
+    const QString dates = dateCondition(f, values);
     // The left join has the engine sum first, then look each number up.
-    return {u"SELECT "_s + textList(g) + u',' + summed.join(u',') + u" FROM (SELECT PIN_ID,"_s + sumList(g) +
-                u" FROM "_s + ItemSaleLines::Table + (dates.isEmpty() ? QString() : u" WHERE "_s + dates) +
+    return {u"SELECT I.ID,"_s + textList(g) + u',' + summed.join(u',') + u" FROM (SELECT PIN_ID,"_s +
+                sumList(g) + u" FROM "_s + ItemSaleLines::Table + dates +
                 u" GROUP BY PIN_ID) S LEFT JOIN "_s + ItemSaleLines::Item_Table + u" I ON I.ID=S.PIN_ID"_s +
                 textCondition(f),
             values + f.values};
+}
+
+// The copy's rows in the date range, as totalsStatement gives its rows: the number, 1 (a line),
+// then each summed column with 1 when it holds a value; added up by number in the program (the
+// engine's sort of the range's rows to group them took longer than handing them over).
+Statement rangeRowsStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
+    QStringList columns;
+    for (const NarrowGrouping::Sum& sum : g.sums)
+        columns << sum.column << u"IIF("_s + sum.column + u" IS NULL,0,1)"_s;
+    QVariantList values;
+    const QString dates = dateCondition(f, values);
+    return {u"SELECT PIN_ID,1,"_s + columns.join(u',') + u" FROM "_s + ItemSaleLines::Table + dates, values};
+}
+
+// The texts of the numbers sold in the date range: the number, its texts.
+Statement rangeTextsStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
+    QVariantList values;
+    const QString dates = dateCondition(f, values);
+    return {u"SELECT I.ID,"_s + textList(g) + u" FROM (SELECT DISTINCT PIN_ID FROM "_s +
+                ItemSaleLines::Table + dates + u") S JOIN "_s + ItemSaleLines::Item_Table +
+                u" I ON I.ID=S.PIN_ID"_s,
+            values};
+}
+
+// The grouping's row of a number: its kept keys (all NULL when the number has no texts, as the
+// left join gives), then room for the sums.
+NarrowGrouping::Row numberRow(const NarrowGrouping::Row* keyed, int keys, int sums) {
+    if (!keyed)
+        return NarrowGrouping::Keyed_Row(QVector<QVariant>(keys + sums), keys);
+    NarrowGrouping::Row row;
+    row.values.reserve(keys + sums);
+    row.values << keyed->values;
+    row.values.resize(keys + sums);
+    row.hash = keyed->hash;
+    return row;
 }
 
 // What makes up the sums of each number over a range reaching back to the first sales: its
@@ -141,6 +185,7 @@ public:
         auto found = m_at.constFind(number);
         if (found == m_at.cend()) {
             found = m_at.insert(number, qsizetype(m_lines.size()));
+            m_numbers.push_back(number);
             m_lines.push_back(0);
             m_values.resize(m_values.size() + size_t(m_sums));
             m_counts.resize(m_counts.size() + size_t(m_sums));
@@ -160,6 +205,8 @@ public:
         }
     }
     qsizetype size() const { return m_at.size(); }
+    // The numbers met, in the order met.
+    const std::vector<qint64>& numbers() const { return m_numbers; }
     // Whether the number has lines in the range; if so its sums into `values`.
     bool into(qint64 number, QVariant* values) const {
         const auto found = m_at.constFind(number);
@@ -178,7 +225,7 @@ public:
 private:
     int m_sums;
     QHash<qint64, qsizetype> m_at;
-    std::vector<qint64> m_lines, m_values, m_counts;
+    std::vector<qint64> m_numbers, m_lines, m_values, m_counts;
     std::vector<char> m_valued;
 };
 
@@ -218,50 +265,95 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
         for (int i = 0; i < sums; ++i)
             values[i] = rows.isNull(at + i) ? QVariant() : QVariant::fromValue(rows.money(at + i));
     };
-    // A row's texts from the columns at `at`.
-    const auto textsAt = [&](IscRows& rows, int at, QVariant* values) {
-        for (int i = 0; i < keys; ++i) {
-            if (!rows.isNull(at + i))
-                values[i] = rows.sharedText(at + i);
-        }
-    };
     // Numbers with the same texts as the engine compares them (the same item sold in two shops,
     // or numbered twice by two tills at once) are one row.
     NarrowGrouping::Groups groups;
+    // The numbers' texts kept on the connection, unless texts are filtered on: those the engine
+    // compares in the statement that reads them.
+    QStringList keyColumns;
+    for (const NarrowGrouping::Key& k : g.keys)
+        keyColumns << k.column;
+    const bool keepTexts = filter->columns.isEmpty();
+    ItemNumberTexts texts =
+        keepTexts ? ItemNumberTexts::Take(db, keyColumns) : ItemNumberTexts(db, keyColumns);
+    const auto keep = qScopeGuard([&] {
+        if (keepTexts)
+            ItemNumberTexts::Keep(std::move(texts));
+    });
 
     if (!reachesTheFirstRow(db, *filter)) {
-        const Statement statement = joinedStatement(g, *filter);
-        IscRows rows(db, statement.sql, statement.values);
-        while (rows.next()) {
-            QVector<QVariant> values(keys + sums);
-            textsAt(rows, 0, values.data());
-            sumsAt(rows, keys, values.data() + keys);
-            groups.add(NarrowGrouping::Keyed_Row(std::move(values), keys), keys);
+        if (!keepTexts || texts.size() == 0) {
+            // Each number's texts looked up beside its sums (and kept for the next searches).
+            const Statement statement = joinedStatement(g, *filter);
+            IscRows rows(db, statement.sql, statement.values);
+            while (rows.next()) {
+                const NarrowGrouping::Row* keyed =
+                    rows.isNull(0) ? nullptr : &texts.add(rows.integer(0), rows, 1);
+                NarrowGrouping::Row row = numberRow(keyed, keys, sums);
+                sumsAt(rows, 1 + keys, row.values.data() + keys);
+                groups.add(std::move(row), keys);
+            }
+            return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
+        }
+        // The sums by number, then the texts of the numbers not kept yet.
+        Summed byNumber(sums);
+        {
+            const Statement statement = rangeRowsStatement(g, *filter);
+            IscRows rows(db, statement.sql, statement.values);
+            while (rows.next())
+                byNumber.add(rows);
+        }
+        const Statement range = rangeTextsStatement(g, *filter);
+        texts.readMissing(db, byNumber.numbers(), range.sql, range.values);
+        groups.rows.reserve(byNumber.size());
+        groups.byHash.reserve(byNumber.size());
+        for (const qint64 number : byNumber.numbers()) {
+            NarrowGrouping::Row row = numberRow(texts.find(number), keys, sums);
+            if (byNumber.into(number, row.values.data() + keys))
+                groups.add(std::move(row), keys);
         }
         return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
     }
 
-    // From the first sales: the sums of every number, then every number's texts in one pass over
-    // them (looking each number's texts up one by one reads the numbers' pages over and over);
-    // read after the sums, they include those of every number summed.
+    // From the first sales: the sums of every number, then the texts of every number in one
+    // pass over them (looking each number's texts up one by one reads the numbers' pages over
+    // and over), or those not kept yet; read after the sums, they include those of every number
+    // summed.
     Summed byNumber(sums);
-    {
+    const auto sumUp = [&] {
         const Statement statement = totalsStatement(g, *filter);
         IscRows rows(db, statement.sql, statement.values, true);
         while (rows.next())
             byNumber.add(rows);
-    }
+    };
+    const QString allTexts = u"SELECT I.ID,"_s + textList(g) + u" FROM "_s + ItemSaleLines::Item_Table +
+                             u" I"_s + textCondition(*filter);
+    // The first time on the connection, every number's texts are read on a connection of their
+    // own at the same time as the sums (they take about as long).
+    if (keepTexts && !texts.whole())
+        ParallelRead::Run_Beside(db, sumUp, [&](const Database& other) { texts.readAll(other, allTexts); });
+    else
+        sumUp();
     groups.rows.reserve(byNumber.size());
     groups.byHash.reserve(byNumber.size());
-    IscRows rows(db,
-                 u"SELECT I.ID,"_s + textList(g) + u" FROM "_s + ItemSaleLines::Item_Table + u" I"_s +
-                     textCondition(*filter),
-                 filter->values);
+    if (keepTexts) {
+        texts.readMissing(db, byNumber.numbers(), allTexts, {});
+        for (const qint64 number : byNumber.numbers()) {
+            NarrowGrouping::Row row = numberRow(texts.find(number), keys, sums);
+            if (byNumber.into(number, row.values.data() + keys))
+                groups.add(std::move(row), keys);
+        }
+        return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
+    }
+    IscRows rows(db, allTexts, filter->values);
     while (rows.next()) {
         QVector<QVariant> values(keys + sums);
         if (!byNumber.into(rows.integer(0), values.data() + keys))
             continue;
-        textsAt(rows, 1, values.data());
+        for (int i = 0; i < keys; ++i) {
+            if (!rows.isNull(1 + i))
+                values[i] = rows.sharedText(1 + i);
+        }
         groups.add(NarrowGrouping::Keyed_Row(std::move(values), keys), keys);
     }
     return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);

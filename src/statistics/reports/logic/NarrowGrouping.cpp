@@ -273,17 +273,16 @@ TableQuery::ReadRows Ordered(const Grouping& g, QVector<Row> rows, const QString
     const int keys = int(g.keys.size());
     // The sort key of each row taken out of its value once (NULL lowest), and the start of its
     // first key (rows of equal sums are ordered by their keys; most differ there, without
-    // reaching into the rows): the rows' places sorted, only as far as the rows kept.
+    // reaching into the rows, and the rest mostly further on in the first key, compared where
+    // the place points to it): the rows' places sorted, only as far as the rows kept.
     struct Place {
         bool valid;
         qint64 sum;
         quint64 head;
+        QStringView first;
         int row;
     };
-    const auto headOf = [&](const Row& row) -> quint64 {
-        if (keys == 0 || !row.values.at(0).isValid())
-            return 0;
-        const QStringView text = keyText(row.values.at(0));
+    const auto headOf = [&](QStringView text) -> quint64 {
         quint64 head = quint64(1) << 63;
         for (int c = 0; c < 3; ++c)
             head |= quint64(c < text.size() ? text.at(c).unicode() : 0) << (32 - 16 * c);
@@ -293,7 +292,10 @@ TableQuery::ReadRows Ordered(const Grouping& g, QVector<Row> rows, const QString
     places.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         const QVariant& v = rows.at(i).values.at(field);
-        places.append({v.isValid(), v.isValid() ? v.value<Money>().raw() : 0, headOf(rows.at(i)), i});
+        const bool keyed = keys > 0 && rows.at(i).values.at(0).isValid();
+        const QStringView text = keyed ? keyText(rows.at(i).values.at(0)) : QStringView();
+        places.append(
+            {v.isValid(), v.isValid() ? v.value<Money>().raw() : 0, keyed ? headOf(text) : 0, text, i});
     }
     const auto before = [&](const Place& a, const Place& b) {
         if (a.valid != b.valid || a.sum != b.sum) {
@@ -302,6 +304,8 @@ TableQuery::ReadRows Ordered(const Grouping& g, QVector<Row> rows, const QString
         }
         if (a.head != b.head)
             return a.head < b.head;
+        if (const int c = a.first.compare(b.first); c != 0)
+            return c < 0;
         return compareKeys(rows.at(a.row), rows.at(b.row), keys) < 0;
     };
     if (first && *first < places.size()) {
