@@ -94,6 +94,8 @@ const Regression Regressions[] = {
     {"a receipt line stepped to 2 and back pays back taxes worked out again on its net", 63000251, 181},
     {"a receipt line sold and returned again pays back its rate's price", 63000275, 99},
     {"an order amount a member price carries most of puts the other lines past the limit", 64000066, 25},
+    {"what rounding leaves goes to a receipt's line returned whole beside one turned into a sale", 65000080,
+     64},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of

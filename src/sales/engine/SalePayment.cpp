@@ -95,12 +95,15 @@ TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, M
         // back exactly what it was paid wherever it can.
         if (!rounding)
             continue;
-        for (const bool fromReceipt : {false, true}) {
-            if (bounded && fromReceipt)
+        // Among a receipt's lines, one changed since it was read before one that pays back
+        // exactly what it was paid.
+        for (const int kind : {0, 1, 2}) {
+            if (bounded && kind > 0)
                 continue;
             for (int row : order) {
                 const SaleLine& l = lines.at(row);
-                if ((l.originReceipt != 0) != fromReceipt || l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 ||
+                const int lineKind = l.originReceipt == 0 ? 0 : l.backAsRead() ? 2 : 1;
+                if (lineKind != kind || l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 ||
                     (bounded && !keepsLimit(l)) || !accepts(l, takeRest))
                     continue;
                 r.row = row;
