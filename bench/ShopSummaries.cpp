@@ -1,7 +1,8 @@
 #include "bench/ShopSummaries.h"
 
+#include "bench/ShopBatches.h"
 #include "core/db/Database.h"
-#include "core/db/DbError.h"
+#include "core/db/IscApi.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
@@ -10,54 +11,66 @@
 
 #include <QCryptographicHash>
 #include <QDate>
-#include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace ShopSummaries {
 
 namespace {
 
-using Rows = QHash<QByteArray, int>;  // a digest of each row's values, with how often it occurs
+// A digest of each row's values, sorted: the table's rows as a multiset.
+using Rows = std::vector<std::array<quint64, 2>>;
 
-Rows rowsOf(Database& db, const QString& table) {
-    QSqlQuery q = db.query();
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM ") + table))
-        throw DbError(QStringLiteral("读取汇总失败：") + q.lastError().text(), q.lastError());
-    const int columns = q.record().count();
-    Rows rows;
-    while (q.next()) {
-        QByteArray text;
-        for (int i = 0; i < columns; ++i) {
-            const QVariant v = q.value(i);
-            text += v.isNull() ? QByteArray("\x01") : v.toString().toUtf8();
-            text += '\x02';
+// Read through the client library, each row's values (with their lengths, NULL apart from an
+// empty text) digested as fetched: Qt's driver spent microseconds on every value.
+Rows rowsOf(const Database& db, const QString& table) {
+    IscRows rows(db, QStringLiteral("SELECT * FROM ") + table, {});
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    std::string values;
+    Rows out;
+    while (rows.next()) {
+        values.clear();
+        for (int i = 0; i < rows.columns(); ++i) {
+            const std::string_view bytes = rows.isNull(i) ? std::string_view() : rows.bytes(i);
+            const qint32 length = rows.isNull(i) ? -1 : qint32(bytes.size());
+            values.append(reinterpret_cast<const char*>(&length), sizeof length);
+            values.append(bytes);
         }
-        ++rows[QCryptographicHash::hash(text, QCryptographicHash::Md5)];
+        md5.reset();
+        md5.addData(QByteArrayView(values.data(), qsizetype(values.size())));
+        std::array<quint64, 2> digest;
+        std::memcpy(digest.data(), md5.resultView().data(), sizeof digest);
+        out.push_back(digest);
     }
-    q.clear();
-    return rows;
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // Rows of `a` that `b` lacks, counted with their repetitions.
 qint64 missing(const Rows& a, const Rows& b) {
-    qint64 n = 0;
-    for (auto it = a.cbegin(); it != a.cend(); ++it)
-        n += qMax(0, it.value() - b.value(it.key()));
-    return n;
+    Rows only;
+    std::set_difference(a.cbegin(), a.cend(), b.cbegin(), b.cend(), std::back_inserter(only));
+    return qint64(only.size());
 }
 
 // The tables' rows as kept against those `fill` makes of the lines (one fill for them all).
 QStringList compare(Database& db, const QStringList& tables, const std::function<void()>& fill) {
-    Transaction check(db);
     QVector<Rows> kept;
     for (const QString& table : tables)
         kept << rowsOf(db, table);
-    fill();
+    {
+        // Committed, to be read as the kept rows were: the copy is thrown away, and undoing
+        // millions of rows costs as much as the fill.
+        Transaction filling(db);
+        fill();
+        filling.commit();
+    }
     QStringList out;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const Rows filled = rowsOf(db, tables.at(i));
@@ -68,8 +81,6 @@ QStringList compare(Database& db, const QStringList& tables, const std::function
                        .arg(onlyKept)
                        .arg(onlyFilled);
     }
-    // Committed: the copy is thrown away, and undoing millions of rows costs as much as the fill.
-    check.commit();
     return out;
 }
 
@@ -104,17 +115,26 @@ void Unfold_Last_Days(Database& db, int days) {
 }
 
 QStringList Differences(Database& db) {
+    // A snapshot older than every fill, held to the end: the rows each fill deletes stay as
+    // back versions instead of being collected (with their index entries) by the reads after it.
+    isc_db_handle attachment = Attachment_Of(db);
+    const IscReadTransaction keepVersions(&attachment, true);
     QStringList out = compare(db, {SalesDaySummary::Table}, [&] { SalesDaySummary::Refill_All(db); });
     if (ItemSaleLines::Exists(db)) {
         // Lines changed since the last fold wait outside the totals until the next one.
         ItemSaleLines::Fold_Totals(db);
+        // The copy's and the history's millions of rows are written without keeping up their
+        // indexes (none a key, none read by the fills): the copy is thrown away.
+        ShopBatches::setIndexes(db, ShopBatches::plainIndexes(db, ItemSaleLines::Table), false);
         out << compare(db, {ItemSaleLines::Table, ItemSaleLines::Totals_Table},
                        [&] { ItemSaleLines::Fill(db); });
-        if (db.Table_Exists(ItemSaleHistory::Table))
+        if (db.Table_Exists(ItemSaleHistory::Table)) {
+            ShopBatches::setIndexes(db, ShopBatches::plainIndexes(db, ItemSaleHistory::Table), false);
             out << compare(db, {ItemSaleHistory::Table}, [&] {
                 for (const QString& sql : ItemSaleHistory::Fill_Statements())
                     db.exec(sql);
             });
+        }
     }
     out << compare(db, {ReceiptSummary::Table}, [&] { ReceiptSummary::Fill(db); });
     return out;

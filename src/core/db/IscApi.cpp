@@ -391,6 +391,10 @@ bool IscRows::next() {
     return true;
 }
 
+int IscRows::columns() const {
+    return m_out->sqld;
+}
+
 bool IscRows::isNull(int column) const {
     const XSQLVAR& v = m_out->sqlvar[column];
     return (v.sqltype & 1) && *v.sqlind < 0;
@@ -433,19 +437,22 @@ Money IscRows::money(int column) const {
 
 namespace {
 
+// A fetched column's bytes (a VARCHAR's without its length), valid until the next row.
+std::string_view fetchedBytes(const XSQLVAR& v) {
+    if ((v.sqltype & ~1) == SQL_VARYING) {
+        short length;
+        std::memcpy(&length, v.sqldata, sizeof length);
+        return std::string_view(v.sqldata + sizeof length, size_t(length));
+    }
+    return std::string_view(v.sqldata, size_t(v.sqllen));
+}
+
 // A text column's UTF-8 bytes, valid until the next row.
 std::string_view utf8Of(const XSQLVAR& v, int column) {
-    switch (v.sqltype & ~1) {
-        case SQL_VARYING: {
-            short length;
-            std::memcpy(&length, v.sqldata, sizeof length);
-            return std::string_view(v.sqldata + sizeof length, size_t(length));
-        }
-        case SQL_TEXT:
-            return std::string_view(v.sqldata, size_t(v.sqllen));
-        default:
-            throw DbError(QStringLiteral("列 %1 不是文字。").arg(column + 1));
-    }
+    const int type = v.sqltype & ~1;
+    if (type != SQL_VARYING && type != SQL_TEXT)
+        throw DbError(QStringLiteral("列 %1 不是文字。").arg(column + 1));
+    return fetchedBytes(v);
 }
 
 QString fromUtf8(std::string_view bytes) {
@@ -453,6 +460,10 @@ QString fromUtf8(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string_view IscRows::bytes(int column) const {
+    return fetchedBytes(m_out->sqlvar[column]);
+}
 
 QString IscRows::text(int column) const {
     return fromUtf8(utf8Of(m_out->sqlvar[column], column));

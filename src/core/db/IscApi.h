@@ -124,7 +124,12 @@ public:
 
     // The next row; false after the last.
     bool next();
+    int columns() const;
     bool isNull(int column) const;
+    // A column's value as fetched, valid until the next row: a text's bytes (without a VARCHAR's
+    // length), a number's, date's or time stamp's binary value. For comparing rows of the same
+    // statement; a NULL column's bytes are whatever the buffer holds (ask isNull first).
+    std::string_view bytes(int column) const;
     // An integer column.
     qint64 integer(int column) const;
     // An exact numeric column in the four decimals money keeps (more decimals rounded half away
