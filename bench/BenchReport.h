@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTextStream>
@@ -27,6 +28,21 @@ struct Timings {
         const int rank = qBound(0, int((p / 100.0) * sorted.size() + 0.5) - 1, int(sorted.size()) - 1);
         return double(sorted[rank]) / 1e6;
     }
+};
+
+// The wall and processor time of a step, from when it was made: "12 s, processor time 9 s".
+class Spent {
+public:
+    Spent() { m_wall.start(); }
+    QString text() const {
+        return QStringLiteral("%1 s, processor time %2 s")
+            .arg(m_wall.elapsed() / 1000)
+            .arg((Timings::processCpuNs() - m_cpuNs) / 1000000000);
+    }
+
+private:
+    QElapsedTimer m_wall;
+    qint64 m_cpuNs = Timings::processCpuNs();
 };
 
 // The lines a benchmark prints: each measurement with its budget, notes, failures; the exit

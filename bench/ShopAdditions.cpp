@@ -1,5 +1,6 @@
 #include "bench/ShopAdditions.h"
 
+#include "bench/BenchReport.h"
 #include "bench/ShopBatches.h"
 #include "bench/ShopSummaries.h"
 #include "core/base/IniFile.h"
@@ -65,8 +66,11 @@ bool ShopAdditions::ensure(IniFile& marker) {
         out << "adding to the benchmark shop: " << key << " (" << a.signature << ")\n";
         out.flush();
         marker.deleteKey(Section, key);
+        const Spent spent;
         (this->*a.make)();
         marker.writeString(Section, key, a.signature);
+        out << "  added (" << spent.text() << ")\n";
+        out.flush();
         linesChanged = linesChanged || a.changesLines;
     }
     return linesChanged;

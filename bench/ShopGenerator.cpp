@@ -1,5 +1,6 @@
 #include "bench/ShopGenerator.h"
 
+#include "bench/BenchReport.h"
 #include "bench/ShopAdditions.h"
 #include "bench/ShopBatches.h"
 #include "bench/ShopSummaries.h"
@@ -11,7 +12,6 @@
 #include "core/maintenance/DatabaseCopy.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -233,6 +233,7 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
     // disk one by one), which are switched on again for the measurements.
     if (!DatabaseCreator::setForcedWrites(settings.file, false, error))
         return false;
+    const Spent spent;
     {
         Database db(QStringLiteral("shop-generator"));
         db.setLocalMode(Database::LocalMode::EmbeddedOnly);
@@ -253,7 +254,11 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
         }
         db.close();
     }
-    return DatabaseCreator::setForcedWrites(settings.file, true, error);
+    if (!DatabaseCreator::setForcedWrites(settings.file, true, error))
+        return false;
+    out << "the benchmark shop is " << (make ? "made" : "added to") << " (" << spent.text() << ")\n";
+    out.flush();
+    return true;
 }
 
 ShopGenerator::ShopGenerator(Database& db, const ShopSize& size) : m_db(db), m_size(size), m_rng(size.seed) {}
@@ -417,8 +422,7 @@ void ShopGenerator::giftCardsAndCodes() {
 // member card index then split a page (1.5 to 3 page writes per sale instead of 1), which a shop
 // whose indexes grew sale by sale does not have.
 void ShopGenerator::sales() {
-    QElapsedTimer clock;
-    clock.start();
+    const Spent spent;
     const QDate today = m_db.Server_Now().date();
     const QString shop = QStringLiteral("万家福超市（人民路店）");
     const int items = m_size.items;
@@ -546,8 +550,7 @@ void ShopGenerator::sales() {
     // collects their old versions, which a till's daily fold leaves a day's worth of.
     ItemSaleLines::Fold_Totals(m_db);
     m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE HE_BING=1").arg(ItemSaleLines::Table));
-    out << "  " << lineId << " sold lines on " << m_receipts << " receipts in " << clock.elapsed() / 1000
-        << " s\n";
+    out << "  " << lineId << " sold lines on " << m_receipts << " receipts (" << spent.text() << ")\n";
     out.flush();
 }
 
@@ -558,8 +561,7 @@ void ShopGenerator::sales() {
 void ShopGenerator::checkSummaries(Database& shop) {
     out << "  checking the kept summaries against a fill from the lines...\n";
     out.flush();
-    QElapsedTimer clock;
-    clock.start();
+    const Spent spent;
     const QString copy = shop.file() + QStringLiteral(".check");
     const auto dropCopy = qScopeGuard([&] { QFile::remove(copy); });
     QString error;
@@ -578,7 +580,7 @@ void ShopGenerator::checkSummaries(Database& shop) {
     }
     if (!differences.isEmpty())
         throw DbError(QStringLiteral("生成的汇总与重新汇总的不同：") + differences.join(u"; "), QSqlError());
-    out << "  the same rows (" << clock.elapsed() / 1000 << " s)\n";
+    out << "  the same rows (" << spent.text() << ")\n";
     out.flush();
 }
 
