@@ -45,7 +45,7 @@ QVector<ShopAdditions::Addition> ShopAdditions::additions(const ShopSize& size) 
         {"Debts", QStringLiteral("debtors=%1 rows=%2 v1").arg(size.debtors).arg(size.debtRows),
          &ShopAdditions::debts},
         {"Handovers", QStringLiteral("handovers=%1 v1").arg(size.handovers), &ShopAdditions::handovers},
-        {"WholeRows", QStringLiteral("passes=%1 v1").arg(Row_Passes), &ShopAdditions::wholeRows, false},
+        {"WholeRows", QStringLiteral("passes=%1 v1").arg(Row_Passes), &ShopAdditions::wholeRows, false, true},
     };
 }
 
@@ -57,12 +57,16 @@ bool ShopAdditions::Missing(const IniFile& marker, const ShopSize& size) {
     return false;
 }
 
-bool ShopAdditions::ensure(IniFile& marker) {
+bool ShopAdditions::ensure(IniFile& marker, bool madeNow) {
     bool linesChanged = false;
     for (const Addition& a : additions(m_size)) {
         const QString key = QString::fromLatin1(a.key);
         if (marker.readString(Section, key) == a.signature)
             continue;
+        if (madeNow && a.mendsOlderShops) {
+            marker.writeString(Section, key, a.signature);
+            continue;
+        }
         out << "adding to the benchmark shop: " << key << " (" << a.signature << ")\n";
         out.flush();
         marker.deleteKey(Section, key);

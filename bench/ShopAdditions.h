@@ -20,7 +20,9 @@ public:
     static bool Missing(const IniFile& marker, const ShopSize& size);
     // Makes every addition whose recorded signature differs from this size's and records it.
     // Whether one of them changed sold lines (whose kept summaries are then checked again).
-    bool ensure(IniFile& marker);
+    // `madeNow`: the shop was just made, and the additions that mend what earlier generators
+    // left are recorded without running.
+    bool ensure(IniFile& marker, bool madeNow);
 
 private:
     struct Addition {
@@ -28,6 +30,7 @@ private:
         QString signature;
         void (ShopAdditions::*make)();
         bool changesLines = true;
+        bool mendsOlderShops = false;  // nothing to do in a shop made by today's generator
     };
     static QVector<Addition> additions(const ShopSize& size);
     void changeLines(const std::function<void()>& change);

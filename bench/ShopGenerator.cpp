@@ -244,7 +244,7 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
                 ShopGenerator(db, size).run();
                 marker.writeString(QStringLiteral("Shop"), QStringLiteral("Size"), size.signature());
             }
-            const bool linesChanged = ShopAdditions(db, size).ensure(marker);
+            const bool linesChanged = ShopAdditions(db, size).ensure(marker, make);
             // The summaries checked once the shop is made or its sold lines added to.
             if (make || linesChanged)
                 checkSummaries(db);
