@@ -58,6 +58,7 @@ bool ShopAdditions::Missing(const IniFile& marker, const ShopSize& size) {
 }
 
 bool ShopAdditions::ensure(IniFile& marker, bool madeNow) {
+    m_madeNow = madeNow;
     bool linesChanged = false;
     for (const Addition& a : additions(m_size)) {
         const QString key = QString::fromLatin1(a.key);
@@ -129,6 +130,9 @@ void ShopAdditions::salesmen() {
                   q.addBindValue(QStringLiteral("导购"));
               });
     setGenerator(QStringLiteral("S_YUAN_GONG_BIAO_ID"), first + qMax(2, count) - 1);
+    // A shop made now has its lines shared out as they were written.
+    if (m_madeNow)
+        return;
     // The same code length keeps every line the size it had.
     changeLines([&] {
         m_db.exec(

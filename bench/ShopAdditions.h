@@ -34,7 +34,8 @@ private:
     };
     static QVector<Addition> additions(const ShopSize& size);
     void changeLines(const std::function<void()>& change);
-    // Salesmen s01...: the sale lines that have a salesman are shared out among them.
+    // Salesmen s01...: the sale lines that have a salesman are shared out among them (by the
+    // generator already in a shop made now).
     void salesmen();
     // Returns: every returnEvery-th sold line turned into the return of its item.
     void returns();
@@ -53,4 +54,5 @@ private:
     Database& m_db;
     ShopSize m_size;
     QRandomGenerator m_rng;
+    bool m_madeNow = false;
 };

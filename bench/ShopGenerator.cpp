@@ -426,6 +426,10 @@ void ShopGenerator::sales() {
     const QDate today = m_db.Server_Now().date();
     const QString shop = QStringLiteral("万家福超市（人民路店）");
     const int items = m_size.items;
+    const int salesmen = qBound(1, m_size.salesmen, 99);
+    const auto salesman = [salesmen](qint64 receipt) {
+        return QStringLiteral("s%1").arg(1 + receipt % salesmen, 2, 10, QLatin1Char('0'));
+    };
     const double perDay = double(m_size.soldLines) / m_size.days / 4.0;  // receipts a day
     QSqlQuery line = m_db.query();
     QSqlQuery payment = m_db.query();
@@ -501,7 +505,9 @@ void ShopGenerator::sales() {
                 line.addBindValue(cents(cost * qty));
                 line.addBindValue(cents(net - cost * qty));
                 line.addBindValue(member >= 0 ? net : 0.0);
-                line.addBindValue(m_rng.bounded(8) == 0 ? QStringLiteral("s01") : QString());
+                // One line in eight has a salesman, shared out among them by receipt as the
+                // addition `Salesmen` shares out the lines of a shop made before.
+                line.addBindValue(m_rng.bounded(8) == 0 ? salesman(receipt) : QString());
                 line.addBindValue(cashier);
                 line.addBindValue(tillId);
                 line.addBindValue(shop);
