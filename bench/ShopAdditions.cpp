@@ -145,6 +145,9 @@ void ShopAdditions::salesmen() {
 }
 
 void ShopAdditions::returns() {
+    // A shop made now has its returns written as they were sold.
+    if (m_madeNow)
+        return;
     // Amounts change sign in place: every line keeps its size and its place in the table.
     const QString negate = QStringLiteral(
         "UPDATE XIAO_SHOU_BIAO SET SHU_LIANG=-SHU_LIANG, ZONG_JIN_E=-ZONG_JIN_E, "

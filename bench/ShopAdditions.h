@@ -37,7 +37,8 @@ private:
     // Salesmen s01...: the sale lines that have a salesman are shared out among them (by the
     // generator already in a shop made now).
     void salesmen();
-    // Returns: every returnEvery-th sold line turned into the return of its item.
+    // Returns: every returnEvery-th sold line turned into the return of its item (written so
+    // by the generator already in a shop made now).
     void returns();
     // Purchase and return documents from the items' suppliers, day by day.
     void purchases();

@@ -495,16 +495,19 @@ void ShopGenerator::sales() {
                 line.addBindValue(t.spec);
                 // The item's brand, as the checkout copies it into the line.
                 line.addBindValue(t.brand);
+                // Every returnEvery-th line is a return (its amounts negative), as the addition
+                // `Returns` turns the lines of a shop made before.
+                const double sign = m_size.returnEvery > 0 && lineId % m_size.returnEvery == 0 ? -1 : 1;
                 line.addBindValue(t.retail);
-                line.addBindValue(qty);
+                line.addBindValue(sign * qty);
                 line.addBindValue(t.retail);
                 line.addBindValue(cost);
-                line.addBindValue(net);
+                line.addBindValue(sign * net);
                 line.addBindValue(0.0);
-                line.addBindValue(net);
-                line.addBindValue(cents(cost * qty));
-                line.addBindValue(cents(net - cost * qty));
-                line.addBindValue(member >= 0 ? net : 0.0);
+                line.addBindValue(sign * net);
+                line.addBindValue(sign * cents(cost * qty));
+                line.addBindValue(sign * cents(net - cost * qty));
+                line.addBindValue(member >= 0 ? sign * net : 0.0);
                 // One line in eight has a salesman, shared out among them by receipt as the
                 // addition `Salesmen` shares out the lines of a shop made before.
                 line.addBindValue(m_rng.bounded(8) == 0 ? salesman(receipt) : QString());
