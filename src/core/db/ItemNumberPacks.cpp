@@ -111,27 +111,28 @@ int Pack_New(Database& db, int perPack) {
 
 bool Unpack(const QByteArray& packed, const std::function<void(const Texts&)>& each) {
     const QByteArray data = qUncompress(packed);
-    Reader in(data);
-    std::string_view format;
-    bool null = false;
     const QByteArray expected = QByteArray(Format.data(), qsizetype(Format.size())) + ',' + columnNames();
-    if (data.isEmpty() || !in.bytes(format, null) ||
-        format != std::string_view(expected.constData(), size_t(expected.size())))
-        return false;
-    // Checked whole first, so that a damaged run adds nothing.
-    std::vector<Texts> numbers;
-    while (!in.atEnd()) {
-        Texts t;
-        if (!in.integer(t.number))
+    // Walked twice, checked whole the first time so that a damaged run adds nothing, without a
+    // copy of its numbers.
+    for (const bool call : {false, true}) {
+        Reader in(data);
+        std::string_view format;
+        bool null = false;
+        if (data.isEmpty() || !in.bytes(format, null) ||
+            format != std::string_view(expected.constData(), size_t(expected.size())))
             return false;
-        for (int i = 0; i < Packed_Columns; ++i) {
-            if (!in.bytes(t.texts[i], t.isNull[i]))
+        Texts t;
+        while (!in.atEnd()) {
+            if (!in.integer(t.number))
                 return false;
+            for (int i = 0; i < Packed_Columns; ++i) {
+                if (!in.bytes(t.texts[i], t.isNull[i]))
+                    return false;
+            }
+            if (call)
+                each(t);
         }
-        numbers.push_back(t);
     }
-    for (const Texts& t : numbers)
-        each(t);
     return true;
 }
 
