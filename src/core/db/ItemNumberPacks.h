@@ -9,7 +9,6 @@
 #include <string_view>
 
 class Database;
-class IscRows;
 
 // The texts of the narrow copy's item numbers (ItemSaleLines::Item_Table) packed by runs of
 // consecutive numbers, each run's texts compressed into one value: reading them all takes a few
@@ -38,8 +37,8 @@ bool Exists(const Database& db);
 // time is left to it. Throws DbError.
 int Pack_New(Database& db, int perPack = Numbers_Per_Pack);
 
-// One number's texts as packed, in the order of ItemSaleLines::Numbered_Columns(); a NULL text
-// has no data (a null view), an empty one an empty view.
+// One number's texts as packed (UTF-8), in the order of ItemSaleLines::Numbered_Columns();
+// isNull tells a NULL text from an empty one.
 struct Texts {
     qint64 number = 0;
     std::string_view texts[Packed_Columns];
