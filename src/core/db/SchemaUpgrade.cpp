@@ -494,7 +494,13 @@ void SchemaUpgrade::addItemNumberPacks() {
         else if (!m_db.Index_Exists(o.name))
             ddl(o.sql, [&] { return m_db.Index_Exists(o.name); });
     }
-    ItemNumberPacks::Pack_New(m_db);
+    try {
+        ItemNumberPacks::Pack_New(m_db);
+    } catch (const DbError& e) {
+        // Packing only saves reads: the numbers not packed are read from their table, and the
+        // background fold packs them later.
+        qWarning("Item numbers not packed: %s", qPrintable(e.message()));
+    }
 }
 
 // The copy of the sold lines in item order for the item history: the table with the record of
