@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleLines.h"
 
 #include <QDeadlineTimer>
@@ -41,6 +42,13 @@ void DaySummaryFolder::start() {
         } catch (const DbError& e) {
             // Another till folding, or a line changed meanwhile: the next fold takes the rows.
             qWarning("Item totals not folded: %s", qPrintable(e.message()));
+        }
+        try {
+            if (!*cancel && ItemNumberPacks::Exists(worker))
+                ItemNumberPacks::Pack_New(worker);
+        } catch (const DbError& e) {
+            // The numbers not packed are read from their table until the next time.
+            qWarning("Item numbers not packed: %s", qPrintable(e.message()));
         }
         worker.close();
     });

@@ -146,6 +146,10 @@ public:
     // stamps in their stored order (no time zone).
     qint64 timestampTicks(int column) const;
 
+    // The most different texts of a column sharedText shares; past them (barcodes, names) a
+    // column's further texts are read as they come.
+    static constexpr size_t Most_Shared = 4096;
+
 private:
     void open(const QString& sql, const QVariantList& values, bool snapshot);
 
@@ -161,8 +165,6 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
-    // The texts shared, per column; past Most_Shared different texts (barcodes, names) a
-    // column's further texts are read as they come.
-    static constexpr size_t Most_Shared = 4096;
+    // The texts shared, per column.
     std::vector<std::unordered_map<std::string, QString, Hash, std::equal_to<>>> m_shared;
 };

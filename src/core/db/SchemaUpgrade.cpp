@@ -2,6 +2,7 @@
 
 #include "core/db/BirthdayKey.h"
 #include "core/db/DebtBalances.h"
+#include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
@@ -389,6 +390,7 @@ void SchemaUpgrade::run() {
     keepSoldLinesFill();
     addSalesDaySummary();
     addItemSaleLines();
+    addItemNumberPacks();
     addItemSaleHistory();
     keepDebtBalances();
     addReceiptSummary();
@@ -479,6 +481,26 @@ void SchemaUpgrade::addItemSaleLines() {
     if (m_afterAdd)
         m_afterAdd(ItemSaleLines::Table);
     fillSoldLines(ItemSaleLines::Table, ItemSaleLines::Fill_Statements());
+}
+
+// The numbers' texts packed by runs: the table and its index, then the runs the generator has
+// handed out since the last one.
+void SchemaUpgrade::addItemNumberPacks() {
+    if (!ItemSaleLines::Exists(m_db))
+        return;
+    for (const ItemSaleLines::Object& o : ItemNumberPacks::Objects()) {
+        if (o.name == ItemNumberPacks::Table)
+            createTable(o.name, o.sql);
+        else if (!m_db.Index_Exists(o.name))
+            ddl(o.sql, [&] { return m_db.Index_Exists(o.name); });
+    }
+    try {
+        ItemNumberPacks::Pack_New(m_db);
+    } catch (const DbError& e) {
+        // Packing only saves reads: the numbers not packed are read from their table, and the
+        // background fold packs them later.
+        qWarning("Item numbers not packed: %s", qPrintable(e.message()));
+    }
 }
 
 // The copy of the sold lines in item order for the item history: the table with the record of

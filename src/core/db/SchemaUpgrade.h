@@ -56,6 +56,7 @@ private:
     // lines (a record in the steps table marks the fill pending).
     void addSalesDaySummary();
     void addItemSaleLines();
+    void addItemNumberPacks();
     // The copy of the sold lines in item order (ItemSaleHistory.h): created, then filled once.
     void addItemSaleHistory();
     void keepSoldLinesFill();

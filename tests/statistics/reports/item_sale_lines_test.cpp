@@ -1,6 +1,7 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 #include "core/db/Database.h"
 #include "core/db/DaySummaryFolder.h"
+#include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/SchemaUpgrade.h"
@@ -118,6 +119,44 @@ void addToday(Database& db) {
 
 const QVariant Null_Text = QVariant(QMetaType(QMetaType::QString));
 
+qint64 handedOut(Database& db) {
+    return db.scalar(u"SELECT GEN_ID(%1,0) FROM RDB$DATABASE"_s.arg(ItemSaleLines::Item_Generator))
+        .toLongLong();
+}
+
+// Every packed number with its texts, and the same numbers' texts in their table, as text.
+std::pair<QStringList, QStringList> packedAndTable(Database& db) {
+    QStringList packed, numbers;
+    for (const QVariantList& run : db.rows(u"SELECT NEI_RONG FROM "_s + ItemNumberPacks::Table)) {
+        const bool read =
+            ItemNumberPacks::Unpack(run.at(0).toByteArray(), [&](const ItemNumberPacks::Texts& t) {
+                QStringList cells{QString::number(t.number)};
+                for (int i = 0; i < ItemNumberPacks::Packed_Columns; ++i)
+                    cells << (t.isNull[i]
+                                  ? u"<null>"_s
+                                  : QString::fromUtf8(t.texts[i].data(), qsizetype(t.texts[i].size())));
+                packed << cells.join(u'|');
+                numbers << QString::number(t.number);
+            });
+        if (!read)
+            packed << u"<unreadable run>"_s;
+    }
+    QStringList table;
+    if (!numbers.isEmpty()) {
+        for (const QVariantList& row :
+             db.rows(u"SELECT ID,"_s + ItemSaleLines::Numbered_Columns().join(u',') + u" FROM "_s +
+                     ItemSaleLines::Item_Table + u" WHERE ID IN ("_s + numbers.join(u',') + u')')) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << (v.isNull() ? u"<null>"_s : v.toString());
+            table << cells.join(u'|');
+        }
+    }
+    packed.sort();
+    table.sort();
+    return {packed, table};
+}
+
 }  // namespace
 
 class ItemSaleLinesTest : public QObject {
@@ -133,6 +172,8 @@ private slots:
     void dataInitialiserClearsARange();
     void upgradeFillsTheCopyFromExistingLines();
     void theFolderFoldsTheTotals();
+    void packedTextsGiveTheStatementsRows_data();
+    void packedTextsGiveTheStatementsRows();
 };
 
 void ItemSaleLinesTest::pageReadsTheStatementsRows_data() {
@@ -323,8 +364,8 @@ void ItemSaleLinesTest::upgradeFillsTheCopyFromExistingLines() {
         db.exec(u"DROP TRIGGER "_s + trigger);
     db.exec(u"DROP TABLE "_s + ItemSaleHistory::Table);
     db.exec(u"DROP TRIGGER "_s + ItemSaleLines::Trigger);
-    for (const QString& table :
-         {ItemSaleLines::Table, ItemSaleLines::Totals_Table, ItemSaleLines::Item_Table})
+    for (const QString& table : {ItemSaleLines::Table, ItemSaleLines::Totals_Table, ItemSaleLines::Item_Table,
+                                 ItemNumberPacks::Table})
         db.exec(u"DROP TABLE "_s + table);
     ReportFixture::addLines(db);
     addToday(db);
@@ -346,6 +387,22 @@ void ItemSaleLinesTest::upgradeFillsTheCopyFromExistingLines() {
     d = differences(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
     QCOMPARE(count(db, ItemSaleLines::Item_Table), 8);
+    QCOMPARE(count(db, ItemNumberPacks::Table), 0);
+
+    // Once a whole run of numbers is handed out, the next upgrade packs it: the 8 numbers there
+    // are, the rest of the run never made (as after sales rolled back).
+    db.exec(u"SET GENERATOR %1 TO %2"_s.arg(ItemSaleLines::Item_Generator)
+                .arg(ItemNumberPacks::Numbers_Per_Pack));
+    SchemaUpgrade packing(db);
+    packing.run();
+    QCOMPARE(count(db, ItemNumberPacks::Table), 1);
+    const auto [packed, table] = packedAndTable(db);
+    QCOMPARE(packed.size(), 8);
+    QCOMPARE(packed, table);
+    Database fresh(u"fresh"_s);
+    QVERIFY(fresh.openLike(db));
+    d = differences(fresh);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
 void ItemSaleLinesTest::theFolderFoldsTheTotals() {
@@ -360,6 +417,76 @@ void ItemSaleLinesTest::theFolderFoldsTheTotals() {
     }
     QCOMPARE(unfolded(db), 0);
     QCOMPARE(keptRows(db), filledRows(db));
+}
+
+void ItemSaleLinesTest::packedTextsGiveTheStatementsRows_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("every number packed") << 0;
+    QTest::newRow("a run packed while a till numbered texts in it") << 1;
+    QTest::newRow("runs this build cannot read") << 2;
+    QTest::newRow("the background fold packs") << 3;
+}
+
+// The numbers' texts packed by runs of two numbers (and runs that cannot be read): the page's
+// rows are the statement's on a connection that searched before and on a new one, and each
+// packed number's texts are its row's.
+void ItemSaleLinesTest::packedTextsGiveTheStatementsRows() {
+    QFETCH(int, kind);
+    TestDb t;
+    Database& db = t.db();
+    ReportFixture::addLines(db);
+    addToday(db);
+    // An even number handed out, so that the runs of two end there.
+    if (handedOut(db) % 2 != 0)
+        db.exec(u"SET GENERATOR %1 TO %2"_s.arg(ItemSaleLines::Item_Generator).arg(handedOut(db) + 1));
+    QStringList d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    switch (kind) {
+        case 0:
+            QCOMPARE(ItemNumberPacks::Pack_New(db, 2), int(handedOut(db) / 2));
+            QCOMPARE(ItemNumberPacks::Pack_New(db, 2), 0);
+            break;
+        case 1: {
+            QVERIFY(ItemNumberPacks::Pack_New(db, 2) > 0);
+            // A second till sells new texts, numbered but not committed while a run holding that
+            // number is packed; this till's new texts take the next number.
+            Database till(u"second till"_s);
+            QVERIFY(till.openLike(db));
+            Transaction sale(till);
+            addLine(till, 300, u"新品甲"_s, QDate(2024, 6, 7), "9");
+            addLine(db, 301, u"新品乙"_s, QDate(2024, 6, 7), "8");
+            QCOMPARE(ItemNumberPacks::Pack_New(db, 2), 1);
+            sale.commit();
+            QCOMPARE(count(db, ItemSaleLines::Item_Table, u"PIN_MING STARTING WITH '新品'"_s), 2);
+            break;
+        }
+        case 2:
+            db.exec(u"INSERT INTO %1 (ID_MIN,ID_MAX,NEI_RONG) VALUES (1,2,?)"_s.arg(ItemNumberPacks::Table),
+                    {qCompress(QByteArray("XSPJ1,TIAO_MA,PIN_MING"))});
+            db.exec(u"INSERT INTO %1 (ID_MIN,ID_MAX,NEI_RONG) VALUES (3,4,?)"_s.arg(ItemNumberPacks::Table),
+                    {QByteArray("not packed")});
+            break;
+        default: {
+            db.exec(u"SET GENERATOR %1 TO %2"_s.arg(ItemSaleLines::Item_Generator)
+                        .arg(ItemNumberPacks::Numbers_Per_Pack));
+            DaySummaryFolder folder(db);
+            folder.start();
+            QVERIFY(folder.wait(60000));
+            QCOMPARE(count(db, ItemNumberPacks::Table), 1);
+            break;
+        }
+    }
+    if (kind != 2) {
+        const auto [packed, table] = packedAndTable(db);
+        QVERIFY(!packed.isEmpty());
+        QCOMPARE(packed, table);
+    }
+    d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    Database fresh(u"fresh"_s);
+    QVERIFY(fresh.openLike(db));
+    d = differences(fresh);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(ItemSaleLinesTest)

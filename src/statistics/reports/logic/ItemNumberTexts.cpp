@@ -2,10 +2,12 @@
 
 #include "core/db/Database.h"
 #include "core/db/IscApi.h"
+#include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleLines.h"
 
 #include <QMutex>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +19,11 @@ namespace {
 constexpr size_t Few_Missing = 2000;
 // Numbers per statement when looked up by number.
 constexpr qsizetype Numbers_Per_Read = 200;
+// A packed run is read when at least one in this many of its numbers is wanted (reading a run
+// costs about as much as looking up that many numbers).
+constexpr qint64 Pack_Share = 64;
+// Packed runs per statement when read by their first number.
+constexpr qsizetype Packs_Per_Read = 200;
 
 QMutex& keptLock() {
     static QMutex lock;
@@ -73,16 +80,90 @@ void ItemNumberTexts::addRows(IscRows& rows) {
         add(rows.integer(0), rows, 1);
 }
 
+qint64 ItemNumberTexts::readPacks(const Database& db, const std::vector<qint64>* missing) {
+    if (!ItemNumberPacks::Exists(db))
+        return 0;
+    const QString table = ItemNumberPacks::Table;
+    const QList<QVariantList> runs = db.rows(u"SELECT ID_MIN,ID_MAX FROM "_s + table + u" ORDER BY ID_MIN"_s);
+    if (runs.isEmpty())
+        return 0;
+    QVariantList wanted;
+    if (missing) {
+        for (const QVariantList& run : runs) {
+            const qint64 first = run.at(0).toLongLong(), last = run.at(1).toLongLong();
+            const auto from = std::lower_bound(missing->cbegin(), missing->cend(), first);
+            const qint64 count = std::upper_bound(from, missing->cend(), last) - from;
+            if (count > 0 && count * Pack_Share >= last - first + 1)
+                wanted << first;
+        }
+    }
+    // Each packed column's place among the keys (-1: not a key), and the texts a column
+    // repeats shared as IscRows::sharedText shares them.
+    int at[ItemNumberPacks::Packed_Columns];
+    for (int i = 0; i < ItemNumberPacks::Packed_Columns; ++i)
+        at[i] = int(m_columns.indexOf(ItemSaleLines::Numbered_Columns().at(i)));
+    std::vector<QHash<QByteArray, QString>> shared(size_t(m_columns.size()));
+    const int keys = int(m_columns.size());
+    // Only the numbers wanted: making each number's row costs more than reading it.
+    const auto add = [&](const ItemNumberPacks::Texts& t) {
+        if (missing ? !std::binary_search(missing->cbegin(), missing->cend(), t.number)
+                    : m_rows.contains(t.number))
+            return;
+        QVector<QVariant> values(keys);
+        for (int i = 0; i < ItemNumberPacks::Packed_Columns; ++i) {
+            if (at[i] < 0 || t.isNull[i])
+                continue;
+            QHash<QByteArray, QString>& seen = shared[size_t(at[i])];
+            const QByteArray bytes = QByteArray::fromRawData(t.texts[i].data(), qsizetype(t.texts[i].size()));
+            const auto found = seen.constFind(bytes);
+            if (found != seen.cend()) {
+                values[at[i]] = *found;
+                continue;
+            }
+            const QString text = QString::fromUtf8(bytes);
+            if (size_t(seen.size()) < IscRows::Most_Shared)
+                seen.insert(QByteArray(bytes.constData(), bytes.size()), text);
+            values[at[i]] = text;
+        }
+        m_rows.insert(t.number, NarrowGrouping::Keyed_Row(std::move(values), keys));
+    };
+    const auto unpack = [&](const QString& sql, const QVariantList& values) {
+        for (const QVariantList& row : db.rows(sql, values))
+            ItemNumberPacks::Unpack(row.at(0).toByteArray(), add);
+    };
+    if (!missing) {
+        unpack(u"SELECT NEI_RONG FROM "_s + table, {});
+    } else {
+        for (qsizetype from = 0; from < wanted.size(); from += Packs_Per_Read) {
+            const QVariantList part = wanted.mid(from, Packs_Per_Read);
+            unpack(u"SELECT NEI_RONG FROM "_s + table + u" WHERE ID_MIN IN ("_s +
+                       QStringList(part.size(), u"?"_s).join(u',') + u')',
+                   part);
+        }
+    }
+    return runs.last().at(1).toLongLong();
+}
+
 void ItemNumberTexts::readAll(const Database& db, const QString& all) {
-    IscRows rows(db, all, {});
+    const qint64 packed = readPacks(db, nullptr);
+    IscRows rows(db, all, {packed});
     addRows(rows);
     m_whole = true;
 }
 
 void ItemNumberTexts::readMissing(const Database& db, const std::vector<qint64>& numbers, const QString& many,
                                   const QVariantList& manyValues) {
-    QVariantList missing;
+    std::vector<qint64> notKept;
     for (const qint64 n : numbers) {
+        if (!m_rows.contains(n))
+            notKept.push_back(n);
+    }
+    if (notKept.empty())
+        return;
+    std::sort(notKept.begin(), notKept.end());
+    readPacks(db, &notKept);
+    QVariantList missing;
+    for (const qint64 n : notKept) {
         if (!m_rows.contains(n))
             missing << n;
     }

@@ -34,19 +34,26 @@ public:
     const NarrowGrouping::Row& add(qint64 number, IscRows& rows, int at);
     // Adds the rows of a read whose column 0 is the number and the next ones its texts.
     void addRows(IscRows& rows);
-    // Adds every number's texts, as the statement `all` reads them, on `db` (a connection like
-    // the one they are kept for).
+    // Adds every number's texts on `db` (a connection like the one they are kept for): the
+    // packed runs (ItemNumberPacks), then as the statement `all` reads them, whose one value
+    // is the number past which none is packed (0 when none is).
     void readAll(const Database& db, const QString& all);
     // Whether every number's texts were read once on the connection (numbers made since are
     // read as they are met).
     bool whole() const { return m_whole; }
-    // Reads the numbers of `numbers` not kept yet: a few by their number, many by `many` (a
-    // statement of the numbers and their texts that holds them all, such as every number's).
-    // A number that does not exist stays missing. Throws DbError.
+    // Reads the numbers of `numbers` not kept yet: the packed runs that hold enough of them,
+    // then the rest, a few by their number, many by `many` (a statement of the numbers and their
+    // texts that holds them all, such as every number's). A number that does not exist stays
+    // missing. Throws DbError.
     void readMissing(const Database& db, const std::vector<qint64>& numbers, const QString& many,
                      const QVariantList& manyValues);
 
 private:
+    // Adds the numbers of `missing` (sorted, none kept yet) from the packed runs that hold at
+    // least one in Pack_Share of them, or every number of every run not kept yet when `missing`
+    // is null; the last number of the last run, 0 when there is none.
+    qint64 readPacks(const Database& db, const std::vector<qint64>* missing);
+
     const Database* m_db = nullptr;
     quint64 m_serial = 0;
     QStringList m_columns;

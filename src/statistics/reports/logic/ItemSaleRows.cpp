@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/IscApi.h"
+#include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleLines.h"
 #include "statistics/query/ParallelRead.h"
 #include "statistics/reports/logic/ItemNumberTexts.h"
@@ -230,10 +231,13 @@ private:
 };
 
 // Whether the range reaches back before the copy's first row ("所有" is a range of its own),
-// so that its sums are best taken from the totals.
+// so that its sums are best taken from the totals. In date order, so that the engine walks the
+// date index from its start to the first row instead of gathering every earlier row's entry
+// first (2,367 pages, 1.8 s, for a search of this month on a cold file of two years' sales).
 bool reachesTheFirstRow(const Database& db, const Filter& f) {
     return !f.min ||
-           !db.scalar(u"SELECT FIRST 1 1 FROM "_s + ItemSaleLines::Table + u" WHERE RI_QI<?"_s, {*f.min})
+           !db.scalar(u"SELECT FIRST 1 1 FROM "_s + ItemSaleLines::Table + u" WHERE RI_QI<? ORDER BY RI_QI"_s,
+                      {*f.min})
                 .isValid();
 }
 
@@ -282,7 +286,7 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
     });
 
     if (!reachesTheFirstRow(db, *filter)) {
-        if (!keepTexts || texts.size() == 0) {
+        if (!keepTexts || (texts.size() == 0 && !ItemNumberPacks::Exists(db))) {
             // Each number's texts looked up beside its sums (and kept for the next searches).
             const Statement statement = joinedStatement(g, *filter);
             IscRows rows(db, statement.sql, statement.values);
@@ -295,7 +299,9 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
             }
             return NarrowGrouping::Ordered(g, std::move(groups.rows), sortKey, first);
         }
-        // The sums by number, then the texts of the numbers not kept yet.
+        // The sums by number, then the texts of the numbers not kept yet (mostly from their
+        // packed runs: read in order, they cost a cold search far fewer pages than looking each
+        // number up).
         Summed byNumber(sums);
         {
             const Statement statement = rangeRowsStatement(g, *filter);
@@ -331,7 +337,8 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
     // The first time on the connection, every number's texts are read on a connection of their
     // own at the same time as the sums (they take about as long).
     if (keepTexts && !texts.whole())
-        ParallelRead::Run_Beside(db, sumUp, [&](const Database& other) { texts.readAll(other, allTexts); });
+        ParallelRead::Run_Beside(
+            db, sumUp, [&](const Database& other) { texts.readAll(other, allTexts + u" WHERE I.ID>?"_s); });
     else
         sumUp();
     groups.rows.reserve(byNumber.size());
