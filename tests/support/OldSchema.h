@@ -75,6 +75,7 @@ inline void makeOldSchema(Database& db) {
         "DROP TABLE PAN_DIAN_BIAO",
         "DROP GENERATOR S_PAN_DIAN_BIAO_ID",
         "DROP GENERATOR S_PAN_DIAN_DAN_HAO_ID",
+        "DROP TABLE GUO_ZHANG_SUO",
     };
     for (const char* s : statements)
         db.exec(QString::fromUtf8(s));

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class IscLockingTransaction;
 class KeptReads;
 
 // The program's one database connection (the main window's ZConnection1) with the shared
@@ -172,6 +173,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class PostingTurn;
     bool openWith(const QString& host, int port, const QString& file, QString* error);
     // One try of a statement; the commit that the driver runs after a write in auto-commit
     // mode failing with a lost connection is an unknown outcome.
@@ -202,6 +204,8 @@ private:
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
     mutable QHash<QString, QVector<int>> m_parameterLengths;      // by statement
     mutable std::unique_ptr<KeptReads> m_keptReads;
+    // The transaction of a posting's turn (PostingTurn.h), ended before the connection closes.
+    std::unique_ptr<IscLockingTransaction> m_turn;
 };
 
 template <class Step>

@@ -91,6 +91,34 @@ using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
 // A descriptor area with room for `columns` variables (at least one).
 Sqlda Make_Sqlda(int columns);
 
+// A read-committed write transaction that waits for the rows other transactions hold, at most
+// `lockTimeoutSeconds`: a row it locks (SELECT ... WITH LOCK) is taken once the holder has
+// ended, never refused with an update conflict (a snapshot's lock would be). Rolled back when
+// it ends.
+class IscLockingTransaction {
+public:
+    // Throws DbError.
+    IscLockingTransaction(isc_db_handle* db, int lockTimeoutSeconds);
+    ~IscLockingTransaction();
+    IscLockingTransaction(const IscLockingTransaction&) = delete;
+    IscLockingTransaction& operator=(const IscLockingTransaction&) = delete;
+
+    // Locks the row that `sql`, a select of one row by one integer ("... WHERE ID = ? WITH
+    // LOCK"), finds for `id`, waiting for its holder; false when there is no such row. The
+    // statement is prepared once. Throws DbError (a lock timeout too).
+    bool lock(const QString& sql, qint64 id);
+
+private:
+    isc_db_handle m_db;  // a copy of the attachment's handle: the caller's may go first
+    isc_tr_handle m_handle = 0;
+    QString m_sql;
+    std::unique_ptr<IscStatement> m_statement;
+    Sqlda m_in;
+    Sqlda m_out;
+    ISC_INT64 m_value = 0, m_row = 0;
+    short m_valueNull = 0, m_rowNull = 0;
+};
+
 // Points the described parameters of `in` at the values (dates, integers and texts; an
 // invalid or null value is NULL), in buffers and null indicators appended to `buffers` and
 // `indicators` (reserve room in `indicators` for them first: they must not move until the

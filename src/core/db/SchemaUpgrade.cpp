@@ -4,6 +4,7 @@
 #include "core/db/DebtBalances.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
+#include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SoldLinesFill.h"
@@ -392,6 +393,7 @@ void SchemaUpgrade::run() {
     addItemSaleHistory();
     keepDebtBalances();
     addReceiptSummary();
+    addPostingTurns();
 
     Ensure_Indexes(m_db);
 }
@@ -581,6 +583,19 @@ void SchemaUpgrade::addReceiptSummary() {
     if (m_afterAdd)
         m_afterAdd(table);
     fillSoldLines(table, ReceiptSummary::Fill_Statements());
+}
+
+// The lock rows of the postings' turns (PostingTurn.h), made whole in one step.
+void SchemaUpgrade::addPostingTurns() {
+    createTable(PostingTurn::Table, PostingTurn::Table_Sql());
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(PostingTurn::Table);
+    if (m_db.scalar(count).toInt() == PostingTurn::Turn_Slots)
+        return;
+    runPosting(m_db, [&] {
+        m_db.exec(QStringLiteral("DELETE FROM %1").arg(PostingTurn::Table));
+        m_db.exec(PostingTurn::Fill_Sql());
+    });
+    ++m_changes;
 }
 
 void Ensure_Indexes(Database& db) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <utility>
+#include <vector>
+
+class Database;
+
+// Tills posting sales that change the same rows at once (a best seller's stock, a regular
+// customer's member row, a gift card) take turns at them before their posting's transaction
+// begins. A posting's transaction is a snapshot that waits for a row another till holds; when
+// that till commits, the waiting one meets an update conflict and must start again, and tills
+// that did not wait may take the row first, so one posting could lose many times in a row.
+// A turn is taken in a read-committed transaction of its own on the connection, which locks
+// lock rows (one of Turn_Slots, chosen by the row's kind and id) in ascending order: such a
+// lock waits for the holder's turn to end and then takes it, never meeting an update conflict.
+// The posting's transaction then begins after the last till before it committed, so it finds
+// the rows free and sees them as they are now. The turn ends after the posting's commit.
+//
+// Tills of an earlier build take no turn; a posting meets their changes as before (it waits,
+// and after an update conflict runs again), so stock and totals stay exact either way.
+class PostingTurn {
+public:
+    enum class Row { Item = 1, Member = 2, GiftCard = 3 };
+    using Rows = std::vector<std::pair<Row, qint64>>;
+
+    // Waits for the turn at the rows. Inside a caller's transaction (which may hold rows of
+    // its own already), without rows, or when the lock rows cannot be had (a database not yet
+    // given them, a wait longer than Turn_Wait_Seconds), the posting goes on without a turn.
+    PostingTurn(Database& db, const Rows& rows);
+    // Ends the turn (it also ends when the connection closes).
+    ~PostingTurn();
+    PostingTurn(const PostingTurn&) = delete;
+    PostingTurn& operator=(const PostingTurn&) = delete;
+
+    static constexpr int Turn_Slots = 4096;
+    static constexpr int Turn_Wait_Seconds = 20;
+    // The lock row of a row: the same on every till.
+    static int Slot(Row row, qint64 id);
+
+    static inline const QString Table = QStringLiteral("GUO_ZHANG_SUO");
+    static QString Table_Sql();
+    // Makes the lock rows 0 .. Turn_Slots - 1 in the empty table.
+    static QString Fill_Sql();
+
+private:
+    Database& m_db;
+    bool m_held = false;
+};
