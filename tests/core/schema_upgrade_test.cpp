@@ -85,12 +85,9 @@ private slots:
         QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT ZONG_JIN_E FROM QIAN_ZHANG_BIAO WHERE ID=1"))),
                  *Money::parse(u"-25.5"));
         QVERIFY(db.Index_Exists(QStringLiteral("IX_PDB_DAN_HAO")));
-        // Every lock row of the postings' turns.
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM GUO_ZHANG_SUO WHERE ID BETWEEN 0 "
-                                          "AND 4095"))
-                     .toInt(),
-                 PostingTurn::Turn_Slots);
-
+        // The empty tables of the postings' turns.
+        for (int turn = 0; turn < PostingTurn::Turn_Tables; ++turn)
+            QVERIFY(db.Table_Exists(PostingTurn::Table(turn)));
         // A second start changes nothing.
         SchemaUpgrade second(db);
         second.run();

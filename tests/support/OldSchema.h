@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/PostingTurn.h"
 
 #include <QMap>
 #include <QSqlQuery>
@@ -75,10 +76,11 @@ inline void makeOldSchema(Database& db) {
         "DROP TABLE PAN_DIAN_BIAO",
         "DROP GENERATOR S_PAN_DIAN_BIAO_ID",
         "DROP GENERATOR S_PAN_DIAN_DAN_HAO_ID",
-        "DROP TABLE GUO_ZHANG_SUO",
     };
     for (const char* s : statements)
         db.exec(QString::fromUtf8(s));
+    for (int turn = 0; turn < PostingTurn::Turn_Tables; ++turn)
+        db.exec(QStringLiteral("DROP TABLE ") + PostingTurn::Table(turn));
 }
 
 // Every user table with its columns in stored order, and every generator.

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <tuple>
 
 QString Firebird_Status_Text(const ISC_STATUS* status) {
     char buffer[512];
@@ -74,7 +73,8 @@ IscReadTransaction::~IscReadTransaction() {
 
 std::unique_ptr<IscReservingTransaction> IscReservingTransaction::Begin(isc_db_handle* db,
                                                                         const QStringList& tables,
-                                                                        int lockTimeoutSeconds) {
+                                                                        int lockTimeoutSeconds,
+                                                                        Reserve reserve) {
     QByteArray tpb;
     tpb.append(char(isc_tpb_version3)).append(char(isc_tpb_write)).append(char(isc_tpb_concurrency));
     tpb.append(char(isc_tpb_wait)).append(char(isc_tpb_lock_timeout)).append(char(4));
@@ -82,7 +82,7 @@ std::unique_ptr<IscReservingTransaction> IscReservingTransaction::Begin(isc_db_h
         tpb.append(char((quint32(lockTimeoutSeconds) >> shift) & 0xFF));
     for (const QString& table : tables) {
         const QByteArray name = table.toLatin1();
-        tpb.append(char(isc_tpb_lock_read))
+        tpb.append(char(reserve == Reserve::Write ? isc_tpb_lock_write : isc_tpb_lock_read))
             .append(char(name.size()))
             .append(name)
             .append(char(isc_tpb_protected));
@@ -94,7 +94,7 @@ std::unique_ptr<IscReservingTransaction> IscReservingTransaction::Begin(isc_db_h
             return nullptr;
         Throw_Firebird_Status(status);
     }
-    return std::unique_ptr<IscReservingTransaction>(new IscReservingTransaction(db, handle));
+    return std::unique_ptr<IscReservingTransaction>(new IscReservingTransaction(*db, handle));
 }
 
 IscReservingTransaction::~IscReservingTransaction() {
@@ -106,7 +106,7 @@ IscReservingTransaction::~IscReservingTransaction() {
 void IscReservingTransaction::exec(const QString& sql) {
     const QByteArray text = sql.toUtf8();
     ISC_STATUS_ARRAY status{};
-    if (isc_dsql_execute_immediate(status, m_db, &m_handle, 0, text.constData(), SQL_DIALECT_V6, nullptr)) {
+    if (isc_dsql_execute_immediate(status, &m_db, &m_handle, 0, text.constData(), SQL_DIALECT_V6, nullptr)) {
         // As Qt's driver reports an error, so that an update conflict is known as one.
         const QString message = Firebird_Status_Text(status);
         throw DbError(message, QSqlError(QString(), message, QSqlError::StatementError,
@@ -119,65 +119,6 @@ void IscReservingTransaction::commit() {
     if (isc_commit_transaction(status, &m_handle))
         Throw_Firebird_Status(status);
     m_handle = 0;
-}
-
-IscLockingTransaction::IscLockingTransaction(isc_db_handle* db, int lockTimeoutSeconds) : m_db(*db) {
-    QByteArray tpb;
-    tpb.append(char(isc_tpb_version3)).append(char(isc_tpb_write)).append(char(isc_tpb_read_committed));
-    tpb.append(char(isc_tpb_rec_version)).append(char(isc_tpb_wait));
-    tpb.append(char(isc_tpb_lock_timeout)).append(char(4));
-    for (int shift = 0; shift < 32; shift += 8)
-        tpb.append(char((quint32(lockTimeoutSeconds) >> shift) & 0xFF));
-    ISC_STATUS_ARRAY status{};
-    if (isc_start_transaction(status, &m_handle, 1, &m_db, short(tpb.size()), tpb.constData()))
-        Throw_Firebird_Status(status);
-}
-
-IscLockingTransaction::~IscLockingTransaction() {
-    // The statement goes before its transaction.
-    m_statement.reset();
-    ISC_STATUS_ARRAY status{};
-    if (m_handle)
-        isc_rollback_transaction(status, &m_handle);
-}
-
-bool IscLockingTransaction::lock(const QString& sql, qint64 id) {
-    ISC_STATUS_ARRAY status{};
-    if (!m_statement || sql != m_sql) {
-        m_statement = std::make_unique<IscStatement>(&m_db);
-        m_in = Make_Sqlda(1);
-        m_out = Make_Sqlda(1);
-        const QByteArray text = sql.toUtf8();
-        if (isc_dsql_prepare(status, &m_handle, m_statement->handle(), 0, text.constData(), SQL_DIALECT_V6,
-                             m_out.get()) ||
-            isc_dsql_describe_bind(status, m_statement->handle(), SQLDA_VERSION1, m_in.get())) {
-            m_statement.reset();
-            Throw_Firebird_Status(status);
-        }
-        if (m_in->sqld != 1 || m_out->sqld != 1) {
-            m_statement.reset();
-            throw DbError(QStringLiteral("a lock statement takes one value and gives one column: ") + sql);
-        }
-        m_sql = sql;
-        // Both the value and the row as 64-bit integers; the engine converts.
-        for (auto [var, data, null] : {std::tuple{&m_in->sqlvar[0], &m_value, &m_valueNull},
-                                       std::tuple{&m_out->sqlvar[0], &m_row, &m_rowNull}}) {
-            var->sqltype = SQL_INT64 | 1;
-            var->sqllen = sizeof(ISC_INT64);
-            var->sqlscale = 0;
-            var->sqldata = reinterpret_cast<char*>(data);
-            var->sqlind = null;
-        }
-    }
-    m_value = id;
-    m_valueNull = 0;
-    if (isc_dsql_execute2(status, &m_handle, m_statement->handle(), SQLDA_VERSION1, m_in.get(),
-                          m_out.get())) {
-        if (Status_Has(status, isc_stream_eof))
-            return false;
-        Throw_Firebird_Status(status);
-    }
-    return true;
 }
 
 IscStatement::IscStatement(isc_db_handle* db) {

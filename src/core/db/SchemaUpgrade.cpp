@@ -585,17 +585,10 @@ void SchemaUpgrade::addReceiptSummary() {
     fillSoldLines(table, ReceiptSummary::Fill_Statements());
 }
 
-// The lock rows of the postings' turns (PostingTurn.h), made whole in one step.
+// The empty tables of the postings' turns (PostingTurn.h), in turn order.
 void SchemaUpgrade::addPostingTurns() {
-    createTable(PostingTurn::Table, PostingTurn::Table_Sql());
-    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(PostingTurn::Table);
-    if (m_db.scalar(count).toInt() == PostingTurn::Turn_Slots)
-        return;
-    runPosting(m_db, [&] {
-        m_db.exec(QStringLiteral("DELETE FROM %1").arg(PostingTurn::Table));
-        m_db.exec(PostingTurn::Fill_Sql());
-    });
-    ++m_changes;
+    for (int turn = 0; turn < PostingTurn::Turn_Tables; ++turn)
+        createTable(PostingTurn::Table(turn), PostingTurn::Table_Sql(turn));
 }
 
 void Ensure_Indexes(Database& db) {

@@ -6,6 +6,7 @@
 #include "checkout/posting/CheckoutPosting.h"
 #include "checkout/tills/TillSales.h"
 #include "checkout/tills/TillShop.h"
+#include "core/db/IscApi.h"
 #include "core/db/PostingTurn.h"
 #include "core/db/Transaction.h"
 #include "support/ServerDb.h"
@@ -84,6 +85,8 @@ private slots:
     void waitsForTheRowBeforeStoring();
     void waitsForItsTurnThenPostsAtOnce_data();
     void waitsForItsTurnThenPostsAtOnce();
+    void oneTillAtATimeHoldsATurn_data();
+    void oneTillAtATimeHoldsATurn();
 };
 
 void PostingContentionTest::waitsForTheRowBeforeStoring_data() {
@@ -240,15 +243,23 @@ void PostingContentionTest::waitsForItsTurnThenPostsAtOnce() {
     const qint64 receipts = check->Current_Generator_Id(QStringLiteral("LIU_SHUI_HAO"));
     const qint64 payments = check->Current_Generator_Id(QStringLiteral("ZHI_FU_BIAO"));
 
+    std::atomic<bool> asked = false;
     till.post([&](Database& db) {
         db.setConflictHook([&](const DbError&) { ++conflicts; });
+        db.setTurnHook([&] { asked = true; });
         qint64 number = 0;
         CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
     });
-    // The till waits for its turn at the row and has begun nothing: not even its receipt
-    // number is drawn.
-    auto waiting = seenRunning(*check, till, QStringLiteral("SELECT ID FROM ") + PostingTurn::Table);
-    QTRY_VERIFY_WITH_TIMEOUT(waiting(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked.load(), 60000);
+    // The turn at the row is the first till's: a third till asking for it meanwhile is refused
+    // when its wait of a second is over.
+    const PostingTurn::Row row = Held(held) == Held::Item     ? PostingTurn::Row::Item
+                                 : Held(held) == Held::Member ? PostingTurn::Row::Member
+                                                              : PostingTurn::Row::GiftCard;
+    isc_db_handle attachment = Attachment_Of(*check);
+    QVERIFY(!IscReservingTransaction::Begin(&attachment, {PostingTurn::Table(PostingTurn::Turn_Of(row, id))},
+                                            1, IscReservingTransaction::Reserve::Write));
+    // The till waits for its turn and has begun nothing: not even its receipt number is drawn.
     QCOMPARE(check->Current_Generator_Id(QStringLiteral("LIU_SHUI_HAO")), receipts);
     QCOMPARE(check->Current_Generator_Id(QStringLiteral("ZHI_FU_BIAO")), payments);
     QVERIFY(!till.idle());
@@ -266,6 +277,36 @@ void PostingContentionTest::waitsForItsTurnThenPostsAtOnce() {
              int(sale.lines.size() + first.lines.size()));
     // Neither sale's change of the shared row is lost.
     QCOMPARE(::figure(*check, figure, id), before + byBoth);
+}
+
+void PostingContentionTest::oneTillAtATimeHoldsATurn_data() {
+    QTest::addColumn<bool>("firstWrites");
+    QTest::addColumn<bool>("secondWrites");
+    QTest::addColumn<bool>("bothHold");
+    // A turn reserves its table for protected write: one transaction at a time holds that.
+    QTest::newRow("a turn beside a turn") << true << true << false;
+    // Protected read (as the sold lines' fill reserves) is shared, so it could not be a turn.
+    QTest::newRow("a read beside a read") << false << false << true;
+    QTest::newRow("a read beside a turn") << true << false << false;
+}
+
+void PostingContentionTest::oneTillAtATimeHoldsATurn() {
+    QFETCH(bool, firstWrites);
+    QFETCH(bool, secondWrites);
+    QFETCH(bool, bothHold);
+    ServerDb shop;
+    auto first = shop.connectTill(QStringLiteral("first"));
+    auto second = shop.connectTill(QStringLiteral("second"));
+    const QStringList tables{PostingTurn::Table(0)};
+    const auto mode = [](bool writes) {
+        return writes ? IscReservingTransaction::Reserve::Write : IscReservingTransaction::Reserve::Read;
+    };
+    isc_db_handle one = Attachment_Of(*first);
+    isc_db_handle two = Attachment_Of(*second);
+    const auto held = IscReservingTransaction::Begin(&one, tables, 1, mode(firstWrites));
+    QVERIFY(held);
+    // The second waits a second for the first to end.
+    QCOMPARE(IscReservingTransaction::Begin(&two, tables, 1, mode(secondWrites)) != nullptr, bothHold);
 }
 
 QTEST_GUILESS_MAIN(PostingContentionTest)
