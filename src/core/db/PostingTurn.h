@@ -38,7 +38,10 @@ public:
     PostingTurn(const PostingTurn&) = delete;
     PostingTurn& operator=(const PostingTurn&) = delete;
 
-    static constexpr int Turn_Tables = 1;
+    // Fewer, larger turns keep apart sales that share no row: with one shop-wide turn or 16,
+    // 8 tills selling best sellers posted at a fifth to a third of the rate, with a longer
+    // p99 than without turns.
+    static constexpr int Turn_Tables = 256;
     static constexpr int Turn_Wait_Seconds = 20;
     // The turn table of a row, 0 .. Turn_Tables - 1: the same on every till.
     static int Turn_Of(Row row, qint64 id);

@@ -585,8 +585,11 @@ void SchemaUpgrade::addReceiptSummary() {
     fillSoldLines(table, ReceiptSummary::Fill_Statements());
 }
 
-// The empty tables of the postings' turns (PostingTurn.h), in turn order.
+// The empty tables of the postings' turns (PostingTurn.h), in turn order: with the last one
+// there, all are.
 void SchemaUpgrade::addPostingTurns() {
+    if (m_db.Table_Exists(PostingTurn::Table(PostingTurn::Turn_Tables - 1)))
+        return;
     for (int turn = 0; turn < PostingTurn::Turn_Tables; ++turn)
         createTable(PostingTurn::Table(turn), PostingTurn::Table_Sql(turn));
 }
