@@ -96,6 +96,8 @@ const Regression Regressions[] = {
     {"an order amount a member price carries most of puts the other lines past the limit", 64000066, 25},
     {"what rounding leaves goes to a receipt's line returned whole beside one turned into a sale", 65000080,
      64},
+    {"what rounding leaves goes to a receipt's line returned whole beside one sold again", 65000393, 119},
+    {"a price typed on a weighed line whose amount to the cent is at the limit", 65000506, 87},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of

@@ -195,6 +195,24 @@ void LineEditorMathTest::limitOnTheRateTheLineTakes_data() {
                                                        << "60"
                                                        << ""
                                                        << "40.0000";
+    // A weighed line: its amount is written to the cent, its price as typed.
+    QTest::newRow("0.48 weighed: price 1.49 of 3.00, its amount 0.72 half off") << 0 << "50"
+                                                                                << "3" << price << "0.48"
+                                                                                << "1.49" << over50 << "";
+    QTest::newRow("0.48 weighed: price 1.50 of 3.00") << 0 << "50"
+                                                      << "3" << price << "0.48"
+                                                      << "1.5"
+                                                      << ""
+                                                      << "50.0000";
+    QTest::newRow("0.48 weighed: amount 0.72 of 1.44") << 0 << "50"
+                                                       << "3" << amount << "0.48"
+                                                       << "0.72"
+                                                       << ""
+                                                       << "50.0000";
+    QTest::newRow("0.48 weighed, rates paid: price 1.49 of 3.00")
+        << 1 << "50"
+        << "3" << price << "0.48"
+        << "1.49" << QStringLiteral("打折比率不能小于50。") << "";
     QTest::newRow("rates paid: price 49.99 of 100.00")
         << 1 << "50"
         << "100" << price << "1"

@@ -106,7 +106,7 @@ Exit leavePrice(Values v, const Rules& rules) {
     e.discount = text(v.discount);
     e.rate = text(v.rate);
     e.price = text(v.price);
-    e.refusal = Limit_Refusal(Written_Rate(v, rules), rules);
+    e.refusal = Written_Refusal(v, rules);
     e.accepted = e.refusal.isEmpty();
     e.refocus = e.selectText = !e.refusal.isEmpty();
     return e;
@@ -144,7 +144,7 @@ Exit leaveAmount(Values v, const Rules& rules, const std::function<bool()>& keep
     e.price = text(v.price);
     e.discount = text(v.discount);
     e.rate = text(v.rate);
-    e.refusal = Limit_Refusal(Written_Rate(v, rules), rules);
+    e.refusal = Written_Refusal(v, rules);
     e.accepted = e.refusal.isEmpty();
     e.refocus = e.selectText = !e.refusal.isEmpty();
     return e;
@@ -160,7 +160,7 @@ Exit leaveDiscount(Values v, const Rules& rules) {
         v.price = Divide(v.amount, v.quantity);
     if (!v.discount.isZero() && !(v.discount + v.amount).isZero())
         v.rate = rateFromDiscount(v.discount, v.amount, rules);
-    e.refusal = Limit_Refusal(Written_Rate(v, rules), rules);
+    e.refusal = Written_Refusal(v, rules);
     if (!e.refusal.isEmpty()) {
         e.rate = text(neutral(rules));
         e.discount = text(Money());
@@ -235,7 +235,16 @@ Money Written_Rate(const Values& v, const Rules& rules) {
 QString Price_Refusal(const Values& v, Money openingPrice, const Rules& rules) {
     if (rules.listPrice.isZero() || v.price >= openingPrice)
         return QString();
-    return Limit_Refusal(Written_Rate(v, rules), rules);
+    return Written_Refusal(v, rules);
+}
+
+QString Written_Refusal(const Values& v, const Rules& rules) {
+    const QString refusal = Limit_Refusal(Written_Rate(v, rules), rules);
+    if (!refusal.isEmpty() || rules.listPrice.isZero() || shown(v.price).isZero())
+        return refusal;
+    // The amount is written to the cent: 0.48 of an item listed at 3.00 sold at 1.49 comes to
+    // 0.72, exactly half off, while the price the line carries is more than half off.
+    return Limit_Refusal(unitRate(shown(v.price), rules), rules);
 }
 
 Exit Leave(Input input, const Values& v, Money entered, const Rules& rules,

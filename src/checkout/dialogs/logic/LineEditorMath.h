@@ -47,9 +47,13 @@ QString Limit_Refusal(Money rate, const Rules& rules);
 // The rate the line really takes when the amount and discount are written as their inputs show
 // them: discount / (discount + amount) x 100 (100 less that for rates paid), to 1/10000; on a
 // line of quantity 0, the rate of its price; the rate input's value without a list price or a
-// price. The price, amount and discount exits hold the limit to it, so no price the line
-// carries is over the limit by a fraction of a percent.
+// price. The price, amount and discount exits hold the limit to it and to the rate of the
+// price itself (Written_Refusal), so no price the line carries is over the limit by a fraction
+// of a percent.
 Money Written_Rate(const Values& v, const Rules& rules);
+// The limit held against the values as OK writes them: the rate their amount and discount take
+// (Written_Rate) and the rate of the price the line carries, each to 1/10000. Empty when within.
+QString Written_Refusal(const Values& v, const Rules& rules);
 // The limit held against the values OK writes when the price is below the line's price at
 // opening: the rate they really take. Empty when within the limit, when the price is not
 // lower, or without a list price.
