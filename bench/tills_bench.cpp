@@ -2,6 +2,7 @@
 // gives up on update conflicts, how long a posting takes meanwhile, and what the conflicts were
 // met on.
 //   pos_tills_bench [--tills 4,8] [--sales N] [--dir DIR] [--shops small|popular|both]
+//   pos_tills_bench --shop FILE [--tills 4,8] [--sales N]
 //   pos_tills_bench till PORT FILE SEED COUNT ITEMS MEMBERS POPULAR   (one till, started by the
 //                                                                      benchmark)
 // Each till is a process of its own that posts COUNT random sales of 1 to 6 lines (members on
@@ -10,11 +11,15 @@
 // nearly every pair of sales shares a row, and a shop of 2,000 items and 500 members where the
 // best sellers and the regular customers come up most. Each run posts to a new database in
 // --dir (default /var/tmp/pos-tills-bench, on disk, with forced writes as a shop keeps them).
+// With --shop the tills sell the best sellers of a copy of a full benchmark shop instead (a file
+// the server can open; its items 1..2,000, members 1..500 and gift cards 1..3, topped up first
+// so that no sale is refused for want of stored value), all runs one after the other on it.
 #include "bench/BenchReport.h"
 #include "checkout/posting/CheckoutPosting.h"
 #include "checkout/tills/TillSales.h"
 #include "checkout/tills/TillShop.h"
 #include "core/db/DatabaseCreator.h"
+#include "core/db/SchemaUpgrade.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -151,6 +156,28 @@ bool makeShop(const QString& file, int items, int members, QString* error) {
     return true;
 }
 
+// A copy of a full shop made ready for the tills: its schema brought up to this build, the
+// members' and gift cards' stored value topped up.
+bool readyFullShop(const QString& file, int members, QString* error) {
+    Database db(QStringLiteral("tills-bench-full"));
+    ConnectionSettings s;
+    s.ip = QStringLiteral("127.0.0.1");
+    s.file = file;
+    if (!db.open(s, error))
+        return false;
+    try {
+        SchemaUpgrade(db).run();
+        db.exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JIN_E = ? WHERE ID <= ?"),
+                {TillShop::Start_Balance, members});
+        db.exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = ? WHERE ID <= 3"),
+                {TillShop::Start_Balance});
+    } catch (const DbError& e) {
+        *error = e.message();
+        return false;
+    }
+    return true;
+}
+
 struct Outcome {
     int posted = 0, gaveUp = 0, refused = 0;
     qint64 conflicts = 0;  // -1 when a till could not tell
@@ -222,7 +249,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption shopsOption(QStringLiteral("shops"),
                                          QStringLiteral("Which shops: small, popular or both."),
                                          QStringLiteral("WHICH"), QStringLiteral("both"));
-    parser.addOptions({tillsOption, salesOption, dirOption, shopsOption});
+    const QCommandLineOption shopOption(
+        QStringLiteral("shop"), QStringLiteral("A copy of a full shop to sell from (the server's file)."),
+        QStringLiteral("FILE"));
+    parser.addOptions({tillsOption, salesOption, dirOption, shopsOption, shopOption});
     parser.addHelpOption();
     parser.process(app);
     const int sales = parser.value(salesOption).toInt();
@@ -233,17 +263,23 @@ int main(int argc, char* argv[]) {
         const char* name;
         int items, members;
         bool popular;
+        bool full;  // sold from the copy of a full shop given by --shop
     };
     const QString shops = parser.value(shopsOption);
-    for (const Kind& kind : {Kind{"20 items, 5 members", 20, 5, false},
-                             Kind{"2,000 items, 500 members, best sellers", 2000, 500, true}}) {
-        if (shops != u"both" && shops != (kind.popular ? u"popular" : u"small"))
+    const QString fullShop = parser.value(shopOption);
+    for (const Kind& kind : {Kind{"20 items, 5 members", 20, 5, false, false},
+                             Kind{"2,000 items, 500 members, best sellers", 2000, 500, true, false},
+                             Kind{"the full shop's best sellers", 2000, 500, true, true}}) {
+        const bool full = kind.full;
+        if (full != !fullShop.isEmpty() ||
+            (!full && shops != u"both" && shops != (kind.popular ? u"popular" : u"small")))
             continue;
         for (const QString& n : parser.value(tillsOption).split(u',')) {
             const int tills = n.toInt();
-            const QString file = QDir(dir).filePath(QStringLiteral("tills.db"));
+            const QString file = full ? fullShop : QDir(dir).filePath(QStringLiteral("tills.db"));
             QString error;
-            if (!makeShop(file, kind.items, kind.members, &error)) {
+            if (full ? !readyFullShop(file, kind.members, &error)
+                     : !makeShop(file, kind.items, kind.members, &error)) {
                 report.fail(error);
                 continue;
             }
@@ -287,7 +323,8 @@ int main(int argc, char* argv[]) {
                               o.times.percentile(99), 1000);
             if (o.gaveUp > 0)
                 report.fail(QStringLiteral("%1 postings gave up").arg(o.gaveUp));
-            QFile::remove(file);
+            if (!full)
+                QFile::remove(file);
         }
     }
     return report.finish();

@@ -1,3 +1,4 @@
+#include "core/db/PostingTurn.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 #include "support/OldSchema.h"
@@ -84,7 +85,9 @@ private slots:
         QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT ZONG_JIN_E FROM QIAN_ZHANG_BIAO WHERE ID=1"))),
                  *Money::parse(u"-25.5"));
         QVERIFY(db.Index_Exists(QStringLiteral("IX_PDB_DAN_HAO")));
-
+        // The empty tables of the postings' turns.
+        for (int turn = 0; turn < PostingTurn::Turn_Tables; ++turn)
+            QVERIFY(db.Table_Exists(PostingTurn::Table(turn)));
         // A second start changes nothing.
         SchemaUpgrade second(db);
         second.run();

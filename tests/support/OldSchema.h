@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/PostingTurn.h"
 
 #include <QMap>
 #include <QSqlQuery>
@@ -78,6 +79,8 @@ inline void makeOldSchema(Database& db) {
     };
     for (const char* s : statements)
         db.exec(QString::fromUtf8(s));
+    for (int turn = 0; turn < PostingTurn::Turn_Tables; ++turn)
+        db.exec(QStringLiteral("DROP TABLE ") + PostingTurn::Table(turn));
 }
 
 // Every user table with its columns in stored order, and every generator.

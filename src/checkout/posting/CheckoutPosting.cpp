@@ -6,6 +6,7 @@
 #include "core/base/StationPaths.h"
 #include "core/base/TextHelpers.h"
 #include "core/db/Database.h"
+#include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/Statement.h"
 #include "core/db/Transaction.h"
@@ -258,6 +259,24 @@ std::map<qint64, Money> chargeItems(const Database& db, const CheckoutSale& sale
     return quantities;
 }
 
+// The rows a posting changes that other tills' postings change as well: its turn is taken at
+// them before its transaction begins.
+PostingTurn::Rows sharedRows(const CheckoutSale* sale, const CheckoutPayment& p, qint64 memberId) {
+    PostingTurn::Rows rows;
+    if (p.giftCardId && !p.amounts[Tender::GiftCard].isZero())
+        rows.emplace_back(PostingTurn::Row::GiftCard, *p.giftCardId);
+    if (memberId != 0)
+        rows.emplace_back(PostingTurn::Row::Member, memberId);
+    if (sale) {
+        for (const SaleLine& l : sale->lines) {
+            const QVariant itemId = itemIdValue(l);
+            if (!itemId.isNull() && itemId.toLongLong() > 0)
+                rows.emplace_back(PostingTurn::Row::Item, itemId.toLongLong());
+        }
+    }
+    return rows;
+}
+
 void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p, qint64 receiptNumber,
                const std::map<qint64, Money>& quantities) {
     Statement sold(
@@ -426,6 +445,7 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
     const QDate date =
         sale.header.saleDate.isValid() ? sale.header.saleDate.date() : payment.paymentTime.date();
     const auto store = [&] {
+        const PostingTurn turn(db, sharedRows(&sale, payment, sale.memberId()));
         return runPosting(db, [&] {
             if (receiptNumber == 0)
                 receiptNumber = Draw_Receipt_Number(db);
@@ -472,6 +492,7 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
 }
 
 RechargeResult Post_Recharge(Database& db, const RechargeRequest& request, const CheckoutPayment& payment) {
+    const PostingTurn turn(db, sharedRows(nullptr, payment, request.memberId));
     return runPosting(db, [&] {
         insertDebt(db, payment, 0);
         insertPayment(db, payment, 0, payment.paymentTime.date());

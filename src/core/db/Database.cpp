@@ -400,8 +400,9 @@ bool Database::openAt(const Target& target, QString* error) {
 }
 
 void Database::close() {
-    // The kept reads go before the attachment they run on.
+    // The kept reads and a posting's turn go before the attachment they run on.
     m_keptReads.reset();
+    m_turn.reset();
     m_columnLengths.clear();
     m_parameterLengths.clear();
     if (QSqlDatabase::contains(m_name)) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class IscReservingTransaction;
 class KeptReads;
 
 // The program's one database connection (the main window's ZConnection1) with the shared
@@ -170,8 +171,13 @@ public:
             m_conflictHook(conflict);
     }
 
+    // Called by a posting right before it asks for its turn (PostingTurn.h): a test seam for
+    // a till that is to wait for its turn.
+    void setTurnHook(std::function<void()> hook) { m_turnHook = std::move(hook); }
+
 private:
     friend class Transaction;
+    friend class PostingTurn;
     bool openWith(const QString& host, int port, const QString& file, QString* error);
     // One try of a statement; the commit that the driver runs after a write in auto-commit
     // mode failing with a lost connection is an unknown outcome.
@@ -199,9 +205,12 @@ private:
     bool m_reconnecting = false;    // reconnect's own statements are not tried again
     std::function<void(CommitStep)> m_commitHook;
     std::function<void(const DbError&)> m_conflictHook;
+    std::function<void()> m_turnHook;
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
     mutable QHash<QString, QVector<int>> m_parameterLengths;      // by statement
     mutable std::unique_ptr<KeptReads> m_keptReads;
+    // The transaction of a posting's turn (PostingTurn.h), ended before the connection closes.
+    std::unique_ptr<IscReservingTransaction> m_turn;
 };
 
 template <class Step>

@@ -73,7 +73,8 @@ IscReadTransaction::~IscReadTransaction() {
 
 std::unique_ptr<IscReservingTransaction> IscReservingTransaction::Begin(isc_db_handle* db,
                                                                         const QStringList& tables,
-                                                                        int lockTimeoutSeconds) {
+                                                                        int lockTimeoutSeconds,
+                                                                        Reserve reserve) {
     QByteArray tpb;
     tpb.append(char(isc_tpb_version3)).append(char(isc_tpb_write)).append(char(isc_tpb_concurrency));
     tpb.append(char(isc_tpb_wait)).append(char(isc_tpb_lock_timeout)).append(char(4));
@@ -81,7 +82,7 @@ std::unique_ptr<IscReservingTransaction> IscReservingTransaction::Begin(isc_db_h
         tpb.append(char((quint32(lockTimeoutSeconds) >> shift) & 0xFF));
     for (const QString& table : tables) {
         const QByteArray name = table.toLatin1();
-        tpb.append(char(isc_tpb_lock_read))
+        tpb.append(char(reserve == Reserve::Write ? isc_tpb_lock_write : isc_tpb_lock_read))
             .append(char(name.size()))
             .append(name)
             .append(char(isc_tpb_protected));
@@ -93,7 +94,7 @@ std::unique_ptr<IscReservingTransaction> IscReservingTransaction::Begin(isc_db_h
             return nullptr;
         Throw_Firebird_Status(status);
     }
-    return std::unique_ptr<IscReservingTransaction>(new IscReservingTransaction(db, handle));
+    return std::unique_ptr<IscReservingTransaction>(new IscReservingTransaction(*db, handle));
 }
 
 IscReservingTransaction::~IscReservingTransaction() {
@@ -105,7 +106,7 @@ IscReservingTransaction::~IscReservingTransaction() {
 void IscReservingTransaction::exec(const QString& sql) {
     const QByteArray text = sql.toUtf8();
     ISC_STATUS_ARRAY status{};
-    if (isc_dsql_execute_immediate(status, m_db, &m_handle, 0, text.constData(), SQL_DIALECT_V6, nullptr)) {
+    if (isc_dsql_execute_immediate(status, &m_db, &m_handle, 0, text.constData(), SQL_DIALECT_V6, nullptr)) {
         // As Qt's driver reports an error, so that an update conflict is known as one.
         const QString message = Firebird_Status_Text(status);
         throw DbError(message, QSqlError(QString(), message, QSqlError::StatementError,

@@ -48,15 +48,20 @@ private:
     isc_tr_handle m_handle = 0;
 };
 
-// A snapshot write transaction that reserves tables for itself (PROTECTED READ): it begins
-// only once no other transaction holds a write to them, and writes to them from other
-// transactions wait until it ends. Rolled back unless committed.
+// A snapshot write transaction that reserves tables for itself when it begins, taken in the
+// engine's lock manager (no database page is written for them). Read: it begins only once no
+// other transaction holds a write to them, and writes to them from other transactions wait
+// until it ends. Write: besides, it begins only once no other transaction holds them for write,
+// so one such transaction at a time holds a table, the waiting ones granted in the order they
+// asked. Rolled back unless committed.
 class IscReservingTransaction {
 public:
+    enum class Reserve { Read, Write };
     // Begins the transaction; nothing when the tables were not free within
-    // `lockTimeoutSeconds` (another transaction still writing). Throws DbError otherwise.
+    // `lockTimeoutSeconds`. Throws DbError otherwise (a table that does not exist too).
     static std::unique_ptr<IscReservingTransaction> Begin(isc_db_handle* db, const QStringList& tables,
-                                                          int lockTimeoutSeconds);
+                                                          int lockTimeoutSeconds,
+                                                          Reserve reserve = Reserve::Read);
     ~IscReservingTransaction();
     IscReservingTransaction(const IscReservingTransaction&) = delete;
     IscReservingTransaction& operator=(const IscReservingTransaction&) = delete;
@@ -66,8 +71,8 @@ public:
     void commit();
 
 private:
-    IscReservingTransaction(isc_db_handle* db, isc_tr_handle handle) : m_db(db), m_handle(handle) {}
-    isc_db_handle* m_db;
+    IscReservingTransaction(isc_db_handle db, isc_tr_handle handle) : m_db(db), m_handle(handle) {}
+    isc_db_handle m_db;  // a copy of the attachment's handle: the caller's may go first
     isc_tr_handle m_handle = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
+#include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SoldLinesFill.h"
@@ -394,6 +395,7 @@ void SchemaUpgrade::run() {
     addItemSaleHistory();
     keepDebtBalances();
     addReceiptSummary();
+    addPostingTurns();
 
     Ensure_Indexes(m_db);
 }
@@ -603,6 +605,15 @@ void SchemaUpgrade::addReceiptSummary() {
     if (m_afterAdd)
         m_afterAdd(table);
     fillSoldLines(table, ReceiptSummary::Fill_Statements());
+}
+
+// The empty tables of the postings' turns (PostingTurn.h), in turn order: with the last one
+// there, all are.
+void SchemaUpgrade::addPostingTurns() {
+    if (m_db.Table_Exists(PostingTurn::Table(PostingTurn::Turn_Tables - 1)))
+        return;
+    for (int turn = 0; turn < PostingTurn::Turn_Tables; ++turn)
+        createTable(PostingTurn::Table(turn), PostingTurn::Table_Sql(turn));
 }
 
 void Ensure_Indexes(Database& db) {

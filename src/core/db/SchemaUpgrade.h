@@ -69,6 +69,7 @@ private:
     // The receipt summary (ReceiptSummary.h): its table, created with a record of its pending
     // fill, its other objects where missing, then the fill, which ends the record.
     void addReceiptSummary();
+    void addPostingTurns();
 
     Database& m_db;
     int m_changes = 0;

@@ -69,16 +69,19 @@ void checkInvariants(Database& db) {
 class CheckoutTillsTest : public QObject {
     Q_OBJECT
 private slots:
-    void fourTillsPostingAtOnceLoseNothing() {
+    // Four tills and two of an earlier build (which take no turn at the rows they share)
+    // selling the same few items to the same members.
+    void sixTillsPostingAtOnceLoseNothing() {
         ServerDb shop;
         auto db = shop.connectTill(QStringLiteral("check"));
         stockTheShop(*db);
         QList<QProcess*> tills;
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = 1; i <= 6; ++i) {
             auto* p = new QProcess(this);
             p->setProcessChannelMode(QProcess::MergedChannels);
-            p->start(checkoutTool(), {QStringLiteral("post"), QStringLiteral("127.0.0.1"), shop.file(),
-                                      QString::number(i), QStringLiteral("200")});
+            p->start(checkoutTool(),
+                     {i <= 4 ? QStringLiteral("post") : QStringLiteral("post-older"),
+                      QStringLiteral("127.0.0.1"), shop.file(), QString::number(i), QStringLiteral("200")});
             tills << p;
         }
         for (QProcess* p : tills) {
@@ -87,7 +90,7 @@ private slots:
             QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, out.constData());
             QVERIFY2(out.contains("posted 200"), out.constData());
         }
-        QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM ZHI_FU_BIAO"), 800);
+        QCOMPARE(scalar(*db, "SELECT COUNT(*) FROM ZHI_FU_BIAO"), 1200);
         checkInvariants(*db);
     }
 

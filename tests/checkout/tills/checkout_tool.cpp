@@ -1,6 +1,8 @@
 // A till for the tests of several tills at once: it connects through the Firebird server like
 // a till does and posts random sales with the program's own posting code.
-//   pos_checkout_tool post HOST FILE SEED COUNT
+//   pos_checkout_tool post|post-older HOST FILE SEED COUNT
+// post-older posts as a till of an earlier build does, sharing the database: its posting's
+// transaction begins at once, without waiting for its turn at the rows other tills change.
 // COUNT 0: until it is killed or its standard input ends (then it ends after the sale it posts),
 // printing the count after each sale.
 // The shop holds items 1..20 (price 10 + id), members 1..5 (card M001..M005) and gift cards
@@ -9,6 +11,7 @@
 #include "checkout/posting/CheckoutPosting.h"
 #include "checkout/tills/TillSales.h"
 #include "core/db/Database.h"
+#include "core/db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -22,10 +25,11 @@ using namespace TillSales;
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 6 || args.at(1) != u"post") {
-        QTextStream(stderr) << "usage: pos_checkout_tool post HOST FILE SEED COUNT\n";
+    if (args.size() != 6 || (args.at(1) != u"post" && args.at(1) != u"post-older")) {
+        QTextStream(stderr) << "usage: pos_checkout_tool post|post-older HOST FILE SEED COUNT\n";
         return 2;
     }
+    const bool older = args.at(1) == u"post-older";
     Database db;
     ConnectionSettings s;
     s.ip = args.at(2);
@@ -56,7 +60,12 @@ int main(int argc, char* argv[]) {
             const CheckoutPayment pay = randomPayment(rnd, sale, till);
             try {
                 const qint64 number = CheckoutPosting::Draw_Receipt_Number(db);
-                CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, number);
+                if (older) {
+                    // Inside a transaction already begun, the posting takes no turn.
+                    runPosting(db, [&] { CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, number); });
+                } else {
+                    CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, number);
+                }
                 ++posted;
                 break;
             } catch (const PostingRefused&) {
