@@ -78,6 +78,7 @@ void Fill_Item_Line(SaleLine& line, bool isNew, const ItemRow& item, const ItemL
     // discount again; its own price stays what it was.
     const std::optional<double> ownBefore =
         !isNew && line.ownPrice && Own_Price(line) == *line.ownPrice ? line.ownPrice : std::nullopt;
+    const int priceTypeBefore = line.JIA_GE_LEI_XING;
     line.ID1 = QString::number(item.ID);
     line.TIAO_MA = item.TIAO_MA;
     line.PIN_MING = item.PIN_MING;
@@ -137,6 +138,11 @@ void Fill_Item_Line(SaleLine& line, bool isNew, const ItemRow& item, const ItemL
         item.KU_CUN_SHU_LIANG - Money::fromDouble(in.accumulate ? line.SHU_LIANG : in.quantityOnSale);
 
     stamp(line, in.header, in.header.salesman);
+    // So does the price type its own price is of: a line sold at retail under an order
+    // discount, scanned again once the sale's box says member price, is still a retail line
+    // (an order discount taken back or changed prices it from the retail price).
+    if (ownBefore)
+        line.JIA_GE_LEI_XING = priceTypeBefore;
     line.GONG_YING_SHANG = item.GONG_YING_SHANG;
 
     line.Tax_Name1 = item.SHUI_LV1;
