@@ -470,17 +470,19 @@ QString IscRows::text(int column) const {
     return fromUtf8(utf8Of(m_out->sqlvar[column], column));
 }
 
+QString SharedTexts::text(std::string_view utf8) {
+    if (const auto found = m_seen.find(utf8); found != m_seen.end())
+        return found->second;
+    const QString made = fromUtf8(utf8);
+    if (m_seen.size() < Most_Shared)
+        m_seen.emplace(std::string(utf8), made);
+    return made;
+}
+
 QString IscRows::sharedText(int column) {
-    const std::string_view bytes = utf8Of(m_out->sqlvar[column], column);
     if (size_t(column) >= m_shared.size())
         m_shared.resize(size_t(column) + 1);
-    auto& seen = m_shared[size_t(column)];
-    if (const auto found = seen.find(bytes); found != seen.end())
-        return found->second;
-    const QString text = fromUtf8(bytes);
-    if (seen.size() < Most_Shared)
-        seen.emplace(std::string(bytes), text);
-    return text;
+    return m_shared[size_t(column)].text(utf8Of(m_out->sqlvar[column], column));
 }
 
 QDate IscRows::date(int column) const {

@@ -113,6 +113,22 @@ QVariant Column_Value(const XSQLVAR& column);
 // prepare.
 QVector<int> Parameter_Char_Lengths(const Database& db, const QString& sql);
 
+// UTF-8 texts made into QStrings once each while they repeat (units, categories, brands...), so
+// that many rows share one copy; past Most_Shared different texts (barcodes, names) further ones
+// are made as they come.
+class SharedTexts {
+public:
+    static constexpr size_t Most_Shared = 4096;
+    QString text(std::string_view utf8);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_seen;
+};
+
 // The rows of a select statement read straight from the client library, in a read-only
 // transaction of its own on the connection's attachment: for reads of hundreds of thousands of
 // rows, where Qt's driver spends microseconds on every row and value. Parameters ("?") take
@@ -151,10 +167,6 @@ public:
     // stamps in their stored order (no time zone).
     qint64 timestampTicks(int column) const;
 
-    // The most different texts of a column sharedText shares; past them (barcodes, names) a
-    // column's further texts are read as they come.
-    static constexpr size_t Most_Shared = 4096;
-
 private:
     void open(const QString& sql, const QVariantList& values, bool snapshot);
 
@@ -166,10 +178,6 @@ private:
     Sqlda m_in;
     std::vector<std::vector<ISC_INT64>> m_buffers;  // 8-byte aligned
     std::vector<short> m_indicators;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
     // The texts shared, per column.
-    std::vector<std::unordered_map<std::string, QString, Hash, std::equal_to<>>> m_shared;
+    std::vector<SharedTexts> m_shared;
 };

@@ -102,7 +102,7 @@ qint64 ItemNumberTexts::readPacks(const Database& db, const std::vector<qint64>*
     int at[ItemNumberPacks::Packed_Columns];
     for (int i = 0; i < ItemNumberPacks::Packed_Columns; ++i)
         at[i] = int(m_columns.indexOf(ItemSaleLines::Numbered_Columns().at(i)));
-    std::vector<QHash<QByteArray, QString>> shared(size_t(m_columns.size()));
+    std::vector<SharedTexts> shared(size_t(m_columns.size()));
     const int keys = int(m_columns.size());
     // Only the numbers wanted: making each number's row costs more than reading it.
     const auto add = [&](const ItemNumberPacks::Texts& t) {
@@ -113,17 +113,7 @@ qint64 ItemNumberTexts::readPacks(const Database& db, const std::vector<qint64>*
         for (int i = 0; i < ItemNumberPacks::Packed_Columns; ++i) {
             if (at[i] < 0 || t.isNull[i])
                 continue;
-            QHash<QByteArray, QString>& seen = shared[size_t(at[i])];
-            const QByteArray bytes = QByteArray::fromRawData(t.texts[i].data(), qsizetype(t.texts[i].size()));
-            const auto found = seen.constFind(bytes);
-            if (found != seen.cend()) {
-                values[at[i]] = *found;
-                continue;
-            }
-            const QString text = QString::fromUtf8(bytes);
-            if (size_t(seen.size()) < IscRows::Most_Shared)
-                seen.insert(QByteArray(bytes.constData(), bytes.size()), text);
-            values[at[i]] = text;
+            values[at[i]] = shared[size_t(at[i])].text(t.texts[i]);
         }
         m_rows.insert(t.number, NarrowGrouping::Keyed_Row(std::move(values), keys));
     };
