@@ -189,6 +189,7 @@ void ItemSaleLinesTest::pageReadsTheStatementsRows_data() {
     QTest::newRow("a line turned into a return") << 8;
     QTest::newRow("trailing blanks of a name changed") << 9;
     QTest::newRow("a line without a date") << 10;
+    QTest::newRow("texts numbered past 4,194,304") << 11;
 }
 
 // The fixture's June lines and today's, folded into the totals, then changed: the rows are the
@@ -241,6 +242,13 @@ void ItemSaleLinesTest::pageReadsTheStatementsRows() {
             break;
         case 10:
             db.exec(u"UPDATE XIAO_SHOU_BIAO SET RI_QI=NULL WHERE ID=7"_s);
+            break;
+        case 11:
+            // Numbers the readers find apart from the low ones the generator hands out first.
+            db.exec(u"SET GENERATOR %1 TO 5000000"_s.arg(ItemSaleLines::Item_Generator));
+            addLine(db, 103, u"雪碧"_s, QDate(2024, 6, 6), "4");
+            addLine(db, 104, u"雪碧"_s, QDate::currentDate(), "2.5");
+            db.exec(u"UPDATE XIAO_SHOU_BIAO SET PIN_MING='百事可乐' WHERE ID IN (1, 100)"_s);
             break;
         default:
             addLine(db, 104, u"雪碧"_s, QDate(2024, 6, 6), "4");

@@ -232,9 +232,9 @@ public:
 
 private:
     // Numbers below this are found through a flat index (the generator hands them out from 1
-    // on; a hash lookup per row of a month's 131,552 cost more than the row's other work), the
-    // rest through a hash.
-    static constexpr qint64 Flat_Numbers = qint64(1) << 24;
+    // on; a hash lookup per row of a month's 131,552 cost more than the row's other work), at
+    // most 16 MB of it; the rest through a hash.
+    static constexpr qint64 Flat_Numbers = qint64(1) << 22;
 
     qint64 find(qint64 number) const {
         if (number >= 0 && number < Flat_Numbers)
