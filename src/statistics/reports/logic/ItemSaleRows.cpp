@@ -249,7 +249,8 @@ private:
         slot = qint64(m_numbers.size());
         if (number >= 0 && number < Flat_Numbers) {
             if (size_t(number) >= m_flat.size())
-                m_flat.resize(std::max(size_t(number) + 1, m_flat.size() * 2), -1);
+                m_flat.resize(std::min(std::max(size_t(number) + 1, m_flat.size() * 2), size_t(Flat_Numbers)),
+                              -1);
             m_flat[size_t(number)] = qint32(slot);
         } else {
             m_at.insert(number, slot);
