@@ -236,8 +236,10 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
     if (!make && !adding && !size.checkSummaries)
         return true;
     // Written without forced writes (each day's commit would otherwise write its pages to the
-    // disk one by one), which are switched on again for the measurements.
-    if (!DatabaseCreator::setForcedWrites(settings.file, false, error))
+    // disk one by one), which are switched on again for the measurements. A check alone writes
+    // nothing to the shop and leaves them on, also when it fails.
+    const bool writing = make || adding;
+    if (writing && !DatabaseCreator::setForcedWrites(settings.file, false, error))
         return false;
     const Spent spent;
     {
@@ -262,7 +264,7 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
         }
         db.close();
     }
-    if (!DatabaseCreator::setForcedWrites(settings.file, true, error))
+    if (writing && !DatabaseCreator::setForcedWrites(settings.file, true, error))
         return false;
     out << "the benchmark shop is "
         << (make     ? "made"

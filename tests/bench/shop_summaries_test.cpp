@@ -105,23 +105,24 @@ void ShopSummariesTest::checkedOnRequest() {
     ShopSize size = tinySize();
     QString file, error;
     QVERIFY2(ShopGenerator::ensure(folder, size, &file, &error), qPrintable(error));
-    {
-        Database shop(QStringLiteral("shop"));
-        shop.setLocalMode(Database::LocalMode::EmbeddedOnly);
-        ConnectionSettings settings;
-        settings.file = file;
-        QVERIFY2(shop.open(settings, &error), qPrintable(error));
-        shop.exec(
-            QStringLiteral("UPDATE XIAO_SHOU_DAN_HUI_ZONG_BIAO SET SHI_JIAN=DATEADD(1 SECOND TO SHI_JIAN) "
-                           "ROWS 1"));
-        shop.close();
-    }
+    Database shop(QStringLiteral("shop"));
+    shop.setLocalMode(Database::LocalMode::EmbeddedOnly);
+    ConnectionSettings settings;
+    settings.file = file;
+    QVERIFY2(shop.open(settings, &error), qPrintable(error));
+    shop.exec(QStringLiteral(
+        "UPDATE XIAO_SHOU_DAN_HUI_ZONG_BIAO SET SHI_JIAN=DATEADD(1 SECOND TO SHI_JIAN) ROWS 1"));
+    shop.close();
     QVERIFY2(ShopGenerator::ensure(folder, size, &file, &error), qPrintable(error));
     size.checkSummaries = true;
     QVERIFY(!ShopGenerator::ensure(folder, size, &file, &error));
     QCOMPARE(error,
              QStringLiteral("生成的汇总与重新汇总的不同：XIAO_SHOU_DAN_HUI_ZONG_BIAO: 1 kept rows the fill "
                             "does not make, 1 rows of the fill not kept"));
+    // The failed check left the shop as the benchmarks measure it, with forced writes on.
+    QVERIFY2(shop.open(settings, &error), qPrintable(error));
+    QCOMPARE(shop.scalar(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
+    shop.close();
 }
 
 QTEST_GUILESS_MAIN(ShopSummariesTest)
