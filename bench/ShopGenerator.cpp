@@ -118,6 +118,10 @@ void ShopSize::addOptions(QCommandLineParser& parser) {
          QString::number(d.days)},
         {QStringLiteral("lines"), QStringLiteral("Sold lines."), QStringLiteral("N"),
          QString::number(d.soldLines)},
+        {QStringLiteral("check-summaries"),
+         QStringLiteral("Check the kept summaries of the shop against a fill from its sold lines (done "
+                        "anyway when a shop of at most %1 lines is made).")
+             .arg(ShopSize::Always_Checked_Lines)},
     });
 }
 
@@ -132,6 +136,7 @@ ShopSize ShopSize::fromOptions(const QCommandLineParser& parser) {
     s.members = parser.value(QStringLiteral("members")).toInt();
     s.days = parser.value(QStringLiteral("days")).toInt();
     s.soldLines = parser.value(QStringLiteral("lines")).toInt();
+    s.checkSummaries = parser.isSet(QStringLiteral("check-summaries"));
     s.weighedItems = qMin(s.weighedItems, s.items / 10);
     // The additions shrink with the shop.
     s.purchaseLines = int(qint64(d.purchaseLines) * s.days / d.days);
@@ -226,12 +231,15 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
         out.flush();
         if (!DatabaseCreator::ensureDefaultDatabase(paths, settings, error))
             return false;
-    } else if (!ShopAdditions::Missing(marker, size)) {
-        return true;
     }
+    const bool adding = !make && ShopAdditions::Missing(marker, size);
+    if (!make && !adding && !size.checkSummaries)
+        return true;
     // Written without forced writes (each day's commit would otherwise write its pages to the
-    // disk one by one), which are switched on again for the measurements.
-    if (!DatabaseCreator::setForcedWrites(settings.file, false, error))
+    // disk one by one), which are switched on again for the measurements. A check alone writes
+    // nothing to the shop and leaves them on, also when it fails.
+    const bool writing = make || adding;
+    if (writing && !DatabaseCreator::setForcedWrites(settings.file, false, error))
         return false;
     const Spent spent;
     {
@@ -245,8 +253,10 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
                 marker.writeString(QStringLiteral("Shop"), QStringLiteral("Size"), size.signature());
             }
             const bool linesChanged = ShopAdditions(db, size).ensure(marker, make);
-            // The summaries checked once the shop is made or its sold lines added to.
-            if (make || linesChanged)
+            // The summaries checked once a shop up to the size always checked is made or its sold
+            // lines added to, and whenever asked.
+            if (size.checkSummaries ||
+                ((make || linesChanged) && size.soldLines <= ShopSize::Always_Checked_Lines))
                 checkSummaries(db);
         } catch (const DbError& e) {
             *error = e.message();
@@ -254,9 +264,13 @@ bool ShopGenerator::ensure(const QString& folder, const ShopSize& size, QString*
         }
         db.close();
     }
-    if (!DatabaseCreator::setForcedWrites(settings.file, true, error))
+    if (writing && !DatabaseCreator::setForcedWrites(settings.file, true, error))
         return false;
-    out << "the benchmark shop is " << (make ? "made" : "added to") << " (" << spent.text() << ")\n";
+    out << "the benchmark shop is "
+        << (make     ? "made"
+            : adding ? "added to"
+                     : "checked")
+        << " (" << spent.text() << ")\n";
     out.flush();
     return true;
 }

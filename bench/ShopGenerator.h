@@ -25,11 +25,19 @@ struct ShopSize {
     int debtors = 5000;          // customers buying on credit (name and phone)
     int debtRows = 50000;        // their credit sales and repayments
     bool handovers = true;       // one hand-over per till and day
+    // Whether the kept summaries are checked against a fill from the sold lines
+    // (`ShopGenerator::checkSummaries`) even when the shop is not made or added to now, and
+    // when it holds more than `Always_Checked_Lines` lines: a shop up to that size is checked
+    // whenever it is made or its lines added to; the check of the full shop costs 7 minutes of
+    // processor time, as much as a third of making it.
+    bool checkSummaries = false;
+    static constexpr int Always_Checked_Lines = 1000000;
 
     // The marker text of a folder holding a shop of this size (the additions not included).
     QString signature() const;
     // The command-line options of the benchmarks: --shop DIR (the folder) and, for quick runs
-    // on a smaller shop, --items, --members, --days, --lines; the defaults above otherwise.
+    // on a smaller shop, --items, --members, --days, --lines; the defaults above otherwise;
+    // --check-summaries.
     static void addOptions(QCommandLineParser& parser);
     static QString folderFromOptions(const QCommandLineParser& parser);
     static ShopSize fromOptions(const QCommandLineParser& parser);

@@ -13,14 +13,15 @@ private slots:
     void initTestCase();
     void rowChangedByHand_data();
     void rowChangedByHand();
+    void checkedOnRequest();
 
 private:
+    static ShopSize tinySize();
     QTemporaryDir m_dir;
     QString m_shop;  // a tiny shop, copied for each case
 };
 
-void ShopSummariesTest::initTestCase() {
-    TestDb test;
+ShopSize ShopSummariesTest::tinySize() {
     ShopSize size;
     size.items = 300;
     size.weighedItems = 10;
@@ -28,7 +29,15 @@ void ShopSummariesTest::initTestCase() {
     size.giftCards = 20;
     size.days = 4;
     size.soldLines = 400;
-    ShopGenerator(test.db(), size).run();
+    size.purchaseLines = 100;
+    size.debtors = 5;
+    size.debtRows = 20;
+    return size;
+}
+
+void ShopSummariesTest::initTestCase() {
+    TestDb test;
+    ShopGenerator(test.db(), tinySize()).run();
     test.db().close();
     m_shop = m_dir.filePath(QStringLiteral("shop.db"));
     QVERIFY(QFile::copy(test.file(), m_shop));
@@ -86,6 +95,33 @@ void ShopSummariesTest::rowChangedByHand() {
         QVERIFY2(found.isEmpty(), qPrintable(found));
     else
         QCOMPARE(found, QStringLiteral("生成的汇总与重新汇总的不同：") + differs);
+    shop.close();
+}
+
+// A shop made before is checked again when asked (as the full shop, which is not checked as it
+// is made), and only then.
+void ShopSummariesTest::checkedOnRequest() {
+    const QString folder = m_dir.filePath(QStringLiteral("station"));
+    ShopSize size = tinySize();
+    QString file, error;
+    QVERIFY2(ShopGenerator::ensure(folder, size, &file, &error), qPrintable(error));
+    Database shop(QStringLiteral("shop"));
+    shop.setLocalMode(Database::LocalMode::EmbeddedOnly);
+    ConnectionSettings settings;
+    settings.file = file;
+    QVERIFY2(shop.open(settings, &error), qPrintable(error));
+    shop.exec(QStringLiteral(
+        "UPDATE XIAO_SHOU_DAN_HUI_ZONG_BIAO SET SHI_JIAN=DATEADD(1 SECOND TO SHI_JIAN) ROWS 1"));
+    shop.close();
+    QVERIFY2(ShopGenerator::ensure(folder, size, &file, &error), qPrintable(error));
+    size.checkSummaries = true;
+    QVERIFY(!ShopGenerator::ensure(folder, size, &file, &error));
+    QCOMPARE(error,
+             QStringLiteral("生成的汇总与重新汇总的不同：XIAO_SHOU_DAN_HUI_ZONG_BIAO: 1 kept rows the fill "
+                            "does not make, 1 rows of the fill not kept"));
+    // The failed check left the shop as the benchmarks measure it, with forced writes on.
+    QVERIFY2(shop.open(settings, &error), qPrintable(error));
+    QCOMPARE(shop.scalar(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
     shop.close();
 }
 

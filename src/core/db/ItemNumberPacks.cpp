@@ -5,9 +5,12 @@
 #include "core/db/IscApi.h"
 #include "core/db/Transaction.h"
 
+#include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace ItemNumberPacks {
 
@@ -110,7 +113,28 @@ int Pack_New(Database& db, int perPack) {
 }
 
 bool Unpack(const QByteArray& packed, const std::function<void(const Texts&)>& each) {
-    const QByteArray data = qUncompress(packed);
+    return Unpack_Inflated(qUncompress(packed), each);
+}
+
+QList<QByteArray> Inflate(const QList<QByteArray>& packed) {
+    QList<QByteArray> out(packed.size());
+    const auto inflate = [&](qsizetype first, qsizetype step) {
+        for (qsizetype i = first; i < packed.size(); i += step)
+            out[i] = packed.at(i).isEmpty() ? QByteArray() : qUncompress(packed.at(i));
+    };
+    // A few runs are not worth a thread; more go to up to four.
+    const qsizetype threads =
+        std::clamp<qsizetype>(std::min<qsizetype>(packed.size() / 8, QThread::idealThreadCount()), 1, 4);
+    std::vector<std::thread> others;
+    for (qsizetype t = 1; t < threads; ++t)
+        others.emplace_back(inflate, t, threads);
+    inflate(0, threads);
+    for (std::thread& t : others)
+        t.join();
+    return out;
+}
+
+bool Unpack_Inflated(const QByteArray& data, const std::function<void(const Texts&)>& each) {
     const QByteArray expected = QByteArray(Format.data(), qsizetype(Format.size())) + ',' + columnNames();
     // Walked twice, checked whole the first time so that a damaged run adds nothing, without a
     // copy of its numbers.

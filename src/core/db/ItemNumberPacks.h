@@ -49,4 +49,10 @@ struct Texts {
 // value is not a run this build packs (damaged, or texts of other columns).
 bool Unpack(const QByteArray& packed, const std::function<void(const Texts&)>& each);
 
+// The runs inflated, on several threads at once (inflating is most of what reading the runs
+// costs: 60 MB of texts for the full shop's 297,290 numbers); a damaged run gives an empty value.
+QList<QByteArray> Inflate(const QList<QByteArray>& packed);
+// As Unpack, for a run inflated already; the texts point into `inflated`.
+bool Unpack_Inflated(const QByteArray& inflated, const std::function<void(const Texts&)>& each);
+
 }  // namespace ItemNumberPacks

@@ -189,6 +189,7 @@ void ItemSaleLinesTest::pageReadsTheStatementsRows_data() {
     QTest::newRow("a line turned into a return") << 8;
     QTest::newRow("trailing blanks of a name changed") << 9;
     QTest::newRow("a line without a date") << 10;
+    QTest::newRow("texts numbered past 4,194,304") << 11;
 }
 
 // The fixture's June lines and today's, folded into the totals, then changed: the rows are the
@@ -241,6 +242,13 @@ void ItemSaleLinesTest::pageReadsTheStatementsRows() {
             break;
         case 10:
             db.exec(u"UPDATE XIAO_SHOU_BIAO SET RI_QI=NULL WHERE ID=7"_s);
+            break;
+        case 11:
+            // Numbers the readers find apart from the low ones the generator hands out first.
+            db.exec(u"SET GENERATOR %1 TO 5000000"_s.arg(ItemSaleLines::Item_Generator));
+            addLine(db, 103, u"雪碧"_s, QDate(2024, 6, 6), "4");
+            addLine(db, 104, u"雪碧"_s, QDate::currentDate(), "2.5");
+            db.exec(u"UPDATE XIAO_SHOU_BIAO SET PIN_MING='百事可乐' WHERE ID IN (1, 100)"_s);
             break;
         default:
             addLine(db, 104, u"雪碧"_s, QDate(2024, 6, 6), "4");
@@ -425,6 +433,7 @@ void ItemSaleLinesTest::packedTextsGiveTheStatementsRows_data() {
     QTest::newRow("a run packed while a till numbered texts in it") << 1;
     QTest::newRow("runs this build cannot read") << 2;
     QTest::newRow("the background fold packs") << 3;
+    QTest::newRow("many runs inflated at once, one damaged") << 4;
 }
 
 // The numbers' texts packed by runs of two numbers (and runs that cannot be read): the page's
@@ -436,6 +445,15 @@ void ItemSaleLinesTest::packedTextsGiveTheStatementsRows() {
     Database& db = t.db();
     ReportFixture::addLines(db);
     addToday(db);
+    if (kind == 4) {
+        // Enough runs that several threads inflate them.
+        db.exec(
+            u"EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 120) DO BEGIN "
+            u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, TIAO_MA, PIN_MING, DAN_WEI, SHU_LIANG, "
+            u"SHI_SHOU_JIN_E, GONG_SI_MING_CHENG, RI_QI) VALUES (1000 + :I, 1000 + :I, '8800' || :I, "
+            u"'新品' || :I, '个', 1, 2 + :I, '一号店', '2024-06-0' || (1 + MOD(:I, 9))); "
+            u"I = I + 1; END END"_s);
+    }
     // An even number handed out, so that the runs of two end there.
     if (handedOut(db) % 2 != 0)
         db.exec(u"SET GENERATOR %1 TO %2"_s.arg(ItemSaleLines::Item_Generator).arg(handedOut(db) + 1));
@@ -466,6 +484,11 @@ void ItemSaleLinesTest::packedTextsGiveTheStatementsRows() {
             db.exec(u"INSERT INTO %1 (ID_MIN,ID_MAX,NEI_RONG) VALUES (3,4,?)"_s.arg(ItemNumberPacks::Table),
                     {QByteArray("not packed")});
             break;
+        case 4:
+            QVERIFY(ItemNumberPacks::Pack_New(db, 2) > 60);
+            db.exec(u"UPDATE %1 SET NEI_RONG=? WHERE ID_MIN=21"_s.arg(ItemNumberPacks::Table),
+                    {qCompress(QByteArray("XSPJ1,damaged"))});
+            break;
         default: {
             db.exec(u"SET GENERATOR %1 TO %2"_s.arg(ItemSaleLines::Item_Generator)
                         .arg(ItemNumberPacks::Numbers_Per_Pack));
@@ -476,7 +499,7 @@ void ItemSaleLinesTest::packedTextsGiveTheStatementsRows() {
             break;
         }
     }
-    if (kind != 2) {
+    if (kind != 2 && kind != 4) {
         const auto [packed, table] = packedAndTable(db);
         QVERIFY(!packed.isEmpty());
         QCOMPARE(packed, table);

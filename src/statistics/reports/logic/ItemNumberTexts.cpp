@@ -24,6 +24,8 @@ constexpr qsizetype Numbers_Per_Read = 200;
 constexpr qint64 Pack_Share = 64;
 // Packed runs per statement when read by their first number.
 constexpr qsizetype Packs_Per_Read = 200;
+// Packed runs inflated at once.
+constexpr qsizetype Runs_Inflated = 64;
 
 QMutex& keptLock() {
     static QMutex lock;
@@ -118,8 +120,14 @@ qint64 ItemNumberTexts::readPacks(const Database& db, const std::vector<qint64>*
         m_rows.insert(t.number, NarrowGrouping::Keyed_Row(std::move(values), keys));
     };
     const auto unpack = [&](const QString& sql, const QVariantList& values) {
+        QList<QByteArray> packed;
         for (const QVariantList& row : db.rows(sql, values))
-            ItemNumberPacks::Unpack(row.at(0).toByteArray(), add);
+            packed << row.at(0).toByteArray();
+        // Inflated some runs at a time (a run's texts take seven times its packed size).
+        for (qsizetype from = 0; from < packed.size(); from += Runs_Inflated) {
+            for (const QByteArray& run : ItemNumberPacks::Inflate(packed.mid(from, Runs_Inflated)))
+                ItemNumberPacks::Unpack_Inflated(run, add);
+        }
     };
     if (!missing) {
         unpack(u"SELECT NEI_RONG FROM "_s + table, {});

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QSqlError>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -111,16 +112,16 @@ Statement joinedStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
             values + f.values};
 }
 
-// The copy's rows in the date range, as totalsStatement gives its rows: the number, 1 (a line),
-// then each summed column with 1 when it holds a value; added up by number in the program (the
-// engine's sort of the range's rows to group them took longer than handing them over).
+// The copy's rows in the date range: the number, then each summed column; added up by number
+// in the program (the engine's sort of the range's rows to group them took longer than handing
+// them over), each row one line and each value that is not NULL one value of its sum.
 Statement rangeRowsStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
     QStringList columns;
     for (const NarrowGrouping::Sum& sum : g.sums)
-        columns << sum.column << u"IIF("_s + sum.column + u" IS NULL,0,1)"_s;
+        columns << sum.column;
     QVariantList values;
     const QString dates = dateCondition(f, values);
-    return {u"SELECT PIN_ID,1,"_s + columns.join(u',') + u" FROM "_s + ItemSaleLines::Table + dates, values};
+    return {u"SELECT PIN_ID,"_s + columns.join(u',') + u" FROM "_s + ItemSaleLines::Table + dates, values};
 }
 
 // The texts of the numbers sold in the date range: the number, its texts.
@@ -181,20 +182,13 @@ Statement totalsStatement(const NarrowGrouping::Grouping& g, const Filter& f) {
 class Summed {
 public:
     explicit Summed(int sums) : m_sums(sums) {}
+    // A row of totalsStatement: the number, its count of lines, each sum with its count of
+    // values.
     void add(const IscRows& rows) {
-        const qint64 number = rows.integer(0);
-        auto found = m_at.constFind(number);
-        if (found == m_at.cend()) {
-            found = m_at.insert(number, qsizetype(m_lines.size()));
-            m_numbers.push_back(number);
-            m_lines.push_back(0);
-            m_values.resize(m_values.size() + size_t(m_sums));
-            m_counts.resize(m_counts.size() + size_t(m_sums));
-            m_valued.resize(m_valued.size() + size_t(m_sums));
-        }
-        const size_t first = size_t(*found) * size_t(m_sums);
+        const size_t slot = slotOf(rows.integer(0));
+        const size_t first = slot * size_t(m_sums);
         if (!rows.isNull(1))
-            m_lines[size_t(*found)] += rows.integer(1);
+            m_lines[slot] += rows.integer(1);
         for (int i = 0; i < m_sums; ++i) {
             const int at = 2 + i * 2;
             if (!rows.isNull(at)) {
@@ -205,15 +199,28 @@ public:
                 m_counts[first + size_t(i)] += rows.integer(at + 1);
         }
     }
-    qsizetype size() const { return m_at.size(); }
+    // A row of rangeRowsStatement: one line of the number, each sum's value (NULL: none).
+    void addLine(const IscRows& rows) {
+        const size_t slot = slotOf(rows.integer(0));
+        const size_t first = slot * size_t(m_sums);
+        ++m_lines[slot];
+        for (int i = 0; i < m_sums; ++i) {
+            if (!rows.isNull(1 + i)) {
+                m_values[first + size_t(i)] += rows.money(1 + i).raw();
+                m_valued[first + size_t(i)] = 1;
+                ++m_counts[first + size_t(i)];
+            }
+        }
+    }
+    qsizetype size() const { return qsizetype(m_numbers.size()); }
     // The numbers met, in the order met.
     const std::vector<qint64>& numbers() const { return m_numbers; }
     // Whether the number has lines in the range; if so its sums into `values`.
     bool into(qint64 number, QVariant* values) const {
-        const auto found = m_at.constFind(number);
-        if (found == m_at.cend() || m_lines.at(size_t(*found)) == 0)
+        const qint64 slot = find(number);
+        if (slot < 0 || m_lines.at(size_t(slot)) == 0)
             return false;
-        const size_t first = size_t(*found) * size_t(m_sums);
+        const size_t first = size_t(slot) * size_t(m_sums);
         for (int i = 0; i < m_sums; ++i) {
             const size_t at = first + size_t(i);
             values[i] = m_valued.at(at) && m_counts.at(at) != 0
@@ -224,8 +231,41 @@ public:
     }
 
 private:
+    // Numbers below this are found through a flat index (the generator hands them out from 1
+    // on; a hash lookup per row of a month's 131,552 cost more than the row's other work), at
+    // most 16 MB of it; the rest through a hash.
+    static constexpr qint64 Flat_Numbers = qint64(1) << 22;
+
+    qint64 find(qint64 number) const {
+        if (number >= 0 && number < Flat_Numbers)
+            return size_t(number) < m_flat.size() ? m_flat[size_t(number)] : -1;
+        return m_at.value(number, -1);
+    }
+    // The number's place in the arrays, made when it is new.
+    size_t slotOf(qint64 number) {
+        qint64 slot = find(number);
+        if (slot >= 0)
+            return size_t(slot);
+        slot = qint64(m_numbers.size());
+        if (number >= 0 && number < Flat_Numbers) {
+            if (size_t(number) >= m_flat.size())
+                m_flat.resize(std::min(std::max(size_t(number) + 1, m_flat.size() * 2), size_t(Flat_Numbers)),
+                              -1);
+            m_flat[size_t(number)] = qint32(slot);
+        } else {
+            m_at.insert(number, slot);
+        }
+        m_numbers.push_back(number);
+        m_lines.push_back(0);
+        m_values.resize(m_values.size() + size_t(m_sums));
+        m_counts.resize(m_counts.size() + size_t(m_sums));
+        m_valued.resize(m_valued.size() + size_t(m_sums));
+        return size_t(slot);
+    }
+
     int m_sums;
-    QHash<qint64, qsizetype> m_at;
+    std::vector<qint32> m_flat;
+    QHash<qint64, qint64> m_at;
     std::vector<qint64> m_numbers, m_lines, m_values, m_counts;
     std::vector<char> m_valued;
 };
@@ -307,7 +347,7 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
             const Statement statement = rangeRowsStatement(g, *filter);
             IscRows rows(db, statement.sql, statement.values);
             while (rows.next())
-                byNumber.add(rows);
+                byNumber.addLine(rows);
         }
         const Statement range = rangeTextsStatement(g, *filter);
         texts.readMissing(db, byNumber.numbers(), range.sql, range.values);
