@@ -12,6 +12,7 @@
 #include "core/db/Transaction.h"
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -190,6 +191,14 @@ void guardReturns(const Database& db, const CheckoutSale& sale) {
     }
 }
 
+// The sale's items as this posting changed them: the quantity taken from each and the
+// supplier its row now holds.
+struct ChargedItem {
+    Money quantity;
+    std::optional<QString> supplier;  // none when no item row has the id
+};
+using ChargedItems = std::map<qint64, ChargedItem>;
+
 // The supplier each line is stored with. A line names the supplier its item had when it was
 // rung up; a rename since (on any till) rewrote the items and the stored lines, not the sale
 // on screen. The item's row, which this posting changed first, holds the name now: a line that
@@ -198,19 +207,7 @@ void guardReturns(const Database& db, const CheckoutSale& sale) {
 // another supplier since) keeps its name while a supplier of that name exists, whose row the
 // posting then locks so that a rename cannot pass it unseen; a name that no supplier holds any
 // more gives way to the item's supplier. A line without an item keeps its name.
-QVector<QString> storedSuppliers(const Database& db, const CheckoutSale& sale,
-                                 const std::map<qint64, Money>& items) {
-    std::map<qint64, QString> itemSupplier;
-    if (!items.empty()) {
-        QVariantList ids;
-        for (const auto& entry : items)
-            ids << entry.first;
-        for (const QVariantList& r :
-             db.rows(QStringLiteral("SELECT ID, GONG_YING_SHANG FROM SHANG_PIN_BIAO WHERE ID IN (%1)")
-                         .arg(QStringLiteral("?,").repeated(int(ids.size())).chopped(1)),
-                     ids, 2))
-            itemSupplier[r.at(0).toLongLong()] = r.at(1).toString();
-    }
+QVector<QString> storedSuppliers(const Database& db, const CheckoutSale& sale, const ChargedItems& items) {
     std::map<QString, bool> registered;  // by upper-case name
     const auto isRegistered = [&](const QString& name) {
         const QString key = name.toUpper();
@@ -226,37 +223,43 @@ QVector<QString> storedSuppliers(const Database& db, const CheckoutSale& sale,
     QVector<QString> out;
     for (const SaleLine& l : sale.lines) {
         const QVariant id = itemIdValue(l);
-        const auto item = id.isNull() ? itemSupplier.end() : itemSupplier.find(id.toLongLong());
-        if (item != itemSupplier.end() && item->second.toUpper() == l.GONG_YING_SHANG.toUpper())
-            out << item->second;
+        const auto item = id.isNull() ? items.end() : items.find(id.toLongLong());
+        const QString* supplier =
+            item != items.end() && item->second.supplier ? &*item->second.supplier : nullptr;
+        if (supplier && supplier->toUpper() == l.GONG_YING_SHANG.toUpper())
+            out << *supplier;
         else if (l.GONG_YING_SHANG.trimmed().isEmpty() || isRegistered(l.GONG_YING_SHANG))
             out << l.GONG_YING_SHANG;
         else
-            out << (item != itemSupplier.end() && !item->second.trimmed().isEmpty() ? item->second
-                                                                                    : l.GONG_YING_SHANG);
+            out << (supplier && !supplier->trimmed().isEmpty() ? *supplier : l.GONG_YING_SHANG);
     }
     return out;
 }
 
 // Stock and sold quantity once per item, in the order of the item ids: tills that lock the
 // same items always lock them in the same order, so two sales never wait on each other in a
-// circle (which the engine would end only after its deadlock timeout). The quantities by item.
-std::map<qint64, Money> chargeItems(const Database& db, const CheckoutSale& sale) {
-    std::map<qint64, Money> quantities;
+// circle (which the engine would end only after its deadlock timeout). Each update hands back
+// the item's supplier, which the lines are stored with (no read of the items of its own).
+ChargedItems chargeItems(const Database& db, const CheckoutSale& sale) {
+    ChargedItems items;
     for (const SaleLine& l : sale.lines) {
         const QVariant itemId = itemIdValue(l);
         if (!itemId.isNull() && itemId.toLongLong() > 0)
-            quantities[itemId.toLongLong()] += Money::fromDouble(l.SHU_LIANG);
+            items[itemId.toLongLong()].quantity += Money::fromDouble(l.SHU_LIANG);
     }
-    if (quantities.empty())
-        return quantities;
-    Statement stock(
-        db, QStringLiteral("UPDATE SHANG_PIN_BIAO SET "
-                           "KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ?, "
-                           "XIAO_SHOU_SHU_LIANG = COALESCE(XIAO_SHOU_SHU_LIANG, 0) + ? WHERE ID = ?"));
-    for (const auto& [item, quantity] : quantities)
-        stock.run({money(quantity), money(quantity), item});
-    return quantities;
+    if (items.empty())
+        return items;
+    Statement stock(db,
+                    QStringLiteral("UPDATE SHANG_PIN_BIAO SET "
+                                   "KU_CUN_SHU_LIANG = COALESCE(KU_CUN_SHU_LIANG, 0) - ?, "
+                                   "XIAO_SHOU_SHU_LIANG = COALESCE(XIAO_SHOU_SHU_LIANG, 0) + ? WHERE ID = ? "
+                                   "RETURNING ID, GONG_YING_SHANG"));
+    for (auto& [item, charged] : items) {
+        const QVariantList row = stock.returning({money(charged.quantity), money(charged.quantity), item}, 2);
+        if (!row.at(0).isNull())
+            charged.supplier = row.at(1).toString();
+    }
+    return items;
 }
 
 // The rows a posting changes that other tills' postings change as well: its turn is taken at
@@ -278,7 +281,7 @@ PostingTurn::Rows sharedRows(const CheckoutSale* sale, const CheckoutPayment& p,
 }
 
 void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p, qint64 receiptNumber,
-               const std::map<qint64, Money>& quantities) {
+               const ChargedItems& items) {
     Statement sold(
         db,
         QStringLiteral(
@@ -308,7 +311,7 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
         if (!ok)
             throw DbError(QStringLiteral("生成子加1错误"));
     }
-    const QVector<QString> suppliers = storedSuppliers(db, sale, quantities);
+    const QVector<QString> suppliers = storedSuppliers(db, sale, items);
     qsizetype at = 0;
     // The receipt summary is worked out once for the whole receipt, not again for each line.
     ReceiptSummary::Note_Only(db);
@@ -458,11 +461,11 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             chargeGiftCard(db, payment);
             chargeMember(db, sale, payment);
             guardReturns(db, sale);
-            const std::map<qint64, Money> quantities = chargeItems(db, sale);
+            const ChargedItems items = chargeItems(db, sale);
             insertPayment(db, payment, receiptNumber, date);
             if (sale.hasShipping && delivery)
                 insertDelivery(db, sale, *delivery, receiptNumber, payment.paymentTime);
-            postLines(db, sale, payment, receiptNumber, quantities);
+            postLines(db, sale, payment, receiptNumber, items);
             return SaleStored::Now;
         });
     };

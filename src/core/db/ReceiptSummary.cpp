@@ -197,15 +197,17 @@ void Note_Only(const Database& db) {
 }
 
 void Refresh_Noted(const Database& db) {
-    Resume(db);
+    // The trigger resumed and the noted receipts worked out in one statement.
     db.exec(QStringLiteral("EXECUTE BLOCK AS\n"
                            "DECLARE VARIABLE N INTEGER;\n"
+                           "DECLARE VARIABLE R INTEGER;\n"
                            "BEGIN\n"
+                           "  R = RDB$SET_CONTEXT('USER_TRANSACTION', '%2', NULL);\n"
                            "  FOR SELECT DISTINCT LIU_SHUI_HAO FROM %1 INTO : N DO\n"
                            "    EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (: N);\n"
                            "  DELETE FROM %1;\n"
                            "END")
-                .arg(Noted));
+                .arg(Noted, Context));
 }
 
 bool Exists(const Database& db) {

@@ -8,13 +8,27 @@ Statement::Statement(const Database& db, const QString& sql) : m_db(db), m_q(db.
 }
 
 int Statement::run(const QVariantList& values) {
+    exec(values);
+    return m_q.numRowsAffected();
+}
+
+QVariantList Statement::returning(const QVariantList& values, int columns) {
+    exec(values);
+    QVariantList row;
+    row.reserve(columns);
+    const bool found = m_q.next();
+    for (int c = 0; c < columns; ++c)
+        row << (found ? m_q.value(c) : QVariant());
+    return row;
+}
+
+void Statement::exec(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values.at(i);
         m_q.bindValue(i, v.metaType() == QMetaType::fromType<Money>() ? moneyValue(v.value<Money>()) : v);
     }
     if (!m_q.exec() || m_q.lastError().isValid())
         fail();
-    return m_q.numRowsAffected();
 }
 
 // A lost connection is opened again by the next statement; the posting this one belongs to

@@ -359,6 +359,9 @@ void ReceiptSummaryTest::switchesHoldForTheirTransaction() {
             QCOMPARE(receiptRows(), 0);
             ReceiptSummary::Refresh_Noted(db);
             QCOMPARE(receiptLines(), 2);
+            // Refreshed, the trigger keeps the receipt line by line again at once.
+            addLine(db, 1303, 210, {});
+            QCOMPARE(receiptLines(), 3);
         } else if (mode == u"suspended, then resumed") {
             QCOMPARE(receiptRows(), 0);
             ReceiptSummary::Resume(db);
