@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <ibase.h>
+#include <unistd.h>
 
 // The schema script and default texts live in this library's resources.
 static void initCoreDbResources() {
@@ -128,6 +129,15 @@ QString statusText(const ISC_STATUS* status) {
     return text.trimmed();
 }
 
+bool flushToDisk(const QString& file, QString* error) {
+    QFile f(file);
+    if (f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0)
+        return true;
+    if (error)
+        *error = QStringLiteral("无法保存数据库文件：") + file;
+    return false;
+}
+
 }  // namespace
 
 namespace DatabaseCreator {
@@ -197,7 +207,10 @@ bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& 
     // Built under a temporary name, so a failed creation never leaves a half-made data.db.
     const QString temp = settings.file + QStringLiteral(".new");
     QFile::remove(temp);
-    if (!createDatabase(temp, error)) {
+    // The schema goes in with forced writes off: it is hundreds of commits, and with them on each
+    // wrote its pages through to the disk one by one (seconds on a busy disk). The file is
+    // switched back and flushed to the disk before it takes its name.
+    if (!createDatabase(temp, error) || !setForcedWrites(temp, false, error)) {
         QFile::remove(temp);
         return false;
     }
@@ -215,6 +228,10 @@ bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& 
     } catch (const DbError& e) {
         if (error)
             *error = QStringLiteral("创建数据库失败：") + e.message();
+        QFile::remove(temp);
+        return false;
+    }
+    if (!setForcedWrites(temp, true, error) || !flushToDisk(temp, error)) {
         QFile::remove(temp);
         return false;
     }

@@ -138,6 +138,12 @@ void StationStartTest::connectionFile() {
         QVERIFY2(error.contains(iniPath), qPrintable(error));
     if (opened)
         QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE DAI_MA='admin'"_s).toInt(), 1);
+    if (created) {
+        // Made with forced writes off, the database is handed over with them on, as a till
+        // keeps it, and nothing of its making is left beside it.
+        QCOMPARE(db.scalar(u"SELECT MON$FORCED_WRITES FROM MON$DATABASE"_s).toInt(), 1);
+        QVERIFY(!QFileInfo::exists(file + u".new"_s));
+    }
 }
 
 // A connection file far larger than any settings file (here the right entries followed by
