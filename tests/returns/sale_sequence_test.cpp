@@ -99,6 +99,8 @@ const Regression Regressions[] = {
     {"what rounding leaves goes to a receipt's line returned whole beside one sold again", 65000393, 119},
     {"a price typed on a weighed line whose amount to the cent is at the limit", 65000506, 87},
     {"a line under an order discount scanned again once a recall set the member price type", 66000489, 140},
+    {"what rounding leaves goes past the limit on a line sold at it beside a receipt's line sold again",
+     69000277, 61},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of

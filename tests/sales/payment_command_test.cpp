@@ -19,6 +19,7 @@ private slots:
     void refusedChangeKeepsTheLine();
     void whatRoundingLeftStaysOffThePrice_data();
     void whatRoundingLeftStaysOffThePrice();
+    void roundingLeftKeepsTheLimit();
 };
 
 void PaymentCommandTest::refusals() {
@@ -225,6 +226,47 @@ void PaymentCommandTest::whatRoundingLeftStaysOffThePrice() {
     }
     if (taker >= 0 && !refused)
         QCOMPARE(paid, wanted);
+}
+
+// What rounding the total leaves off goes to a line it keeps within the cashier's discount
+// limit: a line sold at the limit leaves it to a receipt's line changed since it was read.
+void PaymentCommandTest::roundingLeftKeepsTheLimit() {
+    EngineFixture f;
+    f.settings.User_Discount_Limit = M("50");
+    // 100.00 sold at 50.00, the limit, with 6 % tax.
+    f.add("100.00");
+    f.set(0, [](SaleLine& l) {
+        l.SHOU_JIA = 50;
+        l.SHI_SHOU_JIN_E = 50;
+        l.ZHE_KOU_JIN_E = l.ZONG_JIN_E - M("50");
+        l.ZHE_KOU_LV = 50;
+        l.Tax_Rate1 = M("6");
+        l.Tax_Value1 = M("3");
+    });
+    // 0.15 of a line read from a receipt at 2.8962 of 3.00, stepped from what was returned.
+    f.add("3.00", 0.15);
+    f.set(1, [](SaleLine& l) {
+        l.originReceipt = 70;
+        l.originLine = 1001;
+        l.SHOU_JIA = 2.8962;
+        l.SHI_SHOU_JIN_E = 0.4344;
+        l.ZHE_KOU_JIN_E = l.ZONG_JIN_E - M("0.4344");
+        l.ZHE_KOU_LV = 3.46;
+    });
+    const QVector<SaleLine> before = f.engine->lines().lines();
+    // 53.4344 shown as 53.43.
+    const Money wanted = M("53.43");
+    const TotalReconciliation r = Reconcile_Sale_Total(*f.engine, wanted, Money());
+    QCOMPARE(r.row, 1);
+    QVERIFY(!r.refused);
+    Money paid;
+    for (int i = 0; i < before.size(); ++i) {
+        paid += Net_And_Tax(f.line(i));
+        QCOMPARE(f.line(i).SHOU_JIA, before[i].SHOU_JIA);
+        if (i != r.row)
+            QVERIFY2(f.line(i) == before[i], qPrintable(QString::number(i)));
+    }
+    QCOMPARE(paid, wanted);
 }
 
 QTEST_GUILESS_MAIN(PaymentCommandTest)

@@ -96,9 +96,10 @@ TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, M
         if (!rounding)
             continue;
         // Among a receipt's lines, one changed since it was read before one that pays back
-        // exactly what it was paid.
+        // exactly what it was paid. One changed since it was read takes it within the limit
+        // before a line is taken past the limit.
         for (const int kind : {0, 1, 2}) {
-            if (bounded && kind > 0)
+            if (bounded && kind > 1)
                 continue;
             for (int row : order) {
                 const SaleLine& l = lines.at(row);

@@ -35,5 +35,6 @@ struct TotalReconciliation {
 // it into its net amount and discount alone, at its price: a line at its list price, and a
 // line read from a receipt only when no other line can. Otherwise the first item line is refused. Nothing
 // changes when the difference is 0 or no line qualifies. In each of these passes the lines the
-// difference leaves within the cashier's discount limit (or no further beyond it) come first.
+// difference leaves within the cashier's discount limit (or no further beyond it) come first; a
+// receipt's line changed since it was read among them, before any line past the limit.
 TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, Money shipping);
