@@ -163,20 +163,25 @@ QString Rows_Sql() {
     for (const QString& c : Texts())
         texts << QStringLiteral("COALESCE(H.%1,I.%1)").arg(c);
     const QStringList values = Values() + QStringList{QStringLiteral("ID")};
-    // The lines not folded yet: the item's numbers (few) with the unmarked rows of the narrow
+    // The copy's rows: the item's numbers (few), then their rows of the range through the index
+    // on number and date. An outer join keeps that order whatever the indexes' statistics say:
+    // in a shop whose indexes were made on empty tables (every shop made new) the engine took
+    // the inner join's copy first and read all of it (3,000,000 rows, 22 s for one item).
+    // The lines not folded yet: the item's numbers with the unmarked rows of the narrow
     // copy (through their mark's index), then each of their lines by its key. Joined as an
     // inner join, the engine read every unmarked row's line first (30,000 lines for a month of
     // tills not folding); the outer join keeps that order, and the date's condition drops the
     // rows without a line.
     return QStringLiteral(
-               "SELECT %1,%2 FROM %3 I JOIN %4 H ON H.PIN_ID=I.ID WHERE %5 AND H.RI_QI>=? AND H.RI_QI<=? "
+               "SELECT %1,%2 FROM (SELECT ID,%10 FROM %3 I WHERE %5) I LEFT JOIN %4 H ON H.PIN_ID=I.ID AND "
+               "H.RI_QI>=? AND H.RI_QI<=? WHERE H.ID IS NOT NULL "
                "UNION ALL "
                "SELECT %6,%7 FROM %3 I JOIN %8 Z ON Z.PIN_ID=I.ID+0 AND Z.HE_BING IS NULL LEFT JOIN %9 L ON "
                "L.ID=Z.ID "
                "WHERE %5 AND L.RI_QI>=? AND L.RI_QI<=?")
         .arg(texts.join(u','), listed(values, QStringLiteral("H.")), ItemSaleLines::Item_Table, Table,
              numbersOfItem(QStringLiteral("I")), listed(Texts(), QStringLiteral("L.")),
-             listed(values, QStringLiteral("L.")), ItemSaleLines::Table, Lines);
+             listed(values, QStringLiteral("L.")), ItemSaleLines::Table, Lines, Texts().join(u','));
 }
 
 }  // namespace ItemSaleHistory
