@@ -28,6 +28,9 @@ function(pos_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test pos_build_flags)
+  # Line tables are all a test's backtrace needs; full debug information made a test's compile
+  # about a third longer.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   set(environment "QT_QPA_PLATFORM=offscreen;POS_TEST_TEMPLATE_DB=${CMAKE_BINARY_DIR}/test-template/template.db;POS_SOURCE_DIR=${PROJECT_SOURCE_DIR};FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock;POS_MAKE_DB=$<TARGET_FILE:pos_make_db>")
   # QtTest's crash handler runs a debugger from the signal handler; after a fault inside malloc
   # it waits on malloc's lock for ever, and a crash became a ten-minute timeout.
