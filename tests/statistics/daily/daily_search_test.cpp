@@ -247,18 +247,21 @@ void DailySearchTest::totalsAreWhatTheRowsAddUpTo() {
     }
     db.exec(u"UPDATE XIAO_SHOU_BIAO SET TAX_VALUE1=0.5, TAX_VALUE3=0.25, YUN_FEI=2 WHERE MOD(ID, 3)=0"_s);
     // Receipts whose lines differ: 110 by three salesmen, 111 by salesman and cashier, 112 by a
-    // salesman and none (with the same fee on every line), 113 by its fee, 114 by its date.
+    // salesman and none (with the same fee on every line), 113 by its fee, 114 by its date, and
+    // lines of no receipt number by two salesmen and their fees.
     const std::tuple<int, int, const char16_t*, const char16_t*, double, int> odd[] = {
         {301, 110, u"S1", u"C1", 0, 0},   {302, 110, u"S2", u"C1", 0, 0}, {303, 110, u"S3", u"C1", 0, 0},
         {304, 111, u"S1", u"C1", 0, 0},   {305, 111, u"S2", u"C2", 0, 0}, {306, 112, nullptr, u"C1", 3, 0},
         {307, 112, nullptr, u"C1", 3, 0}, {308, 112, u"S1", u"C1", 3, 0}, {309, 113, u"S1", u"C1", 2, 0},
-        {310, 113, u"S1", u"C1", -1, 0},  {311, 114, u"S1", u"C1", 0, 0}, {312, 114, u"S1", u"C1", 0, 1}};
+        {310, 113, u"S1", u"C1", -1, 0},  {311, 114, u"S1", u"C1", 0, 0}, {312, 114, u"S1", u"C1", 0, 1},
+        {313, 115, u"S1", u"C1", 1, 0},   {314, 115, u"S2", u"C1", 4, 0}};
     for (const auto& [id, receipt, seller, cashier, fee, later] : odd) {
         DailyFixture::addLine(db, {id, receipt, 1, 1, 2, 1, nullptr, u"S1", u"可乐"}, Day.addDays(later));
         db.exec(u"UPDATE XIAO_SHOU_BIAO SET XIAO_SHOU_YUAN=?, SHOU_YIN_YUAN=?, YUN_FEI=? WHERE ID=?"_s,
                 {seller ? QVariant(QString::fromUtf16(seller)) : QVariant(QMetaType(QMetaType::QString)),
                  QString::fromUtf16(cashier), fee < 0 ? QVariant() : DailyFixture::money(fee), id});
     }
+    db.exec(u"UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO=NULL WHERE LIU_SHUI_HAO=115"_s);
     DailySearch::Filters f = day(min, max);
     f.salesman = salesman;
     const SearchClauses::Statement where = DailySearch::Where(f);

@@ -27,16 +27,24 @@ QString summaryPass(const QString& where) {
            ReceiptSummary::Table + where;
 }
 
-// The receipts taken from several rows, with the rows and shipping the pass counted for them.
-QString unclearReceipts(const QString& where) {
-    return u"SELECT LIU_SHUI_HAO, COUNT(*), SUM(YUN_FEI_PING_JUN) FROM "_s + ReceiptSummary::Table + where +
-           u"GROUP BY LIU_SHUI_HAO HAVING COUNT(*) > 1"_s;
-}
-
-// The rows of some receipts counted as the plain grouped statement groups them, with their shipping.
-QString groupedRows(const QString& where, const QString& receipts) {
-    return u"SELECT COUNT(*), SUM(Y) FROM (SELECT AVG(YUN_FEI) AS Y FROM XIAO_SHOU_BIAO"_s + where +
-           u"AND ("_s + receipts + u")"_s + DailySearch::Receipts_Group_By() + u")"_s;
+// The receipts taken from several rows: how many, the rows and the shipping the pass counted
+// for them, and their shipping as the plain grouping gives it (the average over each one's
+// lines), in one statement. Where every row of a receipt has the same average (the fee is the
+// receipt's, on each of its lines), that is the average over all its lines: each row's exact
+// average lies in the interval that truncates to it, and so does any mix of them. Otherwise
+// its lines are read through the receipt number's index alone, the search's other conditions
+// tested on them: in a shop whose indexes were made on empty tables (every shop made new) the
+// engine also took the date's index and read the whole range's entries for every receipt or
+// batch of receipts (a busy month's 11,530 such receipts took minutes in batches of 200).
+QString unclearTotals(const QString& where) {
+    return QStringLiteral(
+               "SELECT COUNT(*), SUM(R), SUM(P), SUM(Y) FROM (SELECT U.R, U.P, IIF(U.LO IS NOT DISTINCT FROM "
+               "U.HI, U.LO, (SELECT AVG(YUN_FEI) FROM XIAO_SHOU_BIAO%1AND LIU_SHUI_HAO IS NOT DISTINCT FROM "
+               "U.N PLAN (XIAO_SHOU_BIAO INDEX (IX_XSB_LIU_SHUI_HAO)))) AS Y FROM (SELECT LIU_SHUI_HAO AS N, "
+               "COUNT(*) AS R, SUM(YUN_FEI_PING_JUN) AS P, MIN(YUN_FEI_PING_JUN) AS LO, "
+               "MAX(YUN_FEI_PING_JUN) "
+               "AS HI FROM %2%1GROUP BY LIU_SHUI_HAO HAVING COUNT(*) > 1) U)")
+        .arg(where, ReceiptSummary::Table);
 }
 
 // More days than a connection of its own is worth for the payment figures.
@@ -52,38 +60,11 @@ Money sum(const QVariant& v) {
     return toMoney(v);  // NULL reads 0
 }
 
-// Counts the receipts taken from several rows again as the plain grouping gives them, a batch
-// at a time.
+// Counts the receipts taken from several rows again as the plain grouping gives them.
 void addUnclear(const Database& db, const SearchClauses::Statement& w, ListTotals& receipts) {
-    QVariantList numbers;
-    for (const QVariantList& r : db.rows(unclearReceipts(w.where), w.values, 3)) {
-        numbers << r.at(0);
-        receipts.count -= r.at(1).toLongLong();
-        receipts.shipping -= sum(r.at(2));
-    }
-    constexpr int Batch = 200;
-    for (qsizetype from = 0; from < numbers.size(); from += Batch) {
-        QStringList marks;
-        QVariantList values = w.values;
-        bool nullNumber = false;
-        for (qsizetype i = from; i < qMin(numbers.size(), from + Batch); ++i) {
-            if (numbers.at(i).isNull()) {
-                nullNumber = true;
-                continue;
-            }
-            marks << u":U"_s + QString::number(i - from);
-            values << numbers.at(i);
-        }
-        QStringList receiptsCondition;
-        if (!marks.isEmpty())
-            receiptsCondition << u"LIU_SHUI_HAO IN ("_s + marks.join(u',') + u')';
-        if (nullNumber)
-            receiptsCondition << u"LIU_SHUI_HAO IS NULL"_s;
-        const QVariantList r =
-            db.rows(groupedRows(w.where, receiptsCondition.join(u" OR "_s)), values, 2).value(0);
-        receipts.count += r.value(0).toLongLong();
-        receipts.shipping += sum(r.value(1));
-    }
+    const QVariantList r = db.rows(unclearTotals(w.where), w.values + w.values, 4).value(0);
+    receipts.count += r.value(0).toLongLong() - r.value(1).toLongLong();
+    receipts.shipping += sum(r.value(3)) - sum(r.value(2));
 }
 
 // The lines' sums and ranges of the pass.
