@@ -1,5 +1,6 @@
 #include "core/db/DatabaseCreator.h"
 
+#include "core/base/WholeFile.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 
@@ -9,7 +10,6 @@
 #include <QUuid>
 
 #include <ibase.h>
-#include <unistd.h>
 
 // The schema script and default texts live in this library's resources.
 static void initCoreDbResources() {
@@ -129,15 +129,6 @@ QString statusText(const ISC_STATUS* status) {
     return text.trimmed();
 }
 
-bool flushToDisk(const QString& file, QString* error) {
-    QFile f(file);
-    if (f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0)
-        return true;
-    if (error)
-        *error = QStringLiteral("无法保存数据库文件：") + file;
-    return false;
-}
-
 }  // namespace
 
 namespace DatabaseCreator {
@@ -231,7 +222,10 @@ bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& 
         QFile::remove(temp);
         return false;
     }
-    if (!setForcedWrites(temp, true, error) || !flushToDisk(temp, error)) {
+    QString reason;
+    if (!setForcedWrites(temp, true, error) || !Sync_File(temp, &reason)) {
+        if (error && !reason.isEmpty())
+            *error = QStringLiteral("无法保存数据库文件：") + settings.file + u'（' + reason + u'）';
         QFile::remove(temp);
         return false;
     }
@@ -241,6 +235,7 @@ bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& 
             *error = QStringLiteral("无法保存数据库文件：") + settings.file;
         return false;
     }
+    Sync_Folder(QFileInfo(settings.file).absolutePath());
     return true;
 }
 

@@ -42,8 +42,7 @@ QString unclearTotals(const QString& where) {
                "U.HI, U.LO, (SELECT AVG(YUN_FEI) FROM XIAO_SHOU_BIAO%1AND LIU_SHUI_HAO IS NOT DISTINCT FROM "
                "U.N PLAN (XIAO_SHOU_BIAO INDEX (IX_XSB_LIU_SHUI_HAO)))) AS Y FROM (SELECT LIU_SHUI_HAO AS N, "
                "COUNT(*) AS R, SUM(YUN_FEI_PING_JUN) AS P, MIN(YUN_FEI_PING_JUN) AS LO, "
-               "MAX(YUN_FEI_PING_JUN) "
-               "AS HI FROM %2%1GROUP BY LIU_SHUI_HAO HAVING COUNT(*) > 1) U)")
+               "MAX(YUN_FEI_PING_JUN) AS HI FROM %2%1GROUP BY LIU_SHUI_HAO HAVING COUNT(*) > 1) U)")
         .arg(where, ReceiptSummary::Table);
 }
 
