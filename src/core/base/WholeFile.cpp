@@ -134,17 +134,6 @@ bool Sync_Folder(const QString& folder) {
     return ok;
 }
 
-bool Sync_File(const QString& file, QString* error) {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
-    const bool ok = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
-    const int reason = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!ok && error)
-        *error = File_Error_Text(reason);
-    return ok;
-}
-
 bool Write_Whole_File(const QString& path, const QByteArray& bytes, QString* error) {
     WholeFile file(path);
     const bool ok = file.open() && file.write(bytes) && file.commit();

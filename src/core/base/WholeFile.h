@@ -46,10 +46,6 @@ bool Write_Whole_File(const QString& path, const QByteArray& bytes, QString* err
 // entry list is flushed to the disk). False when the folder cannot be opened or flushed.
 bool Sync_Folder(const QString& folder);
 
-// Flushes a file written by someone else (a database the engine wrote) to the disk. False, with
-// the reason in `error`, when it cannot be opened or flushed.
-bool Sync_File(const QString& file, QString* error = nullptr);
-
 inline const QString Disk_Full_Text = QStringLiteral("磁盘空间不足");
 
 // The user's text for a failed file operation: Disk_Full_Text for a full disk or quota,

@@ -1,6 +1,5 @@
 #include "core/db/DatabaseCreator.h"
 
-#include "core/base/WholeFile.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 
@@ -198,10 +197,7 @@ bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& 
     // Built under a temporary name, so a failed creation never leaves a half-made data.db.
     const QString temp = settings.file + QStringLiteral(".new");
     QFile::remove(temp);
-    // The schema goes in with forced writes off: it is hundreds of commits, and with them on each
-    // wrote its pages through to the disk one by one (seconds on a busy disk). The file is
-    // switched back and flushed to the disk before it takes its name.
-    if (!createDatabase(temp, error) || !setForcedWrites(temp, false, error)) {
+    if (!createDatabase(temp, error)) {
         QFile::remove(temp);
         return false;
     }
@@ -222,20 +218,12 @@ bool ensureDefaultDatabase(const StationPaths& paths, const ConnectionSettings& 
         QFile::remove(temp);
         return false;
     }
-    QString reason;
-    if (!setForcedWrites(temp, true, error) || !Sync_File(temp, &reason)) {
-        if (error && !reason.isEmpty())
-            *error = QStringLiteral("无法保存数据库文件：") + settings.file + u'（' + reason + u'）';
-        QFile::remove(temp);
-        return false;
-    }
     if (!QFile::rename(temp, settings.file)) {
         QFile::remove(temp);
         if (error)
             *error = QStringLiteral("无法保存数据库文件：") + settings.file;
         return false;
     }
-    Sync_Folder(QFileInfo(settings.file).absolutePath());
     return true;
 }
 
