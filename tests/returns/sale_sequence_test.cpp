@@ -101,6 +101,8 @@ const Regression Regressions[] = {
     {"a line under an order discount scanned again once a recall set the member price type", 66000489, 140},
     {"what rounding leaves goes past the limit on a line sold at it beside a receipt's line sold again",
      69000277, 61},
+    {"a retail line scanned again once a recall set the member price type kept its retail price", 69010320,
+     68},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of

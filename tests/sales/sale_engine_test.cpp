@@ -66,6 +66,8 @@ private slots:
     void secondScanAddsToTheLine();
     void secondScanWithoutAccumulatingAddsALine();
     void secondScanPricesByTheOrderRate();
+    void secondScanTakesThePriceTypesPrice_data();
+    void secondScanTakesThePriceTypesPrice();
     void memberExemptionOnlyWhenCarried();
     void giftCardLine();
     void refusedLinesAndTheOrderBoxes();
@@ -521,6 +523,43 @@ void SaleEngineTest::secondScanPricesByTheOrderRate() {
     QCOMPARE(l.SHOU_JIA, 18.0);
     QCOMPARE(l.ZHE_KOU_JIN_E, M("4"));
     QCOMPARE(l.SHI_SHOU_JIN_E, 36.0);
+}
+
+// A line rung at retail, scanned again once the sale is at member prices (a recalled member's
+// sale joined it), is sold at the member price with the rate that price gives: its type, price
+// and rate agree, so an order discount prices it from the member price.
+void SaleEngineTest::secondScanTakesThePriceTypesPrice_data() {
+    QTest::addColumn<int>("discountType");
+    QTest::addColumn<bool>("takesPart");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("price");
+    QTest::newRow("type 0") << 0 << true << 25.0 << 15.0;
+    QTest::newRow("type 1") << 1 << true << 75.0 << 15.0;
+    QTest::newRow("takes no part in discounts") << 0 << false << 25.0 << 15.0;
+}
+
+void SaleEngineTest::secondScanTakesThePriceTypesPrice() {
+    QFETCH(int, discountType);
+    QFETCH(bool, takesPart);
+    StationSettings settings;
+    settings.Discount_Type = discountType;
+    FakeFacts facts;
+    SaleEngine engine(settings, facts);
+    ItemRow i = item(7, "20");
+    i.HUI_YUAN_JIA = M("15");
+    i.CAN_YU_DA_ZHE = takesPart;
+    QVERIFY(engine.enterItem(i, {}));
+    QCOMPARE(engine.lines().at(0).SHOU_JIA, 20.0);
+    engine.header().priceType = 1;
+    QVERIFY(engine.enterItem(i, {}));
+    const SaleLine& l = engine.lines().at(0);
+    QCOMPARE(l.JIA_GE_LEI_XING, 1);
+    QTEST(l.SHOU_JIA, "price");
+    QTEST(l.ZHE_KOU_LV, "rate");
+    QCOMPARE(l.ZONG_JIN_E, M("40"));
+    QCOMPARE(l.ZHE_KOU_JIN_E, M("10"));
+    QCOMPARE(l.SHI_SHOU_JIN_E, 30.0);
+    QCOMPARE(engine.order().total, M("30"));
 }
 
 void SaleEngineTest::memberExemptionOnlyWhenCarried() {

@@ -96,6 +96,12 @@ void Fill_Item_Line(SaleLine& line, bool isNew, const ItemRow& item, const ItemL
         line.CAN_YU_DA_ZHE = item.CAN_YU_DA_ZHE;
         line.CAN_YU_JI_FEN = item.CAN_YU_JI_FEN;
         line.CAN_YU_TI_CHENG = item.CAN_YU_TI_CHENG;
+    }
+    // A new line takes its rate from its price. So does a line scanned again under the member or
+    // wholesale price that carries no order discount: it is sold at that type's price now, and a
+    // rate left from its retail price would price it back to retail while it says it is the
+    // type's (an order amount then prices it down from the retail price).
+    if (isNew || (in.header.priceType != 0 && !ownBefore)) {
         const double off = line.YUAN_JIA != 0 && line.SHOU_JIA != line.YUAN_JIA
                                ? (line.YUAN_JIA - line.SHOU_JIA) / line.YUAN_JIA * 100
                                : 0;
