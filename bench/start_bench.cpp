@@ -3,6 +3,7 @@
 // Makes the shop once (ShopGenerator; see README), then measures what a till does at every
 // start (open, schema upgrade, station settings) and the look-ups a scan and a login make,
 // against the budgets below.
+#include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
 #include "core/base/PrinterCatalog.h"
 #include "core/base/StationPaths.h"
@@ -61,12 +62,16 @@ int main(int argc, char* argv[]) {
             const StationPaths freshPaths(fresh.path());
             ConnectionSettings freshSettings;
             freshSettings.file = ConnectionSettings::defaultFile(freshPaths);
+            const qint64 cpuNs = Timings::processCpuNs();
             t.start();
             if (!DatabaseCreator::ensureDefaultDatabase(freshPaths, freshSettings, &error)) {
                 out << error << '\n';
                 return 1;
             }
             report("first start: create the database", double(t.nsecsElapsed()) / 1e6, 3000);
+            out << QStringLiteral("  (processor time %1 ms, load average %2)\n")
+                       .arg(double(Timings::processCpuNs() - cpuNs) / 1e6, 0, 'f', 0)
+                       .arg(BenchReport::loadAverage());
         }
 
         Database db;

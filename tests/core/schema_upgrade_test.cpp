@@ -8,6 +8,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList sorted(QStringList l) {
@@ -181,6 +183,72 @@ private slots:
             SchemaUpgrade(db).run();
             QCOMPARE(current(), 0);
         }
+    }
+
+    // Schema statements committed together make what they make with a commit each: the same
+    // objects, positions, and indexes numbered in the order they were made (a commit numbers a
+    // table's plain indexes before its computed ones).
+    void statementsTogetherMakeWhatOneByOneMakes_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("plain and computed indexes of a table, mixed") << QStringList{
+            u"CREATE TABLE T_A (A VARCHAR(10), B VARCHAR(10), C INTEGER NOT NULL, CONSTRAINT PK_T_A PRIMARY KEY (C))"_s,
+            u"CREATE INDEX IX_T_A_AU ON T_A COMPUTED BY (UPPER(A))"_s,
+            u"CREATE INDEX IX_T_A_B ON T_A (B)"_s,
+            u"CREATE DESCENDING INDEX IX_T_A_BD ON T_A (B)"_s,
+            u"CREATE INDEX IX_T_A_BU ON T_A COMPUTED BY (UPPER(B))"_s,
+            u"CREATE UNIQUE INDEX IX_T_A_A ON T_A (A, B)"_s,
+            u"CREATE INDEX IX_SPB_HH_U ON SHANG_PIN_BIAO COMPUTED BY (UPPER(HUO_HAO))"_s,
+            u"create index IX_SPB_HH on SHANG_PIN_BIAO (HUO_HAO)"_s,
+            u"CREATE INDEX IX_T_A_C ON T_A (C)"_s};
+        QTest::newRow("objects that name each other") << QStringList{
+            u"CREATE DOMAIN D_T AS VARCHAR(20) DEFAULT 'x' NOT NULL"_s,
+            u"CREATE GENERATOR S_T_B_ID"_s,
+            u"CREATE TABLE T_B (ID INTEGER NOT NULL PRIMARY KEY, N D_T, M D_MONEY DEFAULT 0)"_s,
+            u"CREATE TABLE T_C (ID INTEGER, B_ID INTEGER REFERENCES T_B (ID))"_s,
+            u"ALTER TABLE XIAO_SHOU_LAN_SHE_ZHI_BIAO ADD K INTEGER"_s,
+            u"ALTER TABLE JIAO_BAN_BIAO ALTER CAO_ZUO_YUAN POSITION 2"_s,
+            u"ALTER TABLE PAN_DIAN_BIAO DROP BEI_ZHU"_s,
+            u"CREATE TRIGGER T_B_AI FOR T_B AFTER INSERT AS BEGIN "
+            u"INSERT INTO T_C (ID, B_ID) VALUES (GEN_ID(S_T_B_ID, 1), NEW.ID); END"_s,
+            u"CREATE PROCEDURE T_B_ADD (N INTEGER) AS BEGIN INSERT INTO T_B (ID) VALUES (:N); END"_s,
+            u"CREATE INDEX IX_T_C_ID ON T_C (ID)"_s};
+    }
+    void statementsTogetherMakeWhatOneByOneMakes() {
+        QFETCH(QStringList, statements);
+        TestDb together;
+        TestDb apart;
+        const QStringList before = catalogueSnapshot(together.db());
+        Run_Schema_Statements(together.db(), statements);
+        for (const QString& sql : statements)
+            Run_Schema_Statements(apart.db(), {sql});
+        const QStringList made = catalogueSnapshot(together.db());
+        QVERIFY(made != before);
+        QCOMPARE(made, catalogueSnapshot(apart.db()));
+    }
+
+    // A statement that fails at the commit (a unique index over rows that repeat a value) takes
+    // the others of its call with it; its own error is thrown, and nothing of the failed call
+    // stands in the way of the next one on the connection.
+    void failedSchemaCommitLeavesNothing() {
+        TestDb t;
+        Database& db = t.db();
+        for (int i = 0; i < 2; ++i)
+            db.exec(u"INSERT INTO XIAO_SHOU_LAN_SHE_ZHI_BIAO (HANG_HAO) VALUES (1)"_s);
+        const QStringList before = catalogueSnapshot(db);
+        const QString table = u"CREATE TABLE T_NEW (ID INTEGER NOT NULL PRIMARY KEY)"_s;
+        try {
+            Run_Schema_Statements(
+                db,
+                {table, u"CREATE UNIQUE INDEX IX_XSLSZ_HANG_HAO ON XIAO_SHOU_LAN_SHE_ZHI_BIAO (HANG_HAO)"_s});
+            QFAIL("a unique index over repeated values was made");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(u"duplicate value"_s), qPrintable(e.message()));
+        }
+        QCOMPARE(catalogueSnapshot(db), before);
+        Run_Schema_Statements(
+            db, {table, u"CREATE INDEX IX_XSLSZ_HANG_HAO ON XIAO_SHOU_LAN_SHE_ZHI_BIAO (HANG_HAO)"_s});
+        QVERIFY(db.Table_Exists(u"T_NEW"_s));
+        QVERIFY(db.Index_Exists(u"IX_XSLSZ_HANG_HAO"_s));
     }
 
     void supplierColumnPosition() {

@@ -100,3 +100,43 @@ inline QMap<QString, QStringList> schemaSnapshot(Database& db) {
     q.clear();
     return snapshot;
 }
+
+// The whole catalogue of what a program makes, row by row: tables and their columns (position,
+// type, default, nullability), indexes with their number within the table, keys and
+// expressions, constraints, triggers, procedures, generators and domains.
+inline QStringList catalogueSnapshot(Database& db) {
+    const char* const queries[] = {
+        "SELECT R.RDB$RELATION_NAME, R.RDB$RELATION_ID, R.RDB$FORMAT, R.RDB$FIELD_ID, R.RDB$RELATION_TYPE "
+        "FROM RDB$RELATIONS R WHERE R.RDB$SYSTEM_FLAG = 0 ORDER BY 1",
+        "SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION, RF.RDB$FIELD_NAME, RF.RDB$FIELD_SOURCE, "
+        "RF.RDB$NULL_FLAG, RF.RDB$DEFAULT_SOURCE FROM RDB$RELATION_FIELDS RF JOIN RDB$RELATIONS R "
+        "ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME WHERE R.RDB$SYSTEM_FLAG = 0 ORDER BY 1, 2",
+        "SELECT RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$FIELD_SUB_TYPE, RDB$FIELD_SCALE, RDB$FIELD_LENGTH, "
+        "RDB$FIELD_PRECISION, RDB$CHARACTER_LENGTH, RDB$DEFAULT_SOURCE, RDB$VALIDATION_SOURCE "
+        "FROM RDB$FIELDS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$' ORDER BY 1",
+        "SELECT I.RDB$INDEX_NAME, I.RDB$RELATION_NAME, I.RDB$INDEX_ID, I.RDB$UNIQUE_FLAG, I.RDB$INDEX_TYPE, "
+        "I.RDB$INDEX_INACTIVE, I.RDB$FOREIGN_KEY, I.RDB$EXPRESSION_SOURCE, S.RDB$FIELD_POSITION, "
+        "S.RDB$FIELD_NAME FROM RDB$INDICES I LEFT JOIN RDB$INDEX_SEGMENTS S "
+        "ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$SYSTEM_FLAG = 0 ORDER BY 2, 3, 1, 9",
+        "SELECT RDB$CONSTRAINT_NAME, RDB$CONSTRAINT_TYPE, RDB$RELATION_NAME, RDB$INDEX_NAME "
+        "FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME NOT STARTING WITH 'RDB$' "
+        "AND RDB$RELATION_NAME NOT STARTING WITH 'MON$' ORDER BY 3, 1",
+        "SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_TYPE, "
+        "RDB$TRIGGER_INACTIVE, RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1",
+        "SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 "
+        "ORDER BY 1",
+        "SELECT RDB$GENERATOR_NAME, RDB$GENERATOR_ID FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY "
+        "1",
+        "SELECT RDB$DEPENDENT_NAME, RDB$DEPENDED_ON_NAME, RDB$FIELD_NAME, RDB$DEPENDENT_TYPE, "
+        "RDB$DEPENDED_ON_TYPE FROM RDB$DEPENDENCIES ORDER BY 1, 2, 3, 4, 5"};
+    QStringList rows;
+    for (const char* sql : queries) {
+        for (const QVariantList& row : db.rows(QString::fromLatin1(sql))) {
+            QStringList values;
+            for (const QVariant& v : row)
+                values << (v.isNull() ? QStringLiteral("<null>") : v.toString().trimmed());
+            rows << values.join(u'|');
+        }
+    }
+    return rows;
+}

@@ -658,42 +658,47 @@ bool Database::Database_Is_Local() const {
     return hostIsLocal(m_host);
 }
 
+// The catalogue probes read in the kept read transaction (lookupRows): a start makes hundreds
+// of them, and a transaction for each wrote the database's header and transaction pages through
+// to the disk.
 bool Database::Table_Exists(const QString& table) const {
-    return scalar(
-               QStringLiteral(
-                   "SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
-               {table.trimmed()})
-        .isValid();
+    return !lookupRows(QStringLiteral("SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS "
+                                      "WHERE UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
+                       {table.trimmed()}, 1)
+                .isEmpty();
 }
 
 bool Database::Generator_Exists(const QString& generator) const {
-    return scalar(
-               QStringLiteral("SELECT FIRST 1 1 FROM RDB$GENERATORS WHERE TRIM(RDB$GENERATOR_NAME)=UPPER(?)"),
-               {generator.trimmed()})
-        .isValid();
+    return !lookupRows(QStringLiteral(
+                           "SELECT FIRST 1 1 FROM RDB$GENERATORS WHERE TRIM(RDB$GENERATOR_NAME)=UPPER(?)"),
+                       {generator.trimmed()}, 1)
+                .isEmpty();
 }
 
 bool Database::Field_Exists(const QString& column, const QString& table) const {
-    return scalar(QStringLiteral(
-                      "SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$FIELD_NAME))=UPPER(?) "
-                      "AND UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
-                  {column.trimmed(), table.trimmed()})
-        .isValid();
+    return !lookupRows(
+                QStringLiteral(
+                    "SELECT FIRST 1 1 FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$FIELD_NAME))=UPPER(?) "
+                    "AND UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
+                {column.trimmed(), table.trimmed()}, 1)
+                .isEmpty();
 }
 
 bool Database::Index_Exists(const QString& index) const {
-    return scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME)=UPPER(?)"),
-                  {index.trimmed()})
-        .isValid();
+    return !lookupRows(
+                QStringLiteral("SELECT FIRST 1 1 FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME)=UPPER(?)"),
+                {index.trimmed()}, 1)
+                .isEmpty();
 }
 
 int Database::Column_Count(const QString& table) const {
     if (!isOpen() || !Table_Exists(table))
         return -1;
-    return scalar(
-               QStringLiteral(
-                   "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
-               {table.trimmed()})
+    return lookupRows(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
+                                     "WHERE UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?)"),
+                      {table.trimmed()}, 1)
+        .value(0)
+        .value(0)
         .toInt();
 }
 
@@ -701,12 +706,12 @@ int Database::Column_Position(const QString& column, const QString& table) const
     if (!isOpen() || !Table_Exists(table) || !Field_Exists(column, table))
         return -1;
     // The position among the table's columns in their stored order, 1-based.
-    const QVariantList names =
-        this->column(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
-                                    "UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?) ORDER BY RDB$FIELD_POSITION"),
-                     {table.trimmed()});
+    const QList<QVariantList> names =
+        lookupRows(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                  "UPPER(TRIM(RDB$RELATION_NAME))=UPPER(?) ORDER BY RDB$FIELD_POSITION"),
+                   {table.trimmed()}, 1);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names[i].toString().compare(column.trimmed(), Qt::CaseInsensitive) == 0)
+        if (names[i].value(0).toString().compare(column.trimmed(), Qt::CaseInsensitive) == 0)
             return int(i) + 1;
     }
     return -1;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <ibase.h>
@@ -180,8 +181,20 @@ bool setForcedWrites(const QString& file, bool on, QString* error) {
 }
 
 void installSchema(Database& db) {
-    for (const QString& statement : statements(resourceText(QStringLiteral(":/resources/db/schema.sql"))))
+    // The schema statements between two writes of rows go in together, in one commit.
+    static const QRegularExpression schemaStatement(QStringLiteral("^(CREATE|ALTER|DROP|RECREATE)\\s"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+    QStringList schema;
+    for (const QString& statement : statements(resourceText(QStringLiteral(":/resources/db/schema.sql")))) {
+        if (schemaStatement.match(statement).hasMatch()) {
+            schema << statement;
+            continue;
+        }
+        Run_Schema_Statements(db, schema);
+        schema.clear();
         db.exec(statement);
+    }
+    Run_Schema_Statements(db, schema);
     runPosting(db, [&] { insertStartingRows(db); });
     SchemaUpgrade(db).run();
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/BirthdayKey.h"
 #include "core/db/DebtBalances.h"
+#include "core/db/IscApi.h"
 #include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
@@ -11,7 +12,11 @@
 #include "core/db/SoldLinesFill.h"
 #include "core/db/Transaction.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QThread>
+
+#include <optional>
 
 namespace {
 
@@ -154,21 +159,111 @@ const IndexDef Indexes[] = {
 const char* const Unused_Indexes[] = {"IX_XSB_ID1", "IX_XSB_HUI_YUAN_KA_HAO", "IX_ZFB_HUI_YUAN_KA_HAO",
                                       "IX_XSB_TIAO_MA_U"};
 
+// The table of a CREATE INDEX statement and whether the index is computed; an empty table for
+// other statements.
+std::pair<QString, bool> indexOf(const QString& sql) {
+    static const QRegularExpression index(
+        QStringLiteral(
+            "^\\s*CREATE\\s+(?:UNIQUE\\s+)?(?:ASC(?:ENDING)?\\s+|DESC(?:ENDING)?\\s+)?INDEX\\s+\\S+\\s+"
+            "ON\\s+([^\\s(]+)\\s*(COMPUTED\\b)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = index.match(sql);
+    return {m.hasMatch() ? m.captured(1).toUpper() : QString(), m.hasMatch() && m.hasCaptured(2)};
+}
+
+// The engine could not read or write the database file (a full disk, a failing disk).
+bool isIoError(const DbError& e) {
+    return e.message().contains(u"I/O error", Qt::CaseInsensitive);
+}
+
+void runTogether(Database& db, const QStringList& statements) {
+    // The client library's own transaction, not Qt's: after a failed commit the driver drops
+    // its transaction without ending it, and what that one wrote into the catalogue then stands
+    // in the way of every later try until the connection closes.
+    db.attempt([&] {
+        isc_db_handle attachment = Attachment_Of(db);
+        const std::unique_ptr<IscReservingTransaction> tx =
+            IscReservingTransaction::Begin(&attachment, {}, UpgradeLock::Default_Wait_Ms / 1000);
+        if (!tx)
+            throw DbError(QStringLiteral("无法开始修改数据库结构的事务。"));
+        for (const QString& sql : statements) {
+            try {
+                tx->exec(sql);
+            } catch (DbError& e) {
+                e.setStatement(sql);
+                throw;
+            }
+        }
+        tx->commit();
+    });
+}
+
 }  // namespace
 
+void Run_Schema_Statements(Database& db, const QStringList& statements) {
+    if (db.transactionDepth() > 0) {
+        for (const QString& sql : statements)
+            db.exec(sql);
+        return;
+    }
+    // A commit numbers the new plain indexes of a table before its computed ones. A plain index
+    // after a computed one of its table therefore begins another commit: the indexes are
+    // numbered in the order they were made, as with a commit each.
+    QStringList together;
+    QSet<QString> computed;
+    for (const QString& sql : statements) {
+        const auto [table, isComputed] = indexOf(sql);
+        if (!table.isEmpty() && !isComputed && computed.contains(table)) {
+            runTogether(db, together);
+            together.clear();
+            computed.clear();
+        }
+        if (isComputed)
+            computed.insert(table);
+        together << sql;
+    }
+    if (!together.isEmpty())
+        runTogether(db, together);
+}
+
 void SchemaUpgrade::ddl(const QString& sql, const std::function<bool()>& done) {
+    std::optional<DbError> first;
     for (int attempt = 1;; ++attempt) {
         try {
-            m_db.exec(sql);
+            Run_Schema_Statements(m_db, {sql});
             ++m_changes;
             return;
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             if (done && done())
                 return;
-            if (attempt >= 4)
-                throw;
+            if (!first)
+                first = e;
+            // What the disk refused is not tried again: after such a failure, another one can
+            // bring the embedded engine down when the connection closes.
+            if (attempt >= 4 || isIoError(e))
+                throw *first;
             QThread::msleep(150 * attempt);
         }
+    }
+}
+
+void SchemaUpgrade::ddlTogether(const QList<DdlStep>& steps) {
+    QStringList statements;
+    for (const DdlStep& step : steps)
+        statements << step.sql;
+    try {
+        Run_Schema_Statements(m_db, statements);
+        m_changes += int(statements.size());
+        return;
+    } catch (const DbError& e) {
+        // Another till may have made some of them meanwhile, or held a table: one by one, as
+        // ever. A refused write is not tried again (see ddl).
+        if (isIoError(e))
+            throw;
+    }
+    for (const DdlStep& step : steps) {
+        if (!step.done())
+            ddl(step.sql, step.done);
     }
 }
 
@@ -372,14 +467,7 @@ void SchemaUpgrade::run() {
 
     createGenerator(QStringLiteral("S_SHANG_PIN_BIAN_DONG_BIAO_ID"));
     createTable(QStringLiteral("SHANG_PIN_BIAN_DONG_BIAO"), Item_Change_Table);
-    const auto itemTriggerExists = [this] {
-        return m_db
-            .scalar(QStringLiteral(
-                "SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME='SHANG_PIN_BIAN_DONG'"))
-            .isValid();
-    };
-    if (!itemTriggerExists())
-        ddl(Item_Change_Trigger, itemTriggerExists);
+    createTrigger(QStringLiteral("SHANG_PIN_BIAN_DONG"), Item_Change_Trigger);
     // The receipt a returned line was read from and the line of that receipt it returns (NULL
     // on every other line).
     addColumn(QStringLiteral("YUAN_LIU_SHUI_HAO"), QStringLiteral("XIAO_SHOU_BIAO"),
@@ -423,13 +511,33 @@ bool SchemaUpgrade::createTableToFill(const QString& table, const QString& sql) 
 }
 
 void SchemaUpgrade::createTrigger(const QString& trigger, const QString& sql) {
-    const auto exists = [&] {
-        return m_db
-            .scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=?"), {trigger})
-            .isValid();
-    };
-    if (!exists())
-        ddl(sql, exists);
+    if (!exists(Kind::Trigger, trigger))
+        ddl(sql, [&] { return exists(Kind::Trigger, trigger); });
+}
+
+bool SchemaUpgrade::exists(Kind kind, const QString& name) const {
+    switch (kind) {
+        case Kind::Table:
+            return m_db.Table_Exists(name);
+        case Kind::Index:
+            return m_db.Index_Exists(name);
+        case Kind::Trigger:
+            return !m_db.lookupRows(
+                            QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=?"),
+                            {name}, 1)
+                        .isEmpty();
+        case Kind::Procedure:
+            return !m_db.lookupRows(
+                            QStringLiteral("SELECT FIRST 1 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME=?"),
+                            {name}, 1)
+                        .isEmpty();
+    }
+    return false;
+}
+
+void SchemaUpgrade::addMissing(QList<DdlStep>& steps, Kind kind, const QString& name, const QString& sql) {
+    if (!exists(kind, name))
+        steps.append({sql, [this, kind, name] { return exists(kind, name); }});
 }
 
 void SchemaUpgrade::fillOnce(const QString& step, const std::function<void()>& fill) {
@@ -445,12 +553,12 @@ void SchemaUpgrade::addSalesDaySummary() {
     if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
         return;
     const bool pending = createTableToFill(table, SalesDaySummary::Create_Table_Sql());
-    createTrigger(SalesDaySummary::Trigger, SalesDaySummary::Trigger_Sql());
-    for (const SalesDaySummary::IndexDef& ix : SalesDaySummary::Indexes()) {
-        if (!m_db.Index_Exists(ix.name))
-            ddl(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, table, ix.columns),
-                [&] { return m_db.Index_Exists(ix.name); });
-    }
+    QList<DdlStep> steps;
+    addMissing(steps, Kind::Trigger, SalesDaySummary::Trigger, SalesDaySummary::Trigger_Sql());
+    for (const SalesDaySummary::IndexDef& ix : SalesDaySummary::Indexes())
+        addMissing(steps, Kind::Index, ix.name,
+                   QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, table, ix.columns));
+    ddlTogether(steps);
     if (!pending)
         return;
     if (m_afterAdd)
@@ -467,17 +575,20 @@ void SchemaUpgrade::addItemSaleLines() {
         return;
     createGenerator(ItemSaleLines::Item_Generator);
     bool pending = false;
+    QList<DdlStep> steps;
     for (const ItemSaleLines::Object& t : ItemSaleLines::Tables()) {
-        if (t.name == ItemSaleLines::Table)
+        if (t.name == ItemSaleLines::Table) {
+            ddlTogether(steps);
+            steps.clear();
             pending = createTableToFill(t.name, t.sql);
-        else
-            createTable(t.name, t.sql);
+        } else {
+            addMissing(steps, Kind::Table, t.name, t.sql);
+        }
     }
-    createTrigger(ItemSaleLines::Trigger, ItemSaleLines::Trigger_Sql());
-    for (const ItemSaleLines::Object& ix : ItemSaleLines::Indexes()) {
-        if (!m_db.Index_Exists(ix.name))
-            ddl(ix.sql, [&] { return m_db.Index_Exists(ix.name); });
-    }
+    addMissing(steps, Kind::Trigger, ItemSaleLines::Trigger, ItemSaleLines::Trigger_Sql());
+    for (const ItemSaleLines::Object& ix : ItemSaleLines::Indexes())
+        addMissing(steps, Kind::Index, ix.name, ix.sql);
+    ddlTogether(steps);
     if (!pending)
         return;
     if (m_afterAdd)
@@ -490,12 +601,10 @@ void SchemaUpgrade::addItemSaleLines() {
 void SchemaUpgrade::addItemNumberPacks() {
     if (!ItemSaleLines::Exists(m_db))
         return;
-    for (const ItemSaleLines::Object& o : ItemNumberPacks::Objects()) {
-        if (o.name == ItemNumberPacks::Table)
-            createTable(o.name, o.sql);
-        else if (!m_db.Index_Exists(o.name))
-            ddl(o.sql, [&] { return m_db.Index_Exists(o.name); });
-    }
+    QList<DdlStep> steps;
+    for (const ItemSaleLines::Object& o : ItemNumberPacks::Objects())
+        addMissing(steps, o.name == ItemNumberPacks::Table ? Kind::Table : Kind::Index, o.name, o.sql);
+    ddlTogether(steps);
     try {
         ItemNumberPacks::Pack_New(m_db);
     } catch (const DbError& e) {
@@ -512,12 +621,12 @@ void SchemaUpgrade::addItemSaleHistory() {
     if (!ItemSaleLines::Exists(m_db))
         return;
     const bool pending = createTableToFill(ItemSaleHistory::Table, ItemSaleHistory::Table_Sql());
-    createTrigger(ItemSaleHistory::Trigger, ItemSaleHistory::Trigger_Sql());
-    createTrigger(ItemSaleHistory::Fold_Trigger, ItemSaleHistory::Fold_Trigger_Sql());
-    for (const ItemSaleLines::Object& ix : ItemSaleHistory::Indexes()) {
-        if (!m_db.Index_Exists(ix.name))
-            ddl(ix.sql, [&] { return m_db.Index_Exists(ix.name); });
-    }
+    QList<DdlStep> steps;
+    addMissing(steps, Kind::Trigger, ItemSaleHistory::Trigger, ItemSaleHistory::Trigger_Sql());
+    addMissing(steps, Kind::Trigger, ItemSaleHistory::Fold_Trigger, ItemSaleHistory::Fold_Trigger_Sql());
+    for (const ItemSaleLines::Object& ix : ItemSaleHistory::Indexes())
+        addMissing(steps, Kind::Index, ix.name, ix.sql);
+    ddlTogether(steps);
     if (!pending)
         return;
     if (m_afterAdd)
@@ -581,25 +690,17 @@ void SchemaUpgrade::addReceiptSummary() {
     int count = 0;
     const ReceiptSummary::Object* objects = ReceiptSummary::Objects(&count);
     const bool pending = createTableToFill(table, objects[0].sql);
+    QList<DdlStep> steps;
     for (int i = 1; i < count; ++i) {
-        const QString name = QString::fromLatin1(objects[i].name);
         const QByteArray kind = objects[i].kind;
-        if (kind == "TABLE") {
-            createTable(name, objects[i].sql);
-        } else if (kind == "TRIGGER") {
-            createTrigger(name, objects[i].sql);
-        } else {
-            const auto exists = [&] {
-                return kind == "INDEX" ? m_db.Index_Exists(name)
-                                       : m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM RDB$PROCEDURES "
-                                                                    "WHERE RDB$PROCEDURE_NAME=?"),
-                                                     {name})
-                                             .isValid();
-            };
-            if (!exists())
-                ddl(objects[i].sql, exists);
-        }
+        addMissing(steps,
+                   kind == "TABLE"     ? Kind::Table
+                   : kind == "TRIGGER" ? Kind::Trigger
+                   : kind == "INDEX"   ? Kind::Index
+                                       : Kind::Procedure,
+                   QString::fromLatin1(objects[i].name), objects[i].sql);
     }
+    ddlTogether(steps);
     if (!pending)
         return;
     if (m_afterAdd)
@@ -608,12 +709,22 @@ void SchemaUpgrade::addReceiptSummary() {
 }
 
 // The empty tables of the postings' turns (PostingTurn.h), in turn order: with the last one
-// there, all are.
+// there, all are. The missing ones are made in one commit.
 void SchemaUpgrade::addPostingTurns() {
     if (m_db.Table_Exists(PostingTurn::Table(PostingTurn::Turn_Tables - 1)))
         return;
-    for (int turn = 0; turn < PostingTurn::Turn_Tables; ++turn)
-        createTable(PostingTurn::Table(turn), PostingTurn::Table_Sql(turn));
+    QSet<QString> tables;
+    for (const QVariant& name :
+         m_db.column(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS")))
+        tables.insert(name.toString());
+    QList<DdlStep> missing;
+    for (int turn = 0; turn < PostingTurn::Turn_Tables; ++turn) {
+        const QString table = PostingTurn::Table(turn);
+        if (!tables.contains(table))
+            missing.append(
+                {PostingTurn::Table_Sql(turn), [this, table] { return m_db.Table_Exists(table); }});
+    }
+    ddlTogether(missing);
 }
 
 void Ensure_Indexes(Database& db) {
@@ -628,6 +739,8 @@ void Ensure_Indexes(Database& db) {
             qWarning("Index %s not dropped", unused);
         }
     }
+    QList<const IndexDef*> missing;
+    QStringList statements;
     for (const IndexDef& ix : Indexes) {
         const QString name = QString::fromLatin1(ix.name);
         const QString table = QString::fromLatin1(ix.table);
@@ -636,16 +749,32 @@ void Ensure_Indexes(Database& db) {
             continue;
         if (!ix.computed && !db.Field_Exists(key, table))
             continue;
-        const QString sql =
-            ix.computed ? QStringLiteral("CREATE INDEX %1 ON %2 COMPUTED BY (%3)").arg(name, table, key)
-                        : QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, key);
+        missing << &ix;
+        statements << (ix.computed
+                           ? QStringLiteral("CREATE INDEX %1 ON %2 COMPUTED BY (%3)").arg(name, table, key)
+                           : QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, key));
+    }
+    if (statements.isEmpty())
+        return;
+    try {
+        Run_Schema_Statements(db, statements);
+        return;
+    } catch (const DbError& e) {
+        // Lookups work without the indexes, only slower; the next start tries again. One by
+        // one below, an index that cannot be made now holds back no other, unless the disk
+        // refused them.
+        if (isIoError(e)) {
+            qWarning("Indexes not created: %s", qPrintable(e.message()));
+            return;
+        }
+    }
+    for (qsizetype i = 0; i < missing.size(); ++i) {
         try {
-            db.exec(sql);
+            Run_Schema_Statements(db, {statements[i]});
         } catch (const DbError&) {
-            // Another till created it at the same moment, or the table is busy: the next start
-            // tries again. Lookups work without the index, only slower.
-            if (!db.Index_Exists(name))
-                qWarning("Index %s not created", ix.name);
+            // Another till created it at the same moment, or the table is busy.
+            if (!db.Index_Exists(QString::fromLatin1(missing[i]->name)))
+                qWarning("Index %s not created", missing[i]->name);
         }
     }
 }

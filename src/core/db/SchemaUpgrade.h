@@ -5,6 +5,7 @@
 #include "core/db/UpgradeLock.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -52,6 +53,9 @@ private:
     bool createTableToFill(const QString& table, const QString& sql);
     void fillOnce(const QString& step, const std::function<void()>& fill);
     void createTrigger(const QString& trigger, const QString& sql);
+    // Whether an object of the schema is there; a step that makes it when it is not.
+    enum class Kind { Table, Index, Trigger, Procedure };
+    bool exists(Kind kind, const QString& name) const;
     // The kept day summary of the sold lines: table, trigger and indexes, filled once from the
     // lines (a record in the steps table marks the fill pending).
     void addSalesDaySummary();
@@ -64,8 +68,17 @@ private:
     // The kept balances of the receivables (DebtBalances): tables and trigger, filled once.
     void keepDebtBalances();
     // Runs a schema statement; when it fails, `done` tells whether another till has just
-    // done the same (then it is not an error); otherwise it is tried again a few times.
+    // done the same (then it is not an error); otherwise it is tried again a few times, and
+    // the first failure is reported (a later try may only meet what the first one left).
     void ddl(const QString& sql, const std::function<bool()>& done);
+    // Schema statements committed together; when that fails (unless the disk refused it), each
+    // that is still missing as ddl() runs it.
+    struct DdlStep {
+        QString sql;
+        std::function<bool()> done;
+    };
+    void ddlTogether(const QList<DdlStep>& steps);
+    void addMissing(QList<DdlStep>& steps, Kind kind, const QString& name, const QString& sql);
     // The receipt summary (ReceiptSummary.h): its table, created with a record of its pending
     // fill, its other objects where missing, then the fill, which ends the record.
     void addReceiptSummary();
@@ -81,3 +94,12 @@ private:
 
 // Creates the indexes that lookups, joins and reports filter on, where missing.
 void Ensure_Indexes(Database& db);
+
+// Runs schema statements in a transaction of their own and commits them together (inside a
+// caller's transaction: in that one), making what a commit each would make. With forced writes
+// every commit writes its pages through to the disk one by one, so a commit for each of hundreds
+// of statements takes seconds. When one fails, what its commit holds is rolled back and its
+// error is thrown. A statement may name an object an earlier one of the same call made, but not
+// write rows to a table made in it: the engine knows such a table only after the commit. (A
+// table changed more than once in one commit gets one new record format, not one for each.)
+void Run_Schema_Statements(Database& db, const QStringList& statements);

@@ -4,6 +4,7 @@
 #include "core/base/WholeFile.h"
 #include "core/db/ConnectionSettings.h"
 #include "core/maintenance/FileCopy.h"
+#include "core/maintenance/StationStart.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -101,6 +102,30 @@ private slots:
         const QStringList left = QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files);
         QCOMPARE(left, QStringList{QFileInfo(target).fileName()});
         QFile::remove(target);
+    }
+
+    // A first start on a disk that fills up while the new database is made: the start says
+    // that the disk is full (not what a second try met after the refused write), returns
+    // (with forced writes off the engine waited for ever), and leaves no database file.
+    void firstStartOnFullDisk_data() {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("3 MB") << QStringLiteral("3m");
+        QTest::newRow("8 MB") << QStringLiteral("8m");
+        QTest::newRow("12 MB") << QStringLiteral("12m");
+    }
+    void firstStartOnFullDisk() {
+        QFETCH(QString, size);
+        QTemporaryDir station;
+        QVERIFY(station.isValid());
+        QVERIFY(run(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=") + size, QStringLiteral("tmpfs"), station.path()}));
+        const StationStartResult start = Prepare_Station(StationPaths(station.path()));
+        const QStringList left = QDir(station.path()).entryList(QDir::Files);
+        run(QStringLiteral("umount"), {station.path()});
+        QVERIFY2(start.error.contains(QStringLiteral("No space left on device")), qPrintable(start.error));
+        QVERIFY2(!start.error.contains(QStringLiteral("UNIQUE KEY")), qPrintable(start.error));
+        QCOMPARE(left, QStringList());
     }
 
 private:

@@ -139,8 +139,8 @@ void StationStartTest::connectionFile() {
     if (opened)
         QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE DAI_MA='admin'"_s).toInt(), 1);
     if (created) {
-        // Made with forced writes off, the database is handed over with them on, as a till
-        // keeps it, and nothing of its making is left beside it.
+        // The database is handed over with forced writes on, as a till keeps it, and nothing
+        // of its making is left beside it.
         QCOMPARE(db.scalar(u"SELECT MON$FORCED_WRITES FROM MON$DATABASE"_s).toInt(), 1);
         QVERIFY(!QFileInfo::exists(file + u".new"_s));
     }
