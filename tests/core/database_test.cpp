@@ -243,6 +243,40 @@ private slots:
         });
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SHUI_LV_BIAO")).toInt(), 2);
     }
+
+    // A commit the engine refuses (here a unique index over repeated values, made at the commit)
+    // ends the transaction: its changes are gone and nothing of it stays open on the server to
+    // hold rows another till would wait for.
+    void refusedCommitLeavesNothingOpen() {
+        TestDb t;
+        Database& db = t.db();
+        db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV) VALUES (1, 'A', 5)"));
+        db.exec(QStringLiteral("INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV) VALUES (2, 'B', 5)"));
+        qint64 refused = 0;
+        try {
+            Transaction tr(db);
+            refused = db.scalar(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong();
+            db.exec(QStringLiteral("UPDATE SHUI_LV_BIAO SET MING_CHENG = 'C' WHERE ID = 1"));
+            db.exec(QStringLiteral("CREATE UNIQUE INDEX IX_TEST_REFUSED ON SHUI_LV_BIAO (SHUI_LV)"));
+            tr.commit();
+            QFAIL("expected the commit to be refused");
+        } catch (const DbError& e) {
+            QVERIFY(!e.outcomeUnknown());
+        }
+        QVERIFY(refused > 0);
+        QCOMPARE(db.transactionDepth(), 0);
+        Database other(QStringLiteral("other-refused"));
+        QVERIFY(other.openLike(db));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = ?"),
+                              {refused})
+                     .toInt(),
+                 0);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID = 1")).toString(), u"A");
+        QVERIFY(!other.Index_Exists(QStringLiteral("IX_TEST_REFUSED")));
+        // The connection goes on working.
+        db.exec(QStringLiteral("UPDATE SHUI_LV_BIAO SET SHUI_LV = 6 WHERE ID = 1"));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE ID = 1")).toInt(), 6);
+    }
 };
 
 QTEST_GUILESS_MAIN(DatabaseTest)

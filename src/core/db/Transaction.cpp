@@ -37,11 +37,16 @@ void Transaction::commit() {
         QSqlDatabase h = m_db.handle();
         if (!h.commit()) {
             const QSqlError err = h.lastError();
-            h.rollback();
             m_done = true;
             --m_db.m_depth;
             // The commit may have reached the server before the connection went.
             const bool unknown = isConnectionLost(err);
+            // A commit the server refused leaves the transaction open there, with its changes
+            // and the rows it holds, while the driver has already let go of it (nor can the
+            // attachment be closed with it open). The connection is opened anew and the old
+            // attachment ended, which rolls the transaction back.
+            if (!unknown)
+                m_db.reconnect();
             const DbError failed(unknown ? Database::Outcome_Unknown_Text + u'\n' + err.text() : err.text(),
                                  err, unknown);
             m_db.noteFailure(failed);
