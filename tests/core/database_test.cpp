@@ -267,11 +267,11 @@ private slots:
         QCOMPARE(db.transactionDepth(), 0);
         Database other(QStringLiteral("other-refused"));
         QVERIFY(other.openLike(db));
-        QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = ?"),
-                              {refused})
-                     .toInt(),
-                 0);
-        QCOMPARE(other.scalar(QStringLiteral("SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID = 1")).toString(), u"A");
+        const QString stillOpen =
+            QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = ?");
+        QCOMPARE(other.scalar(stillOpen, {refused}).toInt(), 0);
+        const QString name = QStringLiteral("SELECT MING_CHENG FROM SHUI_LV_BIAO WHERE ID = 1");
+        QCOMPARE(other.scalar(name).toString(), u"A");
         QVERIFY(!other.Index_Exists(QStringLiteral("IX_TEST_REFUSED")));
         // The connection goes on working.
         db.exec(QStringLiteral("UPDATE SHUI_LV_BIAO SET SHUI_LV = 6 WHERE ID = 1"));
