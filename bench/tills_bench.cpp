@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <array>
 #include <map>
 
 #include <pwd.h>
@@ -48,10 +49,11 @@ QString conflictTable(const DbError& e) {
                                      : e.statement().left(40);
 }
 
-// One till: prints "posted P gaveup G refused R conflicts C" (C: the update conflicts its
-// connection met, each one a retry of a posting; -1 when the server does not tell), a line
+// One till: prints "posted P gaveup G refused R conflicts C pages W" (C: the update conflicts
+// its connection met, each one a retry of a posting; W: the pages its connection wrote; -1 when
+// the server does not tell), a line
 // "on TABLE N" for each table the postings met conflicts on, and then each posting's time in
-// microseconds and the conflicts it met, one posting a line.
+// microseconds, the conflicts it met and its phases (see `phases` below), one posting a line.
 int runTill(const QStringList& a) {
     Database db;
     ConnectionSettings s;
@@ -76,12 +78,24 @@ int runTill(const QStringList& a) {
         ++byTable[conflictTable(e)];
         ++conflictsNow;
     });
+    // Where a posting's time goes: waiting for its turn, its statements, its commit, and
+    // ending its turn (the next till in the queue goes on after that). Marks in microseconds
+    // from the posting's start; the last ones taken count.
+    QElapsedTimer clock;
+    qint64 asking = 0, had = 0, committing = 0, committed = 0;
+    const auto now = [&] { return clock.nsecsElapsed() / 1000; };
+    db.setTurnHook(
+        [&](Database::TurnStep step) { (step == Database::TurnStep::Asking ? asking : had) = now(); });
+    db.setCommitHook([&](Database::CommitStep step) {
+        (step == Database::CommitStep::Before ? committing : committed) = now();
+    });
+    QVector<std::array<qint64, 4>> phases;
     while (posted + gaveUp + refused < count) {
         const CheckoutSale sale = TillSales::randomSale(rnd, shop);
         const CheckoutPayment pay = TillSales::randomPayment(rnd, sale, till);
-        QElapsedTimer clock;
         clock.start();
         conflictsNow = 0;
+        asking = had = committing = committed = 0;
         try {
             qint64 number = 0;  // drawn by the posting, as the payment window does
             CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
@@ -95,25 +109,37 @@ int runTill(const QStringList& a) {
             }
             ++gaveUp;
         }
-        times << clock.nsecsElapsed() / 1000;
+        const qint64 end = now();
+        times << end;
         met << conflictsNow;
+        phases.append({had - asking, committing - had, committed - committing, end - committed});
     }
-    qint64 conflicts = -1;
+    qint64 conflicts = -1, pages = -1;
     try {
-        const QVariant v = db.scalar(QStringLiteral(
-            "SELECT r.MON$RECORD_CONFLICTS FROM MON$ATTACHMENTS a JOIN MON$RECORD_STATS r "
-            "ON r.MON$STAT_ID = a.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
-        if (v.isValid())
-            conflicts = v.toLongLong();
+        const QVariantList v =
+            db.rows(QStringLiteral("SELECT r.MON$RECORD_CONFLICTS, i.MON$PAGE_WRITES FROM MON$ATTACHMENTS a "
+                                   "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = a.MON$STAT_ID "
+                                   "JOIN MON$IO_STATS i ON i.MON$STAT_ID = a.MON$STAT_ID "
+                                   "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
+                    {}, 2)
+                .value(0);
+        if (v.size() == 2) {
+            conflicts = v.at(0).toLongLong();
+            pages = v.at(1).toLongLong();
+        }
     } catch (const DbError&) {
     }
     QTextStream out(stdout);
     out << "posted " << posted << " gaveup " << gaveUp << " refused " << refused << " conflicts " << conflicts
-        << '\n';
+        << " pages " << pages << '\n';
     for (const auto& [table, n] : byTable)
         out << "on " << table << ' ' << n << '\n';
-    for (qsizetype i = 0; i < times.size(); ++i)
-        out << times[i] << ' ' << met[i] << '\n';
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        out << times[i] << ' ' << met[i];
+        for (qint64 t : phases[i])
+            out << ' ' << t;
+        out << '\n';
+    }
     return 0;
 }
 
@@ -181,12 +207,49 @@ bool readyFullShop(const QString& file, int members, QString* error) {
 struct Outcome {
     int posted = 0, gaveUp = 0, refused = 0;
     qint64 conflicts = 0;  // -1 when a till could not tell
+    qint64 pages = 0;      // written by the tills' connections; -1 when a till could not tell
     Timings times;
     double seconds = 0;
     std::map<QString, int> byTable;  // conflicts met, by the table written
     std::map<int, int> byCount;      // postings by the conflicts each met
     Timings conflicted;              // the postings that met a conflict
+    // Each posting's time and its phases in microseconds: waiting for the turn, the statements,
+    // the commit, ending the turn.
+    QVector<std::array<qint64, 5>> phased;
 };
+
+constexpr std::array<const char*, 4> Phase_Names = {"waiting for the turn", "statements", "commit",
+                                                    "ending the turn"};
+
+// Each phase's p50, p99 and longest over all postings, and its mean over the postings at or
+// above the p-th percentile of the postings' time: where the slow postings' time went.
+void reportPhases(const Outcome& o, int p) {
+    if (o.phased.isEmpty())
+        return;
+    const qint64 slow = qint64(o.times.percentile(p) * 1000);
+    for (size_t k = 0; k < Phase_Names.size(); ++k) {
+        Timings all;
+        qint64 slowSum = 0;
+        int slowCount = 0;
+        for (const auto& posting : o.phased) {
+            all.add(posting[k + 1] * 1000);
+            if (posting[0] >= slow) {
+                slowSum += posting[k + 1];
+                ++slowCount;
+            }
+        }
+        BenchReport::out() << QStringLiteral(
+                                  "  %1: p50 %2 ms  p99 %3 ms  max %4 ms; in the postings from p%5 up "
+                                  "(%6) on average %7 ms\n")
+                                  .arg(QString::fromUtf8(Phase_Names[k]))
+                                  .arg(all.percentile(50), 0, 'f', 1)
+                                  .arg(all.percentile(99), 0, 'f', 1)
+                                  .arg(all.percentile(100), 0, 'f', 1)
+                                  .arg(p)
+                                  .arg(slowCount)
+                                  .arg(slowCount ? double(slowSum) / slowCount / 1000 : 0, 0, 'f', 1);
+    }
+}
 
 Outcome runTills(const QString& file, int tills, int sales, int items, int members, bool popular) {
     Outcome o;
@@ -213,12 +276,16 @@ Outcome runTills(const QString& file, int tills, int sales, int items, int membe
             o.refused += head.value(5).toInt();
             const qint64 c = head.value(7).toLongLong();
             o.conflicts = c < 0 || o.conflicts < 0 ? -1 : o.conflicts + c;
+            const qint64 w = head.value(9).toLongLong();
+            o.pages = w < 0 || o.pages < 0 ? -1 : o.pages + w;
             for (qsizetype i = 1; i < lines.size(); ++i) {
                 const QList<QByteArray> f = lines[i].split(' ');
                 if (f.size() == 3 && f[0] == "on") {
                     o.byTable[QString::fromUtf8(f[1])] += f[2].toInt();
-                } else if (f.size() == 2) {
+                } else if (f.size() == 6) {
                     const int n = f[1].toInt();
+                    o.phased.append({f[0].toLongLong(), f[2].toLongLong(), f[3].toLongLong(),
+                                     f[4].toLongLong(), f[5].toLongLong()});
                     o.times.add(f[0].toLongLong() * 1000);
                     ++o.byCount[n];
                     if (n > 0)
@@ -312,6 +379,11 @@ int main(int argc, char* argv[]) {
                 counts += QStringLiteral(" %1:%2").arg(met).arg(postings);
             BenchReport::out() << QStringLiteral("  conflicts on:%1\n  postings by conflicts met:%2\n")
                                       .arg(tables.isEmpty() ? QStringLiteral(" none") : tables, counts);
+            if (o.pages >= 0 && all > 0)
+                BenchReport::out() << QStringLiteral(
+                                          "  pages written per posting (the tills' connections): %1\n")
+                                          .arg(double(o.pages) / all, 0, 'f', 1);
+            reportPhases(o, 99);
             if (!o.conflicted.ns.isEmpty())
                 BenchReport::out() << QStringLiteral("  the postings that met one: p50 %1 ms  p99 %2 ms\n")
                                           .arg(o.conflicted.percentile(50), 0, 'f', 1)

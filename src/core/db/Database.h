@@ -171,9 +171,11 @@ public:
             m_conflictHook(conflict);
     }
 
-    // Called by a posting right before it asks for its turn (PostingTurn.h): a test seam for
-    // a till that is to wait for its turn.
-    void setTurnHook(std::function<void()> hook) { m_turnHook = std::move(hook); }
+    // Called by a posting right before it asks for its turn (PostingTurn.h) and once it has it
+    // (or goes on without): a test seam for a till that is to wait for its turn, and for
+    // measuring how long tills wait.
+    enum class TurnStep { Asking, Had };
+    void setTurnHook(std::function<void(TurnStep)> hook) { m_turnHook = std::move(hook); }
 
 private:
     friend class Transaction;
@@ -205,7 +207,7 @@ private:
     bool m_reconnecting = false;    // reconnect's own statements are not tried again
     std::function<void(CommitStep)> m_commitHook;
     std::function<void(const DbError&)> m_conflictHook;
-    std::function<void()> m_turnHook;
+    std::function<void(TurnStep)> m_turnHook;
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
     mutable QHash<QString, QVector<int>> m_parameterLengths;      // by statement
     mutable std::unique_ptr<KeptReads> m_keptReads;

@@ -17,7 +17,7 @@ PostingTurn::PostingTurn(Database& db, const Rows& rows) : m_db(db) {
     for (int turn : turns)
         tables << Table(turn);
     if (db.m_turnHook)
-        db.m_turnHook();
+        db.m_turnHook(Database::TurnStep::Asking);
     try {
         isc_db_handle attachment = Attachment_Of(db);
         db.m_turn = IscReservingTransaction::Begin(&attachment, tables, Turn_Wait_Seconds,
@@ -28,6 +28,8 @@ PostingTurn::PostingTurn(Database& db, const Rows& rows) : m_db(db) {
         // waits for the rows it changes.
         db.m_turn.reset();
     }
+    if (db.m_turnHook)
+        db.m_turnHook(Database::TurnStep::Had);
 }
 
 PostingTurn::~PostingTurn() {

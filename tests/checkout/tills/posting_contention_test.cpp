@@ -246,7 +246,7 @@ void PostingContentionTest::waitsForItsTurnThenPostsAtOnce() {
     std::atomic<bool> asked = false;
     till.post([&](Database& db) {
         db.setConflictHook([&](const DbError&) { ++conflicts; });
-        db.setTurnHook([&] { asked = true; });
+        db.setTurnHook([&](Database::TurnStep step) { asked = asked || step == Database::TurnStep::Asking; });
         qint64 number = 0;
         CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
     });
