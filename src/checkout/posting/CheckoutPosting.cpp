@@ -97,10 +97,14 @@ void chargeGiftCard(const Database& db, const CheckoutPayment& p) {
     const Money amount = p.amounts[Tender::GiftCard];
     if (!p.giftCardId || amount.isZero())
         return;
-    const int changed = Statement(db, QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E - ? "
-                                                     "WHERE ID = ? AND JIN_E >= ?"))
-                            .run({money(amount), *p.giftCardId, money(amount)});
-    if (changed != 1)
+    // The changed row is told by RETURNING, which comes back with the update; counting the rows
+    // changed would be a round trip of its own to the server while the posting holds its turn.
+    const bool changed = !Statement(db, QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E - ? "
+                                                       "WHERE ID = ? AND JIN_E >= ? RETURNING ID"))
+                              .returning({money(amount), *p.giftCardId, money(amount)}, 1)
+                              .at(0)
+                              .isNull();
+    if (!changed)
         throw PostingRefused(CheckoutPosting::Gift_Card_Short_Text);
 }
 
@@ -122,7 +126,8 @@ void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPa
         sql += QStringLiteral(" AND COALESCE(JIN_E, 0) >= ?");
         values << money(storedValue);
     }
-    if (Statement(db, sql).run(values) == 1)
+    // As the gift card's: the changed row told by RETURNING.
+    if (!Statement(db, sql + QStringLiteral(" RETURNING ID")).returning(values, 1).at(0).isNull())
         return;
     const bool exists =
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM HUI_YUAN_BIAO WHERE ID = ?"), {id}).toInt() > 0;
@@ -299,77 +304,82 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
     const QString card = sale.header.cardNumber.trimmed();
     const QString cashier = sale.header.cashier.trimmed();
     const QString till = sale.header.till.trimmed();
-    // The ids of all the lines drawn at once: each draw is a write of its own.
+    // The ids of all the lines drawn at once (each draw is a write of its own), and the receipt
+    // summary switched to noting the receipt, so that it is worked out once for the whole
+    // receipt, not again for each line: one statement, as each is a round trip to the server
+    // made while the posting holds its turn at the shared rows, which other tills queue for.
+    // (The engine takes no parameter for a generator's step; the count is a number of ours.)
     const qint64 count = sale.lines.size();
-    // (The engine takes no parameter for the step; the count is a number of ours.)
-    qint64 id = 0;
-    if (count > 0) {
-        bool ok = false;
-        id = db.scalar(QStringLiteral("SELECT GEN_ID(S_XIAO_SHOU_BIAO_ID, %1) FROM RDB$DATABASE").arg(count))
-                 .toLongLong(&ok) -
-             count;
-        if (!ok)
-            throw DbError(QStringLiteral("生成子加1错误"));
-    }
+    bool ok = false;
+    qint64 id = db.rows(QStringLiteral("SELECT GEN_ID(S_XIAO_SHOU_BIAO_ID, %1), %2 FROM RDB$DATABASE")
+                            .arg(count)
+                            .arg(ReceiptSummary::Note_Only_Column()),
+                        {}, 2)
+                    .value(0)
+                    .value(0)
+                    .toLongLong(&ok) -
+                count;
+    if (!ok)
+        throw DbError(QStringLiteral("生成子加1错误"));
     const QVector<QString> suppliers = storedSuppliers(db, sale, items);
     qsizetype at = 0;
-    // The receipt summary is worked out once for the whole receipt, not again for each line.
-    ReceiptSummary::Note_Only(db);
+    // Each line is stored without asking how many rows the insert stored.
     for (const SaleLine& l : sale.lines) {
         const QVariant itemId = itemIdValue(l);
-        sold.run({++id,
-                  receiptNumber,
-                  card,
-                  itemId,
-                  l.TIAO_MA,
-                  l.PIN_MING,
-                  attribute(l.HUO_HAO),
-                  attribute(l.LEI_BIE),
-                  attribute(l.PIN_PAI),
-                  attribute(l.DAN_WEI),
-                  attribute(l.GUI_GE),
-                  attribute(l.YAN_SE),
-                  attribute(l.CHI_MA),
-                  attribute(l.CAI_ZHI),
-                  attribute(l.CHAN_DI),
-                  int(l.CAN_YU_DA_ZHE),
-                  int(l.CAN_YU_JI_FEN),
-                  int(l.CAN_YU_TI_CHENG),
-                  money(l.YUAN_JIA),
-                  money(l.SHU_LIANG),
-                  money(l.ZHE_KOU_LV),
-                  money(l.SHOU_JIA),
-                  money(l.CHENG_BEN_JIA),
-                  money(l.ZONG_JIN_E),
-                  money(l.ZHE_KOU_JIN_E),
-                  money(l.SHI_SHOU_JIN_E),
-                  money(l.CHENG_BEN_JIN_E),
-                  money(l.LI_RUN_JIN_E),
-                  money(l.TI_CHENG_JIN_E),
-                  money(l.JI_FEN),
-                  money(sale.order.shipping),
-                  l.Tax_Name1,
-                  money(l.Tax_Rate1),
-                  money(l.Tax_Value1),
-                  l.Tax_Name2,
-                  money(l.Tax_Rate2),
-                  money(l.Tax_Value2),
-                  l.Tax_Name3,
-                  money(l.Tax_Rate3),
-                  money(l.Tax_Value3),
-                  l.XIAO_SHOU_YUAN,
-                  cashier,
-                  till,
-                  suppliers.at(at++),
-                  p.companyName,
-                  l.YOU_HUI_MA,
-                  int(BusinessType::Sale),
-                  l.JIA_GE_LEI_XING,
-                  l.BEI_ZHU,
-                  l.SHI_JIAN.isValid() ? QVariant(l.SHI_JIAN.date()) : QVariant(QMetaType::fromType<QDate>()),
-                  p.paymentTime,
-                  returnedFrom(l),
-                  returnedLine(l)});
+        sold.exec(
+            {++id,
+             receiptNumber,
+             card,
+             itemId,
+             l.TIAO_MA,
+             l.PIN_MING,
+             attribute(l.HUO_HAO),
+             attribute(l.LEI_BIE),
+             attribute(l.PIN_PAI),
+             attribute(l.DAN_WEI),
+             attribute(l.GUI_GE),
+             attribute(l.YAN_SE),
+             attribute(l.CHI_MA),
+             attribute(l.CAI_ZHI),
+             attribute(l.CHAN_DI),
+             int(l.CAN_YU_DA_ZHE),
+             int(l.CAN_YU_JI_FEN),
+             int(l.CAN_YU_TI_CHENG),
+             money(l.YUAN_JIA),
+             money(l.SHU_LIANG),
+             money(l.ZHE_KOU_LV),
+             money(l.SHOU_JIA),
+             money(l.CHENG_BEN_JIA),
+             money(l.ZONG_JIN_E),
+             money(l.ZHE_KOU_JIN_E),
+             money(l.SHI_SHOU_JIN_E),
+             money(l.CHENG_BEN_JIN_E),
+             money(l.LI_RUN_JIN_E),
+             money(l.TI_CHENG_JIN_E),
+             money(l.JI_FEN),
+             money(sale.order.shipping),
+             l.Tax_Name1,
+             money(l.Tax_Rate1),
+             money(l.Tax_Value1),
+             l.Tax_Name2,
+             money(l.Tax_Rate2),
+             money(l.Tax_Value2),
+             l.Tax_Name3,
+             money(l.Tax_Rate3),
+             money(l.Tax_Value3),
+             l.XIAO_SHOU_YUAN,
+             cashier,
+             till,
+             suppliers.at(at++),
+             p.companyName,
+             l.YOU_HUI_MA,
+             int(BusinessType::Sale),
+             l.JIA_GE_LEI_XING,
+             l.BEI_ZHU,
+             l.SHI_JIAN.isValid() ? QVariant(l.SHI_JIAN.date()) : QVariant(QMetaType::fromType<QDate>()),
+             p.paymentTime,
+             returnedFrom(l),
+             returnedLine(l)});
     }
     ReceiptSummary::Refresh_Noted(db);
 }

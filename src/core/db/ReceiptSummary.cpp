@@ -144,9 +144,13 @@ QString triggerSql() {
 
 // The engine runs RDB$SET_CONTEXT when it fetches the row: a SELECT executed without fetching
 // its row switched nothing (and every line's trigger then worked its receipt out again).
+QString modeColumn(const char* mode) {
+    return QStringLiteral("RDB$SET_CONTEXT('USER_TRANSACTION', '%1', '%2')")
+        .arg(Context, QString::fromLatin1(mode));
+}
+
 void setMode(const Database& db, const char* mode) {
-    db.scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', '%1', '%2') FROM RDB$DATABASE")
-                  .arg(Context, QString::fromLatin1(mode)));
+    db.scalar(QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(modeColumn(mode)));
 }
 
 }  // namespace
@@ -194,6 +198,10 @@ void Resume(const Database& db) {
 
 void Note_Only(const Database& db) {
     setMode(db, "NOTE");
+}
+
+QString Note_Only_Column() {
+    return modeColumn("NOTE");
 }
 
 void Refresh_Noted(const Database& db) {

@@ -41,6 +41,9 @@ void Resume(const Database& db);
 // Refresh_Noted recomputes each of them once (for statements that change many lines).
 void Note_Only(const Database& db);
 void Refresh_Noted(const Database& db);
+// The switch of Note_Only as a column of a caller's own select (which saves the caller a round
+// trip to the server); it takes effect when the caller fetches the row.
+QString Note_Only_Column();
 
 bool Exists(const Database& db);
 

@@ -14,12 +14,14 @@ public:
     Statement(const Database& db, const QString& sql);
     // Runs with the values; the number of rows changed.
     int run(const QVariantList& values);
+    // Runs with the values without asking how many rows changed: through a server, the
+    // question is a round trip of its own.
+    void exec(const QVariantList& values);
     // Runs a statement with a RETURNING clause; the row it returned (NULLs when it changed
     // none), its first `columns` columns.
     QVariantList returning(const QVariantList& values, int columns);
 
 private:
-    void exec(const QVariantList& values);
     [[noreturn]] void fail();
 
     const Database& m_db;
