@@ -2,6 +2,7 @@
 
 #include "core/base/StepHook.h"
 #include "core/base/WholeFile.h"
+#include "core/maintenance/DatabaseService.h"
 #include "core/maintenance/FileCopy.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +39,24 @@ bool Fix_Up_Database_Copy(const QString& file, QString* error) {
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         if (error)
             *error = QStringLiteral("数据库复制后修复失败：") + QString::fromLocal8Bit(p.readAll()).trimmed();
+        return false;
+    }
+    // The transaction that put the database under the lock (and any other then running) had
+    // not ended when the file was frozen: in the copy it never ends, and the engine counts it
+    // as rolled back. Unswept, it held the copy's oldest interesting transaction for good,
+    // until the engine swept the whole file by itself in the middle of later work. A first
+    // ordinary attachment marks such transactions dead; a sweep run before that took them for
+    // running ones and left the oldest interesting transaction where it was.
+    QString reason;
+    Database copy(QStringLiteral("copy-fix-up-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    copy.setLocalMode(Database::LocalMode::EmbeddedOnly);
+    ConnectionSettings settings;
+    settings.file = file;
+    const bool attached = copy.open(settings, &reason);
+    copy.close();
+    if (!attached || !DatabaseService::Sweep(QString(), 0, file, &reason)) {
+        if (error)
+            *error = QStringLiteral("数据库复制后清理失败：") + reason;
         return false;
     }
     return true;

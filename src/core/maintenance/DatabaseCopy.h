@@ -23,7 +23,7 @@ inline QString Backup_Journal(const QString& databaseFile) {
 
 // Copies the open database's file while tills may go on working: the database is put under
 // Firebird's backup lock (ALTER DATABASE BEGIN BACKUP), the file is copied, the lock is lifted,
-// and the copy is fixed up with `nbackup -F` so that it opens as a consistent database.
+// and the copy is fixed up (`Fix_Up_Database_Copy`) so that it opens as a consistent database.
 // The one copy routine of the exit copy, the automatic backup and the backup window. A
 // database left in backup mode by a copy that was killed is taken out of it first; a lock
 // step that fails stops the copy at once. Returns false (and a message "备份失败：...")
@@ -32,8 +32,8 @@ inline QString Backup_Journal(const QString& databaseFile) {
 bool Copy_Database_File(Database& db, const QString& target, QString* error,
                         const std::function<void(int)>& progress = {});
 
-// Makes a copy taken under the backup lock a consistent database (`nbackup -F`); false with
-// the reason when it cannot.
+// Makes a copy taken under the backup lock a consistent database (`nbackup -F`) in the state
+// of a running one (swept: no transaction left unended); false with the reason when it cannot.
 bool Fix_Up_Database_Copy(const QString& file, QString* error);
 
 // The database file of the open connection as this computer sees it.

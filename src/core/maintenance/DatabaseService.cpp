@@ -19,12 +19,12 @@ void addString(QByteArray& spb, char item, const QByteArray& value, bool wideLen
     spb.append(value);
 }
 
-// Runs one properties request (isc_action_svc_properties on `file`) and waits until the
-// service has finished it. The engine's error `harmless` counts as done. The first call into
-// the client installs its own handler of SIGTERM and SIGINT, which would drop every
+// Runs one request of the service manager (`action` on `file`, with its `parameters`) and waits
+// until the service has finished it. The engine's error `harmless` counts as done. The first
+// call into the client installs its own handler of SIGTERM and SIGINT, which would drop every
 // connection at a logout: the program's handlers stay.
-bool runProperties(const QString& host, int port, const QString& file, const QByteArray& properties,
-                   QString* error, ISC_STATUS harmless = 0) {
+bool runAction(const QString& host, int port, char action, const QString& file, const QByteArray& parameters,
+               QString* error, ISC_STATUS harmless = 0) {
     const KeepSignalHandlers keep;
     if (host.isEmpty())
         prepareEmbeddedEngine();
@@ -45,9 +45,9 @@ bool runProperties(const QString& host, int port, const QString& file, const QBy
         return false;
     }
     QByteArray request;
-    request.append(char(isc_action_svc_properties));
+    request.append(action);
     addString(request, isc_spb_dbname, file.toUtf8(), true);
-    request.append(properties);
+    request.append(parameters);
     bool ok = !isc_service_start(status, &handle, nullptr, static_cast<unsigned short>(request.size()),
                                  request.constData());
     if (ok) {
@@ -80,15 +80,26 @@ QByteArray byteItem(char item, char value) {
     return QByteArray(1, item) + QByteArray(1, value);
 }
 
+// A parameter with a four-byte value, least significant byte first.
+QByteArray longItem(char item, quint32 value) {
+    QByteArray bytes(1, item);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(char((value >> shift) & 0xFF));
+    return bytes;
+}
+
+bool runProperties(const QString& host, int port, const QString& file, const QByteArray& properties,
+                   QString* error, ISC_STATUS harmless = 0) {
+    return runAction(host, port, isc_action_svc_properties, file, properties, error, harmless);
+}
+
 }  // namespace
 
 namespace DatabaseService {
 
 bool Shutdown(const QString& host, int port, const QString& file, QString* error) {
-    QByteArray properties = byteItem(isc_spb_prp_shutdown_mode, isc_spb_prp_sm_full);
-    properties.append(char(isc_spb_prp_force_shutdown));
-    const ISC_LONG seconds = 0;
-    properties.append(reinterpret_cast<const char*>(&seconds), sizeof seconds);
+    const QByteArray properties =
+        byteItem(isc_spb_prp_shutdown_mode, isc_spb_prp_sm_full) + longItem(isc_spb_prp_force_shutdown, 0);
     return runProperties(host, port, file, properties, error);
 }
 
@@ -96,6 +107,11 @@ bool Bring_Online(const QString& host, int port, const QString& file, QString* e
     // A database that is on line already answers that the mode is invalid.
     return runProperties(host, port, file, byteItem(isc_spb_prp_online_mode, isc_spb_prp_sm_normal), error,
                          isc_bad_shutdown_mode);
+}
+
+bool Sweep(const QString& host, int port, const QString& file, QString* error) {
+    return runAction(host, port, isc_action_svc_repair, file, longItem(isc_spb_options, isc_spb_rpr_sweep_db),
+                     error);
 }
 
 }  // namespace DatabaseService

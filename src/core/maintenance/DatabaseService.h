@@ -14,4 +14,8 @@ bool Shutdown(const QString& host, int port, const QString& file, QString* error
 // Normal operation again; a database that is on line already stays so.
 bool Bring_Online(const QString& host, int port, const QString& file, QString* error);
 
+// Sweeps the database: the record versions of transactions that were rolled back or never
+// ended are removed, and the oldest interesting transaction moves up to the oldest active one.
+bool Sweep(const QString& host, int port, const QString& file, QString* error);
+
 }  // namespace DatabaseService

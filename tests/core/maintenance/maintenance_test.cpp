@@ -183,6 +183,36 @@ private slots:
         db.exec(QStringLiteral("INSERT INTO RI_ZHI_BIAO (ID) VALUES (-1)"));
     }
 
+    // The copy is left as a running database is: the transaction that took the backup lock,
+    // which never ends in the copy, does not hold its oldest interesting transaction back.
+    void copyLeavesNoTransactionUnended() {
+        TestDb t;
+        t.db().exec(QStringLiteral("INSERT INTO RI_ZHI_BIAO (ID, NEI_RONG) VALUES (1, 'x')"));
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("copy.db"));
+        QString error;
+        QVERIFY2(Copy_Database_File(t.db(), target, &error), qPrintable(error));
+
+        Database copy(QStringLiteral("copy"));
+        copy.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        ConnectionSettings s;
+        s.file = target;
+        QVERIFY2(copy.open(s, &error), qPrintable(error));
+        // Several transactions ended in the copy: the oldest interesting one follows them.
+        for (int id = 2; id <= 6; ++id)
+            copy.exec(QStringLiteral("INSERT INTO RI_ZHI_BIAO (ID, NEI_RONG) VALUES (?, 'y')"), {id});
+        const QVariantList row =
+            copy.rows(QStringLiteral("SELECT MON$OLDEST_TRANSACTION, MON$OLDEST_ACTIVE FROM MON$DATABASE"))
+                .value(0);
+        QCOMPARE(row.size(), 2);
+        const qint64 oldest = row.at(0).toLongLong();
+        const qint64 active = row.at(1).toLongLong();
+        QVERIFY2(
+            active - oldest <= 1,
+            qPrintable(QStringLiteral("oldest interesting %1, oldest active %2").arg(oldest).arg(active)));
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM RI_ZHI_BIAO")).toInt(), 6);
+    }
+
     void exitCopyComparesWithDataDb() {
         TestDb t;
         QTemporaryDir drive;
