@@ -2,7 +2,8 @@
 # Runs every benchmark once on a tiny shop, in a few seconds each, so that the benchmarks keep
 # building and running. Budgets are not judged (exit code 1 of a benchmark says a budget was
 # exceeded, which a tiny shop on a busy machine may well do); a benchmark fails this run when it
-# crashes, stops before its last line or reports a failed check ("FAILED: ...").
+# crashes, stops before its last line, reports a failed check ("FAILED: ...") or leaves a
+# database holding a transaction rolled back or never ended (left_running).
 # Usage: bench-smoke.sh BENCH_BINARY_DIR WORK_DIR [NAME]
 #   without NAME: every benchmark, one after another;
 #   NAME shop: makes the tiny shop in WORK_DIR/shop (running pos_start_bench on it);
@@ -69,6 +70,24 @@ run_in() {
   fi
 }
 
+# left_running DIR: every database left in DIR is as a running shop is. After a few transactions
+# there, the oldest interesting transaction must be next to the oldest active one: one rolled
+# back with changes or never ended (in a copy, the one that took the backup lock) holds it back
+# until the engine sweeps the whole file by itself, in the middle of later work.
+left_running() {
+  local file gap
+  while IFS= read -r -d '' file; do
+    gap=$(printf 'COMMIT;\nCOMMIT;\nCOMMIT;\nCOMMIT;\nSET LIST ON;\n%s\n' \
+      'SELECT MON$OLDEST_ACTIVE - MON$OLDEST_TRANSACTION AS GAP FROM MON$DATABASE;' |
+      isql-fb -q -user SYSDBA "$file" 2>&1 | awk '$1 == "GAP" { print $2 }')
+    if ! [ "${gap:-x}" -le 1 ] 2>/dev/null; then
+      echo "$file: a transaction was left rolled back or unended (oldest active minus oldest" \
+        "interesting transaction: ${gap:-unknown})"
+      failed=1
+    fi
+  done < <(find "$1" -name data.db -print0)
+}
+
 # benchmark DIR LINE: one line of the table above, run in DIR on the shop POS_BENCH_SHOP.
 benchmark() {
   local dir=$1
@@ -81,6 +100,7 @@ benchmark() {
     local name=$1
     shift
     run_in "$dir" "$name" "${size[@]}" "$@"
+    left_running "$dir"
   fi
 }
 
@@ -90,6 +110,7 @@ if [ -z "$only" ]; then
   mkdir -p "$work"
   export POS_BENCH_SHOP=$work/shop
   run_in "$work" pos_start_bench "${size[@]}"
+  left_running "$work"
   for b in "${benchmarks[@]}"; do
     benchmark "$work" "$b"
   done
@@ -103,6 +124,7 @@ if [ "$only" = shop ]; then
   mkdir -p "$work"
   export POS_BENCH_SHOP=$work/shop
   run_in "$work" pos_start_bench "${size[@]}"
+  left_running "$work"
   exit "$failed"
 fi
 
