@@ -7,7 +7,8 @@ target_compile_options(pos_build_flags INTERFACE
 target_compile_definitions(pos_build_flags INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT QT_USE_QSTRINGBUILDER)
 if(POS_SANITIZE)
-  target_compile_options(pos_build_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  # Line tables are all a sanitizer's report needs; full debug information costs compile time.
+  target_compile_options(pos_build_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -g1)
   target_link_options(pos_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
