@@ -5,6 +5,7 @@
 #include "core/db/IscApi.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
+#include "core/db/ItemSaleMonths.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/Transaction.h"
@@ -123,6 +124,16 @@ QStringList Differences(Database& db) {
     if (ItemSaleLines::Exists(db)) {
         // Lines changed since the last fold wait outside the totals until the next one.
         ItemSaleLines::Fold_Totals(db);
+        // The months' packs the folds kept against packs made from the folded rows (before the
+        // copy's fill, which drops them); each pack by its length and a hash of its bytes.
+        if (ItemSaleMonths::Exists(db))
+            out << compare(db,
+                           {QStringLiteral("(SELECT YUE,HANG_SHU,OCTET_LENGTH(NEI_RONG),HASH(NEI_RONG) FROM %1)")
+                                .arg(ItemSaleMonths::Table)},
+                           [&] {
+                               db.exec(QStringLiteral("DELETE FROM ") + ItemSaleMonths::Table);
+                               ItemSaleMonths::Build_Missing(db);
+                           });
         // The copy's and the history's millions of rows are written without keeping up their
         // indexes (none a key, none read by the fills): the copy is thrown away.
         ShopBatches::setIndexes(db, ShopBatches::plainIndexes(db, ItemSaleLines::Table), false);

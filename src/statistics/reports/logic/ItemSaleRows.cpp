@@ -321,27 +321,25 @@ Statement packedRangeStatement(const NarrowGrouping::Grouping& g, const Filter& 
                          u" WHERE "_s;
     QStringList parts;
     QVariantList values;
-    // From `from` (or the range's start) up to the next packed month, then each run of packed
-    // months' unfolded rows.
-    std::optional<QDate> from = f.min;
+    // From `from` (the range's start, packed months lie within it) up to the next packed month,
+    // then each run of packed months' unfolded rows.
+    QDate from = *f.min;
     for (auto it = packed.cbegin(); it != packed.cend();) {
         const QDate start = *it;
         QDate end = start.addMonths(1);
         for (++it; it != packed.cend() && *it == end; ++it)
             end = end.addMonths(1);
-        if (!from || *from < start) {
-            parts << rows + (from ? u"RI_QI>=? AND RI_QI<?"_s : u"RI_QI<?"_s);
-            if (from)
-                values << *from;
-            values << start;
+        if (from < start) {
+            parts << rows + u"RI_QI>=? AND RI_QI<?"_s;
+            values << from << start;
         }
         parts << rows + u"RI_QI>=? AND RI_QI<? AND HE_BING IS NULL"_s;
         values << start << end;
         from = end;
     }
-    if (!f.max || *from <= *f.max) {
+    if (!f.max || from <= *f.max) {
         parts << rows + (f.max ? u"RI_QI>=? AND RI_QI<=?"_s : u"RI_QI>=?"_s);
-        values << *from;
+        values << from;
         if (f.max)
             values << *f.max;
     }
