@@ -509,9 +509,13 @@ QString IscRows::sharedText(int column) {
     return m_shared[size_t(column)].text(utf8Of(m_out->sqlvar[column], column));
 }
 
+bool IscRows::isBlob(int column) const {
+    return (m_out->sqlvar[column].sqltype & ~1) == SQL_BLOB;
+}
+
 QByteArray IscRows::blob(int column) {
     const XSQLVAR& v = m_out->sqlvar[column];
-    if ((v.sqltype & ~1) != SQL_BLOB)
+    if (!isBlob(column))
         throw DbError(QStringLiteral("列 %1 不是二进制。").arg(column + 1));
     ISC_QUAD id;
     std::memcpy(&id, v.sqldata, sizeof id);

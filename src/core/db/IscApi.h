@@ -164,6 +164,7 @@ public:
     // The same, one copy of each text the column repeats (units, categories, brands...) shared
     // by the rows read, instead of each row holding its own.
     QString sharedText(int column);
+    bool isBlob(int column) const;
     // A BLOB column's bytes, read whole in the statement's transaction.
     QByteArray blob(int column);
     // A DATE column.
