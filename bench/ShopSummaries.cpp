@@ -5,6 +5,7 @@
 #include "core/db/IscApi.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
+#include "core/db/ItemSaleMonths.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/Transaction.h"
@@ -37,7 +38,11 @@ Rows rowsOf(const Database& db, const QString& table) {
     while (rows.next()) {
         values.clear();
         for (int i = 0; i < rows.columns(); ++i) {
-            const std::string_view bytes = rows.isNull(i) ? std::string_view() : rows.bytes(i);
+            // A blob by its bytes, not by its id.
+            const QByteArray blob = !rows.isNull(i) && rows.isBlob(i) ? rows.blob(i) : QByteArray();
+            const std::string_view bytes = rows.isNull(i)   ? std::string_view()
+                                           : rows.isBlob(i) ? std::string_view(blob.constData(), size_t(blob.size()))
+                                                            : rows.bytes(i);
             const qint32 length = rows.isNull(i) ? -1 : qint32(bytes.size());
             values.append(reinterpret_cast<const char*>(&length), sizeof length);
             values.append(bytes);
@@ -123,6 +128,20 @@ QStringList Differences(Database& db) {
     if (ItemSaleLines::Exists(db)) {
         // Lines changed since the last fold wait outside the totals until the next one.
         ItemSaleLines::Fold_Totals(db);
+        // The months' packs the folds kept against packs made anew from the folded rows (before
+        // the copy's fill, which drops them); a month whose pack a changed line dropped stays
+        // without one.
+        if (ItemSaleMonths::Exists(db))
+            out << compare(db, {ItemSaleMonths::Table}, [&] {
+                const QString months = QStringLiteral("SELECT YUE FROM ") + ItemSaleMonths::Table;
+                const QVariantList packed = db.column(months);
+                db.exec(QStringLiteral("DELETE FROM ") + ItemSaleMonths::Table);
+                ItemSaleMonths::Build_Missing(db);
+                for (const QVariant& month : db.column(months)) {
+                    if (!packed.contains(month))
+                        db.exec(QStringLiteral("DELETE FROM %1 WHERE YUE=?").arg(ItemSaleMonths::Table), {month});
+                }
+            });
         // The copy's and the history's millions of rows are written without keeping up their
         // indexes (none a key, none read by the fills): the copy is thrown away.
         ShopBatches::setIndexes(db, ShopBatches::plainIndexes(db, ItemSaleLines::Table), false);

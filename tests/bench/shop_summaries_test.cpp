@@ -65,6 +65,9 @@ void ShopSummariesTest::rowChangedByHand_data() {
     QTest::newRow("a receipt's time a second later")
         << "UPDATE XIAO_SHOU_DAN_HUI_ZONG_BIAO SET SHI_JIAN=DATEADD(1 SECOND TO SHI_JIAN) ROWS 1"
         << "XIAO_SHOU_DAN_HUI_ZONG_BIAO: 1 kept rows the fill does not make, 1 rows of the fill not kept";
+    QTest::newRow("a month's pack a byte longer")
+        << "UPDATE XIAO_SHOU_YUE_BAO SET NEI_RONG=NEI_RONG||'x' ROWS 1"
+        << "XIAO_SHOU_YUE_BAO: 1 kept rows the fill does not make, 1 rows of the fill not kept";
     QTest::newRow("a receipt missing")
         << "DELETE FROM XIAO_SHOU_DAN_HUI_ZONG_BIAO ROWS 1"
         << "XIAO_SHOU_DAN_HUI_ZONG_BIAO: 0 kept rows the fill does not make, 1 "

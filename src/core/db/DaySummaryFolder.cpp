@@ -4,6 +4,7 @@
 #include "core/db/DbError.h"
 #include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleLines.h"
+#include "core/db/ItemSaleMonths.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -42,6 +43,13 @@ void DaySummaryFolder::start() {
         } catch (const DbError& e) {
             // Another till folding, or a line changed meanwhile: the next fold takes the rows.
             qWarning("Item totals not folded: %s", qPrintable(e.message()));
+        }
+        try {
+            // Months whose pack a changed line dropped (or an upgrade left).
+            if (!*cancel)
+                ItemSaleMonths::Build_Missing(worker, [&] { return bool(*cancel); });
+        } catch (const DbError& e) {
+            qWarning("Months of item sales not packed: %s", qPrintable(e.message()));
         }
         try {
             if (!*cancel && ItemNumberPacks::Exists(worker))

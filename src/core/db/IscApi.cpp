@@ -326,6 +326,30 @@ QVariant Column_Value(const XSQLVAR& v) {
     }
 }
 
+QByteArray Read_Blob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id) {
+    ISC_STATUS_ARRAY status{};
+    isc_blob_handle blob = 0;
+    if (isc_open_blob2(status, db, tr, &blob, &id, 0, nullptr))
+        Throw_Firebird_Status(status);
+    QByteArray bytes;
+    char segment[8192];
+    for (;;) {
+        unsigned short got = 0;
+        const ISC_STATUS r = isc_get_segment(status, &blob, &got, sizeof segment, segment);
+        if (r == 0 || r == isc_segment) {
+            bytes.append(segment, got);
+            continue;
+        }
+        if (r == isc_segstr_eof)
+            break;
+        ISC_STATUS_ARRAY ignored{};
+        isc_close_blob(ignored, &blob);
+        Throw_Firebird_Status(status);
+    }
+    isc_close_blob(status, &blob);
+    return bytes;
+}
+
 IscRows::IscRows(const Database& db, const QString& sql, const QVariantList& values, bool snapshot)
     : m_db(db) {
     // Nothing is changed: a connection found lost is opened again and the rows read anew.
@@ -483,6 +507,19 @@ QString IscRows::sharedText(int column) {
     if (size_t(column) >= m_shared.size())
         m_shared.resize(size_t(column) + 1);
     return m_shared[size_t(column)].text(utf8Of(m_out->sqlvar[column], column));
+}
+
+bool IscRows::isBlob(int column) const {
+    return (m_out->sqlvar[column].sqltype & ~1) == SQL_BLOB;
+}
+
+QByteArray IscRows::blob(int column) {
+    const XSQLVAR& v = m_out->sqlvar[column];
+    if (!isBlob(column))
+        throw DbError(QStringLiteral("列 %1 不是二进制。").arg(column + 1));
+    ISC_QUAD id;
+    std::memcpy(&id, v.sqldata, sizeof id);
+    return Read_Blob(&m_attachment, m_transaction->handle(), id);
 }
 
 QDate IscRows::date(int column) const {

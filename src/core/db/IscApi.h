@@ -93,6 +93,9 @@ struct SqldaDeleter {
     void operator()(XSQLDA* p) const { std::free(p); }
 };
 using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
+// The bytes of a blob, read whole in the transaction. Throws DbError.
+QByteArray Read_Blob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id);
+
 // A descriptor area with room for `columns` variables (at least one).
 Sqlda Make_Sqlda(int columns);
 
@@ -161,6 +164,9 @@ public:
     // The same, one copy of each text the column repeats (units, categories, brands...) shared
     // by the rows read, instead of each row holding its own.
     QString sharedText(int column);
+    bool isBlob(int column) const;
+    // A BLOB column's bytes, read whole in the statement's transaction.
+    QByteArray blob(int column);
     // A DATE column.
     QDate date(int column) const;
     // A TIMESTAMP column as the engine keeps it, in 1/10000 seconds from its first day: time

@@ -1,5 +1,6 @@
 #include "core/db/ItemSaleLines.h"
 
+#include "core/db/ItemSaleMonths.h"
 #include "core/db/Transaction.h"
 
 namespace ItemSaleLines {
@@ -206,6 +207,8 @@ bool Fold_Totals(Database& db) {
     Require_Snapshot(db);
     if (!db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE HE_BING IS NULL").arg(Table)).isValid())
         return false;
+    if (ItemSaleMonths::Exists(db))
+        ItemSaleMonths::Fold_Unmarked(db);
     addToTotals(db);
     fold.commit();
     return true;

@@ -6,6 +6,7 @@
 #include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
+#include "core/db/ItemSaleMonths.h"
 #include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
@@ -480,6 +481,7 @@ void SchemaUpgrade::run() {
     addSalesDaySummary();
     addItemSaleLines();
     addItemNumberPacks();
+    addItemSaleMonths();
     addItemSaleHistory();
     keepDebtBalances();
     addReceiptSummary();
@@ -612,6 +614,22 @@ void SchemaUpgrade::addItemNumberPacks() {
         // background fold packs them later.
         qWarning("Item numbers not packed: %s", qPrintable(e.message()));
     }
+}
+
+// The copy's folded rows packed by month: the table, its index and the trigger on the copy. The
+// months folded before are packed by the background fold after the login (DaySummaryFolder):
+// packing a shop's two years takes minutes, and a month not packed yet is read from its rows.
+void SchemaUpgrade::addItemSaleMonths() {
+    if (!ItemSaleLines::Exists(m_db))
+        return;
+    QList<DdlStep> steps;
+    for (const ItemSaleLines::Object& o : ItemSaleMonths::Objects()) {
+        const Kind kind = o.name == ItemSaleMonths::Table     ? Kind::Table
+                          : o.name == ItemSaleMonths::Trigger ? Kind::Trigger
+                                                              : Kind::Index;
+        addMissing(steps, kind, o.name, o.sql);
+    }
+    ddlTogether(steps);
 }
 
 // The copy of the sold lines in item order for the item history: the table with the record of

@@ -61,6 +61,7 @@ private:
     void addSalesDaySummary();
     void addItemSaleLines();
     void addItemNumberPacks();
+    void addItemSaleMonths();
     // The copy of the sold lines in item order (ItemSaleHistory.h): created, then filled once.
     void addItemSaleHistory();
     void keepSoldLinesFill();

@@ -1,9 +1,11 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 #include "core/db/Database.h"
+#include "core/db/DbError.h"
 #include "core/db/DaySummaryFolder.h"
 #include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
+#include "core/db/ItemSaleMonths.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 #include "core/logic/DateRangePresets.h"
@@ -157,6 +159,55 @@ std::pair<QStringList, QStringList> packedAndTable(Database& db) {
     return {packed, table};
 }
 
+// Each month's pack against the month's folded rows of the copy summed by number, as text;
+// empty when they agree.
+QStringList packDifferences(Database& db) {
+    QStringList sums;
+    for (const QString& c : ItemSaleLines::Summed_Columns())
+        sums << u"COUNT(%1),CAST(SUM(%1)*10000 AS BIGINT)"_s.arg(c);
+    const int summed = int(ItemSaleLines::Summed_Columns().size());
+    QStringList out;
+    for (const QVariantList& pack :
+         db.rows(u"SELECT YUE,HANG_SHU,NEI_RONG FROM "_s + ItemSaleMonths::Table + u" ORDER BY YUE"_s)) {
+        const QDate month = pack.at(0).toDate();
+        QStringList packed, rows;
+        qint64 lines = 0;
+        const bool read = ItemSaleMonths::Unpack(pack.at(2).toByteArray(), [&](const ItemSaleMonths::Entry& e) {
+            QStringList cells{QString::number(e.number), QString::number(e.lines)};
+            for (int i = 0; i < summed; ++i)
+                cells << QString::number(e.counts[i]) << (e.counts[i] ? QString::number(e.sums[i]) : u"0"_s);
+            packed << cells.join(u'|');
+            lines += e.lines;
+        });
+        if (!read)
+            packed << u"<unreadable>"_s;
+        for (const QVariantList& row :
+             db.rows(u"SELECT PIN_ID,COUNT(*),%1 FROM %2 WHERE RI_QI>=? AND RI_QI<? AND HE_BING=1 GROUP BY PIN_ID"_s
+                         .arg(sums.join(u','), ItemSaleLines::Table),
+                     {month, month.addMonths(1)})) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << (v.isNull() ? u"0"_s : v.toString());
+            rows << cells.join(u'|');
+        }
+        packed.sort();
+        rows.sort();
+        if (packed != rows || lines != pack.at(1).toLongLong())
+            out << month.toString(Qt::ISODate) + u": packed "_s + packed.join(u", "_s) + u"; rows "_s +
+                       rows.join(u", "_s);
+    }
+    return out;
+}
+
+// The months that have folded rows of the copy, and how many of them have a pack.
+std::pair<int, int> foldedAndPackedMonths(Database& db) {
+    QSet<QDate> folded;
+    for (const QVariant& day :
+         db.column(u"SELECT DISTINCT RI_QI FROM %1 WHERE HE_BING=1 AND RI_QI IS NOT NULL"_s.arg(ItemSaleLines::Table)))
+        folded.insert(ItemSaleMonths::Month_Of(day.toDate()));
+    return {int(folded.size()), count(db, ItemSaleMonths::Table)};
+}
+
 }  // namespace
 
 class ItemSaleLinesTest : public QObject {
@@ -174,6 +225,8 @@ private slots:
     void theFolderFoldsTheTotals();
     void packedTextsGiveTheStatementsRows_data();
     void packedTextsGiveTheStatementsRows();
+    void monthPacksStayExactBesideAnotherTill_data();
+    void monthPacksStayExactBesideAnotherTill();
 };
 
 void ItemSaleLinesTest::pageReadsTheStatementsRows_data() {
@@ -204,6 +257,9 @@ void ItemSaleLinesTest::pageReadsTheStatementsRows() {
     addToday(db);
     QVERIFY(ItemSaleLines::Fold_Totals(db));
     QCOMPARE(unfolded(db), 0);
+    QVERIFY(count(db, ItemSaleMonths::Table) > 0);
+    QCOMPARE(foldedAndPackedMonths(db).second, foldedAndPackedMonths(db).first);
+    QCOMPARE(packDifferences(db), QStringList());
     switch (change) {
         case 1:
             db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID=4"_s);
@@ -254,10 +310,18 @@ void ItemSaleLinesTest::pageReadsTheStatementsRows() {
             addLine(db, 104, u"雪碧"_s, QDate(2024, 6, 6), "4");
             break;
     }
+    QCOMPARE(packDifferences(db), QStringList());
     QStringList d = differences(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
     QCOMPARE(ItemSaleLines::Fold_Totals(db), unfolded(db) > 0);
     QCOMPARE(unfolded(db), 0);
+    QCOMPARE(packDifferences(db), QStringList());
+    d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    // The months whose pack a change dropped and no fold made again are packed from their rows.
+    ItemSaleMonths::Build_Missing(db);
+    QCOMPARE(foldedAndPackedMonths(db).second, foldedAndPackedMonths(db).first);
+    QCOMPARE(packDifferences(db), QStringList());
     d = differences(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
     QCOMPARE(keptRows(db), filledRows(db));
@@ -373,7 +437,7 @@ void ItemSaleLinesTest::upgradeFillsTheCopyFromExistingLines() {
     db.exec(u"DROP TABLE "_s + ItemSaleHistory::Table);
     db.exec(u"DROP TRIGGER "_s + ItemSaleLines::Trigger);
     for (const QString& table : {ItemSaleLines::Table, ItemSaleLines::Totals_Table, ItemSaleLines::Item_Table,
-                                 ItemNumberPacks::Table})
+                                 ItemNumberPacks::Table, ItemSaleMonths::Table})
         db.exec(u"DROP TABLE "_s + table);
     ReportFixture::addLines(db);
     addToday(db);
@@ -385,6 +449,7 @@ void ItemSaleLinesTest::upgradeFillsTheCopyFromExistingLines() {
     // Each shop's texts numbered once (the renamed item twice, "薯片 " as "薯片"; today's lines add
     // 可乐 of the second shop).
     QCOMPARE(count(db, ItemSaleLines::Item_Table), 8);
+    QCOMPARE(count(db, ItemSaleMonths::Table), 0);
     QStringList d = differences(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 
@@ -409,6 +474,18 @@ void ItemSaleLinesTest::upgradeFillsTheCopyFromExistingLines() {
     QCOMPARE(packed, table);
     Database fresh(u"fresh"_s);
     QVERIFY(fresh.openLike(db));
+    d = differences(fresh);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+
+    // The background fold after the login packs every month folded before.
+    {
+        DaySummaryFolder folder(db);
+        folder.start();
+        QVERIFY(folder.wait(60000));
+    }
+    QVERIFY(foldedAndPackedMonths(db).first >= 2);
+    QCOMPARE(foldedAndPackedMonths(db).second, foldedAndPackedMonths(db).first);
+    QCOMPARE(packDifferences(db), QStringList());
     d = differences(fresh);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
@@ -510,6 +587,95 @@ void ItemSaleLinesTest::packedTextsGiveTheStatementsRows() {
     QVERIFY(fresh.openLike(db));
     d = differences(fresh);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+void ItemSaleLinesTest::monthPacksStayExactBesideAnotherTill_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("a till sells into the month while the fold adds to its pack") << 0;
+    QTest::newRow("a till deletes a folded line while the fold packs its month anew") << 1;
+    QTest::newRow("a till deletes a folded line while the fold adds to its pack") << 2;
+    QTest::newRow("a till whose snapshot began before the month was packed deletes a folded line") << 3;
+    QTest::newRow("a pack this build cannot read") << 4;
+    QTest::newRow("a row marked folded outside the fold (a till of an older build)") << 5;
+}
+
+// June's lines folded and packed, then a June line sold and not folded yet; a second till
+// writes a June line while a fold (on a third connection) takes June: the fold or the till
+// fails, or both commit, and the packs, the page's rows and the next fold stay exact.
+void ItemSaleLinesTest::monthPacksStayExactBesideAnotherTill() {
+    QFETCH(int, kind);
+    TestDb t;
+    Database& db = t.db();
+    const QDate june(2024, 6, 1);
+    ReportFixture::addLines(db);
+    QVERIFY(ItemSaleLines::Fold_Totals(db));
+    QCOMPARE(count(db, ItemSaleMonths::Table, u"YUE='2024-06-01'"_s), 1);
+    addLine(db, 150, u"可乐"_s, QDate(2024, 6, 8), "2.5");
+    if (kind == 1 || kind == 3)
+        db.exec(u"DELETE FROM %1 WHERE YUE=?"_s.arg(ItemSaleMonths::Table), {june});
+    Database till(u"second till"_s), folder(u"folder"_s);
+    QVERIFY(till.openLike(db));
+    QVERIFY(folder.openLike(db));
+    // The fold's steps in its snapshot, begun before the till writes; a conflict rolls it back.
+    const auto foldAfter = [&](const std::function<void()>& meanwhile) {
+        try {
+            Transaction fold(folder);
+            Require_Snapshot(folder);
+            meanwhile();
+            ItemSaleMonths::Fold_Unmarked(folder);
+            fold.commit();
+        } catch (const DbError&) {
+        }
+    };
+    switch (kind) {
+        case 0: {
+            Transaction sale(till);
+            addLine(till, 151, u"雪碧"_s, QDate(2024, 6, 9), "4");
+            QVERIFY(ItemSaleLines::Fold_Totals(folder));
+            sale.commit();
+            QCOMPARE(unfolded(db), 1);
+            break;
+        }
+        case 1:
+        case 2:
+            foldAfter([&] { till.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID=4"_s); });
+            break;
+        case 3:
+            try {
+                Transaction sale(till);
+                till.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO"_s);
+                QVERIFY(ItemSaleLines::Fold_Totals(folder));
+                QCOMPARE(count(db, ItemSaleMonths::Table, u"YUE='2024-06-01'"_s), 1);
+                till.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID=4"_s);
+                sale.commit();
+            } catch (const DbError&) {
+            }
+            break;
+        case 4:
+            QVERIFY(ItemSaleLines::Fold_Totals(db));
+            db.exec(u"UPDATE %1 SET NEI_RONG=? WHERE YUE=?"_s.arg(ItemSaleMonths::Table),
+                    {qCompress(QByteArray("XSYB1,damaged")), june});
+            break;
+        default:
+            // Marked without being added to the pack (nor to the totals, so only the packs are
+            // compared), then unmarked again.
+            till.exec(u"UPDATE %1 SET HE_BING=1 WHERE ID=150"_s.arg(ItemSaleLines::Table));
+            QCOMPARE(packDifferences(db), QStringList());
+            till.exec(u"UPDATE %1 SET HE_BING=NULL WHERE ID=150"_s.arg(ItemSaleLines::Table));
+            break;
+    }
+    if (kind != 4)
+        QCOMPARE(packDifferences(db), QStringList());
+    QStringList d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    // The line the conflict kept out, deleted now; the next fold.
+    db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID=4"_s);
+    ItemSaleLines::Fold_Totals(db);
+    ItemSaleMonths::Build_Missing(db);
+    QCOMPARE(packDifferences(db), QStringList());
+    d = differences(db);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+    QCOMPARE(keptRows(db), filledRows(db));
 }
 
 QTEST_GUILESS_MAIN(ItemSaleLinesTest)

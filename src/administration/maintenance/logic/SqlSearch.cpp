@@ -73,30 +73,6 @@ QTime fromIscTime(ISC_TIME tenThousandths) {
     return QTime::fromMSecsSinceStartOfDay(int(tenThousandths / 10));
 }
 
-QByteArray readBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id) {
-    ISC_STATUS_ARRAY status{};
-    isc_blob_handle blob = 0;
-    if (isc_open_blob2(status, db, tr, &blob, &id, 0, nullptr))
-        Throw_Firebird_Status(status);
-    QByteArray bytes;
-    char segment[8192];
-    for (;;) {
-        unsigned short got = 0;
-        const ISC_STATUS r = isc_get_segment(status, &blob, &got, sizeof segment, segment);
-        if (r == 0 || r == isc_segment) {
-            bytes.append(segment, got);
-            continue;
-        }
-        if (r == isc_segstr_eof)
-            break;
-        ISC_STATUS_ARRAY ignored{};
-        isc_close_blob(ignored, &blob);
-        Throw_Firebird_Status(status);
-    }
-    isc_close_blob(status, &blob);
-    return bytes;
-}
-
 QString textOf(const QByteArray& bytes, bool padded) {
     QString s = QString::fromUtf8(bytes);
     if (padded) {
@@ -173,7 +149,7 @@ QVariant valueOf(const XSQLVAR& v, FieldKind kind, isc_db_handle* db, isc_tr_han
         case SQL_BLOB: {
             ISC_QUAD id{};
             std::memcpy(&id, data, sizeof id);
-            const QByteArray bytes = readBlob(db, tr, id);
+            const QByteArray bytes = Read_Blob(db, tr, id);
             return kind == FieldKind::Text ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
         }
         case SQL_NULL:

@@ -6,6 +6,7 @@
 #include "core/db/IscApi.h"
 #include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleLines.h"
+#include "core/db/ItemSaleMonths.h"
 #include "statistics/query/ParallelRead.h"
 #include "statistics/reports/logic/ItemNumberTexts.h"
 
@@ -14,6 +15,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -212,6 +214,20 @@ public:
             }
         }
     }
+    // A number of a month's pack; `columns` holds each sum's place among the pack's columns.
+    void addPacked(const ItemSaleMonths::Entry& e, const std::vector<int>& columns) {
+        const size_t slot = slotOf(e.number);
+        const size_t first = slot * size_t(m_sums);
+        m_lines[slot] += e.lines;
+        for (int i = 0; i < m_sums; ++i) {
+            const int at = columns[size_t(i)];
+            if (e.counts[at] != 0) {
+                m_values[first + size_t(i)] += e.sums[at];
+                m_valued[first + size_t(i)] = 1;
+                m_counts[first + size_t(i)] += e.counts[at];
+            }
+        }
+    }
     qsizetype size() const { return qsizetype(m_numbers.size()); }
     // The numbers met, in the order met.
     const std::vector<qint64>& numbers() const { return m_numbers; }
@@ -270,6 +286,71 @@ private:
     std::vector<char> m_valued;
 };
 
+// The months wholly in the range that have a pack of their folded rows (ItemSaleMonths), by
+// their first day.
+std::set<QDate> packedMonths(const Database& db, const Filter& f) {
+    std::set<QDate> months;
+    if (!f.min || !ItemSaleMonths::Exists(db))
+        return months;
+    QVariantList values{*f.min};
+    QString sql = u"SELECT YUE FROM "_s + ItemSaleMonths::Table + u" WHERE YUE>=?"_s;
+    if (f.max) {
+        sql += u" AND YUE<=?"_s;
+        values << *f.max;
+    }
+    for (const QVariant& v : db.column(sql, values)) {
+        const QDate month = v.toDate();
+        if (!f.max || month.addMonths(1).addDays(-1) <= *f.max)
+            months.insert(month);
+    }
+    return months;
+}
+
+// The copy's rows in the date range as rangeRowsStatement gives them, but for the months of
+// `packed` their packs and their rows not folded yet, in one snapshot statement (a fold is
+// wholly in it or not at all): the number, each summed column, then a pack's month and the
+// pack (NULL on the copy's rows).
+Statement packedRangeStatement(const NarrowGrouping::Grouping& g, const Filter& f, const std::set<QDate>& packed) {
+    QStringList columns, none;
+    for (const NarrowGrouping::Sum& sum : g.sums) {
+        columns << sum.column;
+        none << u"CAST(NULL AS NUMERIC(18,4))"_s;
+    }
+    const QString rows = u"SELECT PIN_ID,"_s + columns.join(u',') +
+                         u",CAST(NULL AS DATE),CAST(NULL AS BLOB SUB_TYPE 0) FROM "_s + ItemSaleLines::Table +
+                         u" WHERE "_s;
+    QStringList parts;
+    QVariantList values;
+    // From `from` (the range's start, packed months lie within it) up to the next packed month,
+    // then each run of packed months' unfolded rows.
+    QDate from = *f.min;
+    for (auto it = packed.cbegin(); it != packed.cend();) {
+        const QDate start = *it;
+        QDate end = start.addMonths(1);
+        for (++it; it != packed.cend() && *it == end; ++it)
+            end = end.addMonths(1);
+        if (from < start) {
+            parts << rows + u"RI_QI>=? AND RI_QI<?"_s;
+            values << from << start;
+        }
+        parts << rows + u"RI_QI>=? AND RI_QI<? AND HE_BING IS NULL"_s;
+        values << start << end;
+        from = end;
+    }
+    if (!f.max || from <= *f.max) {
+        parts << rows + (f.max ? u"RI_QI>=? AND RI_QI<=?"_s : u"RI_QI>=?"_s);
+        values << from;
+        if (f.max)
+            values << *f.max;
+    }
+    QStringList marks(qsizetype(packed.size()), u"?"_s);
+    parts << u"SELECT CAST(NULL AS INTEGER),"_s + none.join(u',') + u",YUE,NEI_RONG FROM "_s +
+                 ItemSaleMonths::Table + u" WHERE YUE IN ("_s + marks.join(u',') + u')';
+    for (const QDate& month : packed)
+        values << month;
+    return {parts.join(u" UNION ALL "_s), values};
+}
+
 // Whether the range reaches back before the copy's first row ("所有" is a range of its own),
 // so that its sums are best taken from the totals. In date order, so that the engine walks the
 // date index from its start to the first row instead of gathering every earlier row's entry
@@ -279,6 +360,38 @@ bool reachesTheFirstRow(const Database& db, const Filter& f) {
            !db.scalar(u"SELECT FIRST 1 1 FROM "_s + ItemSaleLines::Table + u" WHERE RI_QI<? ORDER BY RI_QI"_s,
                       {*f.min})
                 .isValid();
+}
+
+// The range's sums by number: from the packs of its whole months that have one and the rest of
+// its rows of the copy. A pack that is gone by the time the statement reads (a line of its month
+// changed) or cannot be read is left out and the statement read again.
+Summed rangeSums(const Database& db, const NarrowGrouping::Grouping& g, const Filter& f) {
+    std::vector<int> columns;
+    for (const NarrowGrouping::Sum& sum : g.sums)
+        columns.push_back(int(ItemSaleLines::Summed_Columns().indexOf(sum.column)));
+    const int pack = 1 + int(g.sums.size());
+    std::set<QDate> packed = packedMonths(db, f);
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 3)
+            packed.clear();
+        Summed byNumber(int(g.sums.size()));
+        const Statement statement = packed.empty() ? rangeRowsStatement(g, f) : packedRangeStatement(g, f, packed);
+        IscRows rows(db, statement.sql, statement.values, !packed.empty());
+        std::set<QDate> read;
+        while (rows.next()) {
+            if (packed.empty() || rows.isNull(pack + 1)) {
+                byNumber.addLine(rows);
+                continue;
+            }
+            const bool unpacked = ItemSaleMonths::Unpack(
+                rows.blob(pack + 1), [&](const ItemSaleMonths::Entry& e) { byNumber.addPacked(e, columns); });
+            if (unpacked)
+                read.insert(rows.date(pack));
+        }
+        if (read == packed)
+            return byNumber;
+        packed = read;
+    }
 }
 
 }  // namespace
@@ -342,13 +455,7 @@ TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,
         // The sums by number, then the texts of the numbers not kept yet (mostly from their
         // packed runs: read in order, they cost a cold search far fewer pages than looking each
         // number up).
-        Summed byNumber(sums);
-        {
-            const Statement statement = rangeRowsStatement(g, *filter);
-            IscRows rows(db, statement.sql, statement.values);
-            while (rows.next())
-                byNumber.addLine(rows);
-        }
+        Summed byNumber = rangeSums(db, g, *filter);
         const Statement range = rangeTextsStatement(g, *filter);
         texts.readMissing(db, byNumber.numbers(), range.sql, range.values);
         groups.rows.reserve(byNumber.size());
