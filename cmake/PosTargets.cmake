@@ -33,6 +33,11 @@ function(pos_add_test name)
   # about a third longer.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   set(environment "QT_QPA_PLATFORM=offscreen;POS_TEST_TEMPLATE_DB=${CMAKE_BINARY_DIR}/test-template/template.db;POS_SOURCE_DIR=${PROJECT_SOURCE_DIR};FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock;POS_MAKE_DB=$<TARGET_FILE:pos_make_db>")
+  # Qt 6.4's test watchdog is mostly not armed again between the data rows of a test function:
+  # its 300 s would be shared by all of a function's rows (the sequence tests' seeds), and
+  # the row running when they are up stopped as if it hung. It fires shortly before CTest's own
+  # limit instead, naming the row that was running.
+  list(APPEND environment "QTEST_FUNCTION_TIMEOUT=570000")
   # QtTest's crash handler runs a debugger from the signal handler; after a fault inside malloc
   # it waits on malloc's lock for ever, and a crash became a ten-minute timeout.
   set(no_crash_handler -nocrashhandler)
