@@ -142,11 +142,13 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.keys({QStringLiteral("y")})));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
 
-    // * in the empty barcode box edits the current line, the bread: two of them.
+    // * in the empty barcode box edits the current line, the bread: two of them. Enter, held
+    // down, closes the editor; its repeats then reach the sales window but do nothing there
+    // (Enter in the empty box would open the payment window, and F7 would not hold the sale).
     QVERIFY(step(x.keys({QStringLiteral("asterisk")})));
     QVERIFY(step(x.waitActive(QStringLiteral("^编辑商品"))));
     QVERIFY(step(x.type(QStringLiteral("2"))));
-    QVERIFY(step(x.keys({QStringLiteral("Return")})));
+    QVERIFY(step(x.holdKey(QStringLiteral("Return"), 1500)));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
 
     // F7 holds the sale under a name, F8 recalls it; the member's rate is on the recalled lines

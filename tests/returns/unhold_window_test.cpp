@@ -2,6 +2,7 @@
 #include "returns/windows/Tform_unhold_order.h"
 #include "sales/engine/HeldOrder.h"
 #include "support/EarlierHeldFiles.h"
+#include "support/QueuedEvents.h"
 #include "support/WindowKeys.h"
 
 #include <QComboBox>
@@ -9,7 +10,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QSet>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +34,7 @@ private slots:
     void deletingHeldOrders();
     void windowKeysActOnce_data();
     void windowKeysActOnce();
+    void quickRepeatsOpenOneWindow();
 
 private:
     // A line of `quantity` x `price` (list price `list`), as held.
@@ -346,6 +350,35 @@ void UnholdWindowTest::windowKeysActOnce() {
     QCOMPARE(clicks, expected);
     if (!focusAfter.isEmpty())
         QCOMPARE(focused, focusAfter);
+    QCOMPARE(m_f->window->Edit_Barcode->text(), QString());
+}
+
+// F8 pressed again and again (keys the window system holds for the program while it lists the
+// held orders) opens the held-order window once: a repeat comes to the sales window while the
+// window is open, and is not a second recall.
+void UnholdWindowTest::quickRepeatsOpenOneWindow() {
+    hold(u"a"_s, {line(u"1001"_s, 1, 3)});
+    hold(u"b"_s, {line(u"1002"_s, 1, 3)});
+    QSet<QWidget*> shown;
+    qsizetype open = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, &closer, [&] {
+        auto* w = qobject_cast<Tform_unhold_order*>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        shown.insert(w);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            open += qobject_cast<Tform_unhold_order*>(top) ? 1 : 0;
+        w->close();
+    });
+    closer.start(10);
+    for (int i = 0; i < 3; ++i)
+        Queue_Key(m_f->window->Edit_Barcode, Qt::Key_F8);
+    Press_Key(m_f->window->Edit_Barcode, Qt::Key_F8);
+    QVERIFY(Run_Queued_Events());
+    closer.stop();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(open, 1);
     QCOMPARE(m_f->window->Edit_Barcode->text(), QString());
 }
 

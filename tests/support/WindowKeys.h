@@ -61,16 +61,25 @@ inline QString Text_Of(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 // The window system's own entry for a key event with its time (qt_handleKeyEvent takes the
-// time of the call, which cannot give a repeat's release and press one time).
+// time of the call, which cannot give a repeat's release and press one time): delivered at
+// once, or queued (`delivery` "20AsynchronousDelivery") until the program next runs its events.
 using Key_Entry = bool (*)(QWindow*, ulong, QEvent::Type, int, Qt::KeyboardModifiers, const QString&, bool,
                            ushort);
-inline Key_Entry Timed_Key_Entry() {
-    static const auto entry = reinterpret_cast<Key_Entry>(dlsym(
-        RTLD_DEFAULT,
-        "_ZN22QWindowSystemInterface14handleKeyEventINS_19SynchronousDeliveryEEEbP7QWindowmN6QEvent4TypeEi6"
-        "QFlagsIN2Qt16KeyboardModifierEERK7QStringbt"));
+inline Key_Entry Find_Key_Entry(const char* delivery) {
+    const QByteArray symbol =
+        QByteArrayLiteral("_ZN22QWindowSystemInterface14handleKeyEventINS_") + delivery +
+        QByteArrayLiteral("EEEbP7QWindowmN6QEvent4TypeEi6QFlagsIN2Qt16KeyboardModifierEERK7QStringbt");
+    const auto entry = reinterpret_cast<Key_Entry>(dlsym(RTLD_DEFAULT, symbol.constData()));
     if (!entry)
-        qFatal("Qt's key entry with a time stamp is not found");
+        qFatal("Qt's key entry with a time stamp is not found: %s", symbol.constData());
+    return entry;
+}
+inline Key_Entry Timed_Key_Entry() {
+    static const Key_Entry entry = Find_Key_Entry("19SynchronousDelivery");
+    return entry;
+}
+inline Key_Entry Queued_Key_Entry() {
+    static const Key_Entry entry = Find_Key_Entry("20AsynchronousDelivery");
     return entry;
 }
 
@@ -197,6 +206,17 @@ inline QWindow* Focused_Window() {
 inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     using namespace window_keys_detail;
     Press_In(Focus(control), key, modifiers);
+}
+
+// Presses and releases `key` in `control`'s window, `control` holding the focus, without
+// delivering it: the key waits, as keys typed while the program is busy wait in the window
+// system, until the program next runs its events (whatever it is doing then).
+inline void Queue_Key(QWidget* control, Qt::Key key) {
+    using namespace window_keys_detail;
+    QWindow* window = Focus(control);
+    const QString text = Text_Of(key, Qt::NoModifier);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        Queued_Key_Entry()(window, Key_Time(), type, key, Qt::NoModifier, text, false, 1);
 }
 
 // Presses `key` where the focus is now, giving no control the focus, as on a display: the key

@@ -114,7 +114,7 @@ void KeyboardRules::rememberShown(QWidget* window) {
     }
 }
 
-quint64 KeyboardRules::pressRun(const QKeyEvent* key) {
+quint64 KeyboardRules::pressRun(QWindow* window, const QKeyEvent* key) {
     const quint64 id = keyOf(key);
     if (m_press.run && m_press.key == id && m_press.time == key->timestamp())
         return m_press.run;
@@ -122,8 +122,10 @@ quint64 KeyboardRules::pressRun(const QKeyEvent* key) {
     // A repeat: marked as one, or a press that comes with the time of the key's release.
     const bool repeat =
         k.run && (key->isAutoRepeat() || (!k.down && k.released && k.releasedAt == key->timestamp()));
-    if (!repeat)
+    if (!repeat) {
         k.run = ++m_runs;
+        k.window = window;
+    }
     k.down = true;
     m_press = Press{id, key->timestamp(), k.run};
     return k.run;
@@ -144,7 +146,12 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
         k.releasedAt = key->timestamp();
         run = k.run;
     } else {
-        run = pressRun(key);
+        run = pressRun(window, key);
+    }
+    // Repeats, and the release, of a key that went down in another window (one now closed).
+    if (run && m_keys.value(id).window != window) {
+        key->accept();
+        return true;
     }
     QWidget* receiver = receiverIn(window);
     if (!run || !receiver ||

@@ -2,17 +2,20 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 class QAbstractItemView;
 class QKeyEvent;
 class QWidget;
-class QWindow;
 class WindowRegistry;
 
 // The keyboard as every window of the program sees it, in one filter on the application.
 //
 // A key held down never acts in a window shown while it was down: a window's keys act only on
-// a press that began after the window was shown, or after the key was released. The window
+// a press that began after the window was shown, or after the key was released. Nor does it
+// act in another window than the one it went down in: a dialog that its press closed hands
+// the keyboard to the window under it, which gets none of its repeats. The window
 // system repeats a held key, and X reports most repeats as a new release and press, unmarked,
 // that carry one time stamp: that shared time, not when the program gets to the events, tells
 // a repeat from a new press.
@@ -37,7 +40,8 @@ protected:
 
 private:
     struct HeldKey {
-        quint64 run = 0;  // the press and its repeats, numbered in the order they began
+        quint64 run = 0;           // the press and its repeats, numbered in the order they began
+        QPointer<QWindow> window;  // the top-level window the run's first press went to
         bool down = false;
         bool released = false;
         ulong releasedAt = 0;
@@ -53,7 +57,7 @@ private:
     // Keeps the run of each key; true when the key belongs to a run that went down before the
     // window it is typed into was shown.
     bool heldFromBefore(QWindow* window, QKeyEvent* key);
-    quint64 pressRun(const QKeyEvent* key);
+    quint64 pressRun(QWindow* window, const QKeyEvent* key);
     bool shownDuring(const QWidget* window, quint64 key, quint64 run) const;
     // The rules for a key the focused control is about to get; true when one took it.
     bool applyRules(QWidget* control, QKeyEvent* key);

@@ -77,7 +77,9 @@ QStringList List_Files_By_Extension(const QString& folder, const QString& extens
     const QFileInfoList entries =
         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& e : entries) {
-        QCoreApplication::processEvents();
+        // The window repaints meanwhile; keys wait: a key run now would act in the window that
+        // is about to show the list (F8 again opened a second held-order window).
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (e.isDir()) {
             names += List_Files_By_Extension(e.absoluteFilePath(), extension);
             continue;

@@ -159,6 +159,8 @@ private slots:
     void heldKeyNeverActsInTheWindowItOpened_data();
     void heldKeyNeverActsInTheWindowItOpened();
     void heldKeyRepeatsWhereItWentDown();
+    void heldKeyNeverActsInTheWindowUnderTheOneItClosed_data();
+    void heldKeyNeverActsInTheWindowUnderTheOneItClosed();
     void heldKeyNeverTypesIntoThePageItShowed();
     void altWithALetterTypesNothing_data();
     void altWithALetterTypesNothing();
@@ -223,6 +225,48 @@ void KeyboardRulesTest::heldKeyRepeatsWhereItWentDown() {
     ListWindow w;
     Hold_Key(w.box, Qt::Key_A, 5);
     QCOMPARE(w.box->text(), QStringLiteral("aaaaaa"));
+}
+
+void KeyboardRulesTest::heldKeyNeverActsInTheWindowUnderTheOneItClosed_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+// The first press answers a question, which closes; the window under it takes the keyboard
+// back, and the keyboard's repeats (as X reports them: a release and a press with one time
+// stamp, most unmarked) go to it. They do nothing there: Enter held on a question's OK never
+// runs the window's own Enter. A press after the release acts.
+void KeyboardRulesTest::heldKeyNeverActsInTheWindowUnderTheOneItClosed() {
+    using namespace window_keys_detail;
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    ListWindow w;
+    int ran = 0;
+    Preview preview(&w.window, key, [&ran] { ++ran; });
+    Question question(&w.window);
+    question.setModal(true);
+    question.show();
+    QVERIFY(Wait_Until_Active(&question));
+    question.box->setFocus();
+    QPointer<QWindow> asked = Window_Of(&question);
+    Send(asked, QEvent::KeyPress, key, Qt::NoModifier, {}, false);
+    QTRY_VERIFY(!question.isVisible());
+    QCOMPARE(question.result(), answer);
+    QVERIFY(Wait_Until_Active(&w.window));
+    w.box->setFocus();
+    QPointer<QWindow> under = Window_Of(&w.window);
+    for (int i = 0; i < 5; ++i) {
+        const ulong time = Key_Time();
+        Send(under, QEvent::KeyRelease, key, Qt::NoModifier, {}, i < 2, time);
+        Send(under, QEvent::KeyPress, key, Qt::NoModifier, {}, i < 2, time);
+    }
+    Send(under, QEvent::KeyRelease, key, Qt::NoModifier, {}, false);
+    QCOMPARE(preview.seen, QList<int>());
+    QCOMPARE(ran, 0);
+    Press_Key(w.box, Qt::Key(key));
+    QCOMPARE(ran, 1);
 }
 
 // An embedded window shown by a key's first press gets none of its repeats.
