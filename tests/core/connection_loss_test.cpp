@@ -12,6 +12,9 @@
 
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,6 +44,8 @@ class ConnectionLossTest : public QObject {
 private slots:
     void cutConnections_data();
     void cutConnections();
+    void serverBackAnswersFirstTime_data();
+    void serverBackAnswersFirstTime();
     void closedOnPurposeStaysClosed();
 };
 
@@ -150,6 +155,80 @@ void ConnectionLossTest::cutConnections() {
     proxy.setRefusing(false);
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s).toInt(), 1);
     QVERIFY(proxy.cuts() > 0);
+}
+
+enum class FirstStep { Read, Lookup, Posting };
+
+void ConnectionLossTest::serverBackAnswersFirstTime_data() {
+    QTest::addColumn<FirstStep>("first");
+    QTest::newRow("a read") << FirstStep::Read;
+    QTest::newRow("a look-up in the kept read transaction") << FirstStep::Lookup;
+    QTest::newRow("a posting") << FirstStep::Posting;
+}
+
+// The server goes away (nothing listens on its port: connects are refused) while a till is
+// open on it, the till's steps fail meanwhile, and the server comes back: the till's next step
+// works at once, and a posting stores its work once.
+void ConnectionLossTest::serverBackAnswersFirstTime() {
+    QFETCH(FirstStep, first);
+    ServerDb shop;
+    auto proxy = std::make_unique<CutProxy>();
+    const quint16 port = proxy->port();
+    const std::unique_ptr<Database> db = shop.connectTillThrough(port, u"till"_s);
+    const std::unique_ptr<Database> check = shop.connectTill(u"check"_s);
+    const auto lookUp = [&] {
+        return db->lookupRows(u"SELECT DAI_MA FROM YUAN_GONG_BIAO"_s, {}, 1)
+            .value(0)
+            .value(0)
+            .toString()
+            .trimmed();
+    };
+    int runs = 0;
+    const auto post = [&] {
+        runPosting(*db, [&] {
+            ++runs;
+            db->exec(u"INSERT INTO SHUI_LV_BIAO (ID, MING_CHENG, SHUI_LV) VALUES (?, ?, 5)"_s,
+                     {runs, QString(u"税"_s + QString::number(runs))});
+        });
+    };
+    QCOMPARE(lookUp(), u"admin"_s);
+
+    proxy.reset();
+    // While the server is away, a look-up, a posting and a read each fail, saying so.
+    const std::function<void()> whileAway[] = {[&] { lookUp(); }, post,
+                                               [&] { db->scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s); }};
+    for (const auto& step : whileAway) {
+        try {
+            step();
+            QFAIL("the till answered without its server");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(Database::Connection_Lost_Text), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(check->scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(), 0);
+
+    proxy = std::make_unique<CutProxy>(3050, INADDR_LOOPBACK, port);
+    try {
+        switch (first) {
+            case FirstStep::Read:
+                QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s).toInt(), 1);
+                break;
+            case FirstStep::Lookup:
+                QCOMPARE(lookUp(), u"admin"_s);
+                break;
+            case FirstStep::Posting:
+                runs = 0;
+                post();
+                QCOMPARE(runs, 1);
+                break;
+        }
+    } catch (const DbError& e) {
+        QFAIL(qPrintable(u"the first step once the server is back failed: "_s + e.message()));
+    }
+    QCOMPARE(check->scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO"_s).toInt(),
+             first == FirstStep::Posting ? 1 : 0);
+    QVERIFY(db->isOpen());
+    QVERIFY(!db->lost());
 }
 
 // A backup or restore closes the connection while it copies the file: a statement meanwhile

@@ -34,6 +34,7 @@ private slots:
     void cleanup();
     void cutsHealOnTheNextAction_data();
     void cutsHealOnTheNextAction();
+    void serverAwayKeepsTheSaleUntilItAnswers_data();
     void serverAwayKeepsTheSaleUntilItAnswers();
     void unknownOutcomeThenScansTellWhy();
     void unknownOutcomeThenHoldAndRecallStoresOneSale_data();
@@ -180,11 +181,24 @@ void LostConnectionTest::cutsHealOnTheNextAction() {
     QVERIFY(m_f->window->engine().lines().isEmpty());
 }
 
+void LostConnectionTest::serverAwayKeepsTheSaleUntilItAnswers_data() {
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("the server closes every connection") << false;
+    QTest::newRow("nothing listens on the server's port") << true;
+}
+
 // While the server does not answer, each action says so in Chinese (the driver's words after
-// it) and the sale stays on screen; once it answers, the same sale goes on and is paid.
+// it) and the sale stays on screen; once it answers, the same sale goes on and is paid, at the
+// first try.
 void LostConnectionTest::serverAwayKeepsTheSaleUntilItAnswers() {
-    m_proxy->setRefusing(true);
-    m_proxy->cutAll();
+    QFETCH(bool, gone);
+    const quint16 port = m_proxy->port();
+    if (gone) {
+        m_proxy.reset();
+    } else {
+        m_proxy->setRefusing(true);
+        m_proxy->cutAll();
+    }
     // The scanner's first digit asks the item list, Enter the item: each says why it fails.
     m_f->scan(u"6901234567892"_s);
     QVERIFY(!m_f->prompts.messages.isEmpty());
@@ -200,9 +214,19 @@ void LostConnectionTest::serverAwayKeepsTheSaleUntilItAnswers() {
         QVERIFY2(tellsTheDriversText(message), qPrintable(message));
     }
 
+    m_f->prompts.messages.clear();
+    if (gone) {
+        // The server listens again; End right away pays the two bottles on screen.
+        m_proxy = std::make_unique<CutProxy>(3050, INADDR_LOOPBACK, port);
+        QVERIFY(pay());
+        QCOMPARE(m_f->prompts.messages, QStringList());
+        QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+        QCOMPARE(soldQuantity(), 2.0);
+        QCOMPARE(stock(), 98.0);
+        return;
+    }
     // The server answers: Enter on the barcode still in the box enters it.
     m_proxy->setRefusing(false);
-    m_f->prompts.messages.clear();
     m_f->window->Edit_Barcode->setFocus();
     Press_Key(m_f->window->Edit_Barcode, Qt::Key_Return);
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);

@@ -17,16 +17,21 @@
 // A TCP proxy on loopback (127.0.0.1 unless told another address of 127.0.0.0/8) in front of
 // the Firebird server, for tests that cut a till's connection at a chosen moment, or that
 // reach the server as another computer does (127.0.0.2 is not this computer to a till). Runs on
-// a thread of its own (a till's call into the client library blocks the test's thread).
+// a thread of its own (a till's call into the client library blocks the test's thread). A proxy
+// made on the port of one that is gone stands for a server that is back: while none listens
+// there, a till's connect is refused.
 class CutProxy {
 public:
-    explicit CutProxy(quint16 target = 3050, in_addr_t listenAddress = INADDR_LOOPBACK) : m_target(target) {
+    explicit CutProxy(quint16 target = 3050, in_addr_t listenAddress = INADDR_LOOPBACK,
+                      quint16 listenPort = 0)
+        : m_target(target) {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         const int on = 1;
         ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(listenAddress);
+        a.sin_port = htons(listenPort);
         if (::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_listen, 16) != 0)
             qFatal("the proxy cannot listen");
         socklen_t len = sizeof a;
