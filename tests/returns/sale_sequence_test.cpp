@@ -103,6 +103,7 @@ const Regression Regressions[] = {
      69000277, 61},
     {"a retail line scanned again once a recall set the member price type kept its retail price", 69010320,
      68},
+    {"an amount typed, then the order rate, then one more: the price stayed below the rate's", 70003156, 9},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of

@@ -22,6 +22,8 @@ private slots:
     void reprice();
     void giftStaysAGift_data();
     void giftStaysAGift();
+    void steppedLineTakesTheOrderRatesPrice_data();
+    void steppedLineTakesTheOrderRatesPrice();
 };
 
 namespace {
@@ -385,6 +387,41 @@ void LineCommandsTest::giftStaysAGift() {
     // Whatever came before, an order rate leaves it free.
     f.engine->leaveRateBox(u"10"_s, f.prompts);
     QCOMPARE(f.line(0).SHOU_JIA, 0.0);
+}
+
+
+void LineCommandsTest::steppedLineTakesTheOrderRatesPrice_data() {
+    QTest::addColumn<QString>("amount");  // the line's own gross for 0.88 (empty: list x quantity)
+    QTest::addColumn<bool>("orderRate");  // the order rate 50 applied before the step
+    QTest::addColumn<QString>("price");   // the price after 数量　+
+    // 0.88 x 123.45 is 108.636: an amount typed below it leaves the order rate's price at the net
+    // over the quantity, 61.65 against the rate's 61.725.
+    QTest::newRow("amount of its own, order rate") << u"108.57"_s << true << u"61.725"_s;
+    QTest::newRow("list x quantity, order rate") << QString() << true << u"61.725"_s;
+    QTest::newRow("amount of its own, no order rate") << u"108.57"_s << false << u"123.45"_s;
+}
+
+void LineCommandsTest::steppedLineTakesTheOrderRatesPrice() {
+    QFETCH(QString, amount);
+    QFETCH(bool, orderRate);
+    QFETCH(QString, price);
+    EngineFixture f(0, 6);  // prices kept to 1/10000
+    f.add("123.45", 0.88);
+    if (!amount.isEmpty()) {
+        f.set(0, [&](SaleLine& l) {
+            l.ZONG_JIN_E = Money::parseOrZero(amount);
+            f.engine->recompute().netFromGross(l);
+        });
+    }
+    if (orderRate)
+        f.engine->applyOrderRate(M("50"));
+    QVERIFY(f.engine->runLineCommand(LineCommand::QuantityAdd));
+    const SaleLine& l = f.line(0);
+    QCOMPARE(Money::fromDouble(l.SHU_LIANG), M("1.88"));
+    QCOMPARE(Money::fromDouble(l.SHOU_JIA), Money::parseOrZero(price));
+    QCOMPARE(l.ZONG_JIN_E, M("232.086"));
+    QCOMPARE(Money::fromDouble(l.SHI_SHOU_JIN_E), Money::fromDouble(1.88 * Money::parseOrZero(price).toDouble()));
+    QCOMPARE(l.ZONG_JIN_E - l.ZHE_KOU_JIN_E, Money::fromDouble(l.SHI_SHOU_JIN_E));
 }
 
 QTEST_GUILESS_MAIN(LineCommandsTest)

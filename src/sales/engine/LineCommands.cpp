@@ -146,10 +146,22 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
         case LineCommand::QuantityAdd:
         case LineCommand::QuantityReduce: {
             const int by = command == LineCommand::QuantityAdd ? profile.quantityStep : -profile.quantityStep;
-            if (ownAmount && line.originReceipt != 0)
+            if (ownAmount && line.originReceipt != 0) {
                 changeReadQuantity(line, rc, by);
-            else
-                changeQuantity(line, rc, by);
+                break;
+            }
+            // The order rate prices a line with an amount of its own (an amount typed, a weighed
+            // label's) at its net over its quantity, which lies below the rate's price when the
+            // amount is below the list price times the quantity. Stepped, the line's gross is
+            // its list price times its quantity again: so is its price the rate's again, or the
+            // discount would pass the rate (and the cashier's limit).
+            if (ownAmount && line.CAN_YU_DA_ZHE && line.BEI_ZHU != Gift_Note && line.ownPrice &&
+                Money::fromDouble(line.SHOU_JIA) == Money::fromDouble(line.orderPrice)) {
+                rc.priceByRate(line);
+                line.SHOU_JIA = rc.roundedPrice(line.SHOU_JIA).toDouble();
+                line.orderPrice = line.SHOU_JIA;
+            }
+            changeQuantity(line, rc, by);
             break;
         }
         case LineCommand::DoDiscount:
