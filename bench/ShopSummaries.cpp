@@ -40,9 +40,10 @@ Rows rowsOf(const Database& db, const QString& table) {
         for (int i = 0; i < rows.columns(); ++i) {
             // A blob by its bytes, not by its id.
             const QByteArray blob = !rows.isNull(i) && rows.isBlob(i) ? rows.blob(i) : QByteArray();
-            const std::string_view bytes = rows.isNull(i)   ? std::string_view()
-                                           : rows.isBlob(i) ? std::string_view(blob.constData(), size_t(blob.size()))
-                                                            : rows.bytes(i);
+            const std::string_view bytes = rows.isNull(i) ? std::string_view()
+                                           : rows.isBlob(i)
+                                               ? std::string_view(blob.constData(), size_t(blob.size()))
+                                               : rows.bytes(i);
             const qint32 length = rows.isNull(i) ? -1 : qint32(bytes.size());
             values.append(reinterpret_cast<const char*>(&length), sizeof length);
             values.append(bytes);
@@ -139,7 +140,8 @@ QStringList Differences(Database& db) {
                 ItemSaleMonths::Build_Missing(db);
                 for (const QVariant& month : db.column(months)) {
                     if (!packed.contains(month))
-                        db.exec(QStringLiteral("DELETE FROM %1 WHERE YUE=?").arg(ItemSaleMonths::Table), {month});
+                        db.exec(QStringLiteral("DELETE FROM %1 WHERE YUE=?").arg(ItemSaleMonths::Table),
+                                {month});
                 }
             });
         // The copy's and the history's millions of rows are written without keeping up their

@@ -389,7 +389,6 @@ void LineCommandsTest::giftStaysAGift() {
     QCOMPARE(f.line(0).SHOU_JIA, 0.0);
 }
 
-
 void LineCommandsTest::steppedLineTakesTheOrderRatesPrice_data() {
     QTest::addColumn<QString>("amount");  // the line's own gross for 0.88 (empty: list x quantity)
     QTest::addColumn<bool>("orderRate");  // the order rate 50 applied before the step
@@ -420,7 +419,8 @@ void LineCommandsTest::steppedLineTakesTheOrderRatesPrice() {
     QCOMPARE(Money::fromDouble(l.SHU_LIANG), M("1.88"));
     QCOMPARE(Money::fromDouble(l.SHOU_JIA), Money::parseOrZero(price));
     QCOMPARE(l.ZONG_JIN_E, M("232.086"));
-    QCOMPARE(Money::fromDouble(l.SHI_SHOU_JIN_E), Money::fromDouble(1.88 * Money::parseOrZero(price).toDouble()));
+    QCOMPARE(Money::fromDouble(l.SHI_SHOU_JIN_E),
+             Money::fromDouble(1.88 * Money::parseOrZero(price).toDouble()));
     QCOMPARE(l.ZONG_JIN_E - l.ZHE_KOU_JIN_E, Money::fromDouble(l.SHI_SHOU_JIN_E));
 }
 

@@ -172,28 +172,30 @@ void makePack(Database& db, const QDate& month, const QString& condition) {
 
 QList<ItemSaleLines::Object> Objects() {
     QStringList changed;
-    for (const QString& c : QStringList{QStringLiteral("ID"), QStringLiteral("RI_QI"), QStringLiteral("PIN_ID"),
-                                        QStringLiteral("HE_BING")} +
+    for (const QString& c : QStringList{QStringLiteral("ID"), QStringLiteral("RI_QI"),
+                                        QStringLiteral("PIN_ID"), QStringLiteral("HE_BING")} +
                                 ItemSaleLines::Summed_Columns())
         changed << QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(c);
-    return {{Table, QStringLiteral("CREATE TABLE %1 (YUE DATE NOT NULL,HANG_SHU BIGINT,NEI_RONG BLOB SUB_TYPE 0)")
-                        .arg(Table)},
-            {QStringLiteral("IX_XSYB_YUE"), QStringLiteral("CREATE UNIQUE INDEX IX_XSYB_YUE ON %1 (YUE)").arg(Table)},
-            // A folded row leaving its month's sums (deleted, or a value of it changed) drops the
-            // month's pack; so does a row folded other than by Fold_Unmarked's transaction (a till
-            // of an older build folding, a fill).
-            {Trigger, QStringLiteral("CREATE TRIGGER %1 FOR %2 AFTER INSERT OR UPDATE OR DELETE AS\n"
-                                     "BEGIN\n"
-                                     "  IF (NOT INSERTING AND OLD.HE_BING=1 AND OLD.RI_QI IS NOT NULL AND\n"
-                                     "      (DELETING OR %3)) THEN\n"
-                                     "    DELETE FROM %4 WHERE YUE=OLD.RI_QI-EXTRACT(DAY FROM OLD.RI_QI)+1;\n"
-                                     "  IF (NOT DELETING AND NEW.HE_BING=1 AND NEW.RI_QI IS NOT NULL AND\n"
-                                     "      (INSERTING OR OLD.HE_BING IS NULL) AND\n"
-                                     "      RDB$GET_CONTEXT('USER_TRANSACTION','%5') IS NULL) THEN\n"
-                                     "    DELETE FROM %4 WHERE YUE=NEW.RI_QI-EXTRACT(DAY FROM NEW.RI_QI)+1;\n"
-                                     "END")
-                          .arg(Trigger, ItemSaleLines::Table, changed.join(QStringLiteral(" OR ")), Table,
-                               Fold_Context)}};
+    return {
+        {Table, QStringLiteral("CREATE TABLE %1 (YUE DATE NOT NULL,HANG_SHU BIGINT,NEI_RONG BLOB SUB_TYPE 0)")
+                    .arg(Table)},
+        {QStringLiteral("IX_XSYB_YUE"),
+         QStringLiteral("CREATE UNIQUE INDEX IX_XSYB_YUE ON %1 (YUE)").arg(Table)},
+        // A folded row leaving its month's sums (deleted, or a value of it changed) drops the
+        // month's pack; so does a row folded other than by Fold_Unmarked's transaction (a till
+        // of an older build folding, a fill).
+        {Trigger,
+         QStringLiteral("CREATE TRIGGER %1 FOR %2 AFTER INSERT OR UPDATE OR DELETE AS\n"
+                        "BEGIN\n"
+                        "  IF (NOT INSERTING AND OLD.HE_BING=1 AND OLD.RI_QI IS NOT NULL AND\n"
+                        "      (DELETING OR %3)) THEN\n"
+                        "    DELETE FROM %4 WHERE YUE=OLD.RI_QI-EXTRACT(DAY FROM OLD.RI_QI)+1;\n"
+                        "  IF (NOT DELETING AND NEW.HE_BING=1 AND NEW.RI_QI IS NOT NULL AND\n"
+                        "      (INSERTING OR OLD.HE_BING IS NULL) AND\n"
+                        "      RDB$GET_CONTEXT('USER_TRANSACTION','%5') IS NULL) THEN\n"
+                        "    DELETE FROM %4 WHERE YUE=NEW.RI_QI-EXTRACT(DAY FROM NEW.RI_QI)+1;\n"
+                        "END")
+             .arg(Trigger, ItemSaleLines::Table, changed.join(QStringLiteral(" OR ")), Table, Fold_Context)}};
 }
 
 bool Exists(const Database& db) {
@@ -238,7 +240,8 @@ bool Unpack(const QByteArray& packed, const std::function<void(const Entry&)>& e
 
 void Fold_Unmarked(Database& db) {
     // The rows this transaction marks are in their packs (the trigger lets them be).
-    db.scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION','%1',1) FROM RDB$DATABASE").arg(Fold_Context));
+    db.scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION','%1',1) FROM RDB$DATABASE")
+                  .arg(Fold_Context));
     std::set<QDate> months;
     for (const QVariant& day :
          db.column(QStringLiteral("SELECT DISTINCT RI_QI FROM %1 WHERE HE_BING IS NULL AND RI_QI IS NOT NULL")
@@ -265,12 +268,14 @@ int Build_Missing(Database& db, const std::function<bool()>& cancelled) {
     for (const QVariant& month : db.column(QStringLiteral("SELECT YUE FROM %1").arg(Table)))
         packed.insert(month.toDate());
     // The copy's months, each found through the date index from the last one on.
-    const QString first = QStringLiteral("SELECT FIRST 1 RI_QI FROM %1 WHERE RI_QI IS NOT NULL ORDER BY RI_QI")
-                              .arg(ItemSaleLines::Table);
-    const QString next =
-        QStringLiteral("SELECT FIRST 1 RI_QI FROM %1 WHERE RI_QI>=? ORDER BY RI_QI").arg(ItemSaleLines::Table);
-    const QString anyFolded = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE RI_QI>=? AND RI_QI<? AND %2 ORDER BY RI_QI")
-                                  .arg(ItemSaleLines::Table, Folded);
+    const QString first =
+        QStringLiteral("SELECT FIRST 1 RI_QI FROM %1 WHERE RI_QI IS NOT NULL ORDER BY RI_QI")
+            .arg(ItemSaleLines::Table);
+    const QString next = QStringLiteral("SELECT FIRST 1 RI_QI FROM %1 WHERE RI_QI>=? ORDER BY RI_QI")
+                             .arg(ItemSaleLines::Table);
+    const QString anyFolded =
+        QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE RI_QI>=? AND RI_QI<? AND %2 ORDER BY RI_QI")
+            .arg(ItemSaleLines::Table, Folded);
     int made = 0;
     for (QVariant day = db.scalar(first); day.isValid() && !(cancelled && cancelled());) {
         const QDate month = Month_Of(day.toDate());

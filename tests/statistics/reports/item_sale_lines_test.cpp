@@ -1,7 +1,7 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 #include "core/db/Database.h"
-#include "core/db/DbError.h"
 #include "core/db/DaySummaryFolder.h"
+#include "core/db/DbError.h"
 #include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
@@ -172,19 +172,22 @@ QStringList packDifferences(Database& db) {
         const QDate month = pack.at(0).toDate();
         QStringList packed, rows;
         qint64 lines = 0;
-        const bool read = ItemSaleMonths::Unpack(pack.at(2).toByteArray(), [&](const ItemSaleMonths::Entry& e) {
-            QStringList cells{QString::number(e.number), QString::number(e.lines)};
-            for (int i = 0; i < summed; ++i)
-                cells << QString::number(e.counts[i]) << (e.counts[i] ? QString::number(e.sums[i]) : u"0"_s);
-            packed << cells.join(u'|');
-            lines += e.lines;
-        });
+        const bool read =
+            ItemSaleMonths::Unpack(pack.at(2).toByteArray(), [&](const ItemSaleMonths::Entry& e) {
+                QStringList cells{QString::number(e.number), QString::number(e.lines)};
+                for (int i = 0; i < summed; ++i)
+                    cells << QString::number(e.counts[i])
+                          << (e.counts[i] ? QString::number(e.sums[i]) : u"0"_s);
+                packed << cells.join(u'|');
+                lines += e.lines;
+            });
         if (!read)
             packed << u"<unreadable>"_s;
-        for (const QVariantList& row :
-             db.rows(u"SELECT PIN_ID,COUNT(*),%1 FROM %2 WHERE RI_QI>=? AND RI_QI<? AND HE_BING=1 GROUP BY PIN_ID"_s
-                         .arg(sums.join(u','), ItemSaleLines::Table),
-                     {month, month.addMonths(1)})) {
+        for (
+            const QVariantList& row : db.rows(
+                u"SELECT PIN_ID,COUNT(*),%1 FROM %2 WHERE RI_QI>=? AND RI_QI<? AND HE_BING=1 GROUP BY PIN_ID"_s
+                    .arg(sums.join(u','), ItemSaleLines::Table),
+                {month, month.addMonths(1)})) {
             QStringList cells;
             for (const QVariant& v : row)
                 cells << (v.isNull() ? u"0"_s : v.toString());
@@ -203,7 +206,8 @@ QStringList packDifferences(Database& db) {
 std::pair<int, int> foldedAndPackedMonths(Database& db) {
     QSet<QDate> folded;
     for (const QVariant& day :
-         db.column(u"SELECT DISTINCT RI_QI FROM %1 WHERE HE_BING=1 AND RI_QI IS NOT NULL"_s.arg(ItemSaleLines::Table)))
+         db.column(u"SELECT DISTINCT RI_QI FROM %1 WHERE HE_BING=1 AND RI_QI IS NOT NULL"_s.arg(
+             ItemSaleLines::Table)))
         folded.insert(ItemSaleMonths::Month_Of(day.toDate()));
     return {int(folded.size()), count(db, ItemSaleMonths::Table)};
 }

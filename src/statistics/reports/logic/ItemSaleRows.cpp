@@ -310,7 +310,8 @@ std::set<QDate> packedMonths(const Database& db, const Filter& f) {
 // `packed` their packs and their rows not folded yet, in one snapshot statement (a fold is
 // wholly in it or not at all): the number, each summed column, then a pack's month and the
 // pack (NULL on the copy's rows).
-Statement packedRangeStatement(const NarrowGrouping::Grouping& g, const Filter& f, const std::set<QDate>& packed) {
+Statement packedRangeStatement(const NarrowGrouping::Grouping& g, const Filter& f,
+                               const std::set<QDate>& packed) {
     QStringList columns, none;
     for (const NarrowGrouping::Sum& sum : g.sums) {
         columns << sum.column;
@@ -375,7 +376,8 @@ Summed rangeSums(const Database& db, const NarrowGrouping::Grouping& g, const Fi
         if (attempt == 3)
             packed.clear();
         Summed byNumber(int(g.sums.size()));
-        const Statement statement = packed.empty() ? rangeRowsStatement(g, f) : packedRangeStatement(g, f, packed);
+        const Statement statement =
+            packed.empty() ? rangeRowsStatement(g, f) : packedRangeStatement(g, f, packed);
         IscRows rows(db, statement.sql, statement.values, !packed.empty());
         std::set<QDate> read;
         while (rows.next()) {
