@@ -1,5 +1,7 @@
 #include "sales/engine/LineCommands.h"
 
+#include "sales/engine/OrderDiscount.h"
+
 #include <cmath>
 
 const QVector<LineCommandInfo>& Line_Commands() {
@@ -155,10 +157,8 @@ void Apply_Line_Command(LineCommand command, SaleLine& line, const LineRecompute
             // amount is below the list price times the quantity. Stepped, the line's gross is
             // its list price times its quantity again: so is its price the rate's again, or the
             // discount would pass the rate (and the cashier's limit).
-            if (ownAmount && line.CAN_YU_DA_ZHE && line.BEI_ZHU != Gift_Note && line.ownPrice &&
-                Money::fromDouble(line.SHOU_JIA) == Money::fromDouble(line.orderPrice)) {
-                rc.priceByRate(line);
-                line.SHOU_JIA = rc.roundedPrice(line.SHOU_JIA).toDouble();
+            if (ownAmount && Priced_By_Order_Discount(line) && Carries_Order_Price(line)) {
+                Price_By_Order_Rate(line, rc);
                 line.orderPrice = line.SHOU_JIA;
             }
             changeQuantity(line, rc, by);

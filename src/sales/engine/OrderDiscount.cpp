@@ -41,10 +41,17 @@ Money Order_Discount_Base(const QVector<SaleLine>& lines) {
 
 // Prices compared to 1/10000, as the lines keep money: a held order gives doubles back to
 // six decimals only.
+bool Carries_Order_Price(const SaleLine& line) {
+    return line.ownPrice && Money::fromDouble(line.SHOU_JIA) == Money::fromDouble(line.orderPrice);
+}
+
 double Own_Price(const SaleLine& line) {
-    return line.ownPrice && Money::fromDouble(line.SHOU_JIA) == Money::fromDouble(line.orderPrice)
-               ? *line.ownPrice
-               : line.SHOU_JIA;
+    return Carries_Order_Price(line) ? *line.ownPrice : line.SHOU_JIA;
+}
+
+void Price_By_Order_Rate(SaleLine& line, const LineRecompute& rc) {
+    rc.priceByRate(line);
+    line.SHOU_JIA = rc.roundedPrice(line.SHOU_JIA).toDouble();
 }
 
 void Price_At_Own(SaleLine& line, double own, const LineRecompute& rc) {

@@ -22,9 +22,13 @@ bool Priced_By_Order_Discount(const SaleLine& line);
 // The discount base: ZONG_JIN_E, as stored, of the lines that count.
 Money Order_Discount_Base(const QVector<SaleLine>& lines);
 
+// Whether the line carries the price the order discount gave it (prices compared to 1/10000).
+bool Carries_Order_Price(const SaleLine& line);
 // The selling price a line carries of its own: the one it had before the order discount priced
 // it while it still carries the order's price, else its selling price.
 double Own_Price(const SaleLine& line);
+// The selling price the line's rate gives, rounded as the order rate prices lines.
+void Price_By_Order_Rate(SaleLine& line, const LineRecompute& rc);
 // A line back at its own price, its rate expressing that price (as re-pricing by price type
 // writes it), with its discount, net amount, cost, commission and profit; the gross stays.
 void Price_At_Own(SaleLine& line, double own, const LineRecompute& rc);

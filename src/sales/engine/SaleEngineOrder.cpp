@@ -118,8 +118,7 @@ SaleEngine::OrderApply SaleEngine::priceOrderLines(Money rate, OrderPath path, b
                 line.ZHE_KOU_LV = rowRate.toDouble();
                 // The gross stays as stored: a weighed line keeps its label amount.
                 if (path == OrderPath::Rate) {
-                    rc.priceByRate(line);
-                    line.SHOU_JIA = rc.roundedPrice(line.SHOU_JIA).toDouble();
+                    Price_By_Order_Rate(line, rc);
                 } else {
                     rc.priceByParticipation(line);
                 }
