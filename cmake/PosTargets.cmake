@@ -4,6 +4,9 @@ add_library(pos_build_flags INTERFACE)
 target_compile_options(pos_build_flags INTERFACE
   -Wall -Wextra -Wshadow -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
   -Werror)
+# Line tables are all a backtrace needs (function, file and line); full debug information made
+# each compile a fifth to a third longer and every link read several times as much.
+target_compile_options(pos_build_flags INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
 target_compile_definitions(pos_build_flags INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT QT_USE_QSTRINGBUILDER)
 if(POS_SANITIZE)
@@ -29,9 +32,6 @@ function(pos_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test pos_build_flags)
-  # Line tables are all a test's backtrace needs; full debug information made a test's compile
-  # about a third longer.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   set(environment "QT_QPA_PLATFORM=offscreen;POS_TEST_TEMPLATE_DB=${CMAKE_BINARY_DIR}/test-template/template.db;POS_SOURCE_DIR=${PROJECT_SOURCE_DIR};FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock;POS_MAKE_DB=$<TARGET_FILE:pos_make_db>")
   # Qt 6.4's test watchdog is mostly not armed again between the data rows of a test function:
   # its 300 s would be shared by all of a function's rows (the sequence tests' seeds), and

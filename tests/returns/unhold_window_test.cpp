@@ -363,8 +363,10 @@ void UnholdWindowTest::quickRepeatsOpenOneWindow() {
     qsizetype open = 0;
     QTimer closer;
     connect(&closer, &QTimer::timeout, &closer, [&] {
+        // The cashier closes the window after the keys typed before it: on a busy machine the
+        // timer can be due before the window system's keys are delivered.
         auto* w = qobject_cast<Tform_unhold_order*>(QApplication::activeModalWidget());
-        if (!w)
+        if (!w || Window_System_Events_Waiting() > 0)
             return;
         shown.insert(w);
         for (QWidget* top : QApplication::topLevelWidgets())

@@ -208,6 +208,17 @@ inline void Press_Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modif
     Press_In(Focus(control), key, modifiers);
 }
 
+// How many events the window system holds for the program, not delivered yet (keys given by
+// Queue_Key among them).
+inline int Window_System_Events_Waiting() {
+    using Count = int (*)();
+    static const auto count = reinterpret_cast<Count>(
+        dlsym(RTLD_DEFAULT, "_ZN22QWindowSystemInterface24windowSystemEventsQueuedEv"));
+    if (!count)
+        qFatal("Qt's count of waiting window system events is not found");
+    return count();
+}
+
 // Presses and releases `key` in `control`'s window, `control` holding the focus, without
 // delivering it: the key waits, as keys typed while the program is busy wait in the window
 // system, until the program next runs its events (whatever it is doing then).
