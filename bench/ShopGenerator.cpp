@@ -6,6 +6,7 @@
 #include "bench/ShopSummaries.h"
 #include "core/base/IniFile.h"
 #include "core/db/DatabaseCreator.h"
+#include "core/db/ItemNumberPacks.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
@@ -569,9 +570,11 @@ void ShopGenerator::sales() {
         ShopSummaries::Fold_All(m_db);
         progress("days of sales", m_size.days - day + 1, m_size.days);
     }
-    // The item totals as a till's background fold leaves them; a read of the marked rows then
-    // collects their old versions, which a till's daily fold leaves a day's worth of.
+    // The item totals and the numbers' packs as a till's background fold leaves them (left to
+    // the first start, packing every number made it take seconds); a read of the marked rows
+    // then collects their old versions, which a till's daily fold leaves a day's worth of.
     ItemSaleLines::Fold_Totals(m_db);
+    ItemNumberPacks::Pack_New(m_db);
     m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE HE_BING=1").arg(ItemSaleLines::Table));
     out << "  " << lineId << " sold lines on " << m_receipts << " receipts (" << spent.text() << ")\n";
     out.flush();
