@@ -2,10 +2,13 @@
 
 #include "core/base/IniFile.h"
 #include "core/db/ConnectionSettings.h"
+#include "core/db/IscApi.h"
 #include "core/db/Transaction.h"
 #include "support/TestDb.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 class DatabaseTest : public QObject {
@@ -108,6 +111,51 @@ private slots:
             DbError,
             db.column(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE ID = CAST(? AS VARCHAR(10))"),
                       {QStringLiteral("中文")}));
+    }
+
+    // The columns of a query as the statement describes them are the driver's record (names,
+    // types, scales, values), without the driver's look-up of each NUMERIC column in the system
+    // tables, which outside a transaction began a transaction per column.
+    void resultRecordIsTheDriversWithoutItsLookups() {
+        TestDb t;
+        Database& db = t.db();
+        const auto nextTransaction = [&] {
+            return db.scalar(QStringLiteral("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE")).toLongLong();
+        };
+        const QString employee = QStringLiteral("SELECT * FROM YUAN_GONG_BIAO WHERE DAI_MA='admin'");
+        const QString types = QStringLiteral(
+            "SELECT CAST(-12.3456 AS NUMERIC(18,4)) AS M, CAST(7.5 AS NUMERIC(9,2)) AS N, 2 AS I, "
+            "CAST(3 AS BIGINT) AS B, CAST(1.5 AS DOUBLE PRECISION) AS D, DATE '2026-12-15' AS DA, "
+            "TIME '10:11:12' AS T, TIMESTAMP '2026-12-15 10:11:12' AS TS, CAST('价' AS VARCHAR(5)) AS V, "
+            "CAST('x' AS CHAR(3)) AS C, CAST(NULL AS BLOB SUB_TYPE 0) AS BL, TRUE AS BO FROM RDB$DATABASE");
+        for (const QString& sql : {employee, types}) {
+            const qint64 before = nextTransaction();
+            QSqlQuery q = db.exec(sql);
+            QVERIFY(q.next());
+            const QSqlRecord described = Result_Record(q);
+            q.clear();
+            const qint64 between = nextTransaction();
+            QSqlQuery d = db.exec(sql);
+            QVERIFY(d.next());
+            const QSqlRecord driver = d.record();
+            d.clear();
+            const qint64 after = nextTransaction();
+            QVERIFY(driver.count() > 1);
+            QCOMPARE(described.count(), driver.count());
+            int numeric = 0;
+            for (int i = 0; i < driver.count(); ++i) {
+                const QSqlField a = described.field(i), b = driver.field(i);
+                QCOMPARE(a.name(), b.name());
+                QCOMPARE(a.metaType(), b.metaType());
+                QCOMPARE(a.precision(), b.precision());
+                QCOMPARE(a.value(), b.value());
+                if (b.precision() > 0)
+                    ++numeric;
+            }
+            // The driver's record began a transaction for each NUMERIC column.
+            QVERIFY(numeric >= 2);
+            QCOMPARE(after - between, between - before + numeric);
+        }
     }
 
     // A text longer than the column it is looked up in finds nothing, as any text the column

@@ -560,7 +560,7 @@ QList<QVariantList> Database::rows(const QString& sql, const QVariantList& value
     return attempt([&] {
         QSqlQuery q = execOnce(sql, values);
         QList<QVariantList> result;
-        const int count = columns < 0 ? q.record().count() : columns;
+        const int count = columns < 0 ? Result_Record(q).count() : columns;
         while (q.next()) {
             QVariantList row;
             row.reserve(count);

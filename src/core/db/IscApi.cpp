@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlResult>
 #include <QStringList>
 #include <QTime>
 #include <QVector>
@@ -161,6 +163,76 @@ int bytesPerChar(int charset) {
 }
 
 }  // namespace
+
+namespace {
+
+// The type Qt's Firebird driver gives a column.
+QMetaType columnType(const XSQLVAR& v) {
+    const bool scaled = v.sqlscale < 0;
+    switch (v.sqltype & ~1) {
+        case SQL_VARYING:
+        case SQL_TEXT:
+            return QMetaType::fromType<QString>();
+        case SQL_SHORT:
+        case SQL_LONG:
+            return scaled ? QMetaType::fromType<double>() : QMetaType::fromType<int>();
+        case SQL_INT64:
+            return scaled ? QMetaType::fromType<double>() : QMetaType::fromType<qlonglong>();
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return QMetaType::fromType<double>();
+        case SQL_TIMESTAMP:
+            return QMetaType::fromType<QDateTime>();
+        case SQL_TYPE_TIME:
+            return QMetaType::fromType<QTime>();
+        case SQL_TYPE_DATE:
+            return QMetaType::fromType<QDate>();
+        case SQL_ARRAY:
+            return QMetaType::fromType<QVariantList>();
+        case SQL_BLOB:
+            return QMetaType::fromType<QByteArray>();
+        case SQL_BOOLEAN:
+            return QMetaType::fromType<bool>();
+        default:
+            return QMetaType();
+    }
+}
+
+}  // namespace
+
+QSqlRecord Result_Record(const QSqlQuery& q) {
+    const QSqlResult* result = q.result();
+    const QVariant h = result && q.isActive() ? result->handle() : QVariant();
+    if (!h.isValid() || h.metaType() != QMetaType::fromType<isc_stmt_handle>())
+        return q.record();
+    isc_stmt_handle statement = 0;
+    std::memcpy(&statement, h.constData(), sizeof statement);
+    Sqlda out = Make_Sqlda(1);
+    ISC_STATUS_ARRAY status{};
+    if (!statement || isc_dsql_describe(status, &statement, SQLDA_VERSION1, out.get()))
+        return q.record();
+    if (out->sqld > out->sqln) {
+        out = Make_Sqlda(out->sqld);
+        if (isc_dsql_describe(status, &statement, SQLDA_VERSION1, out.get()))
+            return q.record();
+    }
+    QSqlRecord record;
+    for (int i = 0; i < out->sqld; ++i) {
+        const XSQLVAR& v = out->sqlvar[i];
+        QSqlField f(QString::fromLatin1(v.aliasname, v.aliasname_length).simplified(), columnType(v),
+                    QString::fromLatin1(v.relname, v.relname_length));
+        f.setLength(v.sqllen);
+        f.setPrecision(qAbs(v.sqlscale));
+        f.setRequiredStatus((v.sqltype & 1) == 0 ? QSqlField::Required : QSqlField::Optional);
+        f.setSqlType(v.sqltype);
+        record.append(f);
+    }
+    if (q.isValid()) {
+        for (int i = 0; i < record.count(); ++i)
+            record.setValue(i, q.value(i));
+    }
+    return record;
+}
 
 QVector<int> Parameter_Char_Lengths(const Database& db, const QString& sql) {
     isc_db_handle attachment = Attachment_Of(db);

@@ -3,6 +3,8 @@
 #include "core/base/Money.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -110,6 +112,16 @@ void Bind_Parameters(XSQLDA* in, const QVariantList& values, std::vector<std::ve
 // int or qint64, exact numerics with a scale as double, dates and times; NULL as a null
 // value of that type.
 QVariant Column_Value(const XSQLVAR& column);
+
+// The columns of an executed query of Qt's Firebird driver, with the current row's values, as
+// QSqlQuery::record() gives them (names, types, the scale as the precision), read from the
+// statement's own description. The driver's record() looks up every NUMERIC column in the
+// system tables with a statement of its own, outside a transaction in a transaction of its
+// own too, and each such transaction writes the header page (with forced writes, a synchronous
+// write): a member's row cost eight of them. The columns' declared precision, which only that
+// look-up gives, is not read here. A query this cannot describe is asked the driver's way.
+// QSqlQuery::value(name) calls the driver's record() as well: read values by position.
+QSqlRecord Result_Record(const QSqlQuery& q);
 
 // The most characters each "?" of the statement takes, in order: -1 where the parameter is
 // not text or its character set is not known. Throws DbError when the statement does not

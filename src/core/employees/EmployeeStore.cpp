@@ -2,6 +2,7 @@
 
 #include "core/db/CarriedUpdate.h"
 #include "core/db/Database.h"
+#include "core/db/IscApi.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 #include "core/logic/ReferenceLists.h"
@@ -62,8 +63,10 @@ EmployeeRecord Load_Employee(const Database& db, qint64 id) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM YUAN_GONG_BIAO WHERE ID=?"), {id});
     if (!q.next())
         throw DbError(QStringLiteral("找不到此员工。"));
-    const QSqlRecord rec = q.record();
-    auto text = [&](const char* column) { return q.value(QString::fromLatin1(column)).toString(); };
+    // The row's values by name from the record read once (the driver's value(name) reads the
+    // columns' description from the system tables on every call).
+    const QSqlRecord rec = Result_Record(q);
+    auto text = [&](const char* column) { return rec.value(QString::fromLatin1(column)).toString(); };
     EmployeeRecord r;
     r.id = id;
     r.DAI_MA = text("DAI_MA");
@@ -71,8 +74,8 @@ EmployeeRecord Load_Employee(const Database& db, qint64 id) {
     r.XING_MING = text("XING_MING");
     r.XING_BIE = text("XING_BIE");
     r.ZHI_WU = text("ZHI_WU");
-    r.YONG_JIN_LV = toMoney(q.value(QStringLiteral("YONG_JIN_LV")));
-    r.ZHE_KOU_LV = toMoney(q.value(QStringLiteral("ZHE_KOU_LV")));
+    r.YONG_JIN_LV = toMoney(rec.value(QStringLiteral("YONG_JIN_LV")));
+    r.ZHE_KOU_LV = toMoney(rec.value(QStringLiteral("ZHE_KOU_LV")));
     r.DIAN_HUA = text("DIAN_HUA");
     r.YOU_XIANG = text("YOU_XIANG");
     r.DI_ZHI = text("DI_ZHI");
@@ -84,13 +87,13 @@ EmployeeRecord Load_Employee(const Database& db, qint64 id) {
     r.YOU_BIAN = text("YOU_BIAN");
     r.IM_HAO = text("IM_HAO");
     r.BEI_ZHU = text("BEI_ZHU");
-    r.ZHUANG_TAI = isTrue(q.value(QStringLiteral("ZHUANG_TAI")));
-    r.photo = q.value(QStringLiteral("TU_PIAN")).toByteArray();
-    r.SHI_JIAN = q.value(QStringLiteral("SHI_JIAN")).toDateTime();
+    r.ZHUANG_TAI = isTrue(rec.value(QStringLiteral("ZHUANG_TAI")));
+    r.photo = rec.value(QStringLiteral("TU_PIAN")).toByteArray();
+    r.SHI_JIAN = rec.value(QStringLiteral("SHI_JIAN")).toDateTime();
     for (const EmployeeRight& right : Employee_Rights()) {
         if (rec.indexOf(right.column) < 0)
             continue;
-        const QVariant v = q.value(right.column);
+        const QVariant v = rec.value(right.column);
         // A NULL right is granted by the rights check; the editor shows it so.
         r.rights.insert(right.column, v.isNull() ? true : isTrue(v));
     }
@@ -149,14 +152,14 @@ QString Check_Administrator_Place(const Database& db, qint64 id, const QHash<QSt
     QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM YUAN_GONG_BIAO WHERE ID=?"), {id});
     if (!q.next())
         return QString();
-    const QSqlRecord stored = q.record();
+    const QSqlRecord stored = Result_Record(q);
     auto granted = [](const QVariant& v) { return v.isNull() || !v.isValid() || v.toInt() == 1; };
     QString refused;
     for (auto it = values.cbegin(); it != values.cend() && refused.isEmpty(); ++it) {
         const QString& column = it.key();
         if (stored.indexOf(column) < 0)
             continue;
-        const QVariant was = q.value(column);
+        const QVariant was = stored.value(column);
         if ((column == u"DAI_MA" && it.value().toString() != was.toString()) ||
             (column == u"ZHUANG_TAI" && it.value().toInt() != 1 && it.value() != was) ||
             (column.startsWith(u"Q_") && granted(it.value()) != granted(was)))

@@ -2,6 +2,7 @@
 
 #include "core/base/Money.h"
 #include "core/db/Database.h"
+#include "core/db/IscApi.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -156,7 +157,7 @@ void TableQuery::setSql(const QString& sql, const QVariantList& values) {
 TableQuery::ReadRows TableQuery::Read_Rows(const Database& db, const QString& sql,
                                            const QVariantList& values) {
     QSqlQuery q = db.exec(sql, values);
-    const QSqlRecord record = q.record();
+    const QSqlRecord record = Result_Record(q);
     ReadRows read;
     for (int i = 0; i < record.count(); ++i) {
         FieldDef def;

@@ -1,5 +1,7 @@
 #include "core/logic/SettingsRow.h"
 
+#include "core/db/IscApi.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -8,7 +10,7 @@ SettingsRow SettingsRow::read(const Database& db, const QString& table) {
     // The table names come from the loader's own fixed list.
     QSqlQuery q = db.exec(QStringLiteral("SELECT FIRST 1 * FROM ") + table);
     if (q.next()) {
-        const QSqlRecord rec = q.record();
+        const QSqlRecord rec = Result_Record(q);
         for (int i = 0; i < rec.count(); ++i)
             row.m_values.insert(rec.fieldName(i).toUpper(), q.value(i));
     }

@@ -1,6 +1,7 @@
 #include "members/store/MemberStore.h"
 
 #include "core/db/Database.h"
+#include "core/db/IscApi.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 #include "core/lists/RegisterStore.h"
@@ -15,7 +16,7 @@ std::optional<MemberRecord> Load_Member(const Database& db, qint64 id) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM HUI_YUAN_BIAO WHERE ID=?"), {id});
     if (!q.next())
         return std::nullopt;
-    const QSqlRecord rec = q.record();
+    const QSqlRecord rec = Result_Record(q);
     QVariantMap row;
     for (int i = 0; i < rec.count(); ++i)
         row.insert(rec.fieldName(i).toUpper(), q.value(i));

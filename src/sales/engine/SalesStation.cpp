@@ -3,6 +3,7 @@
 #include "core/base/IniFile.h"
 #include "core/base/LegacyCodec.h"
 #include "core/base/StationFile.h"
+#include "core/db/IscApi.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -83,7 +84,7 @@ QVariantMap SalesStation::look(const QString& table) const {
     QVariantMap values;
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM ") + table);
     if (q.next()) {
-        const QSqlRecord r = q.record();
+        const QSqlRecord r = Result_Record(q);
         for (int i = 0; i < r.count(); ++i)
             values.insert(r.fieldName(i).toUpper(), q.value(i));
     }

@@ -3,6 +3,7 @@
 #include "core/base/Formats.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/IscApi.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -94,12 +95,12 @@ QVariantMap Summary_Row(const Database& db, const QString& card) {
                           {card.trimmed()});
     QVariantMap row;
     int count = 0;
+    const QSqlRecord r = Result_Record(q);
     while (q.next()) {
         if (++count > 1)
             return QVariantMap();
-        const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i)
-            row.insert(r.fieldName(i).toUpper(), r.value(i));
+            row.insert(r.fieldName(i).toUpper(), q.value(i));
     }
     return row;
 }
