@@ -11,6 +11,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class DatabaseTest : public QObject {
     Q_OBJECT
 private slots:
@@ -156,6 +158,37 @@ private slots:
             QVERIFY(numeric >= 2);
             QCOMPARE(after - between, between - before + numeric);
         }
+    }
+
+    // Rows by their columns' names: upper-cased whatever the statement's case, at most as many
+    // as asked for, the columns taken without a transaction for each NUMERIC one, and a row that
+    // cannot be read throws instead of ending the list early.
+    void rowMapsNameTheirColumns() {
+        TestDb t;
+        Database& db = t.db();
+        const auto nextTransaction = [&] {
+            return db.scalar(QStringLiteral("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE")).toLongLong();
+        };
+        const QString sql = QStringLiteral(
+            "SELECT dai_ma AS \"code\", YONG_JIN_LV, ZHE_KOU_LV FROM YUAN_GONG_BIAO WHERE DAI_MA='admin'");
+        const qint64 before = nextTransaction();
+        const QList<QVariantMap> rows = db.rowMaps(sql);
+        const qint64 after = nextTransaction();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().keys(), (QStringList{u"CODE"_s, u"YONG_JIN_LV"_s, u"ZHE_KOU_LV"_s}));
+        QCOMPARE(rows.first().value(u"CODE"_s), QVariant(u"admin"_s));
+        // The read's own transaction and the counter's.
+        QCOMPARE(after - before, 2);
+        const QString three = QStringLiteral(
+            "SELECT ID FROM YUAN_GONG_BIAO UNION ALL SELECT ID FROM "
+            "YUAN_GONG_BIAO UNION ALL SELECT ID FROM YUAN_GONG_BIAO");
+        QCOMPARE(db.rowMaps(three).size(), 3 * db.rows(u"SELECT ID FROM YUAN_GONG_BIAO"_s).size());
+        QCOMPARE(db.rowMaps(three, {}, 2).size(), 2);
+        QVERIFY(db.rowMaps(u"SELECT ID FROM YUAN_GONG_BIAO WHERE ID < 0"_s).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(
+            DbError,
+            db.rowMaps(QStringLiteral("SELECT ID FROM YUAN_GONG_BIAO WHERE ID = CAST(? AS VARCHAR(10))"),
+                       {QStringLiteral("中文")}));
     }
 
     // A text longer than the column it is looked up in finds nothing, as any text the column

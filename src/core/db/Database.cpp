@@ -576,6 +576,28 @@ QList<QVariantList> Database::rows(const QString& sql, const QVariantList& value
     });
 }
 
+QList<QVariantMap> Database::rowMaps(const QString& sql, const QVariantList& values, int most) const {
+    return attempt([&] {
+        QSqlQuery q = execOnce(sql, values);
+        const QSqlRecord record = Result_Record(q);
+        QStringList names;
+        for (int c = 0; c < record.count(); ++c)
+            names << record.fieldName(c).toUpper();
+        QList<QVariantMap> result;
+        while ((most < 0 || result.size() < most) && q.next()) {
+            QVariantMap row;
+            for (int c = 0; c < names.size(); ++c)
+                row.insert(names.at(c), q.value(c));
+            result << row;
+        }
+        // The driver ends next() without a word when a row cannot be read.
+        if (q.lastError().isValid())
+            throw DbError(q.lastError().text(), q.lastError());
+        q.clear();
+        return result;
+    });
+}
+
 QList<QVariantList> Database::lookupRows(const QString& sql, const QVariantList& values, int columns) const {
     if (m_depth > 0)
         return rows(sql, values, columns);

@@ -80,9 +80,11 @@ public:
     // Every row of a select, read whole and the query released; a row that cannot be read
     // throws instead of ending the list early.
     QList<QVariantList> rows(const QString& sql, const QVariantList& values = {}) const;
-    // The same for a select whose number of columns the caller knows. Hot look-ups use it:
-    // asking the driver for the columns costs a catalogue query for every NUMERIC column.
+    // The same for a select whose number of columns the caller knows (the statement is not
+    // asked to describe them).
     QList<QVariantList> rows(const QString& sql, const QVariantList& values, int columns) const;
+    // As rows(), each row by its columns' names upper-cased; at most `most` rows (-1: all).
+    QList<QVariantMap> rowMaps(const QString& sql, const QVariantList& values = {}, int most = -1) const;
     // The first column of every row.
     QVariantList column(const QString& sql, const QVariantList& values = {}) const;
     // The rows of a short read that a till repeats often (the item of a scan), as rows()

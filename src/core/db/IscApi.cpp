@@ -162,10 +162,6 @@ int bytesPerChar(int charset) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The type Qt's Firebird driver gives a column.
 QMetaType columnType(const XSQLVAR& v) {
     const bool scaled = v.sqlscale < 0;

@@ -1,20 +1,9 @@
 #include "core/logic/SettingsRow.h"
 
-#include "core/db/IscApi.h"
-
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 SettingsRow SettingsRow::read(const Database& db, const QString& table) {
     SettingsRow row;
     // The table names come from the loader's own fixed list.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT FIRST 1 * FROM ") + table);
-    if (q.next()) {
-        const QSqlRecord rec = Result_Record(q);
-        for (int i = 0; i < rec.count(); ++i)
-            row.m_values.insert(rec.fieldName(i).toUpper(), q.value(i));
-    }
-    q.clear();
+    row.m_values = db.rowMaps(QStringLiteral("SELECT FIRST 1 * FROM ") + table, {}, 1).value(0);
     return row;
 }
 

@@ -1,27 +1,19 @@
 #include "members/store/MemberStore.h"
 
 #include "core/db/Database.h"
-#include "core/db/IscApi.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 #include "core/lists/RegisterStore.h"
 #include "core/logic/ReferenceLists.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 namespace MemberStore {
 
 std::optional<MemberRecord> Load_Member(const Database& db, qint64 id) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM HUI_YUAN_BIAO WHERE ID=?"), {id});
-    if (!q.next())
+    const QList<QVariantMap> rows =
+        db.rowMaps(QStringLiteral("SELECT * FROM HUI_YUAN_BIAO WHERE ID=?"), {id}, 1);
+    if (rows.isEmpty())
         return std::nullopt;
-    const QSqlRecord rec = Result_Record(q);
-    QVariantMap row;
-    for (int i = 0; i < rec.count(); ++i)
-        row.insert(rec.fieldName(i).toUpper(), q.value(i));
-    q.clear();
-    return MemberRecord::fromRow(row);
+    return MemberRecord::fromRow(rows.first());
 }
 
 bool Has_Opening_Date(const Database& db) {

@@ -1,24 +1,12 @@
 #include "sales/engine/MemberLookup.h"
 
 #include "core/base/TextHelpers.h"
-#include "core/db/IscApi.h"
 #include "core/db/Transaction.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 QVector<QVariantMap> MemberLookup::members(const QString& where, const QVariantList& values) const {
-    QVector<QVariantMap> found;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM HUI_YUAN_BIAO ") + where, values);
-    const QSqlRecord r = Result_Record(q);
-    while (q.next()) {
-        QVariantMap row;
-        for (int i = 0; i < r.count(); ++i)
-            row.insert(r.fieldName(i).toUpper(), q.value(i));
-        found << row;
-    }
-    q.clear();
-    return found;
+    return m_db.rowMaps(QStringLiteral("SELECT * FROM HUI_YUAN_BIAO ") + where, values);
 }
 
 QVector<QVariantMap> MemberLookup::find(const QString& text) const {

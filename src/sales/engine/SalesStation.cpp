@@ -3,11 +3,8 @@
 #include "core/base/IniFile.h"
 #include "core/base/LegacyCodec.h"
 #include "core/base/StationFile.h"
-#include "core/db/IscApi.h"
 
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringDecoder>
 
 QString SalesStation::file(const char* relative) const {
@@ -81,15 +78,7 @@ void SalesStation::storeShopName(const QString& name) {
 }
 
 QVariantMap SalesStation::look(const QString& table) const {
-    QVariantMap values;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM ") + table);
-    if (q.next()) {
-        const QSqlRecord r = Result_Record(q);
-        for (int i = 0; i < r.count(); ++i)
-            values.insert(r.fieldName(i).toUpper(), q.value(i));
-    }
-    q.clear();
-    return values;
+    return m_db.rowMaps(QStringLiteral("SELECT * FROM ") + table, {}, 1).value(0);
 }
 
 void SalesStation::storeLook(const QString& table, const QVariantMap& columns) {

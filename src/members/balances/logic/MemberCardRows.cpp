@@ -3,10 +3,6 @@
 #include "core/base/Formats.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/db/IscApi.h"
-
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -91,18 +87,10 @@ QString Summary_Line(const QVariantMap& row) {
 }
 
 QVariantMap Summary_Row(const Database& db, const QString& card) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO) = UPPER(?)"),
-                          {card.trimmed()});
-    QVariantMap row;
-    int count = 0;
-    const QSqlRecord r = Result_Record(q);
-    while (q.next()) {
-        if (++count > 1)
-            return QVariantMap();
-        for (int i = 0; i < r.count(); ++i)
-            row.insert(r.fieldName(i).toUpper(), q.value(i));
-    }
-    return row;
+    // Two cards that differ only in letter case name no member.
+    const QList<QVariantMap> rows = db.rowMaps(
+        QStringLiteral("SELECT * FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO) = UPPER(?)"), {card.trimmed()}, 2);
+    return rows.size() == 1 ? rows.first() : QVariantMap();
 }
 
 QDate Search_Date(const QDate& input) {
