@@ -13,6 +13,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +105,8 @@ const Regression Regressions[] = {
     {"a retail line scanned again once a recall set the member price type kept its retail price", 69010320,
      68},
     {"an amount typed, then the order rate, then one more: the price stayed below the rate's", 70003156, 9},
+    {"what rounding leaves with every line at the limit and the returns paying back more than their gross",
+     70004743, 173},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -138,8 +141,9 @@ bool Order_Priced(const SaleLine& l) {
 // recall, receipts read for return, payment with several tenders, the reprint. The questions
 // the till asks are answered Yes or No as the seed says. After every step:
 // - the boxes are what the lines add up to; a gift is priced 0; no line the order discount
-//   prices costs less than the cashier's limit allows, to the last 1/10000; an order
-//   discount makes no line dearer than its price type's price or its own price before;
+//   prices costs less than the cashier's limit allows, to the last 1/10000 (but for what
+//   rounding the total to the cent leaves when no line has room for it within the limit); an
+//   order discount makes no line dearer than its price type's price or its own price before;
 // - a held sale comes back as it was held: lines, boxes, member, salesman and price type;
 // - stock and the member's stored figures move only with a payment, once, as the screen
 //   showed it: stock by the lines' quantities (returns raise it), the member's stored value
@@ -180,6 +184,7 @@ private:
     bool returnsExceedReceipts() const;
     static QString lineProblem(const SaleLine& l);
     QString limitProblem() const;
+    Money roomlessRest() const;
     QString dearerProblem(const QVector<SaleLine>& before) const;
 
     struct Held {
@@ -207,6 +212,10 @@ private:
     // lowered (a price given above the price type's, 103.60 for A at 80.00 to members).
     std::map<std::pair<QString, qint64>, Money> m_givenPrices;
     bool m_partReturned = false;  // the last step returned only part of a receipt's line
+    // The lines that took what rounding the total to the cent left when no line could take it
+    // within the limit, by barcode, quantity and net amount: such a line may sit that far past
+    // the limit for as long as it keeps that amount (held, recalled, joined).
+    std::map<std::tuple<QString, double, double>, Money> m_restsPastLimit;
     bool m_failed = false;
     bool m_trace = false;
 };
@@ -231,6 +240,7 @@ void SaleSequenceTest::init() {
     m_repricedReturns.clear();
     m_givenPrices.clear();
     m_partReturned = false;
+    m_restsPastLimit.clear();
     m_failed = false;
 }
 
@@ -407,7 +417,14 @@ bool SaleSequenceTest::takeStep() {
     } else if (op == u"recall") {
         recall(hasLines);
     } else if (op == u"pay") {
+        const Money rest = roomlessRest();
         pay();
+        const QVector<SaleLine>& now = e.lines().lines();
+        for (int i = 0; !rest.isZero() && i < qMin(now.size(), before.size()); ++i) {
+            const Money moved = Money::fromDouble(now[i].SHI_SHOU_JIN_E - before[i].SHI_SHOU_JIN_E);
+            if (now[i].TIAO_MA == before[i].TIAO_MA && moved.abs() == rest)
+                m_restsPastLimit[{now[i].TIAO_MA, now[i].SHU_LIANG, now[i].SHI_SHOU_JIN_E}] = rest;
+        }
     } else if (op == u"reprint") {
         reprint();
     } else {
@@ -932,13 +949,43 @@ QString SaleSequenceTest::limitProblem() const {
         const Money listTimesQuantity = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG);
         const Money grossOff = (l.ZONG_JIN_E - listTimesQuantity).abs();
         const Money discountCeiling = listTimesQuantity - amountFloor + grossOff;
-        if (!grossOff.isZero() ? l.ZHE_KOU_JIN_E > discountCeiling + Money::fromRaw(1)
-                               : price < floor || amount < amountFloor - Money::fromRaw(1))
+        const auto taken = m_restsPastLimit.find({l.TIAO_MA, l.SHU_LIANG, l.SHI_SHOU_JIN_E});
+        const Money rest = taken == m_restsPastLimit.end() ? Money() : taken->second;
+        const Money priceRest = Money::fromDouble(rest.toDouble() / l.SHU_LIANG);
+        if (!grossOff.isZero() ? l.ZHE_KOU_JIN_E > discountCeiling + Money::fromRaw(1) + rest
+                               : price < floor - priceRest - Money::fromRaw(rest.isZero() ? 0 : 1) ||
+                                     amount < amountFloor - Money::fromRaw(1) - rest)
             return u"%1 at %2 (%3 for %4) below the limit (list %5)"_s.arg(
                 l.PIN_MING, price.toPlainString(), amount.toPlainString(),
                 Money::fromDouble(l.SHU_LIANG).toPlainString(), list.toPlainString());
     }
     return QString();
+}
+
+// What rounding the shown total to the cent leaves (half a cent at most) when no line can take
+// it within the limit: every sold line taking part in discounts would go below the limit's
+// share of its gross and every returned line would pay back more than its gross and more than
+// it does. Such a rest goes past the limit on some line; zero when a line has room for it.
+Money SaleSequenceTest::roomlessRest() const {
+    const SaleEngine& e = m_till->engine();
+    Money rest = Money::parseOrZero(m_till->w->Edit_Total->text()) -
+                 Money::parseOrZero(m_till->w->Edit_Shipping->text());
+    for (const SaleLine& l : e.lines().lines())
+        rest -= Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
+    if (rest.isZero() || rest.abs() > Half_Cent)
+        return Money();
+    const qint64 keptPercent = 100 - Limit.raw() / Money::Scale;
+    for (const SaleLine& l : e.lines().lines()) {
+        if (l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0)
+            continue;
+        const Money amount = Money::fromDouble(l.SHI_SHOU_JIN_E), after = amount + rest;
+        if (l.SHU_LIANG < 0
+                ? after.abs() <= l.ZONG_JIN_E.abs() || after.abs() <= amount.abs()
+                : !l.CAN_YU_DA_ZHE || rest > Money() ||
+                      after >= Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG * double(keptPercent) / 100))
+            return Money();
+    }
+    return rest.abs();
 }
 
 // After an order discount no line it prices is dearer than it was, than its price type's price
