@@ -13,7 +13,6 @@
 
 #include <map>
 #include <set>
-#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +106,7 @@ const Regression Regressions[] = {
     {"an amount typed, then the order rate, then one more: the price stayed below the rate's", 70003156, 9},
     {"what rounding leaves with every line at the limit and the returns paying back more than their gross",
      70004743, 173},
+    {"a line a rounding rest left past the limit read back from its receipt and sold again", 70005599, 74},
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
@@ -212,10 +212,10 @@ private:
     // lowered (a price given above the price type's, 103.60 for A at 80.00 to members).
     std::map<std::pair<QString, qint64>, Money> m_givenPrices;
     bool m_partReturned = false;  // the last step returned only part of a receipt's line
-    // The lines that took what rounding the total to the cent left when no line could take it
-    // within the limit, by barcode, quantity and net amount: such a line may sit that far past
-    // the limit for as long as it keeps that amount (held, recalled, joined).
-    std::map<std::tuple<QString, double, double>, Money> m_restsPastLimit;
+    // The prices, by barcode, at which what rounding the total to the cent left put a line past
+    // the limit when no line could take it within: such a line, and one read back from its
+    // receipt at that price, may sit at that price (held, recalled, joined, sold again).
+    std::set<std::pair<QString, Money>> m_restPrices;
     bool m_failed = false;
     bool m_trace = false;
 };
@@ -240,7 +240,7 @@ void SaleSequenceTest::init() {
     m_repricedReturns.clear();
     m_givenPrices.clear();
     m_partReturned = false;
-    m_restsPastLimit.clear();
+    m_restPrices.clear();
     m_failed = false;
 }
 
@@ -423,7 +423,7 @@ bool SaleSequenceTest::takeStep() {
         for (int i = 0; !rest.isZero() && i < qMin(now.size(), before.size()); ++i) {
             const Money moved = Money::fromDouble(now[i].SHI_SHOU_JIN_E - before[i].SHI_SHOU_JIN_E);
             if (now[i].TIAO_MA == before[i].TIAO_MA && moved.abs() == rest)
-                m_restsPastLimit[{now[i].TIAO_MA, now[i].SHU_LIANG, now[i].SHI_SHOU_JIN_E}] = rest;
+                m_restPrices.insert({now[i].TIAO_MA, Money::fromDouble(now[i].SHOU_JIA)});
         }
     } else if (op == u"reprint") {
         reprint();
@@ -949,12 +949,20 @@ QString SaleSequenceTest::limitProblem() const {
         const Money listTimesQuantity = Money::fromDouble(l.YUAN_JIA * l.SHU_LIANG);
         const Money grossOff = (l.ZONG_JIN_E - listTimesQuantity).abs();
         const Money discountCeiling = listTimesQuantity - amountFloor + grossOff;
-        const auto taken = m_restsPastLimit.find({l.TIAO_MA, l.SHU_LIANG, l.SHI_SHOU_JIN_E});
-        const Money rest = taken == m_restsPastLimit.end() ? Money() : taken->second;
-        const Money priceRest = Money::fromDouble(rest.toDouble() / l.SHU_LIANG);
-        if (!grossOff.isZero() ? l.ZHE_KOU_JIN_E > discountCeiling + Money::fromRaw(1) + rest
-                               : price < floor - priceRest - Money::fromRaw(rest.isZero() ? 0 : 1) ||
-                                     amount < amountFloor - Money::fromRaw(1) - rest)
+        // A price a rounding rest left, or a receipt line's price it is sold again at: the
+        // line may be paid that price, to the 1/10000.
+        const bool restPrice =
+            m_restPrices.count({l.TIAO_MA, price}) > 0 ||
+            (l.originLine != 0 &&
+             price >= toMoney(m_f->t.db().scalar(u"SELECT SHOU_JIA FROM XIAO_SHOU_BIAO WHERE ID = ?"_s,
+                                                 {l.originLine})));
+        const Money rest =
+            restPrice
+                ? Money::fromDouble(qMax(0.0, (floor - price).toDouble()) * l.SHU_LIANG) + Money::fromRaw(1)
+                : Money();
+        if (!grossOff.isZero()
+                ? l.ZHE_KOU_JIN_E > discountCeiling + Money::fromRaw(1) + rest
+                : (!restPrice && price < floor) || amount < amountFloor - Money::fromRaw(1) - rest)
             return u"%1 at %2 (%3 for %4) below the limit (list %5)"_s.arg(
                 l.PIN_MING, price.toPlainString(), amount.toPlainString(),
                 Money::fromDouble(l.SHU_LIANG).toPlainString(), list.toPlainString());
