@@ -151,6 +151,9 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
         return abandon(QStringLiteral("无法保存数据库副本：") + target + QStringLiteral("：") +
                        File_Error_Text(errno));
     Sync_Folder(QFileInfo(target).absolutePath());
+    // The fix-up's sweep read the whole copy again (see Copy_File_With_Progress).
+    if (locked)
+        Drop_Cached_Pages(target);
     Step_Reached("backup:replaced");
     if (journaled)
         journal.remove();

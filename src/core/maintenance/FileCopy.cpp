@@ -11,11 +11,22 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 qint64 File_Size(const QString& path) {
     QFile f(path);
     if (!f.exists() || !f.open(QIODevice::ReadOnly))
         return -1;
     return f.size();
+}
+
+void Drop_Cached_Pages(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }
 
 bool Copy_File_With_Progress(const QString& source, const QString& target,
@@ -55,6 +66,7 @@ bool Copy_File_With_Progress(const QString& source, const QString& target,
     // A copy is good only when it holds every byte of the source.
     if (out.written() != size || !out.commit())
         return failed(QStringLiteral("无法写入文件") + target + QStringLiteral("：") + out.errorString());
+    Drop_Cached_Pages(target);
     if (progress)
         progress(0);
     return true;

@@ -11,11 +11,18 @@
 // The size of a file in bytes, or -1 when it does not exist or cannot be opened.
 qint64 File_Size(const QString& path);
 
+// Asks the system to drop the file's pages from its cache (those written to the disk).
+void Drop_Cached_Pages(const QString& path);
+
 // Copies a file in steps of about a hundredth, letting the window stay responsive between
 // steps and reporting the progress 0..99. The copy is written whole (WholeFile): it replaces
 // the target only when it holds every byte of the source, so a failed copy never replaces an
 // earlier good one. False, with the reason in `error`, when the source does not exist or
-// cannot be read, or the target cannot be written.
+// cannot be read, or the target cannot be written. The copy's pages leave the system's cache
+// once it is on the disk: written in steps of megabytes, they sit there in blocks of up to
+// 2 MB, and on a kernel whose file system keeps such blocks (Linux 6.16 on, ext4) every later
+// 16 KB page write of a database restored or copied so costs about twice the processor time
+// of one into pages the engine read itself. A backup file is not read again soon either.
 bool Copy_File_With_Progress(const QString& source, const QString& target,
                              const std::function<void(int)>& progress, QString* error = nullptr);
 bool Copy_File(const QString& source, const QString& target, QString* error = nullptr);

@@ -8,7 +8,14 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
+
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -235,6 +242,35 @@ private slots:
         QVERIFY(Copy_File(dir.filePath(QStringLiteral("small")), target));
         QCOMPARE(File_Size(target), 3);
         QCOMPARE(File_Size(dir.filePath(QStringLiteral("none"))), -1);
+    }
+
+    // A copy (a backup, a database restored) leaves the system's cache once it is on the disk:
+    // its pages would sit there in the large blocks it was written in, which make every later
+    // 16 KB page write into a restored database dearer.
+    void copyLeavesTheCache() {
+        QTemporaryDir dir;
+        struct statfs fs {};
+        QVERIFY(::statfs(QFile::encodeName(dir.path()).constData(), &fs) == 0);
+        if (fs.f_type == TMPFS_MAGIC)
+            QSKIP("the temporary folder is in memory");
+        const QString source = dir.filePath(QStringLiteral("data.db"));
+        touch(source, QByteArray(16 << 20, 'd'));
+        const QString target = dir.filePath(QStringLiteral("copy.db"));
+        QVERIFY(Copy_File(source, target));
+        QFile copy(target);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        const long page = ::sysconf(_SC_PAGESIZE);
+        const qint64 pages = (copy.size() + page - 1) / page;
+        void* mapped =
+            ::mmap(nullptr, static_cast<size_t>(copy.size()), PROT_READ, MAP_SHARED, copy.handle(), 0);
+        QVERIFY(mapped != MAP_FAILED);
+        std::vector<unsigned char> resident(static_cast<size_t>(pages));
+        QVERIFY(::mincore(mapped, static_cast<size_t>(copy.size()), resident.data()) == 0);
+        ::munmap(mapped, static_cast<size_t>(copy.size()));
+        const qint64 cached =
+            std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+        QVERIFY2(cached * 10 < pages,
+                 qPrintable(QStringLiteral("%1 of %2 pages cached").arg(cached).arg(pages)));
     }
 
     void listFiles() {
