@@ -10,8 +10,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 qint64 File_Size(const QString& path) {
@@ -29,6 +33,69 @@ void Drop_Cached_Pages(const QString& path) {
     ::close(fd);
 }
 
+namespace {
+
+// A file read from its start to its end past the system's cache where its file system allows
+// (O_DIRECT; else through the cache): a backup or restore reads a whole database, which the
+// cache would keep in blocks of up to 2 MB (see Drop_Cached_Pages) and for which it would push
+// out the pages the engine keeps reading.
+class WholeFileReader {
+public:
+    ~WholeFileReader() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // False with errno set when the file cannot be opened.
+    bool open(const QByteArray& path) {
+        m_path = path;
+        m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_DIRECT);
+        if (m_fd < 0 && errno == EINVAL)
+            return reopenCached();
+        return m_fd >= 0;
+    }
+    // Up to `n` bytes (a multiple of the alignment) into `into` (aligned); -1 with errno set.
+    qint64 read(char* into, qint64 n) {
+        for (;;) {
+            const ssize_t got = ::pread(m_fd, into, size_t(n), m_at);
+            if (got >= 0) {
+                m_at += got;
+                return got;
+            }
+            if (errno == EINTR)
+                continue;
+            // A file system that took O_DIRECT at open but not for reading.
+            if (errno != EINVAL || m_cached || !reopenCached())
+                return -1;
+        }
+    }
+    qint64 size() const {
+        struct stat st {};
+        return ::fstat(m_fd, &st) == 0 ? qint64(st.st_size) : -1;
+    }
+
+private:
+    bool reopenCached() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_cached = true;
+        m_fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        return m_fd >= 0;
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_cached = false;
+    off_t m_at = 0;
+};
+
+constexpr qint64 Direct_Alignment = 4096;
+
+struct AlignedFree {
+    void operator()(char* p) const { std::free(p); }
+};
+
+}  // namespace
+
 bool Copy_File_With_Progress(const QString& source, const QString& target,
                              const std::function<void(int)>& progress, QString* error) {
     const auto failed = [error](const QString& text) {
@@ -36,26 +103,41 @@ bool Copy_File_With_Progress(const QString& source, const QString& target,
             *error = text;
         return false;
     };
-    QFile in(source);
-    if (!in.exists())
+    if (!QFileInfo::exists(source))
         return failed(QStringLiteral("文件不存在：") + source);
-    if (!in.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("无法读取文件") + source + QStringLiteral("：") + in.errorString());
+    const auto unreadable = [&](int errorNumber) {
+        return failed(QStringLiteral("无法读取文件") + source + QStringLiteral("：") +
+                      File_Error_Text(errorNumber));
+    };
+    WholeFileReader in;
+    if (!in.open(QFile::encodeName(source)))
+        return unreadable(errno);
+    const qint64 size = in.size();
+    if (size < 0)
+        return unreadable(errno);
     WholeFile out(target);
     if (!out.open())
         return failed(QStringLiteral("无法写入文件") + target + QStringLiteral("：") + out.errorString());
-    const qint64 size = in.size();
-    const qint64 step = std::max<qint64>(size / 100, 64 * 1024);
+    const qint64 step = (std::max<qint64>(size / 100, 64 * 1024) + Direct_Alignment - 1) / Direct_Alignment *
+                        Direct_Alignment;
+    void* memory = nullptr;
+    if (::posix_memalign(&memory, size_t(Direct_Alignment), size_t(step)) != 0)
+        return unreadable(ENOMEM);
+    const std::unique_ptr<char, AlignedFree> buffer(static_cast<char*>(memory));
     qint64 remaining = size;
     if (progress)
         progress(0);
     while (remaining > 0) {
         QCoreApplication::processEvents();
         const qint64 chunk = std::min(step, remaining);
-        const QByteArray buffer = in.read(chunk);
-        if (buffer.size() != chunk)
-            return failed(QStringLiteral("无法读取文件") + source + QStringLiteral("：") + in.errorString());
-        if (!out.write(buffer))
+        // The last step asks for whole aligned blocks and gets what is left.
+        const qint64 got = in.read(buffer.get(), std::min(step, (chunk + Direct_Alignment - 1) /
+                                                                    Direct_Alignment * Direct_Alignment));
+        if (got < 0)
+            return unreadable(errno);
+        if (got != chunk)
+            return unreadable(EIO);
+        if (!out.write(QByteArray::fromRawData(buffer.get(), qsizetype(chunk))))
             return failed(QStringLiteral("无法写入文件") + target + QStringLiteral("：") + out.errorString());
         if (progress)
             progress(int((size - remaining) * 100 / size));

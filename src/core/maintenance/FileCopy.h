@@ -18,11 +18,13 @@ void Drop_Cached_Pages(const QString& path);
 // steps and reporting the progress 0..99. The copy is written whole (WholeFile): it replaces
 // the target only when it holds every byte of the source, so a failed copy never replaces an
 // earlier good one. False, with the reason in `error`, when the source does not exist or
-// cannot be read, or the target cannot be written. The copy's pages leave the system's cache
-// once it is on the disk: written in steps of megabytes, they sit there in blocks of up to
-// 2 MB, and on a kernel whose file system keeps such blocks (Linux 6.16 on, ext4) every later
-// 16 KB page write of a database restored or copied so costs about twice the processor time
-// of one into pages the engine read itself. A backup file is not read again soon either.
+// cannot be read, or the target cannot be written. The copy passes the system's cache by: the
+// source is read past it where its file system allows, and the copy's pages leave it once it
+// is on the disk. Read or written in steps of megabytes, they would sit there in blocks of up
+// to 2 MB, and on a kernel whose file system keeps such blocks (Linux 6.16 on, ext4) every
+// later synchronous 16 KB page write into them costs about twice the processor time of one
+// into the pages the engine reads itself: a database backed up or restored so would post
+// every sale dearer until the system dropped them. A backup file is not read again soon.
 bool Copy_File_With_Progress(const QString& source, const QString& target,
                              const std::function<void(int)>& progress, QString* error = nullptr);
 bool Copy_File(const QString& source, const QString& target, QString* error = nullptr);

@@ -244,33 +244,56 @@ private slots:
         QCOMPARE(File_Size(dir.filePath(QStringLiteral("none"))), -1);
     }
 
-    // A copy (a backup, a database restored) leaves the system's cache once it is on the disk:
-    // its pages would sit there in the large blocks it was written in, which make every later
-    // 16 KB page write into a restored database dearer.
-    void copyLeavesTheCache() {
+    // A copy (a backup, a database restored) passes the system's cache by: the copy leaves it
+    // once it is on the disk, and the file copied is read past it. Kept there, their pages
+    // would sit in the large blocks they were read and written in, which make every later
+    // 16 KB page write into the database dearer, and push out the pages the engine reads.
+    void copyPassesTheCacheBy() {
         QTemporaryDir dir;
         struct statfs fs {};
         QVERIFY(::statfs(QFile::encodeName(dir.path()).constData(), &fs) == 0);
         if (fs.f_type == TMPFS_MAGIC)
             QSKIP("the temporary folder is in memory");
+        const auto cachedPages = [](const QString& path) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return QStringLiteral("unreadable");
+            const size_t size = static_cast<size_t>(file.size());
+            const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+            void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.handle(), 0);
+            if (mapped == MAP_FAILED)
+                return QStringLiteral("not mapped");
+            std::vector<unsigned char> resident((size + page - 1) / page);
+            const bool known = ::mincore(mapped, size, resident.data()) == 0;
+            ::munmap(mapped, size);
+            const auto cached =
+                std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+            return !known ? QStringLiteral("unknown")
+                   : size_t(cached) * 10 < resident.size()
+                       ? QString()
+                       : QStringLiteral("%1 of %2 pages cached").arg(cached).arg(resident.size());
+        };
         const QString source = dir.filePath(QStringLiteral("data.db"));
-        touch(source, QByteArray(16 << 20, 'd'));
+        {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // Not a whole number of blocks: the last step reads what is left.
+            QCOMPARE(f.write(QByteArray((16 << 20) + 1000, 'd')), qint64((16 << 20) + 1000));
+            QVERIFY(f.flush() && ::fsync(f.handle()) == 0);
+        }
+        Drop_Cached_Pages(source);
+        QCOMPARE(cachedPages(source), QString());
         const QString target = dir.filePath(QStringLiteral("copy.db"));
         QVERIFY(Copy_File(source, target));
-        QFile copy(target);
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        const long page = ::sysconf(_SC_PAGESIZE);
-        const qint64 pages = (copy.size() + page - 1) / page;
-        void* mapped =
-            ::mmap(nullptr, static_cast<size_t>(copy.size()), PROT_READ, MAP_SHARED, copy.handle(), 0);
-        QVERIFY(mapped != MAP_FAILED);
-        std::vector<unsigned char> resident(static_cast<size_t>(pages));
-        QVERIFY(::mincore(mapped, static_cast<size_t>(copy.size()), resident.data()) == 0);
-        ::munmap(mapped, static_cast<size_t>(copy.size()));
-        const qint64 cached =
-            std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
-        QVERIFY2(cached * 10 < pages,
-                 qPrintable(QStringLiteral("%1 of %2 pages cached").arg(cached).arg(pages)));
+        QCOMPARE(File_Size(target), qint64((16 << 20) + 1000));
+        QFile copied(target);
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QVERIFY(copied.readAll() == QByteArray((16 << 20) + 1000, 'd'));
+        copied.close();
+        Drop_Cached_Pages(target);
+        QVERIFY(Copy_File(target, source));
+        QCOMPARE(cachedPages(source), QString());
+        QCOMPARE(cachedPages(target), QString());
     }
 
     void listFiles() {
