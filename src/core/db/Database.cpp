@@ -556,23 +556,35 @@ QList<QVariantList> Database::rows(const QString& sql, const QVariantList& value
     return rows(sql, values, -1);
 }
 
+namespace {
+
+// The rows of an executed select, each made by `row` from the query's current row, at most
+// `most` (-1: all); the query released. The driver ends next() without a word when a row
+// cannot be read: that throws instead of ending the list early.
+template <class MakeRow>
+auto Read_Rows(QSqlQuery& q, int most, MakeRow row) {
+    QList<decltype(row())> result;
+    while ((most < 0 || result.size() < most) && q.next())
+        result << row();
+    if (q.lastError().isValid())
+        throw DbError(q.lastError().text(), q.lastError());
+    q.clear();
+    return result;
+}
+
+}  // namespace
+
 QList<QVariantList> Database::rows(const QString& sql, const QVariantList& values, int columns) const {
     return attempt([&] {
         QSqlQuery q = execOnce(sql, values);
-        QList<QVariantList> result;
         const int count = columns < 0 ? Result_Record(q).count() : columns;
-        while (q.next()) {
+        return Read_Rows(q, -1, [&] {
             QVariantList row;
             row.reserve(count);
             for (int c = 0; c < count; ++c)
                 row << q.value(c);
-            result << row;
-        }
-        // The driver ends next() without a word when a row cannot be read.
-        if (q.lastError().isValid())
-            throw DbError(q.lastError().text(), q.lastError());
-        q.clear();
-        return result;
+            return row;
+        });
     });
 }
 
@@ -583,18 +595,12 @@ QList<QVariantMap> Database::rowMaps(const QString& sql, const QVariantList& val
         QStringList names;
         for (int c = 0; c < record.count(); ++c)
             names << record.fieldName(c).toUpper();
-        QList<QVariantMap> result;
-        while ((most < 0 || result.size() < most) && q.next()) {
+        return Read_Rows(q, most, [&] {
             QVariantMap row;
             for (int c = 0; c < names.size(); ++c)
                 row.insert(names.at(c), q.value(c));
-            result << row;
-        }
-        // The driver ends next() without a word when a row cannot be read.
-        if (q.lastError().isValid())
-            throw DbError(q.lastError().text(), q.lastError());
-        q.clear();
-        return result;
+            return row;
+        });
     });
 }
 

@@ -2,13 +2,9 @@
 
 #include "core/db/CarriedUpdate.h"
 #include "core/db/Database.h"
-#include "core/db/IscApi.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 #include "core/logic/ReferenceLists.h"
-
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <stdexcept>
 
@@ -60,12 +56,11 @@ int Employee_Count(const Database& db) {
 }
 
 EmployeeRecord Load_Employee(const Database& db, qint64 id) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM YUAN_GONG_BIAO WHERE ID=?"), {id});
-    if (!q.next())
+    const QList<QVariantMap> rows =
+        db.rowMaps(QStringLiteral("SELECT * FROM YUAN_GONG_BIAO WHERE ID=?"), {id}, 1);
+    if (rows.isEmpty())
         throw DbError(QStringLiteral("找不到此员工。"));
-    // The row's values by name from the record read once (the driver's value(name) reads the
-    // columns' description from the system tables on every call).
-    const QSqlRecord rec = Result_Record(q);
+    const QVariantMap& rec = rows.first();
     auto text = [&](const char* column) { return rec.value(QString::fromLatin1(column)).toString(); };
     EmployeeRecord r;
     r.id = id;
@@ -91,13 +86,12 @@ EmployeeRecord Load_Employee(const Database& db, qint64 id) {
     r.photo = rec.value(QStringLiteral("TU_PIAN")).toByteArray();
     r.SHI_JIAN = rec.value(QStringLiteral("SHI_JIAN")).toDateTime();
     for (const EmployeeRight& right : Employee_Rights()) {
-        if (rec.indexOf(right.column) < 0)
+        if (!rec.contains(right.column))
             continue;
         const QVariant v = rec.value(right.column);
         // A NULL right is granted by the rights check; the editor shows it so.
         r.rights.insert(right.column, v.isNull() ? true : isTrue(v));
     }
-    q.clear();
     return r;
 }
 
@@ -149,23 +143,23 @@ QString Check_Administrator_Place(const Database& db, qint64 id, const QHash<QSt
     }
     if (!byAdministrator)
         return Admin_Own_Row;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM YUAN_GONG_BIAO WHERE ID=?"), {id});
-    if (!q.next())
+    const QList<QVariantMap> rows =
+        db.rowMaps(QStringLiteral("SELECT * FROM YUAN_GONG_BIAO WHERE ID=?"), {id}, 1);
+    if (rows.isEmpty())
         return QString();
-    const QSqlRecord stored = Result_Record(q);
+    const QVariantMap& stored = rows.first();
     auto granted = [](const QVariant& v) { return v.isNull() || !v.isValid() || v.toInt() == 1; };
     QString refused;
     for (auto it = values.cbegin(); it != values.cend() && refused.isEmpty(); ++it) {
         const QString& column = it.key();
-        if (stored.indexOf(column) < 0)
+        if (!stored.contains(column.toUpper()))
             continue;
-        const QVariant was = stored.value(column);
+        const QVariant was = stored.value(column.toUpper());
         if ((column == u"DAI_MA" && it.value().toString() != was.toString()) ||
             (column == u"ZHUANG_TAI" && it.value().toInt() != 1 && it.value() != was) ||
             (column.startsWith(u"Q_") && granted(it.value()) != granted(was)))
             refused = Admin_Locked;
     }
-    q.clear();
     return refused;
 }
 
