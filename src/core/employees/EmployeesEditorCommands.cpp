@@ -68,7 +68,9 @@ void Tform_employees::SpeedButton_EditClick() {
     setEditId(id);
     e.RadioButton_Bian_Ji->setChecked(true);
     showEditorPage();
-    focusIfPossible(e.Edit_DAI_MA);
+    // The administrator's code is locked: the password takes the focus (else it stayed on the
+    // toolbar button or list it was on, and the next key went there).
+    focusIfPossible(administrator ? e.Edit_MI_MA : e.Edit_DAI_MA);
 }
 
 void Tform_employees::TabSheet_AddShow() {

@@ -215,6 +215,14 @@ void EmployeesWindowTest::administratorIsLocked() {
     click(QStringLiteral("SpeedButton_Edit"));
     QVERIFY(!child<QLineEdit>(QStringLiteral("Edit_DAI_MA"))->isEnabled());
     QVERIFY(!child<QWidget>(QStringLiteral("GroupBox_Quan_Xian"))->isEnabled());
+    // Opened with Alt+E from a toolbar button, the editor's first box that takes keys has the
+    // focus: the code is locked, so the password.
+    Press_Key(child<QLineEdit>(QStringLiteral("Edit_DAI_MA")), Qt::Key_Escape);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("员工列表"));
+    Press_Key(child<QWidget>(QStringLiteral("SpeedButton_Add")), Qt::Key_E, Qt::AltModifier);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("编辑员工"));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Edit_MI_MA"));
 }
 
 // Another row may never take the administrator's code in any letter case: the rights check
