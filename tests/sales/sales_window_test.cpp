@@ -83,6 +83,7 @@ private slots:
     void f2MovesTheTextToTheCardBox();
     void unreadableRateGivesNothingAway();
     void refusedLineIsReported();
+    void totalShownWholeInANarrowWindow();
     void screenshots();
 
 private:
@@ -761,6 +762,36 @@ void SalesWindowTest::screenshots() {
         main.grab().save(dir + QStringLiteral("/sales_list_%1x%2.png").arg(w).arg(h));
         delete m_f->window;
     }
+}
+
+// At 800 x 600 the total box is narrow: a refund's minus sign and a large total's first digits
+// are shown, the font made smaller as far as needed, and back to full size for a short total.
+void SalesWindowTest::totalShownWholeInANarrowWindow() {
+    m_f->setUpStation();
+    m_f->addItem(1, QStringLiteral("6901234567892"), QStringLiteral("电视机"), 9999.99, 5000, 10);
+    m_f->addItem(2, QStringLiteral("6920202888883"), QStringLiteral("面包"), 6, 3, 10);
+    Tform_main main(m_f->context);
+    main.resize(800, 600);
+    main.show();
+    Tform_sales* win = m_f->open(800, 600);
+    QVERIFY(win);
+    QLineEdit* total = win->Edit_Total;
+    const auto shownWhole = [total] {
+        const int room = total->contentsRect().width();
+        return QFontMetrics(total->font()).horizontalAdvance(total->text()) < room;
+    };
+    m_f->scan(QStringLiteral("6920202888883"));
+    QCOMPARE(total->text(), u"6.00"_s);
+    QCOMPARE(total->font().pointSize(), 22);
+    for (int i = 0; i < 3; ++i)
+        m_f->scan(QStringLiteral("6901234567892"));
+    QCOMPARE(total->text(), u"30005.97"_s);
+    QVERIFY2(shownWhole(),
+             qPrintable(u"%1 at %2 points"_s.arg(total->text()).arg(total->font().pointSize())));
+    QVERIFY(total->font().pointSize() < 22);
+    Press_Key(win->Edit_Barcode, Qt::Key_F4);  // 清空本单
+    QTRY_COMPARE(total->text(), u"0.00"_s);
+    QCOMPARE(total->font().pointSize(), 22);
 }
 
 QTEST_MAIN(SalesWindowTest)
