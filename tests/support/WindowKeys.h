@@ -83,14 +83,29 @@ inline Key_Entry Queued_Key_Entry() {
     return entry;
 }
 
+// The time of the last key event sent.
+inline ulong& Last_Key_Time() {
+    static ulong last = 0;
+    return last;
+}
+
 // The keyboard's clock: the real time in milliseconds, each new key event later than the last
 // and not before `atLeast`.
 inline ulong Key_Time(ulong atLeast = 0) {
     static QElapsedTimer clock;
-    static ulong last = 0;
     if (!clock.isValid())
         clock.start();
+    ulong& last = Last_Key_Time();
     last = qMax(qMax(last + 1, ulong(clock.elapsed())), atLeast);
+    return last;
+}
+
+// The time a key pressed at `pressed` and held `holdMs` is let go, as the keyboard stamps it:
+// the hold is the key's own, not the time this machine took to handle the press (a press that
+// starts a search can take longer on a busy machine than a scanner holds its keys).
+inline ulong Release_Time(ulong pressed, int holdMs) {
+    ulong& last = Last_Key_Time();
+    last = qMax(last + 1, pressed + ulong(qMax(holdMs, 0)));
     return last;
 }
 
@@ -305,7 +320,7 @@ inline void Type_In(QPointer<QWindow> window, const QString& text, int holdMs) {
         Send(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false, pressed);
         if (window)
             Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false,
-                 Key_Time(pressed + ulong(qMax(holdMs, 0))));
+                 Release_Time(pressed, holdMs));
     }
 }
 
