@@ -8,6 +8,7 @@
 #include "core/db/Database.h"
 #include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
+#include "core/db/SaleCard.h"
 #include "core/db/Statement.h"
 #include "core/db/Transaction.h"
 
@@ -68,7 +69,7 @@ void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptN
             "?, ?, ?, ?, ?, '')"),
         {int(p.type),
          receiptNumber,
-         text255(p.memberCardId),
+         SaleCard::Stored(p.memberCardId),
          money(a[Tender::Cash]),
          money(a[Tender::CreditCard]),
          text255(n.XIN_YONG_KA_HAO),
@@ -301,7 +302,7 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?)"));
-    const QString card = sale.header.cardNumber.trimmed();
+    const QString card = SaleCard::Stored(sale.header.cardNumber);
     const QString cashier = sale.header.cashier.trimmed();
     const QString till = sale.header.till.trimmed();
     // The ids of all the lines drawn at once (each draw is a write of its own), and the receipt

@@ -88,6 +88,8 @@ private slots:
     void attributesStoredAlikeWhicheverPath();
     void numberDrawnByThePostingStaysWithTheSale();
     void receiptSummaryWrittenOnce();
+    void saleWithoutMemberStoresAnEmptyCard_data();
+    void saleWithoutMemberStoresAnEmptyCard();
 
 private:
     Database& db() { return m_t->db(); }
@@ -593,6 +595,33 @@ void CheckoutPostingTest::receiptSummaryWrittenOnce() {
         db().rows(QStringLiteral("SELECT HANG_SHU FROM XIAO_SHOU_DAN_HUI_ZONG_BIAO WHERE LIU_SHUI_HAO = ?"),
                   {number}),
         (QList<QVariantList>{{2}}));
+}
+
+void CheckoutPostingTest::saleWithoutMemberStoresAnEmptyCard_data() {
+    QTest::addColumn<QString>("cardBox");
+    QTest::newRow("card box never used") << QString();
+    QTest::newRow("card box emptied") << QStringLiteral("");
+    QTest::newRow("blanks in the card box") << QStringLiteral("   ");
+}
+
+// A sale without a member stores its card one way, an empty text, on the payment row and on
+// every line, whatever the card box held: a query for the sales without a member finds them all.
+void CheckoutPostingTest::saleWithoutMemberStoresAnEmptyCard() {
+    QFETCH(QString, cardBox);
+    CheckoutSale sale = twoLineSale(false);
+    sale.header.cardNumber = cardBox;
+    CheckoutPayment p = payment("17", "17");
+    p.memberCardId = cardBox;
+    p.numbers.CHU_ZHI_KA_HAO.clear();
+    CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, 31);
+    const QList<QVariantList> cards =
+        db().rows(QStringLiteral("SELECT HUI_YUAN_KA_HAO FROM ZHI_FU_BIAO UNION ALL SELECT HUI_YUAN_KA_HAO "
+                                 "FROM XIAO_SHOU_BIAO"));
+    QCOMPARE(cards.size(), 3);
+    for (const QVariantList& card : cards) {
+        QVERIFY(!card.at(0).isNull());
+        QCOMPARE(card.at(0).toString(), QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(CheckoutPostingTest)
