@@ -111,9 +111,13 @@ void chargeGiftCard(const Database& db, const CheckoutPayment& p) {
 
 void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p) {
     const qint64 id = sale.memberId();
-    if (id == 0)
-        return;
     const Money storedValue = p.amounts[Tender::StoredValue];
+    if (id == 0) {
+        // Stored value without a member would be stored on the payment row, no balance changed.
+        if (!storedValue.isZero())
+            throw PostingRefused(CheckoutPosting::Stored_Value_Without_Member_Text);
+        return;
+    }
     const bool guarded = !p.overdraft && storedValue > Money();
     QString sql = QStringLiteral(
         "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) + ?, "
