@@ -17,10 +17,13 @@ QString Stored(const QString& card);
 
 // The rows of a card: for a card, its rows by the index on the upper-cased card (letter case
 // ignored) with the trimmed card as the one bound value; for a blank card, the rows of the sales
-// without a member in any of their forms, without a bound value.
+// without a member in any of their forms, without a bound value. A search by date as well
+// compares the date as `date` says: off the date's index ("RI_QI+0") while the card's index
+// finds the rows, on it for a blank card, which no index of the card finds.
 struct Condition {
     QString sql;
     QVariantList values;
+    QString date;
 };
 Condition Rows_Of(const QString& card);
 

@@ -8,14 +8,13 @@
 
 namespace {
 
-// The member's rows are found by the card's index: "+0" keeps the date index and the primary
-// key's order (a walk over every payment) out of the plan. A blank card lists the rows without
-// a member, which no index of the card finds: the date's index does.
+// The member's rows are found by the card's index, the date kept off its own (SaleCard.h); the
+// order by "ID+0" keeps the primary key's order (a walk over every payment) out of the plan. A
+// blank card lists the rows without a member.
 QString listSql(const SaleCard::Condition& card, const char* amount, const char* condition) {
-    const QString date = card.values.isEmpty() ? QStringLiteral("RI_QI") : QStringLiteral("RI_QI+0");
     return QStringLiteral("select ID,LIU_SHUI_HAO,HUI_YUAN_KA_HAO,") + QLatin1String(amount) +
            QStringLiteral(", SHOU_YIN_YUAN,GONG_SI_MING_CHENG,RI_QI FROM ZHI_FU_BIAO where ") + card.sql +
-           QStringLiteral(" and (%1>=? and %1<=?)and(YE_WU_LEI_XING=?)").arg(date) +
+           QStringLiteral(" and (%1>=? and %1<=?)and(YE_WU_LEI_XING=?)").arg(card.date) +
            QLatin1String(condition) + QStringLiteral("  ORDER BY ID+0");
 }
 

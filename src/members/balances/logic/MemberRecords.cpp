@@ -7,16 +7,14 @@
 
 namespace {
 
-// The member's rows are found by the card's index: "+0" keeps the date index, whose range
-// covers most of the table for "所有", out of the plan. A blank card lists the sales without a
-// member, which no index of the card finds: the date's index does.
+// The member's rows are found by the card's index, the date kept off its own, whose range
+// covers most of the table for "所有" (SaleCard.h). A blank card lists the sales without a
+// member.
 QString salesSql(const SaleCard::Condition& card) {
-    const QString date = card.values.isEmpty() ? QStringLiteral("RI_QI") : QStringLiteral("RI_QI+0");
     return QStringLiteral(
-               "select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG,SHI_SHOU_JIN_E AS "
-               "JIN_E,JI_FEN,CHENG_BEN_JIN_E "
-               "AS CHENG_BEN,LI_RUN_JIN_E AS LI_RUN,RI_QI from XIAO_SHOU_BIAO  where ") +
-           card.sql + QStringLiteral(" and (%1>=? and %1<=?)").arg(date);
+               "select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG,SHI_SHOU_JIN_E AS JIN_E,JI_FEN,"
+               "CHENG_BEN_JIN_E AS CHENG_BEN,LI_RUN_JIN_E AS LI_RUN,RI_QI from XIAO_SHOU_BIAO  where ") +
+           card.sql + QStringLiteral(" and (%1>=? and %1<=?)").arg(card.date);
 }
 const QString Exchanges_Sql = QStringLiteral(
     "Select * From JI_FEN_DUI_HUAN_BIAO Where UPPER(KA_HAO)=UPPER(?) and (DUI_HUAN_RI_QI+0>=? and "
