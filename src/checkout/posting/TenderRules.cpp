@@ -31,12 +31,22 @@ Money restFor(const PaymentAmounts& a, Tender t) {
     return a.due - (a.received() - a[t]);
 }
 
-// A card tender entered on a refund.
+// A card tender entered on a refund: the part the other tenders leave to pay back. When they
+// leave nothing, a split among them stays (the tender takes 0.00), but a refund the cash alone
+// holds, as the window fills it in, moves onto the tender whole; so does one the others pay
+// nothing of.
 TenderFill refundFill(const PaymentAmounts& a, Tender t) {
     TenderFill f;
     const Money rest = restFor(a, t);
+    bool cashAlone = true;
+    for (int i = 0; i < Tender_Count; ++i) {
+        if (Tender(i) != t && Tender(i) != Tender::Cash && !a[Tender(i)].isZero())
+            cashAlone = false;
+    }
     if (rest.isNegative() && rest > a.due) {
         f.amount = rest;
+    } else if (!rest.isNegative() && !cashAlone) {
+        f.amount = Money();
     } else {
         f.zeroAll = true;
         f.copyDue = true;

@@ -39,8 +39,9 @@ struct TenderFill {
 // Entering the credit-card input. With a positive due the amount becomes what is still owed
 // (the change shown on entry, own amount included; 0.00 when there is change); a zero due
 // changes nothing. On a refund the card takes what the other tenders leave to pay back (cash
-// typed first, the card the rest); when they leave nothing, or pay back too much, the whole
-// refund moves onto the card: every tender to 0.00 and the card a copy of the due.
+// typed first, the card the rest), 0.00 when a split among them pays it all back; a refund
+// the cash alone holds (as the window fills it in), or one the others pay nothing of, moves
+// onto the card whole: every tender to 0.00 and the card a copy of the due.
 using CreditCardEntry = TenderFill;
 CreditCardEntry Credit_Card_Entry(const PaymentAmounts& onEntry);
 

@@ -196,54 +196,46 @@ private slots:
         QCOMPARE(x.amount, std::optional<Money>(Money()));
     }
 
-    // Entering a card tender on a refund: the part the other tenders leave to pay back, or,
-    // when they leave nothing (or pay back too much), the whole refund with the others at 0.
+    // Entering a card tender on a refund: the part the other tenders leave to pay back; 0.00
+    // when a split among them pays back all; the whole refund, the others at 0, when the cash
+    // alone holds it or the others pay nothing of it.
     void refundEntry_data() {
         QTest::addColumn<int>("tender");
         QTest::addColumn<QString>("balance");  // the member's; empty: no member
         QTest::addColumn<QString>("due");
         QTest::addColumn<QString>("cash");
-        QTest::addColumn<QString>("own");  // the tender's amount on entry
+        QTest::addColumn<QString>("own");    // the tender's amount on entry
+        QTest::addColumn<QString>("other");  // the other card tender's (stored value, credit card)
         QTest::addColumn<bool>("editable");
         QTest::addColumn<bool>("whole");      // every tender to 0, the tender takes the due
         QTest::addColumn<QString>("amount");  // empty: unchanged
         const int card = int(Tender::CreditCard), stored = int(Tender::StoredValue);
-        QTest::newRow("card: the rest after cash") << card << ""
-                                                   << "-196"
-                                                   << "-146"
-                                                   << "0" << true << false << "-50.00";
-        QTest::newRow("card: own amount left out") << card << ""
-                                                   << "-196"
-                                                   << "-146"
-                                                   << "-20" << true << false << "-50.00";
-        QTest::newRow("card: cash pays all back") << card << ""
-                                                  << "-30"
-                                                  << "-30"
-                                                  << "0" << true << true << "";
-        QTest::newRow("card: cash pays back too much") << card << ""
-                                                       << "-30"
-                                                       << "-40"
-                                                       << "0" << true << true << "";
-        QTest::newRow("card: cash taken in") << card << ""
-                                             << "-30"
-                                             << "20"
-                                             << "0" << true << true << "";
-        QTest::newRow("stored: the rest after cash") << stored << "50"
-                                                     << "-196"
-                                                     << "-96"
-                                                     << "0" << true << false << "-100.00";
-        QTest::newRow("stored: a balance of 0 takes it back") << stored << "0"
-                                                              << "-196"
-                                                              << "-96"
-                                                              << "0" << true << false << "-100.00";
-        QTest::newRow("stored: the whole refund") << stored << "50"
-                                                  << "-196"
-                                                  << "-196"
-                                                  << "0" << true << true << "";
-        QTest::newRow("stored: no member") << stored << ""
-                                           << "-196"
-                                           << "-96"
-                                           << "0" << false << false << "";
+        const struct {
+            const char* name;
+            int tender;
+            const char *balance, *due, *cash, *own, *other;
+            bool editable, whole;
+            const char* amount;
+        } rows[] = {
+            {"card: the rest after cash", card, "", "-196", "-146", "0", "0", true, false, "-50.00"},
+            {"card: own amount left out", card, "", "-196", "-146", "-20", "0", true, false, "-50.00"},
+            {"card: the rest after cash and stored value", card, "", "-196", "-46", "0", "-100", true, false,
+             "-50.00"},
+            {"card: a split pays all back", card, "", "-196", "-96", "0", "-100", true, false, "0.00"},
+            {"card: cash holds the whole refund", card, "", "-30", "-30", "0", "0", true, true, ""},
+            {"card: cash pays back too much", card, "", "-30", "-40", "0", "0", true, true, ""},
+            {"card: cash taken in", card, "", "-30", "20", "0", "0", true, true, ""},
+            {"stored: the rest after cash", stored, "50", "-196", "-96", "0", "0", true, false, "-100.00"},
+            {"stored: a balance of 0 takes it back", stored, "0", "-196", "-96", "0", "0", true, false,
+             "-100.00"},
+            {"stored: cash holds the whole refund", stored, "50", "-196", "-196", "0", "0", true, true, ""},
+            {"stored: the whole refund on the card", stored, "50", "-196", "0", "0", "-196", true, false,
+             "0.00"},
+            {"stored: no member", stored, "", "-196", "-96", "0", "0", false, false, ""},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << r.tender << r.balance << r.due << r.cash << r.own << r.other
+                                  << r.editable << r.whole << r.amount;
     }
     void refundEntry() {
         QFETCH(int, tender);
@@ -251,11 +243,14 @@ private slots:
         QFETCH(QString, due);
         QFETCH(QString, cash);
         QFETCH(QString, own);
+        QFETCH(QString, other);
         QFETCH(bool, whole);
         PaymentAmounts a;
         a.due = Money::parseOrZero(due);
         a[Tender::Cash] = Money::parseOrZero(cash);
         a[Tender(tender)] = Money::parseOrZero(own);
+        a[Tender(tender) == Tender::CreditCard ? Tender::StoredValue : Tender::CreditCard] =
+            Money::parseOrZero(other);
         if (Tender(tender) == Tender::CreditCard) {
             const CreditCardEntry e = Credit_Card_Entry(a);
             QCOMPARE(e.zeroAll, whole);
