@@ -8,6 +8,7 @@
 #include "core/db/Database.h"
 #include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
+#include "core/db/SaleCard.h"
 #include "core/db/Statement.h"
 #include "core/db/Transaction.h"
 
@@ -68,7 +69,7 @@ void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptN
             "?, ?, ?, ?, ?, '')"),
         {int(p.type),
          receiptNumber,
-         text255(p.memberCardId),
+         SaleCard::Stored(p.memberCardId),
          money(a[Tender::Cash]),
          money(a[Tender::CreditCard]),
          text255(n.XIN_YONG_KA_HAO),
@@ -110,9 +111,13 @@ void chargeGiftCard(const Database& db, const CheckoutPayment& p) {
 
 void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p) {
     const qint64 id = sale.memberId();
-    if (id == 0)
-        return;
     const Money storedValue = p.amounts[Tender::StoredValue];
+    if (id == 0) {
+        // Stored value without a member would be stored on the payment row, no balance changed.
+        if (!storedValue.isZero())
+            throw PostingRefused(CheckoutPosting::Stored_Value_Without_Member_Text);
+        return;
+    }
     const bool guarded = !p.overdraft && storedValue > Money();
     QString sql = QStringLiteral(
         "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) + ?, "
@@ -301,7 +306,7 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?)"));
-    const QString card = sale.header.cardNumber.trimmed();
+    const QString card = SaleCard::Stored(sale.header.cardNumber);
     const QString cashier = sale.header.cashier.trimmed();
     const QString till = sale.header.till.trimmed();
     // The ids of all the lines drawn at once (each draw is a write of its own), and the receipt

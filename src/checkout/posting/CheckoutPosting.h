@@ -41,6 +41,9 @@ inline const QString Gift_Card_Short_Text = QStringLiteral("礼品卡余额不�
 inline const QString Member_Balance_Short_Text = QStringLiteral("会员储值卡余额不足。");
 inline const QString Member_Gone_Text = QStringLiteral("会员不存在，不能结账。");
 inline const QString Recharge_Member_Gone_Text = QStringLiteral("会员不存在，不能充值。");
+// Stored value paid or paid back on a sale without a member.
+inline const QString Stored_Value_Without_Member_Text =
+    QStringLiteral("本单没有会员，不能用会员卡付款或退款，请改用其他方式。");
 // More goods returned against a receipt than it sold (another till returned them meanwhile).
 inline const QString Receipt_Returned_Text = QStringLiteral("小票 %1 的商品已经退货，不能再退。");
 // A line of a receipt refunded for more than was paid for it.

@@ -88,6 +88,10 @@ private slots:
     void attributesStoredAlikeWhicheverPath();
     void numberDrawnByThePostingStaysWithTheSale();
     void receiptSummaryWrittenOnce();
+    void saleWithoutMemberStoresAnEmptyCard_data();
+    void saleWithoutMemberStoresAnEmptyCard();
+    void refundPaysTheStoredValueBack();
+    void storedValueWithoutMemberIsRefused();
 
 private:
     Database& db() { return m_t->db(); }
@@ -593,6 +597,74 @@ void CheckoutPostingTest::receiptSummaryWrittenOnce() {
         db().rows(QStringLiteral("SELECT HANG_SHU FROM XIAO_SHOU_DAN_HUI_ZONG_BIAO WHERE LIU_SHUI_HAO = ?"),
                   {number}),
         (QList<QVariantList>{{2}}));
+}
+
+void CheckoutPostingTest::saleWithoutMemberStoresAnEmptyCard_data() {
+    QTest::addColumn<QString>("cardBox");
+    QTest::newRow("card box never used") << QString();
+    QTest::newRow("card box emptied") << QStringLiteral("");
+    QTest::newRow("blanks in the card box") << QStringLiteral("   ");
+}
+
+// A sale without a member stores its card one way, an empty text, on the payment row and on
+// every line, whatever the card box held: a query for the sales without a member finds them all.
+void CheckoutPostingTest::saleWithoutMemberStoresAnEmptyCard() {
+    QFETCH(QString, cardBox);
+    CheckoutSale sale = twoLineSale(false);
+    sale.header.cardNumber = cardBox;
+    CheckoutPayment p = payment("17", "17");
+    p.memberCardId = cardBox;
+    p.numbers.CHU_ZHI_KA_HAO.clear();
+    CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, 31);
+    const QList<QVariantList> cards =
+        db().rows(QStringLiteral("SELECT HUI_YUAN_KA_HAO FROM ZHI_FU_BIAO UNION ALL SELECT HUI_YUAN_KA_HAO "
+                                 "FROM XIAO_SHOU_BIAO"));
+    QCOMPARE(cards.size(), 3);
+    for (const QVariantList& card : cards) {
+        QVERIFY(!card.at(0).isNull());
+        QCOMPARE(card.at(0).toString(), QString());
+    }
+}
+
+// A refund paid back partly to the member's stored value: the stored value comes back onto the
+// member's balance, the visit counts and the amount goes down by the refund.
+void CheckoutPostingTest::refundPaysTheStoredValueBack() {
+    CheckoutSale sale = twoLineSale(true);
+    sale.lines.removeFirst();
+    sale.order.quantity = m("-1");
+    sale.order.points = m("-8");
+    sale.order.total = m("-8");
+    CheckoutPosting::Post_Sale(db(), sale, std::nullopt, payment("-8", "-3", "-5"), 41);
+    const QVariantMap member = row(db(), QStringLiteral("SELECT * FROM HUI_YUAN_BIAO WHERE ID = 7"));
+    QCOMPARE(toMoney(member.value(QStringLiteral("JIN_E"))), m("205"));
+    QCOMPARE(toMoney(member.value(QStringLiteral("XIAO_FEI_JIN_E"))), m("292"));
+    QCOMPARE(toMoney(member.value(QStringLiteral("JI_FEN"))), m("2"));
+    const QVariantMap pay = row(db(), QStringLiteral("SELECT * FROM ZHI_FU_BIAO"));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("CHU_ZHI_KA_JIN_E"))), m("-5"));
+    QCOMPARE(toMoney(pay.value(QStringLiteral("XIAN_JIN_JIN_E"))), m("-3"));
+    QCOMPARE(pay.value(QStringLiteral("HUI_YUAN_KA_HAO")).toString(), QStringLiteral("V007"));
+}
+
+// Stored value paid or paid back on a sale without a member has no balance to go to: the
+// posting is refused whole.
+void CheckoutPostingTest::storedValueWithoutMemberIsRefused() {
+    for (const char* stored : {"10", "-10"}) {
+        CheckoutSale sale = twoLineSale(false);
+        const bool refund = stored[0] == '-';
+        CheckoutPayment p = payment(refund ? "-17" : "17", refund ? "-7" : "7", stored);
+        p.memberCardId.clear();
+        QString message;
+        try {
+            CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, 51);
+        } catch (const PostingRefused& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, CheckoutPosting::Stored_Value_Without_Member_Text);
+        for (const char* table : {"ZHI_FU_BIAO", "XIAO_SHOU_BIAO"})
+            QCOMPARE(count(db(), QString::fromLatin1(table)), 0);
+        QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO WHERE ID = 7"))),
+                 m("200"));
+    }
 }
 
 QTEST_GUILESS_MAIN(CheckoutPostingTest)

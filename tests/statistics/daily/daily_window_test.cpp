@@ -528,10 +528,20 @@ void DailyWindowTest::memberInformation() {
     searchDay();
     TableQuery& receipts = m_window->receipts();
     QMenu* menu = m_window->findChild<QMenu*>(u"PopupMenu_XIAO_SHOU_BIAO_GROUP"_s);
-    select(receipts, u"LIU_SHUI_HAO"_s, 101);
-    m_window->PopupMenu_XIAO_SHOU_BIAO_GROUPPopup();
-    for (const char16_t* name : {u"MenuItem_Member_Information1", u"MenuItem_Member_Record", u"MenuItem11"})
-        QVERIFY(!menu->findChild<QAction*>(QString::fromUtf16(name))->isVisible());
+    // No member entries for a receipt without a member, its card stored NULL (101) or empty (106).
+    QCOMPARE(
+        m_f->context.db()
+            .scalar(
+                u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE HUI_YUAN_KA_HAO = '' AND LIU_SHUI_HAO = 106"_s)
+            .toInt(),
+        2);
+    for (const int receipt : {101, 106}) {
+        select(receipts, u"LIU_SHUI_HAO"_s, receipt);
+        m_window->PopupMenu_XIAO_SHOU_BIAO_GROUPPopup();
+        for (const char16_t* name :
+             {u"MenuItem_Member_Information1", u"MenuItem_Member_Record", u"MenuItem11"})
+            QVERIFY(!menu->findChild<QAction*>(QString::fromUtf16(name))->isVisible());
+    }
     select(receipts, u"LIU_SHUI_HAO"_s, 104);
     m_window->PopupMenu_XIAO_SHOU_BIAO_GROUPPopup();
     QVERIFY(entry(u"MenuItem_Member_Information1"_s)->isVisible());
