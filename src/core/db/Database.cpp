@@ -1,12 +1,11 @@
 #include "core/db/Database.h"
 
+#include "core/db/EmbeddedEngine.h"
 #include "core/db/IscApi.h"
 #include "core/db/KeptReads.h"
 #include "core/db/ServerProbe.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -18,10 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
-#include <mutex>
 #include <utility>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -125,30 +121,6 @@ KeepSignalHandlers::~KeepSignalHandlers() {
     for (int i = 0; i < 3; ++i)
         ::sigaction(Saved::Signals[i], &m_saved->actions[i], nullptr);
     delete m_saved;
-}
-
-void prepareEmbeddedEngine() {
-    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
-        return;
-    const QFileInfo systemLock(QStringLiteral("/tmp/firebird"));
-    if (!systemLock.exists() || systemLock.isWritable())
-        return;
-    const QString own = QDir::tempPath() + QStringLiteral("/firebird-") +
-                        qEnvironmentVariable("USER", QStringLiteral("user"));
-    QDir().mkpath(own);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
-}
-
-// The client library unloads the embedded engine in a thread of its own once no attachment
-// uses it; the engine's finalisers then run beside this program's threads (a fresh attachment
-// loading it again meanwhile) and were seen corrupting the heap. Once loaded, it stays loaded
-// until the program ends.
-static void keepEmbeddedEngineLoaded() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!::dlopen("libEngine12.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-            qWarning("The embedded database engine could not be kept loaded: %s", ::dlerror());
-    });
 }
 
 Money toMoney(const QVariant& value) {
@@ -315,8 +287,6 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     m_port = port;
     m_file = file;
     m_embedded = host.isEmpty();
-    if (m_embedded)
-        keepEmbeddedEngineLoaded();
     static std::atomic<quint64> serials{0};
     m_openSerial = ++serials;
     // Known while the connection works, so that a lost one can be told apart later.

@@ -251,7 +251,3 @@ private:
     struct Saved;
     Saved* m_saved;
 };
-
-// Points the embedded engine's lock folder at a folder the user can write, when the
-// system's is not writable. Call before the first attach.
-void prepareEmbeddedEngine();
