@@ -1,5 +1,6 @@
 #include "core/db/Database.h"
 
+#include "core/db/DatabaseHeader.h"
 #include "core/db/EmbeddedEngine.h"
 #include "core/db/IscApi.h"
 #include "core/db/KeptReads.h"
@@ -174,6 +175,20 @@ QString shutDownText(const QString& configuredHost) {
         "上启动收银程序，它会完成或撤销中断的数据恢复，然后再在本机登录。\n");
 }
 
+// The engine refuses an attachment with "shutdown" in its words also when it has ended itself
+// ("connection shutdown" from this program's engine, or from a server that is stopping): only a
+// database whose header says so is shut down. The header is read from the file where this
+// computer holds it; for a database on another computer the server's answer to a trial attach
+// tells.
+bool shutDownByItsHeader(const QString& host, int port, const QString& file) {
+    if (Database::hostIsLocal(host)) {
+        const DatabaseHeaderState header = Read_Database_Header(file);
+        if (header.read)
+            return header.shutDown;
+    }
+    return !host.isEmpty() && Probe_Server_Database(host, port, file).shutDown;
+}
+
 }  // namespace
 
 const QString Database::Connection_Lost_Text =
@@ -266,9 +281,10 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     }
     if (!opened) {
         const QString text = db.lastError().databaseText();
-        m_failure = host.isEmpty() && text.contains(u"engine instance") ? OpenFailure::InUse
-                    : text.contains(u"shutdown")                        ? OpenFailure::ShutDown
-                                                                        : OpenFailure::Database;
+        const bool refusedAsShutDown = text.contains(u"shutdown");
+        m_failure = host.isEmpty() && text.contains(u"engine instance")          ? OpenFailure::InUse
+                    : refusedAsShutDown && shutDownByItsHeader(host, port, file) ? OpenFailure::ShutDown
+                                                                                 : OpenFailure::Database;
         if (error) {
             if (m_failure == OpenFailure::ShutDown)
                 *error = shutDownText(m_settings.ip) + text;
@@ -276,6 +292,11 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
                 *error = QStringLiteral(
                              "数据库文件正被另一个程序使用。多台收银机共用一个数据库时，请在主机上运行"
                              "Firebird数据库服务器，并在连接设置中填写主机地址。\n") +
+                         text;
+            else if (refusedAsShutDown && host.isEmpty())
+                *error = QStringLiteral(
+                             "打开数据库失败：本程序内的数据库引擎已经停止工作（数据库本身没有关闭）。"
+                             "请重新启动本程序。\n") +
                          text;
             else
                 *error = QStringLiteral("打开数据库失败：\n") + text;
