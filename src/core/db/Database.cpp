@@ -1,12 +1,12 @@
 #include "core/db/Database.h"
 
+#include "core/db/DatabaseHeader.h"
+#include "core/db/EmbeddedEngine.h"
 #include "core/db/IscApi.h"
 #include "core/db/KeptReads.h"
 #include "core/db/ServerProbe.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -18,10 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
-#include <mutex>
 #include <utility>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -127,30 +124,6 @@ KeepSignalHandlers::~KeepSignalHandlers() {
     delete m_saved;
 }
 
-void prepareEmbeddedEngine() {
-    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
-        return;
-    const QFileInfo systemLock(QStringLiteral("/tmp/firebird"));
-    if (!systemLock.exists() || systemLock.isWritable())
-        return;
-    const QString own = QDir::tempPath() + QStringLiteral("/firebird-") +
-                        qEnvironmentVariable("USER", QStringLiteral("user"));
-    QDir().mkpath(own);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
-}
-
-// The client library unloads the embedded engine in a thread of its own once no attachment
-// uses it; the engine's finalisers then run beside this program's threads (a fresh attachment
-// loading it again meanwhile) and were seen corrupting the heap. Once loaded, it stays loaded
-// until the program ends.
-static void keepEmbeddedEngineLoaded() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!::dlopen("libEngine12.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-            qWarning("The embedded database engine could not be kept loaded: %s", ::dlerror());
-    });
-}
-
 Money toMoney(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<Money>())
         return *static_cast<const Money*>(value.constData());
@@ -200,6 +173,20 @@ QString shutDownText(const QString& configuredHost) {
     return QStringLiteral(
         "主机上的数据库处于关闭状态：主机上的数据恢复在完成前中断了。请先在主机（数据库所在的电脑）"
         "上启动收银程序，它会完成或撤销中断的数据恢复，然后再在本机登录。\n");
+}
+
+// The engine refuses an attachment with "shutdown" in its words also when it has ended itself
+// ("connection shutdown" from this program's engine, or from a server that is stopping): only a
+// database whose header says so is shut down. The header is read from the file where this
+// computer holds it; for a database on another computer the server's answer to a trial attach
+// tells.
+bool shutDownByItsHeader(const QString& host, int port, const QString& file) {
+    if (Database::hostIsLocal(host)) {
+        const DatabaseHeaderState header = Read_Database_Header(file);
+        if (header.read)
+            return header.shutDown;
+    }
+    return !host.isEmpty() && Probe_Server_Database(host, port, file).shutDown;
 }
 
 }  // namespace
@@ -294,9 +281,10 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     }
     if (!opened) {
         const QString text = db.lastError().databaseText();
-        m_failure = host.isEmpty() && text.contains(u"engine instance") ? OpenFailure::InUse
-                    : text.contains(u"shutdown")                        ? OpenFailure::ShutDown
-                                                                        : OpenFailure::Database;
+        const bool refusedAsShutDown = text.contains(u"shutdown");
+        m_failure = host.isEmpty() && text.contains(u"engine instance")          ? OpenFailure::InUse
+                    : refusedAsShutDown && shutDownByItsHeader(host, port, file) ? OpenFailure::ShutDown
+                                                                                 : OpenFailure::Database;
         if (error) {
             if (m_failure == OpenFailure::ShutDown)
                 *error = shutDownText(m_settings.ip) + text;
@@ -304,6 +292,11 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
                 *error = QStringLiteral(
                              "数据库文件正被另一个程序使用。多台收银机共用一个数据库时，请在主机上运行"
                              "Firebird数据库服务器，并在连接设置中填写主机地址。\n") +
+                         text;
+            else if (refusedAsShutDown && host.isEmpty())
+                *error = QStringLiteral(
+                             "打开数据库失败：本程序内的数据库引擎已经停止工作（数据库本身没有关闭）。"
+                             "请重新启动本程序。\n") +
                          text;
             else
                 *error = QStringLiteral("打开数据库失败：\n") + text;
@@ -315,8 +308,6 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     m_port = port;
     m_file = file;
     m_embedded = host.isEmpty();
-    if (m_embedded)
-        keepEmbeddedEngineLoaded();
     static std::atomic<quint64> serials{0};
     m_openSerial = ++serials;
     // Known while the connection works, so that a lost one can be told apart later.

@@ -40,8 +40,9 @@ public:
     // Connect_Timeout_Seconds.
     bool open(const ConnectionSettings& settings, QString* error = nullptr);
     // What made the last open fail.
-    // ShutDown: the database is shut down, as a restore that was interrupted on the database
-    // host leaves it until the host's till starts again.
+    // ShutDown: the database's header says it is shut down, as a restore that was interrupted
+    // on the database host leaves it until the host's till starts again (an engine that has
+    // ended answers "connection shutdown" for a healthy database: that is a Database failure).
     enum class OpenFailure { None, Network, TimedOut, InUse, ShutDown, Database };
     OpenFailure lastOpenFailure() const { return m_failure; }
     // Opens a second connection to the database `other` is connected to, the same way.
@@ -251,7 +252,3 @@ private:
     struct Saved;
     Saved* m_saved;
 };
-
-// Points the embedded engine's lock folder at a folder the user can write, when the
-// system's is not writable. Call before the first attach.
-void prepareEmbeddedEngine();
