@@ -21,6 +21,9 @@ namespace {
 // CI's seeds and their steps: a fixed set, so that a run is repeatable.
 constexpr int Ci_Seeds = 48;
 constexpr int Ci_Steps = 60;
+// The seeds of the member's work (memberSequences) and their steps.
+constexpr int Ci_Member_Seeds = 24;
+constexpr int Ci_Member_Steps = 60;
 
 const Money Limit = Money::fromUnits(50);  // the cashier's discount limit in this shop
 const Money Member_Balance = Money::fromUnits(300);
@@ -36,6 +39,12 @@ constexpr bool Receipt_Split_Open = false;   // the daily detail counts a receip
 constexpr bool Order_Dearer_Open = false;    // an order discount re-prices a line from its list price
 constexpr bool Gift_Edited_Open = false;     // a price, amount or discount typed in the line editor
                                              // charges a gift that keeps its note
+// A refund paid back partly onto the member's stored value is refused with
+// "会员卡支付金额不能大于应收金额。" until that mend is merged: the member's sequences choose such a
+// split, and while this is true its refusal (nothing stored) is taken as expected, in that case
+// only. Set it to false at the merge.
+constexpr bool Refund_Split_Refused = true;
+const QString Refund_Split_Refusal = QStringLiteral("会员卡支付金额不能大于应收金额。");
 
 // Seeds that once found a fault, kept with the steps they needed.
 struct Regression {
@@ -110,21 +119,35 @@ const Regression Regressions[] = {
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
-// them without it.
-bool In_My_Part(int index) {
-    const QStringList part = qEnvironmentVariable("POS_SEQUENCE_PART", u"1/1"_s).split(u'/');
+// them without it. POS_SEQUENCE_MEMBER_PART does the same for the seeds of the member's work,
+// which run only where it is set (and then none of the others).
+bool In_Part(const char* variable, int index) {
+    const QStringList part = qEnvironmentVariable(variable, u"1/1"_s).split(u'/');
     const int parts = qMax(1, part.value(1).toInt());
     return index % parts == part.value(0).toInt() - 1;
 }
+bool Member_Part() {
+    return qEnvironmentVariableIsSet("POS_SEQUENCE_MEMBER_PART");
+}
+bool In_My_Part(int index) {
+    return !Member_Part() && In_Part("POS_SEQUENCE_PART", index);
+}
 
-// The price a line's price type gives its item in this shop (TillDriver's items): the member
-// price for a member-priced line of an item that has one, else the list price.
-Money Price_Type_Price(const SaleLine& l) {
+// The price a price type gives a line's item in this shop (TillDriver's items): the member
+// price for the member's type of an item that has one, else the list price. The line's own
+// price type when none is given.
+Money Price_Type_Price(const SaleLine& l, std::optional<int> type = std::nullopt) {
     static const std::map<QString, Money> member = {{TillDriver::barcode(u'A'), Money::fromUnits(80)},
                                                     {TillDriver::barcode(u'C'), Money::fromRaw(18000)},
                                                     {TillDriver::barcode(u'N'), Money::fromUnits(45)}};
     const auto it = member.find(l.TIAO_MA);
-    return l.JIA_GE_LEI_XING == 1 && it != member.end() ? it->second : Money::fromDouble(l.YUAN_JIA);
+    return type.value_or(l.JIA_GE_LEI_XING) == 1 && it != member.end() ? it->second
+                                                                       : Money::fromDouble(l.YUAN_JIA);
+}
+
+// A line of the sale priced by its item's price type: not read from a receipt, no gift.
+bool Type_Priced(const SaleLine& l) {
+    return l.itemId() > 0 && l.originReceipt == 0 && l.BEI_ZHU != Gift_Note;
 }
 
 // A line the order discount prices: taking part in discounts, sold or returned by hand (not
@@ -161,9 +184,11 @@ private slots:
     void randomSequences();
     void regressions_data();
     void regressions();
+    void memberSequences_data();
+    void memberSequences();
 
 private:
-    void run(int seed, int steps);
+    void run(int seed, int steps, bool memberWork = false);
     // One step chosen by the generator; false when it could not be taken.
     bool takeStep();
     void checkAfterStep();
@@ -186,6 +211,19 @@ private:
     QString limitProblem() const;
     Money roomlessRest() const;
     QString dearerProblem(const QVector<SaleLine>& before) const;
+    // The points a line's amount earns now: by the till's ratio, or the member's factor while
+    // the member is at the sale (this shop's items earn no points of their own).
+    Money rulePoints(const SaleLine& l) const;
+    // After a step: the lines re-pricing by price type priced (to `repricedTo`, -1: none) kept
+    // a price the cashier gave them unless the new price is lower, a member price only where
+    // lower, and they and the line the line editor changed earn the points the rule gives.
+    QString pricingProblem(const QVector<SaleLine>& before, int current, int repricedTo) const;
+    // The member's points, stored value, quantity, amount and visits are what the member's
+    // stored sales and returns earned and paid.
+    QString memberLedgerProblem() const;
+    // Each receipt line's returns took back what it earned (their share of it for a part), and
+    // a member's sale refunded whole left the member's points, quantity and amount as before.
+    QString earnedProblem() const;
 
     struct Held {
         QVector<SaleLine> lines;
@@ -218,6 +256,8 @@ private:
     std::set<std::pair<QString, Money>> m_restPrices;
     bool m_failed = false;
     bool m_trace = false;
+    bool m_memberWork = false;         // the member's work: its mix of steps and of payments
+    ShopLedger::Member m_memberStart;  // the member's figures before the first step
 };
 
 void SaleSequenceTest::init() {
@@ -235,11 +275,13 @@ void SaleSequenceTest::init() {
     db.exec(u"UPDATE HUI_YUAN_BIAO SET JIN_E = ?, JI_FEN_BI = 2 WHERE ID = 1"_s, {Member_Balance.toDouble()});
     m_ledger = ShopLedger();
     m_ledger.start(db, 1);
+    m_memberStart = m_ledger.member;
     m_steps.clear();
     m_held.clear();
     m_repricedReturns.clear();
     m_givenPrices.clear();
     m_partReturned = false;
+    m_lastOp.clear();  // each seed's first step as when it runs alone
     m_restPrices.clear();
     m_failed = false;
 }
@@ -250,17 +292,28 @@ void SaleSequenceTest::cleanup() {
     m_f.reset();
 }
 
+namespace {
+
+// POS_SEQUENCE_SEEDS seeds from POS_SEQUENCE_FIRST_SEED on, of POS_SEQUENCE_STEPS steps, in
+// place of CI's; false when it is not set.
+bool Add_Seeds_Asked_For() {
+    if (!qEnvironmentVariableIsSet("POS_SEQUENCE_SEEDS"))
+        return false;
+    const int first = Run_Setting("POS_SEQUENCE_FIRST_SEED", 1);
+    const int count = Run_Setting("POS_SEQUENCE_SEEDS", 1);
+    const int steps = Run_Setting("POS_SEQUENCE_STEPS", 200);
+    for (int seed = first; seed < first + count; ++seed)
+        QTest::addRow("seed %d", seed) << seed << steps;
+    return true;
+}
+
+}  // namespace
+
 void SaleSequenceTest::randomSequences_data() {
     QTest::addColumn<int>("seed");
     QTest::addColumn<int>("steps");
-    if (qEnvironmentVariableIsSet("POS_SEQUENCE_SEEDS")) {
-        const int first = Run_Setting("POS_SEQUENCE_FIRST_SEED", 1);
-        const int count = Run_Setting("POS_SEQUENCE_SEEDS", 1);
-        const int steps = Run_Setting("POS_SEQUENCE_STEPS", 200);
-        for (int seed = first; seed < first + count; ++seed)
-            QTest::addRow("seed %d", seed) << seed << steps;
+    if (Add_Seeds_Asked_For())
         return;
-    }
     for (int seed = 1; seed <= Ci_Seeds; ++seed) {
         if (In_My_Part(seed - 1))
             QTest::addRow("seed %d", seed) << seed << Ci_Steps;
@@ -268,6 +321,8 @@ void SaleSequenceTest::randomSequences_data() {
 }
 
 void SaleSequenceTest::randomSequences() {
+    if (!QTest::currentDataTag())
+        QSKIP("no seeds in this part");
     QFETCH(int, seed);
     QFETCH(int, steps);
     run(seed, steps);
@@ -283,13 +338,38 @@ void SaleSequenceTest::regressions_data() {
 }
 
 void SaleSequenceTest::regressions() {
+    if (!QTest::currentDataTag())
+        QSKIP("no seeds in this part");
     QFETCH(int, seed);
     QFETCH(int, steps);
     run(seed, steps);
 }
 
-void SaleSequenceTest::run(int seed, int steps) {
+void SaleSequenceTest::memberSequences_data() {
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("steps");
+    if (Add_Seeds_Asked_For())
+        return;
+    for (int seed = 1; seed <= Ci_Member_Seeds; ++seed) {
+        if (Member_Part() && In_Part("POS_SEQUENCE_MEMBER_PART", seed - 1))
+            QTest::addRow("seed %d", seed) << seed << Ci_Member_Steps;
+    }
+}
+
+// The member's work at the till: prices and quantities typed in the line editor, the member
+// found with or without member prices, 会员价 picked, holds and recalls, receipts returned whole
+// and in parts, refunds paid back in several tenders, the member's stored value among them.
+void SaleSequenceTest::memberSequences() {
+    if (!QTest::currentDataTag())
+        QSKIP("no seeds in this part");
+    QFETCH(int, seed);
+    QFETCH(int, steps);
+    run(seed, steps, true);
+}
+
+void SaleSequenceTest::run(int seed, int steps, bool memberWork) {
     m_seed = seed;
+    m_memberWork = memberWork;
     m_random.seed(quint32(seed));
     // POS_SEQUENCE_TRACE prints every step before it is taken (a run that crashes says where).
     m_trace = qEnvironmentVariableIsSet("POS_SEQUENCE_TRACE");
@@ -364,12 +444,19 @@ bool SaleSequenceTest::takeStep() {
     prompts.questionAnswers = m_answers;
 
     // Weighted operations; those that need lines are skipped on an empty sale.
-    static const QList<std::pair<const char*, int>> ops = {
+    static const QList<std::pair<const char*, int>> cashierOps = {
         {"scan", 20},    {"label", 4},  {"plus", 5},     {"minus", 2},  {"edit", 5},   {"gift", 3},
         {"ungift", 1},   {"return", 2}, {"sell", 1},     {"delete", 3}, {"select", 4}, {"member", 3},
         {"nomember", 1}, {"price", 2},  {"salesman", 2}, {"rate", 4},   {"amount", 4}, {"promo", 2},
         {"points", 1},   {"total", 3},  {"menu", 3},     {"tab", 3},    {"hold", 3},   {"recall", 3},
         {"receipt", 6},  {"pay", 6},    {"reprint", 1},  {"new", 1}};
+    // The member's work: the line editor, the member and its prices, holds, returns and payments.
+    static const QList<std::pair<const char*, int>> memberOps = {
+        {"scan", 16},    {"label", 2},  {"plus", 3},     {"minus", 1},  {"edit", 10},
+        {"gift", 1},     {"return", 1}, {"delete", 2},   {"select", 3}, {"member", 8},
+        {"nomember", 2}, {"price", 4},  {"rate", 2},     {"amount", 2}, {"points", 2},
+        {"hold", 4},     {"recall", 4}, {"receipt", 10}, {"pay", 9},    {"new", 1}};
+    const QList<std::pair<const char*, int>>& ops = m_memberWork ? memberOps : cashierOps;
     int sum = 0;
     for (const auto& [name, weight] : ops)
         sum += weight;
@@ -408,6 +495,7 @@ bool SaleSequenceTest::takeStep() {
     const int current = e.lines().current();
     const SaleLine* line = hasLines && current >= 0 ? &e.lines().at(current) : nullptr;
     const QVector<SaleLine> before = e.lines().lines();
+    const int typeBefore = e.header().priceType;
     // A returned line whose price the till changes may pay back less than its receipt line.
     static const QStringList repricing = {u"gift"_s, u"ungift"_s, u"sell"_s, u"return"_s, u"edit"_s};
     if (line && line->originLine != 0 && repricing.contains(op))
@@ -443,7 +531,10 @@ bool SaleSequenceTest::takeStep() {
         } else if (op == u"sell") {
             t.menu("MenuItem_Sales_Item");
         } else if (op == u"edit") {
-            const QString key = pick({u"*"_s, u"~"_s, u"$"_s, u"/"_s, u">"_s});
+            // The member's work types mostly a price or a quantity.
+            const QString key = m_memberWork
+                                    ? pick({u"*"_s, u"*"_s, u"~"_s, u"~"_s, u"~"_s, u"$"_s, u"/"_s, u">"_s})
+                                    : pick({u"*"_s, u"~"_s, u"$"_s, u"/"_s, u">"_s});
             const bool nearLimit = m_random.bounded(2) == 0;
             const double gross = qAbs(line->YUAN_JIA * line->SHU_LIANG);
             QString value;
@@ -526,6 +617,21 @@ bool SaleSequenceTest::takeStep() {
         }
         m_lastOp = step + answered();
         m_steps << m_lastOp;
+        // Re-pricing by price type: picked in the box, the member's prices taken (when the member
+        // is found, also by reading its receipt), or the card box emptied under another type.
+        int repricedTo = -1;
+        const qsizetype asked = m_f->prompts.questions.indexOf(u"应用会员价 ？"_s);
+        if (op == u"price")
+            repricedTo = e.header().priceType;
+        else if ((op == u"member" || op == u"receipt") && asked >= 0 && m_answers.value(int(asked)))
+            repricedTo = 1;
+        else if (op == u"nomember" && typeBefore != 0)
+            repricedTo = 0;
+        if (!e.locked() && !QTest::currentTestFailed()) {
+            if (const QString problem = pricingProblem(before, op == u"edit" ? current : -1, repricedTo);
+                !problem.isEmpty())
+                fail(problem);
+        }
         // An order discount makes no line dearer.
         static const QStringList discounts = {u"rate"_s, u"amount"_s, u"promo"_s, u"cut"_s, u"restore"_s};
         if (discounts.contains(op == u"menu" ? step.section(u' ', 0, 0) : op) &&
@@ -702,13 +808,22 @@ void SaleSequenceTest::pay() {
         } else if (how == 5) {
             plan.cash = QString::number(due.cut(0).raw() / Money::Scale / 2);
         }
+    } else if (due < Money() && m_memberWork && withMember && how >= 1 && how <= 4) {
+        // Paid back to the member's stored value: all of it, or what cash leaves.
+        const qint64 whole = -due.cut(0).raw() / Money::Scale;
+        plan.cash = how == 1 || whole == 0 ? u"0"_s : u"-"_s + QString::number(1 + m_random.bounded(whole));
+        plan.storedValue = true;
+        plan.storedValueTyped = (due - Money::parseOrZero(plan.cash)).toString(2);
     } else if (due < Money()) {
         plan.creditCard = how >= 4;
     }
+    // A refund split between cash and the stored value.
+    const bool refundSplit = due < Money() && plan.storedValue && plan.cash != u"0";
     if (!plan.cash.isEmpty())
         text += u" cash "_s + plan.cash;
     if (plan.storedValue)
-        text += u" + stored value"_s;
+        text += u" + stored value"_s +
+                (plan.storedValueTyped.isEmpty() ? QString() : u' ' + plan.storedValueTyped);
     if (plan.creditCard)
         text += u" + card"_s;
     const QString shown = w->Edit_Total->text();
@@ -719,6 +834,8 @@ void SaleSequenceTest::pay() {
     if (QTest::currentTestFailed())
         return;
     const QStringList& messages = m_f->prompts.messages;
+    if (paid.receipt == 0 && refundSplit && Refund_Split_Refused && messages.contains(Refund_Split_Refusal))
+        return;
     if (paid.receipt == 0) {
         // A payment refused says why: more returned against a receipt than it has left, too
         // little paid, or a line's check refusing the rest of a typed total.
@@ -740,9 +857,9 @@ void SaleSequenceTest::pay() {
     m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points, paid.quantity, paid.due,
                   paid.storedValue);
     QStringList problems;
-    for (const QString& problem :
-         {t.postedDisagrees(paid.receipt, shown), paymentProblem(paid, salesman),
-          m_ledger.disagrees(m_f->t.db()), receiptProblem(paid, withMember), refundProblem()}) {
+    for (const QString& problem : {t.postedDisagrees(paid.receipt, shown), paymentProblem(paid, salesman),
+                                   m_ledger.disagrees(m_f->t.db()), receiptProblem(paid, withMember),
+                                   refundProblem(), memberLedgerProblem(), earnedProblem()}) {
         if (!problem.isEmpty())
             problems << problem;
     }
@@ -1022,6 +1139,172 @@ QString SaleSequenceTest::dearerProblem(const QVector<SaleLine>& before) const {
             return u"%1 dearer: %2 -> %3 (price type's price %4, given %5)"_s.arg(
                 l.PIN_MING, was.toPlainString(), price.toPlainString(), Price_Type_Price(l).toPlainString(),
                 own.toPlainString());
+    }
+    return QString();
+}
+
+Money SaleSequenceTest::rulePoints(const SaleLine& l) const {
+    const SaleEngine& e = m_till->engine();
+    if (e.member() && !m_till->w->Edit_Card_Id->text().trimmed().isEmpty())
+        return Money::fromDouble(l.SHI_SHOU_JIN_E * 2);
+    const double ratio = m_f->context.settings().Points_Ratio;
+    return ratio == 0 ? Money() : Money::fromDouble(l.SHI_SHOU_JIN_E / ratio);
+}
+
+QString SaleSequenceTest::pricingProblem(const QVector<SaleLine>& before, int current, int repricedTo) const {
+    const QVector<SaleLine>& now = m_till->engine().lines().lines();
+    const auto pointsProblem = [this](const SaleLine& l) {
+        const Money expected = rulePoints(l);
+        return l.JI_FEN == expected
+                   ? QString()
+                   : u"%1 earns %2 points for %3 (the rule gives %4)"_s.arg(
+                         l.PIN_MING, l.JI_FEN.toPlainString(),
+                         Money::fromDouble(l.SHI_SHOU_JIN_E).toPlainString(), expected.toPlainString());
+    };
+    for (int i = 0; repricedTo >= 0 && i < qMin(before.size(), now.size()); ++i) {
+        const SaleLine& was = before[i];
+        const SaleLine& l = now[i];
+        if (!Type_Priced(was) || l.TIAO_MA != was.TIAO_MA)
+            continue;
+        const Money own = Money::fromDouble(Own_Price(was));
+        const Money typePrice = Price_Type_Price(was, repricedTo);
+        // A line that takes no discount is sold at its list price at retail.
+        const bool given = own != Price_Type_Price(was) && (was.CAN_YU_DA_ZHE || repricedTo != 0);
+        if ((given || repricedTo == 1) && Money::fromDouble(l.SHOU_JIA) != qMin(own, typePrice))
+            return u"%1 at %2%3 re-priced for price type %4 (%5) to %6"_s
+                .arg(l.PIN_MING, own.toPlainString(), given ? u" (given)"_s : QString())
+                .arg(repricedTo)
+                .arg(typePrice.toPlainString(), Money::fromDouble(l.SHOU_JIA).toPlainString());
+        if (const QString problem = pointsProblem(l); !problem.isEmpty())
+            return u"re-priced: "_s + problem;
+    }
+    // A line the line editor changed earns what any other command gives it.
+    if (current >= 0 && current < qMin(before.size(), now.size())) {
+        const SaleLine& was = before[current];
+        const SaleLine& l = now[current];
+        const bool changed = l.SHU_LIANG != was.SHU_LIANG || l.SHOU_JIA != was.SHOU_JIA ||
+                             l.SHI_SHOU_JIN_E != was.SHI_SHOU_JIN_E;
+        if (changed && l.TIAO_MA == was.TIAO_MA && l.originReceipt == 0)
+            if (const QString problem = pointsProblem(l); !problem.isEmpty())
+                return u"the line editor: "_s + problem;
+    }
+    return QString();
+}
+
+QString SaleSequenceTest::memberLedgerProblem() const {
+    Database& db = m_f->t.db();
+    ShopLedger::Member expected = m_memberStart;
+    const QList<QVariantList> payments = db.rows(
+        u"SELECT z.YING_SHOU_JIN_E, z.CHU_ZHI_KA_JIN_E, "
+        u"(SELECT COALESCE(SUM(s.JI_FEN), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO "
+        u"AND s.CAN_YU_JI_FEN = 1), "
+        u"(SELECT COALESCE(SUM(s.SHU_LIANG), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO) "
+        u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = 'M001' AND z.YE_WU_LEI_XING = 0"_s,
+        {}, 4);
+    for (const QVariantList& r : payments) {
+        expected.XIAO_FEI_JIN_E += toMoney(r.value(0));
+        expected.JIN_E -= toMoney(r.value(1));
+        // Each payment credits the points and the quantity its sales window showed.
+        expected.JI_FEN += Box_Value(toMoney(r.value(2)));
+        expected.XIAO_FEI_SHU_LIANG += Box_Value(toMoney(r.value(3)));
+        expected.XIAO_FEI_CI_SHU += Money::fromUnits(1);
+    }
+    const ShopLedger::Member stored = m_ledger.storedMember(db);
+    if (stored == expected)
+        return QString();
+    return u"the member holds %1; its %2 stored sales and returns give %3"_s.arg(stored.text())
+        .arg(payments.size())
+        .arg(expected.text());
+}
+
+QString SaleSequenceTest::earnedProblem() const {
+    Database& db = m_f->t.db();
+    // What each receipt line sold and earned, and what its returns took back.
+    struct Returned {
+        Money sold, earned, quantity, points;
+        int returns = 0;
+    };
+    std::map<qint64, Returned> lines;
+    for (const QVariantList& r : db.rows(
+             u"SELECT s.ID, s.SHU_LIANG, s.JI_FEN, -SUM(r.SHU_LIANG), -SUM(r.JI_FEN), COUNT(*) "
+             u"FROM XIAO_SHOU_BIAO s JOIN XIAO_SHOU_BIAO r ON r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0 "
+             u"GROUP BY s.ID, s.SHU_LIANG, s.JI_FEN"_s,
+             {}, 6)) {
+        const Returned x{toMoney(r.value(1)), toMoney(r.value(2)), toMoney(r.value(3)), toMoney(r.value(4)),
+                         r.value(5).toInt()};
+        lines[r.value(0).toLongLong()] = x;
+        // Each reading and each step of a part rounds its share once.
+        const Money share =
+            x.quantity == x.sold
+                ? x.earned
+                : Money::fromDouble(x.earned.toDouble() * x.quantity.toDouble() / x.sold.toDouble());
+        const Money slack = x.quantity == x.sold ? Money() : Money::fromRaw(2 * x.returns);
+        if ((x.points - share).abs() > slack)
+            return u"receipt line %1 sold %2 earning %3 points: %4 returned took back %5"_s
+                .arg(r.value(0).toLongLong())
+                .arg(x.sold.toPlainString(), x.earned.toPlainString(), x.quantity.toPlainString(),
+                     x.points.toPlainString());
+    }
+    // The member's figures a payment moved: points and quantity as shown, the amount due.
+    struct Moved {
+        Money points, quantity, amount;
+    };
+    std::map<qint64, Moved> moved;
+    for (const QVariantList& r :
+         db.rows(u"SELECT z.LIU_SHUI_HAO, z.YING_SHOU_JIN_E, "
+                 u"(SELECT COALESCE(SUM(s.JI_FEN), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = "
+                 u"z.LIU_SHUI_HAO "
+                 u"AND s.CAN_YU_JI_FEN = 1), "
+                 u"(SELECT COALESCE(SUM(s.SHU_LIANG), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = "
+                 u"z.LIU_SHUI_HAO) "
+                 u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = 'M001' AND z.YE_WU_LEI_XING = 0"_s,
+                 {}, 4))
+        moved[r.value(0).toLongLong()] = {Box_Value(toMoney(r.value(2))), Box_Value(toMoney(r.value(3))),
+                                          toMoney(r.value(1))};
+    // A member's sale of sold goods only, every line returned whole by refunds of its lines alone,
+    // each paid with the member: together they leave the member as before the sale.
+    for (const auto& [receipt, sale] : moved) {
+        const QList<QVariantList> sold = db.rows(
+            u"SELECT ID, SHU_LIANG, SHI_SHOU_JIN_E, YUAN_XIAO_SHOU_ID FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s,
+            {receipt}, 4);
+        bool whole = !sold.isEmpty();
+        bool repriced = false;
+        for (const QVariantList& l : sold) {
+            const qint64 id = l.value(0).toLongLong();
+            whole = whole && toMoney(l.value(1)) > Money() && toMoney(l.value(2)) > Money() &&
+                    l.value(3).isNull() && lines.count(id) && lines.at(id).quantity == lines.at(id).sold;
+            repriced = repriced || m_repricedReturns.count(id);
+        }
+        if (!whole)
+            continue;
+        const QList<QVariant> refunds = db.column(
+            u"SELECT DISTINCT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = ? "
+            u"AND SHU_LIANG < 0"_s,
+            {receipt});
+        Moved sum = sale;
+        bool alone = true;
+        for (const QVariant& f : refunds) {
+            const qint64 refund = f.toLongLong();
+            alone = alone && moved.count(refund) &&
+                    db.scalar(
+                          u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? AND "
+                          u"(YUAN_LIU_SHUI_HAO IS NULL OR YUAN_LIU_SHUI_HAO <> ?)"_s,
+                          {refund, receipt})
+                            .toInt() == 0;
+            if (!alone)
+                break;
+            sum.points += moved.at(refund).points;
+            sum.quantity += moved.at(refund).quantity;
+            sum.amount += moved.at(refund).amount;
+        }
+        // Each payment shows its points, quantity and amount to the cent.
+        const Money slack = Money::fromRaw(Money::Scale / 100 * (refunds.size() - 1));
+        if (alone && (sum.points.abs() > slack || sum.quantity.abs() > slack ||
+                      (!repriced && sum.amount.abs() > slack)))
+            return u"receipt %1 refunded whole by %2 refunds leaves the member %3 points, quantity %4, amount %5"_s
+                .arg(receipt)
+                .arg(refunds.size())
+                .arg(sum.points.toPlainString(), sum.quantity.toPlainString(), sum.amount.toPlainString());
     }
     return QString();
 }
