@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -174,7 +175,13 @@ bool Order_Priced(const SaleLine& l) {
 // - a payment stores what the screen showed: the due, the tenders and the change, lines
 //   adding up to the due exactly; the printed receipt and the reprint add up on their face;
 //   no receipt line is refunded for more than it sold, and a line returned whole pays back
-//   exactly what it was paid; the daily detail lists every receipt once.
+//   exactly what it was paid; the daily detail lists every receipt once;
+// - re-pricing by price type keeps a price the cashier gave a line unless the new price is
+//   lower, takes a member price only where it is lower, and a line it or the line editor
+//   priced earns the points any other command gives it;
+// - the member's stored figures are what its stored sales and returns earned and paid, each
+//   receipt line's returns take back what it earned (their share for a part), and a member's
+//   sale refunded whole leaves the member as before it.
 class SaleSequenceTest : public QObject {
     Q_OBJECT
 private slots:
@@ -1261,36 +1268,43 @@ QString SaleSequenceTest::earnedProblem() const {
                  {}, 4))
         moved[r.value(0).toLongLong()] = {Box_Value(toMoney(r.value(2))), Box_Value(toMoney(r.value(3))),
                                           toMoney(r.value(1))};
+    // Every stored line by receipt: its id, whether it sold goods (quantity and net above 0, read
+    // from no receipt), and the receipt it returns goods of (0: none).
+    struct Stored {
+        qint64 id = 0;
+        bool sold = false;
+        qint64 returnsFrom = 0;
+    };
+    std::map<qint64, QVector<Stored>> stored;
+    for (const QVariantList& r :
+         db.rows(u"SELECT LIU_SHUI_HAO, ID, SHU_LIANG, SHI_SHOU_JIN_E, YUAN_LIU_SHUI_HAO "
+                 u"FROM XIAO_SHOU_BIAO"_s,
+                 {}, 5))
+        stored[r.value(0).toLongLong()]
+            << Stored{r.value(1).toLongLong(),
+                      toMoney(r.value(2)) > Money() && toMoney(r.value(3)) > Money() && r.value(4).isNull(),
+                      r.value(4).toLongLong()};
     // A member's sale of sold goods only, every line returned whole by refunds of its lines alone,
     // each paid with the member: together they leave the member as before the sale.
     for (const auto& [receipt, sale] : moved) {
-        const QList<QVariantList> sold = db.rows(
-            u"SELECT ID, SHU_LIANG, SHI_SHOU_JIN_E, YUAN_XIAO_SHOU_ID FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s,
-            {receipt}, 4);
-        bool whole = !sold.isEmpty();
+        bool whole = stored.count(receipt) > 0;
         bool repriced = false;
-        for (const QVariantList& l : sold) {
-            const qint64 id = l.value(0).toLongLong();
-            whole = whole && toMoney(l.value(1)) > Money() && toMoney(l.value(2)) > Money() &&
-                    l.value(3).isNull() && lines.count(id) && lines.at(id).quantity == lines.at(id).sold;
-            repriced = repriced || m_repricedReturns.count(id);
+        for (const Stored& l : stored[receipt]) {
+            whole = whole && l.sold && lines.count(l.id) && lines.at(l.id).quantity == lines.at(l.id).sold;
+            repriced = repriced || m_repricedReturns.count(l.id);
         }
         if (!whole)
             continue;
-        const QList<QVariant> refunds = db.column(
-            u"SELECT DISTINCT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = ? "
-            u"AND SHU_LIANG < 0"_s,
-            {receipt});
         Moved sum = sale;
+        int refunds = 0;
         bool alone = true;
-        for (const QVariant& f : refunds) {
-            const qint64 refund = f.toLongLong();
-            alone = alone && moved.count(refund) &&
-                    db.scalar(
-                          u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? AND "
-                          u"(YUAN_LIU_SHUI_HAO IS NULL OR YUAN_LIU_SHUI_HAO <> ?)"_s,
-                          {refund, receipt})
-                            .toInt() == 0;
+        for (const auto& [refund, refundLines] : stored) {
+            const auto returns = [receipt](const Stored& l) { return l.returnsFrom == receipt; };
+            if (std::none_of(refundLines.begin(), refundLines.end(), returns))
+                continue;
+            ++refunds;
+            alone =
+                alone && moved.count(refund) && std::all_of(refundLines.begin(), refundLines.end(), returns);
             if (!alone)
                 break;
             sum.points += moved.at(refund).points;
@@ -1298,12 +1312,12 @@ QString SaleSequenceTest::earnedProblem() const {
             sum.amount += moved.at(refund).amount;
         }
         // Each payment shows its points, quantity and amount to the cent.
-        const Money slack = Money::fromRaw(Money::Scale / 100 * (refunds.size() - 1));
+        const Money slack = Money::fromRaw(Money::Scale / 100 * (refunds - 1));
         if (alone && (sum.points.abs() > slack || sum.quantity.abs() > slack ||
                       (!repriced && sum.amount.abs() > slack)))
             return u"receipt %1 refunded whole by %2 refunds leaves the member %3 points, quantity %4, amount %5"_s
                 .arg(receipt)
-                .arg(refunds.size())
+                .arg(refunds)
                 .arg(sum.points.toPlainString(), sum.quantity.toPlainString(), sum.amount.toPlainString());
     }
     return QString();
