@@ -225,6 +225,12 @@ private:
     // a price the cashier gave them unless the new price is lower, a member price only where
     // lower, and they and the line the line editor changed earn the points the rule gives.
     QString pricingProblem(const QVector<SaleLine>& before, int current, int repricedTo) const;
+    // What each of the member's stored payments moved: the amount due, the stored value paid,
+    // and the points and quantity its sales window showed (its lines' sums to the cent).
+    struct Moved {
+        Money amount, storedValue, points, quantity;
+    };
+    std::map<qint64, Moved> memberPayments() const;
     // The member's points, stored value, quantity, amount and visits are what the member's
     // stored sales and returns earned and paid.
     QString memberLedgerProblem() const;
@@ -1198,25 +1204,33 @@ QString SaleSequenceTest::pricingProblem(const QVector<SaleLine>& before, int cu
     return QString();
 }
 
+std::map<qint64, SaleSequenceTest::Moved> SaleSequenceTest::memberPayments() const {
+    std::map<qint64, Moved> moved;
+    for (const QVariantList& r :
+         m_f->t.db().rows(u"SELECT z.LIU_SHUI_HAO, z.YING_SHOU_JIN_E, z.CHU_ZHI_KA_JIN_E, "
+                          u"(SELECT COALESCE(SUM(s.JI_FEN), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = "
+                          u"z.LIU_SHUI_HAO "
+                          u"AND s.CAN_YU_JI_FEN = 1), "
+                          u"(SELECT COALESCE(SUM(s.SHU_LIANG), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO "
+                          u"= z.LIU_SHUI_HAO) "
+                          u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = 'M001' AND z.YE_WU_LEI_XING = 0"_s,
+                          {}, 5))
+        moved[r.value(0).toLongLong()] = {toMoney(r.value(1)), toMoney(r.value(2)),
+                                          Box_Value(toMoney(r.value(3))), Box_Value(toMoney(r.value(4)))};
+    return moved;
+}
+
 QString SaleSequenceTest::memberLedgerProblem() const {
-    Database& db = m_f->t.db();
     ShopLedger::Member expected = m_memberStart;
-    const QList<QVariantList> payments = db.rows(
-        u"SELECT z.YING_SHOU_JIN_E, z.CHU_ZHI_KA_JIN_E, "
-        u"(SELECT COALESCE(SUM(s.JI_FEN), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO "
-        u"AND s.CAN_YU_JI_FEN = 1), "
-        u"(SELECT COALESCE(SUM(s.SHU_LIANG), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO) "
-        u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = 'M001' AND z.YE_WU_LEI_XING = 0"_s,
-        {}, 4);
-    for (const QVariantList& r : payments) {
-        expected.XIAO_FEI_JIN_E += toMoney(r.value(0));
-        expected.JIN_E -= toMoney(r.value(1));
-        // Each payment credits the points and the quantity its sales window showed.
-        expected.JI_FEN += Box_Value(toMoney(r.value(2)));
-        expected.XIAO_FEI_SHU_LIANG += Box_Value(toMoney(r.value(3)));
+    const std::map<qint64, Moved> payments = memberPayments();
+    for (const auto& [receipt, m] : payments) {
+        expected.XIAO_FEI_JIN_E += m.amount;
+        expected.JIN_E -= m.storedValue;
+        expected.JI_FEN += m.points;
+        expected.XIAO_FEI_SHU_LIANG += m.quantity;
         expected.XIAO_FEI_CI_SHU += Money::fromUnits(1);
     }
-    const ShopLedger::Member stored = m_ledger.storedMember(db);
+    const ShopLedger::Member stored = m_ledger.storedMember(m_f->t.db());
     if (stored == expected)
         return QString();
     return u"the member holds %1; its %2 stored sales and returns give %3"_s.arg(stored.text())
@@ -1252,22 +1266,7 @@ QString SaleSequenceTest::earnedProblem() const {
                 .arg(x.sold.toPlainString(), x.earned.toPlainString(), x.quantity.toPlainString(),
                      x.points.toPlainString());
     }
-    // The member's figures a payment moved: points and quantity as shown, the amount due.
-    struct Moved {
-        Money points, quantity, amount;
-    };
-    std::map<qint64, Moved> moved;
-    for (const QVariantList& r :
-         db.rows(u"SELECT z.LIU_SHUI_HAO, z.YING_SHOU_JIN_E, "
-                 u"(SELECT COALESCE(SUM(s.JI_FEN), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = "
-                 u"z.LIU_SHUI_HAO "
-                 u"AND s.CAN_YU_JI_FEN = 1), "
-                 u"(SELECT COALESCE(SUM(s.SHU_LIANG), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = "
-                 u"z.LIU_SHUI_HAO) "
-                 u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = 'M001' AND z.YE_WU_LEI_XING = 0"_s,
-                 {}, 4))
-        moved[r.value(0).toLongLong()] = {Box_Value(toMoney(r.value(2))), Box_Value(toMoney(r.value(3))),
-                                          toMoney(r.value(1))};
+    const std::map<qint64, Moved> moved = memberPayments();
     // Every stored line by receipt: its id, whether it sold goods (quantity and net above 0, read
     // from no receipt), and the receipt it returns goods of (0: none).
     struct Stored {
