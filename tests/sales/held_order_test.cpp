@@ -139,6 +139,7 @@ void HeldOrderTest::writtenAndReadBack() {
     // payment of unknown outcome.
     lines[1].originReceipt = 40;
     lines[1].originLine = 1001;
+    lines[1].earned = SaleLine::Earned{Money::parseOrZero(u"-6.6667"), Money::parseOrZero(u"-2.5")};
     lines[0].ownPrice = 1.9;
     lines[0].orderPrice = 1.8;
     const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true, 4711, u"M001"_s};
@@ -148,13 +149,14 @@ void HeldOrderTest::writtenAndReadBack() {
     const QString text = LegacyCodec().decode(bytes);
     QVERIFY(QString::fromUtf8(bytes).contains(QChar(0xFFFD)));  // not UTF-8: the legacy code page
     QVERIFY(text.startsWith(u"TIAO_MA,PIN_MING,DAN_WEI,"_s));
-    QVERIFY(
-        text.section(u"\r\n"_s, 0, 0)
-            .endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID,ZI_SHEN_SHOU_JIA,"
-                      "ZHENG_DAN_SHOU_JIA,ZHENG_DAN_JIA_GE_LEI_XING,ZHENG_DAN_XIAO_SHOU_YUAN,"
-                      "ZHENG_DAN_ZHE_KOU_LV,HUI_YUAN_MIAN_SHUI,LIU_SHUI_HAO,ZHENG_DAN_HUI_YUAN_KA_HAO"_s));
-    // 49 fields (the record id is not written), the origin, the own price and the sale's boxes
-    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 58);
+    QVERIFY(text.section(u"\r\n"_s, 0, 0)
+                .endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID,ZI_SHEN_SHOU_JIA,"
+                          "ZHENG_DAN_SHOU_JIA,ZHENG_DAN_JIA_GE_LEI_XING,ZHENG_DAN_XIAO_SHOU_YUAN,"
+                          "ZHENG_DAN_ZHE_KOU_LV,HUI_YUAN_MIAN_SHUI,LIU_SHUI_HAO,ZHENG_DAN_HUI_YUAN_KA_HAO,"
+                          "YUAN_JI_FEN,YUAN_SHU_LIANG"_s));
+    // 49 fields (the record id is not written), the origin, the own price, the sale's boxes and
+    // the points a returned line earned
+    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 60);
     QVERIFY(text.contains(u"\"\t农夫山泉, \"\"天然\"\" 水\""_s));
     const HeldOrder read = Read_Held_Order(path);
     QCOMPARE(read.message, QString());
@@ -168,6 +170,7 @@ void HeldOrderTest::writtenAndReadBack() {
         QCOMPARE(read.lines[i].originLine, lines[i].originLine);
         QCOMPARE(read.lines[i].ownPrice, lines[i].ownPrice);
         QCOMPARE(read.lines[i].orderPrice, lines[i].orderPrice);
+        QCOMPARE(read.lines[i].earned, lines[i].earned);
     }
     QVERIFY(read.sale.has_value());
     QCOMPARE(read.sale->receiptNumber, 4711);
@@ -244,15 +247,19 @@ void HeldOrderTest::fileWithoutTheReceiptNumberReads_data() {
     QTest::addColumn<int>("columns");
     QTest::newRow("without the receipt number and the member") << 57;
     QTest::newRow("without the member") << 58;
+    QTest::newRow("without the points a returned line earned") << 59;
 }
 
-// A file held with the sale's boxes but before the receipt number or the member was written
-// reads whole, its sale without a number, its member (nothing) left to its lines.
+// A file held with the sale's boxes but before the receipt number, the member or the points a
+// returned line earned were written reads whole, its sale without a number, its member
+// (nothing) left to its lines, and its lines without the points earned.
 void HeldOrderTest::fileWithoutTheReceiptNumberReads() {
     QFETCH(int, columns);
     QTemporaryDir home;
     const QString path = home.filePath(u"boxes.ord"_s);
-    const QVector<SaleLine> lines = sampleLines();
+    QVector<SaleLine> lines = sampleLines();
+    lines[1].originReceipt = 40;
+    lines[1].earned = SaleLine::Earned{Money::fromUnits(-2), Money::fromUnits(-1)};
     const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true, 4711, u"M001"_s};
     QCOMPARE(Write_Held_Order(path, lines, sale), QString());
     QVERIFY(Keep_Held_Columns(path, columns));
@@ -262,9 +269,12 @@ void HeldOrderTest::fileWithoutTheReceiptNumberReads() {
     HeldSale earlier = sale;
     if (columns < 58)
         earlier.receiptNumber = 0;
-    earlier.memberCard.reset();
+    if (columns < 59)
+        earlier.memberCard.reset();
     QVERIFY(read.sale.has_value());
     QVERIFY(*read.sale == earlier);
+    for (const SaleLine& l : read.lines)
+        QVERIFY(!l.earned);
 }
 
 void HeldOrderTest::pathFindsTheNameInAnyCase() {

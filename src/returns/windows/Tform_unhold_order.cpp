@@ -92,7 +92,7 @@ void Tform_unhold_order::loadSelected() {
     const QMetaObject::Connection watch =
         connect(&m_preview->lines(), &SaleLineTable::refused, this,
                 [this](const LineCheck&, const SaleLine& line) { m_notPreviewed << line; });
-    m_preview->replaceLines(held.lines, false, true);
+    m_preview->replaceLines(held.lines, true);
     disconnect(watch);
     m_view->layoutColumns();
 }
