@@ -618,8 +618,10 @@ void CheckoutPostingTest::numberOfAStoredSaleIsPassedOver() {
         CheckoutPosting::Post_Sale(db(), twoLineSale(false), std::nullopt, payment("17", "17"), receipt);
     db().exec(QStringLiteral("SET GENERATOR S_LIU_SHUI_HAO_ID TO 1"));
     PostingMark posting;
-    if (drawn == Drawn::OnItsOwn)
+    if (drawn == Drawn::OnItsOwn) {
         posting.receiptNumber = CheckoutPosting::Draw_Receipt_Number(db());
+        QCOMPARE(posting.receiptNumber, 4);
+    }
     if (drawn == Drawn::Given)
         posting.receiptNumber = 2;
     posting.drawnOn = db().openSerial();
