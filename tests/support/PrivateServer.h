@@ -36,7 +36,7 @@ public:
         for (const char* sub : {"root", "lock", "data"})
             dir.mkpath(QString::fromLatin1(sub));
         const QString root = dir.filePath(QStringLiteral("root"));
-        const QString engine = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+        const QString engine = engineFolder();
         for (const char* part : {"firebird.msg", "intl", "plugins", "lib", "UDF", "plugins.conf"})
             QFile::link(engine + u'/' + QLatin1StringView(part), root + u'/' + QLatin1StringView(part));
         // The program's database user is in the system's security database.
@@ -48,7 +48,8 @@ public:
                                  "SecurityDatabase = %2\n")
                       .arg(m_port)
                       .arg(security));
-        writeText(root + QStringLiteral("/databases.conf"), QStringLiteral("security.db = %1\n").arg(security));
+        writeText(root + QStringLiteral("/databases.conf"),
+                  QStringLiteral("security.db = %1\n").arg(security));
     }
     ~PrivateServer() { kill(); }
     PrivateServer(const PrivateServer&) = delete;
@@ -102,10 +103,9 @@ public:
         m_process.reset();
     }
 
-    bool running() const { return m_process && m_process->state() != QProcess::NotRunning; }
-
     // A connection to `file` through this server, or through a proxy on `port` in front of it.
-    std::unique_ptr<Database> connect(const QString& connectionName, const QString& file, quint16 port = 0) const {
+    std::unique_ptr<Database> connect(const QString& connectionName, const QString& file,
+                                      quint16 port = 0) const {
         auto db = std::make_unique<Database>(connectionName);
         ConnectionSettings s;
         s.ip = QStringLiteral("127.0.0.1");
@@ -146,6 +146,17 @@ private:
                 return port;
         }
         qFatal("no free port");
+    }
+    // The system's engine files (Debian keeps them under the library folder of the machine's
+    // architecture).
+    static QString engineFolder() {
+        for (const QString& arch :
+             QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString folder = QStringLiteral("/usr/lib/%1/firebird/3.0").arg(arch);
+            if (QFile::exists(folder + QStringLiteral("/firebird.msg")))
+                return folder;
+        }
+        qFatal("the Firebird engine's files are not installed");
     }
     static void writeText(const QString& path, const QString& text) {
         QFile f(path);
