@@ -4,7 +4,9 @@
 // however it travels (held and recalled, paid again), and every message starts in Chinese.
 #include "TillDriver.h"
 #include "checkout/posting/CheckoutPosting.h"
+#include "core/base/IniFile.h"
 #include "core/windows/PosApplication.h"
+#include "pos_devices/receipt/ReceiptFiles.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -43,6 +45,8 @@ private slots:
     void clearingASaleOfUnknownOutcomeAsksFirst();
     void aSaleChangedAfterAnUnknownOutcomeIsNotTakenForTheStoredOne();
     void aHeldSaleOfUnknownOutcomeIsNotMergedIntoAnother();
+    void enterWhileTheServerIsAwayKeepsTheOutcomeUnknown();
+    void aNumberHandedOutAgainIsNotTakenForThisSale();
 
 private:
     // End, then `step` in the payment window: by default Enter in the cash input, which copies
@@ -370,6 +374,90 @@ void LostConnectionTest::aHeldSaleOfUnknownOutcomeIsNotMergedIntoAnother() {
     QVERIFY(pay());
     QCOMPARE(stored("ZHI_FU_BIAO"), 2);
     QCOMPARE(soldQuantity(), 3.0);
+}
+
+// After an unknown outcome, Enter again while the server still does not answer: the program
+// cannot know whether the sale is stored, and says so again (never that nothing was stored).
+// Once the server answers, Enter finds the sale stored and stores nothing more.
+void LostConnectionTest::enterWhileTheServerIsAwayKeepsTheOutcomeUnknown() {
+    QVERIFY(pay([this](Tform_payment* p) {
+        m_f->context.db().setCommitHook([this](Database::CommitStep step) {
+            if (step == Database::CommitStep::Before) {
+                m_proxy->setRefusing(true);
+                m_proxy->loseNextAnswer();
+            }
+        });
+        enterCash(p);
+        m_f->context.db().setCommitHook({});
+        ReturnsFixture::press(p, Qt::Key_Return);
+        QCOMPARE(m_f->prompts.messages,
+                 QStringList({CheckoutPosting::Outcome_Unknown_Text, CheckoutPosting::Outcome_Unknown_Text}));
+        QVERIFY(p->isVisible());
+        m_proxy->setRefusing(false);
+        ReturnsFixture::press(p, Qt::Key_Return);
+    }));
+    QCOMPARE(m_f->prompts.messages.size(), 2);
+    QVERIFY(!m_f->context.windows().find(QStringLiteral("form_payment")));
+    QVERIFY(m_f->window->engine().lines().isEmpty());
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+    QCOMPARE(soldQuantity(), 2.0);
+    QCOMPARE(stock(), 98.0);
+}
+
+// The connection is cut as the sale's commit is sent: nothing is stored, and the server, as
+// after a crash that lost its generator's step, hands the receipt number the till drew to
+// another till, which stores the same basket under it. Paying again stores this till's sale
+// once, under another number, which the sales window and the last receipt show.
+void LostConnectionTest::aNumberHandedOutAgainIsNotTakenForThisSale() {
+    const SaleEngine& engine = m_f->window->engine();
+    CheckoutSale other;
+    other.lines = engine.lines().lines();
+    other.header = engine.header();
+    other.order = engine.order();
+    QVERIFY(pay([this](Tform_payment* p) {
+        m_f->context.db().setCommitHook([this](Database::CommitStep step) {
+            if (step == Database::CommitStep::Before) {
+                m_proxy->setRefusing(true);
+                m_proxy->cutAll();
+            }
+        });
+        enterCash(p);
+        m_f->context.db().setCommitHook({});
+        QCOMPARE(m_f->prompts.messages, QStringList{CheckoutPosting::Outcome_Unknown_Text});
+        ReturnsFixture::press(p, Qt::Key_Escape);
+    }));
+    m_proxy->setRefusing(false);
+    m_f->prompts.messages.clear();
+    QCOMPARE(stored("ZHI_FU_BIAO"), 0);
+    const qint64 number = m_check->Current_Generator_Id(u"LIU_SHUI_HAO"_s);
+    m_check->exec(u"SET GENERATOR S_LIU_SHUI_HAO_ID TO %1"_s.arg(number - 1));
+    CheckoutPayment otherPay;
+    otherPay.amounts.due = other.order.total;
+    otherPay.amounts[Tender::Cash] = other.order.total;
+    otherPay.tillId = u"T2"_s;
+    otherPay.userCode = u"admin"_s;
+    otherPay.paymentTime = QDateTime::currentDateTime();
+    CheckoutPosting::Post_Sale(*m_check, other, std::nullopt, otherPay,
+                               CheckoutPosting::Draw_Receipt_Number(*m_check));
+    QCOMPARE(m_check->scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toLongLong(), number);
+
+    QVERIFY(pay());
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QVERIFY(m_f->window->engine().lines().isEmpty());
+    QCOMPARE(stored("ZHI_FU_BIAO"), 2);
+    QCOMPARE(soldQuantity(), 4.0);
+    QCOMPARE(stock(), 96.0);
+    const qint64 ours = m_f->window->Edit_Receipt_Id->text().toLongLong();
+    QVERIFY(ours != number);
+    for (const qint64 receipt : {number, ours})
+        QCOMPARE(
+            m_check->scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receipt}).toInt(),
+            1);
+    QCOMPARE(m_check->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {ours}).toInt(),
+             1);
+    // The receipt kept as the last one carries the number stored.
+    QCOMPARE(IniFile(ReceiptFiles(m_f->t.paths()).lastReceiptIdPath()).readString(u"receipt"_s, u"id"_s),
+             QString::number(ours));
 }
 
 // The program's application object, whose event loop shows the errors no handler caught.

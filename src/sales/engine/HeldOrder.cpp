@@ -55,6 +55,7 @@ enum Extra {
     Sale_Tax_Exempt,
     Sale_Receipt,     // the receipt number drawn for the sale; empty when none
     Sale_Member,      // the member's card; empty when the sale has none
+    Sale_Token,       // the token of the sale's posting with that receipt number; empty when none
     Earned_Points,    // on a line read from a receipt: the points its receipt's line earned
     Earned_Quantity,  // for this quantity; both empty on other lines
     Extra_Count
@@ -76,6 +77,7 @@ const struct {
     {"HUI_YUAN_MIAN_SHUI", FieldKind::Boolean},
     {"LIU_SHUI_HAO", FieldKind::Integer},
     {"ZHENG_DAN_HUI_YUAN_KA_HAO", FieldKind::Text},
+    {"JIE_ZHANG_BIAO_SHI", FieldKind::Text},
     // Texts, so that they can be empty; exact to 1/10000.
     {"YUAN_JI_FEN", FieldKind::Text},
     {"YUAN_SHU_LIANG", FieldKind::Text},
@@ -125,6 +127,8 @@ public:
                 return m_sale ? id(m_sale->receiptNumber) : QVariant();
             case Sale_Member:
                 return m_sale ? QVariant(m_sale->memberCard.value_or(QString())) : QVariant();
+            case Sale_Token:
+                return m_sale ? QVariant(m_sale->postingToken) : QVariant();
             case Earned_Points:
                 return line.earned ? QVariant(line.earned->points.toPlainString()) : QVariant();
             case Earned_Quantity:
@@ -164,6 +168,7 @@ public:
             sale.receiptNumber = qMax<qint64>(0, at(Sale_Receipt).toLongLong());
             if (at(Sale_Member).isValid())
                 sale.memberCard = at(Sale_Member).toString();
+            sale.postingToken = at(Sale_Token).toString();
             m_sale = sale;
         }
         return QString();
