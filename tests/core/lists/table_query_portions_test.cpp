@@ -528,6 +528,8 @@ void TableQueryPortionsTest::rowsAddedElsewhereJoinTheCount_data() {
     QTest::newRow("last rows") << u"last"_s;
     QTest::newRow("one of them found") << u"found"_s;
     QTest::newRow("a row near the end found") << u"near"_s;
+    // Not read yet, they are counted when the rows held are counted from the list's end.
+    QTest::newRow("a row before them found") << u"before"_s;
 }
 
 // The list held from the middle (a jump to 150) while another connection adds rows 240 and 250:
@@ -548,10 +550,11 @@ void TableQueryPortionsTest::rowsAddedElsewhereJoinTheCount() {
     } else if (reach == u"last") {
         m_list->showLastRows();
     } else {
-        QVERIFY(m_list->locate(QStringLiteral("ID"), reach == u"found" ? 250 : 220));
+        const int id = reach == u"found" ? 250 : reach == u"near" ? 220 : 70;
+        QVERIFY(m_list->locate(QStringLiteral("ID"), id));
     }
     QVERIFY(m_list->hasRowsBefore());
-    QVERIFY(ids().contains(250));
+    QCOMPARE(ids().contains(250), reach != u"before");
     QCOMPARE(m_list->count(), 25);
     for (int r = 0; r < m_list->rowCount(); ++r)
         QCOMPARE(m_list->index(r, 0).data().toString(), QString::number(m_list->value(r, 0).toInt() / 10));
