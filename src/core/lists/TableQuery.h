@@ -26,7 +26,8 @@ class Database;
 // that is not read yet, or going to the first or last row, holds the rows around it instead
 // (base() rows lie before them) and reads on from there both ways. Whatever needs every row (a
 // filter, export, printout) completes the read first; count() is the statement's number of rows
-// meanwhile. A sort asked for while the read goes on is not waited for: the engine reads the
+// meanwhile, rows added since it was counted (at another till too) taken in once a read finds
+// them. A sort asked for while the read goes on is not waited for: the engine reads the
 // list's first rows in the sort's order on a connection of its own while the window answers,
 // they are shown once there, and the whole list, read on in ID order meanwhile, is sorted in
 // memory once read.
