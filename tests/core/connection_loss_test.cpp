@@ -250,6 +250,12 @@ void comeBack(CutProxy& proxy) {
     proxy.setSilent(false);
 }
 
+enum class TillStep {
+    Read,    // a read on the open connection
+    Lookup,  // a look-up in the kept read transaction, open since one before
+    Open,    // a connection opened
+};
+
 // A step that ends tells "ends" from "hangs": the system's own time-outs take minutes (a
 // connect to a host that does not answer) or for ever (an answer on an open connection).
 constexpr int Hang_Ms = 60000;
@@ -258,13 +264,15 @@ constexpr int Hang_Ms = 60000;
 
 void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork_data() {
     QTest::addColumn<Away>("away");
-    QTest::addColumn<bool>("opening");
-    QTest::newRow("server stopped, then a read") << Away::Stopped << false;
-    QTest::newRow("server silent, then a read") << Away::Silent << false;
-    QTest::newRow("host gone, then a read") << Away::Gone << false;
-    QTest::newRow("lost before, host gone, then a read") << Away::GoneAfterLoss << false;
-    QTest::newRow("host gone, then a connection opened") << Away::Gone << true;
-    QTest::newRow("server silent, then a connection opened") << Away::Silent << true;
+    QTest::addColumn<TillStep>("next");
+    QTest::newRow("server stopped, then a read") << Away::Stopped << TillStep::Read;
+    QTest::newRow("server silent, then a read") << Away::Silent << TillStep::Read;
+    QTest::newRow("server silent, then a look-up") << Away::Silent << TillStep::Lookup;
+    QTest::newRow("host gone, then a read") << Away::Gone << TillStep::Read;
+    QTest::newRow("host gone, then a look-up") << Away::Gone << TillStep::Lookup;
+    QTest::newRow("lost before, host gone, then a read") << Away::GoneAfterLoss << TillStep::Read;
+    QTest::newRow("host gone, then a connection opened") << Away::Gone << TillStep::Open;
+    QTest::newRow("server silent, then a connection opened") << Away::Silent << TillStep::Open;
 }
 
 // However the server went away, a till's next step says so (Connection_Lost_Text, or the
@@ -272,7 +280,7 @@ void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork_data() {
 // till's next step works.
 void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork() {
     QFETCH(Away, away);
-    QFETCH(bool, opening);
+    QFETCH(TillStep, next);
     ServerDb shop;
     std::unique_ptr<Database> db;  // the till's connection through the proxy, used on its thread
     TillThread till([&] { return shop.connectTill(u"till"_s); });
@@ -280,9 +288,16 @@ void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork() {
     CutProxy proxy;
     const QString file = shop.file();
     const quint16 port = proxy.port();
+    QString admin;
+    const auto lookUp = [&] {
+        admin = db->lookupRows(u"SELECT DAI_MA FROM YUAN_GONG_BIAO"_s, {}, 1).value(0).value(0).toString();
+    };
     QVERIFY(till.run([&](Database&) {
-        if (!opening)
-            db = shop.connectTillThrough(port, u"through"_s);
+        if (next == TillStep::Open)
+            return;
+        db = shop.connectTillThrough(port, u"through"_s);
+        if (next == TillStep::Lookup)
+            lookUp();
     }));
     if (away == Away::Stopped || away == Away::GoneAfterLoss)
         proxy.cutAll();
@@ -296,25 +311,33 @@ void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork() {
     Database::OpenFailure failure = Database::OpenFailure::None;
     int employees = 0;
     const auto step = [&](Database&) {
-        if (opening) {
-            db = std::make_unique<Database>(u"through"_s);
-            ConnectionSettings s;
-            s.ip = u"127.0.0.1"_s;
-            s.port = port;
-            s.file = file;
-            QString error;
-            if (!db->open(s, &error)) {
-                failure = db->lastOpenFailure();
-                throw DbError(error);
+        admin.clear();
+        switch (next) {
+            case TillStep::Read:
+                employees = db->scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s).toInt();
+                break;
+            case TillStep::Lookup:
+                lookUp();
+                break;
+            case TillStep::Open: {
+                db = std::make_unique<Database>(u"through"_s);
+                ConnectionSettings s;
+                s.ip = u"127.0.0.1"_s;
+                s.port = port;
+                s.file = file;
+                QString error;
+                if (!db->open(s, &error)) {
+                    failure = db->lastOpenFailure();
+                    throw DbError(error);
+                }
+                break;
             }
-            return;
         }
-        employees = db->scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s).toInt();
     };
     QVERIFY2(till.run(step, Hang_Ms), "the till waits on the network");
     const QStringList failures = till.takeFailures();
     QCOMPARE(failures.size(), 1);
-    if (opening) {
+    if (next == TillStep::Open) {
         QCOMPARE(failure, Database::OpenFailure::TimedOut);
         QVERIFY2(failures.at(0).startsWith(u"连接数据库服务器超时"_s), qPrintable(failures.at(0)));
     } else {
@@ -324,7 +347,8 @@ void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork() {
     comeBack(proxy);
     QVERIFY(till.run(step, Hang_Ms));
     QCOMPARE(till.takeFailures(), QStringList());
-    QCOMPARE(employees, opening ? 0 : 1);
+    QCOMPARE(employees, next == TillStep::Read ? 1 : 0);
+    QCOMPARE(admin.trimmed(), next == TillStep::Lookup ? u"admin"_s : QString());
     QVERIFY(till.run([&](Database&) { db.reset(); }));
 }
 
