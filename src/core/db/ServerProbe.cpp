@@ -78,6 +78,7 @@ ServerProbeResult noAnswer() {
     ServerProbeResult r;
     r.network = true;
     r.timedOut = true;
+    r.unreachable = true;
     return r;
 }
 
@@ -85,17 +86,17 @@ ServerProbeResult noAnswer() {
 // library, which says so in its own words.
 ServerProbeResult tryServer(const QString& host, int port, const QByteArray& name,
                             Clock::time_point deadline) {
-    {
-        QTcpSocket socket;
-        socket.connectToHost(host, quint16(port));
-        const bool connected = socket.waitForConnected(int(qMax<qint64>(1, msLeft(deadline))));
-        const bool timedOut = !connected && socket.error() == QAbstractSocket::SocketTimeoutError;
-        socket.abort();
-        if (timedOut)
-            return noAnswer();
-    }
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    const bool connected = socket.waitForConnected(int(qMax<qint64>(1, msLeft(deadline))));
+    const bool timedOut = !connected && socket.error() == QAbstractSocket::SocketTimeoutError;
+    socket.abort();
+    if (timedOut)
+        return noAnswer();
     const int seconds = int(qMax<qint64>(1, (msLeft(deadline) + 999) / 1000));
-    return attach(name, seconds);
+    ServerProbeResult r = attach(name, seconds);
+    r.unreachable = !connected && !r.ok;
+    return r;
 }
 
 // The trial's answer, handed from its thread to the waiting one (which may have stopped
@@ -138,7 +139,11 @@ ServerProbeResult Probe_Server_Database(const QString& host, int port, const QSt
         }
         pending->done.wait_for(lock, std::chrono::milliseconds(50), [&] { return pending->ready; });
     }
-    ServerProbeResult r = pending->ready ? pending->result : noAnswer();
+    ServerProbeResult r = pending->result;
+    if (!pending->ready) {
+        r.network = true;
+        r.timedOut = true;
+    }
     const qint64 elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     r.timedOut = r.timedOut || (!r.ok && r.network && elapsed >= timeoutSeconds * 1000 - 500);

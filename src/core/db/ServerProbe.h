@@ -12,10 +12,11 @@
 // tells whether the server answers and opens the file, and why not.
 struct ServerProbeResult {
     bool ok = false;
-    bool network = false;   // the server was not reached (not the file's fault)
-    bool timedOut = false;  // no answer within the timeout
-    bool shutDown = false;  // the server answered: the database is shut down
-    QString engineText;     // the engine's reason
+    bool network = false;      // the server was not reached (not the file's fault)
+    bool timedOut = false;     // no answer within the timeout
+    bool unreachable = false;  // not even a TCP connection was made (refused, or no answer)
+    bool shutDown = false;     // the server answered: the database is shut down
+    QString engineText;        // the engine's reason
 };
 
 // How long a till waits for the server to answer a new connection: on a shop's network a

@@ -20,6 +20,7 @@ struct StatementWatch::State {
     quint64 statement = 0;  // counts the statements begun; the running one while `running`
     bool running = false;
     bool gaveUp = false;
+    int failedTrials = 0;   // trials of the running statement that found the server silent
     Clock::time_point due;  // when the running statement is asked after
     isc_db_handle attachment;
     QString host;
@@ -51,6 +52,7 @@ void StatementWatch::begin() {
         ++s.statement;
         s.running = true;
         s.gaveUp = false;
+        s.failedTrials = 0;
         s.due = Clock::now() + std::chrono::milliseconds(Answer_Grace_Ms);
         // A thread waiting for a due time finds the new one when it wakes; only an idle one is
         // woken, so that a till's many short statements cost no thread switches.
@@ -91,8 +93,12 @@ void StatementWatch::run(const std::shared_ptr<State>& state) {
         lock.lock();
         if (s.stop || !s.running || s.statement != statement)
             continue;
-        if (probe.ok || !probe.network) {
-            s.due = Clock::now() + std::chrono::milliseconds(Recheck_Ms);
+        // A server that takes the connection but does not answer in time may only be overloaded:
+        // it is given a second trial.
+        const bool gone = probe.unreachable || (probe.network && s.failedTrials > 0);
+        if (!gone) {
+            s.failedTrials = probe.ok || !probe.network ? 0 : s.failedTrials + 1;
+            s.due = s.failedTrials > 0 ? Clock::now() : Clock::now() + std::chrono::milliseconds(Recheck_Ms);
             continue;
         }
         // Closed under the statement, which fails at once; under the lock, so that the statement

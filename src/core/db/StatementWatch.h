@@ -12,7 +12,8 @@
 // on a network that still takes the packets. While a statement runs on a connection to a
 // server, a thread of the watch asks the server for a new connection (Probe_Server_Database)
 // once the statement has not answered within Answer_Grace_Ms, and again every Recheck_Ms while
-// it runs on (a long report, a wait for another till's lock). When that trial finds no server,
+// it runs on (a long report, a wait for another till's lock). When that trial finds no server
+// (nothing takes the connection, or twice in a row the server takes it and does not answer),
 // the connection is closed under the statement, which then fails as a lost connection.
 class StatementWatch {
 public:
