@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -300,6 +301,8 @@ void LostConnectionTest::theMessageWaitsForTheCashier() {
     QFETCH(Burst, burst);
     WidgetPrompts boxes;
     static_cast<PosApplication*>(qApp)->setPrompts(&boxes);
+    const auto scripted =
+        qScopeGuard([this] { static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts); });
     m_proxy->setRefusing(true);
     m_proxy->cutAll();
     QLineEdit* box = m_f->window->Edit_Barcode;
@@ -344,6 +347,10 @@ void LostConnectionTest::theItemListsMessageWaitsForTheCashier() {
     WidgetPrompts boxes;
     m_f->prompts.showMessagesIn = &boxes;
     static_cast<PosApplication*>(qApp)->setPrompts(&boxes);
+    const auto scripted = qScopeGuard([this] {
+        m_f->prompts.showMessagesIn = nullptr;
+        static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts);
+    });
     m_proxy->setRefusing(true);
     m_proxy->cutAll();
     QLineEdit* box = m_f->window->Edit_Barcode;
@@ -359,7 +366,6 @@ void LostConnectionTest::theItemListsMessageWaitsForTheCashier() {
     });
     Deliver_Keys_Sent_At(sentAt, scan.left(1));
     QVERIFY(*ran);
-    m_f->prompts.showMessagesIn = nullptr;
     QCOMPARE(m_f->prompts.messages.size(), 1);
     QVERIFY2(m_f->prompts.messages.at(0).startsWith(u"读取商品列表失败："_s),
              qPrintable(m_f->prompts.messages.at(0)));

@@ -92,12 +92,18 @@ inline ulong Keyboard_Now() {
     return ulong(quint32(quint64(now.tv_sec) * 1000 + quint64(now.tv_nsec) / 1000000));
 }
 
-// The time of a new key event on the keyboard's clock: each later than the last and not before
-// `atLeast`.
-inline ulong Key_Time(ulong atLeast = 0) {
+// The time of a key event on the keyboard's clock: each later than the last, at `at` or the
+// first free moment after it.
+inline ulong Key_Time_At(ulong at) {
     static ulong last = 0;
-    last = qMax(qMax(last + 1, Keyboard_Now()), atLeast);
+    last = qMax(last + 1, at);
     return last;
+}
+
+// The time of a new key event: now on the keyboard's clock (or the first free moment after it),
+// and not before `atLeast`.
+inline ulong Key_Time(ulong atLeast = 0) {
+    return Key_Time_At(qMax(Keyboard_Now(), atLeast));
 }
 
 // The buttons shown pressed now. A mnemonic (Alt and a letter) presses its button and clicks
@@ -311,7 +317,7 @@ inline void Type_In(QPointer<QWindow> window, const QString& text, int holdMs) {
         Send(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false, pressed);
         if (window)
             Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false,
-                 Key_Time(pressed + ulong(qMax(holdMs, 0))));
+                 Key_Time_At(pressed + ulong(qMax(holdMs, 0))));
     }
 }
 
