@@ -6,10 +6,14 @@
 #include "checkout/posting/CheckoutPosting.h"
 #include "core/base/IniFile.h"
 #include "core/windows/PosApplication.h"
+#include "core/windows/WidgetPrompts.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
+#include "support/QueuedEvents.h"
 
 #include <QDir>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +42,11 @@ private slots:
     void cutsHealOnTheNextAction();
     void serverAwayKeepsTheSaleUntilItAnswers_data();
     void serverAwayKeepsTheSaleUntilItAnswers();
+    void aScanLeftInTheBoxGivesWayToTheNext_data();
+    void aScanLeftInTheBoxGivesWayToTheNext();
+    void theMessageWaitsForTheCashier_data();
+    void theMessageWaitsForTheCashier();
+    void theItemListsMessageWaitsForTheCashier();
     void unknownOutcomeThenScansTellWhy();
     void unknownOutcomeThenHoldAndRecallStoresOneSale_data();
     void unknownOutcomeThenHoldAndRecallStoresOneSale();
@@ -85,6 +94,9 @@ void LostConnectionTest::init() {
 
 void LostConnectionTest::cleanup() {
     static_cast<PosApplication*>(qApp)->setPrompts(nullptr);
+    // A box a failed check left open.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
     m_f->context.db().setCommitHook({});
     m_till.reset();
     delete m_f->window;
@@ -239,6 +251,137 @@ void LostConnectionTest::serverAwayKeepsTheSaleUntilItAnswers() {
     QCOMPARE(stored("ZHI_FU_BIAO"), 1);
     QCOMPARE(soldQuantity(), 3.0);
     QCOMPARE(stock(), 97.0);
+}
+
+void LostConnectionTest::aScanLeftInTheBoxGivesWayToTheNext_data() {
+    QTest::addColumn<bool>("scanAgain");
+    QTest::newRow("the next scan") << true;
+    QTest::newRow("Enter alone") << false;
+}
+
+// A scan while the server is away stays in the box, selected: once the server answers, the
+// scanner's next scan (digits and Enter at a scanner's pace) takes its place and adds the
+// bottle, and Enter alone enters the one left.
+void LostConnectionTest::aScanLeftInTheBoxGivesWayToTheNext() {
+    QFETCH(bool, scanAgain);
+    m_proxy->setRefusing(true);
+    m_proxy->cutAll();
+    m_f->scan(u"6901234567892"_s);
+    QVERIFY(!m_f->prompts.messages.isEmpty());
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
+    QCOMPARE(m_f->window->Edit_Barcode->text(), u"6901234567892"_s);
+
+    m_proxy->setRefusing(false);
+    m_f->prompts.messages.clear();
+    if (scanAgain)
+        m_f->scan(u"6901234567892"_s);
+    else
+        Press_Key(m_f->window->Edit_Barcode, Qt::Key_Return);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(m_f->window->engine().lines().count(), 1);
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+    QCOMPARE(m_f->window->Edit_Barcode->text(), QString());
+    QVERIFY(pay());
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+    QCOMPARE(soldQuantity(), 3.0);
+}
+
+enum class Burst {
+    SentBeforeTheBox,  // the scanner's next scan, sent while the till waited, handed over once the box shows
+    HeldEnter,         // the scan's Enter held down: the keyboard repeats it into the box
+};
+
+void LostConnectionTest::theMessageWaitsForTheCashier_data() {
+    QTest::addColumn<Burst>("burst");
+    QTest::newRow("a scan sent before the box showed") << Burst::SentBeforeTheBox;
+    QTest::newRow("the scan's Enter held") << Burst::HeldEnter;
+}
+
+// The real message box, while the server is away: the keys a scanner or a held key sent before
+// it showed neither close it nor reach the sale; the cashier's Enter afterwards closes it, the
+// scan left in the box is selected and Enter enters it once the server answers.
+void LostConnectionTest::theMessageWaitsForTheCashier() {
+    using namespace window_keys_detail;
+    QFETCH(Burst, burst);
+    WidgetPrompts boxes;
+    static_cast<PosApplication*>(qApp)->setPrompts(&boxes);
+    const auto scripted =
+        qScopeGuard([this] { static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts); });
+    m_proxy->setRefusing(true);
+    m_proxy->cutAll();
+    QLineEdit* box = m_f->window->Edit_Barcode;
+    box->setFocus();
+    Type_Keys(box, u"6901234567892"_s);
+    // Every key of the next scan sent before the box showed.
+    const QString next = u"6901234567892\n"_s;
+    const ulong sentAt = Keyboard_Now() - ulong(2 * next.size() + 1);
+    QString told;
+    const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* message) {
+        told = message->text();
+        if (burst == Burst::SentBeforeTheBox)
+            Deliver_Keys_Sent_At(sentAt, next);
+        QTRY_COMPARE(Keys_Held(), 0);
+        QVERIFY(Run_Queued_Events());
+        QVERIFY(message->isVisible());
+        Press_At_Focus(Qt::Key_Return);
+        QVERIFY(!message->isVisible());
+    });
+    if (burst == Burst::HeldEnter)
+        Hold_Key(box, Qt::Key_Return, 6);
+    else
+        Press_Key(box, Qt::Key_Return);
+    QVERIFY(*ran);
+    QVERIFY2(told.startsWith(Database::Connection_Lost_Text), qPrintable(told));
+    QCOMPARE(m_f->window->engine().lines().count(), 1);
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
+    QCOMPARE(box->text(), u"6901234567892"_s);
+    QCOMPARE(box->selectedText(), u"6901234567892"_s);
+
+    m_proxy->setRefusing(false);
+    Press_Key(box, Qt::Key_Return);
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+}
+
+// The item list's message at a scan's first digit, in the real message box while the server is
+// away: the rest of the scan, sent before the box showed, neither closes it nor reaches the
+// sale. Once the cashier has closed it, the digit left in the box is selected, and the next
+// scan takes its place when the server answers.
+void LostConnectionTest::theItemListsMessageWaitsForTheCashier() {
+    using namespace window_keys_detail;
+    WidgetPrompts boxes;
+    m_f->prompts.showMessagesIn = &boxes;
+    static_cast<PosApplication*>(qApp)->setPrompts(&boxes);
+    const auto scripted = qScopeGuard([this] {
+        m_f->prompts.showMessagesIn = nullptr;
+        static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts);
+    });
+    m_proxy->setRefusing(true);
+    m_proxy->cutAll();
+    QLineEdit* box = m_f->window->Edit_Barcode;
+    box->setFocus();
+    const QString scan = u"6901234567892\n"_s;
+    const ulong sentAt = Keyboard_Now() - ulong(2 * scan.size() + 1);
+    const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* message) {
+        Deliver_Keys_Sent_At(sentAt + 2, scan.mid(1));
+        QVERIFY(Run_Queued_Events());
+        QVERIFY(message->isVisible());
+        Press_At_Focus(Qt::Key_Return);
+        QVERIFY(!message->isVisible());
+    });
+    Deliver_Keys_Sent_At(sentAt, scan.left(1));
+    QVERIFY(*ran);
+    QCOMPARE(m_f->prompts.messages.size(), 1);
+    QVERIFY2(m_f->prompts.messages.at(0).startsWith(u"读取商品列表失败："_s),
+             qPrintable(m_f->prompts.messages.at(0)));
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
+    QCOMPARE(box->text(), u"6"_s);
+    QCOMPARE(box->selectedText(), u"6"_s);
+
+    m_proxy->setRefusing(false);
+    m_f->prompts.messages.clear();
+    m_f->scan(u"6901234567892"_s);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
 }
 
 // After an unknown outcome the scans and the item list say why they fail while the server is

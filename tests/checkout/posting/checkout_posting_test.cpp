@@ -670,6 +670,8 @@ void CheckoutPostingTest::storedValueWithoutMemberIsRefused() {
         QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO WHERE ID = 7"))),
                  m("200"));
     }
+}
+
 enum class Drawn { ByThePosting, OnItsOwn, Given };
 
 void CheckoutPostingTest::numberOfAStoredSaleIsPassedOver_data() {
