@@ -5,6 +5,7 @@
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/engine/LineRecompute.h"
 #include "support/RunSettings.h"
+#include "support/TestParts.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -112,21 +113,6 @@ const Regression Regressions[] = {
      70004743, 173},
     {"a line a rounding rest left past the limit read back from its receipt and sold again", 70005599, 74},
 };
-
-// POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
-// them without it. POS_SEQUENCE_MEMBER_PART does the same for the seeds of the member's work,
-// which run only where it is set (and then none of the others).
-bool In_Part(const char* variable, int index) {
-    const QStringList part = qEnvironmentVariable(variable, u"1/1"_s).split(u'/');
-    const int parts = qMax(1, part.value(1).toInt());
-    return index % parts == part.value(0).toInt() - 1;
-}
-bool Member_Part() {
-    return qEnvironmentVariableIsSet("POS_SEQUENCE_MEMBER_PART");
-}
-bool In_My_Part(int index) {
-    return !Member_Part() && In_Part("POS_SEQUENCE_PART", index);
-}
 
 // The price a price type gives a line's item in this shop (TillDriver's items): the member
 // price for the member's type of an item that has one, else the list price. The line's own
@@ -322,7 +308,7 @@ void SaleSequenceTest::randomSequences_data() {
     if (Add_Seeds_Asked_For())
         return;
     for (int seed = 1; seed <= Ci_Seeds; ++seed) {
-        if (In_My_Part(seed - 1))
+        if (Row_In_This_Part(seed - 1))
             QTest::addRow("seed %d", seed) << seed << Ci_Steps;
     }
 }
@@ -339,7 +325,7 @@ void SaleSequenceTest::regressions_data() {
     QTest::addColumn<int>("seed");
     QTest::addColumn<int>("steps");
     for (int i = 0; i < int(std::size(Regressions)); ++i) {
-        if (In_My_Part(i))
+        if (Row_In_This_Part(i))
             QTest::newRow(Regressions[i].name) << Regressions[i].seed << Regressions[i].steps;
     }
 }
@@ -358,7 +344,7 @@ void SaleSequenceTest::memberSequences_data() {
     if (Add_Seeds_Asked_For())
         return;
     for (int seed = 1; seed <= Ci_Member_Seeds; ++seed) {
-        if (Member_Part() && In_Part("POS_SEQUENCE_MEMBER_PART", seed - 1))
+        if (Row_In_This_Part(seed - 1))
             QTest::addRow("seed %d", seed) << seed << Ci_Member_Steps;
     }
 }
