@@ -53,6 +53,8 @@ void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
     row.id = edit ? m_editId : 0;
     row.key = textOf(key);
     row.values = rowValues();
+    row.keyKept = edit && !m_editor->keyChanged();
+    row.changes = m_editor->changes(edit);
     Database& db = m_context.db();
     RegisterStore::Result result;
     const SaveStep step = saveStep();
@@ -95,6 +97,11 @@ void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
             return;
         case RegisterStore::Outcome::Gone:
             m_context.prompts().message(Row_Gone_Text);
+            return;
+        case RegisterStore::Outcome::BelowZero:
+            m_context.prompts().message(
+                RegisterStore::Below_Zero_Text(m_editor->caption(result.column), result.now));
+            m_editor->showNow(result.column, result.now);
             return;
         case RegisterStore::Outcome::Saved:
             break;

@@ -184,6 +184,8 @@ QPushButton* RegisterEditorPage::addButton(const QString& name, const QString& c
 void RegisterEditorPage::clearInputs() {
     InputHelpers::Clear_Inputs(inputsPanel());
     m_loaded.clear();
+    m_loadedEnabled.reset();
+    m_loadedPicture.reset();
     setAmountsToZero();
     if (Image1)
         setPicture(QImage());
@@ -211,12 +213,16 @@ void RegisterEditorPage::loadRow(const TableQuery& list) {
             c->setCurrentText(text);
         else
             edit(in.name)->setText(text);
-        m_loaded.insert(in.name, text);
+        m_loaded.insert(in.name, textOf(in.name));
     }
-    if (CheckBox_Enabled)
+    if (CheckBox_Enabled) {
         CheckBox_Enabled->setChecked(list.currentValue(QStringLiteral("ZHUANG_TAI")).toInt() != 0);
-    if (Image1)
+        m_loadedEnabled = CheckBox_Enabled->isChecked();
+    }
+    if (Image1) {
         setPicture(QImage::fromData(list.currentValue(m_spec.pictureColumn).toByteArray()));
+        m_loadedPicture = m_picture;
+    }
 }
 
 QString RegisterEditorPage::textOf(const QString& name) const {
@@ -225,31 +231,45 @@ QString RegisterEditorPage::textOf(const QString& name) const {
     return edit(name)->text().trimmed();
 }
 
+bool RegisterEditorPage::changed(const RegisterInput& in) const {
+    const auto loaded = m_loaded.constFind(in.name);
+    if (loaded == m_loaded.cend())
+        return true;
+    const QString text = textOf(in.name);
+    if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number)
+        return Money::parseOrZero(text) != Money::parseOrZero(*loaded);
+    return text != *loaded;
+}
+
+bool RegisterEditorPage::keyChanged() const {
+    for (const RegisterInput& in : m_spec.inputs) {
+        if (in.name == m_spec.keyInput)
+            return changed(in);
+    }
+    return true;
+}
+
 QVector<std::pair<QString, QVariant>> RegisterEditorPage::values(bool editMode) const {
     QVector<std::pair<QString, QVariant>> out;
     for (const RegisterInput& in : m_spec.inputs) {
         if (in.column.isEmpty() || in.column.compare(m_spec.keyColumn, Qt::CaseInsensitive) == 0)
             continue;
+        // Of a stored row only what the user changed is written: the rest may have been
+        // changed on another till meanwhile.
+        if (editMode && (in.write == RegisterInput::Posted || !changed(in)))
+            continue;
         const QString text = textOf(in.name);
         if (in.write == RegisterInput::WhenNotBlank && text.isEmpty())
             continue;
-        const bool unchanged =
-            editMode && in.write == RegisterInput::WhenChanged && m_loaded.contains(in.name);
-        if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number) {
+        if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number)
             // A text that is no number is stored as 0, as leaving the input would have shown it.
-            const Money amount = Money::parseOrZero(text);
-            if (unchanged && Money::parseOrZero(m_loaded.value(in.name)) == amount)
-                continue;
-            out.push_back({in.column, moneyValue(amount)});
-        } else {
-            if (unchanged && m_loaded.value(in.name).trimmed() == text)
-                continue;
+            out.push_back({in.column, moneyValue(Money::parseOrZero(text))});
+        else
             out.push_back({in.column, text});
-        }
     }
-    if (CheckBox_Enabled)
+    if (CheckBox_Enabled && !(editMode && m_loadedEnabled == CheckBox_Enabled->isChecked()))
         out.push_back({QStringLiteral("ZHUANG_TAI"), CheckBox_Enabled->isChecked() ? 1 : 0});
-    if (Image1) {
+    if (Image1 && !(editMode && m_loadedPicture == m_picture)) {
         QByteArray jpeg;
         if (!m_picture.isNull()) {
             QBuffer buffer(&jpeg);
@@ -260,6 +280,37 @@ QVector<std::pair<QString, QVariant>> RegisterEditorPage::values(bool editMode) 
             {m_spec.pictureColumn, jpeg.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : jpeg});
     }
     return out;
+}
+
+QVector<RegisterChange> RegisterEditorPage::changes(bool editMode) const {
+    QVector<RegisterChange> out;
+    if (!editMode)
+        return out;
+    for (const RegisterInput& in : m_spec.inputs) {
+        if (in.write == RegisterInput::Posted && changed(in))
+            out.push_back({in.column, Money::parseOrZero(m_loaded.value(in.name)),
+                           Money::parseOrZero(textOf(in.name))});
+    }
+    return out;
+}
+
+void RegisterEditorPage::showNow(const QString& column, Money now) {
+    for (const RegisterInput& in : m_spec.inputs) {
+        if (in.column != column)
+            continue;
+        edit(in.name)->setText(now.toString(2));
+        m_loaded.insert(in.name, textOf(in.name));
+        edit(in.name)->setFocus();
+        edit(in.name)->selectAll();
+    }
+}
+
+QString RegisterEditorPage::caption(const QString& column) const {
+    for (const RegisterInput& in : m_spec.inputs) {
+        if (in.column == column)
+            return QString(in.label).remove(u'：').trimmed();
+    }
+    return column;
 }
 
 void RegisterEditorPage::setPicture(const QImage& picture) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/lists/RegisterSpec.h"
+#include "core/lists/RegisterStore.h"
 
 #include <QHash>
 #include <QImage>
 #include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -45,8 +48,19 @@ public:
     // Fills the inputs from the list's current row: texts as stored, amounts with two decimals,
     // numbers as plain text, the enabled box and the picture.
     void loadRow(const TableQuery& list);
-    // The columns to write besides the key, by the inputs' write rules.
+    // The columns to write besides the key, by the inputs' write rules; in edit mode only those
+    // the user changed since loadRow (the enabled box and the picture too), posted values
+    // not (see changes).
     QVector<std::pair<QString, QVariant>> values(bool editMode) const;
+    // In edit mode: the posted values the user changed, each with what loadRow showed.
+    QVector<RegisterChange> changes(bool editMode) const;
+    // The key input holds another key than loadRow put there (trimmed).
+    bool keyChanged() const;
+    // A posted value refused (RegisterStore BelowZero): its input shows the value now and the
+    // next save changes it from there; the input gets the focus.
+    void showNow(const QString& column, Money now);
+    // The caption of the input of a column: its label without "：".
+    QString caption(const QString& column) const;
 
     // The picture (shown scaled), stored as a JPEG of its own size.
     void setPicture(const QImage& picture);
@@ -73,11 +87,14 @@ protected:
 private:
     QWidget* makeInput(const RegisterInput& spec, QWidget* parent);
     QString textOf(const QString& name) const;
+    bool changed(const RegisterInput& in) const;
     void amountLeft(QLineEdit* edit);
 
     RegisterSpec m_spec;
     QGridLayout* m_grid;
     QHash<QString, QWidget*> m_inputs;
     QHash<QString, QString> m_loaded;  // the texts loaded by the last edit, by input name
+    std::optional<bool> m_loadedEnabled;
+    std::optional<QImage> m_loadedPicture;
     QImage m_picture;
 };
