@@ -2,6 +2,7 @@
 
 #include "core/base/Money.h"
 #include "core/db/Database.h"
+#include "core/lists/RegisterRules.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/EditorParts.h"
 #include "core/windows/InputHelpers.h"
@@ -183,8 +184,7 @@ QPushButton* RegisterEditorPage::addButton(const QString& name, const QString& c
 
 void RegisterEditorPage::clearInputs() {
     InputHelpers::Clear_Inputs(inputsPanel());
-    m_loaded.clear();
-    m_loadedEnabled.reset();
+    m_loaded.reset();
     m_loadedPicture.reset();
     setAmountsToZero();
     if (Image1)
@@ -199,7 +199,6 @@ void RegisterEditorPage::setAmountsToZero() {
 }
 
 void RegisterEditorPage::loadRow(const TableQuery& list) {
-    m_loaded.clear();
     for (const RegisterInput& in : m_spec.inputs) {
         const QVariant v = list.currentValue(in.column);
         QString text;
@@ -213,16 +212,14 @@ void RegisterEditorPage::loadRow(const TableQuery& list) {
             c->setCurrentText(text);
         else
             edit(in.name)->setText(text);
-        m_loaded.insert(in.name, textOf(in.name));
     }
-    if (CheckBox_Enabled) {
+    if (CheckBox_Enabled)
         CheckBox_Enabled->setChecked(list.currentValue(QStringLiteral("ZHUANG_TAI")).toInt() != 0);
-        m_loadedEnabled = CheckBox_Enabled->isChecked();
-    }
     if (Image1) {
         setPicture(QImage::fromData(list.currentValue(m_spec.pictureColumn).toByteArray()));
         m_loadedPicture = m_picture;
     }
+    m_loaded = state();
 }
 
 QString RegisterEditorPage::textOf(const QString& name) const {
@@ -231,44 +228,18 @@ QString RegisterEditorPage::textOf(const QString& name) const {
     return edit(name)->text().trimmed();
 }
 
-bool RegisterEditorPage::changed(const RegisterInput& in) const {
-    const auto loaded = m_loaded.constFind(in.name);
-    if (loaded == m_loaded.cend())
-        return true;
-    const QString text = textOf(in.name);
-    if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number)
-        return Money::parseOrZero(text) != Money::parseOrZero(*loaded);
-    return text != *loaded;
+RegisterPage RegisterEditorPage::state() const {
+    RegisterPage page;
+    for (const RegisterInput& in : m_spec.inputs)
+        page.texts.insert(in.name, textOf(in.name));
+    if (CheckBox_Enabled)
+        page.enabled = CheckBox_Enabled->isChecked();
+    return page;
 }
 
-bool RegisterEditorPage::keyChanged() const {
-    for (const RegisterInput& in : m_spec.inputs) {
-        if (in.name == m_spec.keyInput)
-            return changed(in);
-    }
-    return true;
-}
-
-QVector<std::pair<QString, QVariant>> RegisterEditorPage::values(bool editMode) const {
-    QVector<std::pair<QString, QVariant>> out;
-    for (const RegisterInput& in : m_spec.inputs) {
-        if (in.column.isEmpty() || in.column.compare(m_spec.keyColumn, Qt::CaseInsensitive) == 0)
-            continue;
-        // Of a stored row only what the user changed is written: the rest may have been
-        // changed on another till meanwhile.
-        if (editMode && (in.write == RegisterInput::Posted || !changed(in)))
-            continue;
-        const QString text = textOf(in.name);
-        if (in.write == RegisterInput::WhenNotBlank && text.isEmpty())
-            continue;
-        if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number)
-            // A text that is no number is stored as 0, as leaving the input would have shown it.
-            out.push_back({in.column, moneyValue(Money::parseOrZero(text))});
-        else
-            out.push_back({in.column, text});
-    }
-    if (CheckBox_Enabled && !(editMode && m_loadedEnabled == CheckBox_Enabled->isChecked()))
-        out.push_back({QStringLiteral("ZHUANG_TAI"), CheckBox_Enabled->isChecked() ? 1 : 0});
+RegisterRow RegisterEditorPage::editedRow(bool editMode, qint64 id) const {
+    RegisterRow row = RegisterRules::Edited_Row(m_spec, editMode ? id : 0, state(),
+                                                editMode && m_loaded ? &*m_loaded : nullptr);
     if (Image1 && !(editMode && m_loadedPicture == m_picture)) {
         QByteArray jpeg;
         if (!m_picture.isNull()) {
@@ -276,22 +247,10 @@ QVector<std::pair<QString, QVariant>> RegisterEditorPage::values(bool editMode) 
             buffer.open(QIODevice::WriteOnly);
             m_picture.save(&buffer, "JPG", 80);
         }
-        out.push_back(
+        row.values.push_back(
             {m_spec.pictureColumn, jpeg.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : jpeg});
     }
-    return out;
-}
-
-QVector<RegisterChange> RegisterEditorPage::changes(bool editMode) const {
-    QVector<RegisterChange> out;
-    if (!editMode)
-        return out;
-    for (const RegisterInput& in : m_spec.inputs) {
-        if (in.write == RegisterInput::Posted && changed(in))
-            out.push_back({in.column, Money::parseOrZero(m_loaded.value(in.name)),
-                           Money::parseOrZero(textOf(in.name))});
-    }
-    return out;
+    return row;
 }
 
 void RegisterEditorPage::showNow(const QString& column, Money now) {
@@ -299,7 +258,8 @@ void RegisterEditorPage::showNow(const QString& column, Money now) {
         if (in.column != column)
             continue;
         edit(in.name)->setText(now.toString(2));
-        m_loaded.insert(in.name, textOf(in.name));
+        if (m_loaded)
+            m_loaded->texts.insert(in.name, textOf(in.name));
         edit(in.name)->setFocus();
         edit(in.name)->selectAll();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/lists/RegisterRules.h"
 #include "core/lists/RegisterSpec.h"
-#include "core/lists/RegisterStore.h"
 
 #include <QHash>
 #include <QImage>
@@ -48,14 +48,11 @@ public:
     // Fills the inputs from the list's current row: texts as stored, amounts with two decimals,
     // numbers as plain text, the enabled box and the picture.
     void loadRow(const TableQuery& list);
-    // The columns to write besides the key, by the inputs' write rules; in edit mode only those
-    // the user changed since loadRow (the enabled box and the picture too), posted values
-    // not (see changes).
-    QVector<std::pair<QString, QVariant>> values(bool editMode) const;
-    // In edit mode: the posted values the user changed, each with what loadRow showed.
-    QVector<RegisterChange> changes(bool editMode) const;
-    // The key input holds another key than loadRow put there (trimmed).
-    bool keyChanged() const;
+    // The inputs as they stand.
+    RegisterPage state() const;
+    // The row to save (RegisterRules::Edited_Row) with the picture: of the stored row `id`
+    // in edit mode only what the user changed since loadRow (the picture too).
+    RegisterRow editedRow(bool editMode, qint64 id) const;
     // A posted value refused (RegisterStore BelowZero): its input shows the value now and the
     // next save changes it from there; the input gets the focus.
     void showNow(const QString& column, Money now);
@@ -87,14 +84,12 @@ protected:
 private:
     QWidget* makeInput(const RegisterInput& spec, QWidget* parent);
     QString textOf(const QString& name) const;
-    bool changed(const RegisterInput& in) const;
     void amountLeft(QLineEdit* edit);
 
     RegisterSpec m_spec;
     QGridLayout* m_grid;
     QHash<QString, QWidget*> m_inputs;
-    QHash<QString, QString> m_loaded;  // the texts loaded by the last edit, by input name
-    std::optional<bool> m_loadedEnabled;
+    std::optional<RegisterPage> m_loaded;  // the inputs as loadRow left them
     std::optional<QImage> m_loadedPicture;
     QImage m_picture;
 };
