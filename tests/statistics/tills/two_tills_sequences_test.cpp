@@ -300,7 +300,7 @@ void TwoTillsSequencesTest::randomRounds_data() {
 }
 
 void TwoTillsSequencesTest::post(Database& db, const Till& till, const RungSale& s, bool cut) {
-    qint64 number = 0;
+    PostingMark posting;
     if (cut)
         db.setCommitHook([this, hooked = false](Database::CommitStep step) mutable {
             if (step == Database::CommitStep::Before && !hooked) {
@@ -308,15 +308,17 @@ void TwoTillsSequencesTest::post(Database& db, const Till& till, const RungSale&
                 m_proxy->loseNextAnswer();
             }
         });
+    bool refused = false;
     try {
-        CheckoutPosting::Post_Sale(db, s.sale, std::nullopt, s.pay, &number);
+        CheckoutPosting::Post_Sale(db, s.sale, std::nullopt, s.pay, &posting);
     } catch (const PostingRefused&) {
         // Returned already by the other till meanwhile: nothing stored.
-        number = 0;
+        refused = true;
     }
     db.setCommitHook({});
-    if (number == 0 || !CheckoutPosting::Sale_Stored(db, number))
+    if (refused || !CheckoutPosting::Sale_Stored(db, posting))
         return;
+    const qint64 number = posting.receiptNumber;
     std::lock_guard lock(m_ledger->mutex);
     m_ledger->receipts[number] = {s.items, till.name, s.pay.amounts.due};
     m_ledger->lines[number] = int(s.items.size());
