@@ -59,7 +59,7 @@ inline qint64 Sell_On_Another_Till(Database& till, const AnotherTillSale& s) {
     p.tillId = QStringLiteral("T2");
     p.userCode = QStringLiteral("admin");
     p.paymentTime = l.SHI_JIAN;
-    qint64 number = 0;
-    CheckoutPosting::Post_Sale(till, sale, std::nullopt, p, &number);
-    return number;
+    PostingMark posting;
+    CheckoutPosting::Post_Sale(till, sale, std::nullopt, p, &posting);
+    return posting.receiptNumber;
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-// The posted value now, the row locked until the transaction ends; nothing when the change
-// is refused (see Apply_Change), with the value now in `now`.
+// Whether a posted value may take the change (see Apply_Change): its value now goes to `now`,
+// the row locked until the transaction ends.
 bool changeAllowed(const Database& db, const QString& table, qint64 id, const RegisterChange& change,
                    Money* now) {
     *now = toMoney(

@@ -10,6 +10,7 @@
 #include "core/windows/Tform_main.h"
 #include "members/cards/CardWindows.h"
 #include "support/AnotherTill.h"
+#include "support/GridCells.h"
 #include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
@@ -382,21 +383,13 @@ void CardWindowsTest::gridAmountChangesTheAmountNow() {
     m_window->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
     auto* grid = child<QTableView>(u"DBGrid_LI_PIN_KA_BIAO"_s);
     TableQuery& list = m_window->list();
-    const auto typeInCell = [&](const QString& text) {
-        grid->setCurrentIndex(list.index(list.currentRow(), list.fieldIndex(u"JIN_E"_s)));
-        Press_Key(grid, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(editor);
-        editor->selectAll();
-        Type_Keys(editor, text);
-        Press_Key(editor, Qt::Key_Return);
-    };
-    typeInCell(u"100"_s);
+    const QModelIndex amount = list.index(list.currentRow(), list.fieldIndex(u"JIN_E"_s));
+    QVERIFY(Type_In_Cell(grid, amount, u"100"_s));
     QCOMPARE(m_f->prompts.messages, QStringList());
     QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=5"_s)), Money::fromUnits(80));
     QCOMPARE(list.currentValue(u"JIN_E"_s).value<Money>(), Money::fromUnits(80));
     till.exec(u"UPDATE LI_PIN_KA_BIAO SET JIN_E=JIN_E-70 WHERE ID=5"_s);
-    typeInCell(u"0"_s);
+    QVERIFY(Type_In_Cell(grid, amount, u"0"_s));
     QCOMPARE(
         m_f->prompts.messages,
         QStringList{

@@ -191,9 +191,10 @@ void MemberStoreTest::memberWithoutCardTakesNoSales() {
         const qint64 id = addMember(stored);
         addHistory(1, u""_s);
         addHistory(2, u" "_s);
-        MemberRecord r = *MemberStore::Load_Member(db(), id);
+        const MemberRecord loaded = *MemberStore::Load_Member(db(), id);
+        MemberRecord r = loaded;
         r.KA_HAO = u"B02"_s;
-        QVERIFY(MemberStore::Save_Member(db(), r, editing(r)).refused.isEmpty());
+        QVERIFY(MemberStore::Save_Member(db(), r, editing(loaded)).refused.isEmpty());
         QCOMPARE(scalar(u"SELECT KA_HAO FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id}).toString(), u"B02"_s);
         for (const QString& table : {u"XIAO_SHOU_BIAO HUI_YUAN_KA_HAO"_s, u"ZHI_FU_BIAO HUI_YUAN_KA_HAO"_s,
                                      u"JI_FEN_DUI_HUAN_BIAO KA_HAO"_s}) {

@@ -16,6 +16,7 @@
 #include "sales/windows/SalesWindows.h"
 #include "sales/windows/Tform_sales.h"
 #include "support/AnotherTill.h"
+#include "support/GridCells.h"
 #include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
@@ -560,15 +561,8 @@ void MembersWindowTest::gridCellsChangeThePostedValuesNow() {
     m_window->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
     auto* grid = child<QTableView>(u"DBGrid_HUI_YUAN_BIAO"_s);
     TableQuery& list = m_window->list();
-    for (const auto& [column, typed] : {std::pair{u"JI_FEN"_s, u"7"_s}, std::pair{u"JIN_E"_s, u"25"_s}}) {
-        grid->setCurrentIndex(list.index(list.currentRow(), list.fieldIndex(column)));
-        Press_Key(grid, Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        QVERIFY(qobject_cast<QLineEdit*>(editor));
-        static_cast<QLineEdit*>(editor)->selectAll();
-        Type_Keys(editor, typed);
-        Press_Key(editor, Qt::Key_Return);
-    }
+    for (const auto& [column, typed] : {std::pair{u"JI_FEN"_s, u"7"_s}, std::pair{u"JIN_E"_s, u"25"_s}})
+        QVERIFY(Type_In_Cell(grid, list.index(list.currentRow(), list.fieldIndex(column)), typed));
     QCOMPARE(m_f->prompts.messages, QStringList());
     // 5 shown, 7 typed: 15 + 2; 20 shown, 25 typed: 12 + 5.
     QCOMPARE(toMoney(scalar(u"SELECT JI_FEN FROM HUI_YUAN_BIAO WHERE ID=1"_s)), Money::fromUnits(17));
