@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -27,6 +28,7 @@
 class PrivateServer {
 public:
     static constexpr int Answer_Deadline_Ms = 120000;
+    static constexpr const char* Security_Database = "/var/lib/firebird/3.0/system/security3.fdb";
 
     PrivateServer() {
         if (!m_dir.isValid())
@@ -41,7 +43,7 @@ public:
             QFile::link(engine + u'/' + QLatin1StringView(part), root + u'/' + QLatin1StringView(part));
         // The program's database user is in the system's security database.
         const QString security = root + QStringLiteral("/security3.fdb");
-        if (!QFile::copy(QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb"), security))
+        if (!QFile::copy(QString::fromLatin1(Security_Database), security))
             qFatal("cannot copy the security database (the private server runs as root)");
         writeText(root + QStringLiteral("/firebird.conf"),
                   QStringLiteral("RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %1\n"
@@ -52,6 +54,18 @@ public:
                   QStringLiteral("security.db = %1\n").arg(security));
     }
     ~PrivateServer() { kill(); }
+
+    // Why no private server can run here (empty when one can): it needs root, the system's
+    // server program and its security database.
+    static QString Unavailable() {
+        if (::geteuid() != 0)
+            return QStringLiteral("the private Firebird server needs root");
+        if (!QFileInfo(QStringLiteral("/usr/sbin/firebird")).isExecutable())
+            return QStringLiteral("no Firebird server program at /usr/sbin/firebird");
+        if (!QFileInfo(QString::fromLatin1(Security_Database)).isReadable())
+            return QStringLiteral("no Firebird security database at ") + QLatin1StringView(Security_Database);
+        return QString();
+    }
     PrivateServer(const PrivateServer&) = delete;
     PrivateServer& operator=(const PrivateServer&) = delete;
 

@@ -47,6 +47,7 @@ struct Receipt {
     QVector<int> items;  // items of its lines (returns negative)
     QString till;
     Money due;
+    QString token;  // its posting's (PostingMark)
 };
 
 struct Ledger {
@@ -185,13 +186,38 @@ inline QStringList Differences(const Database& db, Ledger& ledger) {
             out << u"%1 %2 has %3 = %4, not %5"_s.arg(table).arg(id).arg(
                 column, now, QStringList(values.cbegin(), values.cend()).join(u" or "_s));
     }
-    // Every sale the tills were told is stored is there once, as that till's.
-    for (const QVariantList& r :
-         db.rows(u"SELECT LIU_SHUI_HAO, SHOU_YIN_TAI FROM ZHI_FU_BIAO WHERE YE_WU_LEI_XING = 0"_s, {}, 2)) {
-        const auto known = ledger.receipts.find(r.at(0).toLongLong());
-        if (known != ledger.receipts.end() && r.at(1).toString() != known->second.till)
-            out << u"receipt %1 is stored as till %2's, not %3's"_s.arg(r.at(0).toLongLong())
-                       .arg(r.at(1).toString(), known->second.till);
+    // Every sale the tills were told is stored is there once, as that till's: its payment row
+    // is the one row with its posting's token, under its number; no other sale's payment is
+    // under a number a till was told.
+    std::map<QString, QVector<std::pair<qint64, QString>>> byToken;  // token -> number, till
+    for (
+        const QVariantList& r : db.rows(
+            u"SELECT LIU_SHUI_HAO, SHOU_YIN_TAI, JIE_ZHANG_BIAO_SHI FROM ZHI_FU_BIAO WHERE YE_WU_LEI_XING = 0"_s,
+            {}, 3)) {
+        const qint64 number = r.at(0).toLongLong();
+        const QString token = r.at(2).toString().trimmed();
+        byToken[token] << std::pair{number, r.at(1).toString().trimmed()};
+        const auto known = ledger.receipts.find(number);
+        if (known != ledger.receipts.end() && token != known->second.token)
+            out << u"receipt %1 holds the payment of another sale (token %2, not %3)"_s.arg(number).arg(
+                token, known->second.token);
+    }
+    for (const auto& [number, receipt] : ledger.receipts) {
+        if (ledger.lines[number] <= 0)
+            continue;  // deleted
+        const auto found = byToken.find(receipt.token);
+        const QVector<std::pair<qint64, QString>> rows =
+            found == byToken.end() ? QVector<std::pair<qint64, QString>>() : found->second;
+        if (rows != QVector{std::pair{number, receipt.till}}) {
+            QStringList where;
+            for (const auto& [n, till] : rows)
+                where << u"%1 of till %2"_s.arg(n).arg(till);
+            out << u"the sale till %1 was told is stored as receipt %2 is stored %3 times: %4"_s
+                       .arg(receipt.till)
+                       .arg(number)
+                       .arg(rows.size())
+                       .arg(where.join(u", "_s));
+        }
     }
     return out;
 }

@@ -31,8 +31,10 @@
 #include "statistics/daily/logic/SaleDeletion.h"
 #include "statistics/tills/TwoTillsLedger.h"
 #include "support/CutProxy.h"
+#include "support/PrivateServer.h"
 #include "support/RunSettings.h"
 #include "support/ServerDb.h"
+#include "support/TestParts.h"
 #include "support/TillThread.h"
 
 #include <QRandomGenerator>
@@ -210,6 +212,8 @@ class TwoTillsSequencesTest : public QObject {
 private slots:
     void randomRounds_data();
     void randomRounds();
+    void serverDiesBetweenRounds_data();
+    void serverDiesBetweenRounds();
 
 private:
     // The step the seed chose for `till` (among `only` when given), to run on its thread; a
@@ -224,6 +228,14 @@ private:
     // Posts a rung-up sale on the till (its commit's answer lost when `cut`) and notes what a
     // stored one did.
     void post(Database& db, const Till& till, const RungSale& s, bool cut);
+    // Notes what a sale the till was told is stored did.
+    void noteStored(const Till& till, const RungSale& s, const PostingMark& posting);
+    // The private server killed and started again while the tills stand idle, or killed while
+    // a till stands at its sale's commit; the till's sale then has an unknown outcome.
+    void serverEvent(Till& a, Till& b, Database& checker, QStringList& steps, int round);
+    // The rounds of a seed on the shop database `file`, served by the server on `port`: the
+    // shared one, or the private `server`, which then now and then dies.
+    void runRounds(int seed, const QString& file, quint16 port, PrivateServer* server);
     QStringList problems(Database& db);
     // A receipt a till stored (0 when none), drawn by the seed.
     qint64 anyReceipt();
@@ -237,12 +249,18 @@ private:
     QRandomGenerator m_random;
     Ledger* m_ledger = nullptr;
     CutProxy* m_proxy = nullptr;
+    PrivateServer* m_server = nullptr;
+    int m_serverEvents = 0;
     SoldLinesFill::Hooks m_fillHooks;      // for the fill step
     std::function<void()> m_afterEmptied;  // the fill step emptied the summaries
 };
 
 bool TwoTillsSequencesTest::meetAFill(Till& a, const TillThread::Step& fill, Till& b,
                                       const TillThread::Step& step, bool bFirst, Database& watcher) {
+    // The watcher finds B's step by B's connection: after the server was started again, B opens
+    // it again first.
+    if (m_server && !b.thread->run([](Database& db) { db.scalar(u"SELECT 1 FROM RDB$DATABASE"_s); }))
+        return false;
     Signal atCommit, holds, go;
     const auto waitsOrEnded = [&] {
         return b.thread->idle() ||
@@ -299,6 +317,131 @@ void TwoTillsSequencesTest::randomRounds_data() {
         QTest::addRow("seed %d", seed) << seed;
 }
 
+void TwoTillsSequencesTest::randomRounds() {
+    QFETCH(int, seed);
+    SKIP_UNLESS_IN_THIS_PART();
+    ServerDb shop;
+    runRounds(seed, shop.file(), ConnectionSettings::Default_Port, nullptr);
+}
+
+void TwoTillsSequencesTest::serverDiesBetweenRounds_data() {
+    QTest::addColumn<int>("seed");
+    const int first = Run_Setting("POS_TWO_TILLS_FIRST_SEED", 1);
+    const int count = Run_Setting("POS_TWO_TILLS_SERVER_SEEDS", 2);
+    for (int seed = first; seed < first + count; ++seed)
+        QTest::addRow("seed %d", seed) << seed;
+}
+
+// As randomRounds, on a server of the test's own that is killed now and then: while the tills
+// stand idle, or while a till stands at its sale's commit (or, for till A, once its commit is
+// done and the answer lost on the way); it is started again and the tills go on.
+void TwoTillsSequencesTest::serverDiesBetweenRounds() {
+    QFETCH(int, seed);
+    SKIP_UNLESS_IN_THIS_PART();
+    if (const QString why = PrivateServer::Unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(u"no server of the test's own can run here: "_s + why));
+    PrivateServer server;
+    const QString file = server.copyTemplate(u"shop.db"_s);
+    QString error;
+    if (!server.start(&error))
+        QSKIP(qPrintable(u"no server of the test's own can run here: "_s + error));
+    runRounds(seed, file, server.port(), &server);
+}
+
+void TwoTillsSequencesTest::serverEvent(Till& a, Till& b, Database& checker, QStringList& steps, int round) {
+    ++m_serverEvents;
+    const int kind = m_random.bounded(3);
+    QString error;
+    if (kind == 0) {
+        steps << u"%1: the server is killed and started again"_s.arg(round);
+        m_server->kill();
+        QVERIFY2(m_server->start(&error), qPrintable(error));
+        return;
+    }
+    // Only till A's answers pass the proxy, which can lose one.
+    const bool afterCommit = kind == 2;
+    Till& till = afterCommit || m_random.bounded(2) ? a : b;
+    Till& other = &till == &a ? b : a;
+    const RungSale s = ringUp(till, m_random.generate(), 0, 0, 0);
+    steps << u"%1: the server is killed as till %2's sale %3, and started again"_s.arg(round).arg(
+        till.name, afterCommit ? u"has committed, the answer lost"_s : u"stands at its commit"_s);
+    Signal atCommit, goOn;
+    PostingMark posting;
+    bool unknown = false, refused = false;
+    const auto release = qScopeGuard([&] {
+        goOn.raise();
+        till.thread->wait();
+        m_proxy->setRefusing(false);
+    });
+    till.thread->post([&](Database& db) {
+        if (afterCommit) {
+            db.setCommitHook([this, lost = false](Database::CommitStep step) mutable {
+                if (step == Database::CommitStep::Before && !std::exchange(lost, true)) {
+                    m_proxy->setRefusing(true);
+                    m_proxy->loseNextAnswer();
+                }
+            });
+        } else {
+            db.setCommitHook(Hold_At_Commit(atCommit, goOn));
+        }
+        try {
+            CheckoutPosting::Post_Sale(db, s.sale, std::nullopt, s.pay, &posting);
+        } catch (const PostingUnknown&) {
+            unknown = true;
+        } catch (const PostingRefused&) {
+            refused = true;  // a guard held it back: nothing stored
+        }
+        db.setCommitHook({});
+    });
+    if (!afterCommit) {
+        QDeadlineTimer deadline(60000);
+        while (!atCommit.wait(20) && !till.thread->idle() && !deadline.hasExpired()) {
+        }
+        QVERIFY2(!deadline.hasExpired(), "the sale neither reached its commit nor ended");
+    }
+    if (atCommit.raised())
+        m_server->kill();
+    goOn.raise();
+    QVERIFY(till.thread->wait());
+    m_server->kill();
+    QVERIFY2(m_server->start(&error), qPrintable(error));
+    m_proxy->setRefusing(false);
+    const QStringList failures = till.thread->takeFailures();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    if (refused)
+        return;
+    QVERIFY2(unknown, "the till was told the outcome of a sale whose server died at its commit");
+    QVERIFY(posting.mayBeStored);
+    // Of unknown outcome: stored once as the till's (the commit was done), or not at all.
+    const QList<QVariantList> rows =
+        checker.rows(u"SELECT LIU_SHUI_HAO, SHOU_YIN_TAI FROM ZHI_FU_BIAO WHERE JIE_ZHANG_BIAO_SHI = ?"_s,
+                     {posting.token}, 2);
+    QCOMPARE(rows.size(), afterCommit ? 1 : 0);
+    if (afterCommit) {
+        QCOMPARE(rows.at(0).at(0).toLongLong(), posting.receiptNumber);
+        QCOMPARE(rows.at(0).at(1).toString().trimmed(), till.name);
+    }
+    // The other till pays first (a number drawn before the kill may be handed out again), then
+    // the till pays its sale again.
+    auto [otherStep, runOther] = saleStep(other, false, m_random.generate());
+    steps << u"%1: %2 %3, then %4 pays its sale again"_s.arg(round).arg(other.name, otherStep, till.name);
+    QVERIFY(other.thread->run(runOther));
+    std::optional<CheckoutPosting::SaleStored> stored;
+    QVERIFY(till.thread->run([&](Database& db) {
+        try {
+            stored = CheckoutPosting::Post_Sale(db, s.sale, std::nullopt, s.pay, &posting);
+        } catch (const PostingRefused&) {
+            // Not stored, and the other till's sale took what it needed meanwhile.
+            return;
+        }
+        noteStored(till, s, posting);
+    }));
+    QVERIFY2(stored || !afterCommit, "a sale stored before was refused when paid again");
+    if (stored)
+        QCOMPARE(*stored,
+                 afterCommit ? CheckoutPosting::SaleStored::Before : CheckoutPosting::SaleStored::Now);
+}
+
 void TwoTillsSequencesTest::post(Database& db, const Till& till, const RungSale& s, bool cut) {
     PostingMark posting;
     if (cut)
@@ -316,12 +459,18 @@ void TwoTillsSequencesTest::post(Database& db, const Till& till, const RungSale&
         refused = true;
     }
     db.setCommitHook({});
-    if (refused || !CheckoutPosting::Sale_Stored(db, posting))
-        return;
+    if (!refused && CheckoutPosting::Sale_Stored(db, posting))
+        noteStored(till, s, posting);
+}
+
+void TwoTillsSequencesTest::noteStored(const Till& till, const RungSale& s, const PostingMark& posting) {
     const qint64 number = posting.receiptNumber;
     std::lock_guard lock(m_ledger->mutex);
-    m_ledger->receipts[number] = {s.items, till.name, s.pay.amounts.due};
+    if (m_ledger->lines[number] > 0)
+        throw DbError(u"receipt %1 was handed out again, to till %2"_s.arg(number).arg(till.name));
+    m_ledger->receipts[number] = {s.items, till.name, s.pay.amounts.due, posting.token};
     m_ledger->lines[number] = int(s.items.size());
+    m_ledger->deleted.erase(number);
     if (const qint64 member = s.sale.memberId())
         m_ledger->stored[int(member)] -= s.pay.amounts[Tender::StoredValue];
     if (s.pay.giftCardId)
@@ -839,32 +988,33 @@ QStringList TwoTillsSequencesTest::problems(Database& db) {
     return out;
 }
 
-void TwoTillsSequencesTest::randomRounds() {
-    QFETCH(int, seed);
+void TwoTillsSequencesTest::runRounds(int seed, const QString& file, quint16 port, PrivateServer* server) {
     m_random.seed(quint32(seed));
     const int rounds = Run_Setting("POS_TWO_TILLS_ROUNDS", 25);
-    ServerDb shop;
-    auto checker = shop.connectTill(u"checker"_s);
+    m_server = server;
+    m_serverEvents = 0;
+    const auto connect = [&file](const QString& name, quint16 to) {
+        auto db = std::make_unique<Database>(name);
+        ConnectionSettings s;
+        s.ip = u"127.0.0.1"_s;
+        s.port = to;
+        s.file = file;
+        QString error;
+        if (!db->open(s, &error))
+            qFatal("%s cannot connect: %s", qPrintable(name), qPrintable(error));
+        return db;
+    };
+    auto checker = connect(u"checker"_s, port);
     openShop(*checker);
     Ledger ledger;
     m_ledger = &ledger;
-    CutProxy proxy;
+    CutProxy proxy(port);
     m_proxy = &proxy;
     QTemporaryDir heldOrders;
     QVERIFY(heldOrders.isValid());
     // Till A reaches the server through the proxy, which can lose an answer on the way.
-    Till a{0, u"A"_s, std::make_unique<TillThread>([&] {
-               auto db = std::make_unique<Database>(u"till A"_s);
-               ConnectionSettings s;
-               s.ip = u"127.0.0.1"_s;
-               s.port = proxy.port();
-               s.file = shop.file();
-               QString error;
-               if (!db->open(s, &error))
-                   qFatal("till A cannot connect: %s", qPrintable(error));
-               return db;
-           })};
-    Till b{1, u"B"_s, std::make_unique<TillThread>([&] { return shop.connectTill(u"till B"_s); })};
+    Till a{0, u"A"_s, std::make_unique<TillThread>([&] { return connect(u"till A"_s, proxy.port()); })};
+    Till b{1, u"B"_s, std::make_unique<TillThread>([&] { return connect(u"till B"_s, port); })};
     a.other = &b;
     b.other = &a;
     for (Till* t : {&a, &b}) {
@@ -873,7 +1023,16 @@ void TwoTillsSequencesTest::randomRounds() {
     }
 
     QStringList steps;
+    const auto tellSteps = qScopeGuard([&] {
+        if (QTest::currentTestFailed())
+            qInfo().noquote() << u"seed %1\nsteps:\n%2"_s.arg(seed).arg(steps.join(u'\n'));
+    });
     for (int round = 1; round <= rounds; ++round) {
+        if (m_server && m_random.bounded(5) == 0) {
+            serverEvent(a, b, *checker, steps, round);
+            if (QTest::currentTestFailed())
+                return;
+        }
         auto [stepA, runA] = chooseStep(a, true);
         // A fill meets B's step, half the time a deletion: B writes first, or B acts while the
         // fill holds the lines.
@@ -907,16 +1066,17 @@ void TwoTillsSequencesTest::randomRounds() {
         if (found.isEmpty())
             found = problems(*checker);
         if (!found.isEmpty()) {
-            qInfo().noquote() << u"seed %1\nsteps:\n%2"_s.arg(seed).arg(steps.join(u'\n'));
             QFAIL(qPrintable(
                 u"seed %1, round %2 (%3): %4"_s.arg(seed).arg(round).arg(steps.last(), found.join(u'\n'))));
         }
     }
-    qInfo().noquote() << u"seed %1: %2 receipts, %3 renames, %4 pages saved, %5 cuts"_s.arg(seed)
+    qInfo().noquote() << u"seed %1: %2 receipts, %3 renames, %4 pages saved, %5 cuts, %6 server deaths"_s
+                             .arg(seed)
                              .arg(ledger.receipts.size())
                              .arg(ledger.renames)
                              .arg(ledger.pagesSaved)
-                             .arg(proxy.cuts());
+                             .arg(proxy.cuts())
+                             .arg(m_serverEvents);
 }
 
 QTEST_GUILESS_MAIN(TwoTillsSequencesTest)
