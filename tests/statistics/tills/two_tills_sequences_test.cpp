@@ -11,7 +11,10 @@
 // supplier or tax appeared that nobody typed, every payment is one sale, no sale is lost and
 // each is its till's, the stock, the members' points, stored value and purchase totals and the
 // gift cards' amounts are what the steps made them, and every column a page or another
-// station set holds that value until it is set again (no page undoes another's change).
+// station set holds that value until it is set again (no page undoes another's change), and
+// each sale a till was told is stored is stored once, as its own (by its posting's token).
+// A second run of the seeds is on a server of the test's own, killed now and then: with the
+// tills idle, or with a till at its sale's commit, whose outcome it then does not learn.
 #include "checkout/posting/CheckoutPosting.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/ReceiptSummary.h"
@@ -990,7 +993,7 @@ QStringList TwoTillsSequencesTest::problems(Database& db) {
 
 void TwoTillsSequencesTest::runRounds(int seed, const QString& file, quint16 port, PrivateServer* server) {
     m_random.seed(quint32(seed));
-    const int rounds = Run_Setting("POS_TWO_TILLS_ROUNDS", 25);
+    const int rounds = Run_Setting("POS_TWO_TILLS_ROUNDS", 40);
     m_server = server;
     m_serverEvents = 0;
     const auto connect = [&file](const QString& name, quint16 to) {
