@@ -28,6 +28,7 @@
 class PrivateServer {
 public:
     static constexpr int Answer_Deadline_Ms = 120000;
+    static constexpr const char* Server_Program = "/usr/sbin/firebird";
     static constexpr const char* Security_Database = "/var/lib/firebird/3.0/system/security3.fdb";
 
     PrivateServer() {
@@ -60,8 +61,8 @@ public:
     static QString Unavailable() {
         if (::geteuid() != 0)
             return QStringLiteral("the private Firebird server needs root");
-        if (!QFileInfo(QStringLiteral("/usr/sbin/firebird")).isExecutable())
-            return QStringLiteral("no Firebird server program at /usr/sbin/firebird");
+        if (!QFileInfo(QString::fromLatin1(Server_Program)).isExecutable())
+            return QStringLiteral("no Firebird server program at ") + QLatin1StringView(Server_Program);
         if (!QFileInfo(QString::fromLatin1(Security_Database)).isReadable())
             return QStringLiteral("no Firebird security database at ") + QLatin1StringView(Security_Database);
         return QString();
@@ -89,7 +90,7 @@ public:
         m_process->setProcessEnvironment(env);
         m_process->setProcessChannelMode(QProcess::MergedChannels);
         m_process->setWorkingDirectory(m_dir.path());
-        m_process->start(QStringLiteral("/usr/sbin/firebird"), {});
+        m_process->start(QString::fromLatin1(Server_Program), {});
         const QDeadlineTimer deadline(Answer_Deadline_Ms);
         while (!answers()) {
             if (m_process->state() == QProcess::NotRunning || deadline.hasExpired()) {
