@@ -113,8 +113,9 @@ void measure(Database& db, const ShopSize& size, int rounds, BenchReport& report
     how.now = db.Server_Now();
     BenchCopy::Times saves;
     for (int i = 0; i < rounds; ++i) {
-        MemberRecord r = *MemberStore::Load_Member(db, id);
-        how.pointsShown = r.JI_FEN;
+        const MemberRecord loaded = *MemberStore::Load_Member(db, id);
+        how.loaded = &loaded;
+        MemberRecord r = loaded;
         r.KA_HAO = i % 2 ? card : card + QStringLiteral("B");
         r.BEI_ZHU = QStringLiteral("第%1次").arg(i);
         saves.time([&] {

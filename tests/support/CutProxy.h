@@ -113,7 +113,8 @@ private:
         if (n <= 0)
             return false;
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+            // A side that went away (a server killed) fails the send; no SIGPIPE ends the test.
+            const ssize_t w = ::send(to, buffer + done, size_t(n - done), MSG_NOSIGNAL);
             if (w <= 0)
                 return false;
             done += w;

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -27,6 +28,8 @@
 class PrivateServer {
 public:
     static constexpr int Answer_Deadline_Ms = 120000;
+    static constexpr const char* Server_Program = "/usr/sbin/firebird";
+    static constexpr const char* Security_Database = "/var/lib/firebird/3.0/system/security3.fdb";
 
     PrivateServer() {
         if (!m_dir.isValid())
@@ -41,7 +44,7 @@ public:
             QFile::link(engine + u'/' + QLatin1StringView(part), root + u'/' + QLatin1StringView(part));
         // The program's database user is in the system's security database.
         const QString security = root + QStringLiteral("/security3.fdb");
-        if (!QFile::copy(QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb"), security))
+        if (!QFile::copy(QString::fromLatin1(Security_Database), security))
             qFatal("cannot copy the security database (the private server runs as root)");
         writeText(root + QStringLiteral("/firebird.conf"),
                   QStringLiteral("RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %1\n"
@@ -52,6 +55,18 @@ public:
                   QStringLiteral("security.db = %1\n").arg(security));
     }
     ~PrivateServer() { kill(); }
+
+    // Why no private server can run here (empty when one can): it needs root, the system's
+    // server program and its security database.
+    static QString Unavailable() {
+        if (::geteuid() != 0)
+            return QStringLiteral("the private Firebird server needs root");
+        if (!QFileInfo(QString::fromLatin1(Server_Program)).isExecutable())
+            return QStringLiteral("no Firebird server program at ") + QLatin1StringView(Server_Program);
+        if (!QFileInfo(QString::fromLatin1(Security_Database)).isReadable())
+            return QStringLiteral("no Firebird security database at ") + QLatin1StringView(Security_Database);
+        return QString();
+    }
     PrivateServer(const PrivateServer&) = delete;
     PrivateServer& operator=(const PrivateServer&) = delete;
 
@@ -75,7 +90,7 @@ public:
         m_process->setProcessEnvironment(env);
         m_process->setProcessChannelMode(QProcess::MergedChannels);
         m_process->setWorkingDirectory(m_dir.path());
-        m_process->start(QStringLiteral("/usr/sbin/firebird"), {});
+        m_process->start(QString::fromLatin1(Server_Program), {});
         const QDeadlineTimer deadline(Answer_Deadline_Ms);
         while (!answers()) {
             if (m_process->state() == QProcess::NotRunning || deadline.hasExpired()) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 // Another till in the test's process: a connection of its own (made by `connect` on the till's
 // thread, where alone it is used), which runs the steps it is handed one after another while
@@ -65,7 +66,7 @@ public:
         m_failures.clear();
         return f;
     }
-    // The engine's number of the till's connection (0 until it is open).
+    // The engine's number of the till's connection (0 until it is open) as its last step left it.
     qint64 attachmentId() {
         std::lock_guard lock(m_mutex);
         return m_attachment;
@@ -98,6 +99,8 @@ private:
                 std::lock_guard lock(m_mutex);
                 if (!failure.isEmpty())
                     m_failures << failure;
+                // Opened again when the step found it lost (a server started again).
+                m_attachment = db->attachmentId();
                 ++m_done;
             }
             m_changed.notify_all();
@@ -140,3 +143,14 @@ private:
     std::condition_variable m_changed;
     bool m_raised = false;
 };
+
+// A commit hook (Database::setCommitHook) that holds the till at the commit of its next
+// posting, before anything is committed, until `goOn` is raised; it raises `atCommit` first.
+inline std::function<void(Database::CommitStep)> Hold_At_Commit(Signal& atCommit, Signal& goOn) {
+    return [&atCommit, &goOn, held = false](Database::CommitStep step) mutable {
+        if (step != Database::CommitStep::Before || std::exchange(held, true))
+            return;
+        atCommit.raise();
+        goOn.wait();
+    };
+}

@@ -23,14 +23,6 @@ void focusIfPossible(QWidget* w) {
         w->setFocus();
 }
 
-QString textOf(QWidget* input) {
-    if (auto* c = qobject_cast<QComboBox*>(input))
-        return c->currentText();
-    if (auto* e = qobject_cast<QLineEdit*>(input))
-        return e->text();
-    return QString();
-}
-
 void selectAll(QWidget* input) {
     if (auto* c = qobject_cast<QComboBox*>(input); c && c->lineEdit())
         c->lineEdit()->selectAll();
@@ -49,9 +41,7 @@ void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
         return;
     const bool edit = editMode();
     QWidget* key = m_editor->keyInput();
-    RegisterRow row;
-    row.id = edit ? m_editId : 0;
-    row.key = textOf(key);
+    RegisterRow row = m_editor->editedRow(edit, m_editId);
     row.values = rowValues();
     Database& db = m_context.db();
     RegisterStore::Result result;
@@ -96,6 +86,11 @@ void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
         case RegisterStore::Outcome::Gone:
             m_context.prompts().message(Row_Gone_Text);
             return;
+        case RegisterStore::Outcome::BelowZero:
+            m_context.prompts().message(
+                RegisterStore::Below_Zero_Text(m_editor->caption(result.column), result.now));
+            m_editor->showNow(result.column, result.now);
+            return;
         case RegisterStore::Outcome::Saved:
             break;
     }
@@ -127,7 +122,8 @@ void RegisterWindow::BitBtn_CancelClick() {
 }
 
 QVector<std::pair<QString, QVariant>> RegisterWindow::rowValues() const {
-    return m_editor ? m_editor->values(editMode()) : QVector<std::pair<QString, QVariant>>();
+    return m_editor ? m_editor->editedRow(editMode(), m_editId).values
+                    : QVector<std::pair<QString, QVariant>>();
 }
 
 RegisterWindow::SaveStep RegisterWindow::saveStep() const {

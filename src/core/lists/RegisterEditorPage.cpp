@@ -2,6 +2,7 @@
 
 #include "core/base/Money.h"
 #include "core/db/Database.h"
+#include "core/lists/RegisterRules.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/EditorParts.h"
 #include "core/windows/InputHelpers.h"
@@ -183,7 +184,8 @@ QPushButton* RegisterEditorPage::addButton(const QString& name, const QString& c
 
 void RegisterEditorPage::clearInputs() {
     InputHelpers::Clear_Inputs(inputsPanel());
-    m_loaded.clear();
+    m_loaded.reset();
+    m_loadedPicture.reset();
     setAmountsToZero();
     if (Image1)
         setPicture(QImage());
@@ -197,7 +199,6 @@ void RegisterEditorPage::setAmountsToZero() {
 }
 
 void RegisterEditorPage::loadRow(const TableQuery& list) {
-    m_loaded.clear();
     for (const RegisterInput& in : m_spec.inputs) {
         const QVariant v = list.currentValue(in.column);
         QString text;
@@ -211,12 +212,14 @@ void RegisterEditorPage::loadRow(const TableQuery& list) {
             c->setCurrentText(text);
         else
             edit(in.name)->setText(text);
-        m_loaded.insert(in.name, text);
     }
     if (CheckBox_Enabled)
         CheckBox_Enabled->setChecked(list.currentValue(QStringLiteral("ZHUANG_TAI")).toInt() != 0);
-    if (Image1)
+    if (Image1) {
         setPicture(QImage::fromData(list.currentValue(m_spec.pictureColumn).toByteArray()));
+        m_loadedPicture = m_picture;
+    }
+    m_loaded = state();
 }
 
 QString RegisterEditorPage::textOf(const QString& name) const {
@@ -225,41 +228,49 @@ QString RegisterEditorPage::textOf(const QString& name) const {
     return edit(name)->text().trimmed();
 }
 
-QVector<std::pair<QString, QVariant>> RegisterEditorPage::values(bool editMode) const {
-    QVector<std::pair<QString, QVariant>> out;
-    for (const RegisterInput& in : m_spec.inputs) {
-        if (in.column.isEmpty() || in.column.compare(m_spec.keyColumn, Qt::CaseInsensitive) == 0)
-            continue;
-        const QString text = textOf(in.name);
-        if (in.write == RegisterInput::WhenNotBlank && text.isEmpty())
-            continue;
-        const bool unchanged =
-            editMode && in.write == RegisterInput::WhenChanged && m_loaded.contains(in.name);
-        if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number) {
-            // A text that is no number is stored as 0, as leaving the input would have shown it.
-            const Money amount = Money::parseOrZero(text);
-            if (unchanged && Money::parseOrZero(m_loaded.value(in.name)) == amount)
-                continue;
-            out.push_back({in.column, moneyValue(amount)});
-        } else {
-            if (unchanged && m_loaded.value(in.name).trimmed() == text)
-                continue;
-            out.push_back({in.column, text});
-        }
-    }
+RegisterPage RegisterEditorPage::state() const {
+    RegisterPage page;
+    for (const RegisterInput& in : m_spec.inputs)
+        page.texts.insert(in.name, textOf(in.name));
     if (CheckBox_Enabled)
-        out.push_back({QStringLiteral("ZHUANG_TAI"), CheckBox_Enabled->isChecked() ? 1 : 0});
-    if (Image1) {
+        page.enabled = CheckBox_Enabled->isChecked();
+    return page;
+}
+
+RegisterRow RegisterEditorPage::editedRow(bool editMode, qint64 id) const {
+    RegisterRow row = RegisterRules::Edited_Row(m_spec, editMode ? id : 0, state(),
+                                                editMode && m_loaded ? &*m_loaded : nullptr);
+    if (Image1 && !(editMode && m_loadedPicture == m_picture)) {
         QByteArray jpeg;
         if (!m_picture.isNull()) {
             QBuffer buffer(&jpeg);
             buffer.open(QIODevice::WriteOnly);
             m_picture.save(&buffer, "JPG", 80);
         }
-        out.push_back(
+        row.values.push_back(
             {m_spec.pictureColumn, jpeg.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : jpeg});
     }
-    return out;
+    return row;
+}
+
+void RegisterEditorPage::showNow(const QString& column, Money now) {
+    for (const RegisterInput& in : m_spec.inputs) {
+        if (in.column != column)
+            continue;
+        edit(in.name)->setText(now.toString(2));
+        if (m_loaded)
+            m_loaded->texts.insert(in.name, textOf(in.name));
+        edit(in.name)->setFocus();
+        edit(in.name)->selectAll();
+    }
+}
+
+QString RegisterEditorPage::caption(const QString& column) const {
+    for (const RegisterInput& in : m_spec.inputs) {
+        if (in.column == column)
+            return QString(in.label).remove(u'：').trimmed();
+    }
+    return column;
 }
 
 void RegisterEditorPage::setPicture(const QImage& picture) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/lists/RegisterRules.h"
 #include "core/lists/RegisterSpec.h"
 
 #include <QHash>
 #include <QImage>
 #include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -45,8 +48,16 @@ public:
     // Fills the inputs from the list's current row: texts as stored, amounts with two decimals,
     // numbers as plain text, the enabled box and the picture.
     void loadRow(const TableQuery& list);
-    // The columns to write besides the key, by the inputs' write rules.
-    QVector<std::pair<QString, QVariant>> values(bool editMode) const;
+    // The inputs as they stand.
+    RegisterPage state() const;
+    // The row to save (RegisterRules::Edited_Row) with the picture: of the stored row `id`
+    // in edit mode only what the user changed since loadRow (the picture too).
+    RegisterRow editedRow(bool editMode, qint64 id) const;
+    // A posted value refused (RegisterStore BelowZero): its input shows the value now and the
+    // next save changes it from there; the input gets the focus.
+    void showNow(const QString& column, Money now);
+    // The caption of the input of a column: its label without "：".
+    QString caption(const QString& column) const;
 
     // The picture (shown scaled), stored as a JPEG of its own size.
     void setPicture(const QImage& picture);
@@ -78,6 +89,7 @@ private:
     RegisterSpec m_spec;
     QGridLayout* m_grid;
     QHash<QString, QWidget*> m_inputs;
-    QHash<QString, QString> m_loaded;  // the texts loaded by the last edit, by input name
+    std::optional<RegisterPage> m_loaded;  // the inputs as loadRow left them
+    std::optional<QImage> m_loadedPicture;
     QImage m_picture;
 };

@@ -101,6 +101,46 @@ void Locate(TableQuery& query, const QStringList& columns, const QString& answer
               : TableQuery::Condition());
 }
 
+RegisterRow Edited_Row(const RegisterSpec& spec, qint64 id, const RegisterPage& page,
+                       const RegisterPage* loaded) {
+    RegisterRow row;
+    row.id = id;
+    const auto number = [](const RegisterInput& in) {
+        return in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number;
+    };
+    const auto changed = [&](const RegisterInput& in) {
+        if (!loaded || !loaded->texts.contains(in.name))
+            return true;
+        const QString was = loaded->texts.value(in.name);
+        const QString now = page.texts.value(in.name);
+        return number(in) ? Money::parseOrZero(now) != Money::parseOrZero(was) : now != was;
+    };
+    for (const RegisterInput& in : spec.inputs) {
+        const QString text = page.texts.value(in.name);
+        if (in.name == spec.keyInput) {
+            row.key = text;
+            row.keyKept = !changed(in);
+        }
+        if (in.column.isEmpty() || in.column.compare(spec.keyColumn, Qt::CaseInsensitive) == 0 ||
+            !changed(in))
+            continue;
+        if (loaded && in.write == RegisterInput::Posted) {
+            row.changes.push_back(
+                {in.column, Money::parseOrZero(loaded->texts.value(in.name)), Money::parseOrZero(text)});
+            continue;
+        }
+        if (in.write == RegisterInput::WhenNotBlank && text.isEmpty())
+            continue;
+        if (number(in))
+            row.values.push_back({in.column, moneyValue(Money::parseOrZero(text))});
+        else
+            row.values.push_back({in.column, text});
+    }
+    if (page.enabled && (!loaded || loaded->enabled != page.enabled))
+        row.values.push_back({QStringLiteral("ZHUANG_TAI"), *page.enabled ? 1 : 0});
+    return row;
+}
+
 QString Caption_With_Count(const QString& caption, qint64 count) {
     const qsizetype dash = caption.indexOf(u'-');
     return dash >= 0 ? QString(caption.left(dash + 1) + u' ' + QString::number(count))

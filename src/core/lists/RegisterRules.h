@@ -2,16 +2,27 @@
 
 #include "core/base/Dataset.h"
 #include "core/lists/RegisterSpec.h"
+#include "core/lists/RegisterStore.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <optional>
+
 class TableQuery;
 
-// The presentation rules of a register window's list, without widgets: the list query's
-// columns, the status line, the locate filter, the caption after a save and the label count.
+// What an editor page holds: its inputs' texts by input name (trimmed) and its hidden
+// enabled box (nothing without one).
+struct RegisterPage {
+    QHash<QString, QString> texts;
+    std::optional<bool> enabled;
+};
+
+// The rules of a register window, without widgets: the list query's columns, the status line,
+// the locate filter, the row an editor saves, the caption after a save and the label count.
 namespace RegisterRules {
 
 // Titles, alignments and visible fields of the list query; the ID column shows row numbers;
@@ -30,6 +41,14 @@ QString Row_Text(const TableQuery& query, const QVector<RegisterStatusField>& fi
 bool Locate_Matches(FieldKind kind, const QVariant& value, const QString& answer);
 // Filters the list to the rows where any of the columns matches the answer.
 void Locate(TableQuery& query, const QStringList& columns, const QString& answer);
+
+// The row an editor saves (`id` 0 for a new one), its picture aside: the key and, by the
+// inputs' write rules, the columns to write (a text that is no number as 0). Of a stored row
+// with `loaded` (the page as it loaded the row) only what the user changed is written, another
+// till may have changed the rest meanwhile: a posted value changed comes as a change, the key
+// unchanged is kept.
+RegisterRow Edited_Row(const RegisterSpec& spec, qint64 id, const RegisterPage& page,
+                       const RegisterPage* loaded);
 
 // The caption after a save: the caption and " - " and the count, or, when it already holds a
 // "-", the text up to that "-", a blank and the count.

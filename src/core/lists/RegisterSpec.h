@@ -39,9 +39,11 @@ struct RegisterInput {
     // Text: an edit; Amount: amount keys only, click selects all, shown with two decimals when
     // left; Number: any number as plain text (13, 6.5); Combo: an editable combo box.
     enum Kind { Text, Amount, Number, Combo };
-    // When the save writes the column: always; only when the input is not blank (an emptied
-    // input leaves the stored value); in edit mode only when the value was changed.
-    enum Write { Always, WhenNotBlank, WhenChanged };
+    // When the save writes the column (of a stored row only when the user changed it): always;
+    // only when the input is not blank (an emptied input leaves the stored value); Posted: a
+    // value tills change by their postings (a card's balance), of a stored row the change the
+    // user made added to the value stored now (RegisterChange).
+    enum Write { Always, WhenNotBlank, Posted };
     QString name;     // component name, e.g. Edit_KA_HAO
     QString label{};  // caption in front of it
     QString column{};
@@ -111,6 +113,9 @@ struct RegisterSpec {
     RegisterLabels labels;
     QVector<RegisterCommand> toolButtons;  // left to right
     QVector<RegisterCommand> gridMenu;     // top to bottom; empty: Frame_Grid_Menu()
+    // Columns tills change by their postings, which a cell edit changes by the difference
+    // typed (TableQuery::setPostedColumns).
+    QStringList postedColumns;
     QString closeHint = QStringLiteral("点击此按钮，关闭当前窗口。快捷键：Esc。");
 
     // Editor page (the frame's own; a window may bring its own page instead).

@@ -99,6 +99,7 @@ RegisterWindow::RegisterWindow(AppContext& context, RegisterSpec spec, QWidget* 
             [this](const QString& message) { m_context.prompts().message(message); });
     connect(m_list, &TableQuery::readFailed, this,
             [this](const QString& message) { m_context.prompts().message(message, QStringLiteral("错误")); });
+    m_list->setPostedColumns(m_spec.postedColumns);
     // Cell edits and imports keep the editor's rule on the key (a window may set its own).
     m_list->setRowCheck([list = m_list, db = &context.db(), spec = m_spec](const QVector<QVariant>& row) {
         const int key = list->fieldIndex(spec.keyColumn);

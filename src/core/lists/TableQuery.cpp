@@ -3,6 +3,8 @@
 #include "core/base/Money.h"
 #include "core/db/Database.h"
 #include "core/db/IscApi.h"
+#include "core/db/Transaction.h"
+#include "core/lists/RegisterStore.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -595,14 +597,33 @@ bool TableQuery::setData(const QModelIndex& index, const QVariant& text, int rol
         refused = m_rowCheck(row);
     if (refused.isEmpty()) {
         try {
-            m_db.exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + def.name +
-                          QStringLiteral("=? WHERE ID=?"),
-                      {v, row.at(0)});
+            if (m_posted.contains(def.name, Qt::CaseInsensitive)) {
+                // A value tills post to: the change typed is added to the value stored now,
+                // which the cell then shows.
+                const RegisterChange change{
+                    def.name, toMoney(m_rows.at(m_view.at(index.row())).at(index.column())), toMoney(v)};
+                runPosting(m_db, [&] {
+                    if (const std::optional<Money> now =
+                            RegisterStore::Apply_Change(m_db, m_table, row.at(0).toLongLong(), change))
+                        refused = RegisterStore::Below_Zero_Text(def.displayLabel(), *now);
+                    v = QVariant::fromValue(toMoney(m_db.scalar(
+                        QStringLiteral("SELECT %1 FROM %2 WHERE ID=?").arg(def.name, m_table), {row.at(0)})));
+                });
+            } else {
+                m_db.exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + def.name +
+                              QStringLiteral("=? WHERE ID=?"),
+                          {v, row.at(0)});
+            }
         } catch (const DbError& e) {
             refused = Engine_Error_Text(e);
         }
     }
     if (!refused.isEmpty()) {
+        if (m_posted.contains(def.name, Qt::CaseInsensitive) &&
+            v.metaType() == QMetaType::fromType<Money>()) {
+            m_rows[m_view.at(index.row())][index.column()] = v;
+            emit dataChanged(index, index);
+        }
         emit editRefused(refused);
         return false;
     }

@@ -162,6 +162,10 @@ public:
     // In-place editing of the grid's cells (the ID column excepted), posted to the table.
     // A refused edit leaves the cell as it was and is told through editRefused.
     void setEditable(bool on);
+    // Columns that tills change by their postings (a balance, points): a cell edit adds the
+    // change typed to the value stored now (RegisterStore::Apply_Change), which the cell then
+    // shows; a change refused there shows the value now.
+    void setPostedColumns(const QStringList& columns) { m_posted = columns; }
     // A check of a whole row before it is written by a cell edit or appendRow (the row's
     // values by field, its ID in field 0): a non-empty text refuses the row. The list windows
     // set their table's rules here, so that every way into the table keeps them.
@@ -269,6 +273,7 @@ private:
     QVariantList m_values;
     bool m_open = false;
     bool m_editable = false;
+    QStringList m_posted;
     QVector<FieldDef> m_fields;
     QVector<QVector<QVariant>> m_rows;  // as read
     QVector<int> m_view;                // indexes into m_rows, filtered and sorted

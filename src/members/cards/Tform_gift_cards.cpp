@@ -26,6 +26,7 @@ RegisterSpec Tform_gift_cards::Spec() {
         {QStringLiteral("金额："), QStringLiteral("JIN_E"), RegisterStatusField::Amount},
         {QStringLiteral("创建时间："), QStringLiteral("SHI_JIAN")},
     };
+    s.postedColumns = {QStringLiteral("JIN_E")};
     s.locatePrompt = QStringLiteral("请输入查找的礼品卡名称或金额：");
     s.locateColumns = {QStringLiteral("KA_HAO"), QStringLiteral("JIN_E")};
     s.exportFirstField = 0;
@@ -71,7 +72,7 @@ RegisterSpec Tform_gift_cards::Spec() {
     };
     s.groupBox = QStringLiteral("GroupBox_gift_cards");
     s.groupBoxTitle = QStringLiteral("礼品卡：");
-    // The amount is written only when it was changed: tills spend from the card meanwhile.
+    // Tills spend from the card meanwhile: an edit adds the change typed to the amount now.
     s.inputs = {
         {QStringLiteral("Edit_KA_HAO"), QStringLiteral("卡号："), QStringLiteral("KA_HAO"),
          RegisterInput::Text, true,
@@ -80,7 +81,7 @@ RegisterSpec Tform_gift_cards::Spec() {
          RegisterInput::Amount, true,
          QStringLiteral(
              "在此输入礼品卡卡内可用金额。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"),
-         RegisterInput::WhenChanged},
+         RegisterInput::Posted},
         {QStringLiteral("Edit_BEI_ZHU"), QStringLiteral("备注："), QStringLiteral("BEI_ZHU"),
          RegisterInput::Text, false, QStringLiteral("在此输入礼品卡备注。按Shift+Tab转到上一个输入框。")},
     };

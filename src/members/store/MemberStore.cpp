@@ -6,6 +6,8 @@
 #include "core/lists/RegisterStore.h"
 #include "core/logic/ReferenceLists.h"
 
+#include <algorithm>
+
 namespace MemberStore {
 
 std::optional<MemberRecord> Load_Member(const Database& db, qint64 id) {
@@ -40,27 +42,23 @@ void Carry_Card_Number(Database& db, const QString& oldCard, const QString& newC
                 {newCard, oldCard});
 }
 
-SaveResult Save_Member(Database& db, const MemberRecord& r, const SaveContext& c) {
-    const bool withDates = c.openingDateShown && Has_Opening_Date(db);
-    const Money rate = r.ZHE_KOU_LV.value_or(c.neutralRate);
-    RegisterRow row{c.editMode ? r.id : 0, r.KA_HAO, {}};
-    auto set = [&row](const char* column, const QVariant& value) {
-        row.values.push_back({QString::fromLatin1(column), value});
+namespace {
+
+// The columns an editor's record gives, besides the card, the points, the balance and the uses.
+QVector<std::pair<QString, QVariant>> columnValues(const MemberRecord& r, const SaveContext& c,
+                                                   bool withDates) {
+    QVector<std::pair<QString, QVariant>> v;
+    auto set = [&v](const char* column, const QVariant& value) {
+        v.push_back({QString::fromLatin1(column), value});
     };
-    if (!c.editMode) {
-        set("JIN_E", moneyValue(Money()));
-        set("CI_SHU", moneyValue(Money()));
-    }
     set("MI_MA", r.MI_MA.trimmed());
     set("XING_MING", r.XING_MING.trimmed());
     set("XING_BIE", r.XING_BIE.trimmed());
     set("LEI_XING", r.LEI_XING.trimmed());
     if (const auto birthday = r.birthdayText())
         set("SHENG_RI", *birthday);
-    set("ZHE_KOU_LV", moneyValue(rate));
+    set("ZHE_KOU_LV", moneyValue(r.ZHE_KOU_LV.value_or(c.neutralRate)));
     set("JI_FEN_BI", moneyValue(r.JI_FEN_BI));
-    if (!c.editMode || r.JI_FEN != c.pointsShown)
-        set("JI_FEN", moneyValue(r.JI_FEN));
     set("DIAN_HUA", r.DIAN_HUA.trimmed());
     set("DI_ZHI", r.DI_ZHI.trimmed());
     set("IM_HAO", r.IM_HAO.trimmed());
@@ -74,8 +72,40 @@ SaveResult Save_Member(Database& db, const MemberRecord& r, const SaveContext& c
     if (withDates)
         set("KAI_KA_RI_QI", r.KAI_KA_RI_QI.value_or(c.now.date()));
     set("ZHUANG_TAI", r.ZHUANG_TAI ? 1 : 0);
+    return v;
+}
+
+}  // namespace
+
+SaveResult Save_Member(Database& db, const MemberRecord& r, const SaveContext& c) {
+    const bool withDates = c.openingDateShown && Has_Opening_Date(db);
+    const MemberRecord* loaded = c.editMode ? c.loaded : nullptr;
+    RegisterRow row{c.editMode ? r.id : 0, r.KA_HAO, {}};
+    row.keyKept = loaded && r.KA_HAO.trimmed() == loaded->KA_HAO.trimmed();
+    const QVector<std::pair<QString, QVariant>> before =
+        loaded ? columnValues(*loaded, c, withDates) : QVector<std::pair<QString, QVariant>>();
+    for (const auto& [column, value] : columnValues(r, c, withDates)) {
+        const auto was = std::find_if(before.cbegin(), before.cend(),
+                                      [&column](const auto& b) { return b.first == column; });
+        if (!loaded || was == before.cend() || was->second != value)
+            row.values.push_back({column, value});
+    }
+    if (!c.editMode) {
+        row.values.push_back({QStringLiteral("JIN_E"), moneyValue(Money())});
+        row.values.push_back({QStringLiteral("CI_SHU"), moneyValue(Money())});
+    }
+    if (loaded)
+        row.changes.push_back({QStringLiteral("JI_FEN"), loaded->JI_FEN, r.JI_FEN});
+    else
+        row.values.push_back({QStringLiteral("JI_FEN"), moneyValue(r.JI_FEN)});
     if (!c.editMode || c.photoChanged)
-        set("TU_PIAN", r.photo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(r.photo));
+        row.values.push_back({QStringLiteral("TU_PIAN"), r.photo.isEmpty()
+                                                             ? QVariant(QMetaType::fromType<QByteArray>())
+                                                             : QVariant(r.photo)});
+    const auto written = [&row](const char* column) {
+        return std::any_of(row.values.cbegin(), row.values.cend(),
+                           [column](const auto& v) { return v.first == QLatin1StringView(column); });
+    };
 
     // A changed card is carried into the history before the member row is written.
     const auto carry = [](Database& d, const RegisterRow& saving) {
@@ -87,26 +117,35 @@ SaveResult Save_Member(Database& db, const MemberRecord& r, const SaveContext& c
     };
     return runPosting(db, [&] {
         SaveResult saved;
-        const RegisterStore::Result written = RegisterStore::Save_Row(
+        const RegisterStore::Result result = RegisterStore::Save_Row(
             db, QStringLiteral("HUI_YUAN_BIAO"), QStringLiteral("KA_HAO"), row, c.now,
             c.editMode ? carry : std::function<void(Database&, const RegisterRow&)>());
-        switch (written.outcome) {
+        switch (result.outcome) {
             case RegisterStore::Outcome::EmptyKey:
                 saved.refused = Card_Blank;
                 return saved;
             case RegisterStore::Outcome::Duplicate:
                 saved.refused = Card_Taken;
                 return saved;
+            case RegisterStore::Outcome::BelowZero:
+                saved.refused = RegisterStore::Below_Zero_Text(QStringLiteral("当前积分"), result.now);
+                saved.pointsNow = result.now;
+                return saved;
             case RegisterStore::Outcome::Gone:
                 throw DbError(Member_Gone);
             case RegisterStore::Outcome::Saved:
                 break;
         }
-        saved.id = written.id;
-        ReferenceLists::Extend_List(db, QStringLiteral("XING_BIE"), {r.XING_BIE});
-        ReferenceLists::Extend_List(db, QStringLiteral("LEI_XING"), {r.LEI_XING});
+        saved.id = result.id;
+        // The lists take what the user entered, not what the editor showed unchanged.
+        if (written("XING_BIE"))
+            ReferenceLists::Extend_List(db, QStringLiteral("XING_BIE"), {r.XING_BIE});
+        if (written("LEI_XING"))
+            ReferenceLists::Extend_List(db, QStringLiteral("LEI_XING"), {r.LEI_XING});
         // A member with a discount rate makes the till price members by retail price times
         // their discount.
+        const Money rate =
+            toMoney(db.scalar(QStringLiteral("SELECT ZHE_KOU_LV FROM HUI_YUAN_BIAO WHERE ID=?"), {saved.id}));
         if (!rate.isZero() && rate != c.neutralRate) {
             db.exec(QStringLiteral("UPDATE SHOU_YIN_TAI_SHE_ZHI_BIAO SET HUI_YUAN_JIA_GE_LEI_XING=0"));
             saved.memberPriceRuleSet = true;

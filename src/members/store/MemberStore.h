@@ -23,11 +23,14 @@ std::optional<MemberRecord> Load_Member(const Database& db, qint64 id);
 // Whether the table has the optional opening and end date columns.
 bool Has_Opening_Date(const Database& db);
 
-// What the editor knew besides the record: the points it showed, whether the photo was
-// added or deleted, whether the opening date input is in use, and the shop's neutral rate.
+// What the editor knew besides the record: the member as it showed it when it was loaded,
+// whether the photo was added or deleted, whether the opening date input is in use, and the
+// shop's neutral rate.
 struct SaveContext {
     bool editMode = false;
-    Money pointsShown;         // edit mode: JI_FEN as loaded; written only when changed
+    // Edit mode: the editor's record right after it loaded the member; only what differs from
+    // it is written. Without it every column is written (the points too, as typed).
+    const MemberRecord* loaded = nullptr;
     bool photoChanged = true;  // edit mode: TU_PIAN written only when added or deleted
     bool openingDateShown = true;
     Money neutralRate;  // stored for a blank rate
@@ -35,7 +38,10 @@ struct SaveContext {
 };
 
 struct SaveResult {
-    QString refused;  // Card_Blank or Card_Taken; empty when saved
+    // Card_Blank, Card_Taken or the points refused (RegisterStore::Below_Zero_Text); empty
+    // when saved.
+    QString refused;
+    std::optional<Money> pointsNow;  // the points stored now, when they were refused
     qint64 id = 0;
     // The member has a discount rate: the till's member-price rule became "retail price
     // times member discount" (HUI_YUAN_JIA_GE_LEI_XING 0).
@@ -45,10 +51,13 @@ struct SaveResult {
 // Adds (id 0) or changes (by record.id) a member in one transaction. The card is trimmed,
 // required and unique ignoring case (checked inside the transaction). A changed card number
 // is carried into the member's sales lines, payments and points exchanges first (old number
-// matched ignoring case). A new member starts with no stored value and no uses; an edit never
-// writes the balance or the uses (tills change them), writes the points only when they differ
-// from those shown and the photo only when it changed. The sex and level join their reference
-// lists. Throws DbError (nothing is then written; a member deleted meanwhile gives Member_Gone).
+// matched ignoring case). A new member starts with no stored value and no uses. An edit
+// writes only the columns the user changed since the editor loaded the member (another till
+// may have changed the others meanwhile: the state, the rate, the card), never the balance or
+// the uses (tills change them); changed points change the stored points by the difference
+// typed (points a till posted meanwhile stay), refused when that would take points a till
+// changed meanwhile below zero. The sex and level the user entered join their reference lists.
+// Throws DbError (nothing is then written; a member deleted meanwhile gives Member_Gone).
 SaveResult Save_Member(Database& db, const MemberRecord& record, const SaveContext& context);
 
 // The card number carried into the history: sales lines, payments and points exchanges that

@@ -61,7 +61,7 @@ void Tform_members::SpeedButton_EditClick() {
     }
     MemberEditorPage& e = *TabSheet_TIAN_JIA_HUI_YUAN;
     e.setRecord(*member);
-    m_pointsShown = member->JI_FEN;
+    m_loaded = e.record();
     setEditId(id);
     e.RadioButton_Bian_Ji->setChecked(true);
     showEditorPage();
@@ -88,7 +88,7 @@ void Tform_members::BitBtn_SaveClick(QAbstractButton* pressed) {
     Database& db = context().db();
     MemberStore::SaveContext how;
     how.editMode = editing;
-    how.pointsShown = m_pointsShown;
+    how.loaded = editing && m_loaded ? &*m_loaded : nullptr;
     how.photoChanged = e.photoChanged();
     how.openingDateShown = !e.DateEdit_KAI_KA_RI_QI->isHidden();
     how.neutralRate = context().settings().Neutral_Discount_Rate();
@@ -103,6 +103,14 @@ void Tform_members::BitBtn_SaveClick(QAbstractButton* pressed) {
     }
     if (!saved.refused.isEmpty()) {
         context().prompts().message(saved.refused);
+        if (saved.pointsNow && m_loaded) {
+            // The points as they are now; the next save changes them from there.
+            m_loaded->JI_FEN = *saved.pointsNow;
+            e.Edit_JI_FEN->setText(saved.pointsNow->toString(2));
+            e.Edit_JI_FEN->setFocus();
+            e.Edit_JI_FEN->selectAll();
+            return;
+        }
         if (saved.refused == MemberStore::Card_Taken)
             e.Edit_KA_HAO->clear();
         e.Edit_KA_HAO->setFocus();

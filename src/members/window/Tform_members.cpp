@@ -53,6 +53,13 @@ RegisterSpec Tform_members::Spec(bool withOpeningDate) {
     s.portion = 100;
     s.showCount = false;
     s.statusFields = MemberList::Status_Fields();
+    // The balance, points, uses and purchase totals change with every sale to the member.
+    s.postedColumns = {QStringLiteral("JI_FEN"),
+                       QStringLiteral("JIN_E"),
+                       QStringLiteral("CI_SHU"),
+                       QStringLiteral("XIAO_FEI_CI_SHU"),
+                       QStringLiteral("XIAO_FEI_SHU_LIANG"),
+                       QStringLiteral("XIAO_FEI_JIN_E")};
     s.locatePrompt = QStringLiteral("请输入查找的会员卡号、姓名或电话：");
     s.locateColumns = {QStringLiteral("KA_HAO"), QStringLiteral("XING_MING"), QStringLiteral("DIAN_HUA")};
     s.exportFirstField = 1;

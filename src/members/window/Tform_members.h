@@ -1,7 +1,9 @@
 #pragma once
 
-#include "core/base/Money.h"
 #include "core/lists/RegisterWindow.h"
+#include "members/store/MemberRecord.h"
+
+#include <optional>
 
 class MemberCardPage;
 class MemberEditorPage;
@@ -54,8 +56,9 @@ private:
     void sendDisplayZero();
 
     MemberEditorPage* TabSheet_TIAN_JIA_HUI_YUAN;
-    Money m_pointsShown;
-    QMetaObject::Connection m_activation;  // the points the editor showed when it was opened on a member
+    // The editor's record right after it was opened on a member: a save writes what differs.
+    std::optional<MemberRecord> m_loaded;
+    QMetaObject::Connection m_activation;
     MemberCardPage* TabSheet_HUI_YUAN_HUAN_KA;
     MemberRechargePage* TabSheet_CHONG_ZHI_JIAO_FEI = nullptr;
     MemberPointsPage* TabSheet_JI_FEN_DUI_HUAN = nullptr;

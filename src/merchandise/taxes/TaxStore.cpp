@@ -81,6 +81,7 @@ Result Save_Tax(Database& db, const TaxRecord& tax, const QDateTime& now, StepPr
         case RegisterStore::Outcome::Gone:
             return {Outcome::Gone, saved.id};
         case RegisterStore::Outcome::Saved:
+        case RegisterStore::Outcome::BelowZero:  // a tax has no posted values
             break;
     }
     return {Outcome::Saved, saved.id};

@@ -406,31 +406,35 @@ void SaleDialogsTest::quickMemberAddedAndFound() {
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM HUI_YUAN_BIAO")).toInt(), 1);
 }
 
-// The member is changed at the till while another till posts a recharge and points: the
-// balance is not written back, the points change only by what the cashier changed.
+// The member is changed at the till while another till posts a recharge and points and
+// another page changes the rate and the phone: of the member only what the cashier changed is
+// written, the points change only by what the cashier changed.
 void SaleDialogsTest::quickMemberEditKeepsOtherTillsChanges() {
     Database& db = m_t->db();
-    db.exec(
-        QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU, SHENG_RI, "
-                       "ZHUANG_TAI) VALUES (5, 'M5', '李四', 100, 50, 3, '07-01', 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU, SHENG_RI, "
+        "ZHUANG_TAI, ZHE_KOU_LV, DIAN_HUA) VALUES (5, 'M5', '李四', 100, 50, 3, '07-01', 1, 0, '111')"));
     db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, ZHUANG_TAI) VALUES (6, 'M6', 1)"));
     std::optional<QuickMemberRecord> r = QuickMember::Read_Member(db, 5);
     QVERIFY(r);
-    const Money shownPoints = r->JI_FEN;
+    const QuickMemberRecord shown = *r;
     Database other(QStringLiteral("other-till"));
     QVERIFY(other.openLike(db));
-    other.exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JIN_E=JIN_E+20, JI_FEN=JI_FEN+7 WHERE ID=5"));
+    other.exec(
+        QStringLiteral("UPDATE HUI_YUAN_BIAO SET JIN_E=JIN_E+20, JI_FEN=JI_FEN+7, ZHE_KOU_LV=90, "
+                       "DIAN_HUA='222' WHERE ID=5"));
 
     r->KA_HAO = QStringLiteral("m6");
-    QCOMPARE(QuickMember::Edit_Member(db, *r, shownPoints), QuickMember::Card_Taken);
+    QCOMPARE(QuickMember::Edit_Member(db, *r, shown), QuickMember::Card_Taken);
     r->KA_HAO = QStringLiteral("m5");  // its own card, in any case
     r->XING_MING = QStringLiteral("李四四");
-    r->JI_FEN = shownPoints + Money::fromUnits(10);
+    r->JI_FEN = shown.JI_FEN + Money::fromUnits(10);
     r->birthMonth.clear();  // no birthday chosen: the stored one stays
-    QCOMPARE(QuickMember::Edit_Member(db, *r, shownPoints), QString());
+    QCOMPARE(QuickMember::Edit_Member(db, *r, shown), QString());
     const QVariantList m =
-        db.rows(QStringLiteral("SELECT KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU, SHENG_RI FROM "
-                               "HUI_YUAN_BIAO WHERE ID=5"))
+        db.rows(QStringLiteral(
+                    "SELECT KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU, SHENG_RI, ZHE_KOU_LV, DIAN_HUA "
+                    "FROM HUI_YUAN_BIAO WHERE ID=5"))
             .value(0);
     QCOMPARE(m.at(0).toString(), u"m5");
     QCOMPARE(m.at(1).toString(), u"李四四");
@@ -438,6 +442,8 @@ void SaleDialogsTest::quickMemberEditKeepsOtherTillsChanges() {
     QCOMPARE(toMoney(m.at(3)), Money::fromUnits(67));
     QCOMPARE(toMoney(m.at(4)), Money::fromUnits(3));
     QCOMPARE(m.at(5).toString(), u"07-01");
+    QCOMPARE(toMoney(m.at(6)), Money::fromUnits(90));
+    QCOMPARE(m.at(7).toString(), u"222");
 }
 
 void SaleDialogsTest::shippingFile() {

@@ -458,30 +458,39 @@ void SaleDialogsWindowTest::quickMemberAddedFromTheTill() {
                 .contains(u"黄金会员"));
 }
 
+// Another till changes the member's rate, phone and points while the dialog is open: only
+// the name the cashier changed is written.
 void SaleDialogsWindowTest::quickMemberEditsTheMemberAtTheSale() {
-    m_f->t.db().exec(
-        QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JIN_E, SHENG_RI, ZHUANG_TAI) "
-                       "VALUES (7, 'M7', '周七', 50, '农历 02-03', 1)"));
+    m_f->t.db().exec(QStringLiteral(
+        "INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JIN_E, SHENG_RI, ZHUANG_TAI, ZHE_KOU_LV, "
+        "DIAN_HUA, JI_FEN) VALUES (7, 'M7', '周七', 50, '农历 02-03', 1, 0, '111', 5)"));
     Tform_sales* w = openSale();
     w->findMember(QStringLiteral("M7"));
     QVERIFY(w->engine().member());
-    onModal<Tform_add_member>([](Tform_add_member* d) {
+    Database other(QStringLiteral("till-2"));
+    QVERIFY(other.openLike(m_f->t.db()));
+    onModal<Tform_add_member>([&other](Tform_add_member* d) {
         QCOMPARE(d->windowTitle(), u"编辑会员");
         QCOMPARE(d->Edit_XING_MING->text(), u"周七");
         QVERIFY(d->CheckBox_NONG_LI->isChecked());
         QCOMPARE(d->ComboBox_YUE->currentText(), u"02");
+        other.exec(QStringLiteral(
+            "UPDATE HUI_YUAN_BIAO SET ZHE_KOU_LV=90, DIAN_HUA='222', JI_FEN=JI_FEN+10 WHERE ID=7"));
         typeInto(d->Edit_XING_MING, QStringLiteral("周七七"));
         press(Qt::Key_Insert);  // in edit mode both buttons save and close
         QVERIFY(!d->isVisible());
     });
     w->BitBtn_Edit_Member->click();
-    const QVariantList row =
-        m_f->t.db()
-            .rows(QStringLiteral("SELECT XING_MING, JIN_E, SHENG_RI FROM HUI_YUAN_BIAO WHERE ID=7"))
-            .value(0);
+    const QVariantList row = m_f->t.db()
+                                 .rows(QStringLiteral("SELECT XING_MING, JIN_E, SHENG_RI, ZHE_KOU_LV, "
+                                                      "DIAN_HUA, JI_FEN FROM HUI_YUAN_BIAO WHERE ID=7"))
+                                 .value(0);
     QCOMPARE(row.value(0).toString(), u"周七七");
     QCOMPARE(toMoney(row.value(1)), Money::fromUnits(50));
     QCOMPARE(row.value(2).toString(), u"农历 02-03");
+    QCOMPARE(toMoney(row.value(3)), Money::fromUnits(90));
+    QCOMPARE(row.value(4).toString(), u"222");
+    QCOMPARE(toMoney(row.value(5)), Money::fromUnits(15));
 }
 
 void SaleDialogsWindowTest::shippingSetsTheTotal_data() {

@@ -63,16 +63,6 @@ int count(Database& db, const char* sql, const QVariantList& values = {}) {
     return db.scalar(QString::fromLatin1(sql), values).toInt();
 }
 
-// A hook that holds a till at the commit of its next posting until `goOn`, telling `atCommit`.
-std::function<void(Database::CommitStep)> holdAtCommit(Signal& atCommit, Signal& goOn) {
-    return [&atCommit, &goOn, held = false](Database::CommitStep step) mutable {
-        if (step != Database::CommitStep::Before || std::exchange(held, true))
-            return;
-        atCommit.raise();
-        goOn.wait();
-    };
-}
-
 }  // namespace
 
 class ServerCrashTest : public QObject {
@@ -130,7 +120,7 @@ void ServerCrashTest::serverKilledAtACommit() {
     const auto releaseA = qScopeGuard([&] { goOn.raise(); });
     tillA.post([&](Database& db) {
         if (kill == Kill::AtTheCommit) {
-            db.setCommitHook(holdAtCommit(atCommit, goOn));
+            db.setCommitHook(Hold_At_Commit(atCommit, goOn));
         } else {
             db.setCommitHook([&, lost = false](Database::CommitStep step) mutable {
                 if (step == Database::CommitStep::Before && !std::exchange(lost, true)) {
@@ -167,7 +157,7 @@ void ServerCrashTest::serverKilledAtACommit() {
     TillThread tillB([&] { return server.connect(QStringLiteral("b"), file); });
     tillB.post([&](Database& db) {
         if (next == Next::HeldAtCommit)
-            db.setCommitHook(holdAtCommit(bAtCommit, bGoOn));
+            db.setCommitHook(Hold_At_Commit(bAtCommit, bGoOn));
         CheckoutPosting::Post_Sale(db, b.sale, std::nullopt, b.pay, &postingB);
         db.setCommitHook({});
     });

@@ -17,6 +17,8 @@ private slots:
     void saveRules_data();
     void saveRules();
     void editOfADeletedRowWritesNothing();
+    void editedRow_data();
+    void editedRow();
     void locateMatches_data();
     void locateMatches();
     void locateFiltersTheList();
@@ -108,6 +110,69 @@ void RegisterRulesTest::editOfADeletedRowWritesNothing() {
     QCOMPARE(int(r.outcome), int(RegisterStore::Outcome::Gone));
     QVERIFY(!stepRan);
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM LI_PIN_KA_BIAO"_s).toInt(), 0);
+}
+
+void RegisterRulesTest::editedRow_data() {
+    QTest::addColumn<bool>("stored");   // the page loaded a stored row
+    QTest::addColumn<QString>("card");  // the page's texts as typed
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("values");   // the columns written, as COLUMN=value;...
+    QTest::addColumn<QString>("changes");  // the posted changes, as COLUMN:shown>typed
+    QTest::addColumn<bool>("keyKept");
+    // Loaded: card G1, amount 50.00, note n, enabled.
+    QTest::newRow("new row: every input") << false << u"G1"_s << u"50.00"_s << u"n"_s << true
+                                          << u"JIN_E=50;BEI_ZHU=n;ZHUANG_TAI=1"_s << QString() << false;
+    QTest::newRow("nothing changed") << true << u"G1"_s << u"50.00"_s << u"n"_s << true << QString()
+                                     << QString() << true;
+    QTest::newRow("amount retyped the same")
+        << true << u"G1"_s << u"50"_s << u"n"_s << true << QString() << QString() << true;
+    QTest::newRow("amount changed") << true << u"G1"_s << u"80"_s << u"n"_s << true << QString()
+                                    << u"JIN_E:50>80"_s << true;
+    QTest::newRow("amount no number")
+        << true << u"G1"_s << u"abc"_s << u"n"_s << true << QString() << u"JIN_E:50>0"_s << true;
+    QTest::newRow("card renamed") << true << u"G2"_s << u"50.00"_s << u"n"_s << true << QString() << QString()
+                                  << false;
+    QTest::newRow("note and state changed") << true << u"G1"_s << u"50.00"_s << u"m"_s << false
+                                            << u"BEI_ZHU=m;ZHUANG_TAI=0"_s << QString() << true;
+}
+
+// The row an editor saves: a new row whole; of a stored one only what the user changed, a
+// posted value as the change typed, the key kept when unchanged.
+void RegisterRulesTest::editedRow() {
+    QFETCH(bool, stored);
+    QFETCH(QString, card);
+    QFETCH(QString, amount);
+    QFETCH(QString, note);
+    QFETCH(bool, enabled);
+    QFETCH(QString, values);
+    QFETCH(QString, changes);
+    QFETCH(bool, keyKept);
+    RegisterSpec spec;
+    spec.keyColumn = u"KA_HAO"_s;
+    spec.keyInput = u"Edit_KA_HAO"_s;
+    spec.inputs = {{u"Edit_KA_HAO"_s, {}, u"KA_HAO"_s},
+                   {u"Edit_JIN_E"_s, {}, u"JIN_E"_s, RegisterInput::Amount, true, {}, RegisterInput::Posted},
+                   {u"Edit_BEI_ZHU"_s, {}, u"BEI_ZHU"_s}};
+    RegisterPage loaded{
+        {{u"Edit_KA_HAO"_s, u"G1"_s}, {u"Edit_JIN_E"_s, u"50.00"_s}, {u"Edit_BEI_ZHU"_s, u"n"_s}}, true};
+    const RegisterPage page{{{u"Edit_KA_HAO"_s, card}, {u"Edit_JIN_E"_s, amount}, {u"Edit_BEI_ZHU"_s, note}},
+                            enabled};
+    const RegisterRow row = RegisterRules::Edited_Row(spec, stored ? 7 : 0, page, stored ? &loaded : nullptr);
+    QCOMPARE(row.id, stored ? 7 : 0);
+    QCOMPARE(row.key, card);
+    QCOMPARE(row.keyKept, keyKept);
+    QStringList written;
+    for (const auto& [column, value] : row.values)
+        written << column + u'=' +
+                       (value.metaType().id() == QMetaType::Double ? toMoney(value).toPlainString()
+                                                                   : value.toString());
+    QCOMPARE(written.join(u';'), values);
+    QStringList changed;
+    for (const RegisterChange& c : row.changes)
+        changed << c.column + u':' + c.shown.toPlainString() + u'>' + c.typed.toPlainString();
+    QCOMPARE(changed.join(u';'), changes);
 }
 
 void RegisterRulesTest::locateMatches_data() {

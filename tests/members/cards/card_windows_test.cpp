@@ -9,6 +9,8 @@
 #include "core/windows/ShellFixture.h"
 #include "core/windows/Tform_main.h"
 #include "members/cards/CardWindows.h"
+#include "support/AnotherTill.h"
+#include "support/GridCells.h"
 #include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
@@ -39,6 +41,9 @@ private slots:
     void toolLettersClickTheirButtonOnce_data();
     void toolLettersClickTheirButtonOnce();
     void untouchedAmountKeepsWhatTillsSpent();
+    void typedAmountChangesTheAmountNow_data();
+    void typedAmountChangesTheAmountNow();
+    void gridAmountChangesTheAmountNow();
     void editOfARowDeletedElsewhere();
     void addAfterEditingADisabledRow();
     void promoCodeAmountOrRate();
@@ -296,6 +301,101 @@ void CardWindowsTest::untouchedAmountKeepsWhatTillsSpent() {
     type(u"Edit_JIN_E"_s, u"200"_s);
     key(u"Edit_JIN_E"_s, Qt::Key_End);
     QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=5"_s)), Money::fromUnits(200));
+}
+
+void CardWindowsTest::typedAmountChangesTheAmountNow_data() {
+    QTest::addColumn<int>("paid");  // paid from the card on another till meanwhile
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("20 paid, topped up to 100") << 20 << u"100"_s << 80 << QString();
+    QTest::newRow("nothing paid, 30 typed") << 0 << u"30"_s << 30 << QString();
+    QTest::newRow("20 paid, 45 typed") << 20 << u"45"_s << 25 << QString();
+    QTest::newRow("40 paid, emptied")
+        << 40 << u"0"_s << 10
+        << u"金额在此期间已变为 10.00（可能在其他电脑上），按此修改将小于0，未能保存。请核对后重新输入。"_s;
+}
+
+// The page opened at 50.00; meanwhile a till pays from the card, another page disables it and
+// notes it, another renames it. The amount typed changes the amount now by what was typed
+// (100 is a top-up of 50: 80.00 after a payment of 20.00); a change that the payment would
+// take below zero is refused with the amount now shown, and saving again goes from there. The
+// other tills' changes stay.
+void CardWindowsTest::typedAmountChangesTheAmountNow() {
+    QFETCH(int, paid);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(QString, message);
+    exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, KU_CUN_SHU_LIANG) VALUES "
+        "(1, '6900001', '商品1', 40, 100)"_s);
+    exec(
+        u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E, BEI_ZHU, ZHUANG_TAI) VALUES (5, 'G5', 50, 'n', 1)"_s);
+    QVERIFY(open(u"form_gift_cards"_s));
+    select(u"KA_HAO"_s, u"G5"_s);
+    Press_Key(child<QTableView>(u"DBGrid_LI_PIN_KA_BIAO"_s), Qt::Key_E, Qt::AltModifier);
+    QCOMPARE(m_window->windowTitle(), u"编辑礼品卡"_s);
+    QCOMPARE(edit(u"Edit_JIN_E"_s)->text(), u"50.00"_s);
+    Database till(u"till-2"_s);
+    QString error;
+    QVERIFY2(till.openLike(m_f->context.db(), &error), qPrintable(error));
+    if (paid) {
+        AnotherTillSale sale;
+        sale.amount = Money::fromUnits(paid);
+        sale.giftCard = 5;
+        sale.fromGiftCard = Money::fromUnits(paid);
+        QVERIFY(Sell_On_Another_Till(till, sale) > 0);
+    }
+    till.exec(u"UPDATE LI_PIN_KA_BIAO SET ZHUANG_TAI=0, BEI_ZHU='挂失', KA_HAO='G5-2' WHERE ID=5"_s);
+    type(u"Edit_JIN_E"_s, typed);
+    key(u"Edit_JIN_E"_s, Qt::Key_End);
+    const auto amount = [this] { return toMoney(scalar(u"SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=5"_s)); };
+    QCOMPARE(amount(), Money::fromUnits(stored));
+    if (!message.isEmpty()) {
+        QCOMPARE(m_f->prompts.messages, QStringList{message});
+        QCOMPARE(m_window->windowTitle(), u"编辑礼品卡"_s);
+        QCOMPARE(edit(u"Edit_JIN_E"_s)->text(), Money::fromUnits(50 - paid).toString(2));
+        QCOMPARE(m_window->focusWidget(), edit(u"Edit_JIN_E"_s));
+        type(u"Edit_JIN_E"_s, u"0"_s);
+        key(u"Edit_JIN_E"_s, Qt::Key_End);
+        QCOMPARE(amount(), Money());
+        m_f->prompts.messages.clear();
+    }
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(m_window->windowTitle(), u"礼品卡列表"_s);
+    const QVariantList row = m_f->context.db()
+                                 .rows(u"SELECT ZHUANG_TAI, BEI_ZHU, KA_HAO FROM LI_PIN_KA_BIAO WHERE ID=5"_s)
+                                 .value(0);
+    QCOMPARE(row.value(0).toInt(), 0);
+    QCOMPARE(row.value(1).toString(), u"挂失"_s);
+    QCOMPARE(row.value(2).toString(), u"G5-2"_s);
+}
+
+// With in-grid editing on, the amount cell typed over changes the amount now by what was
+// typed, and shows the amount stored then; a change the payment meanwhile would take below
+// zero is refused and the cell shows the amount now.
+void CardWindowsTest::gridAmountChangesTheAmountNow() {
+    exec(u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (5, 'G5', 50)"_s);
+    QVERIFY(open(u"form_gift_cards"_s));
+    Database till(u"till-2"_s);
+    QVERIFY(till.openLike(m_f->context.db()));
+    till.exec(u"UPDATE LI_PIN_KA_BIAO SET JIN_E=JIN_E-20 WHERE ID=5"_s);
+    m_window->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
+    auto* grid = child<QTableView>(u"DBGrid_LI_PIN_KA_BIAO"_s);
+    TableQuery& list = m_window->list();
+    const QModelIndex amount = list.index(list.currentRow(), list.fieldIndex(u"JIN_E"_s));
+    QVERIFY(Type_In_Cell(grid, amount, u"100"_s));
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=5"_s)), Money::fromUnits(80));
+    QCOMPARE(list.currentValue(u"JIN_E"_s).value<Money>(), Money::fromUnits(80));
+    till.exec(u"UPDATE LI_PIN_KA_BIAO SET JIN_E=JIN_E-70 WHERE ID=5"_s);
+    QVERIFY(Type_In_Cell(grid, amount, u"0"_s));
+    QCOMPARE(
+        m_f->prompts.messages,
+        QStringList{
+            u"金额在此期间已变为 10.00（可能在其他电脑上），按此修改将小于0，未能保存。请核对后重新输入。"_s});
+    QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=5"_s)), Money::fromUnits(10));
+    QCOMPARE(list.currentValue(u"JIN_E"_s).value<Money>(), Money::fromUnits(10));
 }
 
 void CardWindowsTest::editOfARowDeletedElsewhere() {

@@ -1,3 +1,4 @@
+#include "core/lists/RegisterStore.h"
 #include "core/logic/ReferenceLists.h"
 #include "members/store/MemberCards.h"
 #include "members/store/MemberReset.h"
@@ -23,6 +24,8 @@ private slots:
     void memberWithoutCardTakesNoSales();
     void failedSaveLeavesEveryTable();
     void editKeepsWhatTillsChanged();
+    void pointsTypedChangeThePointsNow_data();
+    void pointsTypedChangeThePointsNow();
     void photoWrittenOnlyWhenChanged();
     void blankRateGivesNoDiscount_data();
     void blankRateGivesNoDiscount();
@@ -90,7 +93,7 @@ MemberStore::SaveContext MemberStoreTest::adding() const {
 MemberStore::SaveContext MemberStoreTest::editing(const MemberRecord& loaded) const {
     MemberStore::SaveContext c = adding();
     c.editMode = true;
-    c.pointsShown = loaded.JI_FEN;
+    c.loaded = &loaded;
     c.photoChanged = false;
     return c;
 }
@@ -119,11 +122,12 @@ void MemberStoreTest::birthdayRoundTrip() {
     QFETCH(bool, lunar);
     QFETCH(QString, stored);
     const qint64 id = addMember(u"B1"_s, {{u"SHENG_RI"_s, u"12-24"_s}});
-    MemberRecord r = *MemberStore::Load_Member(db(), id);
+    const MemberRecord loaded = *MemberStore::Load_Member(db(), id);
+    MemberRecord r = loaded;
     r.birthMonth = month;
     r.birthDay = day;
     r.lunarBirthday = lunar;
-    QVERIFY(MemberStore::Save_Member(db(), r, editing(r)).refused.isEmpty());
+    QVERIFY(MemberStore::Save_Member(db(), r, editing(loaded)).refused.isEmpty());
     QCOMPARE(scalar(u"SELECT SHENG_RI FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id}).toString(), stored);
     const MemberRecord back = *MemberStore::Load_Member(db(), id);
     QCOMPARE(back.birthdayText().value_or(QString()), stored);
@@ -147,9 +151,11 @@ void MemberStoreTest::cardRequiredAndUniqueIgnoringCase() {
     addMember(u"A01"_s);
     const qint64 own = addMember(u"B02"_s);
     const int before = scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt();
-    MemberRecord r = editSelf ? *MemberStore::Load_Member(db(), own) : MemberRecord();
+    const MemberRecord loaded = editSelf ? *MemberStore::Load_Member(db(), own) : MemberRecord();
+    MemberRecord r = loaded;
     r.KA_HAO = card;
-    const MemberStore::SaveResult saved = MemberStore::Save_Member(db(), r, editSelf ? editing(r) : adding());
+    const MemberStore::SaveResult saved =
+        MemberStore::Save_Member(db(), r, editSelf ? editing(loaded) : adding());
     QCOMPARE(saved.refused, refused);
     const int added = editSelf || !refused.isEmpty() ? 0 : 1;
     QCOMPARE(scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt(), before + added);
@@ -165,9 +171,10 @@ void MemberStoreTest::changedCardCarriedInAnyCase() {
     addHistory(1, u"a01"_s);
     addHistory(2, u"A01"_s);
     addHistory(3, u"A011"_s);
-    MemberRecord r = *MemberStore::Load_Member(db(), id);
+    const MemberRecord loaded = *MemberStore::Load_Member(db(), id);
+    MemberRecord r = loaded;
     r.KA_HAO = u" B02 "_s;
-    QVERIFY(MemberStore::Save_Member(db(), r, editing(r)).refused.isEmpty());
+    QVERIFY(MemberStore::Save_Member(db(), r, editing(loaded)).refused.isEmpty());
     for (const QString& table : {u"XIAO_SHOU_BIAO HUI_YUAN_KA_HAO"_s, u"ZHI_FU_BIAO HUI_YUAN_KA_HAO"_s,
                                  u"JI_FEN_DUI_HUAN_BIAO KA_HAO"_s}) {
         const QStringList t = table.split(u' ');
@@ -184,9 +191,10 @@ void MemberStoreTest::memberWithoutCardTakesNoSales() {
         const qint64 id = addMember(stored);
         addHistory(1, u""_s);
         addHistory(2, u" "_s);
-        MemberRecord r = *MemberStore::Load_Member(db(), id);
+        const MemberRecord loaded = *MemberStore::Load_Member(db(), id);
+        MemberRecord r = loaded;
         r.KA_HAO = u"B02"_s;
-        QVERIFY(MemberStore::Save_Member(db(), r, editing(r)).refused.isEmpty());
+        QVERIFY(MemberStore::Save_Member(db(), r, editing(loaded)).refused.isEmpty());
         QCOMPARE(scalar(u"SELECT KA_HAO FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id}).toString(), u"B02"_s);
         for (const QString& table : {u"XIAO_SHOU_BIAO HUI_YUAN_KA_HAO"_s, u"ZHI_FU_BIAO HUI_YUAN_KA_HAO"_s,
                                      u"JI_FEN_DUI_HUAN_BIAO KA_HAO"_s}) {
@@ -203,10 +211,11 @@ void MemberStoreTest::failedSaveLeavesEveryTable() {
     const qint64 id = addMember(u"A01"_s, {{u"XING_MING"_s, u"张三"_s}});
     addHistory(1, u"A01"_s);
     refuseMemberUpdates();
-    MemberRecord r = *MemberStore::Load_Member(db(), id);
+    const MemberRecord loaded = *MemberStore::Load_Member(db(), id);
+    MemberRecord r = loaded;
     r.KA_HAO = u"B02"_s;
     r.LEI_XING = u"金卡"_s;
-    QVERIFY_THROWS_EXCEPTION(DbError, MemberStore::Save_Member(db(), r, editing(r)));
+    QVERIFY_THROWS_EXCEPTION(DbError, MemberStore::Save_Member(db(), r, editing(loaded)));
     QCOMPARE(scalar(u"SELECT HUI_YUAN_KA_HAO FROM XIAO_SHOU_BIAO WHERE ID=1"_s).toString(), u"A01"_s);
     QCOMPARE(scalar(u"SELECT HUI_YUAN_KA_HAO FROM ZHI_FU_BIAO WHERE ID=1"_s).toString(), u"A01"_s);
     QCOMPARE(scalar(u"SELECT KA_HAO FROM JI_FEN_DUI_HUAN_BIAO WHERE ID=1"_s).toString(), u"A01"_s);
@@ -214,25 +223,86 @@ void MemberStoreTest::failedSaveLeavesEveryTable() {
     QVERIFY(!ReferenceLists::Read_List(db(), u"LEI_XING"_s).contains(u"金卡"_s));
 }
 
-// Another till raises the balance, the uses and the points while the editor is open: the
-// save keeps all three (points the user did not change are not written; changed points are).
+// Another till changes the member while the editor is open: a sale raises the balance, the
+// uses and the points, another page disables the card and changes the rate and the phone.
+// The save of the address keeps all of it; points typed change the points by what was typed.
 void MemberStoreTest::editKeepsWhatTillsChanged() {
-    const qint64 id = addMember(u"A01"_s, {{u"JIN_E"_s, 10}, {u"CI_SHU"_s, 3}, {u"JI_FEN"_s, 7}});
-    MemberRecord r = *MemberStore::Load_Member(db(), id);
+    const qint64 id = addMember(u"A01"_s, {{u"JIN_E"_s, 10},
+                                           {u"CI_SHU"_s, 3},
+                                           {u"JI_FEN"_s, 7},
+                                           {u"ZHUANG_TAI"_s, 1},
+                                           {u"ZHE_KOU_LV"_s, 0},
+                                           {u"DIAN_HUA"_s, u"111"_s}});
+    const MemberRecord loaded = *MemberStore::Load_Member(db(), id);
     Database other(u"other-till-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces));
     QVERIFY(other.openLike(db()));
-    other.exec(u"UPDATE HUI_YUAN_BIAO SET JIN_E=JIN_E+5, CI_SHU=CI_SHU+1, JI_FEN=JI_FEN+2 WHERE ID=?"_s,
-               {id});
-    r.XING_MING = u"李四"_s;
-    QVERIFY(MemberStore::Save_Member(db(), r, editing(r)).refused.isEmpty());
-    QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id})), Money::fromUnits(15));
-    QCOMPARE(toMoney(scalar(u"SELECT CI_SHU FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id})), Money::fromUnits(4));
-    QCOMPARE(toMoney(scalar(u"SELECT JI_FEN FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id})), Money::fromUnits(9));
-    MemberStore::SaveContext c = editing(r);
+    other.exec(
+        u"UPDATE HUI_YUAN_BIAO SET JIN_E=JIN_E+5, CI_SHU=CI_SHU+1, JI_FEN=JI_FEN+2, ZHUANG_TAI=0, "
+        "ZHE_KOU_LV=90, DIAN_HUA='222', KA_HAO='A09' WHERE ID=?"_s,
+        {id});
+    MemberRecord r = loaded;
+    r.DI_ZHI = u"北京路1号"_s;
+    QVERIFY(MemberStore::Save_Member(db(), r, editing(loaded)).refused.isEmpty());
+    const QVariantList row =
+        db().rows(
+                u"SELECT JIN_E, CI_SHU, JI_FEN, ZHUANG_TAI, ZHE_KOU_LV, DIAN_HUA, KA_HAO, DI_ZHI FROM "
+                "HUI_YUAN_BIAO WHERE ID=?"_s,
+                {id})
+            .value(0);
+    QCOMPARE(toMoney(row.value(0)), Money::fromUnits(15));
+    QCOMPARE(toMoney(row.value(1)), Money::fromUnits(4));
+    QCOMPARE(toMoney(row.value(2)), Money::fromUnits(9));
+    QCOMPARE(row.value(3).toInt(), 0);
+    QCOMPARE(toMoney(row.value(4)), Money::fromUnits(90));
+    QCOMPARE(row.value(5).toString(), u"222"_s);
+    QCOMPARE(row.value(6).toString(), u"A09"_s);
+    QCOMPARE(row.value(7).toString(), u"北京路1号"_s);
+    // Typed 100 over the 7 shown: 93 more than the 9 stored now.
     r.JI_FEN = Money::fromUnits(100);
-    QVERIFY(MemberStore::Save_Member(db(), r, c).refused.isEmpty());
-    QCOMPARE(toMoney(scalar(u"SELECT JI_FEN FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id})), Money::fromUnits(100));
+    QVERIFY(MemberStore::Save_Member(db(), r, editing(loaded)).refused.isEmpty());
+    QCOMPARE(toMoney(scalar(u"SELECT JI_FEN FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id})), Money::fromUnits(102));
     QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id})), Money::fromUnits(15));
+}
+
+void MemberStoreTest::pointsTypedChangeThePointsNow_data() {
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("meanwhile");  // what a till added since
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a sale added 10, 3 typed") << 5 << 10 << 3 << 13 << false;
+    QTest::newRow("nothing meanwhile, below zero typed") << 5 << 0 << -2 << -2 << false;
+    QTest::newRow("an exchange took 2, 2 typed") << 5 << -2 << 2 << 0 << false;
+    QTest::newRow("an exchange took all, 0 typed") << 5 << -5 << 0 << 0 << true;
+    QTest::newRow("a sale added 10, unchanged") << 5 << 10 << 5 << 15 << false;
+}
+
+// Points typed on the page change the points stored now by what the user changed; a change
+// that would take points a till changed meanwhile below zero is refused with the points now.
+void MemberStoreTest::pointsTypedChangeThePointsNow() {
+    QFETCH(int, shown);
+    QFETCH(int, meanwhile);
+    QFETCH(int, typed);
+    QFETCH(int, stored);
+    QFETCH(bool, refused);
+    const qint64 id = addMember(u"A01"_s, {{u"JI_FEN"_s, shown}});
+    const MemberRecord loaded = *MemberStore::Load_Member(db(), id);
+    Database other(u"other-till-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QVERIFY(other.openLike(db()));
+    other.exec(u"UPDATE HUI_YUAN_BIAO SET JI_FEN=JI_FEN+? WHERE ID=?"_s, {meanwhile, id});
+    MemberRecord r = loaded;
+    r.JI_FEN = Money::fromUnits(typed);
+    r.XING_MING = u"改名"_s;
+    const MemberStore::SaveResult saved = MemberStore::Save_Member(db(), r, editing(loaded));
+    QCOMPARE(!saved.refused.isEmpty(), refused);
+    QCOMPARE(saved.pointsNow.has_value(), refused);
+    if (refused) {
+        QCOMPARE(*saved.pointsNow, Money::fromUnits(shown + meanwhile));
+        QCOMPARE(saved.refused, RegisterStore::Below_Zero_Text(u"当前积分"_s, *saved.pointsNow));
+        QVERIFY(scalar(u"SELECT XING_MING FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id}).isNull());
+    }
+    QCOMPARE(toMoney(scalar(u"SELECT JI_FEN FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id})),
+             Money::fromUnits(stored));
 }
 
 void MemberStoreTest::photoWrittenOnlyWhenChanged() {

@@ -15,6 +15,8 @@
 #include "merchandise/items/Tform_filter.h"
 #include "sales/windows/SalesWindows.h"
 #include "sales/windows/Tform_sales.h"
+#include "support/AnotherTill.h"
+#include "support/GridCells.h"
 #include "support/KeyWalk.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
@@ -60,6 +62,10 @@ private slots:
     void editorKeysMoveOnce();
     void copyNewKeepsAllButTheCard();
     void editCarriesTheCard();
+    void editKeepsWhatAnotherTillChanged();
+    void pointsTypedChangeThePointsNow_data();
+    void pointsTypedChangeThePointsNow();
+    void gridCellsChangeThePostedValuesNow();
     void editClosesDetailWindowsFirst();
     void cardChangeByKeys();
     void columnResetWithAnswers_data();
@@ -104,6 +110,9 @@ private:
     }
     void exec(const QString& sql, const QVariantList& values = {}) { m_f->context.db().exec(sql, values); }
     static QByteArray jpeg(const QColor& color);
+    // The editor opened on member 1 (A01) from the list by its key, and another till's
+    // connection.
+    std::unique_ptr<Database> editMemberOne();
 
     std::unique_ptr<ShellFixture> m_f;
     QPointer<Tform_members> m_window;
@@ -435,6 +444,131 @@ void MembersWindowTest::editCarriesTheCard() {
     QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM HUI_YUAN_BIAO WHERE ID=1"_s)), Money::fromUnits(25));
     QVERIFY(!scalar(u"SELECT TU_PIAN FROM HUI_YUAN_BIAO WHERE ID=1"_s).isNull());
     QCOMPARE(m_window->list().currentValue(u"ID"_s).toLongLong(), 1);
+}
+
+std::unique_ptr<Database> MembersWindowTest::editMemberOne() {
+    exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, KU_CUN_SHU_LIANG) VALUES "
+        "(1, '6900001', '商品1', 30, 100)"_s);
+    if (!open() || !m_window->list().locate(u"ID"_s, 1))
+        return nullptr;
+    Press_Key(child<QTableView>(u"DBGrid_HUI_YUAN_BIAO"_s), Qt::Key_E, Qt::AltModifier);
+    if (m_window->pages()->currentWidget() != m_window->editorPage() ||
+        edit(u"Edit_KA_HAO"_s)->text() != u"A01")
+        return nullptr;
+    auto till = std::make_unique<Database>(u"till-2"_s);
+    QString error;
+    if (!till->openLike(m_f->context.db(), &error))
+        qWarning("%s", qPrintable(error));
+    return till;
+}
+
+// The page opened on a member; meanwhile another till disables the card (a lost card),
+// changes the rate and the phone, and a till sells to the member; the page changes only the
+// address: the card stays disabled, the rate, phone, points and balance are the other tills'.
+void MembersWindowTest::editKeepsWhatAnotherTillChanged() {
+    const std::unique_ptr<Database> till = editMemberOne();
+    QVERIFY(till && till->isOpen());
+    QCOMPARE(edit(u"Edit_JI_FEN"_s)->text(), u"5.00"_s);
+    till->exec(u"UPDATE HUI_YUAN_BIAO SET ZHUANG_TAI=0, ZHE_KOU_LV=90, DIAN_HUA='13900000009' WHERE ID=1"_s);
+    AnotherTillSale sale;
+    sale.amount = Money::fromUnits(30);
+    sale.member = {1, u"A01"_s};
+    sale.points = Money::fromUnits(10);
+    sale.fromMember = Money::fromUnits(8);
+    QVERIFY(Sell_On_Another_Till(*till, sale) > 0);
+    type(u"Edit_DI_ZHI"_s, u"新地址1号"_s);
+    key(u"Edit_DI_ZHI"_s, Qt::Key_End);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(m_window->pages()->currentWidget(), m_window->listPage());
+    const QVariantList row =
+        m_f->context.db()
+            .rows(
+                u"SELECT ZHUANG_TAI, ZHE_KOU_LV, DIAN_HUA, JI_FEN, JIN_E, XIAO_FEI_CI_SHU, "
+                "XIAO_FEI_JIN_E, DI_ZHI, KA_HAO FROM HUI_YUAN_BIAO WHERE ID=1"_s)
+            .value(0);
+    QCOMPARE(row.value(0).toInt(), 0);
+    QCOMPARE(toMoney(row.value(1)), Money::fromUnits(90));
+    QCOMPARE(row.value(2).toString(), u"13900000009"_s);
+    QCOMPARE(toMoney(row.value(3)), Money::fromUnits(15));
+    QCOMPARE(toMoney(row.value(4)), Money::fromUnits(12));
+    QCOMPARE(toMoney(row.value(5)), Money::fromUnits(1));
+    QCOMPARE(toMoney(row.value(6)), Money::fromUnits(30));
+    QCOMPARE(row.value(7).toString(), u"新地址1号"_s);
+    QCOMPARE(row.value(8).toString(), u"A01"_s);
+}
+
+void MembersWindowTest::pointsTypedChangeThePointsNow_data() {
+    QTest::addColumn<int>("sold");       // points a sale on another till earned meanwhile
+    QTest::addColumn<int>("exchanged");  // points another till exchanged meanwhile
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a sale added 10, 3 typed") << 10 << 0 << u"3"_s << 13 << QString();
+    QTest::newRow("nothing meanwhile, 3 typed") << 0 << 0 << u"3"_s << 3 << QString();
+    QTest::newRow("all exchanged meanwhile, 0 typed")
+        << 0 << 5 << u"0"_s << 0
+        << u"当前积分在此期间已变为 0.00（可能在其他电脑上），按此修改将小于0，未能保存。请核对后重新输入。"_s;
+}
+
+// The page opened at 5 points; a sale adds 10 meanwhile and the clerk types 3: the 3 is a
+// change of -2 to the 15 stored now. A change that a till's change meanwhile would take below
+// zero is refused with the points now shown; saving again changes them from there.
+void MembersWindowTest::pointsTypedChangeThePointsNow() {
+    QFETCH(int, sold);
+    QFETCH(int, exchanged);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(QString, message);
+    const std::unique_ptr<Database> till = editMemberOne();
+    QVERIFY(till && till->isOpen());
+    QCOMPARE(edit(u"Edit_JI_FEN"_s)->text(), u"5.00"_s);
+    if (sold) {
+        AnotherTillSale sale;
+        sale.member = {1, u"A01"_s};
+        sale.points = Money::fromUnits(sold);
+        QVERIFY(Sell_On_Another_Till(*till, sale) > 0);
+    }
+    if (exchanged)
+        till->exec(u"UPDATE HUI_YUAN_BIAO SET JI_FEN=JI_FEN-? WHERE ID=1"_s, {exchanged});
+    type(u"Edit_JI_FEN"_s, typed);
+    key(u"Edit_JI_FEN"_s, Qt::Key_End);
+    const auto points = [this] { return toMoney(scalar(u"SELECT JI_FEN FROM HUI_YUAN_BIAO WHERE ID=1"_s)); };
+    QCOMPARE(points(), Money::fromUnits(stored));
+    if (message.isEmpty()) {
+        QCOMPARE(m_f->prompts.messages, QStringList());
+        QCOMPARE(m_window->pages()->currentWidget(), m_window->listPage());
+        return;
+    }
+    QCOMPARE(m_f->prompts.messages, QStringList{message});
+    QCOMPARE(m_window->pages()->currentWidget(), m_window->editorPage());
+    QCOMPARE(edit(u"Edit_JI_FEN"_s)->text(), Money::fromUnits(5 + sold - exchanged).toString(2));
+    QCOMPARE(m_window->focusWidget(), edit(u"Edit_JI_FEN"_s));
+    type(u"Edit_JI_FEN"_s, u"4"_s);
+    key(u"Edit_JI_FEN"_s, Qt::Key_End);
+    QCOMPARE(points(), Money::fromUnits(stored + 4));
+    QCOMPARE(m_window->pages()->currentWidget(), m_window->listPage());
+}
+
+// With in-grid editing on, a points or balance cell typed over changes the value stored now
+// by what was typed: what a sale on another till posted since the list was read stays.
+void MembersWindowTest::gridCellsChangeThePostedValuesNow() {
+    QVERIFY(open());
+    QVERIFY(m_window->list().locate(u"ID"_s, 1));
+    Database till(u"till-2"_s);
+    QVERIFY(till.openLike(m_f->context.db()));
+    till.exec(u"UPDATE HUI_YUAN_BIAO SET JI_FEN=JI_FEN+10, JIN_E=JIN_E-8 WHERE ID=1"_s);
+    m_window->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
+    auto* grid = child<QTableView>(u"DBGrid_HUI_YUAN_BIAO"_s);
+    TableQuery& list = m_window->list();
+    for (const auto& [column, typed] : {std::pair{u"JI_FEN"_s, u"7"_s}, std::pair{u"JIN_E"_s, u"25"_s}})
+        QVERIFY(Type_In_Cell(grid, list.index(list.currentRow(), list.fieldIndex(column)), typed));
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    // 5 shown, 7 typed: 15 + 2; 20 shown, 25 typed: 12 + 5.
+    QCOMPARE(toMoney(scalar(u"SELECT JI_FEN FROM HUI_YUAN_BIAO WHERE ID=1"_s)), Money::fromUnits(17));
+    QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM HUI_YUAN_BIAO WHERE ID=1"_s)), Money::fromUnits(17));
+    QCOMPARE(list.currentValue(u"JI_FEN"_s).value<Money>(), Money::fromUnits(17));
+    QCOMPARE(list.currentValue(u"JIN_E"_s).value<Money>(), Money::fromUnits(17));
 }
 
 void MembersWindowTest::editClosesDetailWindowsFirst() {

@@ -2,8 +2,11 @@
 
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
+#include "core/lists/RegisterStore.h"
 #include "core/logic/BirthdayText.h"
 #include "core/logic/ReferenceLists.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +24,26 @@ void extendLists(Database& db, const QuickMemberRecord& r) {
 
 bool openingDateColumn(const Database& db) {
     return db.Field_Exists(QStringLiteral("KAI_KA_RI_QI"), QStringLiteral("HUI_YUAN_BIAO"));
+}
+
+// The columns an edit writes besides the card and the points, as the dialog's record gives them.
+QVector<std::pair<QString, QVariant>> editedValues(const QuickMemberRecord& r, bool withDate) {
+    QVector<std::pair<QString, QVariant>> v{
+        {QStringLiteral("MI_MA"), r.MI_MA.trimmed()},
+        {QStringLiteral("XING_MING"), r.XING_MING.trimmed()},
+        {QStringLiteral("XING_BIE"), r.XING_BIE.trimmed()},
+        {QStringLiteral("LEI_XING"), r.LEI_XING.trimmed()},
+        {QStringLiteral("ZHE_KOU_LV"), moneyValue(r.ZHE_KOU_LV)},
+        {QStringLiteral("YOU_XIANG"), r.YOU_XIANG.trimmed()},
+        {QStringLiteral("DIAN_HUA"), r.DIAN_HUA.trimmed()},
+        {QStringLiteral("DI_ZHI"), r.DI_ZHI.trimmed()},
+        {QStringLiteral("BEI_ZHU"), r.BEI_ZHU.trimmed()},
+    };
+    if (const auto birthday = BirthdayText::Compose_Birthday(r.birthMonth, r.birthDay, r.lunarBirthday))
+        v.push_back({QStringLiteral("SHENG_RI"), *birthday});
+    if (withDate && r.KAI_KA_RI_QI)
+        v.push_back({QStringLiteral("KAI_KA_RI_QI"), *r.KAI_KA_RI_QI});
+    return v;
 }
 
 }  // namespace
@@ -115,42 +138,43 @@ QString Add_Member(Database& db, const QuickMemberRecord& r, const QDateTime& no
     });
 }
 
-QString Edit_Member(Database& db, const QuickMemberRecord& r, Money pointsShown) {
+QString Edit_Member(Database& db, const QuickMemberRecord& r, const QuickMemberRecord& shown) {
     const QString card = r.KA_HAO.trimmed();
     if (card.isEmpty())
         return Card_Blank;
     const bool withDate = openingDateColumn(db);
+    const bool cardChanged = card != shown.KA_HAO.trimmed();
+    // Only what the cashier changed is written: another till may have changed the rest.
+    const QVector<std::pair<QString, QVariant>> before = editedValues(shown, withDate);
+    QStringList sets;
+    QVariantList values;
+    if (cardChanged) {
+        sets << QStringLiteral("KA_HAO=?");
+        values << card;
+    }
+    for (const auto& [column, value] : editedValues(r, withDate)) {
+        const auto was = std::find_if(before.cbegin(), before.cend(),
+                                      [&column](const auto& b) { return b.first == column; });
+        if (was == before.cend() || was->second != value) {
+            sets << column + QStringLiteral("=?");
+            values << value;
+        }
+    }
+    const bool listsChanged =
+        r.XING_BIE.trimmed() != shown.XING_BIE.trimmed() || r.LEI_XING.trimmed() != shown.LEI_XING.trimmed();
     return runPosting(db, [&]() -> QString {
-        if (cardTaken(db, card, r.id))
+        if (cardChanged && cardTaken(db, card, r.id))
             return Card_Taken;
-        QString sets = QStringLiteral(
-            "KA_HAO=?, MI_MA=?, XING_MING=?, XING_BIE=?, LEI_XING=?, ZHE_KOU_LV=?, YOU_XIANG=?, DIAN_HUA=?, "
-            "DI_ZHI=?, BEI_ZHU=?");
-        QVariantList values{card,
-                            r.MI_MA.trimmed(),
-                            r.XING_MING.trimmed(),
-                            r.XING_BIE.trimmed(),
-                            r.LEI_XING.trimmed(),
-                            moneyValue(r.ZHE_KOU_LV),
-                            r.YOU_XIANG.trimmed(),
-                            r.DIAN_HUA.trimmed(),
-                            r.DI_ZHI.trimmed(),
-                            r.BEI_ZHU.trimmed()};
-        if (const auto birthday = BirthdayText::Compose_Birthday(r.birthMonth, r.birthDay, r.lunarBirthday)) {
-            sets += QStringLiteral(", SHENG_RI=?");
-            values << *birthday;
-        }
-        if (r.JI_FEN != pointsShown) {
-            sets += QStringLiteral(", JI_FEN=COALESCE(JI_FEN,0)+?");
-            values << moneyValue(r.JI_FEN - pointsShown);
-        }
-        if (withDate && r.KAI_KA_RI_QI) {
-            sets += QStringLiteral(", KAI_KA_RI_QI=?");
-            values << *r.KAI_KA_RI_QI;
-        }
-        values << r.id;
-        db.exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET ") + sets + QStringLiteral(" WHERE ID=?"), values);
-        extendLists(db, r);
+        if (const std::optional<Money> now =
+                RegisterStore::Apply_Change(db, QStringLiteral("HUI_YUAN_BIAO"), r.id,
+                                            {QStringLiteral("JI_FEN"), shown.JI_FEN, r.JI_FEN}))
+            return RegisterStore::Below_Zero_Text(QStringLiteral("当前积分"), *now);
+        if (!sets.isEmpty())
+            db.exec(
+                QStringLiteral("UPDATE HUI_YUAN_BIAO SET ") + sets.join(u',') + QStringLiteral(" WHERE ID=?"),
+                QVariantList(values) << r.id);
+        if (listsChanged)
+            extendLists(db, r);
         return QString();
     });
 }

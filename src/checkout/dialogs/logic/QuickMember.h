@@ -39,11 +39,14 @@ inline const QString Card_Taken = QStringLiteral("会员卡号重复，请重新
 // Returns the refusing message (nothing is written) or an empty text; throws DbError.
 QString Add_Member(Database& db, const QuickMemberRecord& record, const QDateTime& now);
 
-// Changes the member `record.id` in one transaction, writing only what the dialog shows: the
-// card number (not blank, not another member's), password, name, sex, level, birthday (when
-// both parts are set), rate, e-mail, phone, address, note and opening date. Points change by
-// the difference to `pointsShown` (what the dialog showed), so points earned meanwhile stay;
-// the stored value, uses and photo are never written. Returns the refusing message or empty.
-QString Edit_Member(Database& db, const QuickMemberRecord& record, Money pointsShown);
+// Changes the member `record.id` in one transaction, writing of what the dialog shows (card
+// number, password, name, sex, level, birthday when both parts are set, rate, e-mail, phone,
+// address, note, opening date) only what the cashier changed from `shown` (the dialog's record
+// as it was filled): another till may have changed the rest meanwhile. A changed card must not
+// be blank nor another member's. Points change by the difference typed, so points a till posted
+// meanwhile stay; refused (RegisterStore::Below_Zero_Text) when that would take points changed
+// meanwhile below zero. The stored value, uses and photo are never written. Returns the
+// refusing message or empty.
+QString Edit_Member(Database& db, const QuickMemberRecord& record, const QuickMemberRecord& shown);
 
 }  // namespace QuickMember

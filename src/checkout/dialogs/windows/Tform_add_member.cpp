@@ -130,6 +130,7 @@ void Tform_add_member::buildLayout() {
 
 void Tform_add_member::startAdd() {
     m_editing.reset();
+    m_shown.reset();
     clearForNext();
 }
 
@@ -137,8 +138,10 @@ void Tform_add_member::startEdit(const QVariantMap& memberRow) {
     const qint64 id = memberRow.value(QStringLiteral("ID")).toLongLong();
     guarded(QStringLiteral("读取会员失败。"),
             [&] { m_editing = QuickMember::Read_Member(m_context.db(), id); });
-    if (m_editing)
+    if (m_editing) {
         setRecord(*m_editing);
+        m_shown = record();
+    }
 }
 
 void Tform_add_member::setRecord(const QuickMemberRecord& r) {
@@ -191,13 +194,25 @@ void Tform_add_member::save(bool next) {
     QString refusal;
     const bool stored = guarded(QStringLiteral("保存会员失败。"), [&] {
         Database& db = m_context.db();
-        refusal = m_editing ? QuickMember::Edit_Member(db, r, m_editing->JI_FEN)
+        refusal = m_editing ? QuickMember::Edit_Member(db, r, *m_shown)
                             : QuickMember::Add_Member(db, r, db.Server_Now());
     });
     if (!stored)
         return;
     if (!refusal.isEmpty()) {
         m_context.prompts().message(refusal);
+        if (m_editing && refusal != QuickMember::Card_Blank && refusal != QuickMember::Card_Taken) {
+            // The points refused: shown as they are now, the next save changes them from there.
+            guarded(QStringLiteral("读取会员失败。"), [&] {
+                if (const auto now = QuickMember::Read_Member(m_context.db(), m_editing->id)) {
+                    m_shown->JI_FEN = now->JI_FEN;
+                    Edit_JI_FEN->setText(now->JI_FEN.toString(2));
+                }
+            });
+            Edit_JI_FEN->setFocus();
+            Edit_JI_FEN->selectAll();
+            return;
+        }
         if (refusal == QuickMember::Card_Taken)
             Edit_KA_HAO->clear();
         Edit_KA_HAO->setFocus();

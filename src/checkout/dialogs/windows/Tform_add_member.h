@@ -55,6 +55,8 @@ private:
     void setRecord(const QuickMemberRecord& r);
     void clearForNext();
 
-    std::optional<QuickMemberRecord> m_editing;  // the member as the dialog showed it
+    std::optional<QuickMemberRecord> m_editing;  // the member as it was read
+    // The dialog's record right after it was filled with the member: a save writes what differs.
+    std::optional<QuickMemberRecord> m_shown;
     bool m_dateTouched = false;
 };
