@@ -1,6 +1,7 @@
 #include "core/db/SchemaUpgrade.h"
 
 #include "core/db/BirthdayKey.h"
+#include "core/db/CarriedRename.h"
 #include "core/db/DebtBalances.h"
 #include "core/db/IscApi.h"
 #include "core/db/ItemNumberPacks.h"
@@ -486,6 +487,9 @@ void SchemaUpgrade::run() {
     keepDebtBalances();
     addReceiptSummary();
     addPostingTurns();
+    // The record of the renames carried into other tables in steps (CarriedRename.h).
+    createGenerator(CarriedRename::Generator);
+    createTable(CarriedRename::Table, CarriedRename::Table_Sql());
 
     Ensure_Indexes(m_db);
 }
