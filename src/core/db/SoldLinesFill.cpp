@@ -4,8 +4,10 @@
 #include "core/db/IscApi.h"
 #include "core/db/Transaction.h"
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace SoldLinesFill {
 
@@ -76,6 +78,61 @@ void Run(Database& db, const QStringList& statements, int waitMs, const Hooks& h
     }
     // This statement's transaction begins after the fill ended: it and every later one see it.
     setThreshold(db, db.scalar(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong());
+}
+
+QString Key_Range(const QString& column, std::optional<qint64> above, std::optional<qint64> upTo,
+                  const std::function<QString(qint64)>& literal) {
+    const auto text = [&](qint64 key) { return literal ? literal(key) : QString::number(key); };
+    QStringList conditions;
+    if (above)
+        conditions << QStringLiteral("%1 > %2").arg(column, text(*above));
+    if (upTo)
+        conditions << QStringLiteral("%1 <= %2").arg(column, text(*upTo));
+    return conditions.isEmpty() ? column + QStringLiteral(" IS NOT NULL")
+                                : conditions.join(QStringLiteral(" AND "));
+}
+
+QString Day_Literal(qint64 day) {
+    return QStringLiteral("DATE '%1'").arg(QDate::fromJulianDay(day).toString(Qt::ISODate));
+}
+
+void Run_Parts(Database& db, const Parts& parts, const QStringList& last, int waitMs, const Hooks& hooks) {
+    for (const QString& sql : parts.prepare)
+        db.exec(sql);
+    if (!parts.nullPart.isEmpty())
+        Run(db, parts.nullPart, waitMs, hooks);
+    const std::optional<std::pair<qint64, qint64>> range = parts.range(db);
+    if (!range) {
+        Run(db, parts.part(std::nullopt, std::nullopt) + last, waitMs, hooks);
+        return;
+    }
+    const auto [lowest, highest] = *range;
+    const qint64 keys = highest - lowest + 1;
+    qint64 width =
+        hooks.fewestParts > 0 ? qMax<qint64>(1, keys / hooks.fewestParts) : qMax<qint64>(1, parts.firstWidth);
+    std::optional<qint64> above;
+    for (;;) {
+        const qint64 upTo = (above ? *above : lowest - 1) + width;
+        if (upTo >= highest) {
+            Run(db, parts.part(above, std::nullopt) + last, waitMs, hooks);
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        Run(db, parts.part(above, upTo), waitMs, hooks);
+        const qint64 ms = clock.elapsed();
+        above = upTo;
+        if (hooks.progress)
+            hooks.progress(parts.name, int((upTo - lowest + 1) * 100 / keys));
+        if (hooks.partDone)
+            hooks.partDone(parts.name);
+        if (hooks.fewestParts <= 0)
+            width =
+                qBound(qMax<qint64>(1, width / 2), width * Part_Target_Ms / qMax<qint64>(ms, 1), width * 2);
+        // The tills that waited for the part, and met an update conflict when it committed
+        // (their snapshots began before it), post again before the next part holds the lines.
+        QThread::msleep(Part_Gap_Ms);
+    }
 }
 
 void Release(Database& db, bool fillPending) {

@@ -8,6 +8,7 @@
 #include "support/ServerDb.h"
 #include "support/TillThread.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -33,8 +34,13 @@ const char* const Older_Version[] = {
 const char* const Fill_Guard[] = {"DROP TRIGGER XIAO_SHOU_TIAN_CHONG", "DROP TABLE XIAO_SHOU_TIAN_CHONG_SUO",
                                   "DROP GENERATOR S_XIAO_SHOU_TIAN_CHONG_ID"};
 
-// 150 sales over the last three days, then the database as the older version left it.
-void olderShopWithSales(Database& db) {
+// The parts of Older_Version that drop the item history's copy, the narrow copy and the
+// receipt summary.
+constexpr qsizetype History_Drops = 3, Narrow_Drops = 7, All_Drops = std::size(Older_Version);
+
+// 150 sales over the last three days, folded, then the database as the older version left it
+// (the statements of Older_Version from `from` to before `to`).
+void olderShopWithSales(Database& db, qsizetype from = 0, qsizetype to = All_Drops) {
     TillShop::stockTheShop(db);
     QRandomGenerator rnd(7);
     for (int i = 0; i < 150; ++i) {
@@ -43,8 +49,9 @@ void olderShopWithSales(Database& db) {
                                    CheckoutPosting::Draw_Receipt_Number(db));
     }
     db.exec(u"UPDATE XIAO_SHOU_BIAO SET RI_QI = RI_QI - MOD(LIU_SHUI_HAO, 3)"_s);
-    for (const char* s : Older_Version)
-        db.exec(QString::fromLatin1(s));
+    ItemSaleLines::Fold_Totals(db);
+    for (qsizetype i = from; i < to; ++i)
+        db.exec(QString::fromLatin1(Older_Version[i]));
     if (db.Table_Exists(u"XIAO_SHOU_TIAN_CHONG_SUO"_s))
         for (const char* s : Fill_Guard)
             db.exec(QString::fromLatin1(s));
@@ -106,6 +113,8 @@ class SummaryFillTillsTest : public QObject {
 private slots:
     void fillWhileAnotherTillWrites_data();
     void fillWhileAnotherTillWrites();
+    void saleBetweenTwoPartsOfAFill_data();
+    void saleBetweenTwoPartsOfAFill();
 };
 
 void SummaryFillTillsTest::fillWhileAnotherTillWrites_data() {
@@ -191,6 +200,97 @@ void SummaryFillTillsTest::fillWhileAnotherTillWrites() {
     QCOMPARE(int(fillsBegun), 2);
     // The other till's changes are in.
     QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 25"_s).toInt(), 0);
+    const QStringList d = KeptSummaryChecks::Differences(*checker);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+void SummaryFillTillsTest::saleBetweenTwoPartsOfAFill_data() {
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<qsizetype>("from");
+    QTest::addColumn<qsizetype>("to");
+    // The version before the narrow copy lacks the item history's copy too.
+    QTest::newRow("the narrow copy of the lines") << ItemSaleLines::Table << qsizetype(0) << Narrow_Drops;
+    QTest::newRow("the item history's copy") << ItemSaleHistory::Table << qsizetype(0) << History_Drops;
+    QTest::newRow("the receipt summary") << ReceiptSummary::Table << Narrow_Drops << All_Drops;
+}
+
+// The first start after an update fills a kept summary in parts: while it stands between two
+// parts, another till, already running, pays a sale and stores it (a return from a receipt the
+// fill has not reached yet among its lines), before the fill goes on. Afterwards every kept
+// summary equals its statement, the sale included.
+void SummaryFillTillsTest::saleBetweenTwoPartsOfAFill() {
+    QFETCH(QString, fill);
+    QFETCH(qsizetype, from);
+    QFETCH(qsizetype, to);
+    ServerDb shop;
+    auto checker = shop.connectTill(u"checker"_s);
+    olderShopWithSales(*checker, from, to);
+    const qint64 lastReceipt =
+        checker->scalar(u"SELECT MAX(LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO"_s).toLongLong();
+    // Outliving the tills' threads, which use them.
+    Signal between, goOn;
+    QStringList progress;
+    TillThread upgrading([&] { return shop.connectTill(u"upgrading"_s); });
+    TillThread selling([&] { return shop.connectTill(u"selling"_s); });
+    upgrading.post([&](Database& db) {
+        SchemaUpgrade upgrade(db);
+        SoldLinesFill::Hooks hooks;
+        hooks.fewestParts = 3;
+        hooks.partDone = [&](const QString& done) {
+            if (done == fill && !between.raised()) {
+                between.raise();
+                goOn.wait();
+            }
+        };
+        upgrade.setFillHooks(hooks);
+        upgrade.setWaitNotice([&](const QString& text) { progress << text; });
+        upgrade.run();
+    });
+    const auto release = qScopeGuard([&] { goOn.raise(); });
+    QVERIFY(between.wait());
+
+    QRandomGenerator rnd(11);
+    CheckoutSale sale = TillSales::randomSale(rnd);
+    const QVariantList sold =
+        checker
+            ->rows(
+                u"SELECT FIRST 1 ID, ID1, TIAO_MA, PIN_MING, SHOU_JIA FROM XIAO_SHOU_BIAO "
+                "WHERE LIU_SHUI_HAO = ? AND SHU_LIANG > 0 AND SHI_SHOU_JIN_E > 0 ORDER BY ID"_s,
+                {lastReceipt}, 5)
+            .value(0);
+    QCOMPARE(sold.size(), 5);
+    SaleLine returned;
+    returned.ID1 = sold.at(1).toString();
+    returned.TIAO_MA = sold.at(2).toString();
+    returned.PIN_MING = sold.at(3).toString();
+    returned.SHU_LIANG = -1;
+    returned.YUAN_JIA = returned.SHOU_JIA = toMoney(sold.at(4)).toDouble();
+    returned.SHI_SHOU_JIN_E = -returned.SHOU_JIA;
+    returned.ZONG_JIN_E = Money::fromDouble(returned.SHI_SHOU_JIN_E);
+    returned.SHI_JIAN = QDateTime::currentDateTime();
+    returned.originReceipt = lastReceipt;
+    returned.originLine = sold.at(0).toLongLong();
+    sale.lines << returned;
+    sale.order.total += returned.ZONG_JIN_E;
+    sale.order.quantity -= Money::fromUnits(1);
+    QVERIFY2(selling.run(
+                 [&](Database& db) {
+                     CheckoutPosting::Post_Sale(db, sale, std::nullopt,
+                                                TillSales::randomPayment(rnd, sale, u"T2"_s),
+                                                CheckoutPosting::Draw_Receipt_Number(db));
+                 },
+                 60000),
+             "the sale waited for the fill");
+    const QStringList failures = selling.takeFailures();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    QVERIFY(!upgrading.idle());
+
+    goOn.raise();
+    QVERIFY(upgrading.wait());
+    QCOMPARE(upgrading.takeFailures(), QStringList());
+    QVERIFY2(progress.contains(SchemaUpgrade::Fill_Progress_Text.arg(33)), qPrintable(progress.join(u'|')));
+    QCOMPARE(progress.last(), QString());
+    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
     const QStringList d = KeptSummaryChecks::Differences(*checker);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
