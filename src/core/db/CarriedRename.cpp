@@ -33,9 +33,12 @@ struct Names {
 };
 
 // The rows still to rewrite: the old name in any letter case, unless they read the new name
-// exactly (a rename that changes only the letter case rewrites the other spellings).
-QString matching(const Target& t) {
-    return QStringLiteral("UPPER(%1)=UPPER(?) AND %1<>?").arg(t.column);
+// exactly (a rename that changes only the letter case rewrites the other spellings). Found
+// through the index on the upper-cased name; a step checks its own rows again without it
+// (through the index, each step would read the entries of every row left).
+QString matching(const Target& t, bool indexed = true) {
+    return QStringLiteral("UPPER(%1)%2=UPPER(?) AND %1<>?")
+        .arg(t.column, indexed ? QString() : QStringLiteral("||''"));
 }
 
 QVector<qint64> rowsToRewrite(const Database& db, const Target& t, const Names& names) {
@@ -109,12 +112,13 @@ private:
                 if (!names)
                     return true;
                 // One statement, prepared once: the last group repeats its last row to fill the list.
+                const qsizetype size = qMin<qsizetype>(Ids_Per_Statement, count);
                 Statement update(m_db, QStringLiteral("UPDATE %1 SET %2=? WHERE %3 AND ID IN (%4)")
-                                           .arg(t.table, t.column, matching(t),
-                                                QStringLiteral("?,").repeated(Ids_Per_Statement).chopped(1)));
-                for (qsizetype at = 0; at < count; at += Ids_Per_Statement) {
+                                           .arg(t.table, t.column, matching(t, false),
+                                                QStringLiteral("?,").repeated(int(size)).chopped(1)));
+                for (qsizetype at = 0; at < count; at += size) {
                     QVariantList values{names->newName, names->oldName, names->newName};
-                    for (qsizetype i = 0; i < Ids_Per_Statement; ++i)
+                    for (qsizetype i = 0; i < size; ++i)
                         values << rows.at(from + qMin(at + i, count - 1));
                     update.exec(values);
                 }
@@ -166,7 +170,7 @@ private:
     StepProgress* m_progress;
     qint64 m_total;
     qint64 m_done = 0;
-    int m_stepRows = 50;
+    int m_stepRows = 100;
 };
 
 }  // namespace
@@ -180,8 +184,6 @@ QString Table_Sql() {
 bool Record(const Database& db, const QString& kind, const QString& oldName, const QString& newName) {
     if (!db.Table_Exists(Table))
         return false;
-    db.exec(QStringLiteral("UPDATE GAI_MING_BIAO SET XIN_MING=? WHERE LEI_XING=? AND XIN_MING=?"),
-            {newName, kind, oldName});
     db.exec(QStringLiteral("INSERT INTO GAI_MING_BIAO (ID, LEI_XING, JIU_MING, XIN_MING, SHI_JIAN) VALUES "
                            "(GEN_ID(S_GAI_MING_BIAO_ID, 1), ?, ?, ?, CURRENT_TIMESTAMP)"),
             {kind, oldName, newName});

@@ -129,6 +129,9 @@ bool runBeside(Database& watcher, TillThread& holding, const TillThread::Step& f
 
 enum class Order { RenamedBefore, RenameCommitsWhilePaying, PaymentCommitsWhileRenaming };
 
+// What finishes a rename a till left halfway.
+enum class Finisher { AStart, TheNextSave, RenamedAgain };
+
 // A step of the rename (Step_Reached) where the renaming till stops until the test lets it go.
 struct HeldStep {
     QByteArray step;
@@ -328,10 +331,19 @@ void SupplierRenameTillsTest::saleWhileTheRenameIsCarried() {
 
 void SupplierRenameTillsTest::renameKilledMidwayIsFinishedOnItsOwn_data() {
     QTest::addColumn<QByteArray>("killAt");
-    QTest::addColumn<bool>("byAStart");
-    QTest::newRow("killed before the first step, finished by a start") << "rename:planned"_ba << true;
-    QTest::newRow("killed after the items' step, finished by a start") << "rename:step"_ba << true;
-    QTest::newRow("killed after the items' step, finished by the next save") << "rename:step"_ba << false;
+    QTest::addColumn<int>("finisher");
+    QTest::newRow("killed before the first step, finished by a start")
+        << "rename:planned"_ba << int(Finisher::AStart);
+    QTest::newRow("killed after the items' step, finished by a start")
+        << "rename:step"_ba << int(Finisher::AStart);
+    QTest::newRow("killed after the items' step, finished by the next save")
+        << "rename:step"_ba << int(Finisher::TheNextSave);
+    // The supplier renamed again on another till before the first rename was carried: every row
+    // ends with the last name, none with the one between.
+    QTest::newRow("killed after the items' step, renamed again")
+        << "rename:step"_ba << int(Finisher::RenamedAgain);
+    QTest::newRow("killed before the first step, renamed again")
+        << "rename:planned"_ba << int(Finisher::RenamedAgain);
 }
 
 // A till renaming a supplier is killed with the new name saved and the rows carried halfway:
@@ -339,7 +351,7 @@ void SupplierRenameTillsTest::renameKilledMidwayIsFinishedOnItsOwn_data() {
 // next supplier save on another till carries it to the end.
 void SupplierRenameTillsTest::renameKilledMidwayIsFinishedOnItsOwn() {
     QFETCH(QByteArray, killAt);
-    QFETCH(bool, byAStart);
+    QFETCH(int, finisher);
     ServerDb shop;
     auto checker = shop.connectTill(u"checker"_s);
     shopWithSupplier(*checker);
@@ -364,21 +376,28 @@ void SupplierRenameTillsTest::renameKilledMidwayIsFinishedOnItsOwn() {
                  .toInt(),
              killAt == "rename:step" ? 2 : 0);
 
-    if (byAStart) {
+    QString last = New_Name;
+    if (Finisher(finisher) == Finisher::AStart) {
         DaySummaryFolder afterLogin(*checker);
         afterLogin.start();
         QVERIFY(afterLogin.wait(120000));
     } else {
         auto other = shop.connectTill(u"other"_s);
-        const RegisterStore::Result saved =
-            SupplierStore::Save_Supplier(*other, RegisterRow{8, u"百货"_s, {{u"DIAN_HUA"_s, u"123"_s}}},
-                                         QDateTime::currentDateTime(), QString());
-        QCOMPARE(saved.outcome, RegisterStore::Outcome::Saved);
+        RegisterRow row{8, u"百货"_s, {{u"DIAN_HUA"_s, u"123"_s}}};
+        if (Finisher(finisher) == Finisher::RenamedAgain)
+            row = RegisterRow{Supplier_Id, last = u"华联百货"_s, {}};
+        QCOMPARE(SupplierStore::Save_Supplier(*other, row, QDateTime::currentDateTime(), QString()).outcome,
+                 RegisterStore::Outcome::Saved);
     }
     QCOMPARE(rowsNaming(*checker, Old_Name), 0);
-    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE GONG_YING_SHANG = ?"_s, {New_Name})
-                 .toInt(),
-             1);
+    if (last != New_Name)
+        QCOMPARE(rowsNaming(*checker, New_Name), 0);
+    QCOMPARE(
+        checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE GONG_YING_SHANG = ?"_s, {last}).toInt(),
+        1);
+    QCOMPARE(
+        checker->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE GONG_YING_SHANG = ?"_s, {last}).toInt(),
+        2);
     QCOMPARE(renamesRecorded(*checker), 0);
 }
 
