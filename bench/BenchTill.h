@@ -105,8 +105,8 @@ private:
             pay.paymentTime = QDateTime::currentDateTime();
             const qint64 start = m_clock.nsecsElapsed();
             try {
-                qint64 number = 0;
-                CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
+                PostingMark posting;  // the number drawn by the posting, as the payment window does
+                CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &posting);
             } catch (const DbError& e) {
                 std::lock_guard lock(m_mutex);
                 m_failures << e.message();

@@ -13,6 +13,11 @@
 //   pos_db_tool restore HOST FILE BACKUP   (restores the backup over the database)
 //   pos_db_tool rename HOST FILE ID NAME   (saves the supplier ID under the name NAME, as the
 //                                           supplier window saves it, and carries the name)
+//   pos_db_tool open HOST FILE [engine-ended]   (opens the database and prints "opened", or
+//                                               "failure N" (Database::OpenFailure) and
+//                                               "error MESSAGE"; engine-ended: the Firebird
+//                                               client library of the tool is shut down first,
+//                                               as an engine that has ended)
 //   pos_db_tool start HOME   (the program's start on the station folder HOME: the steps before
 //                             the login, the main connection, the schema upgrade, then the
 //                             exit's automatic backup; prints "notice ...", "rates 1,2",
@@ -36,6 +41,8 @@
 #include <QThread>
 
 #include <csignal>
+
+#include <ibase.h>
 
 namespace {
 
@@ -86,6 +93,25 @@ int startStation(const QString& home) {
     return 0;
 }
 
+int openOnly(const QString& host, const QString& file, bool engineEnded) {
+    if (engineEnded)
+        fb_shutdown(0, fb_shutrsn_app_stopped);
+    Database db;
+    db.setLocalMode(localMode());
+    ConnectionSettings s;
+    s.ip = host;
+    s.file = file;
+    QString error;
+    if (db.open(s, &error)) {
+        QTextStream(stdout) << "opened" << Qt::endl;
+        return 0;
+    }
+    QTextStream out(stdout);
+    out << "failure " << int(db.lastOpenFailure()) << Qt::endl;
+    out << "error " << QString(error).replace(u'\n', u' ') << Qt::endl;
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -97,13 +123,15 @@ int main(int argc, char* argv[]) {
     try {
         if (args.size() == 3 && args.at(1) == u"start")
             return startStation(args.at(2));
+        if ((args.size() == 4 || args.size() == 5) && args.at(1) == u"open")
+            return openOnly(args.at(2), args.at(3), args.value(4) == u"engine-ended");
     } catch (const DbError& e) {
         QTextStream(stdout) << "error " << e.message() << Qt::endl;
         return 1;
     }
     if (args.size() < 4) {
         QTextStream(stderr)
-            << "usage: pos_db_tool upgrade|add|hold|backup|restore|rename HOST FILE ... | start HOME\n";
+            << "usage: pos_db_tool upgrade|add|hold|backup|restore|rename|open HOST FILE ... | start HOME\n";
         return 2;
     }
     Database db;

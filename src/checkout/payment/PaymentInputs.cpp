@@ -94,6 +94,12 @@ const SaleMember* Tform_payment::saleMember() const {
     return m ? &*m_sale->engine().member() : nullptr;
 }
 
+std::optional<Money> Tform_payment::giftCardBalance() const {
+    if (!m_giftCard || Edit_LI_PIN_KA_HAO->text().trimmed().isEmpty())
+        return std::nullopt;
+    return m_giftCard->balance;
+}
+
 StoredValueContext Tform_payment::storedValueContext() const {
     StoredValueContext c;
     c.saleMode = m_type == BusinessType::Sale;
@@ -185,8 +191,7 @@ void Tform_payment::enterInput(QLineEdit* edit) {
     }
     if (edit == Edit_LI_PIN_KA_JIN_E) {
         Tenders_Valid = true;
-        edit->setReadOnly(!(m_giftCard && !Edit_LI_PIN_KA_HAO->text().trimmed().isEmpty() &&
-                            m_giftCard->balance > Money()));
+        edit->setReadOnly(!Gift_Card_Editable(giftCardBalance(), onEntry.due));
         InputHelpers::Set_Enter_Color(edit, InputHelpers::Focus_Color());
         return;
     }
@@ -227,17 +232,12 @@ void Tform_payment::leaveInput(QLineEdit* edit) {
     setAmount(edit, Read_Amount(edit->text()));
     const PaymentAmounts a = amounts();
     InputExit x;
-    if (edit == Edit_XIN_YONG_KA_JIN_E && !Credit_Card_Amount_Allowed(a[Tender::CreditCard], a.due)) {
-        x.valid = false;
-        x.message = Credit_Card_Too_High_Text;
-        x.amount = Money();
-        x.keepFocus = true;
+    if (edit == Edit_XIN_YONG_KA_JIN_E) {
+        x = Credit_Card_Exit(a[Tender::CreditCard], a.due);
     } else if (edit == Edit_CHU_ZHI_KA_JIN_E) {
         x = Stored_Value_Exit(a, storedValueContext());
     } else if (edit == Edit_LI_PIN_KA_JIN_E) {
-        x = Gift_Card_Exit(a[Tender::GiftCard], !Edit_LI_PIN_KA_HAO->text().trimmed().isEmpty() && m_giftCard
-                                                    ? std::optional<Money>(m_giftCard->balance)
-                                                    : std::nullopt);
+        x = Gift_Card_Exit(a[Tender::GiftCard], giftCardBalance(), a.due);
     }
     Tenders_Valid = x.valid;
     if (!x.message.isEmpty())
@@ -284,7 +284,7 @@ void Tform_payment::giftCardNumberEntered() {
         setAmount(Edit_LI_PIN_KA_JIN_E, Money());
         return;
     }
-    Edit_LI_PIN_KA_JIN_E->setReadOnly(!(m_giftCard->balance > Money()));
+    Edit_LI_PIN_KA_JIN_E->setReadOnly(!Gift_Card_Editable(m_giftCard->balance, amounts().due));
     setAmount(Edit_LI_PIN_KA_JIN_E, Money());
     if (Edit_LI_PIN_KA_JIN_E->isVisible()) {
         Edit_LI_PIN_KA_JIN_E->setFocus();

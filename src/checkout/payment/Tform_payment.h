@@ -118,6 +118,8 @@ private:
     void setAmount(QLineEdit* edit, Money value);
     void zeroTenders(bool cashToo);
     StoredValueContext storedValueContext() const;
+    // The value of the gift card found by its number; none while no card is found.
+    std::optional<Money> giftCardBalance() const;
     const SaleMember* saleMember() const;
     void inputChanged(QLineEdit* edit);
     void changeChanged();

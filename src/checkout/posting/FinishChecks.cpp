@@ -1,5 +1,7 @@
 #include "checkout/posting/FinishChecks.h"
 
+#include "checkout/posting/TenderRules.h"
+
 namespace {
 
 FinishRefusal refuse(const QString& message, Tender tender) {
@@ -38,7 +40,12 @@ std::optional<FinishRefusal> Check_Finish(const PaymentTexts& texts, bool onCred
                 t);
         a[t] = *m;
     }
-    if (a.due > Money()) {
+    if (a.due.isNegative()) {
+        for (int i = 0; i < Tender_Count; ++i) {
+            if (!Refund_Amount_Allowed(a[Tender(i)], a.due))
+                return refuse(Refund_Range_Text(Tender(i), a.due), Tender(i));
+        }
+    } else {
         for (int i = 0; i < Tender_Count; ++i) {
             if (a[Tender(i)].isNegative())
                 return refuse(QStringLiteral("%1金额不能为负数。").arg(Tender_Name(Tender(i))), Tender(i));

@@ -16,39 +16,79 @@ bool Cash_Entry_Copies_Due(Money due, bool cashEqualsPayable) {
     return cashEqualsPayable || due.isNegative();
 }
 
-CreditCardEntry Credit_Card_Entry(const PaymentAmounts& onEntry) {
-    CreditCardEntry e;
-    const Money change = onEntry.change();
-    if (onEntry.due > Money()) {
-        e.amount = change > Money() ? Money() : change.abs();
-    } else if (onEntry.due.isNegative()) {
-        e.zeroAll = true;
-        e.copyDue = true;
-    }
-    return e;
+bool Refund_Amount_Allowed(Money amount, Money due) {
+    return amount <= Money() && amount >= due;
 }
 
-bool Credit_Card_Amount_Allowed(Money amount, Money due) {
-    if (due > Money())
-        return amount <= due;
-    if (due.isNegative())
-        return amount <= Money() && amount >= due;
-    return true;
+QString Refund_Range_Text(Tender t, Money due) {
+    return QStringLiteral("退款时%1金额应在 %2 到 0.00 之间。").arg(Tender_Name(t), due.toString(2));
 }
 
 namespace {
 
-// The due less every tender but the stored value.
-Money restForStoredValue(const PaymentAmounts& a) {
-    return a.due - (a.received() - a[Tender::StoredValue]);
+// The due less every tender but `t`.
+Money restFor(const PaymentAmounts& a, Tender t) {
+    return a.due - (a.received() - a[t]);
+}
+
+// A card tender entered on a refund: the part the other tenders leave to pay back. When they
+// leave nothing, a split among them stays (the tender takes 0.00), but a refund the cash alone
+// holds, as the window fills it in, moves onto the tender whole; so does one the others pay
+// nothing of.
+TenderFill refundFill(const PaymentAmounts& a, Tender t) {
+    TenderFill f;
+    const Money rest = restFor(a, t);
+    bool cashAlone = true;
+    for (int i = 0; i < Tender_Count; ++i) {
+        if (Tender(i) != t && Tender(i) != Tender::Cash && !a[Tender(i)].isZero())
+            cashAlone = false;
+    }
+    if (rest.isNegative() && rest > a.due) {
+        f.amount = rest;
+    } else if (!rest.isNegative() && !cashAlone) {
+        f.amount = Money();
+    } else {
+        f.zeroAll = true;
+        f.copyDue = true;
+    }
+    return f;
+}
+
+InputExit refundExit(Tender t, Money amount, Money due) {
+    InputExit x;
+    if (!Refund_Amount_Allowed(amount, due)) {
+        x.valid = false;
+        x.message = Refund_Range_Text(t, due);
+        x.amount = Money();
+        x.keepFocus = true;
+    }
+    return x;
 }
 
 }  // namespace
+
+CreditCardEntry Credit_Card_Entry(const PaymentAmounts& onEntry) {
+    if (onEntry.due.isNegative())
+        return refundFill(onEntry, Tender::CreditCard);
+    CreditCardEntry e;
+    if (onEntry.due > Money()) {
+        const Money change = onEntry.change();
+        e.amount = change > Money() ? Money() : change.abs();
+    }
+    return e;
+}
 
 StoredValueEntry Stored_Value_Entry(const PaymentAmounts& onEntry, const StoredValueContext& c) {
     StoredValueEntry e;
     if (!c.saleMode)
         return e;
+    if (onEntry.due.isNegative()) {
+        if (c.memberBalance) {
+            static_cast<TenderFill&>(e) = refundFill(onEntry, Tender::StoredValue);
+            e.editable = true;
+        }
+        return e;
+    }
     const Money change = onEntry.change();
     if (c.overdraft && c.memberBalance) {
         e.editable = true;
@@ -57,15 +97,11 @@ StoredValueEntry Stored_Value_Entry(const PaymentAmounts& onEntry, const StoredV
                 e.amount = change.abs();
             return e;
         }
-        if (onEntry.due.isNegative()) {
-            e.zeroAll = true;
-            e.copyDue = true;
-        }
     }
     if (c.memberBalance && *c.memberBalance > Money()) {
         e.editable = true;
         if (change.isNegative())
-            e.amount = std::min(*c.memberBalance, restForStoredValue(onEntry));
+            e.amount = std::min(*c.memberBalance, restFor(onEntry, Tender::StoredValue));
     } else {
         e.editable = false;
     }
@@ -77,10 +113,12 @@ InputExit Stored_Value_Exit(const PaymentAmounts& a, const StoredValueContext& c
     if (!c.saleMode || !c.memberBalance)
         return x;
     const Money amount = a[Tender::StoredValue];
+    if (a.due.isNegative())
+        return refundExit(Tender::StoredValue, amount, a.due);
     if (c.overdraft) {
         if (amount > a.due) {
             x.message = QStringLiteral("会员卡支付金额不能大于应收。");
-            x.amount = restForStoredValue(a);
+            x.amount = restFor(a, Tender::StoredValue);
         }
         return x;
     }
@@ -99,9 +137,40 @@ InputExit Stored_Value_Exit(const PaymentAmounts& a, const StoredValueContext& c
     return x;
 }
 
-InputExit Gift_Card_Exit(Money amount, std::optional<Money> cardBalance) {
+bool Credit_Card_Amount_Allowed(Money amount, Money due) {
+    if (due.isNegative())
+        return Refund_Amount_Allowed(amount, due);
+    return !(due > Money() && amount > due);
+}
+
+InputExit Credit_Card_Exit(Money amount, Money due) {
+    if (due.isNegative())
+        return refundExit(Tender::CreditCard, amount, due);
     InputExit x;
-    if (cardBalance && amount > *cardBalance) {
+    if (!Credit_Card_Amount_Allowed(amount, due)) {
+        x.valid = false;
+        x.message = Credit_Card_Too_High_Text;
+        x.amount = Money();
+        x.keepFocus = true;
+    }
+    return x;
+}
+
+bool Gift_Card_Editable(std::optional<Money> cardBalance, Money due) {
+    return cardBalance && (*cardBalance > Money() || due.isNegative());
+}
+
+InputExit Gift_Card_Exit(Money amount, std::optional<Money> cardBalance, Money due) {
+    if (!cardBalance)
+        return InputExit();
+    if (due.isNegative()) {
+        // The gift-card input is kept hidden: the focus stays where the cashier is.
+        InputExit x = refundExit(Tender::GiftCard, amount, due);
+        x.keepFocus = false;
+        return x;
+    }
+    InputExit x;
+    if (amount > *cardBalance) {
         x.valid = false;
         x.message = QStringLiteral("礼品卡余额不足。");
         x.clear = true;

@@ -22,21 +22,28 @@ bool Credit_Button_Shown(Money due, Money change);
 // or the due is negative, the cash takes a copy of the due text.
 bool Cash_Entry_Copies_Due(Money due, bool cashEqualsPayable);
 
-// Entering the credit-card input. With a positive due the amount becomes what is still owed
-// (the change shown on entry, own amount included; 0.00 when there is change); with a negative
-// due every tender goes to 0.00 and the card takes a copy of the due text; a zero due changes
-// nothing.
-struct CreditCardEntry {
+// A refund (a negative due) is paid back in any of the tenders, each taking a part between the
+// due and 0; the tenders together pay back the due exactly.
+bool Refund_Amount_Allowed(Money amount, Money due);
+// What a tender's amount outside that range is told.
+QString Refund_Range_Text(Tender t, Money due);
+
+// What entering a card tender fills in: every tender to 0.00 first (zeroAll), then the
+// tender's amount a copy of the due text (copyDue), or the amount given.
+struct TenderFill {
     bool zeroAll = false;
     bool copyDue = false;
     std::optional<Money> amount;
 };
-CreditCardEntry Credit_Card_Entry(const PaymentAmounts& onEntry);
 
-// Leaving the credit-card input: above a positive due, or outside due..0 for a refund, fails
-// with this text.
-bool Credit_Card_Amount_Allowed(Money amount, Money due);
-inline const QString Credit_Card_Too_High_Text = QStringLiteral("信用卡金额不能大于应收金额。");
+// Entering the credit-card input. With a positive due the amount becomes what is still owed
+// (the change shown on entry, own amount included; 0.00 when there is change); a zero due
+// changes nothing. On a refund the card takes what the other tenders leave to pay back (cash
+// typed first, the card the rest), 0.00 when a split among them pays it all back; a refund
+// the cash alone holds (as the window fills it in), or one the others pay nothing of, moves
+// onto the card whole: every tender to 0.00 and the card a copy of the due.
+using CreditCardEntry = TenderFill;
+CreditCardEntry Credit_Card_Entry(const PaymentAmounts& onEntry);
 
 // The member whose stored value the sale may draw on, as the stored-value rules see it.
 struct StoredValueContext {
@@ -45,12 +52,10 @@ struct StoredValueContext {
     bool overdraft = false;              // Allow_Member_Overdraft
 };
 
-// Entering the stored-value input.
-struct StoredValueEntry {
+// Entering the stored-value input. On a refund with the member at the sale the input is
+// editable whatever the balance (the refund goes onto it) and fills in as the credit card's.
+struct StoredValueEntry : TenderFill {
     bool editable = false;
-    bool zeroAll = false;  // every tender to 0.00 first (a refund with overdraft)
-    bool copyDue = false;  // then the amount takes a copy of the due text
-    std::optional<Money> amount;
 };
 StoredValueEntry Stored_Value_Entry(const PaymentAmounts& onEntry, const StoredValueContext& c);
 
@@ -63,7 +68,19 @@ struct InputExit {
     bool clear = false;  // the input is emptied
     bool keepFocus = false;
 };
+// Leaving the stored-value input. On a refund an amount outside the due..0 fails, whatever the
+// balance or the overdraft setting.
 InputExit Stored_Value_Exit(const PaymentAmounts& a, const StoredValueContext& c);
 
-// Leaving the gift-card input with a card found: more than the card holds fails.
-InputExit Gift_Card_Exit(Money amount, std::optional<Money> cardBalance);
+// Leaving the credit-card input: above a positive due fails with this text, outside due..0 on a
+// refund with the refund's text.
+bool Credit_Card_Amount_Allowed(Money amount, Money due);
+inline const QString Credit_Card_Too_High_Text = QStringLiteral("信用卡金额不能大于应收金额。");
+InputExit Credit_Card_Exit(Money amount, Money due);
+
+// The gift-card input takes an amount while a card is found that holds value, or on a refund
+// (which pays back onto the card).
+bool Gift_Card_Editable(std::optional<Money> cardBalance, Money due);
+// Leaving the gift-card input with a card found: more than the card holds fails; on a refund an
+// amount outside due..0 fails.
+InputExit Gift_Card_Exit(Money amount, std::optional<Money> cardBalance, Money due);

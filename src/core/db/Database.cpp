@@ -1,12 +1,13 @@
 #include "core/db/Database.h"
 
+#include "core/db/DatabaseHeader.h"
+#include "core/db/EmbeddedEngine.h"
 #include "core/db/IscApi.h"
 #include "core/db/KeptReads.h"
 #include "core/db/ServerProbe.h"
+#include "core/db/StatementWatch.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -18,10 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
-#include <mutex>
 #include <utility>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -111,44 +109,32 @@ QString Shown_Error_Text(const DbError& error) {
     return Engine_Error_Text(error);
 }
 
+// Attaches may run on several threads at once (a trial attach beside the window thread's):
+// the first to begin keeps the program's handlers, the last to end puts them back.
 struct KeepSignalHandlers::Saved {
     static constexpr int Signals[3] = {SIGTERM, SIGINT, SIGHUP};
-    struct sigaction actions[3];
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static inline int keepers = 0;
+    static inline struct sigaction actions[3];
 };
 
-KeepSignalHandlers::KeepSignalHandlers() : m_saved(new Saved) {
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(Saved::Signals[i], nullptr, &m_saved->actions[i]);
+KeepSignalHandlers::KeepSignalHandlers() {
+    const std::lock_guard lock(Saved::mutex());
+    if (Saved::keepers++ == 0) {
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(Saved::Signals[i], nullptr, &Saved::actions[i]);
+    }
 }
 
 KeepSignalHandlers::~KeepSignalHandlers() {
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(Saved::Signals[i], &m_saved->actions[i], nullptr);
-    delete m_saved;
-}
-
-void prepareEmbeddedEngine() {
-    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
-        return;
-    const QFileInfo systemLock(QStringLiteral("/tmp/firebird"));
-    if (!systemLock.exists() || systemLock.isWritable())
-        return;
-    const QString own = QDir::tempPath() + QStringLiteral("/firebird-") +
-                        qEnvironmentVariable("USER", QStringLiteral("user"));
-    QDir().mkpath(own);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
-}
-
-// The client library unloads the embedded engine in a thread of its own once no attachment
-// uses it; the engine's finalisers then run beside this program's threads (a fresh attachment
-// loading it again meanwhile) and were seen corrupting the heap. Once loaded, it stays loaded
-// until the program ends.
-static void keepEmbeddedEngineLoaded() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!::dlopen("libEngine12.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-            qWarning("The embedded database engine could not be kept loaded: %s", ::dlerror());
-    });
+    const std::lock_guard lock(Saved::mutex());
+    if (--Saved::keepers == 0) {
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(Saved::Signals[i], &Saved::actions[i], nullptr);
+    }
 }
 
 Money toMoney(const QVariant& value) {
@@ -200,6 +186,20 @@ QString shutDownText(const QString& configuredHost) {
     return QStringLiteral(
         "主机上的数据库处于关闭状态：主机上的数据恢复在完成前中断了。请先在主机（数据库所在的电脑）"
         "上启动收银程序，它会完成或撤销中断的数据恢复，然后再在本机登录。\n");
+}
+
+// The engine refuses an attachment with "shutdown" in its words also when it has ended itself
+// ("connection shutdown" from this program's engine, or from a server that is stopping): only a
+// database whose header says so is shut down. The header is read from the file where this
+// computer holds it; for a database on another computer the server's answer to a trial attach
+// tells.
+bool shutDownByItsHeader(const QString& host, int port, const QString& file) {
+    if (Database::hostIsLocal(host)) {
+        const DatabaseHeaderState header = Read_Database_Header(file);
+        if (header.read)
+            return header.shutDown;
+    }
+    return !host.isEmpty() && Probe_Server_Database(host, port, file).shutDown;
 }
 
 }  // namespace
@@ -294,9 +294,10 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     }
     if (!opened) {
         const QString text = db.lastError().databaseText();
-        m_failure = host.isEmpty() && text.contains(u"engine instance") ? OpenFailure::InUse
-                    : text.contains(u"shutdown")                        ? OpenFailure::ShutDown
-                                                                        : OpenFailure::Database;
+        const bool refusedAsShutDown = text.contains(u"shutdown");
+        m_failure = host.isEmpty() && text.contains(u"engine instance")          ? OpenFailure::InUse
+                    : refusedAsShutDown && shutDownByItsHeader(host, port, file) ? OpenFailure::ShutDown
+                                                                                 : OpenFailure::Database;
         if (error) {
             if (m_failure == OpenFailure::ShutDown)
                 *error = shutDownText(m_settings.ip) + text;
@@ -304,6 +305,11 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
                 *error = QStringLiteral(
                              "数据库文件正被另一个程序使用。多台收银机共用一个数据库时，请在主机上运行"
                              "Firebird数据库服务器，并在连接设置中填写主机地址。\n") +
+                         text;
+            else if (refusedAsShutDown && host.isEmpty())
+                *error = QStringLiteral(
+                             "打开数据库失败：本程序内的数据库引擎已经停止工作（数据库本身没有关闭）。"
+                             "请重新启动本程序。\n") +
                          text;
             else
                 *error = QStringLiteral("打开数据库失败：\n") + text;
@@ -315,8 +321,13 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     m_port = port;
     m_file = file;
     m_embedded = host.isEmpty();
-    if (m_embedded)
-        keepEmbeddedEngineLoaded();
+    if (!m_embedded) {
+        try {
+            m_watch = std::make_unique<StatementWatch>(Attachment_Of(*this), host, port, file);
+        } catch (const DbError&) {
+            // Not watched: a statement waits as the client library lets it.
+        }
+    }
     static std::atomic<quint64> serials{0};
     m_openSerial = ++serials;
     // Known while the connection works, so that a lost one can be told apart later.
@@ -400,9 +411,10 @@ bool Database::openAt(const Target& target, QString* error) {
 }
 
 void Database::close() {
-    // The kept reads and a posting's turn go before the attachment they run on.
+    // The kept reads, a posting's turn and the watch go before the attachment they run on.
     m_keptReads.reset();
     m_turn.reset();
+    m_watch.reset();
     m_columnLengths.clear();
     m_parameterLengths.clear();
     if (QSqlDatabase::contains(m_name)) {
@@ -461,6 +473,23 @@ QVariantList Database::fitTexts(const QString& sql, const QVariantList& values) 
             fitted[i] = QVariant(QMetaType::fromType<QString>());
     }
     return fitted;
+}
+
+Database::Watched::Watched(const Database& db) : m_db(db) {
+    if (m_db.m_watched++ == 0 && m_db.m_watch) {
+        m_db.m_watch->begin();
+        m_watching = true;
+    }
+}
+
+bool Database::Watched::end() {
+    if (!m_ended) {
+        m_ended = true;
+        --m_db.m_watched;
+        if (m_watching && m_db.m_watch)
+            m_gaveUp = m_db.m_watch->end();
+    }
+    return m_gaveUp;
 }
 
 bool Database::noteFailure(const DbError& error) const {

@@ -1,5 +1,6 @@
 #include "core/db/DatabaseCreator.h"
 
+#include "core/db/EmbeddedEngine.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/db/ConnectionSettings.h"
 #include "core/db/Database.h"
+#include "core/db/EmbeddedEngine.h"
 #include "core/db/IscApi.h"
 
 #include <QByteArray>

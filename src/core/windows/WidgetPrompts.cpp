@@ -1,5 +1,6 @@
 #include "core/windows/WidgetPrompts.h"
 
+#include "core/app/KeyboardRules.h"
 #include "core/logic/ProductTexts.h"
 
 #include <QApplication>
@@ -22,13 +23,20 @@ QWidget* WidgetPrompts::owner() const {
     return m_parent;
 }
 
+// A message or a question stays until the cashier answers it: the keys a scanner sent, or
+// that were typed while the program was busy, before it showed do not answer it.
 void WidgetPrompts::message(const QString& text, const QString& caption) {
-    QMessageBox::information(owner(), caption.isEmpty() ? ProductTexts::Product_Name : caption, text);
+    QMessageBox box(QMessageBox::Information, caption.isEmpty() ? ProductTexts::Product_Name : caption, text,
+                    QMessageBox::Ok, owner());
+    KeyboardRules::takeOnlyLaterKeys(&box);
+    box.exec();
 }
 
 bool WidgetPrompts::question(const QString& text, const QString& caption) {
-    return QMessageBox::question(owner(), caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner());
+    box.setDefaultButton(QMessageBox::No);
+    KeyboardRules::takeOnlyLaterKeys(&box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> WidgetPrompts::input(const QString& caption, const QString& prompt,

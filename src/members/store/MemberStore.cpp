@@ -21,6 +21,9 @@ bool Has_Opening_Date(const Database& db) {
 }
 
 void Carry_Card_Number(Database& db, const QString& oldCard, const QString& newCard) {
+    // A blank card is that of every sale without a member.
+    if (oldCard.trimmed().isEmpty())
+        return;
     // The receipt summary is recomputed once per receipt touched, not once per line.
     const bool summary = ReceiptSummary::Exists(db);
     if (summary)

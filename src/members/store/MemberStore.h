@@ -52,7 +52,8 @@ struct SaveResult {
 SaveResult Save_Member(Database& db, const MemberRecord& record, const SaveContext& context);
 
 // The card number carried into the history: sales lines, payments and points exchanges that
-// carry `oldCard` in any letter case get `newCard`. Runs in the caller's transaction.
+// carry `oldCard` in any letter case get `newCard`; a blank `oldCard` carries nothing. Runs in
+// the caller's transaction.
 void Carry_Card_Number(Database& db, const QString& oldCard, const QString& newCard);
 
 // The logged-in employee's discount limit as the members window loads it: the employee's

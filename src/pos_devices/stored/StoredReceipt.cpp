@@ -155,8 +155,9 @@ StoredReceipt Read_Stored_Receipt(const Database& db, qint32 number) {
     r.payment = payment(db, number);
     r.debts = debts(db, number);
     const QString card = r.firstLine().HUI_YUAN_KA_HAO;
-    // A receipt without a card has no member, whatever a member row with an empty card says.
-    if (!card.isEmpty()) {
+    // A receipt without a card (empty, NULL or blanks) has no member, whatever a member row
+    // with an empty card says.
+    if (!card.trimmed().isEmpty()) {
         r.member = member(db, card);
         r.memberName = SmallProcedures::Member_Name_By_Card(db, card);
     }

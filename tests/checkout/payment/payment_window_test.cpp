@@ -196,7 +196,9 @@ void PaymentWindowTest::refundIsPaidOutExactly() {
     m_pay->Edit_XIN_YONG_KA_JIN_E->selectAll();
     PaymentFixture::type(m_pay->Edit_XIN_YONG_KA_JIN_E, QStringLiteral("10"), true);
     PaymentFixture::key(m_pay, Qt::Key_F1);
-    QCOMPARE(m_f->prompts.messages, QStringList{QStringLiteral("信用卡金额不能大于应收金额。")});
+    // Charging the card in a refund is refused with what the refund allows.
+    QCOMPARE(m_f->prompts.messages,
+             QStringList{QStringLiteral("退款时信用卡金额应在 -30.00 到 0.00 之间。")});
     QCOMPARE(QApplication::focusWidget(), m_pay->Edit_XIN_YONG_KA_JIN_E);
     QCOMPARE(m_pay->Edit_XIN_YONG_KA_JIN_E->text(), QStringLiteral("0.00"));
     QVERIFY(!m_pay->Tenders_Valid);

@@ -196,13 +196,193 @@ private slots:
         QCOMPARE(x.amount, std::optional<Money>(Money()));
     }
 
+    // Entering a card tender on a refund: the part the other tenders leave to pay back; 0.00
+    // when a split among them pays back all; the whole refund, the others at 0, when the cash
+    // alone holds it or the others pay nothing of it.
+    void refundEntry_data() {
+        QTest::addColumn<int>("tender");
+        QTest::addColumn<QString>("balance");  // the member's; empty: no member
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("own");    // the tender's amount on entry
+        QTest::addColumn<QString>("other");  // the other card tender's (stored value, credit card)
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<bool>("whole");      // every tender to 0, the tender takes the due
+        QTest::addColumn<QString>("amount");  // empty: unchanged
+        const int card = int(Tender::CreditCard), stored = int(Tender::StoredValue);
+        const struct {
+            const char* name;
+            int tender;
+            const char *balance, *due, *cash, *own, *other;
+            bool editable, whole;
+            const char* amount;
+        } rows[] = {
+            {"card: the rest after cash", card, "", "-196", "-146", "0", "0", true, false, "-50.00"},
+            {"card: own amount left out", card, "", "-196", "-146", "-20", "0", true, false, "-50.00"},
+            {"card: the rest after cash and stored value", card, "", "-196", "-46", "0", "-100", true, false,
+             "-50.00"},
+            {"card: a split pays all back", card, "", "-196", "-96", "0", "-100", true, false, "0.00"},
+            {"card: cash holds the whole refund", card, "", "-30", "-30", "0", "0", true, true, ""},
+            {"card: cash pays back too much", card, "", "-30", "-40", "0", "0", true, true, ""},
+            {"card: cash taken in", card, "", "-30", "20", "0", "0", true, true, ""},
+            {"stored: the rest after cash", stored, "50", "-196", "-96", "0", "0", true, false, "-100.00"},
+            {"stored: a balance of 0 takes it back", stored, "0", "-196", "-96", "0", "0", true, false,
+             "-100.00"},
+            {"stored: cash holds the whole refund", stored, "50", "-196", "-196", "0", "0", true, true, ""},
+            {"stored: the whole refund on the card", stored, "50", "-196", "0", "0", "-196", true, false,
+             "0.00"},
+            {"stored: no member", stored, "", "-196", "-96", "0", "0", false, false, ""},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << r.tender << r.balance << r.due << r.cash << r.own << r.other
+                                  << r.editable << r.whole << r.amount;
+    }
+    void refundEntry() {
+        QFETCH(int, tender);
+        QFETCH(QString, balance);
+        QFETCH(QString, due);
+        QFETCH(QString, cash);
+        QFETCH(QString, own);
+        QFETCH(QString, other);
+        QFETCH(bool, whole);
+        PaymentAmounts a;
+        a.due = Money::parseOrZero(due);
+        a[Tender::Cash] = Money::parseOrZero(cash);
+        a[Tender(tender)] = Money::parseOrZero(own);
+        a[Tender(tender) == Tender::CreditCard ? Tender::StoredValue : Tender::CreditCard] =
+            Money::parseOrZero(other);
+        if (Tender(tender) == Tender::CreditCard) {
+            const CreditCardEntry e = Credit_Card_Entry(a);
+            QCOMPARE(e.zeroAll, whole);
+            QCOMPARE(e.copyDue, whole);
+            QTEST(e.amount ? e.amount->toString(2) : QString(), "amount");
+            return;
+        }
+        const StoredValueContext c{true, balance.isEmpty() ? std::nullopt : Money::parse(balance), false};
+        for (const bool overdraft : {false, true}) {
+            StoredValueContext withOverdraft = c;
+            withOverdraft.overdraft = overdraft;
+            const StoredValueEntry e = Stored_Value_Entry(a, withOverdraft);
+            QTEST(e.editable, "editable");
+            QCOMPARE(e.zeroAll, whole);
+            QCOMPARE(e.copyDue, whole);
+            QTEST(e.amount ? e.amount->toString(2) : QString(), "amount");
+        }
+    }
+
+    // Leaving a tender on a refund: anything between the due and 0 passes, whatever the
+    // member's balance or the gift card's value; beyond the due or above 0 is refused with a
+    // message that says so.
+    void refundExit_data() {
+        QTest::addColumn<int>("tender");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("message");
+        const int card = int(Tender::CreditCard), stored = int(Tender::StoredValue),
+                  gift = int(Tender::GiftCard);
+        const QString storedText = QStringLiteral("退款时会员卡金额应在 -186.00 到 0.00 之间。");
+        const QString cardText = QStringLiteral("退款时信用卡金额应在 -186.00 到 0.00 之间。");
+        const QString giftText = QStringLiteral("退款时礼品卡金额应在 -186.00 到 0.00 之间。");
+        QTest::newRow("stored: part of the refund") << stored << "-100" << true << "";
+        QTest::newRow("stored: the whole refund") << stored << "-186" << true << "";
+        QTest::newRow("stored: beyond the due") << stored << "-186.01" << false << storedText;
+        QTest::newRow("stored: charged in a refund") << stored << "20" << false << storedText;
+        QTest::newRow("card: part of the refund") << card << "-50" << true << "";
+        QTest::newRow("card: beyond the due") << card << "-200" << false << cardText;
+        QTest::newRow("card: charged in a refund") << card << "10" << false << cardText;
+        QTest::newRow("gift: part of the refund") << gift << "-50" << true << "";
+        QTest::newRow("gift: beyond the due") << gift << "-190" << false << giftText;
+        QTest::newRow("gift: charged in a refund") << gift << "5" << false << giftText;
+    }
+    void refundExit() {
+        QFETCH(int, tender);
+        QFETCH(QString, amount);
+        QFETCH(bool, valid);
+        PaymentAmounts a = amounts("-186", "0");
+        a[Tender(tender)] = Money::parseOrZero(amount);
+        InputExit x;
+        if (Tender(tender) == Tender::CreditCard) {
+            x = Credit_Card_Exit(a[Tender::CreditCard], a.due);
+        } else if (Tender(tender) == Tender::StoredValue) {
+            for (const bool overdraft : {false, true}) {
+                x = Stored_Value_Exit(a, StoredValueContext{true, m("10"), overdraft});
+                QCOMPARE(x.valid, valid);
+            }
+        } else {
+            x = Gift_Card_Exit(a[Tender::GiftCard], m("10"), a.due);
+        }
+        QCOMPARE(x.valid, valid);
+        QTEST(x.message, "message");
+        QCOMPARE(x.amount ? x.amount->toString(2) : QString(), valid ? QString() : QStringLiteral("0.00"));
+    }
+
+    // What the finishing buttons accept on a refund: the tenders together pay back the due
+    // exactly, each of them between the due and 0, the hidden ones too.
+    void refundAtFinish_data() {
+        QTest::addColumn<int>("tender");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("refused");  // the tender refused
+        QTest::newRow("stored value and cash") << int(Tender::StoredValue) << "-100"
+                                               << "-86"
+                                               << "" << 0;
+        QTest::newRow("debit card and cash") << int(Tender::DebitCard) << "-100"
+                                             << "-86"
+                                             << "" << 0;
+        QTest::newRow("all in the cheque") << int(Tender::Cheque) << "-186"
+                                           << "0"
+                                           << "" << 0;
+        QTest::newRow("electronic account and cash") << int(Tender::ElectronicAccount) << "-1"
+                                                     << "-185"
+                                                     << "" << 0;
+        QTest::newRow("stored value beyond the due")
+            << int(Tender::StoredValue) << "-200"
+            << "0"
+            << "退款时会员卡金额应在 -186.00 到 0.00 之间。" << int(Tender::StoredValue);
+        QTest::newRow("debit card charged")
+            << int(Tender::DebitCard) << "14"
+            << "-186"
+            << "退款时借记卡金额应在 -186.00 到 0.00 之间。" << int(Tender::DebitCard);
+        QTest::newRow("cash beyond the due")
+            << int(Tender::Cheque) << "14"
+            << "-200"
+            << "退款时现金金额应在 -186.00 到 0.00 之间。" << int(Tender::Cash);
+        QTest::newRow("not all paid back") << int(Tender::StoredValue) << "-100"
+                                           << "-80" << Short_Payment_Text << int(Tender::Cash);
+    }
+    void refundAtFinish() {
+        QFETCH(int, tender);
+        QFETCH(QString, amount);
+        QFETCH(QString, cash);
+        QFETCH(QString, message);
+        PaymentTexts t = texts(QStringLiteral("-186.00"), cash);
+        t.tender(Tender(tender)) = amount;
+        PaymentAmounts a;
+        const auto refusal = Check_Finish(t, false, &a);
+        QCOMPARE(refusal ? refusal->message : QString(), message);
+        if (refusal)
+            QTEST(int(refusal->tender), "refused");
+        else
+            QCOMPARE(a.received(), a.due);
+    }
+
+    // With nothing due, no tender may take money in one tender and pay it out in another.
+    void nothingDueMovesNoMoney() {
+        const auto refusal = Check_Finish(texts(QStringLiteral("0.00"), QStringLiteral("-50"),
+                                                QStringLiteral("0.00"), QStringLiteral("50")),
+                                          false, nullptr);
+        QVERIFY(refusal);
+        QCOMPARE(refusal->message, QStringLiteral("现金金额不能为负数。"));
+    }
+
     void giftCardExit() {
-        QVERIFY(Gift_Card_Exit(m("20"), opt("20")).valid);
-        const InputExit x = Gift_Card_Exit(m("20.01"), opt("20"));
+        QVERIFY(Gift_Card_Exit(m("20"), opt("20"), m("50")).valid);
+        const InputExit x = Gift_Card_Exit(m("20.01"), opt("20"), m("50"));
         QVERIFY(!x.valid);
         QVERIFY(x.clear);
         QCOMPARE(x.message, QStringLiteral("礼品卡余额不足。"));
-        QVERIFY(Gift_Card_Exit(m("99"), std::nullopt).valid);
+        QVERIFY(Gift_Card_Exit(m("99"), std::nullopt, m("100")).valid);
     }
 
     void finishChecks_data() {

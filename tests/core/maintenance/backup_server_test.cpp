@@ -1,4 +1,5 @@
 #include "core/maintenance/DatabaseCopy.h"
+#include "support/CopyFault.h"
 #include "support/ServerDb.h"
 
 #include <QElapsedTimer>
@@ -6,7 +7,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <memory>
 
@@ -17,16 +17,6 @@ namespace {
 
 int backupState(Database& db) {
     return db.scalar(QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE")).toInt();
-}
-
-// The copy opens as a database of its own and holds the shop's rows.
-bool copyOpens(const QString& copy) {
-    Database db(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    db.setLocalMode(Database::LocalMode::EmbeddedOnly);
-    ConnectionSettings s;
-    s.file = copy;
-    return db.open(s) &&
-           db.scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO WHERE DAI_MA='admin'")).toInt() == 1;
 }
 
 QProcess* dbTool(const QStringList& args) {
@@ -72,7 +62,7 @@ private slots:
         QString error;
         QVERIFY2(Copy_Database_File(*db, target, &error), qPrintable(error));
         QCOMPARE(backupState(*db), 0);
-        QVERIFY(copyOpens(target));
+        QCOMPARE(Copy_Fault(target), QString());
     }
 
     // A copy killed half-way leaves the database in backup mode; the next backup ends that
@@ -95,7 +85,7 @@ private slots:
         QVERIFY2(Copy_Database_File(*db, target, &error), qPrintable(error));
         QCOMPARE(backupState(*db), 0);
         QVERIFY(!QFile::exists(shop.file() + QStringLiteral(".delta")));
-        QVERIFY(copyOpens(target));
+        QCOMPARE(Copy_Fault(target), QString());
     }
 
     // A program whose user cannot read the server's database file says so.

@@ -20,6 +20,7 @@ private slots:
     void cardRequiredAndUniqueIgnoringCase_data();
     void cardRequiredAndUniqueIgnoringCase();
     void changedCardCarriedInAnyCase();
+    void memberWithoutCardTakesNoSales();
     void failedSaveLeavesEveryTable();
     void editKeepsWhatTillsChanged();
     void photoWrittenOnlyWhenChanged();
@@ -174,6 +175,27 @@ void MemberStoreTest::changedCardCarriedInAnyCase() {
         QCOMPARE(scalar(u"SELECT %2 FROM %1 WHERE ID=3"_s.arg(t[0], t[1])).toString(), u"A011"_s);
     }
     QCOMPARE(scalar(u"SELECT KA_HAO FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id}).toString(), u"B02"_s);
+}
+
+// A member stored without a card (an old import) is given one: the sales without a member,
+// whatever their card's form, are not carried to it.
+void MemberStoreTest::memberWithoutCardTakesNoSales() {
+    for (const QString& stored : {u""_s, u"  "_s}) {
+        const qint64 id = addMember(stored);
+        addHistory(1, u""_s);
+        addHistory(2, u" "_s);
+        MemberRecord r = *MemberStore::Load_Member(db(), id);
+        r.KA_HAO = u"B02"_s;
+        QVERIFY(MemberStore::Save_Member(db(), r, editing(r)).refused.isEmpty());
+        QCOMPARE(scalar(u"SELECT KA_HAO FROM HUI_YUAN_BIAO WHERE ID=?"_s, {id}).toString(), u"B02"_s);
+        for (const QString& table : {u"XIAO_SHOU_BIAO HUI_YUAN_KA_HAO"_s, u"ZHI_FU_BIAO HUI_YUAN_KA_HAO"_s,
+                                     u"JI_FEN_DUI_HUAN_BIAO KA_HAO"_s}) {
+            const QStringList t = table.split(u' ');
+            QCOMPARE(scalar(u"SELECT COUNT(*) FROM %1 WHERE %2='B02'"_s.arg(t[0], t[1])).toInt(), 0);
+            db().exec(u"DELETE FROM %1"_s.arg(t[0]));
+        }
+        db().exec(u"DELETE FROM HUI_YUAN_BIAO"_s);
+    }
 }
 
 // The member row refuses the change after the history was carried: everything stays.

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
 using Variant = StoredReceiptVariant;
 Q_DECLARE_METATYPE(StoredReceiptVariant)
 
@@ -38,6 +39,8 @@ private slots:
     void dailyDetailReceiptText();
     void creditSale();
     void receiptWithoutPaymentOrMember();
+    void receiptWithoutMemberWhateverItsCard_data();
+    void receiptWithoutMemberWhateverItsCard();
     void shopTitle_data();
     void shopTitle();
     void earlierReceiptLeavesNothing();
@@ -288,6 +291,27 @@ void StoredReceiptTest::receiptWithoutPaymentOrMember() {
     build(103, Variant::Reprint);
     QCOMPARE(key(QStringLiteral("Total Points")), Absent);
     QCOMPARE(key(QStringLiteral("Available Times")), Absent);
+}
+
+void StoredReceiptTest::receiptWithoutMemberWhateverItsCard_data() {
+    QTest::addColumn<QVariant>("card");
+    QTest::newRow("empty") << QVariant(QString(u""_s));
+    QTest::newRow("NULL") << QVariant(QMetaType::fromType<QString>());
+    QTest::newRow("blanks") << QVariant(QStringLiteral("   "));
+}
+
+// A receipt without a member card, stored in any of its forms, prints no member, even beside a
+// member row whose card is empty.
+void StoredReceiptTest::receiptWithoutMemberWhateverItsCard() {
+    QFETCH(QVariant, card);
+    StoredSales::soldLine(m_db->db(), 104, Sale_Day, {{QStringLiteral("HUI_YUAN_KA_HAO"), card}});
+    StoredSales::member(m_db->db(), QString(u""_s), QStringLiteral("无卡会员"), 99, 500, 3);
+    for (const Variant variant : {Variant::DailyDetail, Variant::Reprint}) {
+        build(104, variant);
+        QCOMPARE(key(QStringLiteral("Member Name")), QString());
+        QCOMPARE(key(QStringLiteral("Total Points")), variant == Variant::Reprint ? Absent : u"0.00"_s);
+        QCOMPARE(key(QStringLiteral("Card Balance")), variant == Variant::Reprint ? Absent : u"0.00"_s);
+    }
 }
 
 void StoredReceiptTest::shopTitle_data() {

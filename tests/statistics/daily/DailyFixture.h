@@ -42,13 +42,26 @@ struct Line {
 };
 
 inline const Line Lines[] = {
-    {1, 101, 1, 2, 10, 0, nullptr, u"S1", u"可乐"},   {2, 101, 2, 1, 5, 0, nullptr, u"S1", u"薯片"},
-    {3, 102, 1, 1, 10, 0, nullptr, u"S1", u"可乐"},   {4, 102, 2, 2, 20, 0, nullptr, u"S1", u"薯片"},
-    {5, 102, 1, 3, 30, 0, nullptr, u"S1", u"可乐"},   {6, 103, 1, 3, 15, 15, u"M002", u"S1", u"可乐"},
-    {7, 103, 2, -1, -5, -5, u"M002", u"S1", u"薯片"}, {8, 104, 1, 1, 8, 8, u"M001", u"S1", u"可乐"},
-    {9, 105, 1, 1, 6, 6, u"M001", u"S1", u"可乐"},    {10, 105, 2, 2, 12, 12, u"M001", u"S2", u"薯片"},
-    {11, 106, 9, 1, 7, 0, nullptr, u"S1", u"旧商品"}, {12, 106, 1, 1, 3, 0, nullptr, u"S1", u"可乐"},
+    {1, 101, 1, 2, 10, 0, nullptr, u"S1", u"可乐"},
+    {2, 101, 2, 1, 5, 0, nullptr, u"S1", u"薯片"},
+    {3, 102, 1, 1, 10, 0, nullptr, u"S1", u"可乐"},
+    {4, 102, 2, 2, 20, 0, nullptr, u"S1", u"薯片"},
+    {5, 102, 1, 3, 30, 0, nullptr, u"S1", u"可乐"},
+    {6, 103, 1, 3, 15, 15, u"M002", u"S1", u"可乐"},
+    {7, 103, 2, -1, -5, -5, u"M002", u"S1", u"薯片"},
+    {8, 104, 1, 1, 8, 8, u"M001", u"S1", u"可乐"},
+    {9, 105, 1, 1, 6, 6, u"M001", u"S1", u"可乐"},
+    {10, 105, 2, 2, 12, 12, u"M001", u"S2", u"薯片"},
+    // Receipt 106 stores "no member" as an empty card, the others before it as NULL.
+    {11, 106, 9, 1, 7, 0, u"", u"S1", u"旧商品"},
+    {12, 106, 1, 1, 3, 0, u"", u"S1", u"可乐"},
 };
+
+// A stored card: u"" an empty text (not NULL).
+inline QString storedCard(const char16_t* card) {
+    const QString text = QString::fromUtf16(card);
+    return text.isNull() ? QStringLiteral("") : text;
+}
 
 inline void addLine(const Database& db, const Line& l, const QDate& day = Day) {
     QVariantMap row{{QStringLiteral("ID"), l.id},
@@ -71,7 +84,7 @@ inline void addLine(const Database& db, const Line& l, const QDate& day = Day) {
                     {QStringLiteral("RI_QI"), day},
                     {QStringLiteral("SHI_JIAN"), QDateTime(day, QTime(10, 0))}};
     if (l.card)
-        row.insert(QStringLiteral("HUI_YUAN_KA_HAO"), QString::fromUtf16(l.card));
+        row.insert(QStringLiteral("HUI_YUAN_KA_HAO"), storedCard(l.card));
     insert(db, QStringLiteral("XIAO_SHOU_BIAO"), row);
 }
 
@@ -83,7 +96,7 @@ struct Payment {
 
 inline const Payment Payments[] = {
     {101, 15, 20, 0, 0, 5, nullptr}, {102, 60, 40, 30, 0, 10, nullptr}, {103, 10, 10, 0, 0, 0, u"M002"},
-    {104, 8, 5, 0, 0, -3, u"M001"},  {105, 18, 18, 0, 0, 0, u"M001"},   {106, 10, 10, 0, 0, 0, nullptr},
+    {104, 8, 5, 0, 0, -3, u"M001"},  {105, 18, 18, 0, 0, 0, u"M001"},   {106, 10, 10, 0, 0, 0, u""},
 };
 
 inline void addPayment(const Database& db, const Payment& p, const QDate& day = Day) {
@@ -105,7 +118,7 @@ inline void addPayment(const Database& db, const Payment& p, const QDate& day = 
                     {QStringLiteral("GONG_SI_MING_CHENG"), QStringLiteral("一号店")},
                     {QStringLiteral("RI_QI"), day}};
     if (p.card)
-        row.insert(QStringLiteral("HUI_YUAN_KA_HAO"), QString::fromUtf16(p.card));
+        row.insert(QStringLiteral("HUI_YUAN_KA_HAO"), storedCard(p.card));
     insert(db, QStringLiteral("ZHI_FU_BIAO"), row);
 }
 

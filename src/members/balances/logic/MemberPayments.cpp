@@ -1,19 +1,20 @@
 #include "members/balances/logic/MemberPayments.h"
 
 #include "core/db/Database.h"
+#include "core/db/SaleCard.h"
 #include "core/lists/TableQuery.h"
 #include "members/balances/logic/MemberCardRows.h"
 #include "members/balances/logic/MemberRecords.h"
 
 namespace {
 
-// The member's rows are found by the card's index: "+0" keeps the date index and the primary
-// key's order (a walk over every payment) out of the plan.
-QString listSql(const char* amount, const char* condition) {
+// The member's rows are found by the card's index, the date kept off its own (SaleCard.h); the
+// order by "ID+0" keeps the primary key's order (a walk over every payment) out of the plan. A
+// blank card lists the rows without a member.
+QString listSql(const SaleCard::Condition& card, const char* amount, const char* condition) {
     return QStringLiteral("select ID,LIU_SHUI_HAO,HUI_YUAN_KA_HAO,") + QLatin1String(amount) +
-           QStringLiteral(
-               ", SHOU_YIN_YUAN,GONG_SI_MING_CHENG,RI_QI FROM ZHI_FU_BIAO where "
-               "UPPER(HUI_YUAN_KA_HAO)=UPPER(?) and (RI_QI+0>=? and RI_QI+0<=?)and(YE_WU_LEI_XING=?)") +
+           QStringLiteral(", SHOU_YIN_YUAN,GONG_SI_MING_CHENG,RI_QI FROM ZHI_FU_BIAO where ") + card.sql +
+           QStringLiteral(" and (%1>=? and %1<=?)and(YE_WU_LEI_XING=?)").arg(card.date) +
            QLatin1String(condition) + QStringLiteral("  ORDER BY ID+0");
 }
 
@@ -32,10 +33,12 @@ void MemberPayments::search(const QString& card, const QDate& first, const QDate
     const QString trimmed = card.trimmed();
     const QVariant min = MemberCardRows::Search_Date(first);
     const QVariant max = MemberCardRows::Search_Date(last);
-    m_charges->setSql(listSql("YING_SHOU_JIN_E", ""), {trimmed, min, max, 1});
+    const SaleCard::Condition rows = SaleCard::Rows_Of(trimmed);
+    m_charges->setSql(listSql(rows, "YING_SHOU_JIN_E", ""), rows.values + QVariantList{min, max, 1});
     m_charges->open();
     m_chargeTotals = totals(*m_charges, QStringLiteral("YING_SHOU_JIN_E"));
-    m_payments->setSql(listSql("CHU_ZHI_KA_JIN_E", " and(CHU_ZHI_KA_JIN_E<>0)"), {trimmed, min, max, 0});
+    m_payments->setSql(listSql(rows, "CHU_ZHI_KA_JIN_E", " and(CHU_ZHI_KA_JIN_E<>0)"),
+                       rows.values + QVariantList{min, max, 0});
     m_payments->open();
     m_paymentTotals = totals(*m_payments, QStringLiteral("CHU_ZHI_KA_JIN_E"));
     const QVariantMap member = MemberCardRows::Summary_Row(m_db, trimmed);
@@ -48,7 +51,8 @@ MemberPayments::Totals MemberPayments::totals(const TableQuery& list, const QStr
     t.count = Money::fromUnits(list.rowCount());
     t.sum = Field_Total(list, amountField);
     const int cardField = list.fieldIndex(QStringLiteral("HUI_YUAN_KA_HAO"));
-    if (list.rowCount() == 0 || cardField < 0)
+    // Rows without a member (a blank card) have no balance.
+    if (list.rowCount() == 0 || cardField < 0 || list.value(0, cardField).toString().trimmed().isEmpty())
         return t;
     const QList<QVariantList> rows =
         m_db.rows(QStringLiteral("Select JIN_E From HUI_YUAN_BIAO Where UPPER(KA_HAO)=UPPER(?)"),

@@ -1,17 +1,21 @@
 #include "members/balances/logic/MemberRecords.h"
 
 #include "core/db/Database.h"
+#include "core/db/SaleCard.h"
 #include "core/lists/TableQuery.h"
 #include "members/balances/logic/MemberCardRows.h"
 
 namespace {
 
-// The member's rows are found by the card's index: "+0" keeps the date index, whose range
-// covers most of the table for "所有", out of the plan.
-const QString Sales_Sql = QStringLiteral(
-    "select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG,SHI_SHOU_JIN_E AS JIN_E,JI_FEN,CHENG_BEN_JIN_E AS "
-    "CHENG_BEN,LI_RUN_JIN_E AS LI_RUN,RI_QI from XIAO_SHOU_BIAO  where UPPER(HUI_YUAN_KA_HAO)=UPPER(?) and "
-    "(RI_QI+0>=? and RI_QI+0<=?)");
+// The member's rows are found by the card's index, the date kept off its own, whose range
+// covers most of the table for "所有" (SaleCard.h). A blank card lists the sales without a
+// member.
+QString salesSql(const SaleCard::Condition& card) {
+    return QStringLiteral(
+               "select TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,SHU_LIANG,SHI_SHOU_JIN_E AS JIN_E,JI_FEN,"
+               "CHENG_BEN_JIN_E AS CHENG_BEN,LI_RUN_JIN_E AS LI_RUN,RI_QI from XIAO_SHOU_BIAO  where ") +
+           card.sql + QStringLiteral(" and (%1>=? and %1<=?)").arg(card.date);
+}
 const QString Exchanges_Sql = QStringLiteral(
     "Select * From JI_FEN_DUI_HUAN_BIAO Where UPPER(KA_HAO)=UPPER(?) and (DUI_HUAN_RI_QI+0>=? and "
     "DUI_HUAN_RI_QI+0<=?) order by SHI_JIAN DESC");
@@ -40,9 +44,9 @@ MemberRecords::MemberRecords(Database& db, bool withExchanges, QObject* parent)
 
 void MemberRecords::search(const QString& card, const QDate& first, const QDate& last) {
     const QString trimmed = card.trimmed();
-    const QVariantList values = {trimmed, MemberCardRows::Search_Date(first),
-                                 MemberCardRows::Search_Date(last)};
-    m_sales->setSql(Sales_Sql, values);
+    const QVariantList dates = {MemberCardRows::Search_Date(first), MemberCardRows::Search_Date(last)};
+    const SaleCard::Condition rows = SaleCard::Rows_Of(trimmed);
+    m_sales->setSql(salesSql(rows), rows.values + dates);
     m_sales->open();
     const TableQuery& s = *m_sales;
     m_salesTotals = {Field_Total(s, QStringLiteral("SHU_LIANG")), Field_Total(s, QStringLiteral("JIN_E")),
@@ -54,7 +58,7 @@ void MemberRecords::search(const QString& card, const QDate& first, const QDate&
 
     if (!m_withExchanges)
         return;
-    m_exchanges->setSql(Exchanges_Sql, values);
+    m_exchanges->setSql(Exchanges_Sql, QVariantList{trimmed} + dates);
     m_exchanges->open();
     m_exchangeTotals.count = Money::fromUnits(m_exchanges->rowCount());
     m_exchangeTotals.points = Field_Total(*m_exchanges, QStringLiteral("DUI_HUAN_JI_FEN"));

@@ -19,6 +19,10 @@ QVariant money(const char* text) {
 QDate march(int day) {
     return QDate(2026, 3, day);
 }
+// A stored card; NULL for none.
+QVariant card(const char* text) {
+    return text ? QVariant(QString::fromLatin1(text)) : QVariant(QMetaType::fromType<QString>());
+}
 
 }  // namespace
 
@@ -43,7 +47,7 @@ private:
             u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, TIAO_MA, PIN_MING, SHU_LIANG, "
             "SHI_SHOU_JIN_E, JI_FEN, CHENG_BEN_JIN_E, LI_RUN_JIN_E, RI_QI) "
             "VALUES (?, ?, ?, '6901', '矿泉水', ?, ?, ?, 1, 2, ?)"_s,
-            {id, 500 + id, QString::fromLatin1(card), money(qty), money(amount), money(points), day});
+            {id, 500 + id, ::card(card), money(qty), money(amount), money(points), day});
     }
     void exchange(const char* card, const QDate& day, const char* points, int second) {
         m_t->db().exec(
@@ -57,7 +61,7 @@ private:
             u"INSERT INTO ZHI_FU_BIAO (ID, YE_WU_LEI_XING, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, YING_SHOU_JIN_E, "
             "CHU_ZHI_KA_JIN_E, SHOU_YIN_YUAN, GONG_SI_MING_CHENG, RI_QI) VALUES (?, ?, ?, ?, ?, ?, 'admin', "
             "'测试超市', ?)"_s,
-            {id, type, receipt, QString::fromLatin1(card), money(due), money(stored), day});
+            {id, type, receipt, ::card(card), money(due), money(stored), day});
     }
     std::unique_ptr<TestDb> m_t;
 };
@@ -78,7 +82,10 @@ void BalanceListsTest::initTestCase() {
     line(3, "VIP001", QDate(2026, 4, 1), "5", "50", "50");
     line(4, "VIP001", march(10), "-1", "-10", "-10");
     line(5, "OTHER", march(5), "9", "90", "90");
+    // Sales without a member, stored with an empty card, NULL (earlier versions) or blanks.
     line(6, "", march(3), "7", "70", "70");
+    line(7, nullptr, march(4), "1", "5", "5");
+    line(8, "  ", march(4), "2", "4", "4");
     exchange("VIP001", march(2), "10", 1);
     exchange("VIP001", march(20), "5.5", 2);
     exchange("VIP001", QDate(2026, 4, 1), "3", 3);
@@ -90,6 +97,10 @@ void BalanceListsTest::initTestCase() {
     payment(5, 1, 0, "vip001", march(31), "50", "0");
     payment(6, 1, 0, "VIP001", QDate(2026, 4, 1), "20", "0");
     payment(7, 1, 0, "OTHER", march(9), "70", "0");
+    // Stored value on sales without a member, as earlier versions could store it.
+    payment(8, 0, 506, "", march(3), "70", "1");
+    payment(9, 0, 507, nullptr, march(4), "5", "1");
+    payment(10, 0, 508, "  ", march(4), "4", "1");
 }
 
 void BalanceListsTest::cleanupTestCase() {
@@ -120,9 +131,11 @@ void BalanceListsTest::memberRecords_data() {
                                   << u"0.00|0.00|0.00|0.00|0.00"_s << u"0.00|0.00|0.00"_s << false;
     QTest::addRow("card held twice") << u"twin"_s << march(1) << march(31) << 0
                                      << u"0.00|0.00|0.00|0.00|0.00"_s << u"0.00|0.00|0.00"_s << false;
-    QTest::addRow("empty card lists the lines without a card")
-        << u""_s << march(1) << march(31) << 1 << u"7.00|70.00|70.00|1.00|2.00"_s << u"0.00|0.00|0.00"_s
+    QTest::addRow("empty card lists the lines without a card, NULL, empty or blank")
+        << u""_s << march(1) << march(31) << 3 << u"10.00|79.00|79.00|3.00|6.00"_s << u"0.00|0.00|0.00"_s
         << false;
+    QTest::addRow("blank card as well") << u"   "_s << march(4) << march(4) << 2
+                                        << u"3.00|9.00|9.00|2.00|4.00"_s << u"0.00|0.00|0.00"_s << false;
 }
 
 void BalanceListsTest::memberRecords() {
@@ -182,6 +195,8 @@ void BalanceListsTest::paymentRecords_data() {
         << u"VIP001"_s << None << march(31) << u"1,5;2.00|150.00|300.00"_s << u"2,4;2.00|25.00|300.00"_s;
     QTest::addRow("rows of a card no member holds")
         << u"OTHER"_s << march(1) << march(31) << u"7;1.00|70.00|0.00"_s << u";0.00|0.00|0.00"_s;
+    QTest::addRow("empty card: the sales without a member, NULL, empty or blank")
+        << u""_s << march(1) << march(31) << u";0.00|0.00|0.00"_s << u"8,9,10;3.00|3.00|0.00"_s;
 }
 
 void BalanceListsTest::paymentRecords() {
