@@ -158,62 +158,6 @@ QStringList Fill_Statements() {
                      ItemSaleLines::Item_Table)};
 }
 
-QList<ItemSaleLines::Object> Fill_Order_Objects() {
-    return {
-        {Fill_Order_Table,
-         QStringLiteral("CREATE GLOBAL TEMPORARY TABLE %1 (N INTEGER NOT NULL, ID INTEGER NOT NULL, RI_QI "
-                        "DATE NOT NULL) ON COMMIT PRESERVE ROWS")
-             .arg(Fill_Order_Table)},
-        {QStringLiteral("IX_XSJLPX_N"),
-         QStringLiteral("CREATE UNIQUE INDEX IX_XSJLPX_N ON %1 (N)").arg(Fill_Order_Table)}};
-}
-
-SoldLinesFill::Parts Fill_Parts() {
-    // A part's lines are taken out of the copy by their ids, then copied again where their narrow
-    // row is still folded (a line changed since its row was put in order is copied by the next
-    // fold, a line folded since was copied by its fold).
-    const auto statements = [](const QString& ids, const QString& from, const QString& where,
-                               const QString& order) {
-        return QStringList{
-            QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nBEGIN\n"
-                           "  FOR %1 INTO : I DO\n    DELETE FROM %2 WHERE ID=: I;\nEND")
-                .arg(ids, Table),
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 JOIN %5 L ON L.ID=Z.ID LEFT JOIN %6 I ON "
-                           "I.ID=Z.PIN_ID WHERE Z.HE_BING IS NOT NULL AND %7 ORDER BY %8")
-                .arg(Table, columns(), copied(QStringLiteral("Z.PIN_ID")), from, Lines,
-                     ItemSaleLines::Item_Table, where, order)};
-    };
-    SoldLinesFill::Parts parts;
-    parts.name = Table;
-    parts.prepare = {
-        QStringLiteral("DELETE FROM ") + Fill_Order_Table,
-        QStringLiteral("INSERT INTO %1 (N,ID,RI_QI) SELECT ROW_NUMBER() OVER (ORDER BY PIN_ID,ID),ID,RI_QI "
-                       "FROM %2 WHERE HE_BING IS NOT NULL AND RI_QI IS NOT NULL")
-            .arg(Fill_Order_Table, ItemSaleLines::Table)};
-    parts.range = [](const Database& db) -> std::optional<std::pair<qint64, qint64>> {
-        const QVariantList r =
-            db.rows(QStringLiteral("SELECT MIN(N), MAX(N) FROM ") + Fill_Order_Table, {}, 2).value(0);
-        if (r.size() < 2 || r.at(0).isNull())
-            return std::nullopt;
-        return std::pair{r.at(0).toLongLong(), r.at(1).toLongLong()};
-    };
-    parts.part = [statements](std::optional<qint64> above, std::optional<qint64> upTo) {
-        return statements(
-            QStringLiteral("SELECT ID FROM %1 WHERE %2")
-                .arg(Fill_Order_Table, SoldLinesFill::Key_Range(QStringLiteral("N"), above, upTo)),
-            QStringLiteral("%1 S JOIN %2 Z ON Z.RI_QI=S.RI_QI AND Z.ID=S.ID")
-                .arg(Fill_Order_Table, ItemSaleLines::Table),
-            SoldLinesFill::Key_Range(QStringLiteral("S.N"), above, upTo), QStringLiteral("S.N"));
-    };
-    // The lines without a date, in a part of their own.
-    parts.nullPart =
-        statements(QStringLiteral("SELECT ID FROM %1 WHERE RI_QI IS NULL").arg(ItemSaleLines::Table),
-                   ItemSaleLines::Table + QStringLiteral(" Z"), QStringLiteral("Z.RI_QI IS NULL"),
-                   QStringLiteral("Z.PIN_ID,Z.ID"));
-    parts.firstWidth = 5000;
-    return parts;
-}
-
 QString Rows_Sql() {
     QStringList texts;
     for (const QString& c : Texts())

@@ -2,7 +2,6 @@
 
 #include "core/db/Database.h"
 #include "core/db/ItemSaleLines.h"
-#include "core/db/SoldLinesFill.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,13 +39,6 @@ bool Usable(const Database& db);
 
 // The fill from the lines whose narrow row is folded, in item order (no bound values).
 QStringList Fill_Statements();
-// The same fill in parts, for a fill beside tills writing lines: the folded rows are put in
-// item order first (in a table of the connection's own), and each part copies the next of them,
-// so that the copy is written in item order as the fill above writes it.
-SoldLinesFill::Parts Fill_Parts();
-// That table of the connection's own and its index.
-inline const QString Fill_Order_Table = QStringLiteral("XIAO_SHOU_JI_LU_PAI_XU");
-QList<ItemSaleLines::Object> Fill_Order_Objects();
 
 // The history's rows of one item from the copy and from the lines not folded yet, as one
 // snapshot statement: barcode, unit and size compared upper-cased (a NULL unit or size as

@@ -1,10 +1,7 @@
 #include "core/db/ItemSaleLines.h"
 
 #include "core/db/ItemSaleMonths.h"
-#include "core/db/SoldLinesFill.h"
 #include "core/db/Transaction.h"
-
-#include <QDate>
 
 namespace ItemSaleLines {
 
@@ -59,8 +56,8 @@ std::pair<QString, QString> summing() {
     return {sums.join(u','), columns.join(u',')};
 }
 
-// The copy's rows `where` added to the totals of their numbers.
-QString addedToTotals(const QString& where) {
+// The copy's unmarked rows added to the totals of their numbers, then marked.
+void addToTotals(Database& db) {
     QStringList added{QStringLiteral("T.HANG_SHU=T.HANG_SHU+D.HANG_SHU")},
         inserted{QStringLiteral("D.HANG_SHU")};
     for (const QString& c : Summed_Columns()) {
@@ -69,45 +66,11 @@ QString addedToTotals(const QString& where) {
         inserted << QStringLiteral("D.%1,D.%2").arg(c, n);
     }
     const auto [sums, columns] = summing();
-    return QStringLiteral(
-               "MERGE INTO %1 T USING (SELECT PIN_ID,%2 FROM %3 WHERE %7 GROUP BY PIN_ID) D "
-               "ON T.PIN_ID=D.PIN_ID WHEN MATCHED THEN UPDATE SET %4 "
-               "WHEN NOT MATCHED THEN INSERT (PIN_ID,%5) VALUES (D.PIN_ID,%6)")
-        .arg(Totals_Table, sums, Table, added.join(u','), columns, inserted.join(u','), where);
-}
-
-// The copy's rows `where` taken out of the totals of their numbers, as the trigger takes a line
-// out.
-QString takenFromTotals(const QString& where) {
-    QStringList taken{QStringLiteral("T.HANG_SHU=T.HANG_SHU-D.HANG_SHU")};
-    for (const QString& c : Summed_Columns())
-        taken << QStringLiteral("T.%1=T.%1-COALESCE(D.%1,0),T.%2=T.%2-D.%2").arg(c, Counted(c));
-    const auto [sums, columns] = summing();
-    return QStringLiteral(
-               "MERGE INTO %1 T USING (SELECT PIN_ID,%2 FROM %3 WHERE %5 GROUP BY PIN_ID) D "
-               "ON T.PIN_ID=D.PIN_ID WHEN MATCHED THEN UPDATE SET %4")
-        .arg(Totals_Table, sums, Table, taken.join(u','), where);
-}
-
-// The statement that copies the lines `where`, each line's texts numbered as the trigger
-// numbers them, with the mark `mark`.
-QString copiedLines(const QString& where, const QString& mark) {
-    const QStringList columns =
-        QStringList{QStringLiteral("ID"), QStringLiteral("RI_QI")} + Numbered_Columns() + Summed_Columns();
-    QStringList variables;
-    for (const QString& c : columns)
-        variables << QStringLiteral("DECLARE L_%1 TYPE OF COLUMN %2.%1;").arg(c, Lines);
-    return QStringLiteral(
-               "EXECUTE BLOCK AS\nDECLARE K INTEGER;\n%1\nBEGIN\n"
-               "  FOR SELECT %2 FROM %3%5 INTO %4 DO\n  BEGIN\n")
-               .arg(variables.join(u'\n'), columns.join(u','), Lines, listed(columns, QStringLiteral("L_")),
-                    where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-           copying(QStringLiteral(": L_"), mark) + QStringLiteral("  END\nEND");
-}
-
-// The copy's unmarked rows added to the totals of their numbers, then marked.
-void addToTotals(Database& db) {
-    db.exec(addedToTotals(QStringLiteral("HE_BING IS NULL")));
+    db.exec(QStringLiteral(
+                "MERGE INTO %1 T USING (SELECT PIN_ID,%2 FROM %3 WHERE HE_BING IS NULL GROUP BY PIN_ID) D "
+                "ON T.PIN_ID=D.PIN_ID WHEN MATCHED THEN UPDATE SET %4 "
+                "WHEN NOT MATCHED THEN INSERT (PIN_ID,%5) VALUES (D.PIN_ID,%6)")
+                .arg(Totals_Table, sums, Table, added.join(u','), columns, inserted.join(u',')));
     // In item order: the item history's copy takes each marked line as it is marked
     // (ItemSaleHistory), so one fold's lines of an item lie together there.
     db.exec(QStringLiteral("UPDATE %1 SET HE_BING=1 WHERE HE_BING IS NULL ORDER BY PIN_ID,ID").arg(Table));
@@ -215,38 +178,21 @@ QString Counted(const QString& column) {
 
 QStringList Fill_Statements() {
     // One pass over the lines: each line's texts are numbered as the trigger numbers them.
+    const QStringList columns =
+        QStringList{QStringLiteral("ID"), QStringLiteral("RI_QI")} + Numbered_Columns() + Summed_Columns();
+    QStringList variables;
+    for (const QString& c : columns)
+        variables << QStringLiteral("DECLARE L_%1 TYPE OF COLUMN %2.%1;").arg(c, Lines);
     const auto [sums, summed] = summing();
-    return {QStringLiteral("DELETE FROM ") + Table, copiedLines(QString(), QStringLiteral("1")),
+    return {QStringLiteral("DELETE FROM ") + Table,
+            QStringLiteral("EXECUTE BLOCK AS\nDECLARE K INTEGER;\n%1\nBEGIN\n"
+                           "  FOR SELECT %2 FROM %3 INTO %4 DO\n  BEGIN\n")
+                    .arg(variables.join(u'\n'), columns.join(u','), Lines,
+                         listed(columns, QStringLiteral("L_"))) +
+                copying(QStringLiteral(": L_"), QStringLiteral("1")) + QStringLiteral("  END\nEND"),
             QStringLiteral("DELETE FROM ") + Totals_Table,
             QStringLiteral("INSERT INTO %1 (PIN_ID,%2) SELECT PIN_ID,%3 FROM %4 GROUP BY PIN_ID")
                 .arg(Totals_Table, summed, sums, Table)};
-}
-
-SoldLinesFill::Parts Fill_Parts() {
-    // The rows of the days of a part are replaced (the folded ones taken out of the totals
-    // first), the part's lines copied folded and added to the totals.
-    const auto statements = [](const QString& days) {
-        const QString folded = days + QStringLiteral(" AND HE_BING=1");
-        return QStringList{takenFromTotals(folded),
-                           QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table, days),
-                           copiedLines(days, QStringLiteral("1")), addedToTotals(folded)};
-    };
-    SoldLinesFill::Parts parts;
-    parts.name = Table;
-    parts.range = [](const Database& db) -> std::optional<std::pair<qint64, qint64>> {
-        const QVariantList r =
-            db.rows(QStringLiteral("SELECT MIN(RI_QI), MAX(RI_QI) FROM %1").arg(Lines), {}, 2).value(0);
-        if (r.size() < 2 || r.at(0).isNull())
-            return std::nullopt;
-        return std::pair{r.at(0).toDate().toJulianDay(), r.at(1).toDate().toJulianDay()};
-    };
-    parts.part = [statements](std::optional<qint64> above, std::optional<qint64> upTo) {
-        return statements(
-            SoldLinesFill::Key_Range(QStringLiteral("RI_QI"), above, upTo, SoldLinesFill::Day_Literal));
-    };
-    parts.nullPart = statements(QStringLiteral("RI_QI IS NULL"));
-    parts.firstWidth = 1;
-    return parts;
 }
 
 void Fill(Database& db) {

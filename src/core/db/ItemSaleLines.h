@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/db/Database.h"
-#include "core/db/SoldLinesFill.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,8 +53,6 @@ bool Exists(const Database& db);
 void Fill(Database& db);
 // The statements of Fill, which take no bound values.
 QStringList Fill_Statements();
-// The same fill in parts by the lines' date, for a fill beside tills writing lines.
-SoldLinesFill::Parts Fill_Parts();
 
 // Adds the copy's unmarked rows to the totals and marks them: one snapshot transaction (the
 // connection must have none open) that adds exactly the rows it marks. Returns whether there

@@ -182,36 +182,6 @@ QStringList Fill_Statements() {
                            "END")};
 }
 
-SoldLinesFill::Parts Fill_Parts() {
-    SoldLinesFill::Parts parts;
-    parts.name = Table;
-    parts.range = [](const Database& db) -> std::optional<std::pair<qint64, qint64>> {
-        const QVariantList r =
-            db.rows(QStringLiteral("SELECT MIN(LIU_SHUI_HAO), MAX(LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO"), {}, 2)
-                .value(0);
-        if (r.size() < 2 || r.at(0).isNull())
-            return std::nullopt;
-        return std::pair{r.at(0).toLongLong(), r.at(1).toLongLong()};
-    };
-    parts.part = [](std::optional<qint64> above, std::optional<qint64> upTo) {
-        const QString range = SoldLinesFill::Key_Range(QStringLiteral("LIU_SHUI_HAO"), above, upTo);
-        return QStringList{
-            QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table, range),
-            QStringLiteral(
-                "EXECUTE BLOCK AS\n"
-                "DECLARE VARIABLE N INTEGER;\n"
-                "BEGIN\n"
-                "  FOR SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO WHERE %1 GROUP BY LIU_SHUI_HAO INTO : N DO\n"
-                "    EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (: N);\n"
-                "END")
-                .arg(range)};
-    };
-    // The procedure takes the lines without a receipt number as one receipt.
-    parts.nullPart = {QStringLiteral("EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (NULL)")};
-    parts.firstWidth = 200;
-    return parts;
-}
-
 void Fill(const Database& db) {
     for (const QString& sql : Fill_Statements())
         db.exec(sql);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/db/SoldLinesFill.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +30,6 @@ const Object* Objects(int* count);
 void Fill(const Database& db);
 // The statements of Fill, which take no bound values.
 QStringList Fill_Statements();
-// The same fill in parts by receipt number, for a fill beside tills writing lines.
-SoldLinesFill::Parts Fill_Parts();
 
 // Within the caller's transaction, the triggers leave the table alone: the caller keeps it
 // right itself (the data initialiser deletes the rows of the lines it deletes).

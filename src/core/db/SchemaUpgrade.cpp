@@ -14,7 +14,6 @@
 #include "core/db/SoldLinesFill.h"
 #include "core/db/Transaction.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -604,7 +603,7 @@ void SchemaUpgrade::addItemSaleLines() {
         return;
     if (m_afterAdd)
         m_afterAdd(ItemSaleLines::Table);
-    fillSoldLines(ItemSaleLines::Table, ItemSaleLines::Fill_Parts());
+    fillSoldLines(ItemSaleLines::Table, ItemSaleLines::Fill_Statements());
 }
 
 // The numbers' texts packed by runs: the table and its index, then the runs the generator has
@@ -653,15 +652,12 @@ void SchemaUpgrade::addItemSaleHistory() {
     addMissing(steps, Kind::Trigger, ItemSaleHistory::Fold_Trigger, ItemSaleHistory::Fold_Trigger_Sql());
     for (const ItemSaleLines::Object& ix : ItemSaleHistory::Indexes())
         addMissing(steps, Kind::Index, ix.name, ix.sql);
-    for (const ItemSaleLines::Object& o : ItemSaleHistory::Fill_Order_Objects())
-        addMissing(steps, o.name == ItemSaleHistory::Fill_Order_Table ? Kind::Table : Kind::Index, o.name,
-                   o.sql);
     ddlTogether(steps);
     if (!pending)
         return;
     if (m_afterAdd)
         m_afterAdd(ItemSaleHistory::Table);
-    fillSoldLines(ItemSaleHistory::Table, ItemSaleHistory::Fill_Parts());
+    fillSoldLines(ItemSaleHistory::Table, ItemSaleHistory::Fill_Statements());
 }
 
 // The lock row, threshold and trigger that keep the writers of the sold lines and a first fill
@@ -673,31 +669,19 @@ void SchemaUpgrade::keepSoldLinesFill() {
     if (!m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM ") + SoldLinesFill::Lock_Table).isValid())
         m_db.exec(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(SoldLinesFill::Lock_Table));
     createGenerator(SoldLinesFill::Threshold);
-    createTrigger(SoldLinesFill::Trigger, SoldLinesFill::Trigger_Sql());
+    // Made, or made anew where an earlier version's made every writer of lines wait for a fill.
+    if (!SoldLinesFill::Trigger_Current(m_db))
+        ddl(SoldLinesFill::Trigger_Sql(), [&] { return SoldLinesFill::Trigger_Current(m_db); });
     SoldLinesFill::Release(m_db, stepPending(ItemSaleLines::Table) || stepPending(ReceiptSummary::Table) ||
                                      stepPending(ItemSaleHistory::Table));
 }
 
-// The fill of a kept summary of the sold lines in parts, each a transaction that no writer of
-// the lines interleaves with, the last one ending the step's record. The bottom line says how
-// far the fill has come.
-void SchemaUpgrade::fillSoldLines(const QString& step, const SoldLinesFill::Parts& parts) {
-    SoldLinesFill::Hooks hooks = m_fillHooks;
-    hooks.progress = [this, shown = m_fillHooks.progress](const QString& fill, int percent) {
-        if (shown)
-            shown(fill, percent);
-        if (!m_waitNotice)
-            return;
-        m_waitNotice(Fill_Progress_Text.arg(percent));
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+// The fill of a kept summary of the sold lines and the end of its step's record, as one
+// transaction that no writer of the lines interleaves with.
+void SchemaUpgrade::fillSoldLines(const QString& step, QStringList statements) {
     // The step is one of this program's table names, not text from a user.
-    SoldLinesFill::Run_Parts(
-        m_db, parts, {QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU='%1'").arg(step)},
-        m_lockWaitMs, hooks);
-    if (m_waitNotice)
-        m_waitNotice(QString());
+    statements << QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU='%1'").arg(step);
+    SoldLinesFill::Run(m_db, statements, m_lockWaitMs, m_fillHooks);
     ++m_changes;
 }
 
@@ -749,7 +733,7 @@ void SchemaUpgrade::addReceiptSummary() {
         return;
     if (m_afterAdd)
         m_afterAdd(table);
-    fillSoldLines(table, ReceiptSummary::Fill_Parts());
+    fillSoldLines(table, ReceiptSummary::Fill_Statements());
 }
 
 // The empty tables of the postings' turns (PostingTurn.h), in turn order: with the last one

@@ -18,11 +18,9 @@ public:
     explicit SchemaUpgrade(Database& db) : m_db(db) {}
 
     void run();
-    // How long to wait for another till's upgrade, and what to say meanwhile (UpgradeLock) and
-    // while the kept summaries are filled (Fill_Progress_Text; an empty text when it ends).
+    // How long to wait for another till's upgrade, and what to say meanwhile (UpgradeLock).
     void setLockWait(int ms) { m_lockWaitMs = ms; }
     void setWaitNotice(std::function<void(const QString&)> notice) { m_waitNotice = std::move(notice); }
-    static inline const QString Fill_Progress_Text = QStringLiteral("正在整理销售记录汇总，已完成%1%…");
     // Called after a new column that existing rows are filled in has been added, before the
     // fill (tests stop the upgrade there).
     void setAfterAdd(std::function<void(const QString& step)> hook) { m_afterAdd = std::move(hook); }
@@ -67,7 +65,7 @@ private:
     // The copy of the sold lines in item order (ItemSaleHistory.h): created, then filled once.
     void addItemSaleHistory();
     void keepSoldLinesFill();
-    void fillSoldLines(const QString& step, const SoldLinesFill::Parts& parts);
+    void fillSoldLines(const QString& step, QStringList statements);
     // The kept balances of the receivables (DebtBalances): tables and trigger, filled once.
     void keepDebtBalances();
     // Runs a schema statement; when it fails, `done` tells whether another till has just
