@@ -102,7 +102,20 @@ void round(Database& db, BenchReport& report) {
     // Each fill from its start (the upgrade's hook before it) to the next one or the end.
     QVector<std::pair<QString, qint64>> fills;
     SchemaUpgrade upgrade(db);
-    upgrade.setAfterAdd([&](const QString& step) { fills.append({step, clock.nsecsElapsed()}); });
+    upgrade.setAfterAdd([&](const QString& step) {
+        fills.append({step, clock.nsecsElapsed()});
+        BenchReport::out() << "  filling " << step << " (" << till.postings().size() << " postings so far)\n";
+        BenchReport::out().flush();
+    });
+    // A fill that waits for the lines, or begins again after an update conflict, says so.
+    int waits = 0;
+    SoldLinesFill::Hooks hooks;
+    hooks.waiting = [&] { ++waits; };
+    hooks.started = [&] {
+        BenchReport::out() << "    its transaction began (" << waits << " waits for the lines before)\n";
+        BenchReport::out().flush();
+    };
+    upgrade.setFillHooks(hooks);
     const qint64 from = clock.nsecsElapsed();
     const qint64 cpu = Timings::processCpuNs();
     upgrade.run();
@@ -123,6 +136,15 @@ void round(Database& db, BenchReport& report) {
                                   .arg(during.ns.size())
                                   .arg(during.percentile(50), 0, 'f', 1)
                                   .arg(longest(during), 0, 'f', 1);
+        // Where in the fill the postings over half a second began (seconds from its start).
+        QStringList slow;
+        for (const BenchTill::Posting& p : till.postings())
+            if (p.ns > 500000000 && p.startNs < end && p.startNs + p.ns > fills.at(i).second)
+                slow << QStringLiteral("%1 ms at %2 s")
+                            .arg(double(p.ns) / 1e6, 0, 'f', 0)
+                            .arg(double(p.startNs - fills.at(i).second) / 1e9, 0, 'f', 1);
+        if (!slow.isEmpty())
+            BenchReport::out() << "    over half a second: " << slow.join(QStringLiteral(", ")) << '\n';
     }
     const Timings alone = till.during(0, from);
     BenchReport::out() << QStringLiteral("  before the upgrade: %1 postings, p50 %2 ms, longest %3 ms\n")
