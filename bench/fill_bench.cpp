@@ -136,15 +136,22 @@ void round(Database& db, BenchReport& report) {
                                   .arg(during.ns.size())
                                   .arg(during.percentile(50), 0, 'f', 1)
                                   .arg(longest(during), 0, 'f', 1);
-        // Where in the fill the postings over half a second began (seconds from its start).
-        QStringList slow;
+        // The postings over half a second, and where in the fill the ten longest began (seconds
+        // from its start).
+        QVector<BenchTill::Posting> slow;
         for (const BenchTill::Posting& p : till.postings())
             if (p.ns > 500000000 && p.startNs < end && p.startNs + p.ns > fills.at(i).second)
-                slow << QStringLiteral("%1 ms at %2 s")
-                            .arg(double(p.ns) / 1e6, 0, 'f', 0)
-                            .arg(double(p.startNs - fills.at(i).second) / 1e9, 0, 'f', 1);
+                slow << p;
+        std::sort(slow.begin(), slow.end(), [](const auto& a, const auto& b) { return a.ns > b.ns; });
+        QStringList worst;
+        for (const BenchTill::Posting& p : slow.mid(0, 10))
+            worst << QStringLiteral("%1 ms at %2 s")
+                         .arg(double(p.ns) / 1e6, 0, 'f', 0)
+                         .arg(double(p.startNs - fills.at(i).second) / 1e9, 0, 'f', 1);
         if (!slow.isEmpty())
-            BenchReport::out() << "    over half a second: " << slow.join(QStringLiteral(", ")) << '\n';
+            BenchReport::out() << "    " << slow.size()
+                               << " over half a second, the longest: " << worst.join(QStringLiteral(", "))
+                               << '\n';
     }
     const Timings alone = till.during(0, from);
     BenchReport::out() << QStringLiteral("  before the upgrade: %1 postings, p50 %2 ms, longest %3 ms\n")
