@@ -32,8 +32,14 @@ bool ensureCopy(const Setup& setup, const QString& shopFolder, const QString& sh
                            .readString(QStringLiteral("Shop"), QStringLiteral("Size")) +
                        u' ' + setup.version;
     *copyFile = paths.path(QStringLiteral("data.db"));
-    if (marker.readString(QStringLiteral("Copy"), QStringLiteral("Of")) == of && QFile::exists(*copyFile))
+    if (marker.readString(QStringLiteral("Copy"), QStringLiteral("Of")) == of && QFile::exists(*copyFile)) {
+        // A copy made by an earlier build is upgraded as a till's start upgrades the shop.
+        Database copy(QStringLiteral("copy"));
+        if (!openFile(copy, *copyFile, error))
+            return false;
+        SchemaUpgrade(copy).run();
         return true;
+    }
     marker.deleteKey(QStringLiteral("Copy"), QStringLiteral("Of"));
     QFile::remove(*copyFile);
     if (!Ensure_Shop_Copy(shopFile, *copyFile, error))
@@ -62,10 +68,13 @@ int Run(int argc, char* argv[], const Setup& setup) {
         QStringLiteral("work"), QStringLiteral("Folder of this benchmark's copy."), QStringLiteral("DIR"),
         ShopGenerator::defaultFolder() + setup.workSuffix);
     parser.addOptions({roundsOption, workOption});
+    parser.addOptions(setup.options);
     ShopSize::addOptions(parser);
     parser.addHelpOption();
     parser.process(app);
     const ShopSize size = ShopSize::fromOptions(parser);
+    if (setup.readOptions)
+        setup.readOptions(parser);
 
     BenchReport report;
     QString shopFile;

@@ -3,6 +3,8 @@
 #include "bench/BenchReport.h"
 #include "bench/ShopGenerator.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -26,6 +28,9 @@ struct Setup {
     // The option --rounds: its default and what it counts.
     int rounds = 1000;
     QString roundsHelp = QStringLiteral("Scans measured.");
+    // Options of the benchmark's own, and what it takes of them before the copy is made.
+    QList<QCommandLineOption> options = {};
+    std::function<void(const QCommandLineParser& parser)> readOptions = {};
 };
 
 // The benchmark's main: the options --rounds, --work and the shop's size, the shop and the copy

@@ -3,11 +3,14 @@
 // Works on its own copy of the shop (taken under the backup lock, so the shared shop is left as
 // it is, and upgraded), which it gives the supplier register, purchase lines and the suppliers
 // of the sold lines once, and a sample supplier with about 10,000 sold lines. Measures, each against its
-// budget: a supplier save that renames nothing, renaming the sample supplier, and renaming a tax
-// that a fifth of the items carry.
+// budget: a supplier save that renames nothing, renaming the sample supplier, how long a till's
+// sale of that supplier's goods waits while it is renamed, and renaming a tax that a fifth of
+// the items carry.
 #include "bench/BenchCopy.h"
 #include "bench/BenchReport.h"
+#include "bench/BenchTill.h"
 #include "bench/ShopGenerator.h"
+#include "core/base/StepHook.h"
 #include "core/db/RunApart.h"
 #include "core/db/StepProgress.h"
 #include "core/db/Transaction.h"
@@ -15,6 +18,7 @@
 #include "merchandise/taxes/TaxStore.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -156,6 +160,70 @@ void report(BenchReport& report, const char* what, const RenameTimes& t) {
                        << t.blocked.percentile(50) << " ms, p95 " << t.blocked.percentile(95) << " ms\n";
 }
 
+std::atomic_int renameSteps{0};
+
+// The items `where` as a till sells them.
+QVector<BenchTill::Item> itemsOf(const Database& db, const QString& where) {
+    QVector<BenchTill::Item> items;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral(
+                     "SELECT ID, TIAO_MA, PIN_MING, GONG_YING_SHANG, LING_SHOU_JIA FROM SHANG_PIN_BIAO ") +
+                     where,
+                 {}, 5))
+        items << BenchTill::Item{r.at(0).toLongLong(), r.at(1).toString(), r.at(2).toString(),
+                                 r.at(3).toString(), toMoney(r.at(4)).toDouble()};
+    return items;
+}
+
+// A till sells the sample supplier's goods (on every other line) while the supplier is renamed
+// there and back `rounds` times, each rename as `rename` runs it apart: the longest each of its
+// postings under way during a rename took, and those postings' times.
+template <class Rename>
+std::pair<Timings, Timings> salesDuringRenames(Database& db, const QString& name, const QString& other,
+                                               int rounds, Rename rename) {
+    const QVector<BenchTill::Item> goods = itemsOf(db, QStringLiteral("WHERE MOD(ID, 12000)=7"));
+    const QVector<BenchTill::Item> others = itemsOf(db, QStringLiteral("WHERE ID <= 2000"));
+    QElapsedTimer clock;
+    clock.start();
+    BenchTill till(db, clock, [&](QRandomGenerator& rnd) -> const BenchTill::Item& {
+        return rnd.bounded(2) ? goods.at(rnd.bounded(int(goods.size())))
+                              : others.at(rnd.bounded(int(others.size())));
+    });
+    // Each rename's start and end; the postings under way then are known once the till has stopped
+    // (one that waited for the rename ends after it).
+    QVector<std::pair<qint64, qint64>> renames;
+    for (int i = 0; i < rounds; ++i) {
+        for (const QString& to : {other, name}) {
+            // The till is selling when the rename begins.
+            const qsizetype before = till.postings().size();
+            while (till.postings().size() < before + 3 && till.failures().isEmpty())
+                QThread::msleep(5);
+            const qint64 from = clock.nsecsElapsed();
+            try {
+                Run_Apart(
+                    db, [](int) { return true; },
+                    [&](Database& apart, StepProgress& progress) { rename(apart, to, progress); });
+            } catch (const DbError& e) {
+                // A rename in one transaction beside a till that sells without a pause.
+                BenchReport::out() << "  the rename failed after "
+                                   << double(clock.nsecsElapsed() - from) / 1e6 << " ms: " << e.message()
+                                   << '\n';
+            }
+            renames.append({from, clock.nsecsElapsed()});
+        }
+    }
+    till.stop();
+    for (const QString& failure : till.failures())
+        BenchReport::out() << "  the till's posting failed: " << failure << '\n';
+    Timings longest, all;
+    for (const auto& [from, to] : renames) {
+        const Timings during = till.during(from, to);
+        longest.add(during.ns.isEmpty() ? 0 : *std::max_element(during.ns.cbegin(), during.ns.cend()));
+        all.ns += during.ns;
+    }
+    return {longest, all};
+}
+
 void measure(Database& db, const ShopSize&, int rounds, BenchReport& report) {
     const QDateTime now = db.Server_Now();
     auto supplier = [&](const QString& name) {
@@ -192,6 +260,11 @@ void measure(Database& db, const ShopSize&, int rounds, BenchReport& report) {
                           QStringLiteral(" WHERE UPPER(GONG_YING_SHANG)=UPPER(?)"),
                       {to});
     };
+    // The steps each rename takes (CarriedRename), counted as they are reached.
+    Set_Step_Hook([](const char* step) {
+        if (qstrcmp(step, "rename:step") == 0)
+            ++renameSteps;
+    });
     const RenameTimes renames = renameThereAndBack(
         db, name, name + QStringLiteral("（华东）"), 3,
         [&](Database& apart, const QString& to, StepProgress* progress) {
@@ -201,6 +274,32 @@ void measure(Database& db, const ShopSize&, int rounds, BenchReport& report) {
         },
         readBack);
     ::report(report, "supplier rename, ~10,000 lines", renames);
+    BenchReport::out() << "  steps per rename: " << double(renameSteps) / 6 << '\n';
+    Set_Step_Hook(nullptr);
+
+    // A till selling the supplier's goods meanwhile waits for a step of the rename at most.
+    const auto renameApart = [&](Database& apart, const QString& to, StepProgress& progress) {
+        SupplierStore::Save_Supplier(apart, RegisterRow{id, to, {}}, now, QString(), &progress);
+    };
+    const auto [longest, during] =
+        salesDuringRenames(db, name, name + QStringLiteral("（华东）"), 3, renameApart);
+    report.check("a sale during a rename, the longest", longest, 500);
+    report.check("  every sale during a rename", during, 500);
+    // For comparison: the rename in one transaction, as it was carried before.
+    const auto renameWhole = [&](Database& apart, const QString& to, StepProgress& progress) {
+        runPosting(apart, [&] {
+            const QString from =
+                apart.scalar(QStringLiteral("SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"), {id})
+                    .toString();
+            apart.exec(QStringLiteral("UPDATE GONG_YING_SHANG_BIAO SET MING_CHENG=? WHERE ID=?"), {to, id});
+            SupplierStore::Carry_Rename(apart, from, to, &progress);
+        });
+    };
+    const auto [longestWhole, duringWhole] =
+        salesDuringRenames(db, name, name + QStringLiteral("（华东）"), 1, renameWhole);
+    BenchReport::out() << "for comparison, the rename in one transaction: the longest sale p50 "
+                       << longestWhole.percentile(50) << " ms, max " << longestWhole.percentile(100)
+                       << " ms; every sale during it p50 " << duringWhole.percentile(50) << " ms\n";
 
     // For comparison: the three statements of one rename as they were before, in this thread.
     BenchCopy::Times plainStatements;

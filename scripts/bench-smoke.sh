@@ -28,6 +28,7 @@ benchmarks=(
   "pos_import_bench --rounds 1"
   "pos_labels_bench --labels 20 --rounds 1"
   "pos_birthday_bench --rounds 2 --no-check"
+  "pos_fill_bench --rounds 1"
   # The tills post through the server on loopback.
   "own pos_tills_bench --tills 2 --sales 5 --dir @WORK@/tills"
   "own pos_csv_import_bench --megabytes 1 --shop-lines 20000 --dir @WORK@/csv"

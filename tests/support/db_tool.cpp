@@ -11,6 +11,8 @@
 //                                                    tool kills itself when the copy passes
 //                                                    that percentage)
 //   pos_db_tool restore HOST FILE BACKUP   (restores the backup over the database)
+//   pos_db_tool rename HOST FILE ID NAME   (saves the supplier ID under the name NAME, as the
+//                                           supplier window saves it, and carries the name)
 //   pos_db_tool open HOST FILE [engine-ended]   (opens the database and prints "opened", or
 //                                               "failure N" (Database::OpenFailure) and
 //                                               "error MESSAGE"; engine-ended: the Firebird
@@ -20,8 +22,8 @@
 //                             the login, the main connection, the schema upgrade, then the
 //                             exit's automatic backup; prints "notice ...", "rates 1,2",
 //                             "backup-state N", "backup FILE" or "backup-failed ...")
-// POS_KILL_AT_STEP names a step of the backup or restore (see Step_Reached) at which the tool
-// kills itself; POS_LOCAL_MODE=embedded|server chooses how an empty HOST is served;
+// POS_KILL_AT_STEP names a step of the backup, restore or rename (see Step_Reached) at which the
+// tool kills itself; POS_LOCAL_MODE=embedded|server chooses how an empty HOST is served;
 // POS_FAIL_AFTER_FIRST_RENAME makes a restore fail after the database was moved aside.
 #include "core/base/StepHook.h"
 #include "core/db/Database.h"
@@ -31,6 +33,7 @@
 #include "core/maintenance/DatabaseCopy.h"
 #include "core/maintenance/DatabaseRestore.h"
 #include "core/maintenance/StationStart.h"
+#include "merchandise/suppliers/SupplierStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -128,7 +131,7 @@ int main(int argc, char* argv[]) {
     }
     if (args.size() < 4) {
         QTextStream(stderr)
-            << "usage: pos_db_tool upgrade|add|hold|backup|restore|open HOST FILE ... | start HOME\n";
+            << "usage: pos_db_tool upgrade|add|hold|backup|restore|rename|open HOST FILE ... | start HOME\n";
         return 2;
     }
     Database db;
@@ -190,6 +193,14 @@ int main(int argc, char* argv[]) {
             QString restoreError;
             if (!restore.Restore(args.at(4), &restoreError)) {
                 QTextStream(stderr) << restoreError << '\n';
+                return 1;
+            }
+        } else if (args.at(1) == u"rename" && args.size() == 6) {
+            const RegisterStore::Result saved =
+                SupplierStore::Save_Supplier(db, RegisterRow{args.at(4).toLongLong(), args.at(5), {}},
+                                             QDateTime::currentDateTime(), QString());
+            if (saved.outcome != RegisterStore::Outcome::Saved) {
+                QTextStream(stderr) << "not saved\n";
                 return 1;
             }
         } else {

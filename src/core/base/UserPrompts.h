@@ -29,8 +29,10 @@ public:
     virtual std::optional<QString> folderName(const QString& caption, const QString& start) = 0;
     // The progress of a long step, with a button to stop it: the function returned takes the
     // percentage done and answers false once the user asked to stop. The progress is shown
-    // until the last copy of the function is gone.
-    virtual std::function<bool(int percent)> progress(const QString& caption, const QString& text) = 0;
+    // until the last copy of the function is gone. A step that cannot be stopped (what it does
+    // is saved already) gets no button, and the function always answers true.
+    virtual std::function<bool(int percent)> progress(const QString& caption, const QString& text,
+                                                      bool stoppable = true) = 0;
 };
 
 // Answers scripted in advance, for tests and for logic run without windows: each call takes
@@ -46,9 +48,10 @@ public:
     QList<std::optional<QString>> inputAnswers;
     QList<std::optional<QString>> fileAnswers;
     QList<std::optional<QString>> folderAnswers;
-    QStringList progressTexts;  // the text of every progress shown
-    QList<int> progressSteps;   // every percentage reported
-    int stopProgressAt = -1;    // the percentage at which the user stops; -1 never
+    QStringList progressTexts;      // the text of every progress shown
+    QList<int> progressSteps;       // every percentage reported
+    QList<bool> progressStoppable;  // whether each progress shown could be stopped
+    int stopProgressAt = -1;        // the percentage at which the user stops; -1 never
     // Where the messages are shown as well (the program's own message box, for a test of the
     // keys while one is up); none by default.
     UserPrompts* showMessagesIn = nullptr;
@@ -77,11 +80,12 @@ public:
     std::optional<QString> folderName(const QString&, const QString&) override {
         return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
     }
-    std::function<bool(int)> progress(const QString&, const QString& text) override {
+    std::function<bool(int)> progress(const QString&, const QString& text, bool stoppable = true) override {
         progressTexts << text;
-        return [this](int percent) {
+        progressStoppable << stoppable;
+        return [this, stoppable](int percent) {
             progressSteps << percent;
-            return stopProgressAt < 0 || percent < stopProgressAt;
+            return !stoppable || stopProgressAt < 0 || percent < stopProgressAt;
         };
     }
 };

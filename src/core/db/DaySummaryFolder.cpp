@@ -1,5 +1,6 @@
 #include "core/db/DaySummaryFolder.h"
 
+#include "core/db/CarriedRename.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/ItemNumberPacks.h"
@@ -28,6 +29,14 @@ void DaySummaryFolder::start() {
                         QUuid::createUuid().toString(QUuid::WithoutBraces));
         if (!worker.openLike(m_like))
             return;
+        try {
+            // Renames a till left halfway (it ended, or lost its connection) are finished first:
+            // reports read the names.
+            if (!*cancel)
+                CarriedRename::Finish(worker);
+        } catch (const DbError& e) {
+            qWarning("Renames not carried: %s", qPrintable(e.message()));
+        }
         try {
             if (worker.Table_Exists(SalesDaySummary::Table)) {
                 while (!*cancel && SalesDaySummary::Fold_Past_Days(worker, m_stepRows))

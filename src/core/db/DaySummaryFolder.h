@@ -8,9 +8,9 @@
 class Database;
 class QThread;
 
-// Folds the day summary's deltas of past days, then the new sold lines into the item totals
-// (ItemSaleLines) and packs the item numbers' texts handed out since (ItemNumberPacks), where
-// nobody waits for them: on a connection of
+// Finishes the renames a till left halfway (CarriedRename), then folds the day summary's deltas
+// of past days, the new sold lines into the item totals (ItemSaleLines) and packs the item
+// numbers' texts handed out since (ItemNumberPacks), where nobody waits for them: on a connection of
 // its own, in a thread, step after step until none is left (a till starts it once logged in,
 // so the searches of the statistics pages seldom meet more than a day of deltas). Destroying it
 // stops it between two steps and waits for it.

@@ -1,6 +1,7 @@
 #include "core/db/SchemaUpgrade.h"
 
 #include "core/db/BirthdayKey.h"
+#include "core/db/CarriedRename.h"
 #include "core/db/DebtBalances.h"
 #include "core/db/IscApi.h"
 #include "core/db/ItemNumberPacks.h"
@@ -490,6 +491,9 @@ void SchemaUpgrade::run() {
     keepDebtBalances();
     addReceiptSummary();
     addPostingTurns();
+    // The record of the renames carried into other tables in steps (CarriedRename.h).
+    createGenerator(CarriedRename::Generator);
+    createTable(CarriedRename::Table, CarriedRename::Table_Sql());
 
     Ensure_Indexes(m_db);
 }
@@ -665,7 +669,9 @@ void SchemaUpgrade::keepSoldLinesFill() {
     if (!m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM ") + SoldLinesFill::Lock_Table).isValid())
         m_db.exec(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(SoldLinesFill::Lock_Table));
     createGenerator(SoldLinesFill::Threshold);
-    createTrigger(SoldLinesFill::Trigger, SoldLinesFill::Trigger_Sql());
+    // Made, or made anew where an earlier version's made every writer of lines wait for a fill.
+    if (!SoldLinesFill::Trigger_Current(m_db))
+        ddl(SoldLinesFill::Trigger_Sql(), [&] { return SoldLinesFill::Trigger_Current(m_db); });
     SoldLinesFill::Release(m_db, stepPending(ItemSaleLines::Table) || stepPending(ReceiptSummary::Table) ||
                                      stepPending(ItemSaleHistory::Table));
 }

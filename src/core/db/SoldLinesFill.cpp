@@ -31,14 +31,53 @@ QString Lock_Table_Sql() {
     return QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY)").arg(Lock_Table);
 }
 
+namespace {
+
+// The columns of a line that the kept summaries read: an update that changes none of them (a
+// return locking the lines of its receipt) changes no summary. The texts of the item history
+// count their trailing blanks.
+const QString Summed_Columns = QStringLiteral(
+    "ID,LIU_SHUI_HAO,RI_QI,SHI_JIAN,HUI_YUAN_KA_HAO,GONG_SI_MING_CHENG,SHOU_YIN_YUAN,"
+    "XIAO_SHOU_YUAN,SHOU_YIN_TAI,TIAO_MA,PIN_MING,DAN_WEI,GUI_GE,LEI_BIE,HUO_HAO,PIN_PAI,"
+    "YAN_SE,CHI_MA,CAI_ZHI,CHAN_DI,SHU_LIANG,SHI_SHOU_JIN_E,CHENG_BEN_JIN_E,LI_RUN_JIN_E,"
+    "YUN_FEI,TAX_VALUE1,TAX_VALUE2,TAX_VALUE3,JI_FEN");
+const QString Blank_Counted_Columns = QStringLiteral("TIAO_MA,PIN_MING,DAN_WEI,GUI_GE");
+
+// What marks the current trigger in the engine's copy of its source.
+const QString Current_Mark = QStringLiteral("RDB$RECORD_VERSION");
+
+}  // namespace
+
 QString Trigger_Sql() {
+    QStringList unchanged;
+    for (const QString& c : Summed_Columns.split(u','))
+        unchanged << QStringLiteral("NEW.%1 IS NOT DISTINCT FROM OLD.%1").arg(c);
+    for (const QString& c : Blank_Counted_Columns.split(u','))
+        unchanged << QStringLiteral("OCTET_LENGTH(NEW.%1) IS NOT DISTINCT FROM OCTET_LENGTH(OLD.%1)").arg(c);
     return QStringLiteral(
-               "CREATE TRIGGER %1 FOR XIAO_SHOU_BIAO ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 AS\n"
+               "CREATE OR ALTER TRIGGER %1 FOR XIAO_SHOU_BIAO ACTIVE BEFORE INSERT OR UPDATE OR DELETE "
+               "POSITION 0 AS\n"
                "BEGIN\n"
                "  IF (CURRENT_TRANSACTION < GEN_ID(%2, 0)) THEN\n"
+               "  BEGIN\n"
+               "    IF (INSERTING AND NEW.LIU_SHUI_HAO IS NOT NULL) THEN\n"
+               "      IF (NOT EXISTS (SELECT 1 FROM XIAO_SHOU_BIAO L\n"
+               "          WHERE L.LIU_SHUI_HAO = NEW.LIU_SHUI_HAO AND L.%5 <> CURRENT_TRANSACTION)) THEN\n"
+               "        EXIT;\n"
+               "    IF (UPDATING AND %4) THEN\n"
+               "      EXIT;\n"
                "    UPDATE %3 SET ID = ID;\n"
+               "  END\n"
                "END")
-        .arg(Trigger, Threshold, Lock_Table);
+        .arg(Trigger, Threshold, Lock_Table, unchanged.join(QStringLiteral(" AND ")), Current_Mark);
+}
+
+bool Trigger_Current(const Database& db) {
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=? AND RDB$TRIGGER_SOURCE "
+                               "CONTAINING ?"),
+                {Trigger, Current_Mark})
+        .isValid();
 }
 
 void Run(Database& db, const QStringList& statements, int waitMs, const Hooks& hooks) {
@@ -47,31 +86,38 @@ void Run(Database& db, const QStringList& statements, int waitMs, const Hooks& h
     setThreshold(db, Everyone);
     isc_db_handle attachment = Attachment_Of(db);
     const QDeadlineTimer deadline(waitMs);
+    const QString givenUp = QStringLiteral("其他收银机一直在写入销售记录，未能填充汇总表，请稍后重新启动。");
     QElapsedTimer since;
     since.start();
     for (int attempt = 1;; ++attempt) {
-        std::unique_ptr<IscReservingTransaction> fill =
-            IscReservingTransaction::Begin(&attachment, {QStringLiteral("XIAO_SHOU_BIAO")}, Attempt_Seconds);
-        if (!fill) {
+        // The lines held a moment: every transaction that wrote them before the threshold stood
+        // above it has ended.
+        if (!IscReservingTransaction::Begin(&attachment, {QStringLiteral("XIAO_SHOU_BIAO")},
+                                            Attempt_Seconds)) {
             if (deadline.hasExpired())
-                throw DbError(
-                    QStringLiteral("其他收银机一直在写入销售记录，未能填充汇总表，请稍后重新启动。"));
+                throw DbError(givenUp);
             if (hooks.waiting)
                 hooks.waiting();
             continue;
         }
+        std::unique_ptr<IscReservingTransaction> fill = IscReservingTransaction::Begin(
+            &attachment, {}, int(qMax<qint64>(1, deadline.remainingTime() / 1000)));
         try {
             fill->exec(QStringLiteral("UPDATE %1 SET ID = ID").arg(Lock_Table));
             if (hooks.started)
                 hooks.started();
             for (const QString& sql : statements)
                 fill->exec(sql);
+            if (hooks.filled)
+                hooks.filled();
             fill->commit();
             break;
         } catch (const DbError& e) {
-            // Another fill at the same moment took the lock row first.
+            // A writer of lines, or another fill at the same moment, took the lock row first.
             if (!e.isUpdateConflict() || !Pause_Before_Retry(attempt, since))
                 throw;
+            if (deadline.hasExpired())
+                throw DbError(givenUp);
         }
     }
     // This statement's transaction begins after the fill ended: it and every later one see it.

@@ -8,19 +8,24 @@
 class Database;
 
 // The first fill of a kept summary of the sold lines (XIAO_SHOU_BIAO) from the lines already
-// sold, while tills that run already keep writing lines: the fill and the writers never
-// interleave, so that the summary equals its statement whatever the tills did meanwhile.
+// sold, while tills that run already keep writing lines, so that the summary equals its
+// statement whatever the tills did meanwhile; a till paying a sale does not wait for it.
 //
-// - The fill runs in a snapshot transaction that reserves the lines for itself: it begins once
-//   every transaction that has written lines has ended, so it sees all of them, and every
-//   write of lines waits until it ends.
-// - A writer whose snapshot began before the fill ended would not see the fill's rows and keep
-//   the summary as if they were missing. While the threshold generator is above a writer's
-//   transaction number, the trigger on the lines makes the writer update the lock row, which
-//   the fill has updated: it meets an update conflict, and its posting runs again on a
-//   snapshot that sees the fill. The threshold stands above every transaction during the fill
-//   and at the first transaction begun after it from then on; a later start lets it go once no
-//   older transaction is left.
+// Each kept summary keeps a line's values by the line (the narrow copy, the item history's copy)
+// or by its receipt (the receipt summary). A line added to a receipt that no other transaction
+// stored lines of (every sale paid, a return included) is summed from its own receipt's lines
+// alone, which no fill touches before it commits: such a writer and a fill cannot spoil each
+// other, whatever their order. Any other write of lines (a line changed or deleted, a line
+// added to a receipt stored before) must not interleave with a fill:
+// - The fill begins once every transaction that had written lines when it was asked for has
+//   ended (it reserves the lines for a moment for that, and lets them go), then runs in a
+//   snapshot transaction that first updates the lock row.
+// - While the threshold generator is above a writer's transaction number, the trigger on the
+//   lines makes such a writer update the lock row: during the fill it waits for the fill; a
+//   writer whose snapshot began before the fill ended meets an update conflict, and its posting
+//   runs again on a snapshot that sees the fill. The threshold stands above every transaction
+//   during the fill and at the first transaction begun after it from then on; a later start
+//   lets it go once no older transaction is left.
 namespace SoldLinesFill {
 
 inline const QString Lock_Table = QStringLiteral("XIAO_SHOU_TIAN_CHONG_SUO");
@@ -30,6 +35,9 @@ inline const QString Trigger = QStringLiteral("XIAO_SHOU_TIAN_CHONG");
 // The one-row lock table and the trigger on the lines.
 QString Lock_Table_Sql();
 QString Trigger_Sql();
+// Whether the trigger on the lines lets the tills paying sales pass a fill (a database of an
+// earlier version holds one that makes every writer of lines wait).
+bool Trigger_Current(const Database& db);
 
 // How long one attempt to begin the fill waits for the tills writing lines; between attempts
 // the writers that queued behind it go on.
@@ -38,8 +46,10 @@ inline constexpr int Attempt_Seconds = 1;
 struct Hooks {
     // An attempt found lines still being written (tests wait for it).
     std::function<void()> waiting;
-    // The fill's transaction has begun and holds the lines (tests stop there).
+    // The fill's transaction has begun and holds the lock row (tests stop there).
     std::function<void()> started;
+    // The fill's statements have run, its transaction not committed yet (tests stop there).
+    std::function<void()> filled = {};
 };
 
 // Runs the statements (without bound values) as one fill, as described above; gives up with

@@ -16,10 +16,14 @@ public:
     // The step has done `done` of `total`; throws DbError (Stopped_Text) once a stop was asked,
     // so that the step's transaction is rolled back.
     void report(qint64 done, qint64 total) {
-        if (total > 0)
-            m_percent = int(qBound(qint64(0), done * 100 / total, qint64(100)));
+        show(done, total);
         if (m_stop)
             throw DbError(Stopped_Text);
+    }
+    // The same for a step that cannot be stopped any more (what it carries is saved already).
+    void show(qint64 done, qint64 total) {
+        if (total > 0)
+            m_percent = int(qBound(qint64(0), done * 100 / total, qint64(100)));
     }
     int percent() const { return m_percent; }
     void stop() { m_stop = true; }

@@ -34,6 +34,8 @@ void selectAll(QWidget* input) {
 
 const QString RegisterWindow::Row_Gone_Text =
     QStringLiteral("此记录已被删除（可能在其他电脑上），未能保存。");
+const QString RegisterWindow::Carry_Unfinished_Text =
+    QStringLiteral("新名称已经保存，但还没有全部写入使用它的资料，程序会在下次保存或下次启动时自动完成。");
 
 void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
     // No second save while one runs apart (its progress dialog is up).
@@ -46,17 +48,27 @@ void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
     Database& db = m_context.db();
     RegisterStore::Result result;
     const SaveStep step = saveStep();
+    const CarryStep carry = carryStep();
+    QString carryError;
     const auto save = [&](Database& d, StepProgress* progress) {
         result = RegisterStore::Save_Row(d, m_spec.table, m_spec.keyColumn, row, d.Server_Now(),
                                          [&](Database& s, const RegisterRow& r) {
                                              if (step)
                                                  step(s, r, progress);
                                          });
+        if (!carry || result.outcome != RegisterStore::Outcome::Saved)
+            return;
+        try {
+            carry(d, progress);
+        } catch (const DbError& error) {
+            carryError = Engine_Error_Text(error);
+        }
     };
     try {
-        if (edit && carriesRename(row)) {
+        if (carriesRename(row)) {
             m_savingApart = true;
-            const bool saved = Save_Apart(m_context, [&](Database& d, StepProgress& p) { save(d, &p); });
+            const bool saved = Save_Apart(
+                m_context, [&](Database& d, StepProgress& p) { save(d, &p); }, !carry);
             m_savingApart = false;
             if (!saved)
                 return;
@@ -94,6 +106,8 @@ void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
         case RegisterStore::Outcome::Saved:
             break;
     }
+    if (!carryError.isEmpty())
+        m_context.prompts().message(Carry_Unfinished_Text + u'\n' + carryError, QStringLiteral("错误"));
     listsAfterSave(result.id);
 
     const bool copy = pressed->objectName().contains(QStringLiteral("Copy"));
@@ -132,6 +146,10 @@ RegisterWindow::SaveStep RegisterWindow::saveStep() const {
 
 bool RegisterWindow::carriesRename(const RegisterRow&) const {
     return false;
+}
+
+RegisterWindow::CarryStep RegisterWindow::carryStep() const {
+    return {};
 }
 
 void RegisterWindow::listsAfterSave(qint64 id) {

@@ -80,6 +80,9 @@ public:
 
     // Said when an edited row was deleted meanwhile (by another till); nothing is saved.
     static const QString Row_Gone_Text;
+    // Said when a save's new name is saved but not yet written into every row that holds it
+    // (CarryStep): the rest is written later, by itself.
+    static const QString Carry_Unfinished_Text;
 
 protected:
     // Commands a window may extend or replace; each is what the frame does by default.
@@ -114,6 +117,12 @@ protected:
     // Whether saving `row` carries a rename into other tables: the save then runs apart from the
     // window with a progress dialog (Save_Apart).
     virtual bool carriesRename(const RegisterRow& row) const;
+    // What carries a rename after the save's commit, in steps of their own (CarriedRename), on
+    // the save's connection; none when the rename is carried inside the save's transaction. The
+    // progress of such a save cannot be stopped (the new name is saved first); a carrying that
+    // fails leaves the rest to be finished later, and the save stands.
+    using CarryStep = std::function<void(Database& db, StepProgress* progress)>;
+    virtual CarryStep carryStep() const;
     // After a save: the list is reopened on the saved row. A window whose save changes what
     // other windows show refreshes them too.
     virtual void listsAfterSave(qint64 id);

@@ -8,11 +8,12 @@
 
 #include <stdexcept>
 
-bool Save_Apart(AppContext& context, const std::function<void(Database&, StepProgress&)>& save) {
+bool Save_Apart(AppContext& context, const std::function<void(Database&, StepProgress&)>& save,
+                bool stoppable) {
     bool stopped = false;
     try {
         const std::function<bool(int)> show =
-            context.prompts().progress(SaveApart::Caption, SaveApart::Progress_Text);
+            context.prompts().progress(SaveApart::Caption, SaveApart::Progress_Text, stoppable);
         Run_Apart(context.db(), show, [&save, &stopped](Database& db, StepProgress& progress) {
             try {
                 save(db, progress);

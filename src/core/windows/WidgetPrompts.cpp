@@ -75,8 +75,9 @@ std::optional<QString> WidgetPrompts::folderName(const QString& caption, const Q
 }
 
 // A progress dialog that shows itself when the step takes more than half a second; its
-// cancel button stops the step.
-std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const QString& text) {
+// cancel button stops the step (a step that cannot be stopped shows none).
+std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const QString& text,
+                                                 bool stoppable) {
     std::shared_ptr<QProgressDialog> dialog(
         new QProgressDialog(text, QStringLiteral("取消"), 0, 100, owner()),
         [](QProgressDialog* d) { delete d; });
@@ -86,8 +87,10 @@ std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const Q
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(500);
-    return [dialog](int percent) {
+    if (!stoppable)
+        dialog->setCancelButton(nullptr);
+    return [dialog, stoppable](int percent) {
         dialog->setValue(percent);
-        return !dialog->wasCanceled();
+        return !stoppable || !dialog->wasCanceled();
     };
 }

@@ -19,7 +19,8 @@ public:
     std::optional<QString> saveFileName(const QString& caption, const QString& filter,
                                         const QString& defaultSuffix = QString()) override;
     std::optional<QString> folderName(const QString& caption, const QString& start) override;
-    std::function<bool(int)> progress(const QString& caption, const QString& text) override;
+    std::function<bool(int)> progress(const QString& caption, const QString& text,
+                                      bool stoppable = true) override;
 
 private:
     QWidget* owner() const;

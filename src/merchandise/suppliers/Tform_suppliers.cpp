@@ -182,9 +182,14 @@ RegisterWindow::SaveStep Tform_suppliers::saveStep() const {
     };
 }
 
-// A rename rewrites the supplier's items, purchase lines and sold lines.
+// A rename rewrites the supplier's items, purchase lines and sold lines, after the save (and so
+// does a rename that waits to be carried).
 bool Tform_suppliers::carriesRename(const RegisterRow& row) const {
-    return SupplierStore::Renames(context().db(), row);
+    return SupplierStore::Carries(context().db(), row);
+}
+
+RegisterWindow::CarryStep Tform_suppliers::carryStep() const {
+    return [](Database& db, StepProgress* progress) { SupplierStore::Carry_Renames(db, progress); };
 }
 
 // Items, purchases and sales show supplier names: every open list is reopened.

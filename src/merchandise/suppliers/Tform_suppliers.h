@@ -16,6 +16,7 @@ protected:
     void TabSheet_AddShow() override;
     SaveStep saveStep() const override;
     bool carriesRename(const RegisterRow& row) const override;
+    CarryStep carryStep() const override;
     void listsAfterSave(qint64 id) override;
     void showEvent(QShowEvent* event) override;
 

@@ -2,6 +2,9 @@
 // Firebird server on loopback: after both, no stored row names the old supplier.
 #include "checkout/posting/CheckoutPosting.h"
 #include "checkout/tills/TillShop.h"
+#include "core/base/StepHook.h"
+#include "core/db/CarriedRename.h"
+#include "core/db/DaySummaryFolder.h"
 #include "merchandise/suppliers/SupplierStore.h"
 #include "support/ServerDb.h"
 #include "support/TillThread.h"
@@ -126,6 +129,53 @@ bool runBeside(Database& watcher, TillThread& holding, const TillThread::Step& f
 
 enum class Order { RenamedBefore, RenameCommitsWhilePaying, PaymentCommitsWhileRenaming };
 
+// What finishes a rename a till left halfway.
+enum class Finisher { AStart, TheNextSave, RenamedAgain };
+
+// A step of the rename (Step_Reached) where the renaming till stops until the test lets it go.
+struct HeldStep {
+    QByteArray step;
+    Signal reached, go;
+};
+HeldStep* heldStep = nullptr;
+
+void holdAtStep(const char* step) {
+    if (heldStep && heldStep->step == step && !heldStep->reached.raised()) {
+        heldStep->reached.raise();
+        heldStep->go.wait();
+    }
+}
+
+// Holds the renames of the test's process at `step` while it lives; lets them go when it ends.
+class StepHold {
+public:
+    explicit StepHold(const char* step) {
+        m_held.step = step;
+        heldStep = &m_held;
+        Set_Step_Hook(holdAtStep);
+    }
+    ~StepHold() {
+        m_held.go.raise();
+        Set_Step_Hook(nullptr);
+    }
+    StepHold(const StepHold&) = delete;
+    StepHold& operator=(const StepHold&) = delete;
+    bool reached() { return m_held.reached.wait(); }
+    // Lets the rename go on; the hold is over once the rename has ended (wait for it first).
+    void release() { m_held.go.raise(); }
+
+private:
+    HeldStep m_held;
+};
+
+int renamesRecorded(Database& db) {
+    return db.scalar(u"SELECT COUNT(*) FROM "_s + CarriedRename::Table).toInt();
+}
+
+QString dbTool() {
+    return QString::fromLocal8Bit(qgetenv("POS_DB_TOOL"));
+}
+
 }  // namespace
 
 class SupplierRenameTillsTest : public QObject {
@@ -135,6 +185,10 @@ private slots:
     void saleBesideARename();
     void aLineOfARenamedOtherSupplier();
     void aLineOfAnotherSupplierKeepsIt();
+    void saleWhileTheRenameIsCarried_data();
+    void saleWhileTheRenameIsCarried();
+    void renameKilledMidwayIsFinishedOnItsOwn_data();
+    void renameKilledMidwayIsFinishedOnItsOwn();
 };
 
 void SupplierRenameTillsTest::saleBesideARename_data() {
@@ -222,6 +276,129 @@ void SupplierRenameTillsTest::aLineOfAnotherSupplierKeepsIt() {
     pay(*till, saleOnScreen(0));
     QCOMPARE(till->scalar(u"SELECT GONG_YING_SHANG FROM XIAO_SHOU_BIAO WHERE ID1 = 1"_s).toString(),
              Old_Name);
+}
+
+void SupplierRenameTillsTest::saleWhileTheRenameIsCarried_data() {
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<bool>("withReturn");
+    QTest::addColumn<QString>("storedMeanwhile");
+    // The name is saved, nothing carried yet: the sale stores the name its item still holds,
+    // and the rename's last pass finds its lines.
+    QTest::newRow("held before the first step") << "rename:planned"_ba << false << Old_Name;
+    QTest::newRow("held before the first step, a line returned from an older receipt")
+        << "rename:planned"_ba << true << Old_Name;
+    // The items carry the new name: the sale stores it.
+    QTest::newRow("held after the items' step") << "rename:step"_ba << false << New_Name;
+    QTest::newRow("held after the items' step, with a return") << "rename:step"_ba << true << New_Name;
+}
+
+// A sale is paid and stored on one till while another till's rename of the sale's supplier is
+// held between two of its steps: the sale waits for no step, and in the end every row names
+// the new supplier, the sale's lines included.
+void SupplierRenameTillsTest::saleWhileTheRenameIsCarried() {
+    QFETCH(QByteArray, step);
+    QFETCH(bool, withReturn);
+    QFETCH(QString, storedMeanwhile);
+    ServerDb shop;
+    auto checker = shop.connectTill(u"checker"_s);
+    const qint64 first = shopWithSupplier(*checker);
+    const CheckoutSale sale = saleOnScreen(withReturn ? first : 0);
+    TillThread selling([&] { return shop.connectTill(u"selling"_s); });
+    TillThread renaming([&] { return shop.connectTill(u"renaming"_s); });
+    StepHold hold(step.constData());
+    renaming.post([&](Database& db) { rename(db, Supplier_Id, New_Name); });
+    QVERIFY(hold.reached());
+    QCOMPARE(checker->scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO"_s).toString(), New_Name);
+
+    QVERIFY2(selling.run([&](Database& db) { pay(db, sale); }, 60000), "the sale waited for the rename");
+    QCOMPARE(selling.takeFailures(), QStringList());
+    QVERIFY(!renaming.idle());
+    QCOMPARE(checker
+                 ->scalar(u"SELECT GONG_YING_SHANG FROM XIAO_SHOU_BIAO WHERE ID1 = 1 AND LIU_SHUI_HAO > ?"_s,
+                          {first})
+                 .toString(),
+             storedMeanwhile);
+
+    hold.release();
+    QVERIFY(renaming.wait());
+    QCOMPARE(renaming.takeFailures(), QStringList());
+    QCOMPARE(rowsNaming(*checker, Old_Name), 0);
+    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE GONG_YING_SHANG = ?"_s, {New_Name})
+                 .toInt(),
+             withReturn ? 3 : 2);
+    QCOMPARE(renamesRecorded(*checker), 0);
+}
+
+void SupplierRenameTillsTest::renameKilledMidwayIsFinishedOnItsOwn_data() {
+    QTest::addColumn<QByteArray>("killAt");
+    QTest::addColumn<int>("finisher");
+    QTest::newRow("killed before the first step, finished by a start")
+        << "rename:planned"_ba << int(Finisher::AStart);
+    QTest::newRow("killed after the items' step, finished by a start")
+        << "rename:step"_ba << int(Finisher::AStart);
+    QTest::newRow("killed after the items' step, finished by the next save")
+        << "rename:step"_ba << int(Finisher::TheNextSave);
+    // The supplier renamed again on another till before the first rename was carried: every row
+    // ends with the last name, none with the one between.
+    QTest::newRow("killed after the items' step, renamed again")
+        << "rename:step"_ba << int(Finisher::RenamedAgain);
+    QTest::newRow("killed before the first step, renamed again")
+        << "rename:planned"_ba << int(Finisher::RenamedAgain);
+}
+
+// A till renaming a supplier is killed with the new name saved and the rows carried halfway:
+// the rename stays recorded, and the next start of a till (its work after the login) or the
+// next supplier save on another till carries it to the end.
+void SupplierRenameTillsTest::renameKilledMidwayIsFinishedOnItsOwn() {
+    QFETCH(QByteArray, killAt);
+    QFETCH(int, finisher);
+    ServerDb shop;
+    auto checker = shop.connectTill(u"checker"_s);
+    shopWithSupplier(*checker);
+    checker->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (8, '百货')"_s);
+
+    QProcess killed;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"POS_KILL_AT_STEP"_s, QString::fromLatin1(killAt));
+    killed.setProcessEnvironment(env);
+    killed.setProcessChannelMode(QProcess::MergedChannels);
+    killed.start(dbTool(),
+                 {u"rename"_s, u"127.0.0.1"_s, shop.file(), QString::number(Supplier_Id), New_Name});
+    QVERIFY(killed.waitForFinished(120000));
+    QVERIFY2(killed.exitStatus() == QProcess::CrashExit, killed.readAll().constData());
+    // Left halfway: the new name saved and recorded, rows still naming the old one.
+    QCOMPARE(checker->scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID = ?"_s, {Supplier_Id})
+                 .toString(),
+             New_Name);
+    QCOMPARE(renamesRecorded(*checker), 1);
+    QVERIFY(rowsNaming(*checker, Old_Name) > 0);
+    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE GONG_YING_SHANG = ?"_s, {New_Name})
+                 .toInt(),
+             killAt == "rename:step" ? 2 : 0);
+
+    QString last = New_Name;
+    if (Finisher(finisher) == Finisher::AStart) {
+        DaySummaryFolder afterLogin(*checker);
+        afterLogin.start();
+        QVERIFY(afterLogin.wait(120000));
+    } else {
+        auto other = shop.connectTill(u"other"_s);
+        RegisterRow row{8, u"百货"_s, {{u"DIAN_HUA"_s, u"123"_s}}};
+        if (Finisher(finisher) == Finisher::RenamedAgain)
+            row = RegisterRow{Supplier_Id, last = u"华联百货"_s, {}};
+        QCOMPARE(SupplierStore::Save_Supplier(*other, row, QDateTime::currentDateTime(), QString()).outcome,
+                 RegisterStore::Outcome::Saved);
+    }
+    QCOMPARE(rowsNaming(*checker, Old_Name), 0);
+    if (last != New_Name)
+        QCOMPARE(rowsNaming(*checker, New_Name), 0);
+    QCOMPARE(
+        checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE GONG_YING_SHANG = ?"_s, {last}).toInt(),
+        1);
+    QCOMPARE(
+        checker->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE GONG_YING_SHANG = ?"_s, {last}).toInt(),
+        2);
+    QCOMPARE(renamesRecorded(*checker), 0);
 }
 
 QTEST_GUILESS_MAIN(SupplierRenameTillsTest)

@@ -1,3 +1,4 @@
+#include "core/db/CarriedRename.h"
 #include "core/db/CarriedUpdate.h"
 #include "core/db/Database.h"
 #include "core/db/RunApart.h"
@@ -14,8 +15,8 @@
 using namespace Qt::StringLiterals;
 using Outcome = RegisterStore::Outcome;
 
-// The supplier save without a window: uniqueness, the rename carried into items, purchase
-// lines and sold lines, the sex list, and one transaction for all of it.
+// The supplier save without a window: uniqueness, the sex list and the row in one transaction,
+// and the rename carried into items, purchase lines and sold lines after it.
 class SupplierStoreTest : public QObject {
     Q_OBJECT
 private slots:
@@ -27,6 +28,7 @@ private slots:
     void refusedRowRollsBackTheRename();
     void renameApartIsWholeOrNothing_data();
     void renameApartIsWholeOrNothing();
+    void refusedLineLeavesTheRestToFinish();
     void renameApartReportsAndCommits();
     void namesUniqueInAnyLetterCase();
     void sexJoinsTheListOnce();
@@ -113,7 +115,7 @@ void SupplierStoreTest::unchangedNameRewritesNothing() {
              u"123"_s);
     QVERIFY_THROWS_EXCEPTION(
         DbError, SupplierStore::Save_Supplier(db(), supplier(m_acme, u"Acme Foods"_s), m_now, QString()));
-    QCOMPARE(names(u"SHANG_PIN_BIAO"_s).first(), u"Acme"_s);
+    QCOMPARE(names(u"XIAO_SHOU_BIAO"_s).first(), u"Acme"_s);
 }
 
 // A trigger refuses the supplier row: the rename of items, purchases and sales and the sex
@@ -133,25 +135,17 @@ void SupplierStoreTest::refusedRowRollsBackTheRename() {
 
 void SupplierStoreTest::renameApartIsWholeOrNothing_data() {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("a sold line refused in the second group") << u"trigger"_s;
     QTest::newRow("the user stops it") << u"stop"_s;
     QTest::newRow("the commit fails") << u"commit"_s;
 }
 
-// The rename as the window runs it, apart on a connection of its own, carried into items,
-// purchase lines and then sold lines a group at a time: when it fails after some groups are
-// written, or the user stops it, every row of every table is as it was, and the failure is
-// thrown to the caller.
+// The rename as the window runs it, apart on a connection of its own: when the user stops a
+// rename carried inside its transaction, or the commit that saves the new name fails, every
+// row of every table is as it was, and the failure is thrown to the caller.
 void SupplierStoreTest::renameApartIsWholeOrNothing() {
     QFETCH(QString, failure);
     manySoldLines();
     static_assert(CarriedUpdate::Ids_Per_Statement < 400);
-    if (failure == u"trigger") {
-        db().exec(u"CREATE EXCEPTION E_LINE_REFUSED 'line refused'"_s);
-        db().exec(
-            u"CREATE TRIGGER T_REFUSE_LINE FOR XIAO_SHOU_BIAO BEFORE UPDATE AS BEGIN "
-            "IF (NEW.ID = 400) THEN EXCEPTION E_LINE_REFUSED; END"_s);
-    }
     if (failure == u"commit")
         db().setCommitHook([](Database::CommitStep step) {
             if (step == Database::CommitStep::Before)
@@ -182,6 +176,30 @@ void SupplierStoreTest::renameApartIsWholeOrNothing() {
     QCOMPARE(db().scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"_s, {m_acme}).toString(),
              u"Acme"_s);
     QVERIFY(!ReferenceLists::Read_Text(db(), u"XING_BIE"_s).contains(u"未知"_s));
+}
+
+// A sold line refuses the rename after the new name is saved: the save stands, the failure is
+// thrown, and the rename stays recorded; the next carrying, once the line lets it, takes every
+// row left.
+void SupplierStoreTest::refusedLineLeavesTheRestToFinish() {
+    manySoldLines();
+    db().exec(u"CREATE EXCEPTION E_LINE_REFUSED 'line refused'"_s);
+    db().exec(
+        u"CREATE TRIGGER T_REFUSE_LINE FOR XIAO_SHOU_BIAO BEFORE UPDATE AS BEGIN "
+        "IF (NEW.ID = 400) THEN EXCEPTION E_LINE_REFUSED; END"_s);
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, SupplierStore::Save_Supplier(db(), supplier(m_acme, u"Acme Foods"_s), m_now, u"未知"_s));
+    QCOMPARE(db().scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=?"_s, {m_acme}).toString(),
+             u"Acme Foods"_s);
+    QVERIFY(ReferenceLists::Read_Text(db(), u"XING_BIE"_s).contains(u"未知"_s));
+    QVERIFY(CarriedRename::Pending(db(), CarriedRename::Supplier));
+    QCOMPARE(names(u"SHANG_PIN_BIAO"_s).mid(0, 2), (QStringList{u"Acme Foods"_s, u"Acme Foods"_s}));
+    QCOMPARE(db().scalar(u"SELECT GONG_YING_SHANG FROM XIAO_SHOU_BIAO WHERE ID=400"_s).toString(), u"Acme"_s);
+
+    db().exec(u"DROP TRIGGER T_REFUSE_LINE"_s);
+    SupplierStore::Carry_Renames(db());
+    QCOMPARE(renamedRows(), 3 * 2 + 450);
+    QVERIFY(!CarriedRename::Pending(db()));
 }
 
 // Run apart, the rename reaches every row, in steps the progress follows up to the end.

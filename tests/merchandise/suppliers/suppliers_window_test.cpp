@@ -1,3 +1,4 @@
+#include "core/db/CarriedRename.h"
 #include "core/db/Transaction.h"
 #include "core/lists/RegisterEditorPage.h"
 #include "core/lists/SaveApart.h"
@@ -37,6 +38,7 @@ private slots:
     void renameReachesItemsAndIsWholeOrNothing();
     void renameRunsApartWithProgress_data();
     void renameRunsApartWithProgress();
+    void renameCarriedLaterWhenALineRefuses();
     void locateWithAQuote();
     void sexListAddEntryOpensTheEditor();
     void supplierRecords();
@@ -272,14 +274,14 @@ void SuppliersWindowTest::renameReachesItemsAndIsWholeOrNothing() {
 void SuppliersWindowTest::renameRunsApartWithProgress_data() {
     QTest::addColumn<bool>("stop");
     QTest::newRow("carried to the end") << false;
-    QTest::newRow("stopped by the user") << true;
+    QTest::newRow("the user asks to stop, carried to the end") << true;
 }
 
 // A rename runs apart from the window: its progress shows and the window's thread goes on
-// processing events (a timer fires) while the rename waits, inside its transaction, for a
-// row another connection holds, which that timer releases. Carried to the end, every table
-// and the list show the new name; stopped by the user, every row is as it was, a message
-// says so and the editor keeps the input.
+// processing events (a timer fires) while the rename waits, in one of its steps, for a row
+// another connection holds, which that timer releases. Every table and the list show the new
+// name. The progress has no button to stop it (the new name is saved before it is carried),
+// and a stop asked for changes nothing.
 void SuppliersWindowTest::renameRunsApartWithProgress() {
     QFETCH(bool, stop);
     m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (1, 'Acme')"_s);
@@ -309,30 +311,47 @@ void SuppliersWindowTest::renameRunsApartWithProgress() {
     m_m->click(u"SpeedButton_Edit"_s);
     m_m->type(u"Edit_MING_CHENG"_s, u"Acme Foods"_s);
     m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_End);
-    // Carried to the end, the rename must have waited at the held row while the timer ran on.
-    // Stopped at the first progress report, it may stop before it reaches that row; the row
-    // keeps it from committing before the stop either way.
-    if (!stop) {
-        QVERIFY(!gate);
-        QVERIFY(ticks >= 3);
-    }
+    // The rename must have waited at the held row while the timer ran on.
+    QVERIFY(!gate);
+    QVERIFY(ticks >= 3);
     QCOMPARE(m_m->prompts().progressTexts, QStringList{SaveApart::Progress_Text});
-    const QString expected = stop ? u"Acme"_s : u"Acme Foods"_s;
+    QCOMPARE(m_m->prompts().progressStoppable, QList<bool>{false});
     for (const char* table : {"SHANG_PIN_BIAO", "JIN_HUO_BIAO", "XIAO_SHOU_BIAO"})
         QCOMPARE(m_m->scalar(u"SELECT GONG_YING_SHANG FROM "_s + QLatin1StringView(table)).toString(),
-                 expected);
-    QCOMPARE(m_m->scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=1"_s).toString(), expected);
-    if (stop) {
-        QCOMPARE(m_m->prompts().messages, QStringList{SaveApart::Stopped_Text});
-        QCOMPARE(m_m->window->windowTitle(), u"编辑供应商"_s);
-        QCOMPARE(m_m->edit(u"Edit_MING_CHENG"_s)->text(), u"Acme Foods"_s);
-    } else {
-        QVERIFY(m_m->prompts().messages.isEmpty());
-        QCOMPARE(m_m->prompts().progressSteps.last(), 100);
-        QCOMPARE(m_m->window->windowTitle(), u"供应商列表"_s);
-        auto* w = qobject_cast<Tform_suppliers*>(m_m->window.data());
-        QCOMPARE(w->list().currentValue(u"MING_CHENG"_s).toString(), u"Acme Foods"_s);
-    }
+                 u"Acme Foods"_s);
+    QCOMPARE(m_m->scalar(u"SELECT MING_CHENG FROM GONG_YING_SHANG_BIAO WHERE ID=1"_s).toString(),
+             u"Acme Foods"_s);
+    QVERIFY(m_m->prompts().messages.isEmpty());
+    QCOMPARE(m_m->prompts().progressSteps.last(), 100);
+    QCOMPARE(m_m->window->windowTitle(), u"供应商列表"_s);
+    auto* w = qobject_cast<Tform_suppliers*>(m_m->window.data());
+    QCOMPARE(w->list().currentValue(u"MING_CHENG"_s).toString(), u"Acme Foods"_s);
+}
+
+// A sold line refuses the new name after it is saved: the save stands (the list shows the new
+// name), a message says that the rest is written later, and it is once the line lets it.
+void SuppliersWindowTest::renameCarriedLaterWhenALineRefuses() {
+    m_m->exec(u"INSERT INTO GONG_YING_SHANG_BIAO (ID, MING_CHENG) VALUES (1, 'Acme')"_s);
+    m_m->exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, GONG_YING_SHANG) VALUES (1, '1', 'Acme')"_s);
+    m_m->exec(u"INSERT INTO XIAO_SHOU_BIAO (ID, GONG_YING_SHANG) VALUES (1, 'Acme')"_s);
+    m_m->exec(u"CREATE EXCEPTION E_LINE_REFUSED 'line refused'"_s);
+    m_m->exec(
+        u"CREATE TRIGGER T_REFUSE_LINE FOR XIAO_SHOU_BIAO BEFORE UPDATE AS BEGIN EXCEPTION E_LINE_REFUSED; END"_s);
+    QVERIFY(open());
+    m_m->click(u"SpeedButton_Edit"_s);
+    m_m->type(u"Edit_MING_CHENG"_s, u"Acme Foods"_s);
+    m_m->key(u"Edit_MING_CHENG"_s, Qt::Key_End);
+    QCOMPARE(m_m->prompts().messages.size(), 1);
+    QVERIFY2(m_m->prompts().messages.first().startsWith(RegisterWindow::Carry_Unfinished_Text),
+             qPrintable(m_m->prompts().messages.first()));
+    QVERIFY(m_m->prompts().messages.first().contains(u"line refused"_s));
+    QCOMPARE(m_m->window->windowTitle(), u"供应商列表"_s);
+    QCOMPARE(m_m->scalar(u"SELECT GONG_YING_SHANG FROM SHANG_PIN_BIAO"_s).toString(), u"Acme Foods"_s);
+    QCOMPARE(m_m->scalar(u"SELECT GONG_YING_SHANG FROM XIAO_SHOU_BIAO"_s).toString(), u"Acme"_s);
+
+    m_m->exec(u"DROP TRIGGER T_REFUSE_LINE"_s);
+    CarriedRename::Finish(m_m->db());
+    QCOMPARE(m_m->scalar(u"SELECT GONG_YING_SHANG FROM XIAO_SHOU_BIAO"_s).toString(), u"Acme Foods"_s);
 }
 
 // The locate answer is compared as typed with the name, the contact and the phone; a quote

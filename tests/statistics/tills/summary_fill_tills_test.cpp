@@ -5,9 +5,11 @@
 #include "core/db/Transaction.h"
 #include "statistics/KeptSummaryChecks.h"
 #include "statistics/daily/logic/SaleDeletion.h"
+#include "support/LockWait.h"
 #include "support/ServerDb.h"
 #include "support/TillThread.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -33,8 +35,13 @@ const char* const Older_Version[] = {
 const char* const Fill_Guard[] = {"DROP TRIGGER XIAO_SHOU_TIAN_CHONG", "DROP TABLE XIAO_SHOU_TIAN_CHONG_SUO",
                                   "DROP GENERATOR S_XIAO_SHOU_TIAN_CHONG_ID"};
 
-// 150 sales over the last three days, then the database as the older version left it.
-void olderShopWithSales(Database& db) {
+// The parts of Older_Version that drop the item history's copy, the narrow copy and the
+// receipt summary.
+constexpr qsizetype History_Drops = 3, Narrow_Drops = 7, All_Drops = std::size(Older_Version);
+
+// 150 sales over the last three days, folded, then the database as the older version left it
+// (the statements of Older_Version from `from` to before `to`).
+void olderShopWithSales(Database& db, qsizetype from = 0, qsizetype to = All_Drops) {
     TillShop::stockTheShop(db);
     QRandomGenerator rnd(7);
     for (int i = 0; i < 150; ++i) {
@@ -43,8 +50,9 @@ void olderShopWithSales(Database& db) {
                                    CheckoutPosting::Draw_Receipt_Number(db));
     }
     db.exec(u"UPDATE XIAO_SHOU_BIAO SET RI_QI = RI_QI - MOD(LIU_SHUI_HAO, 3)"_s);
-    for (const char* s : Older_Version)
-        db.exec(QString::fromLatin1(s));
+    ItemSaleLines::Fold_Totals(db);
+    for (qsizetype i = from; i < to; ++i)
+        db.exec(QString::fromLatin1(Older_Version[i]));
     if (db.Table_Exists(u"XIAO_SHOU_TIAN_CHONG_SUO"_s))
         for (const char* s : Fill_Guard)
             db.exec(QString::fromLatin1(s));
@@ -72,14 +80,20 @@ void otherTillsChanges(Database& db, int round) {
                                CheckoutPosting::Draw_Receipt_Number(db));
 }
 
-// The same changes as plain statements, for a till whose transaction began earlier.
-void otherTillsStatements(Database& db) {
-    db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 25"_s);
-    db.exec(
-        u"DELETE FROM XIAO_SHOU_BIAO WHERE ID = (SELECT MIN(ID) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 26)"_s);
+// The same changes as plain statements, for a till whose transaction began earlier; with
+// `changeOnly` the line changed alone.
+void otherTillsStatements(Database& db, bool changeOnly) {
+    if (!changeOnly) {
+        db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 25"_s);
+        db.exec(
+            u"DELETE FROM XIAO_SHOU_BIAO WHERE ID = (SELECT MIN(ID) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = "
+            "26)"_s);
+    }
     db.exec(
         u"UPDATE XIAO_SHOU_BIAO SET SHU_LIANG = SHU_LIANG + 1, SHI_SHOU_JIN_E = SHI_SHOU_JIN_E + 2.5, "
         "LI_RUN_JIN_E = LI_RUN_JIN_E + 1 WHERE ID = (SELECT MIN(ID) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 27)"_s);
+    if (changeOnly)
+        return;
     db.exec(
         u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, ID1, TIAO_MA, PIN_MING, SHU_LIANG, SHI_SHOU_JIN_E, "
         "XIAO_SHOU_YUAN, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN) VALUES (GEN_ID(S_XIAO_SHOU_BIAO_ID, 1), 9000, "
@@ -106,19 +120,25 @@ class SummaryFillTillsTest : public QObject {
 private slots:
     void fillWhileAnotherTillWrites_data();
     void fillWhileAnotherTillWrites();
+    void saleWhileAFillRuns_data();
+    void saleWhileAFillRuns();
 };
 
 void SummaryFillTillsTest::fillWhileAnotherTillWrites_data() {
     QTest::addColumn<bool>("writesBefore");
+    QTest::addColumn<bool>("changeOnly");
     // The other till has written its changes when a fill begins and commits them while the
     // fill runs (or waits for it).
-    QTest::newRow("written before each fill, committed during it") << true;
+    QTest::newRow("written before each fill, committed during it") << true << false;
     // The other till's transaction began before the fills ended; it writes after them.
-    QTest::newRow("begun before the fills ended, written after them") << false;
+    QTest::newRow("begun before the fills ended, written after them") << false << false;
+    // The same with a line's amounts changed alone (no line deleted or added beside it).
+    QTest::newRow("begun before the fills ended, a line changed after them") << false << true;
 }
 
 void SummaryFillTillsTest::fillWhileAnotherTillWrites() {
     QFETCH(bool, writesBefore);
+    QFETCH(bool, changeOnly);
     ServerDb shop;
     auto checker = shop.connectTill(u"checker"_s);
     olderShopWithSales(*checker);
@@ -154,7 +174,7 @@ void SummaryFillTillsTest::fillWhileAnotherTillWrites() {
                             otherBegan.raise();
                             upgradeDone.wait();
                         }
-                        otherTillsStatements(o);
+                        otherTillsStatements(o, changeOnly);
                     });
                 });
                 otherBegan.wait();
@@ -190,7 +210,138 @@ void SummaryFillTillsTest::fillWhileAnotherTillWrites() {
     QCOMPARE(other.takeFailures(), QStringList());
     QCOMPARE(int(fillsBegun), 2);
     // The other till's changes are in.
-    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 25"_s).toInt(), 0);
+    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 25"_s).toInt() == 0,
+             !changeOnly);
+    const QStringList d = KeptSummaryChecks::Differences(*checker);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+void SummaryFillTillsTest::saleWhileAFillRuns_data() {
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<qsizetype>("from");
+    QTest::addColumn<qsizetype>("to");
+    QTest::addColumn<bool>("deletes");
+    QTest::addColumn<bool>("filled");
+    // The version before the narrow copy lacks the item history's copy too. The fill is held as
+    // it begins, or with its rows written and not committed.
+    for (const bool filled : {false, true}) {
+        const char* held = filled ? "held filled" : "held as it begins";
+        for (const bool deletes : {true, false}) {
+            const char* change =
+                deletes ? "a line of an older receipt deleted" : "a line added to an older receipt";
+            QTest::addRow("the narrow copy of the lines, %s, %s", held, change)
+                << ItemSaleLines::Table << qsizetype(0) << Narrow_Drops << deletes << filled;
+            QTest::addRow("the item history's copy, %s, %s", held, change)
+                << ItemSaleHistory::Table << qsizetype(0) << History_Drops << deletes << filled;
+            QTest::addRow("the receipt summary, %s, %s", held, change)
+                << ReceiptSummary::Table << Narrow_Drops << All_Drops << deletes << filled;
+        }
+    }
+}
+
+// The first start after an update fills a kept summary while another till, already running,
+// pays a sale (a line returned from an older receipt among its lines): the sale is stored while
+// the fill's transaction stands open, before or after the fill wrote its rows. A line of an older receipt
+// deleted, or a line added to an older receipt, meanwhile on a third till waits for the fill. Afterwards
+// every kept summary equals its statement.
+void SummaryFillTillsTest::saleWhileAFillRuns() {
+    QFETCH(QString, fill);
+    QFETCH(qsizetype, from);
+    QFETCH(qsizetype, to);
+    QFETCH(bool, deletes);
+    QFETCH(bool, filled);
+    ServerDb shop;
+    auto checker = shop.connectTill(u"checker"_s);
+    olderShopWithSales(*checker, from, to);
+    const qint64 lastReceipt =
+        checker->scalar(u"SELECT MAX(LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO"_s).toLongLong();
+    // Outliving the tills' threads, which use them.
+    Signal held, goOn;
+    TillThread upgrading([&] { return shop.connectTill(u"upgrading"_s); });
+    TillThread selling([&] { return shop.connectTill(u"selling"_s); });
+    TillThread deleting([&] { return shop.connectTill(u"deleting"_s); });
+    upgrading.post([&](Database& db) {
+        SchemaUpgrade upgrade(db);
+        QString filling;
+        upgrade.setAfterAdd([&](const QString& step) { filling = step; });
+        const auto hold = [&] {
+            if (filling == fill && !held.raised()) {
+                held.raise();
+                goOn.wait();
+            }
+        };
+        SoldLinesFill::Hooks hooks;
+        (filled ? hooks.filled : hooks.started) = hold;
+        upgrade.setFillHooks(hooks);
+        upgrade.run();
+    });
+    const auto release = qScopeGuard([&] { goOn.raise(); });
+    QVERIFY(held.wait());
+
+    QRandomGenerator rnd(11);
+    CheckoutSale sale = TillSales::randomSale(rnd);
+    const QVariantList sold =
+        checker
+            ->rows(
+                u"SELECT FIRST 1 ID, ID1, TIAO_MA, PIN_MING, SHOU_JIA FROM XIAO_SHOU_BIAO "
+                "WHERE LIU_SHUI_HAO = ? AND SHU_LIANG > 0 AND SHI_SHOU_JIN_E > 0 ORDER BY ID"_s,
+                {lastReceipt}, 5)
+            .value(0);
+    QCOMPARE(sold.size(), 5);
+    SaleLine returned;
+    returned.ID1 = sold.at(1).toString();
+    returned.TIAO_MA = sold.at(2).toString();
+    returned.PIN_MING = sold.at(3).toString();
+    returned.SHU_LIANG = -1;
+    returned.YUAN_JIA = returned.SHOU_JIA = toMoney(sold.at(4)).toDouble();
+    returned.SHI_SHOU_JIN_E = -returned.SHOU_JIA;
+    returned.ZONG_JIN_E = Money::fromDouble(returned.SHI_SHOU_JIN_E);
+    returned.SHI_JIAN = QDateTime::currentDateTime();
+    returned.originReceipt = lastReceipt;
+    returned.originLine = sold.at(0).toLongLong();
+    sale.lines << returned;
+    sale.order.total += returned.ZONG_JIN_E;
+    sale.order.quantity -= Money::fromUnits(1);
+    QVERIFY2(selling.run(
+                 [&](Database& db) {
+                     CheckoutPosting::Post_Sale(db, sale, std::nullopt,
+                                                TillSales::randomPayment(rnd, sale, u"T2"_s),
+                                                CheckoutPosting::Draw_Receipt_Number(db));
+                 },
+                 60000),
+             "the sale waited for the fill");
+    const QStringList failures = selling.takeFailures();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+
+    const qint64 line =
+        checker->scalar(u"SELECT MIN(ID) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 5"_s).toLongLong();
+    deleting.post([line, deletes](Database& db) {
+        if (!deletes) {
+            runPosting(db, [&] {
+                db.exec(
+                    u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, ID1, TIAO_MA, PIN_MING, SHU_LIANG, "
+                    "SHI_SHOU_JIN_E, XIAO_SHOU_YUAN, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN) VALUES "
+                    "(GEN_ID(S_XIAO_SHOU_BIAO_ID, 1), 5, 1, '6900001', '商品1', 2, 22, 'S1', '一号店', "
+                    "CURRENT_DATE, CURRENT_TIMESTAMP)"_s);
+            });
+            return;
+        }
+        const SaleDeletion::Result deleted = SaleDeletion::Delete_Line(db, line);
+        if (!deleted.deleted)
+            throw DbError(deleted.message);
+    });
+    QVERIFY2(Wait_Until_Waiting(*checker, [&] { return deleting.idle(); }),
+             "the change did not wait for the fill");
+    QVERIFY(!upgrading.idle());
+
+    goOn.raise();
+    QVERIFY(upgrading.wait());
+    QVERIFY(deleting.wait());
+    QCOMPARE(upgrading.takeFailures(), QStringList());
+    QCOMPARE(deleting.takeFailures(), QStringList());
+    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {line}).toInt(),
+             deletes ? 0 : 1);
+    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
     const QStringList d = KeptSummaryChecks::Differences(*checker);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
