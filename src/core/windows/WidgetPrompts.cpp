@@ -6,10 +6,24 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QProgressDialog>
 
 #include <memory>
+
+namespace {
+
+// What the program asks and tells, one line each, for a session driven from outside (off unless
+// QT_LOGGING_RULES="shoppos.prompts.info=true"): the kind, the caption and the text, then the answer.
+Q_LOGGING_CATEGORY(Prompts_Log, "shoppos.prompts", QtWarningMsg)
+
+void logPrompt(const char* kind, const QString& caption, const QString& text) {
+    qCInfo(Prompts_Log, "%s|%s|%s", kind, qUtf8Printable(caption),
+           qUtf8Printable(QString(text).replace(u'\n', QStringLiteral("\\n"))));
+}
+
+}  // namespace
 
 // A question belongs to the window it is asked from: the dialog open now, else the active
 // window. Owned by the main window, a box that closes would bring the main window up over
@@ -23,19 +37,27 @@ QWidget* WidgetPrompts::owner() const {
 }
 
 void WidgetPrompts::message(const QString& text, const QString& caption) {
-    QMessageBox::information(owner(), caption.isEmpty() ? ProductTexts::Product_Name : caption, text);
+    const QString title = caption.isEmpty() ? ProductTexts::Product_Name : caption;
+    logPrompt("message", title, text);
+    QMessageBox::information(owner(), title, text);
+    logPrompt("closed", title, QString());
 }
 
 bool WidgetPrompts::question(const QString& text, const QString& caption) {
-    return QMessageBox::question(owner(), caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    logPrompt("question", caption, text);
+    const bool yes = QMessageBox::question(owner(), caption, text, QMessageBox::Yes | QMessageBox::No,
+                                           QMessageBox::No) == QMessageBox::Yes;
+    logPrompt("answer", caption, yes ? QStringLiteral("yes") : QStringLiteral("no"));
+    return yes;
 }
 
 std::optional<QString> WidgetPrompts::input(const QString& caption, const QString& prompt,
                                             const QString& initial, bool password) {
     bool ok = false;
+    logPrompt("input", caption, prompt);
     const QString text = QInputDialog::getText(
         owner(), caption, prompt, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+    logPrompt("answer", caption, !ok ? QStringLiteral("cancelled") : password ? QStringLiteral("***") : text);
     if (!ok)
         return std::nullopt;
     return text;
