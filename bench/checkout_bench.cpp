@@ -131,8 +131,8 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
         QElapsedTimer clock;
         clock.start();
         const qint64 cpuStart = Timings::processCpuNs();
-        qint64 number = 0;  // drawn by the posting's transaction, as the payment window does
-        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
+        PostingMark posting;  // the number drawn by the posting's transaction, as the payment window does
+        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &posting);
         const qint64 took = clock.nsecsElapsed();
         const qint64 cpuTook = Timings::processCpuNs() - cpuStart;
         if (round >= 10)
@@ -147,8 +147,8 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
         }
         clock.restart();
         QString error;
-        CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, number), paths, settings,
-                                            &error);
+        CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, posting.receiptNumber),
+                                            paths, settings, &error);
         if (round >= 10) {  // the first ones warm the connection's caches
             wall.add(took);
             cpu.add(cpuTook);

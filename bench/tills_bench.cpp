@@ -97,8 +97,8 @@ int runTill(const QStringList& a) {
         conflictsNow = 0;
         asking = had = committing = committed = 0;
         try {
-            qint64 number = 0;  // drawn by the posting, as the payment window does
-            CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
+            PostingMark posting;  // the number drawn by the posting, as the payment window does
+            CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &posting);
             ++posted;
         } catch (const PostingRefused&) {
             ++refused;

@@ -5,6 +5,7 @@
 # the clock, so each run tries seeds not tried before; STEPS per seed default to 200; BUILD_DIR
 # to build. JOBS (environment, default 2) seeds run at once. Every failing seed is printed with
 # its problem, its steps and a row for the regression table of tests/returns/sale_sequence_test.cpp;
+# SEQUENCES=memberSequences (environment) runs the member's work in place of the cashier's;
 # run it alone with POS_SEQUENCE_TRACE=1 (below) to follow it step by step. Seeds that end as
 # expected failures at a fault whose switch in the test is on are counted by fault. The exit
 # status is 1 when a seed failed.
@@ -20,6 +21,7 @@ first=${2:-$(( $(date +%s) % 1000000 * 100 + 1000 ))}
 steps=${3:-200}
 build=${4:-build}
 parallel=${JOBS:-2}
+function=${SEQUENCES:-randomSequences}
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 cmake --build "$build" -j3 --target sale_sequence_test pos_make_db
@@ -35,7 +37,7 @@ trap 'rm -rf "$out"' EXIT
 # One seed in a process of its own, so that a crash names its seed.
 run_seed() {
   local seed=$1
-  if POS_SEQUENCE_FIRST_SEED=$seed "$build/tests/returns/sale_sequence_test" -maxwarnings 0 randomSequences \
+  if POS_SEQUENCE_FIRST_SEED=$seed "$build/tests/returns/sale_sequence_test" -maxwarnings 0 "$function" \
       >"$out/$seed.log" 2>&1; then
     # A seed that met a fault whose mend is not merged yet passes as an expected failure.
     if grep -q '^XFAIL' "$out/$seed.log"; then
@@ -76,7 +78,7 @@ for log in "$out"/*.failed; do
     echo "no problem reported (a crash or a hang?); the end of its output:"
     tail -n 25 "$log"
     echo "follow it: POS_SEQUENCE_TRACE=1 POS_SEQUENCE_SEEDS=1 POS_SEQUENCE_FIRST_SEED=$s" \
-         "POS_SEQUENCE_STEPS=$steps $build/tests/returns/sale_sequence_test randomSequences"
+         "POS_SEQUENCE_STEPS=$steps $build/tests/returns/sale_sequence_test $function"
   fi
 done
 if compgen -G "$out/*.open" >/dev/null; then

@@ -9,6 +9,7 @@
 #include "support/CutProxy.h"
 #include "support/ServerDb.h"
 #include "support/TestDb.h"
+#include "support/TillThread.h"
 
 #include <QTest>
 
@@ -46,6 +47,8 @@ private slots:
     void cutConnections();
     void serverBackAnswersFirstTime_data();
     void serverBackAnswersFirstTime();
+    void serverAwayIsToldWithoutWaitingOnTheNetwork_data();
+    void serverAwayIsToldWithoutWaitingOnTheNetwork();
     void closedOnPurposeStaysClosed();
 };
 
@@ -229,6 +232,124 @@ void ConnectionLossTest::serverBackAnswersFirstTime() {
              first == FirstStep::Posting ? 1 : 0);
     QVERIFY(db->isOpen());
     QVERIFY(!db->lost());
+}
+
+namespace {
+
+enum class Away {
+    Stopped,        // the server ends: the open connection is closed, its port refuses
+    Silent,         // the server falls silent: nothing answers on the open connection nor on new ones
+    Gone,           // the host is gone: the open connection and connection attempts go unanswered
+    GoneAfterLoss,  // the connection was lost before; connection attempts go unanswered
+};
+
+// Ends what Away began: the server answers again.
+void comeBack(CutProxy& proxy) {
+    proxy.setRefusing(false);
+    proxy.setUnanswered(false);
+    proxy.setSilent(false);
+}
+
+enum class TillStep {
+    Read,    // a read on the open connection
+    Lookup,  // a look-up in the kept read transaction, open since one before
+    Open,    // a connection opened
+};
+
+// A step that ends tells "ends" from "hangs": the system's own time-outs take minutes (a
+// connect to a host that does not answer) or for ever (an answer on an open connection).
+constexpr int Hang_Ms = 60000;
+
+}  // namespace
+
+void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork_data() {
+    QTest::addColumn<Away>("away");
+    QTest::addColumn<TillStep>("next");
+    QTest::newRow("server stopped, then a read") << Away::Stopped << TillStep::Read;
+    QTest::newRow("server silent, then a read") << Away::Silent << TillStep::Read;
+    QTest::newRow("server silent, then a look-up") << Away::Silent << TillStep::Lookup;
+    QTest::newRow("host gone, then a read") << Away::Gone << TillStep::Read;
+    QTest::newRow("host gone, then a look-up") << Away::Gone << TillStep::Lookup;
+    QTest::newRow("lost before, host gone, then a read") << Away::GoneAfterLoss << TillStep::Read;
+    QTest::newRow("host gone, then a connection opened") << Away::Gone << TillStep::Open;
+    QTest::newRow("server silent, then a connection opened") << Away::Silent << TillStep::Open;
+}
+
+// However the server went away, a till's next step says so (Connection_Lost_Text, or the
+// time-out when opening) instead of waiting on the network; once the server answers again the
+// till's next step works.
+void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork() {
+    QFETCH(Away, away);
+    QFETCH(TillStep, next);
+    ServerDb shop;
+    std::unique_ptr<Database> db;  // the till's connection through the proxy, used on its thread
+    TillThread till([&] { return shop.connectTill(u"till"_s); });
+    // Last made, first gone: a till still waiting on it when the test fails is let go.
+    CutProxy proxy;
+    const QString file = shop.file();
+    const quint16 port = proxy.port();
+    QString admin;
+    const auto lookUp = [&] {
+        admin = db->lookupRows(u"SELECT DAI_MA FROM YUAN_GONG_BIAO"_s, {}, 1).value(0).value(0).toString();
+    };
+    QVERIFY(till.run([&](Database&) {
+        if (next == TillStep::Open)
+            return;
+        db = shop.connectTillThrough(port, u"through"_s);
+        if (next == TillStep::Lookup)
+            lookUp();
+    }));
+    if (away == Away::Stopped || away == Away::GoneAfterLoss)
+        proxy.cutAll();
+    if (away == Away::Stopped)
+        proxy.setRefusing(true);
+    if (away == Away::Silent || away == Away::Gone)
+        proxy.setSilent(true);
+    if (away == Away::Gone || away == Away::GoneAfterLoss)
+        proxy.setUnanswered(true);
+
+    Database::OpenFailure failure = Database::OpenFailure::None;
+    int employees = 0;
+    const auto step = [&](Database&) {
+        admin.clear();
+        switch (next) {
+            case TillStep::Read:
+                employees = db->scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s).toInt();
+                break;
+            case TillStep::Lookup:
+                lookUp();
+                break;
+            case TillStep::Open: {
+                db = std::make_unique<Database>(u"through"_s);
+                ConnectionSettings s;
+                s.ip = u"127.0.0.1"_s;
+                s.port = port;
+                s.file = file;
+                QString error;
+                if (!db->open(s, &error)) {
+                    failure = db->lastOpenFailure();
+                    throw DbError(error);
+                }
+                break;
+            }
+        }
+    };
+    QVERIFY2(till.run(step, Hang_Ms), "the till waits on the network");
+    const QStringList failures = till.takeFailures();
+    QCOMPARE(failures.size(), 1);
+    if (next == TillStep::Open) {
+        QCOMPARE(failure, Database::OpenFailure::TimedOut);
+        QVERIFY2(failures.at(0).startsWith(u"连接数据库服务器超时"_s), qPrintable(failures.at(0)));
+    } else {
+        QVERIFY2(failures.at(0).startsWith(Database::Connection_Lost_Text), qPrintable(failures.at(0)));
+    }
+
+    comeBack(proxy);
+    QVERIFY(till.run(step, Hang_Ms));
+    QCOMPARE(till.takeFailures(), QStringList());
+    QCOMPARE(employees, next == TillStep::Read ? 1 : 0);
+    QCOMPARE(admin.trimmed(), next == TillStep::Lookup ? u"admin"_s : QString());
+    QVERIFY(till.run([&](Database&) { db.reset(); }));
 }
 
 // A backup or restore closes the connection while it copies the file: a statement meanwhile

@@ -75,6 +75,11 @@ private slots:
 
         const QStringList payments = after.value(QStringLiteral("ZHI_FU_BIAO"));
         QCOMPARE(indexOf(payments, "XIAO_SHOU_YUAN") + 1, indexOf(payments, "SHI_JIAN"));
+        // A payment stored before its posting's token was kept has none.
+        QCOMPARE(db.scalar(QStringLiteral(
+                               "SELECT COUNT(*) FROM ZHI_FU_BIAO WHERE ID=1 AND JIE_ZHANG_BIAO_SHI IS NULL"))
+                     .toInt(),
+                 1);
 
         // New columns are filled on existing rows; the old debt rows keep their data.
         QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT JI_FEN FROM SHANG_PIN_BIAO WHERE ID=1"))), Money());

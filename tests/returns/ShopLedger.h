@@ -98,7 +98,7 @@ struct ShopLedger {
                  amount.toPlainString());
     }
 
-private:
+    // The member's figures as stored now.
     Member storedMember(const Database& db) const {
         const QList<QVariantList> rows = db.rows(
             QStringLiteral("SELECT JIN_E, JI_FEN, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, XIAO_FEI_CI_SHU "
@@ -108,6 +108,8 @@ private:
         return {toMoney(r.value(0)), toMoney(r.value(1)), toMoney(r.value(2)), toMoney(r.value(3)),
                 toMoney(r.value(4))};
     }
+
+private:
     static std::map<qint64, Item> storedItems(const Database& db) {
         std::map<qint64, Item> found;
         for (const QVariantList& r :

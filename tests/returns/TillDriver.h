@@ -198,11 +198,13 @@ struct TillDriver {
     }
     // How the cashier pays in the payment window: the cash input first (it copies the amount
     // due, or takes `cash` typed by hand), then, when asked, the member's stored value (F2) and
-    // the credit card (F3), each filled with the rest still to pay as it is entered.
+    // the credit card (F3), each filled with the rest still to pay as it is entered; an amount
+    // in `storedValueTyped` is typed into the stored value's input in place of what it shows.
     struct PayPlan {
         QString cash;
         bool storedValue = false;
         bool creditCard = false;
+        QString storedValueTyped;
     };
     // What the payment window showed when the cashier pressed Enter, with the sale's lines,
     // points and quantity as the sales window showed them meanwhile, and the receipt number
@@ -230,6 +232,10 @@ struct TillDriver {
                 }
                 if (plan.storedValue)
                     ReturnsFixture::press(p, Qt::Key_F2);
+                if (plan.storedValue && !plan.storedValueTyped.isEmpty()) {
+                    p->Edit_CHU_ZHI_KA_JIN_E->selectAll();
+                    Type_Keys(p->Edit_CHU_ZHI_KA_JIN_E, plan.storedValueTyped, 40);
+                }
                 if (plan.creditCard)
                     ReturnsFixture::press(p, Qt::Key_F3);
                 const auto amount = [](const QLineEdit* e) { return Money::parseOrZero(e->text()); };

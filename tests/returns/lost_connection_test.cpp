@@ -4,10 +4,16 @@
 // however it travels (held and recalled, paid again), and every message starts in Chinese.
 #include "TillDriver.h"
 #include "checkout/posting/CheckoutPosting.h"
+#include "core/base/IniFile.h"
 #include "core/windows/PosApplication.h"
+#include "core/windows/WidgetPrompts.h"
+#include "pos_devices/receipt/ReceiptFiles.h"
+#include "support/QueuedEvents.h"
 
 #include <QDir>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +42,11 @@ private slots:
     void cutsHealOnTheNextAction();
     void serverAwayKeepsTheSaleUntilItAnswers_data();
     void serverAwayKeepsTheSaleUntilItAnswers();
+    void aScanLeftInTheBoxGivesWayToTheNext_data();
+    void aScanLeftInTheBoxGivesWayToTheNext();
+    void theMessageWaitsForTheCashier_data();
+    void theMessageWaitsForTheCashier();
+    void theItemListsMessageWaitsForTheCashier();
     void unknownOutcomeThenScansTellWhy();
     void unknownOutcomeThenHoldAndRecallStoresOneSale_data();
     void unknownOutcomeThenHoldAndRecallStoresOneSale();
@@ -43,6 +54,8 @@ private slots:
     void clearingASaleOfUnknownOutcomeAsksFirst();
     void aSaleChangedAfterAnUnknownOutcomeIsNotTakenForTheStoredOne();
     void aHeldSaleOfUnknownOutcomeIsNotMergedIntoAnother();
+    void enterWhileTheServerIsAwayKeepsTheOutcomeUnknown();
+    void aNumberHandedOutAgainIsNotTakenForThisSale();
 
 private:
     // End, then `step` in the payment window: by default Enter in the cash input, which copies
@@ -81,6 +94,9 @@ void LostConnectionTest::init() {
 
 void LostConnectionTest::cleanup() {
     static_cast<PosApplication*>(qApp)->setPrompts(nullptr);
+    // A box a failed check left open.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
     m_f->context.db().setCommitHook({});
     m_till.reset();
     delete m_f->window;
@@ -237,6 +253,137 @@ void LostConnectionTest::serverAwayKeepsTheSaleUntilItAnswers() {
     QCOMPARE(stock(), 97.0);
 }
 
+void LostConnectionTest::aScanLeftInTheBoxGivesWayToTheNext_data() {
+    QTest::addColumn<bool>("scanAgain");
+    QTest::newRow("the next scan") << true;
+    QTest::newRow("Enter alone") << false;
+}
+
+// A scan while the server is away stays in the box, selected: once the server answers, the
+// scanner's next scan (digits and Enter at a scanner's pace) takes its place and adds the
+// bottle, and Enter alone enters the one left.
+void LostConnectionTest::aScanLeftInTheBoxGivesWayToTheNext() {
+    QFETCH(bool, scanAgain);
+    m_proxy->setRefusing(true);
+    m_proxy->cutAll();
+    m_f->scan(u"6901234567892"_s);
+    QVERIFY(!m_f->prompts.messages.isEmpty());
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
+    QCOMPARE(m_f->window->Edit_Barcode->text(), u"6901234567892"_s);
+
+    m_proxy->setRefusing(false);
+    m_f->prompts.messages.clear();
+    if (scanAgain)
+        m_f->scan(u"6901234567892"_s);
+    else
+        Press_Key(m_f->window->Edit_Barcode, Qt::Key_Return);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(m_f->window->engine().lines().count(), 1);
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+    QCOMPARE(m_f->window->Edit_Barcode->text(), QString());
+    QVERIFY(pay());
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+    QCOMPARE(soldQuantity(), 3.0);
+}
+
+enum class Burst {
+    SentBeforeTheBox,  // the scanner's next scan, sent while the till waited, handed over once the box shows
+    HeldEnter,         // the scan's Enter held down: the keyboard repeats it into the box
+};
+
+void LostConnectionTest::theMessageWaitsForTheCashier_data() {
+    QTest::addColumn<Burst>("burst");
+    QTest::newRow("a scan sent before the box showed") << Burst::SentBeforeTheBox;
+    QTest::newRow("the scan's Enter held") << Burst::HeldEnter;
+}
+
+// The real message box, while the server is away: the keys a scanner or a held key sent before
+// it showed neither close it nor reach the sale; the cashier's Enter afterwards closes it, the
+// scan left in the box is selected and Enter enters it once the server answers.
+void LostConnectionTest::theMessageWaitsForTheCashier() {
+    using namespace window_keys_detail;
+    QFETCH(Burst, burst);
+    WidgetPrompts boxes;
+    static_cast<PosApplication*>(qApp)->setPrompts(&boxes);
+    const auto scripted =
+        qScopeGuard([this] { static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts); });
+    m_proxy->setRefusing(true);
+    m_proxy->cutAll();
+    QLineEdit* box = m_f->window->Edit_Barcode;
+    box->setFocus();
+    Type_Keys(box, u"6901234567892"_s);
+    // Every key of the next scan sent before the box showed.
+    const QString next = u"6901234567892\n"_s;
+    const ulong sentAt = Keyboard_Now() - ulong(2 * next.size() + 1);
+    QString told;
+    const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* message) {
+        told = message->text();
+        if (burst == Burst::SentBeforeTheBox)
+            Deliver_Keys_Sent_At(sentAt, next);
+        QTRY_COMPARE(Keys_Held(), 0);
+        QVERIFY(Run_Queued_Events());
+        QVERIFY(message->isVisible());
+        Press_At_Focus(Qt::Key_Return);
+        QVERIFY(!message->isVisible());
+    });
+    if (burst == Burst::HeldEnter)
+        Hold_Key(box, Qt::Key_Return, 6);
+    else
+        Press_Key(box, Qt::Key_Return);
+    QVERIFY(*ran);
+    QVERIFY2(told.startsWith(Database::Connection_Lost_Text), qPrintable(told));
+    QCOMPARE(m_f->window->engine().lines().count(), 1);
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
+    QCOMPARE(box->text(), u"6901234567892"_s);
+    QCOMPARE(box->selectedText(), u"6901234567892"_s);
+
+    m_proxy->setRefusing(false);
+    Press_Key(box, Qt::Key_Return);
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+}
+
+// The item list's message at a scan's first digit, in the real message box while the server is
+// away: the rest of the scan, sent before the box showed, neither closes it nor reaches the
+// sale. Once the cashier has closed it, the digit left in the box is selected, and the next
+// scan takes its place when the server answers.
+void LostConnectionTest::theItemListsMessageWaitsForTheCashier() {
+    using namespace window_keys_detail;
+    WidgetPrompts boxes;
+    m_f->prompts.showMessagesIn = &boxes;
+    static_cast<PosApplication*>(qApp)->setPrompts(&boxes);
+    const auto scripted = qScopeGuard([this] {
+        m_f->prompts.showMessagesIn = nullptr;
+        static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts);
+    });
+    m_proxy->setRefusing(true);
+    m_proxy->cutAll();
+    QLineEdit* box = m_f->window->Edit_Barcode;
+    box->setFocus();
+    const QString scan = u"6901234567892\n"_s;
+    const ulong sentAt = Keyboard_Now() - ulong(2 * scan.size() + 1);
+    const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* message) {
+        Deliver_Keys_Sent_At(sentAt + 2, scan.mid(1));
+        QVERIFY(Run_Queued_Events());
+        QVERIFY(message->isVisible());
+        Press_At_Focus(Qt::Key_Return);
+        QVERIFY(!message->isVisible());
+    });
+    Deliver_Keys_Sent_At(sentAt, scan.left(1));
+    QVERIFY(*ran);
+    QCOMPARE(m_f->prompts.messages.size(), 1);
+    QVERIFY2(m_f->prompts.messages.at(0).startsWith(u"读取商品列表失败："_s),
+             qPrintable(m_f->prompts.messages.at(0)));
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
+    QCOMPARE(box->text(), u"6"_s);
+    QCOMPARE(box->selectedText(), u"6"_s);
+
+    m_proxy->setRefusing(false);
+    m_f->prompts.messages.clear();
+    m_f->scan(u"6901234567892"_s);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+}
+
 // After an unknown outcome the scans and the item list say why they fail while the server is
 // away (no empty box), and work again once it answers; paying again finds the sale stored.
 void LostConnectionTest::unknownOutcomeThenScansTellWhy() {
@@ -370,6 +517,90 @@ void LostConnectionTest::aHeldSaleOfUnknownOutcomeIsNotMergedIntoAnother() {
     QVERIFY(pay());
     QCOMPARE(stored("ZHI_FU_BIAO"), 2);
     QCOMPARE(soldQuantity(), 3.0);
+}
+
+// After an unknown outcome, Enter again while the server still does not answer: the program
+// cannot know whether the sale is stored, and says so again (never that nothing was stored).
+// Once the server answers, Enter finds the sale stored and stores nothing more.
+void LostConnectionTest::enterWhileTheServerIsAwayKeepsTheOutcomeUnknown() {
+    QVERIFY(pay([this](Tform_payment* p) {
+        m_f->context.db().setCommitHook([this](Database::CommitStep step) {
+            if (step == Database::CommitStep::Before) {
+                m_proxy->setRefusing(true);
+                m_proxy->loseNextAnswer();
+            }
+        });
+        enterCash(p);
+        m_f->context.db().setCommitHook({});
+        ReturnsFixture::press(p, Qt::Key_Return);
+        QCOMPARE(m_f->prompts.messages,
+                 QStringList({CheckoutPosting::Outcome_Unknown_Text, CheckoutPosting::Outcome_Unknown_Text}));
+        QVERIFY(p->isVisible());
+        m_proxy->setRefusing(false);
+        ReturnsFixture::press(p, Qt::Key_Return);
+    }));
+    QCOMPARE(m_f->prompts.messages.size(), 2);
+    QVERIFY(!m_f->context.windows().find(QStringLiteral("form_payment")));
+    QVERIFY(m_f->window->engine().lines().isEmpty());
+    QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+    QCOMPARE(soldQuantity(), 2.0);
+    QCOMPARE(stock(), 98.0);
+}
+
+// The connection is cut as the sale's commit is sent: nothing is stored, and the server, as
+// after a crash that lost its generator's step, hands the receipt number the till drew to
+// another till, which stores the same basket under it. Paying again stores this till's sale
+// once, under another number, which the sales window and the last receipt show.
+void LostConnectionTest::aNumberHandedOutAgainIsNotTakenForThisSale() {
+    const SaleEngine& engine = m_f->window->engine();
+    CheckoutSale other;
+    other.lines = engine.lines().lines();
+    other.header = engine.header();
+    other.order = engine.order();
+    QVERIFY(pay([this](Tform_payment* p) {
+        m_f->context.db().setCommitHook([this](Database::CommitStep step) {
+            if (step == Database::CommitStep::Before) {
+                m_proxy->setRefusing(true);
+                m_proxy->cutAll();
+            }
+        });
+        enterCash(p);
+        m_f->context.db().setCommitHook({});
+        QCOMPARE(m_f->prompts.messages, QStringList{CheckoutPosting::Outcome_Unknown_Text});
+        ReturnsFixture::press(p, Qt::Key_Escape);
+    }));
+    m_proxy->setRefusing(false);
+    m_f->prompts.messages.clear();
+    QCOMPARE(stored("ZHI_FU_BIAO"), 0);
+    const qint64 number = m_check->Current_Generator_Id(u"LIU_SHUI_HAO"_s);
+    m_check->exec(u"SET GENERATOR S_LIU_SHUI_HAO_ID TO %1"_s.arg(number - 1));
+    CheckoutPayment otherPay;
+    otherPay.amounts.due = other.order.total;
+    otherPay.amounts[Tender::Cash] = other.order.total;
+    otherPay.tillId = u"T2"_s;
+    otherPay.userCode = u"admin"_s;
+    otherPay.paymentTime = QDateTime::currentDateTime();
+    CheckoutPosting::Post_Sale(*m_check, other, std::nullopt, otherPay,
+                               CheckoutPosting::Draw_Receipt_Number(*m_check));
+    QCOMPARE(m_check->scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toLongLong(), number);
+
+    QVERIFY(pay());
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QVERIFY(m_f->window->engine().lines().isEmpty());
+    QCOMPARE(stored("ZHI_FU_BIAO"), 2);
+    QCOMPARE(soldQuantity(), 4.0);
+    QCOMPARE(stock(), 96.0);
+    const qint64 ours = m_f->window->Edit_Receipt_Id->text().toLongLong();
+    QVERIFY(ours != number);
+    for (const qint64 receipt : {number, ours})
+        QCOMPARE(
+            m_check->scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receipt}).toInt(),
+            1);
+    QCOMPARE(m_check->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {ours}).toInt(),
+             1);
+    // The receipt kept as the last one carries the number stored.
+    QCOMPARE(IniFile(ReceiptFiles(m_f->t.paths()).lastReceiptIdPath()).readString(u"receipt"_s, u"id"_s),
+             QString::number(ours));
 }
 
 // The program's application object, whose event loop shows the errors no handler caught.

@@ -276,10 +276,15 @@ void ReturnEntryTest::readReceipt() {
     QCOMPARE(l.SHOU_YIN_TAI, u"02"_s);
     QCOMPARE(l.originReceipt, 21);
     QCOMPARE(read.memberCard, u"M01"_s);
-    // Points follow the till's ratio and the member at the sale when the lines are taken.
+    // The points are those the receipt's line earned, whatever the till's ratio gives now, and
+    // one unit less returned takes back half of them.
     s->settings.Points_Ratio = 10;
-    QCOMPARE(s->returns.replaceLines(read.lines, true), 2);
-    QCOMPARE(s->returns.lines().at(0).JI_FEN, Money::fromDouble(-1.998));
+    QCOMPARE(s->returns.replaceLines(read.lines), 2);
+    QCOMPARE(s->returns.lines().at(0).JI_FEN, Money::fromDouble(-19.98));
+    s->returns.lines().setCurrent(0);
+    QVERIFY(s->returns.runCommand(LineCommand::QuantityReduce));
+    QCOMPARE(s->returns.lines().at(0).SHU_LIANG, -1.0);
+    QCOMPARE(s->returns.lines().at(0).JI_FEN, Money::fromDouble(-9.99));
 }
 
 // What was returned against a receipt before is not offered again; a line returned in part
@@ -394,7 +399,7 @@ void ReturnEntryTest::refundNeverAboveWhatWasPaid() {
     s->t.db().exec(u"UPDATE XIAO_SHOU_BIAO SET SHI_SHOU_JIN_E = 20 WHERE ID = 1001"_s);
     const ReceiptRead r = read(70);
     QCOMPARE(r.lines.size(), 1);
-    QCOMPARE(s->returns.replaceLines(r.lines, false), 1);
+    QCOMPARE(s->returns.replaceLines(r.lines), 1);
     if (change == u"price") {
         SaleLine l = s->returns.lines().at(0);
         l.SHOU_JIA = 7;
@@ -416,7 +421,7 @@ void ReturnEntryTest::refundNeverAboveWhatWasPaid() {
 void ReturnEntryTest::heldReturnKeepsItsOrigin() {
     addItem(1, u"6901"_s, 10, 5);
     sold(1, 80, 1, u"6901"_s, 2, 10);
-    QCOMPARE(s->returns.replaceLines(read(80).lines, false), 1);
+    QCOMPARE(s->returns.replaceLines(read(80).lines), 1);
     QCOMPARE(s->returns.handTo(s->sale.lines()), 0);
     const QString path = s->t.paths().path(u"held.ord"_s);
     QCOMPARE(Write_Held_Order(path, s->sale.lines().lines()), QString());
@@ -461,7 +466,7 @@ void ReturnEntryTest::returnLinesCarryTheSalesMember() {
         member.cardNumber = saleMember;
         s->sale.attachMember(member);
     }
-    QCOMPARE(s->returns.replaceLines(read(85).lines, false), 1);
+    QCOMPARE(s->returns.replaceLines(read(85).lines), 1);
     QCOMPARE(s->returns.handTo(s->sale.lines()), 0);
     QCOMPARE(s->sale.lines().at(0).HUI_YUAN_KA_HAO, saleMember);
 }
@@ -472,7 +477,7 @@ void ReturnEntryTest::scannedUnitIsALineOfItsOwn() {
     addItem(1, u"6901"_s, 3, 5);
     sold(1, 90, 1, u"6901"_s, 2, 3);
     s->settings.Accumulate_Quantity = true;
-    QCOMPARE(s->returns.replaceLines(read(90).lines, false), 1);
+    QCOMPARE(s->returns.replaceLines(read(90).lines), 1);
     QCOMPARE(s->returns.enterText(s->catalog, u"6901"_s).kind, EntryOutcome::Kind::Added);
     QCOMPARE(s->returns.lines().count(), 2);
     QCOMPARE(s->returns.lines().at(0).SHU_LIANG, -2.0);
@@ -496,7 +501,7 @@ void ReturnEntryTest::scannedUnitIsALineOfItsOwn() {
 void ReturnEntryTest::receiptReadTwiceIntoOneSale() {
     addItem(1, u"6901"_s, 3, 5);
     sold(1, 95, 1, u"6901"_s, 2, 3);
-    QCOMPARE(s->returns.replaceLines(read(95).lines, false), 1);
+    QCOMPARE(s->returns.replaceLines(read(95).lines), 1);
     QVERIFY(s->returns.runCommand(LineCommand::QuantityReduce));
     QCOMPARE(s->returns.lines().at(0).SHU_LIANG, -1.0);
     QCOMPARE(s->returns.handTo(s->sale.lines()), 0);
@@ -504,7 +509,7 @@ void ReturnEntryTest::receiptReadTwiceIntoOneSale() {
     QCOMPARE(again.lines.size(), 1);
     QCOMPARE(again.lines.first().SHU_LIANG, -1.0);
     QCOMPARE(again.lines.first().SHI_SHOU_JIN_E, -3.0);
-    QCOMPARE(s->returns.replaceLines(again.lines, false), 1);
+    QCOMPARE(s->returns.replaceLines(again.lines), 1);
     QCOMPARE(s->returns.handTo(s->sale.lines()), 0);
     again = read(95);
     QCOMPARE(int(again.result), int(ReceiptRead::Result::InSale));

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -21,6 +22,9 @@ namespace {
 // CI's seeds and their steps: a fixed set, so that a run is repeatable.
 constexpr int Ci_Seeds = 48;
 constexpr int Ci_Steps = 60;
+// The seeds of the member's work (memberSequences) and their steps.
+constexpr int Ci_Member_Seeds = 24;
+constexpr int Ci_Member_Steps = 60;
 
 const Money Limit = Money::fromUnits(50);  // the cashier's discount limit in this shop
 const Money Member_Balance = Money::fromUnits(300);
@@ -110,21 +114,35 @@ const Regression Regressions[] = {
 };
 
 // POS_SEQUENCE_PART ("2/3") takes every third of the seeds and of the regressions; all of
-// them without it.
-bool In_My_Part(int index) {
-    const QStringList part = qEnvironmentVariable("POS_SEQUENCE_PART", u"1/1"_s).split(u'/');
+// them without it. POS_SEQUENCE_MEMBER_PART does the same for the seeds of the member's work,
+// which run only where it is set (and then none of the others).
+bool In_Part(const char* variable, int index) {
+    const QStringList part = qEnvironmentVariable(variable, u"1/1"_s).split(u'/');
     const int parts = qMax(1, part.value(1).toInt());
     return index % parts == part.value(0).toInt() - 1;
 }
+bool Member_Part() {
+    return qEnvironmentVariableIsSet("POS_SEQUENCE_MEMBER_PART");
+}
+bool In_My_Part(int index) {
+    return !Member_Part() && In_Part("POS_SEQUENCE_PART", index);
+}
 
-// The price a line's price type gives its item in this shop (TillDriver's items): the member
-// price for a member-priced line of an item that has one, else the list price.
-Money Price_Type_Price(const SaleLine& l) {
+// The price a price type gives a line's item in this shop (TillDriver's items): the member
+// price for the member's type of an item that has one, else the list price. The line's own
+// price type when none is given.
+Money Price_Type_Price(const SaleLine& l, std::optional<int> type = std::nullopt) {
     static const std::map<QString, Money> member = {{TillDriver::barcode(u'A'), Money::fromUnits(80)},
                                                     {TillDriver::barcode(u'C'), Money::fromRaw(18000)},
                                                     {TillDriver::barcode(u'N'), Money::fromUnits(45)}};
     const auto it = member.find(l.TIAO_MA);
-    return l.JIA_GE_LEI_XING == 1 && it != member.end() ? it->second : Money::fromDouble(l.YUAN_JIA);
+    return type.value_or(l.JIA_GE_LEI_XING) == 1 && it != member.end() ? it->second
+                                                                       : Money::fromDouble(l.YUAN_JIA);
+}
+
+// A line of the sale priced by its item's price type: not read from a receipt, no gift.
+bool Type_Priced(const SaleLine& l) {
+    return l.itemId() > 0 && l.originReceipt == 0 && l.BEI_ZHU != Gift_Note;
 }
 
 // A line the order discount prices: taking part in discounts, sold or returned by hand (not
@@ -151,7 +169,13 @@ bool Order_Priced(const SaleLine& l) {
 // - a payment stores what the screen showed: the due, the tenders and the change, lines
 //   adding up to the due exactly; the printed receipt and the reprint add up on their face;
 //   no receipt line is refunded for more than it sold, and a line returned whole pays back
-//   exactly what it was paid; the daily detail lists every receipt once.
+//   exactly what it was paid; the daily detail lists every receipt once;
+// - re-pricing by price type keeps a price the cashier gave a line unless the new price is
+//   lower, takes a member price only where it is lower, and a line it or the line editor
+//   priced earns the points any other command gives it;
+// - the member's stored figures are what its stored sales and returns earned and paid, each
+//   receipt line's returns take back what it earned (their share for a part), and a member's
+//   sale refunded whole leaves the member as before it.
 class SaleSequenceTest : public QObject {
     Q_OBJECT
 private slots:
@@ -161,9 +185,11 @@ private slots:
     void randomSequences();
     void regressions_data();
     void regressions();
+    void memberSequences_data();
+    void memberSequences();
 
 private:
-    void run(int seed, int steps);
+    void run(int seed, int steps, bool memberWork = false);
     // One step chosen by the generator; false when it could not be taken.
     bool takeStep();
     void checkAfterStep();
@@ -186,6 +212,25 @@ private:
     QString limitProblem() const;
     Money roomlessRest() const;
     QString dearerProblem(const QVector<SaleLine>& before) const;
+    // The points a line's amount earns now: by the till's ratio, or the member's factor while
+    // the member is at the sale (this shop's items earn no points of their own).
+    Money rulePoints(const SaleLine& l) const;
+    // After a step: the lines re-pricing by price type priced (to `repricedTo`, -1: none) kept
+    // a price the cashier gave them unless the new price is lower, a member price only where
+    // lower, and they and the line the line editor changed earn the points the rule gives.
+    QString pricingProblem(const QVector<SaleLine>& before, int current, int repricedTo) const;
+    // What each of the member's stored payments moved: the amount due, the stored value paid,
+    // and the points and quantity its sales window showed (its lines' sums to the cent).
+    struct Moved {
+        Money amount, storedValue, points, quantity;
+    };
+    std::map<qint64, Moved> memberPayments() const;
+    // The member's points, stored value, quantity, amount and visits are what the member's
+    // stored sales and returns earned and paid.
+    QString memberLedgerProblem() const;
+    // Each receipt line's returns took back what it earned (their share of it for a part), and
+    // a member's sale refunded whole left the member's points, quantity and amount as before.
+    QString earnedProblem() const;
 
     struct Held {
         QVector<SaleLine> lines;
@@ -218,6 +263,8 @@ private:
     std::set<std::pair<QString, Money>> m_restPrices;
     bool m_failed = false;
     bool m_trace = false;
+    bool m_memberWork = false;         // the member's work: its mix of steps and of payments
+    ShopLedger::Member m_memberStart;  // the member's figures before the first step
 };
 
 void SaleSequenceTest::init() {
@@ -235,11 +282,13 @@ void SaleSequenceTest::init() {
     db.exec(u"UPDATE HUI_YUAN_BIAO SET JIN_E = ?, JI_FEN_BI = 2 WHERE ID = 1"_s, {Member_Balance.toDouble()});
     m_ledger = ShopLedger();
     m_ledger.start(db, 1);
+    m_memberStart = m_ledger.member;
     m_steps.clear();
     m_held.clear();
     m_repricedReturns.clear();
     m_givenPrices.clear();
     m_partReturned = false;
+    m_lastOp.clear();  // each seed's first step as when it runs alone
     m_restPrices.clear();
     m_failed = false;
 }
@@ -250,17 +299,28 @@ void SaleSequenceTest::cleanup() {
     m_f.reset();
 }
 
+namespace {
+
+// POS_SEQUENCE_SEEDS seeds from POS_SEQUENCE_FIRST_SEED on, of POS_SEQUENCE_STEPS steps, in
+// place of CI's; false when it is not set.
+bool Add_Seeds_Asked_For() {
+    if (!qEnvironmentVariableIsSet("POS_SEQUENCE_SEEDS"))
+        return false;
+    const int first = Run_Setting("POS_SEQUENCE_FIRST_SEED", 1);
+    const int count = Run_Setting("POS_SEQUENCE_SEEDS", 1);
+    const int steps = Run_Setting("POS_SEQUENCE_STEPS", 200);
+    for (int seed = first; seed < first + count; ++seed)
+        QTest::addRow("seed %d", seed) << seed << steps;
+    return true;
+}
+
+}  // namespace
+
 void SaleSequenceTest::randomSequences_data() {
     QTest::addColumn<int>("seed");
     QTest::addColumn<int>("steps");
-    if (qEnvironmentVariableIsSet("POS_SEQUENCE_SEEDS")) {
-        const int first = Run_Setting("POS_SEQUENCE_FIRST_SEED", 1);
-        const int count = Run_Setting("POS_SEQUENCE_SEEDS", 1);
-        const int steps = Run_Setting("POS_SEQUENCE_STEPS", 200);
-        for (int seed = first; seed < first + count; ++seed)
-            QTest::addRow("seed %d", seed) << seed << steps;
+    if (Add_Seeds_Asked_For())
         return;
-    }
     for (int seed = 1; seed <= Ci_Seeds; ++seed) {
         if (In_My_Part(seed - 1))
             QTest::addRow("seed %d", seed) << seed << Ci_Steps;
@@ -268,6 +328,8 @@ void SaleSequenceTest::randomSequences_data() {
 }
 
 void SaleSequenceTest::randomSequences() {
+    if (!QTest::currentDataTag())
+        QSKIP("no seeds in this part");
     QFETCH(int, seed);
     QFETCH(int, steps);
     run(seed, steps);
@@ -283,13 +345,38 @@ void SaleSequenceTest::regressions_data() {
 }
 
 void SaleSequenceTest::regressions() {
+    if (!QTest::currentDataTag())
+        QSKIP("no seeds in this part");
     QFETCH(int, seed);
     QFETCH(int, steps);
     run(seed, steps);
 }
 
-void SaleSequenceTest::run(int seed, int steps) {
+void SaleSequenceTest::memberSequences_data() {
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("steps");
+    if (Add_Seeds_Asked_For())
+        return;
+    for (int seed = 1; seed <= Ci_Member_Seeds; ++seed) {
+        if (Member_Part() && In_Part("POS_SEQUENCE_MEMBER_PART", seed - 1))
+            QTest::addRow("seed %d", seed) << seed << Ci_Member_Steps;
+    }
+}
+
+// The member's work at the till: prices and quantities typed in the line editor, the member
+// found with or without member prices, 会员价 picked, holds and recalls, receipts returned whole
+// and in parts, refunds paid back in several tenders, the member's stored value among them.
+void SaleSequenceTest::memberSequences() {
+    if (!QTest::currentDataTag())
+        QSKIP("no seeds in this part");
+    QFETCH(int, seed);
+    QFETCH(int, steps);
+    run(seed, steps, true);
+}
+
+void SaleSequenceTest::run(int seed, int steps, bool memberWork) {
     m_seed = seed;
+    m_memberWork = memberWork;
     m_random.seed(quint32(seed));
     // POS_SEQUENCE_TRACE prints every step before it is taken (a run that crashes says where).
     m_trace = qEnvironmentVariableIsSet("POS_SEQUENCE_TRACE");
@@ -364,12 +451,19 @@ bool SaleSequenceTest::takeStep() {
     prompts.questionAnswers = m_answers;
 
     // Weighted operations; those that need lines are skipped on an empty sale.
-    static const QList<std::pair<const char*, int>> ops = {
+    static const QList<std::pair<const char*, int>> cashierOps = {
         {"scan", 20},    {"label", 4},  {"plus", 5},     {"minus", 2},  {"edit", 5},   {"gift", 3},
         {"ungift", 1},   {"return", 2}, {"sell", 1},     {"delete", 3}, {"select", 4}, {"member", 3},
         {"nomember", 1}, {"price", 2},  {"salesman", 2}, {"rate", 4},   {"amount", 4}, {"promo", 2},
         {"points", 1},   {"total", 3},  {"menu", 3},     {"tab", 3},    {"hold", 3},   {"recall", 3},
         {"receipt", 6},  {"pay", 6},    {"reprint", 1},  {"new", 1}};
+    // The member's work: the line editor, the member and its prices, holds, returns and payments.
+    static const QList<std::pair<const char*, int>> memberOps = {
+        {"scan", 16},    {"label", 2},  {"plus", 3},     {"minus", 1},  {"edit", 10},
+        {"gift", 1},     {"return", 1}, {"delete", 2},   {"select", 3}, {"member", 8},
+        {"nomember", 2}, {"price", 4},  {"rate", 2},     {"amount", 2}, {"points", 2},
+        {"hold", 4},     {"recall", 4}, {"receipt", 10}, {"pay", 9},    {"new", 1}};
+    const QList<std::pair<const char*, int>>& ops = m_memberWork ? memberOps : cashierOps;
     int sum = 0;
     for (const auto& [name, weight] : ops)
         sum += weight;
@@ -408,6 +502,7 @@ bool SaleSequenceTest::takeStep() {
     const int current = e.lines().current();
     const SaleLine* line = hasLines && current >= 0 ? &e.lines().at(current) : nullptr;
     const QVector<SaleLine> before = e.lines().lines();
+    const int typeBefore = e.header().priceType;
     // A returned line whose price the till changes may pay back less than its receipt line.
     static const QStringList repricing = {u"gift"_s, u"ungift"_s, u"sell"_s, u"return"_s, u"edit"_s};
     if (line && line->originLine != 0 && repricing.contains(op))
@@ -443,7 +538,10 @@ bool SaleSequenceTest::takeStep() {
         } else if (op == u"sell") {
             t.menu("MenuItem_Sales_Item");
         } else if (op == u"edit") {
-            const QString key = pick({u"*"_s, u"~"_s, u"$"_s, u"/"_s, u">"_s});
+            // The member's work types mostly a price or a quantity.
+            const QString key = m_memberWork
+                                    ? pick({u"*"_s, u"*"_s, u"~"_s, u"~"_s, u"~"_s, u"$"_s, u"/"_s, u">"_s})
+                                    : pick({u"*"_s, u"~"_s, u"$"_s, u"/"_s, u">"_s});
             const bool nearLimit = m_random.bounded(2) == 0;
             const double gross = qAbs(line->YUAN_JIA * line->SHU_LIANG);
             QString value;
@@ -526,6 +624,21 @@ bool SaleSequenceTest::takeStep() {
         }
         m_lastOp = step + answered();
         m_steps << m_lastOp;
+        // Re-pricing by price type: picked in the box, the member's prices taken (when the member
+        // is found, also by reading its receipt), or the card box emptied under another type.
+        int repricedTo = -1;
+        const qsizetype asked = m_f->prompts.questions.indexOf(u"应用会员价 ？"_s);
+        if (op == u"price")
+            repricedTo = e.header().priceType;
+        else if ((op == u"member" || op == u"receipt") && asked >= 0 && m_answers.value(int(asked)))
+            repricedTo = 1;
+        else if (op == u"nomember" && typeBefore != 0)
+            repricedTo = 0;
+        if (!e.locked() && !QTest::currentTestFailed()) {
+            if (const QString problem = pricingProblem(before, op == u"edit" ? current : -1, repricedTo);
+                !problem.isEmpty())
+                fail(problem);
+        }
         // An order discount makes no line dearer.
         static const QStringList discounts = {u"rate"_s, u"amount"_s, u"promo"_s, u"cut"_s, u"restore"_s};
         if (discounts.contains(op == u"menu" ? step.section(u' ', 0, 0) : op) &&
@@ -702,13 +815,20 @@ void SaleSequenceTest::pay() {
         } else if (how == 5) {
             plan.cash = QString::number(due.cut(0).raw() / Money::Scale / 2);
         }
+    } else if (due < Money() && m_memberWork && withMember && how >= 1 && how <= 4) {
+        // Paid back to the member's stored value: all of it, or what cash leaves.
+        const qint64 whole = -due.cut(0).raw() / Money::Scale;
+        plan.cash = how == 1 || whole == 0 ? u"0"_s : u"-"_s + QString::number(1 + m_random.bounded(whole));
+        plan.storedValue = true;
+        plan.storedValueTyped = (due - Money::parseOrZero(plan.cash)).toString(2);
     } else if (due < Money()) {
         plan.creditCard = how >= 4;
     }
     if (!plan.cash.isEmpty())
         text += u" cash "_s + plan.cash;
     if (plan.storedValue)
-        text += u" + stored value"_s;
+        text += u" + stored value"_s +
+                (plan.storedValueTyped.isEmpty() ? QString() : u' ' + plan.storedValueTyped);
     if (plan.creditCard)
         text += u" + card"_s;
     const QString shown = w->Edit_Total->text();
@@ -740,9 +860,9 @@ void SaleSequenceTest::pay() {
     m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points, paid.quantity, paid.due,
                   paid.storedValue);
     QStringList problems;
-    for (const QString& problem :
-         {t.postedDisagrees(paid.receipt, shown), paymentProblem(paid, salesman),
-          m_ledger.disagrees(m_f->t.db()), receiptProblem(paid, withMember), refundProblem()}) {
+    for (const QString& problem : {t.postedDisagrees(paid.receipt, shown), paymentProblem(paid, salesman),
+                                   m_ledger.disagrees(m_f->t.db()), receiptProblem(paid, withMember),
+                                   refundProblem(), memberLedgerProblem(), earnedProblem()}) {
         if (!problem.isEmpty())
             problems << problem;
     }
@@ -1022,6 +1142,172 @@ QString SaleSequenceTest::dearerProblem(const QVector<SaleLine>& before) const {
             return u"%1 dearer: %2 -> %3 (price type's price %4, given %5)"_s.arg(
                 l.PIN_MING, was.toPlainString(), price.toPlainString(), Price_Type_Price(l).toPlainString(),
                 own.toPlainString());
+    }
+    return QString();
+}
+
+Money SaleSequenceTest::rulePoints(const SaleLine& l) const {
+    const SaleEngine& e = m_till->engine();
+    if (e.member() && !m_till->w->Edit_Card_Id->text().trimmed().isEmpty())
+        return Money::fromDouble(l.SHI_SHOU_JIN_E * 2);
+    const double ratio = m_f->context.settings().Points_Ratio;
+    return ratio == 0 ? Money() : Money::fromDouble(l.SHI_SHOU_JIN_E / ratio);
+}
+
+QString SaleSequenceTest::pricingProblem(const QVector<SaleLine>& before, int current, int repricedTo) const {
+    const QVector<SaleLine>& now = m_till->engine().lines().lines();
+    const auto pointsProblem = [this](const SaleLine& l) {
+        const Money expected = rulePoints(l);
+        return l.JI_FEN == expected
+                   ? QString()
+                   : u"%1 earns %2 points for %3 (the rule gives %4)"_s.arg(
+                         l.PIN_MING, l.JI_FEN.toPlainString(),
+                         Money::fromDouble(l.SHI_SHOU_JIN_E).toPlainString(), expected.toPlainString());
+    };
+    for (int i = 0; repricedTo >= 0 && i < qMin(before.size(), now.size()); ++i) {
+        const SaleLine& was = before[i];
+        const SaleLine& l = now[i];
+        if (!Type_Priced(was) || l.TIAO_MA != was.TIAO_MA)
+            continue;
+        const Money own = Money::fromDouble(Own_Price(was));
+        const Money typePrice = Price_Type_Price(was, repricedTo);
+        // A line that takes no discount is sold at its list price at retail.
+        const bool given = own != Price_Type_Price(was) && (was.CAN_YU_DA_ZHE || repricedTo != 0);
+        if ((given || repricedTo == 1) && Money::fromDouble(l.SHOU_JIA) != qMin(own, typePrice))
+            return u"%1 at %2%3 re-priced for price type %4 (%5) to %6"_s
+                .arg(l.PIN_MING, own.toPlainString(), given ? u" (given)"_s : QString())
+                .arg(repricedTo)
+                .arg(typePrice.toPlainString(), Money::fromDouble(l.SHOU_JIA).toPlainString());
+        if (const QString problem = pointsProblem(l); !problem.isEmpty())
+            return u"re-priced: "_s + problem;
+    }
+    // A line the line editor changed earns what any other command gives it.
+    if (current >= 0 && current < qMin(before.size(), now.size())) {
+        const SaleLine& was = before[current];
+        const SaleLine& l = now[current];
+        const bool changed = l.SHU_LIANG != was.SHU_LIANG || l.SHOU_JIA != was.SHOU_JIA ||
+                             l.SHI_SHOU_JIN_E != was.SHI_SHOU_JIN_E;
+        if (changed && l.TIAO_MA == was.TIAO_MA && l.originReceipt == 0)
+            if (const QString problem = pointsProblem(l); !problem.isEmpty())
+                return u"the line editor: "_s + problem;
+    }
+    return QString();
+}
+
+std::map<qint64, SaleSequenceTest::Moved> SaleSequenceTest::memberPayments() const {
+    std::map<qint64, Moved> moved;
+    for (const QVariantList& r :
+         m_f->t.db().rows(u"SELECT z.LIU_SHUI_HAO, z.YING_SHOU_JIN_E, z.CHU_ZHI_KA_JIN_E, "
+                          u"(SELECT COALESCE(SUM(s.JI_FEN), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = "
+                          u"z.LIU_SHUI_HAO "
+                          u"AND s.CAN_YU_JI_FEN = 1), "
+                          u"(SELECT COALESCE(SUM(s.SHU_LIANG), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO "
+                          u"= z.LIU_SHUI_HAO) "
+                          u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = 'M001' AND z.YE_WU_LEI_XING = 0"_s,
+                          {}, 5))
+        moved[r.value(0).toLongLong()] = {toMoney(r.value(1)), toMoney(r.value(2)),
+                                          Box_Value(toMoney(r.value(3))), Box_Value(toMoney(r.value(4)))};
+    return moved;
+}
+
+QString SaleSequenceTest::memberLedgerProblem() const {
+    ShopLedger::Member expected = m_memberStart;
+    const std::map<qint64, Moved> payments = memberPayments();
+    for (const auto& [receipt, m] : payments) {
+        expected.XIAO_FEI_JIN_E += m.amount;
+        expected.JIN_E -= m.storedValue;
+        expected.JI_FEN += m.points;
+        expected.XIAO_FEI_SHU_LIANG += m.quantity;
+        expected.XIAO_FEI_CI_SHU += Money::fromUnits(1);
+    }
+    const ShopLedger::Member stored = m_ledger.storedMember(m_f->t.db());
+    if (stored == expected)
+        return QString();
+    return u"the member holds %1; its %2 stored sales and returns give %3"_s.arg(stored.text())
+        .arg(payments.size())
+        .arg(expected.text());
+}
+
+QString SaleSequenceTest::earnedProblem() const {
+    Database& db = m_f->t.db();
+    // What each receipt line sold and earned, and what its returns took back.
+    struct Returned {
+        Money sold, earned, quantity, points;
+        int returns = 0;
+    };
+    std::map<qint64, Returned> lines;
+    for (const QVariantList& r : db.rows(
+             u"SELECT s.ID, s.SHU_LIANG, s.JI_FEN, -SUM(r.SHU_LIANG), -SUM(r.JI_FEN), COUNT(*) "
+             u"FROM XIAO_SHOU_BIAO s JOIN XIAO_SHOU_BIAO r ON r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0 "
+             u"GROUP BY s.ID, s.SHU_LIANG, s.JI_FEN"_s,
+             {}, 6)) {
+        const Returned x{toMoney(r.value(1)), toMoney(r.value(2)), toMoney(r.value(3)), toMoney(r.value(4)),
+                         r.value(5).toInt()};
+        lines[r.value(0).toLongLong()] = x;
+        // Each reading and each step of a part rounds its share once.
+        const Money share =
+            x.quantity == x.sold
+                ? x.earned
+                : Money::fromDouble(x.earned.toDouble() * x.quantity.toDouble() / x.sold.toDouble());
+        const Money slack = x.quantity == x.sold ? Money() : Money::fromRaw(2 * x.returns);
+        if ((x.points - share).abs() > slack)
+            return u"receipt line %1 sold %2 earning %3 points: %4 returned took back %5"_s
+                .arg(r.value(0).toLongLong())
+                .arg(x.sold.toPlainString(), x.earned.toPlainString(), x.quantity.toPlainString(),
+                     x.points.toPlainString());
+    }
+    const std::map<qint64, Moved> moved = memberPayments();
+    // Every stored line by receipt: its id, whether it sold goods (quantity and net above 0, read
+    // from no receipt), and the receipt it returns goods of (0: none).
+    struct Stored {
+        qint64 id = 0;
+        bool sold = false;
+        qint64 returnsFrom = 0;
+    };
+    std::map<qint64, QVector<Stored>> stored;
+    for (const QVariantList& r :
+         db.rows(u"SELECT LIU_SHUI_HAO, ID, SHU_LIANG, SHI_SHOU_JIN_E, YUAN_LIU_SHUI_HAO "
+                 u"FROM XIAO_SHOU_BIAO"_s,
+                 {}, 5))
+        stored[r.value(0).toLongLong()]
+            << Stored{r.value(1).toLongLong(),
+                      toMoney(r.value(2)) > Money() && toMoney(r.value(3)) > Money() && r.value(4).isNull(),
+                      r.value(4).toLongLong()};
+    // A member's sale of sold goods only, every line returned whole by refunds of its lines alone,
+    // each paid with the member: together they leave the member as before the sale.
+    for (const auto& [receipt, sale] : moved) {
+        bool whole = stored.count(receipt) > 0;
+        bool repriced = false;
+        for (const Stored& l : stored[receipt]) {
+            whole = whole && l.sold && lines.count(l.id) && lines.at(l.id).quantity == lines.at(l.id).sold;
+            repriced = repriced || m_repricedReturns.count(l.id);
+        }
+        if (!whole)
+            continue;
+        Moved sum = sale;
+        int refunds = 0;
+        bool alone = true;
+        for (const auto& [refund, refundLines] : stored) {
+            const auto returns = [receipt](const Stored& l) { return l.returnsFrom == receipt; };
+            if (std::none_of(refundLines.begin(), refundLines.end(), returns))
+                continue;
+            ++refunds;
+            alone =
+                alone && moved.count(refund) && std::all_of(refundLines.begin(), refundLines.end(), returns);
+            if (!alone)
+                break;
+            sum.points += moved.at(refund).points;
+            sum.quantity += moved.at(refund).quantity;
+            sum.amount += moved.at(refund).amount;
+        }
+        // Each payment shows its points, quantity and amount to the cent.
+        const Money slack = Money::fromRaw(Money::Scale / 100 * (refunds - 1));
+        if (alone && (sum.points.abs() > slack || sum.quantity.abs() > slack ||
+                      (!repriced && sum.amount.abs() > slack)))
+            return u"receipt %1 refunded whole by %2 refunds leaves the member %3 points, quantity %4, amount %5"_s
+                .arg(receipt)
+                .arg(refunds)
+                .arg(sum.points.toPlainString(), sum.quantity.toPlainString(), sum.amount.toPlainString());
     }
     return QString();
 }

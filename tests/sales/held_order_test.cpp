@@ -135,26 +135,28 @@ void HeldOrderTest::writtenAndReadBack() {
     const QString path = Held_Order_Path(paths, u"张三"_s);
     QVector<SaleLine> lines = sampleLines();
     // A line returned against a receipt keeps the receipt and the receipt's line; a line the
-    // order discount priced keeps its own price; the sale keeps the receipt number drawn for a
-    // payment of unknown outcome.
+    // order discount priced keeps its own price; the sale keeps the receipt number and the
+    // posting token of a payment of unknown outcome.
     lines[1].originReceipt = 40;
     lines[1].originLine = 1001;
+    lines[1].earned = SaleLine::Earned{Money::parseOrZero(u"-6.6667"), Money::parseOrZero(u"-2.5")};
     lines[0].ownPrice = 1.9;
     lines[0].orderPrice = 1.8;
-    const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true, 4711, u"M001"_s};
+    const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true, 4711, u"M001"_s, u"t-4711"_s};
     QCOMPARE(Write_Held_Order(path, lines, sale), QString());
     const QByteArray bytes = fileBytes(path);
     QVERIFY(!bytes.isEmpty());
     const QString text = LegacyCodec().decode(bytes);
     QVERIFY(QString::fromUtf8(bytes).contains(QChar(0xFFFD)));  // not UTF-8: the legacy code page
     QVERIFY(text.startsWith(u"TIAO_MA,PIN_MING,DAN_WEI,"_s));
-    QVERIFY(
-        text.section(u"\r\n"_s, 0, 0)
-            .endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID,ZI_SHEN_SHOU_JIA,"
-                      "ZHENG_DAN_SHOU_JIA,ZHENG_DAN_JIA_GE_LEI_XING,ZHENG_DAN_XIAO_SHOU_YUAN,"
-                      "ZHENG_DAN_ZHE_KOU_LV,HUI_YUAN_MIAN_SHUI,LIU_SHUI_HAO,ZHENG_DAN_HUI_YUAN_KA_HAO"_s));
-    // 49 fields (the record id is not written), the origin, the own price and the sale's boxes
-    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 58);
+    QVERIFY(text.section(u"\r\n"_s, 0, 0)
+                .endsWith(u",BEI_ZHU,JIN_JIA,YUAN_LIU_SHUI_HAO,YUAN_XIAO_SHOU_ID,ZI_SHEN_SHOU_JIA,"
+                          "ZHENG_DAN_SHOU_JIA,ZHENG_DAN_JIA_GE_LEI_XING,ZHENG_DAN_XIAO_SHOU_YUAN,"
+                          "ZHENG_DAN_ZHE_KOU_LV,HUI_YUAN_MIAN_SHUI,LIU_SHUI_HAO,ZHENG_DAN_HUI_YUAN_KA_HAO,"
+                          "JIE_ZHANG_BIAO_SHI,YUAN_JI_FEN,YUAN_SHU_LIANG"_s));
+    // 49 fields (the record id is not written), the origin, the own price, the sale's boxes and
+    // the points a returned line earned
+    QCOMPARE(text.section(u"\r\n"_s, 0, 0).count(u','), 61);
     QVERIFY(text.contains(u"\"\t农夫山泉, \"\"天然\"\" 水\""_s));
     const HeldOrder read = Read_Held_Order(path);
     QCOMPARE(read.message, QString());
@@ -168,9 +170,11 @@ void HeldOrderTest::writtenAndReadBack() {
         QCOMPARE(read.lines[i].originLine, lines[i].originLine);
         QCOMPARE(read.lines[i].ownPrice, lines[i].ownPrice);
         QCOMPARE(read.lines[i].orderPrice, lines[i].orderPrice);
+        QCOMPARE(read.lines[i].earned, lines[i].earned);
     }
     QVERIFY(read.sale.has_value());
     QCOMPARE(read.sale->receiptNumber, 4711);
+    QCOMPARE(read.sale->postingToken, u"t-4711"_s);
     QVERIFY(*read.sale == sale);
     QVERIFY(Held_Sale(read) == sale);
     // Holding again under the same name replaces the file whole.
@@ -244,16 +248,22 @@ void HeldOrderTest::fileWithoutTheReceiptNumberReads_data() {
     QTest::addColumn<int>("columns");
     QTest::newRow("without the receipt number and the member") << 57;
     QTest::newRow("without the member") << 58;
+    QTest::newRow("without the posting token") << 59;
+    QTest::newRow("without the points a returned line earned") << 60;
 }
 
-// A file held with the sale's boxes but before the receipt number or the member was written
-// reads whole, its sale without a number, its member (nothing) left to its lines.
+// A file held with the sale's boxes but before the receipt number, the member, the posting
+// token or the points a returned line earned were written reads whole, its sale without a
+// number, its member (nothing) left to its lines, without a token, and its lines without the
+// points earned.
 void HeldOrderTest::fileWithoutTheReceiptNumberReads() {
     QFETCH(int, columns);
     QTemporaryDir home;
     const QString path = home.filePath(u"boxes.ord"_s);
-    const QVector<SaleLine> lines = sampleLines();
-    const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true, 4711, u"M001"_s};
+    QVector<SaleLine> lines = sampleLines();
+    lines[1].originReceipt = 40;
+    lines[1].earned = SaleLine::Earned{Money::fromUnits(-2), Money::fromUnits(-1)};
+    const HeldSale sale{1, u"s01"_s, Money::parseOrZero(u"12.5"), true, 4711, u"M001"_s, u"t-4711"_s};
     QCOMPARE(Write_Held_Order(path, lines, sale), QString());
     QVERIFY(Keep_Held_Columns(path, columns));
     const HeldOrder read = Read_Held_Order(path);
@@ -262,9 +272,14 @@ void HeldOrderTest::fileWithoutTheReceiptNumberReads() {
     HeldSale earlier = sale;
     if (columns < 58)
         earlier.receiptNumber = 0;
-    earlier.memberCard.reset();
+    if (columns < 59)
+        earlier.memberCard.reset();
+    if (columns < 60)
+        earlier.postingToken.clear();
     QVERIFY(read.sale.has_value());
     QVERIFY(*read.sale == earlier);
+    for (const SaleLine& l : read.lines)
+        QVERIFY(!l.earned);
 }
 
 void HeldOrderTest::pathFindsTheNameInAnyCase() {

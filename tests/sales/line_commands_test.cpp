@@ -20,6 +20,8 @@ private slots:
     void memberExemption();
     void reprice_data();
     void reprice();
+    void repriceKeepsAPriceOfItsOwn_data();
+    void repriceKeepsAPriceOfItsOwn();
     void giftStaysAGift_data();
     void giftStaysAGift();
     void steppedLineTakesTheOrderRatesPrice_data();
@@ -330,6 +332,63 @@ void LineCommandsTest::reprice() {
     QCOMPARE(l.Tax_Value2, Money::parseOrZero(tax2));
     QCOMPARE(f.line(1), card);
     QCOMPARE(f.engine->order().discountRate.toString(2), rateBox);
+}
+
+void LineCommandsTest::repriceKeepsAPriceOfItsOwn_data() {
+    QTest::addColumn<int>("lineType");    // the price type the line was priced by
+    QTest::addColumn<QString>("price");   // its price: its type's, or one the cashier gave it
+    QTest::addColumn<int>("priceType");   // the type it is priced again for
+    QTest::addColumn<QString>("member");  // the item's member and wholesale prices (list 10)
+    QTest::addColumn<QString>("wholesale");
+    QTest::addColumn<QString>("repriced");
+    QTest::addColumn<bool>("takesDiscount");
+    QTest::newRow("given below the member price") << 0 << u"7"_s << 1 << u"8"_s << u"0"_s << u"7"_s << true;
+    QTest::newRow("given above the member price") << 0 << u"9"_s << 1 << u"8"_s << u"0"_s << u"8"_s << true;
+    QTest::newRow("given, no member price") << 0 << u"9"_s << 1 << u"0"_s << u"0"_s << u"9"_s << true;
+    QTest::newRow("given above the list price, member prices")
+        << 0 << u"11"_s << 1 << u"0"_s << u"0"_s << u"10"_s << true;
+    QTest::newRow("given, back to retail") << 1 << u"7"_s << 0 << u"8"_s << u"0"_s << u"7"_s << true;
+    QTest::newRow("given, a lower wholesale price") << 0 << u"7"_s << 2 << u"8"_s << u"6"_s << u"6"_s << true;
+    QTest::newRow("member price, back to retail") << 1 << u"8"_s << 0 << u"8"_s << u"0"_s << u"10"_s << true;
+    QTest::newRow("retail, a member price above it")
+        << 0 << u"10"_s << 1 << u"12"_s << u"0"_s << u"10"_s << true;
+    QTest::newRow("retail, wholesale above it") << 0 << u"10"_s << 2 << u"8"_s << u"12"_s << u"12"_s << true;
+    // A line taking no discount is sold at its list price at retail; under another type it keeps
+    // a lower price of its own.
+    QTest::newRow("given, no discount, back to retail")
+        << 1 << u"7"_s << 0 << u"8"_s << u"0"_s << u"10"_s << false;
+    QTest::newRow("given, no discount, member prices")
+        << 2 << u"7"_s << 1 << u"8"_s << u"0"_s << u"7"_s << false;
+}
+
+// A line at a price the cashier gave it keeps that price through re-pricing unless the new
+// type's price is lower; a member price is taken only where it is lower.
+void LineCommandsTest::repriceKeepsAPriceOfItsOwn() {
+    QFETCH(int, lineType);
+    QFETCH(QString, price);
+    QFETCH(int, priceType);
+    QFETCH(QString, member);
+    QFETCH(QString, wholesale);
+    QFETCH(QString, repriced);
+    QFETCH(bool, takesDiscount);
+    EngineFixture f;
+    f.add("10", 1, takesDiscount);
+    f.engine->header().priceType = lineType;
+    f.set(0, [&](SaleLine& l) {
+        l.SHOU_JIA = Money::parseOrZero(price).toDouble();
+        l.ZHE_KOU_LV = (10 - l.SHOU_JIA) * 10;
+        l.JIA_GE_LEI_XING = lineType;
+    });
+    ItemRow item;
+    item.ID = 1;
+    item.LING_SHOU_JIA = M("10");
+    item.HUI_YUAN_JIA = Money::parseOrZero(member);
+    item.PI_FA_JIA = Money::parseOrZero(wholesale);
+    f.engine->header().priceType = priceType;
+    f.engine->repriceLines([&](qint64) { return QVector<ItemRow>{item}; }, 0, true);
+    QCOMPARE(Money::fromDouble(f.line(0).SHOU_JIA), Money::parseOrZero(repriced));
+    QCOMPARE(Money::fromDouble(f.line(0).SHI_SHOU_JIN_E), Money::parseOrZero(repriced));
+    QCOMPARE(f.line(0).JIA_GE_LEI_XING, priceType);
 }
 
 void LineCommandsTest::giftStaysAGift_data() {

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <set>
 #include <thread>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -45,10 +47,14 @@ public:
         m_stop = true;
         wake();
         m_thread.join();
+        while (!m_muted.empty())
+            closeMuted(*m_muted.begin());
         for (const auto& [client, server] : m_pairs) {
             ::close(client);
             ::close(server);
         }
+        if (m_filler >= 0)
+            ::close(m_filler);
         ::close(m_listen);
         ::close(m_wake[0]);
         ::close(m_wake[1]);
@@ -74,6 +80,24 @@ public:
     }
     // New connections are closed at once (the server seems down) while on.
     void setRefusing(bool on) { m_refusing = on; }
+    // The server says nothing more, as a host switched off or cut off by the network does:
+    // what a till sends on its open connections is taken and never answered, and a new
+    // connection is taken (unless refusing) and never answered either. Ending the silence
+    // cuts the connections it silenced, whose talk it broke.
+    void setSilent(bool on) {
+        m_silent = on;
+        wake();
+    }
+    // Connection attempts get no answer at all, as to a host that is switched off or cut off:
+    // not even the TCP handshake completes (the proxy's queue of connections is kept full), so
+    // a till's connect waits on the system's time-out. Returns once it is so.
+    void setUnanswered(bool on) {
+        m_unanswered = on;
+        m_applyUnanswered = true;
+        wake();
+        while (m_applyUnanswered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     // Connections cut so far.
     int cuts() const { return m_cuts; }
 
@@ -100,13 +124,52 @@ private:
         ::close(client);
         ::close(m_pairs[client]);
         m_pairs.erase(client);
+        m_muted.erase(client);
+    }
+    // Closes a silenced client, with its server side when it has one.
+    void closeMuted(int client) {
+        if (m_pairs.count(client))
+            closePair(client);
+        else
+            ::close(client);
+        m_muted.erase(client);
+    }
+    // Keeps the listening socket's queue full (one connection of the proxy's own in a queue of
+    // none) and stops taking connections from it; or lets it take them again.
+    void applyUnanswered() {
+        if (m_unanswered && m_filler < 0) {
+            ::listen(m_listen, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            socklen_t len = sizeof a;
+            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+            m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (::connect(m_filler, reinterpret_cast<sockaddr*>(&a), len) != 0)
+                qFatal("the proxy cannot fill its own queue");
+        } else if (!m_unanswered && m_filler >= 0) {
+            ::listen(m_listen, 16);
+            ::close(m_filler);
+            m_filler = -1;
+        }
+        m_applyUnanswered = false;
     }
     void run() {
         using Clock = std::chrono::steady_clock;
         int losing = -1;  // the connection whose answer is being swallowed
         Clock::time_point quietUntil;
         while (!m_stop) {
-            std::vector<pollfd> fds{{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            while (!m_silent && !m_muted.empty()) {
+                closeMuted(*m_muted.begin());
+                ++m_cuts;
+            }
+            if (m_applyUnanswered)
+                applyUnanswered();
+            std::vector<pollfd> fds{{m_filler < 0 ? m_listen : -1, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            for (const int client : m_muted) {
+                if (!m_pairs.count(client))
+                    fds.push_back({client, POLLIN, 0});
+            }
+            const size_t firstPair = fds.size();
             for (const auto& [client, server] : m_pairs) {
                 fds.push_back({client, POLLIN, 0});
                 fds.push_back({server, POLLIN, 0});
@@ -124,6 +187,10 @@ private:
                 }
             }
             if (m_cutAll) {
+                while (!m_muted.empty()) {
+                    closeMuted(*m_muted.begin());
+                    ++m_cuts;
+                }
                 while (!m_pairs.empty()) {
                     closePair(m_pairs.begin()->first);
                     ++m_cuts;
@@ -136,6 +203,8 @@ private:
                 const int client = ::accept(m_listen, nullptr, nullptr);
                 if (client >= 0 && m_refusing) {
                     ::close(client);
+                } else if (client >= 0 && m_silent) {
+                    m_muted.insert(client);
                 } else if (client >= 0) {
                     const int server = ::socket(AF_INET, SOCK_STREAM, 0);
                     sockaddr_in a{};
@@ -151,9 +220,35 @@ private:
                 }
                 continue;  // the set of connections changed
             }
-            for (size_t i = 2; i + 1 < fds.size(); i += 2) {
+            bool changed = false;
+            for (size_t i = 2; i < firstPair; ++i) {
+                char buffer[65536];
+                if ((fds[i].revents & (POLLIN | POLLHUP)) && ::read(fds[i].fd, buffer, sizeof buffer) <= 0) {
+                    closeMuted(fds[i].fd);
+                    changed = true;
+                }
+            }
+            if (changed)
+                continue;
+            for (size_t i = firstPair; i + 1 < fds.size(); i += 2) {
                 const int client = fds[i].fd;
                 const int server = fds[i + 1].fd;
+                if (m_silent) {
+                    // Taken and dropped, both ways; a side that closes ends the pair.
+                    m_muted.insert(client);
+                    char buffer[65536];
+                    bool alive = true;
+                    for (const pollfd& side : {fds[i], fds[i + 1]}) {
+                        if ((side.revents & (POLLIN | POLLHUP)) &&
+                            ::read(side.fd, buffer, sizeof buffer) <= 0)
+                            alive = false;
+                    }
+                    if (!alive) {
+                        closePair(client);
+                        break;  // the map changed
+                    }
+                    continue;
+                }
                 if (client == losing) {
                     // Everything either side says now is swallowed; the cut follows the
                     // server's silence.
@@ -192,10 +287,15 @@ private:
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     std::map<int, int> m_pairs;  // client socket -> server socket
+    std::set<int> m_muted;       // client sockets silenced (with or without a server socket)
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_loseAnswer{false};
     std::atomic<bool> m_refusing{false};
     std::atomic<bool> m_cutAll{false};
+    std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_unanswered{false};
+    std::atomic<bool> m_applyUnanswered{false};
+    int m_filler = -1;  // the proxy's own connection that keeps the queue full
     std::atomic<int> m_cuts{0};
     std::thread m_thread;
 };

@@ -4,12 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
+
+#include <ctime>
 
 #include <dlfcn.h>
 
@@ -83,30 +84,26 @@ inline Key_Entry Queued_Key_Entry() {
     return entry;
 }
 
-// The time of the last key event sent.
-inline ulong& Last_Key_Time() {
+// The keyboard's clock now, as X stamps key events: the system's monotonic clock in
+// milliseconds, 32 bits wide.
+inline ulong Keyboard_Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return ulong(quint32(quint64(now.tv_sec) * 1000 + quint64(now.tv_nsec) / 1000000));
+}
+
+// The time of a key event on the keyboard's clock: each later than the last, at `at` or the
+// first free moment after it.
+inline ulong Key_Time_At(ulong at) {
     static ulong last = 0;
+    last = qMax(last + 1, at);
     return last;
 }
 
-// The keyboard's clock: the real time in milliseconds, each new key event later than the last
+// The time of a new key event: now on the keyboard's clock (or the first free moment after it),
 // and not before `atLeast`.
 inline ulong Key_Time(ulong atLeast = 0) {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    ulong& last = Last_Key_Time();
-    last = qMax(qMax(last + 1, ulong(clock.elapsed())), atLeast);
-    return last;
-}
-
-// The time a key pressed at `pressed` and held `holdMs` is let go, as the keyboard stamps it:
-// the hold is the key's own, not the time this machine took to handle the press (a press that
-// starts a search can take longer on a busy machine than a scanner holds its keys).
-inline ulong Release_Time(ulong pressed, int holdMs) {
-    ulong& last = Last_Key_Time();
-    last = qMax(last + 1, pressed + ulong(qMax(holdMs, 0)));
-    return last;
+    return Key_Time_At(qMax(Keyboard_Now(), atLeast));
 }
 
 // The buttons shown pressed now. A mnemonic (Alt and a letter) presses its button and clicks
@@ -320,7 +317,7 @@ inline void Type_In(QPointer<QWindow> window, const QString& text, int holdMs) {
         Send(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false, pressed);
         if (window)
             Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false,
-                 Release_Time(pressed, holdMs));
+                 Key_Time_At(pressed + ulong(qMax(holdMs, 0))));
     }
 }
 
@@ -338,4 +335,23 @@ inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
 inline void Type_At_Focus(const QString& text, int holdMs = 0) {
     using namespace window_keys_detail;
     Type_In(Focused_Window(), text, holdMs);
+}
+
+// Hands the window that has the focus now the keys of `text` ("\n" for Enter, "\x1b" for Esc) as a scanner
+// sent them from `sentAt` on by the keyboard's clock (Keyboard_Now), a millisecond apart: a
+// burst that the window system delivers only now, after whatever the program did meanwhile.
+inline void Deliver_Keys_Sent_At(ulong sentAt, const QString& text) {
+    using namespace window_keys_detail;
+    QPointer<QWindow> window = Focused_Window();
+    ulong time = sentAt;
+    for (const QChar c : text) {
+        const int key = c == u'\n'     ? int(Qt::Key_Return)
+                        : c == u'\x1b' ? int(Qt::Key_Escape)
+                                       : int(c.toUpper().unicode());
+        const QString typed = c == u'\n' ? QStringLiteral("\r") : QString(c);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            if (window)
+                Send(window, type, key, Qt::NoModifier, typed, false, time++);
+        }
+    }
 }

@@ -181,7 +181,14 @@ bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
     UserPrompts& prompts = m_context.prompts();
     const bool writesReceipt = button == Finish::Receipt || button == Finish::Credit;
     CheckoutSale sale;
-    qint64 number = 0;
+    // The posting of an earlier payment of the sale whose outcome was unknown is posted with again.
+    PostingMark posting = m_sale ? m_sale->pendingPosting() : PostingMark();
+    // While the sale may be stored its posting stays with it, so that paying again finds it
+    // instead of storing a second sale.
+    const auto keepPosting = [&] {
+        if (m_sale)
+            m_sale->setPendingPosting(posting.mayBeStored ? posting : PostingMark());
+    };
     try {
         if (m_type == BusinessType::Sale && writesReceipt && !Payment_Time_Refreshed) {
             // The receipt and the stored rows carry the time of this payment.
@@ -193,24 +200,21 @@ bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
             m_rechargeResult = CheckoutPosting::Post_Recharge(db, *m_recharge, pay);
         } else {
             sale = saleSnapshot();
-            // A number kept from an earlier posting of unknown outcome is posted under again.
-            number = m_sale ? m_sale->drawnReceiptNumber() : 0;
             std::optional<DeliveryData> delivery;
             if (sale.hasShipping)
                 delivery = CheckoutPosting::Read_Delivery_Data(m_context.paths(), Payment_Time);
-            CheckoutPosting::Post_Sale(db, sale, delivery, pay, &number);
+            CheckoutPosting::Post_Sale(db, sale, delivery, pay, &posting);
         }
     } catch (const PostingRefused& e) {
+        keepPosting();
         prompts.message(e.message());
         return false;
     } catch (const PostingUnknown& e) {
-        // The sale may be stored under the number this posting drew: it stays with the sale until
-        // the sale is stored, so paying again finds it instead of storing a second sale.
-        if (m_sale && number != 0)
-            m_sale->setDrawnReceiptNumber(number);
+        keepPosting();
         prompts.message(e.message());
         return false;
     } catch (const DbError& e) {
+        keepPosting();
         prompts.message(m_type == BusinessType::Recharge ? rechargeFailedText(e) : notStoredText(e));
         return false;
     }
@@ -218,7 +222,7 @@ bool Tform_payment::post(Finish button, const CheckoutPayment& given) {
     if (m_type == BusinessType::Recharge)
         afterRecharge(pay);
     else
-        afterSale(button, sale, pay, number);
+        afterSale(button, sale, pay, posting.receiptNumber);
     return true;
 }
 

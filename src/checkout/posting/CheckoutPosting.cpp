@@ -12,10 +12,16 @@
 #include "core/db/Statement.h"
 #include "core/db/Transaction.h"
 
+#include <QUuid>
+
 #include <map>
 #include <optional>
 
 namespace {
+
+// Another sale is stored under the receipt number the posting drew: the server handed it out
+// again after a crash that lost its generator's step.
+struct NumberTaken {};
 
 QVariant money(Money m) {
     return QVariant::fromValue(m);
@@ -53,7 +59,8 @@ void insertDebt(const Database& db, const CheckoutPayment& p, qint64 receiptNumb
          text255(p.debtor.phone), text255(p.debtor.address), p.userCode, money(*p.debt)});
 }
 
-void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptNumber, const QDate& date) {
+void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptNumber, const QDate& date,
+                   const QString& token = QString()) {
     const PaymentAmounts& a = p.amounts;
     const PaymentTexts& n = p.numbers;
     db.exec(
@@ -63,10 +70,10 @@ void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptN
             "ZHI_PIAO_HAO, "
             "LI_PIN_KA_JIN_E, LI_PIN_KA_KA_HAO, CHU_ZHI_KA_JIN_E, CHU_ZHI_KA_HAO, DIAN_ZI_ZHANG_HU_JIN_E, "
             "DIAN_ZI_ZHANG_HU_HAO, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, ZHAO_LING_JIN_E, SHOU_YIN_YUAN, "
-            "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU) "
+            "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU, JIE_ZHANG_BIAO_SHI) "
             "VALUES (GEN_ID(S_ZHI_FU_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, "
-            "?, ?, ?, ?, ?, '')"),
+            "?, ?, ?, ?, ?, '', ?)"),
         {int(p.type),
          receiptNumber,
          SaleCard::Stored(p.memberCardId),
@@ -91,7 +98,8 @@ void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptN
          p.tillId,
          p.companyName,
          date,
-         p.paymentTime});
+         p.paymentTime,
+         token.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(token)});
 }
 
 void chargeGiftCard(const Database& db, const CheckoutPayment& p) {
@@ -309,23 +317,27 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
     const QString card = SaleCard::Stored(sale.header.cardNumber);
     const QString cashier = sale.header.cashier.trimmed();
     const QString till = sale.header.till.trimmed();
-    // The ids of all the lines drawn at once (each draw is a write of its own), and the receipt
+    // The ids of all the lines drawn at once (each draw is a write of its own), the receipt
     // summary switched to noting the receipt, so that it is worked out once for the whole
-    // receipt, not again for each line: one statement, as each is a round trip to the server
+    // receipt, not again for each line, and the payment rows under the receipt number counted
+    // (this sale's own and any other's): one statement, as each is a round trip to the server
     // made while the posting holds its turn at the shared rows, which other tills queue for.
     // (The engine takes no parameter for a generator's step; the count is a number of ours.)
     const qint64 count = sale.lines.size();
     bool ok = false;
-    qint64 id = db.rows(QStringLiteral("SELECT GEN_ID(S_XIAO_SHOU_BIAO_ID, %1), %2 FROM RDB$DATABASE")
-                            .arg(count)
-                            .arg(ReceiptSummary::Note_Only_Column()),
-                        {}, 2)
-                    .value(0)
-                    .value(0)
-                    .toLongLong(&ok) -
-                count;
+    const QVariantList drawn =
+        db.rows(
+              QStringLiteral("SELECT GEN_ID(S_XIAO_SHOU_BIAO_ID, %1), %2, (SELECT COUNT(*) FROM ZHI_FU_BIAO "
+                             "WHERE LIU_SHUI_HAO = ?) FROM RDB$DATABASE")
+                  .arg(count)
+                  .arg(ReceiptSummary::Note_Only_Column()),
+              {receiptNumber}, 3)
+            .value(0);
+    qint64 id = drawn.value(0).toLongLong(&ok) - count;
     if (!ok)
         throw DbError(QStringLiteral("生成子加1错误"));
+    if (drawn.value(2).toLongLong() > 1)
+        throw NumberTaken{};
     const QVector<QString> suppliers = storedSuppliers(db, sale, items);
     qsizetype at = 0;
     // Each line is stored without asking how many rows the insert stored.
@@ -389,20 +401,35 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
     ReceiptSummary::Refresh_Noted(db);
 }
 
-// A sale found stored under its number by an earlier payment whose outcome was unknown: it is
-// this sale only when the lines and the amount due are those stored. A sale changed since (an
-// item scanned or returned after that payment) is refused, so that what was added is neither
-// dropped without a word nor what was stored charged again.
+// The amount due stored with the mark's payment row, when there is one.
+std::optional<Money> storedDue(const Database& db, const PostingMark& mark) {
+    if (mark.receiptNumber == 0)
+        return std::nullopt;
+    // A sale held by an earlier version carries no token, nor do the rows that version stored.
+    const bool token = !mark.token.isEmpty();
+    QVariantList values = {mark.receiptNumber, int(BusinessType::Sale)};
+    if (token)
+        values << mark.token;
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT FIRST 1 YING_SHOU_JIN_E FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ? AND "
+                       "YE_WU_LEI_XING = ? AND ") +
+            (token ? QStringLiteral("JIE_ZHANG_BIAO_SHI = ?") : QStringLiteral("JIE_ZHANG_BIAO_SHI IS NULL")),
+        values, 1);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return toMoney(rows.first().value(0));
+}
+
+// A sale found stored by an earlier payment whose outcome was unknown: it is this sale only
+// when the lines and the amount due are those stored. A sale changed since (an item scanned or
+// returned after that payment) is refused, so that what was added is neither dropped without a
+// word nor what was stored charged again.
 CheckoutPosting::SaleStored storedBefore(const Database& db, const CheckoutSale& sale,
-                                         const CheckoutPayment& payment, qint64 receiptNumber) {
+                                         const CheckoutPayment& payment, qint64 receiptNumber, Money due) {
     const QList<QVariantList> lines = db.rows(
         QStringLiteral("SELECT COUNT(*), SUM(SHU_LIANG) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? AND "
                        "YE_WU_LEI_XING = ?"),
         {receiptNumber, int(BusinessType::Sale)}, 2);
-    const Money due = toMoney(
-        db.scalar(QStringLiteral("SELECT FIRST 1 YING_SHOU_JIN_E FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ? AND "
-                                 "YE_WU_LEI_XING = ?"),
-                  {receiptNumber, int(BusinessType::Sale)}));
     Money quantity;
     for (const SaleLine& l : sale.lines)
         quantity += Money::fromDouble(l.SHU_LIANG);
@@ -419,15 +446,16 @@ CheckoutPosting::SaleStored storedBefore(const Database& db, const CheckoutSale&
 namespace CheckoutPosting {
 
 qint64 Draw_Receipt_Number(Database& db) {
-    return db.Next_Generator_Id(QStringLiteral("LIU_SHUI_HAO"));
+    for (;;) {
+        const qint64 number = db.Next_Generator_Id(QStringLiteral("LIU_SHUI_HAO"));
+        if (!db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"), {number})
+                 .isValid())
+            return number;
+    }
 }
 
-bool Sale_Stored(const Database& db, qint64 receiptNumber) {
-    return db
-        .scalar(
-            QStringLiteral("SELECT FIRST 1 1 FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ? AND YE_WU_LEI_XING = ?"),
-            {receiptNumber, int(BusinessType::Sale)})
-        .isValid();
+bool Sale_Stored(const Database& db, const PostingMark& mark) {
+    return storedDue(db, mark).has_value();
 }
 
 DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paymentTime) {
@@ -453,54 +481,79 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
 
 SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
                      const CheckoutPayment& payment, qint64 receiptNumber) {
-    return Post_Sale(db, sale, delivery, payment, &receiptNumber);
+    PostingMark mark;
+    mark.receiptNumber = receiptNumber;
+    mark.drawnOn = db.openSerial();
+    return Post_Sale(db, sale, delivery, payment, &mark);
 }
 
 SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
-                     const CheckoutPayment& payment, qint64* number) {
-    qint64& receiptNumber = *number;
+                     const CheckoutPayment& payment, PostingMark* posting) {
+    PostingMark& mark = *posting;
     // The payment row carries the sale date of the sales window.
     const QDate date =
         sale.header.saleDate.isValid() ? sale.header.saleDate.date() : payment.paymentTime.date();
     const auto store = [&] {
         const PostingTurn turn(db, sharedRows(&sale, payment, sale.memberId()));
         return runPosting(db, [&] {
-            if (receiptNumber == 0)
-                receiptNumber = Draw_Receipt_Number(db);
-            else if (Sale_Stored(db, receiptNumber))
-                return storedBefore(db, sale, payment, receiptNumber);
+            if (mark.mayBeStored) {
+                if (const std::optional<Money> due = storedDue(db, mark))
+                    return storedBefore(db, sale, payment, mark.receiptNumber, *due);
+                // Not stored: the earlier posting's connection is over (see Database::reconnect).
+                mark.mayBeStored = false;
+            }
+            if (mark.token.isEmpty())
+                mark.token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            if (mark.receiptNumber == 0 || mark.drawnOn != db.openSerial()) {
+                mark.receiptNumber = db.Next_Generator_Id(QStringLiteral("LIU_SHUI_HAO"));
+                mark.drawnOn = db.openSerial();
+            }
             // The rows other tills change as well come first, each kind in one order on every
             // till: the snapshot then starts right before they are locked, so a till that
             // waited for another's commit runs again from here, not after storing everything.
-            insertDebt(db, payment, receiptNumber);
+            insertDebt(db, payment, mark.receiptNumber);
             chargeGiftCard(db, payment);
             chargeMember(db, sale, payment);
             guardReturns(db, sale);
             const ChargedItems items = chargeItems(db, sale);
-            insertPayment(db, payment, receiptNumber, date);
+            insertPayment(db, payment, mark.receiptNumber, date, mark.token);
             if (sale.hasShipping && delivery)
-                insertDelivery(db, sale, *delivery, receiptNumber, payment.paymentTime);
-            postLines(db, sale, payment, receiptNumber, items);
+                insertDelivery(db, sale, *delivery, mark.receiptNumber, payment.paymentTime);
+            postLines(db, sale, payment, mark.receiptNumber, items);
             return SaleStored::Now;
         });
     };
     for (int round = 1;; ++round) {
         try {
-            return store();
+            const SaleStored stored = store();
+            mark.mayBeStored = true;
+            return stored;
+        } catch (const NumberTaken&) {
+            // Rolled back; posted again under a number no stored sale has.
+            mark.receiptNumber = Draw_Receipt_Number(db);
+            mark.drawnOn = db.openSerial();
         } catch (const DbError& failed) {
             // A failure after the commit, or the connection lost while the commit was under way:
             // the stored rows tell (read on the connection opened again; the lost one is over).
             // A connection lost before the commit stored nothing.
+            if (failed.outcomeUnknown())
+                mark.mayBeStored = true;
             bool stored = false;
             try {
-                stored = receiptNumber != 0 && Sale_Stored(db, receiptNumber);
+                stored = !mark.token.isEmpty() && Sale_Stored(db, mark);
             } catch (const DbError&) {
-                if (failed.outcomeUnknown())
+                if (mark.mayBeStored)
                     throw PostingUnknown(Outcome_Unknown_Text);
                 throw failed;
             }
-            if (stored)
+            if (stored) {
+                mark.mayBeStored = true;
                 return SaleStored::Now;
+            }
+            // A sale held by an earlier version that could not be looked for.
+            if (mark.mayBeStored && mark.token.isEmpty())
+                throw PostingUnknown(Outcome_Unknown_Text);
+            mark.mayBeStored = false;
             // Nothing is stored: the failure is told as it is, or after a commit whose answer
             // was lost the sale is posted once more.
             if (!failed.outcomeUnknown() || round >= 3)

@@ -2,6 +2,7 @@
 
 #include "checkout/posting/CheckoutSale.h"
 #include "checkout/posting/RechargeRequest.h"
+#include "core/db/PostingMark.h"
 
 #include <QString>
 
@@ -24,7 +25,7 @@ private:
 
 // A posting whose outcome the till cannot learn: the connection was lost while the sale was
 // being stored and the database cannot be reached again. The sale may or may not be stored;
-// posting it again with the same receipt number finds out and never stores it twice.
+// posting it again with the same PostingMark finds out and never stores it twice.
 class PostingUnknown : public std::runtime_error {
 public:
     explicit PostingUnknown(const QString& message)
@@ -58,20 +59,19 @@ inline const QString Outcome_Unknown_Text = QStringLiteral(
     "与数据库的连接中断，无法确认本单是否已经保存。请检查网络和数据库服务器，然后再次结账：本单已经保存时"
     "不会再保存一次。");
 
-// A sale paid again under the number of an earlier payment whose outcome was unknown, found
-// stored, but with other lines or another amount due than those stored (changed since).
+// A sale paid again after a payment whose outcome was unknown, found stored under its token, but
+// with other lines or another amount due than those stored (changed since).
 inline const QString Stored_Sale_Changed_Text = QStringLiteral(
     "小票 %1 已经保存（%2 件，应收 %3 元），但销售栏中的商品在那以后有改动，不能再按这一单结账。"
     "已经保存的商品不要再收款；请清空销售栏，把改动的商品作为新的一单录入结账。");
 
-// The receipt number of a sale (Next_Generator_Id("LIU_SHUI_HAO")), drawn once before anything
-// is printed or stored (the payment window has its first posting draw it); a failed read throws
-// DbError. The number stays with the sale until it is known to be stored: paying the sale again
-// uses it again.
+// A receipt number (Next_Generator_Id("LIU_SHUI_HAO")) that no stored sale has: a number the
+// server hands out again after a crash is passed over. A failed read throws DbError.
 qint64 Draw_Receipt_Number(Database& db);
 
-// A sale's payment row is stored under the receipt number.
-bool Sale_Stored(const Database& db, qint64 receiptNumber);
+// The payment row of the mark's sale is stored: under its receipt number with its token (for a
+// mark without a token, held by an earlier version: a row under the number that carries none).
+bool Sale_Stored(const Database& db, const PostingMark& mark);
 
 // The delivery data file of the station; missing keys read as empty text, the ship date as the
 // payment's date.
@@ -80,27 +80,31 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
 // Stores a paid sale in one transaction, in this order: the rows other tills change too (the
 // debt row with the customer's balance, on credit; the gift card; the member; the receipts
 // lines are returned against; each item's stock and sold quantity, by item id), then the
-// payment row, the delivery row and the sold lines (a line returned against a receipt with
-// that receipt and the receipt's line, never taking back more of a line than it sold nor
-// paying out more than it was paid). Stock, balances, points and card values change relative to what
-// is stored; the gift card and (without overdraft) the member's balance are guarded. An update
-// conflict with another till runs the whole posting again.
-// A sale already stored under the receipt number is not stored again (Before); one changed
-// since is refused (Stored_Sale_Changed_Text). A failure may come after the commit, or the
-// connection may be lost as the commit is answered: then the stored rows decide (after
-// connecting again): a sale found stored is posted (Now), one that is not is posted once more
-// on the new connection. A connection lost before the commit is opened again and the sale
-// posted on it. Throws PostingRefused when a guard holds it back and DbError on any other
-// failure (nothing is stored then), PostingUnknown when the outcome cannot be learnt.
+// payment row with the mark's token, the delivery row and the sold lines (a line returned
+// against a receipt with that receipt and the receipt's line, never taking back more of a line
+// than it sold nor paying out more than it was paid). Stock, balances, points and card values
+// change relative to what is stored; the gift card and (without overdraft) the member's
+// balance are guarded. An update conflict with another till runs the whole posting again.
+// The mark is the sale's for all its postings: the first makes its token, and the receipt
+// number is drawn in the posting's transaction (a number drawn on its own costs a commit of its
+// own), or the mark's number used again while the connection it was drawn on is still open.
+// The mark is updated as the posting goes, also when it fails. A number found stored under
+// another sale (handed out again after a crash) is not used: the sale is posted under a new one.
+// A sale whose mark may be stored (mayBeStored) and is found under its number and token is not
+// stored again (Before); one changed since is refused (Stored_Sale_Changed_Text). A failure may
+// come after the commit, or the connection may be lost as the commit is answered: then the
+// stored rows decide (after connecting again): a sale found stored is posted (Now), one that is
+// not is posted once more on the new connection. A connection lost before the commit is opened
+// again and the sale posted on it. Throws PostingRefused when a guard holds it back and DbError
+// on any other failure (nothing is stored then), PostingUnknown when it cannot be learnt whether
+// the sale is stored (also when a sale whose earlier outcome was unknown still cannot be looked
+// for); mark->mayBeStored tells afterwards whether it may be.
 enum class SaleStored { Now, Before };
 SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
-                     const CheckoutPayment& payment, qint64 receiptNumber);
-// The same, the receipt number drawn by the posting's own transaction when *receiptNumber is 0
-// (a number drawn on its own costs a commit of its own: a few more synchronous page writes per
-// sale). The number is set as soon as it is drawn, also when the posting then fails: the sale
-// keeps it for the next try (a generator is not undone by a rollback).
+                     const CheckoutPayment& payment, PostingMark* mark);
+// A sale posted once, under the receipt number given (unless another sale has it).
 SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
-                     const CheckoutPayment& payment, qint64* receiptNumber);
+                     const CheckoutPayment& payment, qint64 receiptNumber);
 
 // Stores a member recharge in one transaction: the debt row (on credit), the payment row
 // (business type 1, receipt number 0), the gift card, and the member credited by id while its

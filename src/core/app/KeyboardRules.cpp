@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <ctime>
+
 namespace {
 
 // One physical key: X names it by its key code, which Shift does not change; a platform
@@ -49,6 +51,20 @@ QComboBox* comboOfList(const QWidget* view) {
     return nullptr;
 }
 
+const char* const Later_Keys_Only = "takesOnlyLaterKeys";
+
+// The keyboard's clock now: the one X and libinput stamp key events with.
+quint32 keyboardNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return quint32(quint64(now.tv_sec) * 1000 + quint64(now.tv_nsec) / 1000000);
+}
+
+// How long ago, by the keyboard's clock, a key event was sent (negative: stamped ahead).
+qint32 ageOf(const QKeyEvent* key) {
+    return qint32(keyboardNow() - quint32(key->timestamp()));
+}
+
 // A button that Enter presses, as Space does (a check box or a radio button is an input).
 bool isButton(const QWidget* w) {
     return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
@@ -62,6 +78,10 @@ KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows)
 
 KeyboardRules::~KeyboardRules() {
     qApp->removeEventFilter(this);
+}
+
+void KeyboardRules::takeOnlyLaterKeys(QWidget* window) {
+    window->setProperty(Later_Keys_Only, true);
 }
 
 bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
@@ -104,8 +124,14 @@ bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KeyboardRules::rememberShown(QWidget* window) {
-    if (!m_runsAtShow.contains(window))
-        connect(window, &QObject::destroyed, this, [this, window] { m_runsAtShow.remove(window); });
+    if (!m_runsAtShow.contains(window)) {
+        connect(window, &QObject::destroyed, this, [this, window] {
+            m_runsAtShow.remove(window);
+            m_shownAt.remove(window);
+        });
+    }
+    if (window->property(Later_Keys_Only).toBool())
+        m_shownAt.insert(window, keyboardNow());
     QHash<quint64, quint64>& runs = m_runsAtShow[window];
     runs.clear();
     for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
@@ -136,7 +162,17 @@ bool KeyboardRules::shownDuring(const QWidget* window, quint64 key, quint64 run)
     return it != m_runsAtShow.cend() && it->value(key) == run;
 }
 
+bool KeyboardRules::sentBeforeShown(const QWidget* window, const QKeyEvent* key) {
+    const auto shown = m_shownAt.constFind(window);
+    if (!m_keyClockKnown || shown == m_shownAt.cend() || ageOf(key) < -1000)
+        return false;
+    return qint32(*shown - quint32(key->timestamp())) > 0;
+}
+
 bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
+    // Stamps on the keyboard's clock come within moments of it, those of another clock far off.
+    if (const qint32 age = ageOf(key); age > -1000 && age < 1000)
+        m_keyClockKnown = true;
     const quint64 id = keyOf(key);
     quint64 run = 0;
     if (key->type() == QEvent::KeyRelease) {
@@ -154,6 +190,10 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
         return true;
     }
     QWidget* receiver = receiverIn(window);
+    if (receiver && sentBeforeShown(receiver->window(), key)) {
+        key->accept();
+        return true;
+    }
     if (!run || !receiver ||
         (!shownDuring(m_windows.windowOf(receiver), id, run) && !shownDuring(receiver->window(), id, run)))
         return false;

@@ -20,6 +20,14 @@ class WindowRegistry;
 // that carry one time stamp: that shared time, not when the program gets to the events, tells
 // a repeat from a new press.
 //
+// A window marked with takeOnlyLaterKeys (a message box, a question) takes no key at all that
+// was sent before it was shown: a scanner's burst or keys typed while the program was busy
+// (the window system hands them to the window that has the focus once they are read) neither
+// answer it nor close it before the cashier has seen it. The time stamp of the key event says
+// when it was sent: X stamps key events with the system's monotonic clock in milliseconds,
+// 32 bits wide. A platform whose stamps follow another clock (never one key seen on time)
+// keeps the keys as they come.
+//
 // A key that no window or shortcut took for itself then follows these rules:
 // - a character typed with Alt types nothing (Alt with a letter is a command, as on Windows);
 // - Enter presses the focused button, as Space does, when neither the button nor a filter of
@@ -34,6 +42,9 @@ class KeyboardRules : public QObject {
 public:
     explicit KeyboardRules(const WindowRegistry& windows);
     ~KeyboardRules() override;
+
+    // `window` takes only keys sent after it was shown.
+    static void takeOnlyLaterKeys(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +65,8 @@ private:
 
     // The key runs under way when `window` (a top-level window or an embedded one) showed.
     void rememberShown(QWidget* window);
+    // Whether `key` was sent before `window`, one that takes only later keys, was shown.
+    bool sentBeforeShown(const QWidget* window, const QKeyEvent* key);
     // Keeps the run of each key; true when the key belongs to a run that went down before the
     // window it is typed into was shown.
     bool heldFromBefore(QWindow* window, QKeyEvent* key);
@@ -69,5 +82,7 @@ private:
     quint64 m_runs = 0;
     Press m_press;  // the press being delivered (its shortcut check comes first)
     QHash<const QWidget*, QHash<quint64, quint64>> m_runsAtShow;
+    QHash<const QWidget*, quint32> m_shownAt;  // windows that take only later keys, by the keyboard's clock
+    bool m_keyClockKnown = false;              // a key came stamped with the keyboard's clock
     bool m_openingMenu = false;
 };

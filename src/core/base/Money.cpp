@@ -61,6 +61,18 @@ qint64 divideRoundHalfAway(qint64 a, qint64 b) {
     return q;
 }
 
+qint64 divideRoundHalfAway(__int128 a, __int128 b) {
+    if (b < 0) {
+        a = -a;
+        b = -b;
+    }
+    __int128 q = a / b;
+    const __int128 r = a % b;
+    if (2 * (r < 0 ? -r : r) >= b)
+        q += a < 0 ? -1 : 1;
+    return qint64(q);
+}
+
 Money Money::fromDouble(double value) {
     if (!std::isfinite(value))
         return Money();

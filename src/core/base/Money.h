@@ -71,3 +71,5 @@ Q_DECLARE_METATYPE(Money)
 
 // Divides a by b rounding half away from zero (b > 0).
 qint64 divideRoundHalfAway(qint64 a, qint64 b);
+// The same for a product of two amounts (any sign of b, not 0).
+qint64 divideRoundHalfAway(__int128 a, __int128 b);

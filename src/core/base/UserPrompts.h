@@ -49,8 +49,15 @@ public:
     QStringList progressTexts;  // the text of every progress shown
     QList<int> progressSteps;   // every percentage reported
     int stopProgressAt = -1;    // the percentage at which the user stops; -1 never
+    // Where the messages are shown as well (the program's own message box, for a test of the
+    // keys while one is up); none by default.
+    UserPrompts* showMessagesIn = nullptr;
 
-    void message(const QString& text, const QString&) override { messages << text; }
+    void message(const QString& text, const QString& caption) override {
+        messages << text;
+        if (showMessagesIn)
+            showMessagesIn->message(text, caption);
+    }
     bool question(const QString& text, const QString&) override {
         questions << text;
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();

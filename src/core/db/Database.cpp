@@ -5,6 +5,7 @@
 #include "core/db/IscApi.h"
 #include "core/db/KeptReads.h"
 #include "core/db/ServerProbe.h"
+#include "core/db/StatementWatch.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -108,20 +109,32 @@ QString Shown_Error_Text(const DbError& error) {
     return Engine_Error_Text(error);
 }
 
+// Attaches may run on several threads at once (a trial attach beside the window thread's):
+// the first to begin keeps the program's handlers, the last to end puts them back.
 struct KeepSignalHandlers::Saved {
     static constexpr int Signals[3] = {SIGTERM, SIGINT, SIGHUP};
-    struct sigaction actions[3];
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static inline int keepers = 0;
+    static inline struct sigaction actions[3];
 };
 
-KeepSignalHandlers::KeepSignalHandlers() : m_saved(new Saved) {
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(Saved::Signals[i], nullptr, &m_saved->actions[i]);
+KeepSignalHandlers::KeepSignalHandlers() {
+    const std::lock_guard lock(Saved::mutex());
+    if (Saved::keepers++ == 0) {
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(Saved::Signals[i], nullptr, &Saved::actions[i]);
+    }
 }
 
 KeepSignalHandlers::~KeepSignalHandlers() {
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(Saved::Signals[i], &m_saved->actions[i], nullptr);
-    delete m_saved;
+    const std::lock_guard lock(Saved::mutex());
+    if (--Saved::keepers == 0) {
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(Saved::Signals[i], &Saved::actions[i], nullptr);
+    }
 }
 
 Money toMoney(const QVariant& value) {
@@ -308,6 +321,13 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     m_port = port;
     m_file = file;
     m_embedded = host.isEmpty();
+    if (!m_embedded) {
+        try {
+            m_watch = std::make_unique<StatementWatch>(Attachment_Of(*this), host, port, file);
+        } catch (const DbError&) {
+            // Not watched: a statement waits as the client library lets it.
+        }
+    }
     static std::atomic<quint64> serials{0};
     m_openSerial = ++serials;
     // Known while the connection works, so that a lost one can be told apart later.
@@ -391,9 +411,10 @@ bool Database::openAt(const Target& target, QString* error) {
 }
 
 void Database::close() {
-    // The kept reads and a posting's turn go before the attachment they run on.
+    // The kept reads, a posting's turn and the watch go before the attachment they run on.
     m_keptReads.reset();
     m_turn.reset();
+    m_watch.reset();
     m_columnLengths.clear();
     m_parameterLengths.clear();
     if (QSqlDatabase::contains(m_name)) {
@@ -452,6 +473,23 @@ QVariantList Database::fitTexts(const QString& sql, const QVariantList& values) 
             fitted[i] = QVariant(QMetaType::fromType<QString>());
     }
     return fitted;
+}
+
+Database::Watched::Watched(const Database& db) : m_db(db) {
+    if (m_db.m_watched++ == 0 && m_db.m_watch) {
+        m_db.m_watch->begin();
+        m_watching = true;
+    }
+}
+
+bool Database::Watched::end() {
+    if (!m_ended) {
+        m_ended = true;
+        --m_db.m_watched;
+        if (m_watching && m_db.m_watch)
+            m_gaveUp = m_db.m_watch->end();
+    }
+    return m_gaveUp;
 }
 
 bool Database::noteFailure(const DbError& error) const {

@@ -18,6 +18,7 @@
 
 class IscReservingTransaction;
 class KeptReads;
+class StatementWatch;
 
 // The program's one database connection (the main window's ZConnection1) with the shared
 // procedures that every window uses: generators, server time, catalogue probes.
@@ -183,6 +184,24 @@ public:
 private:
     friend class Transaction;
     friend class PostingTurn;
+    // A statement's time on a connection to a server, watched so that it ends when the server
+    // is gone (StatementWatch.h); nested ones count as the outermost.
+    class Watched {
+    public:
+        explicit Watched(const Database& db);
+        ~Watched() { end(); }
+        Watched(const Watched&) = delete;
+        Watched& operator=(const Watched&) = delete;
+        // True when the watch closed the connection under the statement.
+        bool end();
+
+    private:
+        const Database& m_db;
+        bool m_watching = false;
+        bool m_ended = false;
+        bool m_gaveUp = false;
+    };
+
     bool openWith(const QString& host, int port, const QString& file, QString* error);
     // One try of a statement; the commit that the driver runs after a write in auto-commit
     // mode failing with a lost connection is an unknown outcome.
@@ -214,6 +233,10 @@ private:
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
     mutable QHash<QString, QVector<int>> m_parameterLengths;      // by statement
     mutable std::unique_ptr<KeptReads> m_keptReads;
+    // The watch over the statements of a connection to a server (none for the embedded engine
+    // or while closed), and how many are running inside one another.
+    std::unique_ptr<StatementWatch> m_watch;
+    mutable int m_watched = 0;
     // The transaction of a posting's turn (PostingTurn.h), ended before the connection closes.
     std::unique_ptr<IscReservingTransaction> m_turn;
 };
@@ -222,12 +245,15 @@ template <class Step>
 auto Database::attempt(Step&& step) const -> decltype(step()) {
     for (int round = 1;; ++round) {
         reopenIfLost();
+        Watched watched(*this);
         try {
             return step();
         } catch (const DbError& e) {
+            // The watch found no server: opening the connection again would only ask once more.
+            const bool gaveUp = watched.end();
             if (!noteFailure(e) || m_depth > 0 || e.outcomeUnknown() || m_reconnecting)
                 throw;
-            if (round >= Lost_Attempts)
+            if (round >= Lost_Attempts || gaveUp)
                 throw Lost_Error(e);
         }
     }
@@ -250,5 +276,4 @@ public:
 
 private:
     struct Saved;
-    Saved* m_saved;
 };

@@ -477,6 +477,10 @@ void SchemaUpgrade::run() {
               QStringLiteral("INTEGER"));
     // Whether a purchase line's save moved the stock (NULL: saved before this was recorded).
     addColumn(QStringLiteral("KU_CUN_GENG_XIN"), QStringLiteral("JIN_HUO_BIAO"), Boolean);
+    // The token a sale's posting stores with its payment row, which tells its rows from another
+    // sale's under the same receipt number (PostingMark.h); NULL on rows stored before.
+    addColumn(QStringLiteral("JIE_ZHANG_BIAO_SHI"), QStringLiteral("ZHI_FU_BIAO"),
+              QStringLiteral("VARCHAR(40)"));
     keepSoldLinesFill();
     addSalesDaySummary();
     addItemSaleLines();

@@ -4,14 +4,20 @@
 #include "core/db/Database.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include <chrono>
-#include <future>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <ibase.h>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 void addText(QByteArray& dpb, char item, const QByteArray& text) {
     dpb += item;
@@ -64,21 +70,82 @@ ServerProbeResult attach(const QByteArray& name, int timeoutSeconds) {
     return r;
 }
 
+qint64 msLeft(Clock::time_point deadline) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+}
+
+ServerProbeResult noAnswer() {
+    ServerProbeResult r;
+    r.network = true;
+    r.timedOut = true;
+    r.unreachable = true;
+    return r;
+}
+
+// The TCP connection first, within the time-out; a port that refuses is left to the client
+// library, which says so in its own words.
+ServerProbeResult tryServer(const QString& host, int port, const QByteArray& name,
+                            Clock::time_point deadline) {
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    const bool connected = socket.waitForConnected(int(qMax<qint64>(1, msLeft(deadline))));
+    const bool timedOut = !connected && socket.error() == QAbstractSocket::SocketTimeoutError;
+    socket.abort();
+    if (timedOut)
+        return noAnswer();
+    const int seconds = int(qMax<qint64>(1, (msLeft(deadline) + 999) / 1000));
+    ServerProbeResult r = attach(name, seconds);
+    r.unreachable = !connected && !r.ok;
+    return r;
+}
+
+// The trial's answer, handed from its thread to the waiting one (which may have stopped
+// waiting).
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool ready = false;
+    ServerProbeResult result;
+};
+
 }  // namespace
 
 ServerProbeResult Probe_Server_Database(const QString& host, int port, const QString& file,
                                         int timeoutSeconds) {
     const QByteArray name = (host + u'/' + QString::number(port) + u':' + file).toLocal8Bit();
-    QElapsedTimer clock;
-    clock.start();
-    std::future<ServerProbeResult> pending =
-        std::async(std::launch::async, [name, timeoutSeconds] { return attach(name, timeoutSeconds); });
-    // The window thread paints meanwhile; what the user types waits for the answer.
-    while (pending.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        if (QCoreApplication::instance())
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + std::chrono::seconds(timeoutSeconds);
+    auto pending = std::make_shared<Pending>();
+    std::thread([pending, host, port, name, deadline] {
+        ServerProbeResult r = tryServer(host, port, name, deadline);
+        {
+            const std::lock_guard lock(pending->mutex);
+            pending->result = std::move(r);
+            pending->ready = true;
+        }
+        pending->done.notify_all();
+    }).detach();
+    // The window thread paints meanwhile; what the user types waits for the answer. Firebird
+    // counts its time-out in whole seconds: a second more, then the trial is left to end alone.
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool windowThread = app && QThread::currentThread() == app->thread();
+    const Clock::time_point givenUp = deadline + std::chrono::seconds(1);
+    std::unique_lock lock(pending->mutex);
+    while (!pending->ready && Clock::now() < givenUp) {
+        if (windowThread) {
+            lock.unlock();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+            lock.lock();
+        }
+        pending->done.wait_for(lock, std::chrono::milliseconds(50), [&] { return pending->ready; });
     }
-    ServerProbeResult r = pending.get();
-    r.timedOut = !r.ok && r.network && clock.elapsed() >= timeoutSeconds * 1000 - 500;
+    ServerProbeResult r = pending->result;
+    if (!pending->ready) {
+        r.network = true;
+        r.timedOut = true;
+    }
+    const qint64 elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    r.timedOut = r.timedOut || (!r.ok && r.network && elapsed >= timeoutSeconds * 1000 - 500);
     return r;
 }

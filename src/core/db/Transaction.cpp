@@ -35,7 +35,9 @@ void Transaction::commit() {
         if (m_db.m_commitHook)
             m_db.m_commitHook(Database::CommitStep::Before);
         QSqlDatabase h = m_db.handle();
+        Database::Watched watched(m_db);
         if (!h.commit()) {
+            watched.end();
             const QSqlError err = h.lastError();
             m_done = true;
             --m_db.m_depth;

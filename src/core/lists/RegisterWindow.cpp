@@ -331,10 +331,16 @@ void RegisterWindow::currentPageChanged() {
 
 void RegisterWindow::showListPage() {
     InputHelpers::Hide_Tab_Sheets(this);
-    if (PageControl1->currentWidget() != TabSheet_List)
+    if (PageControl1->currentWidget() != TabSheet_List) {
         PageControl1->setCurrentWidget(TabSheet_List);
-    else
+        // Back from another page the grid has the focus, on its current row: the page stack
+        // would give it to the control of the list that had it last, or when none had, to the
+        // first in the tab order (the box under the grid).
+        if (m_grid->isVisibleTo(this))
+            m_grid->setFocus(Qt::OtherFocusReason);
+    } else {
         TabSheet_ListShow();
+    }
 }
 
 void RegisterWindow::showEditorPage() {

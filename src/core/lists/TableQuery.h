@@ -26,7 +26,8 @@ class Database;
 // that is not read yet, or going to the first or last row, holds the rows around it instead
 // (base() rows lie before them) and reads on from there both ways. Whatever needs every row (a
 // filter, export, printout) completes the read first; count() is the statement's number of rows
-// meanwhile. A sort asked for while the read goes on is not waited for: the engine reads the
+// meanwhile, rows added since it was counted (at another till too) taken in once a read finds
+// them. A sort asked for while the read goes on is not waited for: the engine reads the
 // list's first rows in the sort's order on a connection of its own while the window answers,
 // they are shown once there, and the whole list, read on in ID order meanwhile, is sorted in
 // memory once read.
@@ -217,8 +218,12 @@ private:
     ReadRows readWhole() const;
     // Where a portion lies: after an ID, from it on, or before it (all of them), in ID order.
     enum class Edge { After, AtOrAfter, Before };
-    ReadRows readPortion(int size, const QVariant& id, Edge edge = Edge::After) const;
-    ReadRows readBefore(int size, const QVariant& id, bool* first) const;
+    ReadRows readPortion(int size, const QVariant& id, Edge edge = Edge::After);
+    ReadRows readBefore(int size, const QVariant& id, bool* first);
+    // The rows added since the list was counted (at another till or here) that a read finds
+    // join the count: the rows above the highest ID counted are counted again.
+    void countRowsAdded(const QVector<QVector<QVariant>>& read);
+    void countRowsAbove();
     QString columnList() const;
     void maskRows(QVector<QVector<QVariant>>& rows) const;
     void appendPortion(ReadRows read);
@@ -292,6 +297,7 @@ private:
     bool m_complete = true;
     bool m_tailRead = true;    // the rows after the highest ID read are read (m_before: those before)
     int m_total = 0;           // rows the statement gives, while the read is not complete
+    QVariant m_countedId;      // the highest ID m_total counts (null: none counted)
     QVariant m_lastReadId;     // the highest ID read, where the next portion starts
     QVariant m_firstReadId;    // the lowest ID read, where a portion before the rows held ends
     quint64 m_generation = 0;  // a reopen drops the portions scheduled before it

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <limits>
 
 void TableQuery::setPortions(int first, int portion, bool timed) {
     m_firstPortion = qMax(0, first);
@@ -69,7 +70,7 @@ TableQuery::ReadRows TableQuery::readWhole() const {
 
 // Up to `size` rows in ID order (all when size is 0) next to the ID `id`; with a null ID the
 // list's first rows.
-TableQuery::ReadRows TableQuery::readPortion(int size, const QVariant& id, Edge edge) const {
+TableQuery::ReadRows TableQuery::readPortion(int size, const QVariant& id, Edge edge) {
     Condition c = readCondition();
     if (id.isValid()) {
         const QString test = edge == Edge::After       ? QStringLiteral("ID > ?")
@@ -83,14 +84,16 @@ TableQuery::ReadRows TableQuery::readPortion(int size, const QVariant& id, Edge 
                         columnList() + QStringLiteral(" FROM ") + m_table +
                         (c.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.where) +
                         QStringLiteral(" ORDER BY ID");
-    return Read_Rows(m_db, sql, c.values);
+    ReadRows read = Read_Rows(m_db, sql, c.values);
+    countRowsAdded(read.rows);
+    return read;
 }
 
 // About `size` rows just before the ID (the list's last rows when it is null), in ID order.
 // The ID index serves ascending reads only (read descending, every row before the ID would be
 // sorted first), so the rows are read by a range of IDs below it, widened until it holds rows or
 // reaches the lowest ID; `first` tells whether it did, so that no row lies before those read.
-TableQuery::ReadRows TableQuery::readBefore(int size, const QVariant& id, bool* first) const {
+TableQuery::ReadRows TableQuery::readBefore(int size, const QVariant& id, bool* first) {
     const Condition c = readCondition();
     const QString from = QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ");
     const QString where = c.where.isEmpty() ? QString() : u'(' + c.where + QStringLiteral(") AND ");
@@ -111,9 +114,35 @@ TableQuery::ReadRows TableQuery::readBefore(int size, const QVariant& id, bool* 
                                       QStringLiteral("ID >= ? AND ID < ? ORDER BY ID"),
                                   values);
         *first = lower <= low;
-        if (!read.rows.isEmpty() || *first)
+        if (!read.rows.isEmpty() || *first) {
+            countRowsAdded(read.rows);
             return read;
+        }
     }
+}
+
+void TableQuery::countRowsAdded(const QVector<QVector<QVariant>>& read) {
+    if (m_complete || read.isEmpty() || !m_countedId.isValid())
+        return;
+    // Rows come in ID order: the last read is the highest.
+    if (read.last().at(0).toLongLong() > m_countedId.toLongLong())
+        countRowsAbove();
+}
+
+void TableQuery::countRowsAbove() {
+    if (!m_countedId.isValid())
+        return;
+    Condition c = readCondition();
+    c.where = c.where.isEmpty() ? QStringLiteral("ID > ?") : u'(' + c.where + QStringLiteral(") AND ID > ?");
+    c.values << m_countedId;
+    const QVariantList r = m_db.rows(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM ") + m_table +
+                                         QStringLiteral(" WHERE ") + c.where,
+                                     c.values, 2)
+                               .value(0);
+    if (r.value(1).isNull())
+        return;
+    m_total += r.value(0).toInt();
+    m_countedId = r.value(1);
 }
 
 bool TableQuery::inIdOrder() const {
@@ -319,13 +348,22 @@ void TableQuery::open() {
     m_readUnderFilter = simple && m_filter && !m_filterCondition.isEmpty();
     const bool portions = simple && m_firstPortion > 0 && inIdOrder() && (!m_filter || m_readUnderFilter);
     ReadRows read;
-    int total = 0;
+    m_total = 0;
+    m_countedId = QVariant();
     if (portions) {
         const Condition c = readCondition();
-        total = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + m_table +
-                                (c.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.where),
-                            c.values)
-                    .toInt();
+        const QVariantList counted =
+            m_db.rows(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM ") + m_table +
+                          (c.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.where),
+                      c.values, 2)
+                .value(0);
+        m_total = counted.value(0).toInt();
+        // An empty table counts from below every ID.
+        m_countedId =
+            counted.value(1).isNull() ? QVariant(std::numeric_limits<qint64>::min()) : counted.value(1);
+        // Counted while the list is not read whole, so that the first portion adds what was
+        // added meanwhile.
+        m_complete = false;
         read = readPortion(m_firstPortion, QVariant());
     } else {
         read = readWhole();
@@ -349,7 +387,6 @@ void TableQuery::open() {
     m_open = true;
     m_complete = !portions || m_rows.size() < m_firstPortion;
     m_tailRead = m_complete;
-    m_total = total;
     m_lastReadId = m_rows.isEmpty() || m_fields.isEmpty() ? QVariant() : m_rows.last().at(0);
     m_firstReadId = m_rows.isEmpty() || m_fields.isEmpty() ? QVariant() : m_rows.first().at(0);
     for (FieldDef& f : m_fields) {
@@ -569,6 +606,9 @@ bool TableQuery::jumpTo(const QVariant& id) {
             m_db.scalar(QStringLiteral("SELECT MIN(ID)") + from + QStringLiteral("ID IS NOT NULL"), c.values)
                 .toLongLong();
         const bool nearEnd = id.toLongLong() - lowest > m_total / 2;
+        // Counted from the end, the list's count takes in the rows added since it was counted.
+        if (nearEnd)
+            countRowsAbove();
         c.values << id;
         const qint64 counted =
             m_db.scalar(QStringLiteral("SELECT COUNT(*)") + from +
@@ -631,8 +671,14 @@ void TableQuery::refreshRow(qint64 id) {
         // A row before the rows held comes with its portion.
         if (m_before && id < m_firstReadId.toLongLong())
             return;
-        if (!m_complete)
-            ++m_total;
+        // A new row: above the highest ID counted it is counted with the others added since
+        // (at another till too), below it alone.
+        if (!m_complete) {
+            if (m_countedId.isValid() && id > m_countedId.toLongLong())
+                countRowsAbove();
+            else
+                ++m_total;
+        }
         // A new row beyond the rows read comes with its portion.
         if (!m_complete && id > m_lastReadId.toLongLong())
             return;

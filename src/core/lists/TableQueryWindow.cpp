@@ -202,7 +202,9 @@ void TableQuery::showLastRows() {
             bool first = false;
             ReadRows read = readBefore(m_firstPortion, QVariant(), &first);
             const int current = int(read.rows.size()) - 1;
-            holdPortions(std::move(read.rows), m_total - read.rows.size(), !first, true, current);
+            // The count takes in the rows added since it was made (read with the last rows).
+            const qint64 base = m_total - read.rows.size();
+            holdPortions(std::move(read.rows), base, !first, true, current);
         } catch (const DbError& e) {
             emit readFailed(Engine_Error_Text(e));
         }

@@ -1,5 +1,7 @@
 #include "core/report/ReportTemplateReader.h"
 
+#include "core/report/XmlErrorText.h"
+
 #include <QXmlStreamReader>
 
 namespace {
@@ -238,7 +240,12 @@ std::optional<ReportTemplate> Reader::read(QString* error) {
     ReportTemplate t;
     t.defaultFont.family = Report_Default_Font_Family;
     t.defaultFont.size = 10;
-    if (!m_xml.readNextStartElement() || m_xml.name() != u"report") {
+    const bool started = m_xml.readNextStartElement();
+    // A fault of the XML before its first element is told as such; an empty file, or one of
+    // another kind of document, is no template.
+    if (!started && m_xml.hasError() && m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+        fail(Xml_Error_Text(m_xml));
+    } else if (!started || m_xml.name() != u"report") {
         fail(QStringLiteral("不是报表模板（缺少 <report> 元素）"));
     } else {
         t.title = attr(u"title");
@@ -258,7 +265,7 @@ std::optional<ReportTemplate> Reader::read(QString* error) {
         }
     }
     if (m_xml.hasError())
-        fail(m_xml.errorString());
+        fail(Xml_Error_Text(m_xml));
     if (!m_error.isEmpty()) {
         if (error)
             *error = m_error;

@@ -294,20 +294,32 @@ void Tform_login::fillEmployeeList() {
         return;
     try {
         const QStringList codes = LoginCheck::All_Employee_Codes(*m_loginDb);
-        const QString typed = ComboBox_Login_Name->currentText();
-        ComboBox_Login_Name->clear();
         if (codes.isEmpty()) {
+            ComboBox_Login_Name->clear();
             m_context.session().Current_User_Code.clear();
             return;
         }
-        ComboBox_Login_Name->addItems(codes);
+        setEmployeeList(codes);
         if (codes.size() == 1)
             ComboBox_Login_Name->setCurrentIndex(0);
-        else
-            ComboBox_Login_Name->setCurrentText(typed);
     } catch (const DbError&) {
         // The list stays as it was; the login itself reports connection problems.
     }
+}
+
+// The list of the box replaced: it stands on the employee the box shows (the code compared as
+// the login compares it), so that Up and Down move from there; the text stays as it is.
+void Tform_login::setEmployeeList(const QStringList& codes) {
+    const QString shown = ComboBox_Login_Name->currentText();
+    ComboBox_Login_Name->clear();
+    ComboBox_Login_Name->addItems(codes);
+    int at = -1;
+    for (int i = 0; i < codes.size() && at < 0; ++i) {
+        if (codes.at(i).trimmed().compare(shown.trimmed(), Qt::CaseInsensitive) == 0)
+            at = i;
+    }
+    ComboBox_Login_Name->setCurrentIndex(at);
+    ComboBox_Login_Name->setEditText(shown);
 }
 
 void Tform_login::BitBtn_OKClick() {
@@ -331,11 +343,8 @@ void Tform_login::BitBtn_OKClick() {
         accept();
         return;
     }
-    if (ComboBox_Login_Name->count() > 0) {
-        ComboBox_Login_Name->clear();
-        ComboBox_Login_Name->addItems(out.enabledCodes);
-        ComboBox_Login_Name->setCurrentText(typed);
-    }
+    if (ComboBox_Login_Name->count() > 0)
+        setEmployeeList(out.enabledCodes);
     switch (out.kind) {
         case LoginCheck::Outcome::BlankCode:
         case LoginCheck::Outcome::UnknownCode:

@@ -43,6 +43,7 @@ private:
     bool serverRunsHere() const;
     bool Configure_Login_Connection();
     void fillEmployeeList();
+    void setEmployeeList(const QStringList& codes);
     void BitBtn_OKClick();
     void BitBtn_CancelClick();
     void connectionFailed();

@@ -1,5 +1,6 @@
 #include "core/windows/WidgetPrompts.h"
 
+#include "core/app/KeyboardRules.h"
 #include "core/logic/ProductTexts.h"
 
 #include <QApplication>
@@ -36,17 +37,23 @@ QWidget* WidgetPrompts::owner() const {
     return m_parent;
 }
 
+// A message or a question stays until the cashier answers it: the keys a scanner sent, or
+// that were typed while the program was busy, before it showed do not answer it.
 void WidgetPrompts::message(const QString& text, const QString& caption) {
     const QString title = caption.isEmpty() ? ProductTexts::Product_Name : caption;
     logPrompt("message", title, text);
-    QMessageBox::information(owner(), title, text);
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, owner());
+    KeyboardRules::takeOnlyLaterKeys(&box);
+    box.exec();
     logPrompt("closed", title, QString());
 }
 
 bool WidgetPrompts::question(const QString& text, const QString& caption) {
     logPrompt("question", caption, text);
-    const bool yes = QMessageBox::question(owner(), caption, text, QMessageBox::Yes | QMessageBox::No,
-                                           QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner());
+    box.setDefaultButton(QMessageBox::No);
+    KeyboardRules::takeOnlyLaterKeys(&box);
+    const bool yes = box.exec() == QMessageBox::Yes;
     logPrompt("answer", caption, yes ? QStringLiteral("yes") : QStringLiteral("no"));
     return yes;
 }

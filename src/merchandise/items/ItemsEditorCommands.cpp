@@ -154,14 +154,14 @@ void Tform_items::showSavedRow(qint64 id, bool adding) {
         if (!q.isOpen()) {
             q.open();
         } else if (adding && q.filtered()) {
-            // A long list is not read to its end for it: the new item comes with the last
-            // portion.
             q.clearFilter();
-            if (q.complete())
-                q.locate(QStringLiteral("ID"), id);
         } else {
             q.refreshRow(id);
         }
+        // An item beyond the rows read is not listed yet: a long list is not read up to it,
+        // it holds the rows around it.
+        if (q.currentValue(QStringLiteral("ID")).toLongLong() != id)
+            q.locate(QStringLiteral("ID"), id);
     } catch (const DbError& e) {
         context().prompts().message(Engine_Error_Text(e), QStringLiteral("错误"));
     }

@@ -116,15 +116,12 @@ void LineGrid::clearLines() {
         m_lines.clear();
 }
 
-int LineGrid::replaceLines(const QVector<SaleLine>& read, bool newPoints, bool held) {
+int LineGrid::replaceLines(const QVector<SaleLine>& read, bool held) {
     const SaleLineTable::Batch batch(m_lines);
     const QScopedValueRollback reading(m_readingHeld, held);
     clearLines();
-    const LineRecompute rc = recompute();
     int stored = 0;
-    for (SaleLine line : read) {
-        if (newPoints)
-            rc.points(line);
+    for (const SaleLine& line : read) {
         if (m_lines.append(line))
             ++stored;
     }

@@ -79,10 +79,9 @@ public:
     void clearLines();
 
     // Lines read from elsewhere replace the grid's lines, each posted through the checks; the
-    // number stored. Lines read from a receipt get their points worked out with the member now
-    // at the sale (`newPoints`); a held order's lines (`held`) come back as they were held, at
-    // the prices they were held with.
-    int replaceLines(const QVector<SaleLine>& read, bool newPoints, bool held = false);
+    // number stored. Lines read from a receipt keep the points their receipt's lines earned; a
+    // held order's lines (`held`) come back as they were held, at the prices they were held with.
+    int replaceLines(const QVector<SaleLine>& read, bool held = false);
 
     // Hands every line, in order, to the sale's table (its checks and totals run there), with
     // the sale's member card; the lines it took leave the grid, the ones it refused stay. The

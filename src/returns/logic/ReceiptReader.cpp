@@ -196,6 +196,8 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
         line.originReceipt = read.receipt;
         line.originLine = id;
         line.noteAsRead();
+        if (line.SHU_LIANG != 0)
+            line.earned = SaleLine::Earned{line.JI_FEN, Money::fromDouble(line.SHU_LIANG)};
         if (read.memberCard.isEmpty())
             read.memberCard = line.HUI_YUAN_KA_HAO.trimmed();
         if (const qint64 item = line.itemId(); item > 0) {

@@ -19,7 +19,8 @@ struct ReceiptRead {
     };
     Result result = Result::NotFound;
     qint64 receipt = 0;
-    // The return lines offered, in the receipt's order; their points are still those sold.
+    // The return lines offered, in the receipt's order, with the points their receipt's lines
+    // earned for what is returned (negated): what the return takes back.
     QVector<SaleLine> lines;
     // The member card of the sale on the receipt (the first line that carries one).
     QString memberCard;

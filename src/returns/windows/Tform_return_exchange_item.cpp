@@ -231,10 +231,10 @@ void Tform_return_exchange_item::BitBtn_Read_Order_IDClick() {
         Edit_Enter->setFocus();
         return;
     }
-    // The receipt's member comes to the sale once, before the lines' points are worked out.
+    // The receipt's member comes to the sale once.
     if (!read.memberCard.isEmpty())
         m_saleDocument.findMember(read.memberCard);
-    if (m_return->replaceLines(read.lines, true) == 0) {
+    if (m_return->replaceLines(read.lines) == 0) {
         prompts.message(read.result == Result::InSale ? read.message() : ReceiptReturns::Nothing_Left_Text);
         m_returnBox->finish();
     }

@@ -92,7 +92,7 @@ void Tform_unhold_order::loadSelected() {
     const QMetaObject::Connection watch =
         connect(&m_preview->lines(), &SaleLineTable::refused, this,
                 [this](const LineCheck&, const SaleLine& line) { m_notPreviewed << line; });
-    m_preview->replaceLines(held.lines, false, true);
+    m_preview->replaceLines(held.lines, true);
     disconnect(watch);
     m_view->layoutColumns();
 }
@@ -143,7 +143,7 @@ std::optional<QVector<SaleLine>> Tform_unhold_order::recall() {
         // Unless either sale had a payment of unknown outcome: one sale under one receipt
         // number could then store the other's lines a second time, or drop them.
         if (!sale.lines().isEmpty() &&
-            (m_sale.receiptNumber != 0 || m_saleDocument.drawnReceiptNumber() != 0)) {
+            (m_sale.receiptNumber != 0 || m_saleDocument.pendingPosting().mayBeStored)) {
             m_context.prompts().message(
                 QStringLiteral("当前销售单或要取的单结账时与数据库的连接中断，可能已经保存，不能合并为一单。"
                                "请先挂起当前销售单再取单。"));

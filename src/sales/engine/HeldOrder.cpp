@@ -43,7 +43,7 @@ QString Held_Order_Path(const StationPaths& paths, const QString& name) {
 namespace {
 
 // The columns of a held order's file after the 50 fields: what a line carries beyond the
-// record, then the sale's boxes, repeated on every line.
+// record, then the sale's boxes, repeated on every line, then what later files added to a line.
 enum Extra {
     Origin_Receipt,  // the receipt a returned line was read from; empty on other lines
     Origin_Line,     // the line of that receipt
@@ -53,8 +53,11 @@ enum Extra {
     Sale_Salesman,
     Sale_Rate,
     Sale_Tax_Exempt,
-    Sale_Receipt,  // the receipt number drawn for the sale; empty when none
-    Sale_Member,   // the member's card; empty when the sale has none
+    Sale_Receipt,     // the receipt number drawn for the sale; empty when none
+    Sale_Member,      // the member's card; empty when the sale has none
+    Sale_Token,       // the token of the sale's posting with that receipt number; empty when none
+    Earned_Points,    // on a line read from a receipt: the points its receipt's line earned
+    Earned_Quantity,  // for this quantity; both empty on other lines
     Extra_Count
 };
 
@@ -74,6 +77,10 @@ const struct {
     {"HUI_YUAN_MIAN_SHUI", FieldKind::Boolean},
     {"LIU_SHUI_HAO", FieldKind::Integer},
     {"ZHENG_DAN_HUI_YUAN_KA_HAO", FieldKind::Text},
+    {"JIE_ZHANG_BIAO_SHI", FieldKind::Text},
+    // Texts, so that they can be empty; exact to 1/10000.
+    {"YUAN_JI_FEN", FieldKind::Text},
+    {"YUAN_SHU_LIANG", FieldKind::Text},
 };
 
 // The lines of a held order with the columns after the record. Files written before some of
@@ -120,6 +127,12 @@ public:
                 return m_sale ? id(m_sale->receiptNumber) : QVariant();
             case Sale_Member:
                 return m_sale ? QVariant(m_sale->memberCard.value_or(QString())) : QVariant();
+            case Sale_Token:
+                return m_sale ? QVariant(m_sale->postingToken) : QVariant();
+            case Earned_Points:
+                return line.earned ? QVariant(line.earned->points.toPlainString()) : QVariant();
+            case Earned_Quantity:
+                return line.earned ? QVariant(line.earned->quantity.toPlainString()) : QVariant();
             case Extra_Count:
                 break;
         }
@@ -142,6 +155,10 @@ public:
             line.ownPrice = ownPrice;
             line.orderPrice = orderPrice;
         }
+        const auto earnedPoints = Money::parse(at(Earned_Points).toString());
+        const auto earnedQuantity = Money::parse(at(Earned_Quantity).toString());
+        if (earnedPoints && earnedQuantity && !earnedQuantity->isZero())
+            line.earned = SaleLine::Earned{*earnedPoints, *earnedQuantity};
         if (!m_sale && given(at(Sale_Price_Type))) {
             HeldSale sale;
             sale.priceType = at(Sale_Price_Type).toInt();
@@ -151,6 +168,7 @@ public:
             sale.receiptNumber = qMax<qint64>(0, at(Sale_Receipt).toLongLong());
             if (at(Sale_Member).isValid())
                 sale.memberCard = at(Sale_Member).toString();
+            sale.postingToken = at(Sale_Token).toString();
             m_sale = sale;
         }
         return QString();

@@ -15,8 +15,8 @@ class StationPaths;
 // file holds the sale's lines from TIAO_MA to JIN_JIA (the record id is not written) and, after
 // them, what a line carries beyond the record (the origin of a line returned against a receipt,
 // its own price while the order discount prices it) and, repeated on every line, the sale's
-// boxes that its lines do not give back (HeldSale), the receipt number of a sale whose payment
-// had an unknown outcome among them.
+// boxes that its lines do not give back (HeldSale), the receipt number and posting token of a
+// sale whose payment had an unknown outcome among them.
 namespace HeldOrders {
 inline const QString Folder = QStringLiteral("orders");
 inline const QString Extension = QStringLiteral(".ord");
@@ -40,7 +40,8 @@ QString Held_Order_Path(const StationPaths& paths, const QString& name);
 
 // The boxes of a held sale that its recall gives the sale again: the price type, the salesman,
 // the order rate (Edit_Discount_Rate), the member and its tax exemption taken at the sale; and
-// the receipt number drawn for the sale while it is not known whether a payment stored it.
+// the receipt number and the posting token (PostingMark) of the sale while it is not known
+// whether a payment stored it.
 struct HeldSale {
     int priceType = 0;
     QString salesman;
@@ -50,6 +51,9 @@ struct HeldSale {
     // The member's card, empty for a sale without a member; nothing in a file held before the
     // member was kept with the boxes (the sale's current line gives it then).
     std::optional<QString> memberCard = std::nullopt;
+    // Stored with the sale's payment row under receiptNumber; empty in a file held before the
+    // token was kept (the payment rows of that version carry none).
+    QString postingToken = QString();
 
     bool operator==(const HeldSale&) const = default;
 };

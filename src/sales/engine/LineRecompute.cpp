@@ -58,6 +58,10 @@ void LineRecompute::profit(SaleLine& line) const {
 }
 
 void LineRecompute::points(SaleLine& line) const {
+    if (line.earned) {
+        line.JI_FEN = line.earned->share(line.SHU_LIANG);
+        return;
+    }
     const double net = line.SHI_SHOU_JIN_E;
     line.JI_FEN = m_rules.pointsRatio != 0 ? Money::fromDouble(net / m_rules.pointsRatio) : Money();
     const Money itemPoints = m_facts.points(line.ID1);

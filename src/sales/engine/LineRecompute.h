@@ -67,7 +67,8 @@ public:
     void commission(SaleLine& line) const;
     // 6: LI_RUN_JIN_E := (SHOU_JIA - CHENG_BEN_JIA) x SHU_LIANG - TI_CHENG_JIN_E.
     void profit(SaleLine& line) const;
-    // 7: points by the till ratio, overridden by the item's points, then by the member's.
+    // 7: points by the till ratio, overridden by the item's points, then by the member's. A line
+    // read from a receipt takes its share of what the receipt's line earned instead.
     void points(SaleLine& line) const;
     // 8: the three tax values from the net and the rates (simple or compound). A line noted
     // "免税" keeps its tax values at 0 (its names and rates stay) until its note is emptied.

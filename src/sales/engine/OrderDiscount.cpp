@@ -5,19 +5,6 @@
 
 namespace {
 
-// a / b rounded half away from zero, for any sign of b.
-qint64 divideRounded(__int128 a, __int128 b) {
-    if (b < 0) {
-        a = -a;
-        b = -b;
-    }
-    __int128 q = a / b;
-    const __int128 r = a % b;
-    if (2 * (r < 0 ? -r : r) >= b)
-        q += a < 0 ? -1 : 1;
-    return qint64(q);
-}
-
 const Money Hundred = Money::fromUnits(100);
 
 }  // namespace
@@ -73,7 +60,8 @@ void Price_At_Own(SaleLine& line, double own, const LineRecompute& rc) {
 
 Money Order_Discount_Amount(Money rate, Money base, int discountType) {
     const Money off = discountType == 1 ? Hundred - rate : rate;
-    return Money::fromRaw(divideRounded(__int128(off.raw()) * base.raw(), __int128(100) * Money::Scale));
+    return Money::fromRaw(
+        divideRoundHalfAway(__int128(off.raw()) * base.raw(), __int128(100) * Money::Scale));
 }
 
 Money Order_Discount_Rate(Money amount, Money base, int discountType, int decimals) {
@@ -85,7 +73,7 @@ Money Order_Discount_Rate(Money amount, Money base, int discountType, int decima
         step *= 10;
     const __int128 numerator =
         discountType == 1 ? __int128(base.raw() - amount.raw()) : __int128(amount.raw());
-    const qint64 units = divideRounded(numerator * 100 * (Money::Scale / step), base.raw());
+    const qint64 units = divideRoundHalfAway(numerator * 100 * (Money::Scale / step), __int128(base.raw()));
     return Money::fromRaw(units * step);
 }
 

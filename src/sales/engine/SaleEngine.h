@@ -64,9 +64,12 @@ public:
     bool exemptMemberLines();
 
     // Re-pricing by price type (Reprice_Sale_Lines): every line of an item found by its id is
-    // priced again for the header's price type; `taxMode` is the tax mode of re-pricing. The
-    // rate box then takes the current line's rate, or the neutral rate when no discount amount
-    // is entered, while `rateBoxEnabled`. Nothing on a locked sale.
+    // priced again for the header's price type; `taxMode` is the tax mode of re-pricing. A line
+    // at a price of its own (one the cashier gave it, not its price type's) keeps it unless the
+    // new type's price is lower, and a member price is taken only where it is lower: re-pricing
+    // never makes either dearer. The rate box then takes the current line's rate, or the
+    // neutral rate when no discount amount is entered, while `rateBoxEnabled`. Nothing on a
+    // locked sale.
     void repriceLines(const std::function<QVector<ItemRow>(qint64)>& itemById, int taxMode,
                       bool rateBoxEnabled);
 
@@ -98,7 +101,8 @@ public:
     void cutTotal(const QString& totalText, int decimals, UserPrompts& prompts);
     void roundTotal(const QString& totalText, int decimals, UserPrompts& prompts);
     void restoreTotal(const QString& totalText, UserPrompts& prompts);
-    // Leaving Edit_Point: a typed total of points shared equally by the lines that take part.
+    // Leaving Edit_Point: a typed total of points shared equally by the lines that take part;
+    // a line returned against a receipt keeps the points it takes back.
     void leavePointsBox(const QString& text);
     // A promo code (the box's text) with the enabled codes found by it.
     void applyPromoCode(const QString& code, const QVector<PromoCodeRow>& found, UserPrompts& prompts);

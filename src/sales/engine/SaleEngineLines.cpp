@@ -3,6 +3,24 @@
 #include "sales/engine/ItemLine.h"
 #include "sales/engine/SaleEngine.h"
 
+namespace {
+
+// The price a price type gives an item: its retail price, or its member or wholesale price where
+// it has one (else its retail price); nothing when that is 0 too, and the line keeps its price.
+std::optional<double> Type_Price(const ItemRow& item, int priceType) {
+    if (priceType <= 0)
+        return item.LING_SHOU_JIA.toDouble();
+    if (priceType == 1 && !item.HUI_YUAN_JIA.isZero())
+        return item.HUI_YUAN_JIA.toDouble();
+    if (priceType == 2 && !item.PI_FA_JIA.isZero())
+        return item.PI_FA_JIA.toDouble();
+    if (!item.LING_SHOU_JIA.isZero())
+        return item.LING_SHOU_JIA.toDouble();
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool SaleEngine::runLineCommand(LineCommand command) {
     if (m_locked)
         return false;
@@ -75,14 +93,16 @@ void SaleEngine::repriceLines(const std::function<QVector<ItemRow>(qint64)>& ite
             if (found.size() != 1)
                 continue;
             const ItemRow& item = found.first();
-            if (!item.LING_SHOU_JIA.isZero())
-                line.SHOU_JIA = item.LING_SHOU_JIA.toDouble();
-            if (m_header.priceType <= 0)
-                line.SHOU_JIA = item.LING_SHOU_JIA.toDouble();
-            else if (m_header.priceType == 1 && !item.HUI_YUAN_JIA.isZero())
-                line.SHOU_JIA = item.HUI_YUAN_JIA.toDouble();
-            else if (m_header.priceType == 2 && !item.PI_FA_JIA.isZero())
-                line.SHOU_JIA = item.PI_FA_JIA.toDouble();
+            // The price the line carries of its own (an order discount's aside), and whether the
+            // cashier gave it: it is not what the line's price type gives the item. A line that
+            // takes no discount is sold at its list price at retail, whatever it was given.
+            const double own = Own_Price(line);
+            const bool given = Money::fromDouble(own) !=
+                               Money::fromDouble(Type_Price(item, line.JIA_GE_LEI_XING).value_or(own));
+            const bool keepsOwn =
+                (given || m_header.priceType == 1) && (line.CAN_YU_DA_ZHE || m_header.priceType > 0);
+            const double price = Type_Price(item, m_header.priceType).value_or(line.SHOU_JIA);
+            line.SHOU_JIA = keepsOwn && Money::fromDouble(own) < Money::fromDouble(price) ? own : price;
             // The line is priced by this type now: a held sale is recalled with it. The price is
             // its own, no longer the order discount's.
             line.JIA_GE_LEI_XING = m_header.priceType;

@@ -423,6 +423,8 @@ void SaleEngine::restoreTotal(const QString& totalText, UserPrompts& prompts) {
     });
 }
 
+// A line returned against a receipt takes back what its receipt's line earned: the other lines
+// that take part share what the typed points leave beside it.
 void SaleEngine::leavePointsBox(const QString& text) {
     runCommand([&] {
         const Money typed = Money::parseOrZero(text);
@@ -430,11 +432,19 @@ void SaleEngine::leavePointsBox(const QString& text) {
         // Leaving the box as it was shown changes nothing.
         if (typed == s.points || typed == Box_Value(s.points) || typed.isZero())
             return;
+        Money earned;
+        qint64 sharing = 0;
+        for (const SaleLine& l : m_lines.lines()) {
+            if (l.CAN_YU_JI_FEN && l.earned)
+                earned += l.JI_FEN;
+            else if (l.CAN_YU_JI_FEN)
+                ++sharing;
+        }
         const Money each =
-            s.pointLines == 0 ? Money() : Money::fromRaw(divideRoundHalfAway(typed.raw(), s.pointLines));
+            sharing == 0 ? Money() : Money::fromRaw(divideRoundHalfAway((typed - earned).raw(), sharing));
         for (int row = 0; row < m_lines.count(); ++row) {
             SaleLine line = m_lines.at(row);
-            if (line.CAN_YU_JI_FEN)
+            if (line.CAN_YU_JI_FEN && !line.earned)
                 line.JI_FEN = each;
             m_lines.replace(row, line);
         }

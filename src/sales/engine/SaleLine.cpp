@@ -177,6 +177,13 @@ void SaleLine::noteAsRead() {
         true, SHOU_JIA, SHU_LIANG, Money::fromDouble(SHI_SHOU_JIN_E), {Tax_Value1, Tax_Value2, Tax_Value3}};
 }
 
+Money SaleLine::Earned::share(double units) const {
+    if (quantity.isZero())
+        return Money();
+    return Money::fromRaw(divideRoundHalfAway(__int128(points.raw()) * Money::fromDouble(units).raw(),
+                                              __int128(quantity.raw())));
+}
+
 const SaleLine::AsRead* SaleLine::backAsRead() const {
     if (!asRead.noted || Money::fromDouble(SHOU_JIA) != Money::fromDouble(asRead.price) ||
         Money::fromDouble(SHU_LIANG) != Money::fromDouble(asRead.quantity))

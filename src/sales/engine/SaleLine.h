@@ -106,6 +106,20 @@ struct SaleLine {
     // asRead while the line is at the price and the quantity it was read with, else nullptr.
     const AsRead* backAsRead() const;
 
+    // Not stored either: on a line read from a receipt, the points the receipt's line earned
+    // for the quantity read (all of it, or the share left to return). Whatever prices the line
+    // afterwards, its points follow its quantity in that proportion: a return takes back what
+    // the line earned, never what the member's factor or the till's ratio gives its amount now.
+    // A held order keeps it.
+    struct Earned {
+        Money points;
+        Money quantity;  // not 0
+        // The points `units` take: their share of those earned, to the nearest 1/10000.
+        Money share(double units) const;
+        bool operator==(const Earned&) const = default;
+    };
+    std::optional<Earned> earned;
+
     // The field at a position (0..49) as a variant: QString, double, Money, int, bool or
     // QDateTime (invalid when unset).
     QVariant value(int field) const;

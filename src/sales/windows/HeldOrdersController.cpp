@@ -57,15 +57,18 @@ bool HeldOrdersController::BitBtn_Hold_OrderClick() {
     sale.discountRate = engine.order().discountRate;
     sale.taxExempt = engine.member() && engine.member()->taxExempt;
     sale.memberCard = engine.member() ? engine.member()->cardNumber.trimmed() : QString();
-    // A receipt number drawn for the sale travels with it: paying it after recall finds it
-    // stored when an earlier payment did store it.
-    sale.receiptNumber = f.Drawn_Receipt_Number;
+    // The posting of a sale whose payment had an unknown outcome travels with it: paying it
+    // after recall finds it stored when an earlier payment did store it.
+    if (f.Pending_Posting.mayBeStored) {
+        sale.receiptNumber = f.Pending_Posting.receiptNumber;
+        sale.postingToken = f.Pending_Posting.token;
+    }
     if (const QString error = Write_Held_Order(path, engine.lines().lines(), sale); !error.isEmpty()) {
         f.context().prompts().message(QStringLiteral("挂单没有成功，本单商品仍在销售栏中。\n") + error);
         f.Edit_Barcode->setFocus();
         return false;
     }
-    f.Drawn_Receipt_Number = 0;
+    f.Pending_Posting = PostingMark();
     f.BitBtn_Empty_Items->click();
     return true;
 }
@@ -90,8 +93,12 @@ QVector<SaleLine> HeldOrdersController::recallHeldLines(const QVector<SaleLine>&
     const QVector<SaleLine> refused = engine.appendLines(lines);
     if (refused.size() == lines.size())
         return refused;
-    if (sale.receiptNumber != 0)
-        f.Drawn_Receipt_Number = sale.receiptNumber;
+    if (sale.receiptNumber != 0) {
+        f.Pending_Posting = PostingMark();
+        f.Pending_Posting.receiptNumber = sale.receiptNumber;
+        f.Pending_Posting.token = sale.postingToken;
+        f.Pending_Posting.mayBeStored = true;
+    }
     // The boxes as held, nothing applied again: the rate, the salesman, the held sale's member
     // (its password asked, no question about its rate, prices or tax: the lines carry them), or
     // none, the till and the promo code. Lines that join an open sale take its member when the

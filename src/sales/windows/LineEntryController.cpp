@@ -89,6 +89,9 @@ bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
                 watched, event, [this](const QString& hint) { f.showHelp(hint); },
                 [this] { f.restoreHint(); });
             return false;
+        case QEvent::FocusOut:
+            ++m_focusLost;
+            return false;
         case QEvent::FocusIn:
             f.ListBox_Members->hide();
             f.Edit_Barcode->setToolTip(QStringLiteral(
@@ -201,8 +204,13 @@ void LineEntryController::Edit_BarcodeChange() {
     try {
         entries = m_search.entries(trimmed);
     } catch (const DbError& e) {
+        const int focusLost = m_focusLost;
         f.context().prompts().message(QStringLiteral("读取商品列表失败：") + e.message(),
                                       QStringLiteral("错误"));
+        // The message box had the focus: the keys sent meanwhile (the rest of a scan) went to it,
+        // and what the box holds is selected, so that the next scan takes its place.
+        if (m_focusLost != focusLost)
+            f.Edit_Barcode->selectAll();
         return;
     }
     if (!entries.isEmpty())
@@ -276,6 +284,17 @@ void LineEntryController::finishEntry() {
 }
 
 void LineEntryController::BitBtn_Read_BarcodeClick() {
+    try {
+        readBarcode();
+    } catch (const DbError&) {
+        // The text stays for Enter to enter it again once the server answers; selected, so
+        // that the scanner's next scan takes its place instead of being added to it.
+        f.Edit_Barcode->selectAll();
+        throw;
+    }
+}
+
+void LineEntryController::readBarcode() {
     if (!askShopName() || !askTillNumber())
         return;
     const QString text = f.Edit_Barcode->text().trimmed();

@@ -35,6 +35,7 @@ private:
     void Edit_BarcodeChange();
     void showList(const QStringList& entries);
     void hideList();
+    void readBarcode();
     bool askShopName();
     bool askTillNumber();
     void finishEntry();
@@ -46,4 +47,5 @@ private:
     qint64 m_keyDown = 0;
     qint64 m_keyUp = 36;
     int m_keyHold = 36;
+    int m_focusLost = 0;  // times the box lost the focus
 };

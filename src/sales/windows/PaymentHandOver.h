@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Money.h"
+#include "core/db/PostingMark.h"
 
 #include <QString>
 #include <QtPlugin>
@@ -40,11 +41,12 @@ public:
     // A member card typed in the payment window: the card box takes it and the member
     // look-up runs; the card box's text afterwards.
     virtual QString findMember(const QString& card) = 0;
-    // The receipt number drawn for the sale while it is not known to be stored; 0 when none.
-    // Paying the sale again, in the same payment window or a later one, uses it again: the
-    // posting then finds the sale when an earlier attempt did store it.
-    virtual qint64 drawnReceiptNumber() const = 0;
-    virtual void setDrawnReceiptNumber(qint64 number) = 0;
+    // The sale's posting while it is not known whether it is stored (mayBeStored); none
+    // otherwise. Paying the sale again, in the same payment window or a later one, posts with
+    // it: the posting then finds the sale by its number and token when an earlier attempt did
+    // store it.
+    virtual const PostingMark& pendingPosting() const = 0;
+    virtual void setPendingPosting(const PostingMark& posting) = 0;
     // After the sale is stored: the receipt number and the previous-receipt group shown, and
     // a new sale started or the paid one kept on screen, locked.
     virtual void salePosted(const PaidSale& paid) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/PostingMark.h"
 #include "sales/engine/HeldOrder.h"
 #include "sales/engine/LineCommands.h"
 #include "sales/engine/SaleLine.h"
@@ -47,12 +48,12 @@ public:
     // A held order into the sale: a paid sale kept on screen is cleared first, the price type
     // set as held, the lines appended as they are, each through the sale's checks; then the
     // boxes come back as held and the member of the lines is looked up again without the
-    // questions that would price the lines again; the receipt number drawn for the held sale
-    // (0: none) becomes the sale's. The lines the checks refused (they stay in the held order);
-    // none when every line came in.
+    // questions that would price the lines again; the posting of the held sale whose outcome was
+    // unknown (its receipt number and token) becomes the sale's. The lines the checks refused
+    // (they stay in the held order); none when every line came in.
     virtual QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const HeldSale& sale) = 0;
-    // The receipt number drawn for the open sale while a payment's outcome is unknown; 0: none.
-    virtual qint64 drawnReceiptNumber() const = 0;
+    // The posting of the open sale while a payment's outcome is unknown; mayBeStored false: none.
+    virtual const PostingMark& pendingPosting() const = 0;
 };
 
 // A dialog registered in the WindowRegistry that works on a sale (the item picker

@@ -30,16 +30,16 @@ QString SalesWindowPayment::findMember(const QString& card) {
     return f.Edit_Card_Id->text();
 }
 
-qint64 SalesWindowPayment::drawnReceiptNumber() const {
-    return f.Drawn_Receipt_Number;
+const PostingMark& SalesWindowPayment::pendingPosting() const {
+    return f.Pending_Posting;
 }
 
-void SalesWindowPayment::setDrawnReceiptNumber(qint64 number) {
-    f.Drawn_Receipt_Number = number;
+void SalesWindowPayment::setPendingPosting(const PostingMark& posting) {
+    f.Pending_Posting = posting;
 }
 
 void SalesWindowPayment::salePosted(const PaidSale& paid) {
-    f.Drawn_Receipt_Number = 0;
+    f.Pending_Posting = PostingMark();
     f.Edit_Receipt_Id->setText(QString::number(paid.receiptNumber));
     f.Edit_Ying_Fu->setText(paid.due.toString(2));
     f.Edit_Shi_Shou->setText(paid.received.toString(2));

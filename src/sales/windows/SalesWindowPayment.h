@@ -14,8 +14,8 @@ public:
     QString paymentCaption() const override;
     bool hasShippingInformation() const override;
     QString findMember(const QString& card) override;
-    qint64 drawnReceiptNumber() const override;
-    void setDrawnReceiptNumber(qint64 number) override;
+    const PostingMark& pendingPosting() const override;
+    void setPendingPosting(const PostingMark& posting) override;
     void salePosted(const PaidSale& paid) override;
     void deleteShippingInformation() override;
     QWidget* saleWindow() override;

@@ -481,10 +481,10 @@ void Tform_sales::setShippingSummary(const QString& summary) {
 // A sale whose payment had an unknown outcome may be stored: the cashier is asked first, since
 // ringing it up again would charge it twice.
 void Tform_sales::BitBtn_Empty_ItemsClick() {
-    if (Drawn_Receipt_Number != 0 &&
-        !m_context.prompts().question(Unknown_Outcome_Clear_Question.arg(Drawn_Receipt_Number)))
+    if (Pending_Posting.mayBeStored &&
+        !m_context.prompts().question(Unknown_Outcome_Clear_Question.arg(Pending_Posting.receiptNumber)))
         return;
-    Drawn_Receipt_Number = 0;
+    Pending_Posting = PostingMark();
     const bool lockSalesman = menuItem(QStringLiteral("MenuItem_Lock_Salesman"))->isChecked();
     const bool lockPrice = menuItem(QStringLiteral("MenuItem_Lock_Price_Type"))->isChecked();
     const bool lockRate = menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate"))->isChecked();

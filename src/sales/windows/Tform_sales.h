@@ -62,7 +62,7 @@ public:
     void findMember(const QString& cardNumber) override;
     bool holdOpenSale() override;
     QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const HeldSale& sale) override;
-    qint64 drawnReceiptNumber() const override { return Drawn_Receipt_Number; }
+    const PostingMark& pendingPosting() const override { return Pending_Posting; }
     // The member of a recalled held sale, looked up without the questions that would price the
     // recalled lines again.
     void recallMember(const QString& card, bool taxExempt);
@@ -169,10 +169,11 @@ public:
     // Window-wide data.
     bool Sale_Has_Lines = false;       // the open sale has lines and is not locked
     bool Credit_Sale_Allowed = false;  // Q_QIAN_ZHANG_XIAO_SHOU, taken at every show
-    // The receipt number drawn for the open sale while it is not known to be stored (0: none):
-    // paying the sale again uses it again, so that it is never stored twice. It travels with the
-    // sale through hold and recall; a new sale drops it (清空 asks first).
-    qint64 Drawn_Receipt_Number = 0;
+    // The posting of the open sale while it may be stored (its outcome was not learnt; nothing
+    // otherwise): paying the sale again looks for it by its number and token first, so that it
+    // is never stored twice. It travels with the sale through hold and recall; a new sale drops
+    // it (清空 asks first).
+    PostingMark Pending_Posting;
 
     LineEntryController& lineEntry() { return *m_lineEntry; }
     PricingController& pricing() { return *m_pricing; }

@@ -208,8 +208,14 @@ void SaleDialogsTest::pickedItemPricesTaxesAndPoints() {
     QCOMPARE(line.Tax_Value1, Money::fromUnits(1));
     QCOMPARE(line.Tax_Name2, u"GONE");
     QCOMPARE(line.Tax_Rate2, Money());
-    QCOMPARE(line.JI_FEN, Money::fromUnits(20));  // net x item points; the member's factor is not used
+    // Net x the member's factor, which overrides the item's points, as on a scanned line; and so
+    // once the line editor has priced it.
+    QCOMPARE(line.JI_FEN, Money::fromUnits(5));
     QCOMPARE(line.HUI_YUAN_KA_HAO, u"M1");
+    SaleLineEditTarget edit(*d, 0);
+    QVERIFY(edit.apply({Money::fromUnits(1), Money::fromUnits(8), Money::fromUnits(8), Money::fromUnits(20),
+                        Money::fromUnits(2), QString()}));
+    QCOMPARE(d->lines().at(0).JI_FEN, Money::fromUnits(4));
 
     // Under the member's exemption the sale's lines are tax-free; an exchange line is not.
     member.taxExempt = true;

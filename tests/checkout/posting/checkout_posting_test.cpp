@@ -92,6 +92,10 @@ private slots:
     void saleWithoutMemberStoresAnEmptyCard();
     void refundPaysTheStoredValueBack();
     void storedValueWithoutMemberIsRefused();
+    void numberOfAStoredSaleIsPassedOver_data();
+    void numberOfAStoredSaleIsPassedOver();
+    void saleHeldByAnEarlierVersion_data();
+    void saleHeldByAnEarlierVersion();
 
 private:
     Database& db() { return m_t->db(); }
@@ -490,7 +494,7 @@ void CheckoutPostingTest::failureAtTheCommitStoresTheSaleOnce() {
     QFETCH(int, again);
     const CheckoutSale sale = twoLineSale(true);
     const CheckoutPayment p = payment("17", "7", "10");
-    const qint64 number = CheckoutPosting::Draw_Receipt_Number(db());
+    PostingMark posting;
     int failures = 0;
     db().setCommitHook([&](Database::CommitStep at) {
         if (int(at) == step && failures++ == 0)
@@ -498,7 +502,7 @@ void CheckoutPostingTest::failureAtTheCommitStoresTheSaleOnce() {
     });
     bool thrown = false;
     try {
-        QCOMPARE(int(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, number)),
+        QCOMPARE(int(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &posting)),
                  int(CheckoutPosting::SaleStored::Now));
     } catch (const DbError& e) {
         thrown = true;
@@ -506,7 +510,7 @@ void CheckoutPostingTest::failureAtTheCommitStoresTheSaleOnce() {
         QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 0);
     }
     QCOMPARE(thrown, firstThrows);
-    QCOMPARE(int(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, number)), again);
+    QCOMPARE(int(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &posting)), again);
     db().setCommitHook({});
     QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 1);
     QCOMPARE(count(db(), QStringLiteral("XIAO_SHOU_BIAO")), 2);
@@ -560,15 +564,16 @@ void CheckoutPostingTest::numberDrawnByThePostingStaysWithTheSale() {
     const CheckoutPayment p = payment("17", "7", "10");
     const qint64 before = db().Current_Generator_Id(QStringLiteral("LIU_SHUI_HAO"));
     db().exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JIN_E = 5"));
-    qint64 number = 0;
+    PostingMark posting;
     QVERIFY_THROWS_EXCEPTION(PostingRefused,
-                             CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &number));
-    QCOMPARE(number, before + 1);
+                             CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &posting));
+    QCOMPARE(posting.receiptNumber, before + 1);
     QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 0);
 
     db().exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JIN_E = 200"));
-    QCOMPARE(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &number),
+    QCOMPARE(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &posting),
              CheckoutPosting::SaleStored::Now);
+    const qint64 number = posting.receiptNumber;
     QCOMPARE(number, before + 1);
     QCOMPARE(db().Current_Generator_Id(QStringLiteral("LIU_SHUI_HAO")), before + 1);
     QCOMPARE(db().scalar(QStringLiteral("SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO")).toLongLong(), number);
@@ -577,7 +582,7 @@ void CheckoutPostingTest::numberDrawnByThePostingStaysWithTheSale() {
             .toInt(),
         2);
 
-    QCOMPARE(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &number),
+    QCOMPARE(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, p, &posting),
              CheckoutPosting::SaleStored::Before);
     QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 1);
 }
@@ -665,6 +670,80 @@ void CheckoutPostingTest::storedValueWithoutMemberIsRefused() {
         QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO WHERE ID = 7"))),
                  m("200"));
     }
+}
+
+enum class Drawn { ByThePosting, OnItsOwn, Given };
+
+void CheckoutPostingTest::numberOfAStoredSaleIsPassedOver_data() {
+    QTest::addColumn<Drawn>("drawn");
+    QTest::newRow("drawn by the posting") << Drawn::ByThePosting;
+    QTest::newRow("drawn on its own before the posting") << Drawn::OnItsOwn;
+    QTest::newRow("a stored number given to the posting") << Drawn::Given;
+}
+
+// Sales stored under 1 to 3, and the receipt numbers' generator back at 1, as a server that
+// lost its generator's page leaves it: the next sale is stored under 4, never under a number a
+// stored sale has.
+void CheckoutPostingTest::numberOfAStoredSaleIsPassedOver() {
+    QFETCH(Drawn, drawn);
+    for (const qint64 receipt : {1, 2, 3})
+        CheckoutPosting::Post_Sale(db(), twoLineSale(false), std::nullopt, payment("17", "17"), receipt);
+    db().exec(QStringLiteral("SET GENERATOR S_LIU_SHUI_HAO_ID TO 1"));
+    PostingMark posting;
+    if (drawn == Drawn::OnItsOwn) {
+        posting.receiptNumber = CheckoutPosting::Draw_Receipt_Number(db());
+        QCOMPARE(posting.receiptNumber, 4);
+    }
+    if (drawn == Drawn::Given)
+        posting.receiptNumber = 2;
+    posting.drawnOn = db().openSerial();
+    QCOMPARE(
+        CheckoutPosting::Post_Sale(db(), twoLineSale(false), std::nullopt, payment("17", "17"), &posting),
+        CheckoutPosting::SaleStored::Now);
+    QCOMPARE(posting.receiptNumber, 4);
+    QCOMPARE(
+        db().rows(QStringLiteral("SELECT LIU_SHUI_HAO, COUNT(*) FROM ZHI_FU_BIAO GROUP BY 1 ORDER BY 1")),
+        (QList<QVariantList>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    QCOMPARE(
+        db().rows(QStringLiteral("SELECT LIU_SHUI_HAO, COUNT(*) FROM XIAO_SHOU_BIAO GROUP BY 1 ORDER BY 1")),
+        (QList<QVariantList>{{1, 2}, {2, 2}, {3, 2}, {4, 2}}));
+}
+
+void CheckoutPostingTest::saleHeldByAnEarlierVersion_data() {
+    QTest::addColumn<QString>("storedToken");  // of the payment row under the held number
+    QTest::addColumn<bool>("stored");          // whether there is one
+    QTest::addColumn<bool>("before");          // the held sale is found stored
+    // Stored by the earlier version, which kept no token: the held sale's own.
+    QTest::newRow("stored without a token") << QString() << true << true;
+    // Stored by this version: another sale, under the number handed out again.
+    QTest::newRow("another sale's under the number") << QStringLiteral("other") << true << false;
+    QTest::newRow("nothing stored under the number") << QString() << false << false;
+}
+
+// A held order written by an earlier version after a payment of unknown outcome keeps the
+// receipt number and no token: the sale is looked for among the payment rows without one.
+void CheckoutPostingTest::saleHeldByAnEarlierVersion() {
+    QFETCH(QString, storedToken);
+    QFETCH(bool, stored);
+    QFETCH(bool, before);
+    const CheckoutSale sale = twoLineSale(false);
+    if (stored) {
+        CheckoutPosting::Post_Sale(db(), sale, std::nullopt, payment("17", "17"), 5);
+        db().exec(QStringLiteral("UPDATE ZHI_FU_BIAO SET JIE_ZHANG_BIAO_SHI = ?"),
+                  {storedToken.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(storedToken)});
+    }
+    db().exec(QStringLiteral("SET GENERATOR S_LIU_SHUI_HAO_ID TO 5"));
+    PostingMark held;
+    held.receiptNumber = 5;
+    held.mayBeStored = true;
+    QCOMPARE(CheckoutPosting::Post_Sale(db(), sale, std::nullopt, payment("17", "17"), &held),
+             before ? CheckoutPosting::SaleStored::Before : CheckoutPosting::SaleStored::Now);
+    QCOMPARE(held.receiptNumber, before ? 5 : 6);
+    QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), before || !stored ? 1 : 2);
+    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"),
+                         {held.receiptNumber})
+                 .toInt(),
+             1);
 }
 
 QTEST_GUILESS_MAIN(CheckoutPostingTest)

@@ -148,8 +148,8 @@ void PostingContentionTest::waitsForTheRowBeforeStoring() {
     other->exec(change, {id});
     till.post([&](Database& db) {
         db.setConflictHook([&](const DbError&) { ++conflicts; });
-        qint64 number = 0;
-        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
+        PostingMark posting;
+        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &posting);
     });
     // The till waits for the row: its change of the row's table is under way, held by the
     // other's.
@@ -236,8 +236,8 @@ void PostingContentionTest::waitsForItsTurnThenPostsAtOnce() {
             if (step == Database::CommitStep::Before && !committing.exchange(true))
                 commit.acquire();
         });
-        qint64 number = 0;
-        CheckoutPosting::Post_Sale(db, first, std::nullopt, firstPay, &number);
+        PostingMark posting;
+        CheckoutPosting::Post_Sale(db, first, std::nullopt, firstPay, &posting);
     });
     QTRY_VERIFY_WITH_TIMEOUT(committing.load(), 60000);
     const qint64 receipts = check->Current_Generator_Id(QStringLiteral("LIU_SHUI_HAO"));
@@ -247,8 +247,8 @@ void PostingContentionTest::waitsForItsTurnThenPostsAtOnce() {
     till.post([&](Database& db) {
         db.setConflictHook([&](const DbError&) { ++conflicts; });
         db.setTurnHook([&](Database::TurnStep step) { asked = asked || step == Database::TurnStep::Asking; });
-        qint64 number = 0;
-        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
+        PostingMark posting;
+        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &posting);
     });
     QTRY_VERIFY_WITH_TIMEOUT(asked.load(), 60000);
     // The turn at the row is the first till's: a third till asking for it meanwhile is refused

@@ -58,7 +58,7 @@ void PostingOutcomeTest::lostAtTheCommit() {
     QRandomGenerator rnd(7);
     const CheckoutSale sale = TillSales::randomSale(rnd);
     const CheckoutPayment pay = TillSales::randomPayment(rnd, sale, QStringLiteral("T1"));
-    const qint64 number = CheckoutPosting::Draw_Receipt_Number(till);
+    PostingMark posting;
     int commits = 0;
     till.setCommitHook([&](Database::CommitStep step) {
         if (step != Database::CommitStep::Before || commits++ > 0)
@@ -69,8 +69,9 @@ void PostingOutcomeTest::lostAtTheCommit() {
         else
             proxy.loseNextAnswer();
     });
-    QCOMPARE(int(CheckoutPosting::Post_Sale(till, sale, std::nullopt, pay, number)),
+    QCOMPARE(int(CheckoutPosting::Post_Sale(till, sale, std::nullopt, pay, &posting)),
              int(CheckoutPosting::SaleStored::Now));
+    const qint64 number = posting.receiptNumber;
     // The till went on with a new connection; the lost one is gone from the server.
     QVERIFY(till.attachmentId() != lostAttachment);
     QCOMPARE(
@@ -84,7 +85,7 @@ void PostingOutcomeTest::lostAtTheCommit() {
     QCOMPARE(count(*check, "SELECT COUNT(*) FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?", {number}), 1);
     QCOMPARE(count(*check, "SELECT COUNT(*) FROM XIAO_SHOU_BIAO"), int(sale.lines.size()));
     // Paying again (a second Enter) finds the sale and stores nothing more.
-    QCOMPARE(int(CheckoutPosting::Post_Sale(till, sale, std::nullopt, pay, number)),
+    QCOMPARE(int(CheckoutPosting::Post_Sale(till, sale, std::nullopt, pay, &posting)),
              int(CheckoutPosting::SaleStored::Before));
     QCOMPARE(count(*check, "SELECT COUNT(*) FROM ZHI_FU_BIAO"), 1);
     const Money sold =
@@ -109,7 +110,7 @@ void PostingOutcomeTest::unreachableServerLeavesTheOutcomeOpen() {
     QRandomGenerator rnd(11);
     const CheckoutSale sale = TillSales::randomSale(rnd);
     const CheckoutPayment pay = TillSales::randomPayment(rnd, sale, QStringLiteral("T1"));
-    const qint64 number = CheckoutPosting::Draw_Receipt_Number(till);
+    PostingMark posting;
     till.setCommitHook([&](Database::CommitStep step) {
         if (step == Database::CommitStep::Before) {
             proxy.setRefusing(true);
@@ -118,7 +119,7 @@ void PostingOutcomeTest::unreachableServerLeavesTheOutcomeOpen() {
     });
     QString unknown;
     try {
-        CheckoutPosting::Post_Sale(till, sale, std::nullopt, pay, number);
+        CheckoutPosting::Post_Sale(till, sale, std::nullopt, pay, &posting);
     } catch (const PostingUnknown& e) {
         unknown = e.message();
     }
@@ -127,7 +128,8 @@ void PostingOutcomeTest::unreachableServerLeavesTheOutcomeOpen() {
 
     till.setCommitHook({});
     proxy.setRefusing(false);
-    CheckoutPosting::Post_Sale(till, sale, std::nullopt, pay, number);
+    QCOMPARE(CheckoutPosting::Post_Sale(till, sale, std::nullopt, pay, &posting),
+             CheckoutPosting::SaleStored::Before);
     QCOMPARE(count(*check, "SELECT COUNT(*) FROM ZHI_FU_BIAO"), 1);
     QCOMPARE(count(*check, "SELECT COUNT(*) FROM XIAO_SHOU_BIAO"), int(sale.lines.size()));
 }

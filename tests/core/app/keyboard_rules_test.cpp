@@ -1,6 +1,7 @@
 #include "core/app/KeyboardRules.h"
 #include "core/app/WindowRegistry.h"
 #include "support/ModalStep.h"
+#include "support/QueuedEvents.h"
 #include "support/WindowKeys.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -162,6 +165,8 @@ private slots:
     void heldKeyNeverActsInTheWindowUnderTheOneItClosed_data();
     void heldKeyNeverActsInTheWindowUnderTheOneItClosed();
     void heldKeyNeverTypesIntoThePageItShowed();
+    void keysSentBeforeAQuestionShowedNeverAnswerIt_data();
+    void keysSentBeforeAQuestionShowedNeverAnswerIt();
     void altWithALetterTypesNothing_data();
     void altWithALetterTypesNothing();
     void enterPressesTheFocusedButton_data();
@@ -267,6 +272,54 @@ void KeyboardRulesTest::heldKeyNeverActsInTheWindowUnderTheOneItClosed() {
     QCOMPARE(ran, 0);
     Press_Key(w.box, Qt::Key(key));
     QCOMPARE(ran, 1);
+}
+
+void KeyboardRulesTest::keysSentBeforeAQuestionShowedNeverAnswerIt_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("laterKeysOnly");
+    QTest::addColumn<bool>("sentBefore");
+    QTest::newRow("Enter sent before it showed") << u"\n"_s << true << true;
+    QTest::newRow("a scanner's barcode and Enter sent before it showed")
+        << u"6901234567892\n"_s << true << true;
+    QTest::newRow("Esc sent before it showed") << u"\x1b"_s << true << true;
+    QTest::newRow("Enter sent once it showed") << u"\n"_s << true << false;
+    QTest::newRow("Enter sent before a window that takes every key showed") << u"\n"_s << false << true;
+}
+
+// A question that takes only later keys: keys sent before it showed (a scanner's burst that the
+// window system hands over once it shows) neither answer it nor type into it; the cashier's
+// Enter afterwards does. Other windows take keys typed ahead.
+void KeyboardRulesTest::keysSentBeforeAQuestionShowedNeverAnswerIt() {
+    using namespace window_keys_detail;
+    QFETCH(QString, keys);
+    QFETCH(bool, laterKeysOnly);
+    QFETCH(bool, sentBefore);
+    const bool answersIt = !laterKeysOnly || !sentBefore;
+    ListWindow w;
+    int answer = -1;
+    Preview preview(&w.window, Qt::Key_F5, [&] {
+        Question question(&w.window);
+        if (laterKeysOnly)
+            KeyboardRules::takeOnlyLaterKeys(&question);
+        answer = question.exec();
+    });
+    // Sent just before F5, every key of it.
+    const ulong burst = Keyboard_Now() - ulong(2 * keys.size() + 1);
+    const auto ran = Run_On_Modal<QDialog>([&](QDialog* dialog) {
+        auto* question = dynamic_cast<Question*>(dialog);
+        QVERIFY(question);
+        Deliver_Keys_Sent_At(sentBefore ? burst : Key_Time(), keys);
+        QVERIFY(Run_Queued_Events());
+        QCOMPARE(question->isVisible(), !answersIt);
+        if (!question->isVisible())
+            return;
+        QCOMPARE(question->counter.keys, QList<int>());
+        Press_At_Focus(Qt::Key_Return);
+        QVERIFY(!question->isVisible());
+    });
+    Press_Key(w.box, Qt::Key_F5);
+    QVERIFY(*ran);
+    QCOMPARE(answer, answersIt && keys == u"\x1b"_s ? int(QDialog::Rejected) : int(QDialog::Accepted));
 }
 
 // An embedded window shown by a key's first press gets none of its repeats.

@@ -40,6 +40,8 @@ private slots:
     void refreshRowKeepsTheSortOrder();
     void refreshRowDropsARowTheStatementNoLongerGives();
     void refreshRowAddsANewRow();
+    void rowsAddedElsewhereJoinTheCount_data();
+    void rowsAddedElsewhereJoinTheCount();
 
 private:
     QList<int> ids() const;
@@ -518,6 +520,44 @@ void TableQueryPortionsTest::refreshRowAddsANewRow() {
     QTRY_VERIFY(m_list->complete());
     QCOMPARE(m_list->rowCount(), 25);
     QCOMPARE(ids().last(), 900);
+}
+
+void TableQueryPortionsTest::rowsAddedElsewhereJoinTheCount_data() {
+    QTest::addColumn<QString>("reach");  // how the list held from the middle reads the rows
+    QTest::newRow("read on down to them") << u"down"_s;
+    QTest::newRow("last rows") << u"last"_s;
+    QTest::newRow("one of them found") << u"found"_s;
+    QTest::newRow("a row near the end found") << u"near"_s;
+    // Not read yet, they are counted when the rows held are counted from the list's end.
+    QTest::newRow("a row before them found") << u"before"_s;
+}
+
+// The list held from the middle (a jump to 150) while another connection adds rows 240 and 250:
+// once the list reads them, it counts them, and every row held is numbered by its place.
+void TableQueryPortionsTest::rowsAddedElsewhereJoinTheCount() {
+    QFETCH(QString, reach);
+    m_list->setRowNumberField(QStringLiteral("ID"));
+    QVERIFY(m_list->locate(QStringLiteral("ID"), 150));
+    QVERIFY(m_list->hasRowsBefore());
+    Database other(QStringLiteral("portions_other"));
+    QVERIFY(other.openLike(m_t->db()));
+    for (int id : {240, 250})
+        other.exec(QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING) VALUES (?, ?, 'x')"),
+                   {id, QString::number(id)});
+    if (reach == u"down") {
+        while (m_list->canFetchMore(QModelIndex()))
+            m_list->fetchMore(QModelIndex());
+    } else if (reach == u"last") {
+        m_list->showLastRows();
+    } else {
+        const int id = reach == u"found" ? 250 : reach == u"near" ? 220 : 70;
+        QVERIFY(m_list->locate(QStringLiteral("ID"), id));
+    }
+    QVERIFY(m_list->hasRowsBefore());
+    QCOMPARE(ids().contains(250), reach != u"before");
+    QCOMPARE(m_list->count(), 25);
+    for (int r = 0; r < m_list->rowCount(); ++r)
+        QCOMPARE(m_list->index(r, 0).data().toString(), QString::number(m_list->value(r, 0).toInt() / 10));
 }
 
 QTEST_GUILESS_MAIN(TableQueryPortionsTest)

@@ -4,8 +4,13 @@
 #include "core/report/ReportTemplateReader.h"
 #include "core/report/ReportText.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -124,6 +129,61 @@ private slots:
         QString message;
         QVERIFY(!readReportTemplate(xml, &message));
         QVERIFY2(message.contains(error), qPrintable(message));
+    }
+
+    void xmlFaultsAreToldInChinese_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("error");
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report title=\"销售单\">\n";
+        QTest::newRow("cut short") << head + "<band type=\"title\" height=\"8\">\n<memo name=\"M\">单号"
+                                   << u"第 4 行：文件在此处提前结束，内容不完整（文件可能只保存了一部分）"_s;
+        QTest::newRow("tags crossed") << head + "<band type=\"title\">\n</memo></band></report>"
+                                      << u"第 4 行：结束标记与开始标记不一致"_s;
+        QTest::newRow("control character") << head + "<band type=\"title\"><memo>a\x01</memo></band></report>"
+                                           << u"第 3 行：含有 XML 不允许的字符"_s;
+        QTest::newRow("ampersand") << head + "<band type=\"title\"><memo>A&nbsp;B</memo></band></report>"
+                                   << u"第 3 行：实体“nbsp”没有定义（文字中的 & 应写作 &amp;）"_s;
+        QTest::newRow("attribute twice")
+            << head + "<band type=\"title\" type=\"summary\"/></report>" << u"第 3 行：属性“type”重复出现"_s;
+        QTest::newRow("value without quotes")
+            << head + "<band type=title/></report>" << u"第 3 行：此处应为“'”或“\"”，却是字母"_s;
+        QTest::newRow("blank in a tag")
+            << head + "<band type=\"title\" / ></report>" << u"第 3 行：此处应为“>”，却是“ ”"_s;
+        QTest::newRow("stray bracket") << head + "<band type=\"title\"><memo>a < b</memo></band></report>"
+                                       << u"第 3 行：此处不应出现“ ”"_s;
+        QTest::newRow("element in a memo") << head + "<band type=\"title\"><memo>a<b/></memo></band></report>"
+                                           << u"第 3 行：此处应为文字，不能含有元素"_s;
+        QTest::newRow("legacy code page")
+            << QByteArray("<report title=\"") + QByteArray("\xcf\xfa\xca\xdb") + "\"/>"
+            << u"第 1 行：文字的编码不正确（模板应保存为 UTF-8 编码）"_s;
+        QTest::newRow("nothing after the declaration")
+            << QByteArray("<?xml version=\"1.0\"?>\n\n") << u"第 3 行：不是报表模板（缺少 <report> 元素）"_s;
+    }
+    // Every reason the XML reader gives is told in Chinese with its line, names from the file kept.
+    void xmlFaultsAreToldInChinese() {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, error);
+        QString message;
+        QVERIFY(!readReportTemplate(xml, &message));
+        QCOMPARE(message, error);
+    }
+
+    // With Qt's own Chinese texts loaded (as the program loads them) the reasons read the same.
+    void xmlFaultsReadTheSameWithQtsCatalogue() {
+        QTranslator qt;
+        QVERIFY(qt.load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QVERIFY(QCoreApplication::installTranslator(&qt));
+        const std::pair<QByteArray, QString> cases[] = {
+            {"<report>\n<band type=\"title\">",
+             u"第 2 行：文件在此处提前结束，内容不完整（文件可能只保存了一部分）"_s},
+            {"<report>\n<band type=title/></report>", u"第 2 行：此处应为“'”或“\"”，却是字母"_s},
+            {"<report x:y=\"1\"/>", u"第 1 行：命名空间前缀“x”没有声明"_s}};
+        for (const auto& [xml, error] : cases) {
+            QString message;
+            QVERIFY(!readReportTemplate(xml, &message));
+            QCOMPARE(message, error);
+        }
+        QCoreApplication::removeTranslator(&qt);
     }
 
     void readsAMemoAsWritten() {

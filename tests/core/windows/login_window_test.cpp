@@ -2,6 +2,7 @@
 #include "core/base/LegacyCodec.h"
 #include "core/windows/Tform_login.h"
 #include "core/windows/Tform_main.h"
+#include "support/ModalStep.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
@@ -14,6 +15,8 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 class LoginWindowTest : public QObject {
     Q_OBJECT
@@ -29,6 +32,8 @@ private slots:
     void damagedConnectionFileIsNotReplacedByThisComputersDatabase_data();
     void damagedConnectionFileIsNotReplacedByThisComputersDatabase();
     void legacyLoginIniKeepsTheOtherEmployees();
+    void employeeListStandsOnTheEmployeeShown_data();
+    void employeeListStandsOnTheEmployeeShown();
 };
 
 void LoginWindowTest::password_data() {
@@ -357,6 +362,85 @@ void LoginWindowTest::legacyLoginIniKeepsTheOtherEmployees() {
     QCOMPARE(ini.readString(QStringLiteral("admin"), QStringLiteral("Password")), QStringLiteral("946"));
     QCOMPARE(ini.readString(QStringLiteral("张三"), QStringLiteral("Password")), QStringLiteral("三三"));
     QVERIFY(ini.readBool(QStringLiteral("张三"), QStringLiteral("SavePassword"), false));
+}
+
+void LoginWindowTest::employeeListStandsOnTheEmployeeShown_data() {
+    QTest::addColumn<QString>("last");     // the cashier logged in before
+    QTest::addColumn<QString>("shows");    // the employee box's text (privates\login.ini) then
+    QTest::addColumn<QList<int>>("keys");  // pressed in the employee box
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("Up") << u"c01"_s << u"c01"_s << QList<int>{Qt::Key_Up} << u"946"_s << u"admin"_s;
+    QTest::newRow("Down") << u"c01"_s << u"c01"_s << QList<int>{Qt::Key_Down} << u"2"_s << u"c02"_s;
+    QTest::newRow("Down twice") << u"c01"_s << u"c01"_s << QList<int>{Qt::Key_Down, Qt::Key_Down} << u"3"_s
+                                << u"c03"_s;
+    QTest::newRow("Down and Up") << u"c02"_s << u"c02"_s << QList<int>{Qt::Key_Down, Qt::Key_Up} << u"2"_s
+                                 << u"c02"_s;
+    // As written by hand or by an older till, in other letters.
+    QTest::newRow("shown in capitals")
+        << u"c01"_s << u"C01"_s << QList<int>{Qt::Key_Down} << u"2"_s << u"c02"_s;
+    QTest::newRow("no key") << u"c01"_s << u"c01"_s << QList<int>() << u"1"_s << u"c01"_s;
+}
+
+// A cashier logs in, works, and logs out with F11; the next one opens the employee box with Up
+// from the password and moves with Up and Down from the employee the box shows, then types
+// the password: the login is the employee chosen.
+void LoginWindowTest::employeeListStandsOnTheEmployeeShown() {
+    QFETCH(QString, last);
+    QFETCH(QString, shows);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, password);
+    QFETCH(QString, user);
+    ShellFixture f;
+    for (const auto& [id, code, secret] : {std::tuple{11, "c01", "1"}, {12, "c02", "2"}, {13, "c03", "3"}})
+        f.t.db().exec(u"INSERT INTO YUAN_GONG_BIAO (ID, DAI_MA, MI_MA, ZHUANG_TAI) VALUES (?, ?, ?, 1)"_s,
+                      {id, QString::fromLatin1(code), QString::fromLatin1(secret)});
+    IniFile ini(f.t.paths().path(u"privates\\login.ini"_s));
+    ini.writeString(u"admin"_s, u"Password"_s, u"946"_s);
+    ini.writeBool(u"admin"_s, u"SavePassword"_s, true);
+    ini.writeBool(u"admin"_s, u"AutoLogin"_s, true);
+    Tform_main main(f.context);
+    QVERIFY(main.start());
+    QVERIFY(Wait_Until_Active(&main));
+    // The cashier of the shift logs in (typing the code as it is written here) and out again.
+    const auto first = Run_On_Modal<Tform_login>([&](Tform_login* login) {
+        Press_At_Focus(Qt::Key_F1);
+        Press_At_Focus(Qt::Key_A, Qt::ControlModifier);
+        Type_At_Focus(last);
+        Press_At_Focus(Qt::Key_Return);
+        Press_At_Focus(Qt::Key_A, Qt::ControlModifier);
+        Type_At_Focus(last.right(1));
+        Press_At_Focus(Qt::Key_Return);
+        if (login->isVisible())
+            Press_At_Focus(Qt::Key_Escape);
+    });
+    Press_At_Focus(Qt::Key_F11);
+    QVERIFY(*first);
+    QCOMPARE(f.prompts.messages, QStringList());
+    QCOMPARE(f.context.session().Current_User_Code, last);
+    IniFile(f.t.paths().path(u"privates\\login.ini"_s)).writeString(u"Login"_s, u"UserName"_s, shows);
+    QString shown;
+    const auto ran = Run_On_Modal<Tform_login>([&](Tform_login* login) {
+        auto* combo = login->findChild<QComboBox*>(u"ComboBox_Login_Name"_s);
+        Press_At_Focus(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combo));
+        QCOMPARE(combo->currentText(), shows);
+        for (int key : keys)
+            Press_At_Focus(Qt::Key(key));
+        shown = combo->currentText();
+        Press_At_Focus(Qt::Key_Return);
+        Press_At_Focus(Qt::Key_A, Qt::ControlModifier);
+        Type_At_Focus(password);
+        Press_At_Focus(Qt::Key_Return);
+        // A login refused leaves the window open: it is cancelled, and the checks below fail.
+        if (login->isVisible())
+            Press_At_Focus(Qt::Key_Escape);
+    });
+    Press_At_Focus(Qt::Key_F11);
+    QVERIFY(*ran);
+    QCOMPARE(shown, user);
+    QCOMPARE(f.prompts.messages, QStringList());
+    QCOMPARE(f.context.session().Current_User_Code, user);
 }
 
 QTEST_MAIN(LoginWindowTest)

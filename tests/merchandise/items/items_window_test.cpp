@@ -44,6 +44,8 @@ private slots:
     void hiddenFilterLists();
     void addEditCopyByKeys();
     void enterFromTheCategoryToSave();
+    void backOnTheListTheGridHasTheItem_data();
+    void backOnTheListTheGridHasTheItem();
     void editorKeysMoveOnce_data();
     void editorKeysMoveOnce();
     void pageKeysPressTheirButtonOnce_data();
@@ -61,6 +63,8 @@ private slots:
     void deleteAsks();
     void longListCountsAtOnce();
     void showAllAfterADeepFind();
+    void itemsAddedElsewhereAreCountedAndNumbered_data();
+    void itemsAddedElsewhereAreCountedAndNumbered();
     void sortRightAfterOpening();
     void screenshots();
 
@@ -398,6 +402,65 @@ void ItemsWindowTest::enterFromTheCategoryToSave() {
     QCOMPARE(m_m->prompts().messages, QStringList());
     QCOMPARE(m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO WHERE TIAO_MA='7001'"_s).toInt(), 1);
     QCOMPARE(w->windowTitle(), u"商品列表"_s);
+}
+
+void ItemsWindowTest::backOnTheListTheGridHasTheItem_data() {
+    QTest::addColumn<int>("command");   // on the list: Alt+A adds, Alt+E edits item 3; 0: the
+                                        // window opens on the item page (添加商品 of the menus)
+    QTest::addColumn<int>("leave");     // End saves, Esc cancels, Enter goes on to 保存 and presses it
+    QTest::addColumn<QString>("item");  // the barcode of the item the grid stands on after
+    QTest::newRow("opened to add, End") << 0 << int(Qt::Key_End) << u"7001"_s;
+    QTest::newRow("opened to add, Enter to 保存") << 0 << int(Qt::Key_Return) << u"7001"_s;
+    QTest::newRow("opened to add, cancelled") << 0 << int(Qt::Key_Escape) << u"6901234567890"_s;
+    QTest::newRow("new item saved") << int(Qt::Key_A) << int(Qt::Key_End) << u"7001"_s;
+    QTest::newRow("item edited") << int(Qt::Key_E) << int(Qt::Key_End) << u"7001"_s;
+    QTest::newRow("edit cancelled") << int(Qt::Key_E) << int(Qt::Key_Escape) << u"6920000000001"_s;
+}
+
+// Back on the list after the item page, the grid has the focus on the item (saved, or the one
+// it stood on): Up moves to the item above it, the menu key opens the grid's menu.
+void ItemsWindowTest::backOnTheListTheGridHasTheItem() {
+    QFETCH(int, command);
+    QFETCH(int, leave);
+    QFETCH(QString, item);
+    Tform_items* w = nullptr;
+    if (command) {
+        w = open();
+        selectRow(w, 3);
+        QCOMPARE(QApplication::focusWidget(), grid());
+        Press_At_Focus(Qt::Key(command), Qt::AltModifier);
+    } else {
+        m_m->openers().Open_Items_Add();
+        w = m_m->found<Tform_items>(u"form_items"_s);
+        QVERIFY(w && Wait_Until_Active(w));
+    }
+    QCOMPARE(QApplication::focusWidget(), w->page().Edit_Tiao_Ma);
+    Press_At_Focus(Qt::Key_A, Qt::ControlModifier);
+    Type_At_Focus(u"7001"_s);
+    Press_At_Focus(Qt::Key_Return);
+    Press_At_Focus(Qt::Key_A, Qt::ControlModifier);
+    Type_At_Focus(u"雪碧"_s);
+    if (leave == Qt::Key_Return) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != w->page().BitBtn_Save; ++i)
+            Press_At_Focus(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->page().BitBtn_Save);
+    }
+    Press_At_Focus(Qt::Key(leave));
+    QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(w->windowTitle(), u"商品列表"_s);
+    QCOMPARE(QApplication::focusWidget(), grid());
+    QCOMPARE(w->list().currentValue(u"TIAO_MA"_s).toString(), item);
+    QCOMPARE(grid()->currentIndex().row(), w->list().currentRow());
+    const int row = w->list().currentRow();
+    Press_At_Focus(row > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), grid());
+    QCOMPARE(w->list().currentRow(), row > 0 ? row - 1 : row + 1);
+    Press_At_Focus(Qt::Key_Menu);
+    QWidget* menu = QApplication::activePopupWidget();
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), u"PopupMenu_DBGrid"_s);
+    Press_At_Focus(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 void ItemsWindowTest::editorKeysMoveOnce_data() {
@@ -941,6 +1004,71 @@ void ItemsWindowTest::showAllAfterADeepFind() {
     QCOMPARE(q.rowCount(), 1503);
     QCOMPARE(q.currentValue(u"ID"_s).toInt(), 1301);
     QCOMPARE(q.currentRow(), 1294);
+}
+
+void ItemsWindowTest::itemsAddedElsewhereAreCountedAndNumbered_data() {
+    QTest::addColumn<int>("added");     // items another till adds
+    QTest::addColumn<bool>("saveOne");  // then this till saves a new item (else End in the grid)
+    QTest::newRow("one, End") << 1 << false;
+    QTest::newRow("more than End holds") << 260 << false;
+    QTest::newRow("one, then one saved here") << 1 << true;
+}
+
+// A long list held from the middle (show all after a deep find) while another till adds items
+// after every item stored: once the list reads them (End, or the item saved here shown), the
+// count is that of the items stored and every row held is numbered by its place in the list.
+// (Ten thousand items: the rows before those held are not all read while keys are typed.)
+void ItemsWindowTest::itemsAddedElsewhereAreCountedAndNumbered() {
+    QFETCH(int, added);
+    QFETCH(bool, saveOne);
+    m_m->exec(
+        u"EXECUTE BLOCK AS DECLARE I INTEGER = 10; BEGIN WHILE (I < 10010) DO BEGIN "
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG) VALUES (:I, 'L' || :I, 'n' || "
+        u":I, 1); I = I + 1; END END"_s);
+    m_m->exec(u"SET GENERATOR S_SHANG_PIN_BIAO_ID TO 10009"_s);
+    Tform_items* w = open();
+    TableQuery& q = w->list();
+    q.setPortions(200, 50);
+    m_m->prompts().inputAnswers = {u"L9000"_s};
+    w->toolButton(u"SpeedButton_Locate"_s)->click();
+    w->toolButton(u"SpeedButton_All"_s)->click();
+    QCOMPARE(status0(), u"共计：10004 项  "_s);
+    QVERIFY(q.hasRowsBefore());
+
+    Database till2(u"items_till2"_s);
+    QVERIFY(till2.openLike(m_m->db()));
+    for (int i = 0; i < added; ++i)
+        till2.exec(u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING) VALUES (?, ?, '新')"_s,
+                   {till2.Next_Generator_Id(u"SHANG_PIN_BIAO"_s), u"N%1"_s.arg(i)});
+    const qint64 stored = 10004 + added + (saveOne ? 1 : 0);
+    const qint64 lastId = 10009 + added + (saveOne ? 1 : 0);
+    if (saveOne) {
+        grid()->setFocus();
+        Press_At_Focus(Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), w->page().Edit_Tiao_Ma);
+        Type_At_Focus(u"7001"_s);
+        Press_At_Focus(Qt::Key_Return);
+        Type_At_Focus(u"雪碧"_s);
+        Press_At_Focus(Qt::Key_End);
+        QCOMPARE(m_m->prompts().messages, QStringList());
+        QCOMPARE(w->windowTitle(), u"商品列表"_s);
+    } else {
+        Press_Key(grid(), Qt::Key_End);
+    }
+    QVERIFY(q.base() > 0);
+    QCOMPARE(q.currentValue(u"ID"_s).toLongLong(), lastId);
+    QCOMPARE(status0(), u"共计：%1 项  "_s.arg(stored));
+    // The place of an item: items 1 to 4, then 10 on.
+    const auto place = [](qint64 id) { return id < 10 ? id : id - 5; };
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const qint64 id = q.value(r, 0).toLongLong();
+        const QString number = grid()->model()->index(r, 0).data().toString();
+        QVERIFY2(number == QString::number(place(id)),
+                 qPrintable(u"item %1 numbered %2"_s.arg(id).arg(number)));
+    }
+    QVERIFY(m_m->window->findChild<QLabel*>(u"StatusBar1_Panel1"_s)
+                ->text()
+                .startsWith(u"  序号：%1 "_s.arg(stored)));
 }
 
 // A sort chosen from the sort menu by keys at once after a long list opened, while it is read:

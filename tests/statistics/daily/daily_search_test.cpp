@@ -100,6 +100,8 @@ private slots:
     void totalsAreWhatTheRowsAddUpTo();
     void receiptPointsAndShipping();
     void longListsReadInPortionsGiveTheStatementsRows();
+    void receiptsReadBothWaysGiveTheStatementsRows_data();
+    void receiptsReadBothWaysGiveTheStatementsRows();
     void windowLetsGoOfRowsAndReadsThemAgain();
     void contentSearchKeepsTheLinesWithTheText_data();
     void contentSearchKeepsTheLinesWithTheText();
@@ -335,6 +337,54 @@ void DailySearchTest::longListsReadInPortionsGiveTheStatementsRows() {
     for (int r = 0; r < whole->rowCount(); ++r)
         wholeRows << whole->value(r, 0).toString();
     QCOMPARE(wholeRows.join(u' '), u"1 2 3 4 5 6 7 8 9 10 11 12"_s);
+}
+
+void DailySearchTest::receiptsReadBothWaysGiveTheStatementsRows_data() {
+    QTest::addColumn<QList<int>>("unnumbered");  // lines whose receipt number is taken away
+    QTest::addColumn<int>("portion");
+    QTest::newRow("all numbered") << QList<int>() << 2;
+    QTest::newRow("one line without a number") << QList<int>{12} << 2;
+    QTest::newRow("two without, three a time") << QList<int>{1, 12} << 3;
+    QTest::newRow("one a time") << QList<int>{5} << 1;
+    QTest::newRow("none numbered") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} << 2;
+}
+
+// The receipts list read a few receipts at a time, down from its first rows and up from its
+// last ones, holds what the plain statement gives in its order (the lines without a receipt
+// number one receipt, first), and as many rows as the search counts.
+void DailySearchTest::receiptsReadBothWaysGiveTheStatementsRows() {
+    QFETCH(QList<int>, unnumbered);
+    QFETCH(int, portion);
+    Database& db = m_t->db();
+    for (int id : unnumbered)
+        db.exec(u"UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO=NULL WHERE ID=?"_s, {id});
+    const SearchClauses::Statement where = DailySearch::Where(day());
+    const QStringList statement = statementRows(db, DailySearch::Receipts_Sql(where.where), where.values);
+    TableQuery receipts(db, u"XIAO_SHOU_BIAO"_s);
+    receipts.setWindowSize(portion, 100);
+    receipts.setSql(DailySearch::Receipts_Sql(where.where), where.values);
+    receipts.setRowReader(DailyReaders::Receipts(where, std::nullopt, portion));
+    receipts.open();
+    QCOMPARE(receipts.total(), statement.size());
+    QCOMPARE(allRows(receipts), statement);
+    receipts.open();
+    receipts.showLastRows();
+    while (receipts.hasRowsBefore())
+        QVERIFY(receipts.fetchBefore());
+    QCOMPARE(allRows(receipts), statement);
+    QCOMPARE(receipts.base(), 0);
+    // Every row for a printout, read from the first on.
+    receipts.setWindowSize(portion, 2 * portion);
+    receipts.open();
+    receipts.showLastRows();
+    const std::unique_ptr<Dataset> whole = Whole_List(receipts);
+    const Dataset& every = whole ? *whole : static_cast<const Dataset&>(receipts);
+    QStringList numbers, expected;
+    for (int r = 0; r < every.rowCount(); ++r)
+        numbers << rowText({every.value(r, 0)});
+    for (const QString& row : statement)
+        expected << row.section(u'|', 0, 0);
+    QCOMPARE(numbers, expected);
 }
 
 // A window of 6 lines read 3 at a time: going down lets go of the first rows, going up

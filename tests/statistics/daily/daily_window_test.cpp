@@ -1,4 +1,5 @@
 #include "core/base/LegacyCodec.h"
+#include "core/db/SchemaUpgrade.h"
 #include "core/lists/RefreshOpenLists.h"
 #include "core/lists/TableQuery.h"
 #include "core/logic/ProductTexts.h"
@@ -16,6 +17,7 @@
 #include "statistics/daily/windows/Tform_end_of_day.h"
 #include "statistics/reports/windows/ReportsWindows.h"
 #include "support/KeyWalk.h"
+#include "support/OldSchema.h"
 #include "support/PdfTools.h"
 #include "support/WindowKeys.h"
 
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -94,6 +97,8 @@ private slots:
     void labelLettersFocusTheirFilter_data();
     void labelLettersFocusTheirFilter();
     void movingInTheReceiptsShowsItsLines();
+    void linesWithoutAReceiptNumberAreListed_data();
+    void linesWithoutAReceiptNumberAreListed();
     void deletingNeedsTheAdministrator();
     void passwordsAreMaskedAndChecked();
     void profitSwitch();
@@ -104,11 +109,14 @@ private slots:
     void printoutsToPdf_data();
     void printoutsToPdf();
     void printoutMessages();
+    void cutShortTemplateIsToldInChinese();
     void exportsTheReceipts();
     void refreshRunsTheLastSearch();
     void focusFollowsTheWindowsOfTheMainWindow();
     void tabReachesAndLeavesEachGrid_data();
     void tabReachesAndLeavesEachGrid();
+    void tabPassesTheTotalsBy_data();
+    void tabPassesTheTotalsBy();
     void screenshots();
 
 private:
@@ -373,6 +381,60 @@ void DailyWindowTest::movingInTheReceiptsShowsItsLines() {
 }
 
 // Deleting a line of the selected receipt is for the administrator only.
+void DailyWindowTest::linesWithoutAReceiptNumberAreListed_data() {
+    QTest::addColumn<bool>("upgraded");
+    QTest::newRow("new database") << false;
+    QTest::newRow("upgraded from the previous release") << true;
+}
+
+// Sold lines without a receipt number are a receipt of their own: the receipts list shows it
+// first, so that it holds as many rows as the count above it (and the day statement) says,
+// and its lines show below it. Walked by keys from the first receipt to the last.
+void DailyWindowTest::linesWithoutAReceiptNumberAreListed() {
+    QFETCH(bool, upgraded);
+    Database& db = m_f->context.db();
+    if (upgraded) {
+        // The older version's tables hold rows of their own with these ids.
+        for (const char* table : {"HUI_YUAN_BIAO", "SHANG_PIN_BIAO", "QIAN_ZHANG_BIAO"})
+            db.exec(u"DELETE FROM "_s + QString::fromLatin1(table));
+        makeOldSchema(db);
+    }
+    // Two lines without a number, one of them on another day.
+    DailyFixture::addLine(db, {13, 0, 1, 2, 9, 0, nullptr, u"S1", u"可乐"});
+    DailyFixture::addLine(db, {14, 0, 2, 1, 4, 0, nullptr, u"S1", u"薯片"}, Day.addDays(1));
+    db.exec(u"UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO=NULL WHERE ID>12"_s);
+    if (upgraded)
+        SchemaUpgrade(db).run();
+    QVERIFY(open());
+    searchDay();
+    QVERIFY(Wait_Until_Active(m_window));
+    QCOMPARE(text(u"Edit_Orders_Count"_s), u"7.00"_s);
+    QCOMPARE(text(u"Edit_Sales_Quantity"_s), u"19.00"_s);
+    QCOMPARE(m_window->receipts().total(), 7);
+    auto* grid = child<QTableView>(u"DBGrid_XIAO_SHOU_BIAO_GROUP"_s);
+    grid->setFocus();
+    Press_At_Focus(Qt::Key_End);
+    Press_At_Focus(Qt::Key_Home);
+    TableQuery& receipts = m_window->receipts();
+    QStringList numbers;
+    Money quantity;
+    for (int last = -1; receipts.currentRow() != last;) {
+        last = receipts.currentRow();
+        numbers << receipts.currentValue(u"LIU_SHUI_HAO"_s).toString();
+        quantity += toMoney(receipts.currentValue(u"SHU_LIANG"_s));
+        if (numbers.size() == 1) {
+            // The lines without a number of the day searched.
+            QCOMPARE(column(m_window->receiptLines(), u"ID"_s), QStringList{u"13"_s});
+            QCOMPARE(text(u"Edit_Sales_Quantity1"_s), u"2.00"_s);
+            QCOMPARE(text(u"Edit_Sales_Amount1"_s), u"9.00"_s);
+        }
+        Press_At_Focus(Qt::Key_Down);
+    }
+    QCOMPARE(numbers, (QStringList{QString(), u"101"_s, u"102"_s, u"103"_s, u"104"_s, u"105"_s, u"106"_s}));
+    QCOMPARE(quantity.toString(2), text(u"Edit_Sales_Quantity"_s));
+    QCOMPARE(m_window->allLines().total(), 13);
+}
+
 void DailyWindowTest::deletingNeedsTheAdministrator() {
     loginAsClerk();
     QVERIFY(open());
@@ -708,6 +770,27 @@ void DailyWindowTest::printoutMessages() {
     QCOMPARE(p.messages.last(), u"找不到报表文件sales1.lrf。"_s);
 }
 
+// A sales-list template cut short (a copy broken off at line 21) is refused in Chinese, with
+// the line where it ends.
+void DailyWindowTest::cutShortTemplateIsToldInChinese() {
+    QVERIFY(open());
+    searchDay();
+    const QString path = m_f->context.paths().path(u"reports\\sales1.lrf"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    QVERIFY(lines.size() > 25);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.mid(0, 20).join('\n') + '\n' + lines.at(20).left(lines.at(20).size() / 2));
+    file.close();
+    entry(u"MenuItem_Print_Orders1"_s)->trigger();
+    QCOMPARE(
+        m_f->prompts.messages,
+        QStringList{
+            u"报表文件sales1.lrf无法读取：第 21 行：文件在此处提前结束，内容不完整（文件可能只保存了一部分）"_s});
+}
+
 // The receipts as the grid shows them, from the first column on.
 void DailyWindowTest::exportsTheReceipts() {
     QVERIFY(open());
@@ -792,6 +875,35 @@ void DailyWindowTest::tabReachesAndLeavesEachGrid() {
     QVERIFY2(!passed.endsWith(u"(not reached)"_s), qPrintable(passed.join(u", ")));
     passed = Tab_To(shop);
     QVERIFY2(!passed.contains(grid) && !passed.endsWith(u"(not reached)"_s), qPrintable(passed.join(u", ")));
+}
+
+void DailyWindowTest::tabPassesTheTotalsBy_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("receipts") << 0;
+    QTest::newRow("all lines") << 1;
+}
+
+// Tab, and Shift+Tab, go round the window through what a person can change: the filters, the
+// dates, the buttons and the grids, never the totals that only show figures (which a click
+// still selects, to copy a figure).
+void DailyWindowTest::tabPassesTheTotalsBy() {
+    QFETCH(int, page);
+    QVERIFY(open());
+    searchDay();
+    QVERIFY(Wait_Until_Active(m_window));
+    child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(page);
+    auto* shop = child<QComboBox>(u"ComboBox_Company_Name"_s);
+    for (const bool back : {false, true}) {
+        shop->setFocus();
+        Press_At_Focus(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QStringList passed = Tab_To(shop, back);
+        QVERIFY2(!passed.endsWith(u"(not reached)"_s), qPrintable(passed.join(u", ")));
+        QVERIFY2(passed.filter(QRegularExpression(u"^Edit_"_s)).isEmpty(), qPrintable(passed.join(u", ")));
+        QVERIFY2(passed.contains(u"BitBtn_Search"_s), qPrintable(passed.join(u", ")));
+    }
+    auto* total = child<QLineEdit>(page == 0 ? u"Edit_Sales_Amount"_s : u"Edit_Sales_Amount2"_s);
+    QTest::mouseClick(total, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), total);
 }
 
 void DailyWindowTest::screenshots() {

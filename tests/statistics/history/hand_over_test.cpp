@@ -26,6 +26,7 @@ private slots:
     void shiftStart();
     void check_data();
     void check();
+    void confirmationText_data();
     void confirmationText();
     void postWritesOneRow();
 
@@ -173,9 +174,30 @@ void HandOverTest::check() {
     QCOMPARE(checked.record->overShort, Money::fromUnits(2));
 }
 
+void HandOverTest::confirmationText_data() {
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("handedIn");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("as typed")
+        << u"350.00"_s << u"352"_s
+        << u"确认对 zhang 执行交班操作 ( 实收：350.00  实交：352.00  长短款：2.00 )？"_s;
+    QTest::newRow("one decimal")
+        << u"350"_s << u" 2.5 "_s
+        << u"确认对 zhang 执行交班操作 ( 实收：350.00  实交：2.50  长短款：-347.50 )？"_s;
+    QTest::newRow("rounded") << u"350.005"_s << u"350.015"_s
+                             << u"确认对 zhang 执行交班操作 ( 实收：350.01  实交：350.02  长短款：0.01 )？"_s;
+}
+
+// The question names the cashier and the three amounts of the row to be written, as money.
 void HandOverTest::confirmationText() {
-    QCOMPARE(HandOver::Confirmation_Text(u" zhang "_s, u"350.00"_s, u"352"_s, u"2.00"_s),
-             u"确认对 zhang 执行交班操作 ( 实收：350.00  实交：352  长短款：2.00 )？"_s);
+    QFETCH(QString, expected);
+    QFETCH(QString, handedIn);
+    QFETCH(QString, text);
+    const HandOver::Inputs in{u"一店"_s,     u" zhang "_s, u"2"_s,   Work_Date, u"08:00:00"_s,
+                              u"17:30:00"_s, expected,     handedIn, u"admin"_s};
+    const HandOver::Checked checked = HandOver::Check(in);
+    QVERIFY2(checked.record, qPrintable(checked.error));
+    QCOMPARE(HandOver::Confirmation_Text(*checked.record), text);
 }
 
 void HandOverTest::postWritesOneRow() {

@@ -25,6 +25,8 @@ private slots:
     void opensWithTheShift();
     void overShortFollowsBothAmounts();
     void confirmWritesTheRow();
+    void questionShowsTheAmountsAsMoney_data();
+    void questionShowsTheAmountsAsMoney();
     void answeringNoWritesNothing();
     void unreadableInputIsRefused_data();
     void unreadableInputIsRefused();
@@ -140,7 +142,7 @@ void HandOverWindowTest::confirmWritesTheRow() {
     m_f->prompts.questionAnswers = {true, false};
     press(edit(u"Edit_SHI_JIAO_JIN_E"_s), Qt::Key_Return);
     QCOMPARE(m_f->prompts.questions,
-             QStringList({u"确认对 admin 执行交班操作 ( 实收：360.00  实交：352  长短款：-8.00 )？"_s,
+             QStringList({u"确认对 admin 执行交班操作 ( 实收：360.00  实交：352.00  长短款：-8.00 )？"_s,
                           u"注销登陆 ？"_s}));
     QCOMPARE(m_f->prompts.messages, QStringList{u"交班成功！"_s});
     QVERIFY(!m_dialog->isVisible());
@@ -160,6 +162,28 @@ void HandOverWindowTest::confirmWritesTheRow() {
     QCOMPARE(r.at(7).toTime(), QTime(8, 0));
     QCOMPARE(r.at(8).toTime(), QTime(18, 0));
     QCOMPARE(r.at(9).toString(), u"admin"_s);
+}
+
+void HandOverWindowTest::questionShowsTheAmountsAsMoney_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("amounts");  // as the question shows them
+    QTest::newRow("one decimal") << u"2.5"_s << u"实收：350.00  实交：2.50  长短款：-347.50"_s;
+    QTest::newRow("whole") << u"352"_s << u"实收：350.00  实交：352.00  长短款：2.00"_s;
+    QTest::newRow("ten cents") << u"350.1"_s << u"实收：350.00  实交：350.10  长短款：0.10"_s;
+    QTest::newRow("nothing handed in") << u"0"_s << u"实收：350.00  实交：0.00  长短款：-350.00"_s;
+}
+
+// The question before the hand-over shows the three amounts as the dialog's boxes do, in the
+// money format, however the handed-in amount was typed.
+void HandOverWindowTest::questionShowsTheAmountsAsMoney() {
+    QFETCH(QString, typed);
+    QFETCH(QString, amounts);
+    open();
+    typeHandedIn(typed);
+    m_f->prompts.questionAnswers = {false};
+    Press_At_Focus(Qt::Key_Return);
+    QCOMPARE(m_f->prompts.questions, QStringList{u"确认对 admin 执行交班操作 ( "_s + amounts + u" )？"_s});
+    QCOMPARE(storedRows(), 0);
 }
 
 void HandOverWindowTest::answeringNoWritesNothing() {

@@ -245,7 +245,7 @@ std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& til
                     pay.tillId = till.name;
                     pay.userCode = u"admin"_s;
                     pay.paymentTime = when;
-                    qint64 number = 0;
+                    PostingMark posting;
                     if (cut)
                         db.setCommitHook([this, hooked = false](Database::CommitStep step) mutable {
                             if (step == Database::CommitStep::Before && !hooked) {
@@ -253,14 +253,16 @@ std::pair<QString, TillThread::Step> TwoTillsSequencesTest::chooseStep(Till& til
                                 m_proxy->loseNextAnswer();
                             }
                         });
+                    bool refused = false;
                     try {
-                        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &number);
+                        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &posting);
                     } catch (const PostingRefused&) {
                         // Returned already by the other till meanwhile: nothing stored.
-                        number = 0;
+                        refused = true;
                     }
                     db.setCommitHook({});
-                    if (number != 0 && CheckoutPosting::Sale_Stored(db, number)) {
+                    const qint64 number = posting.receiptNumber;
+                    if (!refused && CheckoutPosting::Sale_Stored(db, posting)) {
                         std::lock_guard lock(m_ledger->mutex);
                         m_ledger->receipts[number] = items;
                         m_ledger->lines[number] = int(items.size());

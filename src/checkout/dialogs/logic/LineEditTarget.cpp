@@ -65,7 +65,7 @@ bool SaleLineEditTarget::apply(const LineEditValues& values) {
     if (m_row < 0 || m_row >= table.count())
         return false;
     const PricingRules rules = m_document.rules();
-    const LineRecompute rc(rules, m_document.facts());
+    const LineRecompute rc(rules, m_document.facts(), m_document.memberPoints());
     SaleLine line = table.at(m_row);
     Apply_Line_Edit(line, values, rc);
     return table.replace(m_row, line);

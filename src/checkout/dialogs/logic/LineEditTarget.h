@@ -42,7 +42,7 @@ public:
 
 // The editor's result on a sale line: the stock figure moves by the change of quantity; the
 // five values as typed, the gross as discount + net; cost, commission, profit, taxes, and
-// points by the till ratio and the item's points (not the member's factor); the salesman.
+// points as every other command gives them (the member's factor too); the salesman.
 // Quantity, price, amount and discount left as the editor showed them (to the cent) leave the
 // line's money exactly as it was.
 void Apply_Line_Edit(SaleLine& line, const LineEditValues& values, const LineRecompute& rc);

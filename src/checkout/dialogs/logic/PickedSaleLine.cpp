@@ -37,9 +37,8 @@ bool Add_Item_Line(SaleLineDocument& document, const ItemRow& item, ScaleLabel l
     const int row = Item_Line_Row(table, id, settings.Accumulate_Quantity);
     const PricingRules rules = document.rules();
     ItemRowFacts facts(item, document.facts());
-    // The sale's picked lines earn points by the till and the item; the lines of the return
-    // and exchange grids by the member's factor too, as the items entered there.
-    const LineRecompute rc(rules, facts, kind == Kind::Sale ? MemberPoints{} : document.memberPoints());
+    // A picked line earns the points a scanned one does: by the member's factor too.
+    const LineRecompute rc(rules, facts, document.memberPoints());
     const SaleHeader header = document.header();
     const ItemLineInputs in{header,
                             document.orderRate(),

@@ -116,15 +116,31 @@ TableQuery::ReadRows ReceiptPages::rows(qint64 from, qint64 to) const {
                                  valuesWith({from, to}));
 }
 
+TableQuery::ReadRows ReceiptPages::unnumbered() const {
+    if (!m_totals.unnumbered)
+        return rows(0, -1);  // no rows, but the fields
+    return TableQuery::Read_Rows(m_db,
+                                 u"select "_s + DailySearch::Receipts_Select_List() +
+                                     whereWith(u"LIU_SHUI_HAO IS NULL"_s) + DailySearch::Receipts_Group_By(),
+                                 valuesWith({}));
+}
+
 TableQuery::ReadRows ReceiptPages::first(int count) {
-    if (total() == 0)
-        return rows(0, -1);
-    const QVector<qint64> n = numbers(m_totals.minNumber, m_totals.maxNumber, count);
-    return n.isEmpty() ? rows(0, -1) : rows(n.first(), n.last());
+    TableQuery::ReadRows read = unnumbered();
+    const int more = count - int(read.rows.size());
+    if (total() == read.rows.size() || more <= 0)
+        return read;
+    const QVector<qint64> n = numbers(m_totals.minNumber, m_totals.maxNumber, more);
+    if (!n.isEmpty())
+        read.rows += rows(n.first(), n.last()).rows;
+    return read;
 }
 
 QVector<RowSource::Row> ReceiptPages::after(const Row* last, int count) {
-    const qint64 from = last ? last->value(0).toLongLong() + 1 : m_totals.minNumber;
+    if (!last)
+        return rowsOf(first(count));
+    // After the unnumbered row come the numbered receipts from the first on.
+    const qint64 from = last->value(0).isNull() ? m_totals.minNumber : last->value(0).toLongLong() + 1;
     if (total() == 0 || from > m_totals.maxNumber)
         return {};
     const QVector<qint64> n = numbers(from, m_totals.maxNumber, count);
@@ -132,21 +148,28 @@ QVector<RowSource::Row> ReceiptPages::after(const Row* last, int count) {
 }
 
 QVector<RowSource::Row> ReceiptPages::before(const Row* first, int count) {
-    const qint64 to = first ? first->value(0).toLongLong() - 1 : m_totals.maxNumber;
-    if (total() == 0 || to < m_totals.minNumber)
+    // Nothing comes before the unnumbered row.
+    if (total() == 0 || (first && first->value(0).isNull()))
         return {};
+    const qint64 to = first ? first->value(0).toLongLong() - 1 : m_totals.maxNumber;
     qint64 span = qint64(count) * 2;
     QVector<qint64> n;
     for (;;) {
         const qint64 from = qMax(m_totals.minNumber, to - span + 1);
+        if (from > to)
+            break;
         n = numbers(from, to, std::nullopt);
         if (n.size() >= count || from == m_totals.minNumber)
             break;
         span *= Widen_Factor;
     }
-    if (n.isEmpty())
-        return {};
-    return rowsOf(rows(n.at(qMax<qsizetype>(0, n.size() - count)), to));
+    QVector<Row> out;
+    // Short of `count` at the first receipt: the unnumbered row before it.
+    if (n.size() < count && m_totals.unnumbered)
+        out = rowsOf(unnumbered());
+    if (!n.isEmpty())
+        out += rowsOf(rows(n.at(qMax<qsizetype>(0, n.size() - count)), to));
+    return out;
 }
 
 QVector<RowSource::Row> ReceiptPages::from(qint64 number, int count) {

@@ -56,7 +56,8 @@ private:
 };
 
 // The receipts list (ZQuery_XIAO_SHOU_BIAO_GROUP) in receipt number order, read a number of
-// receipts at a time; a receipt listed as several rows comes whole.
+// receipts at a time; a receipt listed as several rows comes whole. The lines without a receipt
+// number are one receipt, first in the list (the engine's order puts NULL first).
 class ReceiptPages : public DailyPages {
 public:
     using DailyPages::DailyPages;
@@ -71,6 +72,8 @@ public:
 private:
     QVector<qint64> numbers(qint64 from, qint64 to, std::optional<int> first) const;
     TableQuery::ReadRows rows(qint64 from, qint64 to) const;
+    // The row of the lines without a receipt number (none when the search has no such line).
+    TableQuery::ReadRows unnumbered() const;
 };
 
 namespace DailyReaders {

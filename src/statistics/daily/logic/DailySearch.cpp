@@ -53,4 +53,8 @@ QString All_Lines_Sql(const QString& where) {
     return u"select * FROM XIAO_SHOU_BIAO"_s + where + u"Order BY ID"_s;
 }
 
+QString Unnumbered_Lines_Sql(const QString& where) {
+    return u"select * FROM XIAO_SHOU_BIAO"_s + where + u"AND LIU_SHUI_HAO IS NULL Order BY ID"_s;
+}
+
 }  // namespace DailySearch

@@ -32,6 +32,9 @@ QString All_Lines_Sql(const QString& where);
 // The lines of one receipt; bound to the receipt number.
 inline const QString Receipt_Lines_Sql =
     QStringLiteral("Select * from XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO=:LIU_SHUI_HAO");
+// The lines of the search without a receipt number, which the receipts list shows as one
+// receipt; bound to the search's values.
+QString Unnumbered_Lines_Sql(const QString& where);
 
 // The receipts list's select list and grouping (one row per receipt), for statements built
 // around them.

@@ -23,7 +23,7 @@ QString summaryPass(const QString& where) {
     return u"SELECT COUNT(*), SUM(HANG_SHU), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(TAX_VALUE), "
            "SUM(CHENG_BEN_JIN_E), SUM(LI_RUN_JIN_E), MIN(MIN_ID), MAX(MAX_ID), MIN(LIU_SHUI_HAO), "
            "MAX(LIU_SHUI_HAO), SUM(YUN_FEI_PING_JUN), COUNT(*) - COUNT(DISTINCT LIU_SHUI_HAO) - "
-           "MAX(IIF(LIU_SHUI_HAO IS NULL, 1, 0)), SUM(YUN_FEI) FROM "_s +
+           "MAX(IIF(LIU_SHUI_HAO IS NULL, 1, 0)), SUM(YUN_FEI), MAX(IIF(LIU_SHUI_HAO IS NULL, 1, 0)) FROM "_s +
            ReceiptSummary::Table + where;
 }
 
@@ -80,6 +80,7 @@ void addLines(SearchTotals& t, const QVariantList& r) {
     t.maxId = r.value(8).toLongLong();
     t.minNumber = r.value(9).toLongLong();
     t.maxNumber = r.value(10).toLongLong();
+    t.unnumbered = r.value(14).toInt() == 1;
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ SearchTotals Read_Search_Totals(const Database& db, const SearchClauses::Stateme
                                 PaymentFigures::Figures* figures) {
     SearchTotals t;
     const auto totals = [&] {
-        const QVariantList r = db.rows(summaryPass(where.where), where.values, 14).value(0);
+        const QVariantList r = db.rows(summaryPass(where.where), where.values, 15).value(0);
         addLines(t, r);
         t.receipts.count = r.value(0).toLongLong();
         t.receipts.shipping = sum(r.value(11));

@@ -31,6 +31,8 @@ struct SearchTotals {
     ListTotals lines;
     qint64 minId = 0, maxId = 0;          // ids of the lines
     qint64 minNumber = 0, maxNumber = 0;  // their receipt numbers
+    // Lines without a receipt number: one receipt, listed before the numbered ones.
+    bool unnumbered = false;
 };
 
 // Both lists' totals over the WHERE text (one pass over the receipt summary), and the payment

@@ -208,7 +208,12 @@ void Tform_end_of_day::receiptChanged() {
         return;
     TableQuery* lines = ZQUERY_XIAO_SHOU_BIAO_DETIAL;
     lines->close();
-    lines->setSql(DailySearch::Receipt_Lines_Sql, {receipts->currentValue(u"LIU_SHUI_HAO"_s)});
+    const QVariant number = receipts->currentValue(u"LIU_SHUI_HAO"_s);
+    // The row of the lines without a receipt number lists those of the search.
+    if (receipts->currentRow() >= 0 && number.isNull())
+        lines->setSql(DailySearch::Unnumbered_Lines_Sql(m_where.where), m_where.values);
+    else
+        lines->setSql(DailySearch::Receipt_Lines_Sql, {number});
     try {
         lines->open();
     } catch (const DbError& e) {

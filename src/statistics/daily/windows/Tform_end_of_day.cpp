@@ -187,6 +187,8 @@ QLineEdit* Tform_end_of_day::addTotal(QWidget* panel, const QString& name, const
     auto* edit = new QLineEdit(Money().toString(2));
     edit->setObjectName(u"Edit_"_s + name);
     edit->setReadOnly(true);
+    // Tab passes the totals by: it goes through what a person can change.
+    edit->setFocusPolicy(Qt::ClickFocus);
     edit->setAlignment(Qt::AlignRight);
     edit->setFixedWidth(92);
     edit->setProperty("help", help);

@@ -99,11 +99,10 @@ HandOver::Checked HandOver::Check(const Inputs& in) {
     return {r, QString()};
 }
 
-QString HandOver::Confirmation_Text(const QString& cashier, const QString& expected, const QString& handedIn,
-                                    const QString& overShort) {
-    return QStringLiteral("确认对 ") + cashier.trimmed() + QStringLiteral(" 执行交班操作 ( 实收：") +
-           expected + QStringLiteral("  实交：") + handedIn + QStringLiteral("  长短款：") + overShort +
-           QStringLiteral(" )？");
+QString HandOver::Confirmation_Text(const Record& r) {
+    return QStringLiteral("确认对 ") + r.cashier + QStringLiteral(" 执行交班操作 ( 实收：") +
+           r.expected.toString(2) + QStringLiteral("  实交：") + r.handedIn.toString(2) +
+           QStringLiteral("  长短款：") + r.overShort.toString(2) + QStringLiteral(" )？");
 }
 
 qint64 HandOver::Post(const Record& r) const {

@@ -78,8 +78,8 @@ public:
 
     // Reads the inputs into a row, or says which input does not read.
     static Checked Check(const Inputs& inputs);
-    static QString Confirmation_Text(const QString& cashier, const QString& expected, const QString& handedIn,
-                                     const QString& overShort);
+    // The question before the row is written, its three amounts in the money format.
+    static QString Confirmation_Text(const Record& record);
     // Writes the row in one transaction with an id from the table's generator and the
     // server's time; returns the id. Throws DbError.
     qint64 Post(const Record& record) const;

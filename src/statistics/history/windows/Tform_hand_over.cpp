@@ -202,9 +202,7 @@ void Tform_hand_over::BitBtn_OKClick() {
         return;
     }
     UserPrompts& prompts = m_context.prompts();
-    if (!prompts.question(HandOver::Confirmation_Text(in.cashier, Edit_YING_JIAO_JIN_E->text(), in.handedIn,
-                                                      Edit_CHANG_DUAN_KUAN_JIN_E->text()),
-                          QStringLiteral("确认")))
+    if (!prompts.question(HandOver::Confirmation_Text(*checked.record), QStringLiteral("确认")))
         return;
     qint64 id = 0;
     try {
