@@ -221,18 +221,27 @@ bool TillDriver::launch() {
     return true;
 }
 
+// The administrator's password in the login window; a login refused with a message (a finding)
+// is tried again, as a cashier would.
 bool TillDriver::login() {
-    if (!waitTitle(QStringLiteral("^用户登陆"), 120000))
-        return false;
-    shot(QStringLiteral("login"));
-    if (!typeText(QStringLiteral("946")) || !keys({QStringLiteral("Return")}))
-        return false;
-    if (!m_x->waitActive(Main_Title, 120000, &m_main)) {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (!waitTitle(QStringLiteral("^用户登陆"), 120000))
+            return false;
+        shot(QStringLiteral("login"));
+        if (!keys({QStringLiteral("F2"), QStringLiteral("ctrl+a")}) || !typeText(QStringLiteral("946")) ||
+            !keys({QStringLiteral("Return")}))
+            return false;
+        if (m_x->waitActive(Main_Title, 120000, &m_main) && answerQuestions(nullptr)) {
+            shot(QStringLiteral("home"));
+            return true;
+        }
         unexpected(QStringLiteral("no main window after the login: ") + m_x->lastError());
-        return false;
+        m_prompts.fresh();
+        // The message box over the login window.
+        if (!m_x->activeTitle().startsWith(u"用户登陆"))
+            keys({QStringLiteral("Return")});
     }
-    shot(QStringLiteral("home"));
-    return answerQuestions(nullptr);
+    return false;
 }
 
 // The home panel's S opens the sales window; its barcode box has the focus.
@@ -259,10 +268,6 @@ void TillDriver::restart(const QString& why) {
 }
 
 // ---- sales ----
-
-SaleIntent TillDriver::newIntent() {
-    return SaleIntent{};
-}
 
 bool TillDriver::attachMember(SaleIntent& intent) {
     const ShopMember& m = m_shop.members.at(pick(m_shop.members.size()));
@@ -439,7 +444,7 @@ bool TillDriver::pay(SaleIntent& intent, Money bound) {
 }
 
 bool TillDriver::plainSale(bool member) {
-    SaleIntent intent = newIntent();
+    SaleIntent intent = SaleIntent();
     const Current current(m_current, &intent);
     Money bound;
     if (!ringUp(intent, bound, member))
@@ -451,7 +456,7 @@ bool TillDriver::plainSale(bool member) {
 // F7 holds the sale under a name, another customer is served, F8 recalls the held sale and it
 // is paid.
 bool TillDriver::holdAndRecall() {
-    SaleIntent held = newIntent();
+    SaleIntent held = SaleIntent();
     const Current current(m_current, &held);
     Money bound;
     if (!ringUp(held, bound, chance(40)))
@@ -496,7 +501,7 @@ bool TillDriver::returnByReceipt() {
     const std::optional<PaidSale> receipt = m_journal.takeReceiptToReturn(m_plan.till, pick(1000));
     if (!receipt)
         return plainSale(false);
-    SaleIntent intent = newIntent();
+    SaleIntent intent = SaleIntent();
     const Current current(m_current, &intent);
     intent.returnOf = receipt->told.number;
     intent.member = receipt->told.memberCard;
@@ -658,7 +663,7 @@ void TillDriver::cutConnection() {
 // The till is switched off in the middle of a sale: with the payment window open, or right
 // after Enter in it, while the sale is being stored. It is started again and sells on.
 void TillDriver::killMidSale(bool paying) {
-    SaleIntent intent = newIntent();
+    SaleIntent intent = SaleIntent();
     const Current current(m_current, &intent);
     Money bound;
     if (!ringUp(intent, bound, chance(50)))

@@ -78,7 +78,6 @@ private:
     void restart(const QString& why);
 
     // Sales.
-    SaleIntent newIntent();
     bool ringUp(SaleIntent& intent, Money& bound, bool member);
     bool attachMember(SaleIntent& intent);
     bool pay(SaleIntent& intent, Money bound);
