@@ -114,6 +114,51 @@ QString saleDifference(const StoredSale& a, const StoredSale& b) {
     return {};
 }
 
+// The member's points and stored value printed on a receipt are those the till read with the
+// card, and this sale's. The member's other sales told paid before the card was keyed are in
+// them, those paid after this one was not; the others (and those whose outcome the till could
+// not tell) may be or not: some of them must make up the figures printed.
+QString memberFigures(const PaidSale& sale, const StoredSale& s, const StoredShop& stored,
+                      const QMap<qint64, const PaidSale*>& bySale, const SessionShop& shop) {
+    const ShopMember* m = s.memberCard.isEmpty() ? nullptr : shop.member(s.memberCard);
+    if (!m || sale.intent.memberSeq == 0)
+        return {};
+    const Money readPoints = sale.told.totalPoints - s.linePoints;
+    const Money readBalance = sale.told.cardBalance + s.storedValue;
+    Money points = m->points, balance = m->balance;
+    QList<const StoredSale*> maybe;
+    for (const StoredSale& other : stored.sales) {
+        if (other.memberCard != s.memberCard || other.number == s.number)
+            continue;
+        const PaidSale* o = bySale.value(other.number);
+        if (o && o->seq < sale.intent.memberSeq) {
+            points += other.linePoints;
+            balance -= other.storedValue;
+        } else if (!o || o->enterSeq < sale.enterSeq) {
+            maybe << &other;
+        }
+    }
+    if (maybe.size() > 12)
+        return {};
+    for (quint32 set = 0; set < (1u << maybe.size()); ++set) {
+        Money p = points, b = balance;
+        for (qsizetype i = 0; i < maybe.size(); ++i) {
+            if (set & (1u << i)) {
+                p += maybe[i]->linePoints;
+                b -= maybe[i]->storedValue;
+            }
+        }
+        if (p == readPoints && b == readBalance)
+            return {};
+    }
+    return QStringLiteral(
+               "the receipt prints %1 points in all and the card balance %2; before this sale the "
+               "member had %3 points and held %4, with %5 of the member's sales that may have been "
+               "stored meanwhile")
+        .arg(text(sale.told.totalPoints), text(sale.told.cardBalance), text(points), text(balance))
+        .arg(maybe.size());
+}
+
 }  // namespace
 
 StoredShop StoredShop::read(Database& db) {
@@ -251,6 +296,9 @@ QStringList Matches_Journal(const StoredShop& stored, const SessionJournal& jour
     QStringList p;
     const QList<PaidSale> paid = journal.paidSales();
     QMap<qint64, QString> told;  // receipt number -> till
+    QMap<qint64, const PaidSale*> bySale;
+    for (const PaidSale& sale : paid)
+        bySale.insert(sale.told.number, &sale);
     for (const PaidSale& sale : paid) {
         const qint64 n = sale.told.number;
         const QString who = QStringLiteral("receipt %1 (till %2, %3)")
@@ -290,24 +338,8 @@ QStringList Matches_Journal(const StoredShop& stored, const SessionJournal& jour
             p << who + QStringLiteral(": returns all of receipt %1, which took %2, and pays back %3")
                            .arg(sale.intent.returnOf)
                            .arg(text(stored.sales[sale.intent.returnOf].due), text(-s.due));
-        // The member's balance and points printed on the receipt are those after this sale.
-        if (!s.memberCard.isEmpty()) {
-            const ShopMember* m = shop.member(s.memberCard);
-            Money storedValue, points;
-            for (const StoredSale& other : stored.sales) {
-                if (other.memberCard == s.memberCard && other.rowId <= s.rowId) {
-                    storedValue += other.storedValue;
-                    points += other.linePoints;
-                }
-            }
-            if (m && sale.told.cardBalance != m->balance - storedValue)
-                p << who + QStringLiteral(
-                               ": the receipt prints the card balance %1, the member held %2 after it")
-                               .arg(text(sale.told.cardBalance), text(m->balance - storedValue));
-            if (m && sale.told.totalPoints != m->points + points)
-                p << who + QStringLiteral(": the receipt prints %1 points in all, the member had %2 after it")
-                               .arg(text(sale.told.totalPoints), text(m->points + points));
-        }
+        if (const QString m = memberFigures(sale, s, stored, bySale, shop); !m.isEmpty())
+            p << who + QStringLiteral(": ") + m;
     }
     // A stored sale no till told paid is one of those whose outcome was not known.
     QList<UncertainSale> uncertain = journal.uncertainSales();

@@ -56,6 +56,7 @@ struct SaleIntent {
     qint64 returnOf = 0;    // the receipt returned on this sale, all its lines
     bool exchange = false;  // a new item sold with the return
     bool held = false;      // held and recalled before it was paid
+    int memberSeq = 0;      // when the member's card was keyed (or the returned receipt read)
     QString steps;          // the keys in words, for the report
 };
 

@@ -162,6 +162,16 @@ void TillDriver::recover() {
         restart(QStringLiteral("the program is not running"));
         return;
     }
+    // A second recovery within a minute: the keys did not bring the screen back the first time
+    // (what went wrong is in the findings). The program is started again rather than keyed at
+    // blindly, which would press keys meant for the sales window on the home panel.
+    const QDateTime started = QDateTime::currentDateTime();
+    const bool again = m_lastRecovery.isValid() && m_lastRecovery.secsTo(started) < 60;
+    m_lastRecovery = started;
+    if (again) {
+        restart(QStringLiteral("a second recovery within a minute"));
+        return;
+    }
     const auto toMain = [this] {
         for (int i = 0; i < 15; ++i) {
             const QString window = m_x->activeWindow();
@@ -272,6 +282,7 @@ void TillDriver::restart(const QString& why) {
 bool TillDriver::attachMember(SaleIntent& intent) {
     const ShopMember& m = m_shop.members.at(pick(m_shop.members.size()));
     intent.member = m.card;
+    intent.memberSeq = m_journal.nextSeq();
     intent.memberDiscount = chance(60);
     intent.steps += QStringLiteral(" F2 %1%2")
                         .arg(m.card, intent.memberDiscount ? QStringLiteral(" y") : QStringLiteral(" n"));
@@ -512,6 +523,7 @@ bool TillDriver::returnByReceipt() {
     if (!keys({QStringLiteral("F9")}) || !waitTitle(QStringLiteral("^退货换货")))
         return false;
     shot(QStringLiteral("return_window"));
+    intent.memberSeq = m_journal.nextSeq();
     if (!typeText(QString::number(receipt->told.number)) || !keys({QStringLiteral("F12")}))
         return false;
     // A receipt with a member brings the member, who may be asked about; Insert then hands the
@@ -613,10 +625,20 @@ bool TillDriver::autoBackupSettings() {
     shot(QStringLiteral("auto_backup_settings"));
     // Enter in the path box would move on to the button that opens the folder: Shift+Tab goes
     // back round to OK (past the switch and Cancel), and Enter presses it.
-    if (!keys({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"),
-               QStringLiteral("Return")}) ||
-        !waitMain())
+    if (!keys({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab")}))
         return false;
+    shot(QStringLiteral("auto_backup_settings_ok"));
+    if (!keys({QStringLiteral("Return")}))
+        return false;
+    if (!Until([&] { return m_x->activeWindow() == m_main; }, [&] { return answerQuestions(nullptr); },
+               10000)) {
+        // Still open: what the screen shows (the focus on OK) goes with the finding; Enter once more.
+        unexpected(QStringLiteral("Enter on OK did not close the automatic backup settings; active: ") +
+                   m_x->activeTitle());
+        if (!m_x->activeTitle().startsWith(u"自动备份设置") || !keys({QStringLiteral("Return")}) ||
+            !waitMain())
+            return false;
+    }
     const IniFile ini(QDir(m_plan.home).filePath(QStringLiteral("privates/auto_backup.ini")));
     if (!ini.readBool(QStringLiteral("Backup"), QStringLiteral("Clear"), false) ||
         ini.readInteger(QStringLiteral("Backup"), QStringLiteral("Backups"), 0) != 3) {

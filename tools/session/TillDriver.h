@@ -128,6 +128,7 @@ private:
     int m_sales = 0;
     int m_holds = 0;
     bool m_autoBackupSet = false;
+    QDateTime m_lastRecovery;
     QSet<QString> m_shots;
     QString m_size;
 };
