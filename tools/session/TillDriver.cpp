@@ -569,22 +569,31 @@ bool TillDriver::backup() {
     made.started = QDateTime::currentDateTime();
     if (!keys({QStringLiteral("Return")}))
         return false;
-    // The copy says how it went in a message box.
+    // The copy says how it went in a message box (数据备份成功！ or 数据备份失败！ and why); any
+    // other message is a finding of its own, not the backup's outcome.
     QString said;
+    bool other = false;
     const bool told = Until([&] { return !said.isEmpty(); },
                             [&] {
                                 for (const Prompt& p : m_prompts.fresh()) {
-                                    if (p.kind == u"message")
+                                    if (p.kind != u"message" || !said.isEmpty())
+                                        continue;
+                                    if (p.text.startsWith(u"数据备份")) {
                                         said = p.text;
+                                    } else {
+                                        unexpected(QStringLiteral("the program said: ") + p.line());
+                                        other = true;
+                                    }
                                 }
-                                return true;
+                                return !other;
                             },
                             600000);
     made.ended = QDateTime::currentDateTime();
     made.endSeq = m_journal.nextSeq();
     made.message = said;
     if (!told) {
-        unexpected(QStringLiteral("the backup says nothing in ten minutes"));
+        if (!other)
+            unexpected(QStringLiteral("the backup says nothing in ten minutes"));
         return false;
     }
     shot(QStringLiteral("backup_done"));
