@@ -756,7 +756,9 @@ void TillDriver::sell(const QDateTime& until) {
 }
 
 bool TillDriver::exit() {
-    // Esc closes the sales window, Esc again asks to end the program.
+    // Esc closes the sales window, Esc again asks to end the program (the question may be
+    // written to the log before its window is active).
+    const Expected asked(m_expected, QStringLiteral("确认退出收银系统"));
     if (!keys({QStringLiteral("Escape")}) || !waitMain() || !keys({QStringLiteral("Escape")}) ||
         !waitTitle(QStringLiteral("^确认")))
         return false;
