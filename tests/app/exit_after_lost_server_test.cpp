@@ -26,10 +26,18 @@ QString readText(const QString& path) {
 class ExitAfterLostServerTest : public QObject {
     Q_OBJECT
 private slots:
+    void exitCopyAfterTheServerCameBack_data();
     void exitCopyAfterTheServerCameBack();
 };
 
+void ExitAfterLostServerTest::exitCopyAfterTheServerCameBack_data() {
+    QTest::addColumn<bool>("serverBack");
+    QTest::newRow("server back: copied") << true;
+    QTest::newRow("server still away: the owner is told") << false;
+}
+
 void ExitAfterLostServerTest::exitCopyAfterTheServerCameBack() {
+    QFETCH(bool, serverBack);
     const QString program = qEnvironmentVariable("POS_PROGRAM");
     QVERIFY2(QFile::exists(program), "POS_PROGRAM does not name the built program");
     ServerDb shop;
@@ -77,12 +85,21 @@ void ExitAfterLostServerTest::exitCopyAfterTheServerCameBack() {
     QVERIFY2(readText(log).contains(QStringLiteral("与数据库服务器的连接中断")), qPrintable(said()));
     QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActive(Main_Window), qPrintable(said()));
 
-    // The server is back; the program ends (as at a desktop logout) without another statement.
-    proxy.setRefusing(false);
+    // The server is back (or not); the program ends (as at a desktop logout) without another
+    // statement.
+    proxy.setRefusing(!serverBack);
     QVERIFY2(x.stopProgram(120000), qPrintable(QStringLiteral("the program kept running: ") + said()));
-    QVERIFY2(QFile::exists(home + QStringLiteral("/exit/shoppos.db")), qPrintable(said()));
-    QCOMPARE(QDir(home + QStringLiteral("/backups")).entryList({QStringLiteral("*.bak")}, QDir::Files).size(),
-             1);
+    const int backups =
+        int(QDir(home + QStringLiteral("/backups")).entryList({QStringLiteral("*.bak")}, QDir::Files).size());
+    if (serverBack) {
+        QVERIFY2(QFile::exists(home + QStringLiteral("/exit/shoppos.db")), qPrintable(said()));
+        QCOMPARE(backups, 1);
+    } else {
+        QVERIFY2(readText(log).contains(QStringLiteral("message|错误|退出时没有复制数据库")),
+                 qPrintable(said()));
+        QVERIFY(!QFile::exists(home + QStringLiteral("/exit/shoppos.db")));
+        QCOMPARE(backups, 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(ExitAfterLostServerTest)
