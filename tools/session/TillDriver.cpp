@@ -272,7 +272,8 @@ bool TillDriver::start() {
 void TillDriver::restart(const QString& why) {
     m_journal.note(m_plan.till, QStringLiteral("restarted: ") + why);
     m_x->killProgram();
-    if (!launch() || !login() || !openSales())
+    m_down = !launch() || !login() || !openSales();
+    if (m_down)
         m_journal.finding(Finding{
             m_plan.till, QDateTime::currentDateTime(), QStringLiteral("the till does not start again"), {}});
 }
@@ -729,6 +730,13 @@ void TillDriver::sell(const QDateTime& until) {
         return true;
     };
     while (QDateTime::currentDateTime() < until) {
+        // A till that did not start again (the server away) is not keyed at: sale keys in its
+        // login window would type into the server's address. It is started again a while later.
+        if (m_down) {
+            QThread::sleep(20);
+            restart(QStringLiteral("it did not start before"));
+            continue;
+        }
         if (m_x->programEnded()) {
             unexpected(QStringLiteral("the program ended by itself"));
             restart(QStringLiteral("it had ended"));
@@ -759,6 +767,8 @@ bool TillDriver::exit() {
     // Esc closes the sales window, Esc again asks to end the program (the question may be
     // written to the log before its window is active).
     const Expected asked(m_expected, QStringLiteral("确认退出收银系统"));
+    if (m_down)
+        return false;
     if (!keys({QStringLiteral("Escape")}) || !waitMain() || !keys({QStringLiteral("Escape")}) ||
         !waitTitle(QStringLiteral("^确认")))
         return false;

@@ -129,6 +129,7 @@ private:
     int m_holds = 0;
     bool m_autoBackupSet = false;
     QDateTime m_lastRecovery;
+    bool m_down = false;  // the program did not start again
     QSet<QString> m_shots;
     QString m_size;
 };
