@@ -25,7 +25,20 @@ StationDevices::StationDevices(AppContext& context)
     hooks.Release_Display = [this] { m_displayDriver.com_rest(); };
     hooks.Exit_Backup = [this] {
         Database& db = m_context.db();
-        if (!db.isOpen() || !db.Database_Is_Local())
+        if (!db.Database_Is_Local())
+            return;
+        // A connection lost earlier (the server restarted) and not needed since is opened again:
+        // the copies are taken through it.
+        if (!db.isOpen() && db.lost()) {
+            QString error;
+            if (!db.reconnect(&error)) {
+                qWarning("%s", qPrintable(error));
+                m_context.prompts().message(QStringLiteral("退出时没有复制数据库：\n") + error,
+                                            QStringLiteral("错误"));
+                return;
+            }
+        }
+        if (!db.isOpen())
             return;
         // POS_EXIT_COPY_ROOT points the exit copy elsewhere (tests, or a station whose disks
         // should not receive it).

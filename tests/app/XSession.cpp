@@ -123,6 +123,17 @@ bool XSession::stopProgram(int timeoutMs) {
     return false;
 }
 
+bool XSession::programEnded(int timeoutMs) {
+    return m_program.state() == QProcess::NotRunning || m_program.waitForFinished(timeoutMs);
+}
+
+void XSession::killProgram() {
+    if (m_program.state() == QProcess::NotRunning)
+        return;
+    m_program.kill();
+    m_program.waitForFinished(10000);
+}
+
 bool XSession::programRunning() const {
     return m_program.state() != QProcess::NotRunning;
 }
@@ -152,6 +163,12 @@ QString XSession::activeTitle() {
     QString title;
     xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, 5000, &title);
     return title;
+}
+
+QString XSession::activeWindow() {
+    QString window;
+    xdotool({QStringLiteral("getactivewindow")}, 5000, &window);
+    return window;
 }
 
 QSize XSession::windowSize(const QString& window) {

@@ -29,6 +29,12 @@ public:
     // Asks the program to end (SIGTERM) and waits for it; false when it had to be killed.
     bool stopProgram(int timeoutMs);
     bool programRunning() const;
+    // True once the program has ended, waiting for it at most `timeoutMs` (0: just looks).
+    bool programEnded(int timeoutMs = 0);
+    // Kills the program at once (SIGKILL), as a till switched off; waits until it is gone.
+    void killProgram();
+    // The program's process id, 0 when it does not run.
+    qint64 programId() const { return m_program.processId(); }
 
     // Waits until a visible window whose title matches `titlePattern` (a regular expression) is
     // the active one, the one that receives the keys; `window` takes its id.
@@ -36,6 +42,8 @@ public:
     // Waits until the window with this id is active again (a message box may share its title).
     bool waitActiveWindow(const QString& window, int timeoutMs = 60000);
     QString activeTitle();
+    // The id of the active window, empty when none is.
+    QString activeWindow();
     // The size of a window's own area, without the frame the window manager puts around it.
     QSize windowSize(const QString& window);
     // Presses and releases each key in turn (xdotool key names: "Return", "F2", "asterisk").

@@ -1,5 +1,7 @@
 #include "core/logic/LoginCheck.h"
 
+#include "core/db/Transaction.h"
+
 #include <QSqlQuery>
 
 namespace LoginCheck {
@@ -51,12 +53,14 @@ QStringList All_Employee_Codes(const Database& db) {
     return codes;
 }
 
-void Record_Login_Time(const Database& db, const QString& code, const QString& timeText) {
+void Record_Login_Time(Database& db, const QString& code, const QString& timeText) {
     if (!db.Field_Exists(QStringLiteral("KAI_SHI_SHI_JIAN"), QStringLiteral("YUAN_GONG_BIAO")))
         return;
-    db.exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET KAI_SHI_SHI_JIAN=? WHERE ZHUANG_TAI=1 AND "
-                           "UPPER(TRIM(DAI_MA))=UPPER(?)"),
-            {timeText.left(20), code.trimmed()});
+    runPosting(db, [&] {
+        db.exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET KAI_SHI_SHI_JIAN=? WHERE ZHUANG_TAI=1 AND "
+                               "UPPER(TRIM(DAI_MA))=UPPER(?)"),
+                {timeText.left(20), code.trimmed()});
+    });
 }
 
 }  // namespace LoginCheck

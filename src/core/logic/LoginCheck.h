@@ -27,7 +27,8 @@ Outcome Check_Login(const Database& db, const QString& code, const QString& pass
 // Every employee code, enabled or not, in the order the server returns them.
 QStringList All_Employee_Codes(const Database& db);
 
-// Writes the login time into the employee's KAI_SHI_SHI_JIAN, when that column exists.
-void Record_Login_Time(const Database& db, const QString& code, const QString& timeText);
+// Writes the login time into the employee's KAI_SHI_SHI_JIAN, when that column exists. Tills
+// started together log in as the same employee: a write that meets another till's runs again.
+void Record_Login_Time(Database& db, const QString& code, const QString& timeText);
 
 }  // namespace LoginCheck

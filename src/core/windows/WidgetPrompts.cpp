@@ -7,10 +7,24 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QProgressDialog>
 
 #include <memory>
+
+namespace {
+
+// What the program asks and tells, one line each, for a session driven from outside (off unless
+// QT_LOGGING_RULES="shoppos.prompts.info=true"): the kind, the caption and the text, then the answer.
+Q_LOGGING_CATEGORY(Prompts_Log, "shoppos.prompts", QtWarningMsg)
+
+void logPrompt(const char* kind, const QString& caption, const QString& text) {
+    qCInfo(Prompts_Log, "%s|%s|%s", kind, qUtf8Printable(caption),
+           qUtf8Printable(QString(text).replace(u'\n', QStringLiteral("\\n"))));
+}
+
+}  // namespace
 
 // A question belongs to the window it is asked from: the dialog open now, else the active
 // window. Owned by the main window, a box that closes would bring the main window up over
@@ -26,24 +40,31 @@ QWidget* WidgetPrompts::owner() const {
 // A message or a question stays until the cashier answers it: the keys a scanner sent, or
 // that were typed while the program was busy, before it showed do not answer it.
 void WidgetPrompts::message(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Information, caption.isEmpty() ? ProductTexts::Product_Name : caption, text,
-                    QMessageBox::Ok, owner());
+    const QString title = caption.isEmpty() ? ProductTexts::Product_Name : caption;
+    logPrompt("message", title, text);
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, owner());
     KeyboardRules::takeOnlyLaterKeys(&box);
     box.exec();
+    logPrompt("closed", title, QString());
 }
 
 bool WidgetPrompts::question(const QString& text, const QString& caption) {
+    logPrompt("question", caption, text);
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner());
     box.setDefaultButton(QMessageBox::No);
     KeyboardRules::takeOnlyLaterKeys(&box);
-    return box.exec() == QMessageBox::Yes;
+    const bool yes = box.exec() == QMessageBox::Yes;
+    logPrompt("answer", caption, yes ? QStringLiteral("yes") : QStringLiteral("no"));
+    return yes;
 }
 
 std::optional<QString> WidgetPrompts::input(const QString& caption, const QString& prompt,
                                             const QString& initial, bool password) {
     bool ok = false;
+    logPrompt("input", caption, prompt);
     const QString text = QInputDialog::getText(
         owner(), caption, prompt, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+    logPrompt("answer", caption, !ok ? QStringLiteral("cancelled") : password ? QStringLiteral("***") : text);
     if (!ok)
         return std::nullopt;
     return text;

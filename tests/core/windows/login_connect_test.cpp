@@ -1,7 +1,9 @@
 #include "ShellFixture.h"
+#include "core/db/Transaction.h"
 #include "core/maintenance/DatabaseService.h"
 #include "core/windows/Tform_login.h"
 #include "support/CutProxy.h"
+#include "support/LockWait.h"
 #include "support/ServerDb.h"
 #include "support/WindowKeys.h"
 
@@ -10,7 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -144,6 +149,59 @@ private slots:
                  qPrintable(message));
         QVERIFY(login.isVisible());
         QVERIFY(f.context.session().Current_User_Code.isEmpty());
+    }
+
+    // Tills started together log in as the same employee: the login time one writes meets the
+    // other's, not yet committed. The login waits for the other till and logs in (it showed
+    // "记录正被其他收银台修改" and stayed at the login window).
+    void sameEmployeeOnAnotherTillAtOnce() {
+        ServerDb shop;
+        ShellFixture f;
+        writeConnection(f, QStringLiteral("127.0.0.1"), QStringLiteral("3050"), shop.file());
+        f.context.setLocalMode(Database::LocalMode::Auto);
+        Tform_login login(f.context, false);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+
+        // The other till has written the employee's login time; it commits once this till's
+        // write waits for it.
+        std::atomic<bool> updated = false, loggedIn = false, waited = false;
+        QString failure;
+        QThread* other = QThread::create([&] {
+            try {
+                auto db = shop.connectTill(QStringLiteral("other-till"));
+                Transaction tx(*db);
+                db->exec(QStringLiteral("UPDATE YUAN_GONG_BIAO SET KAI_SHI_SHI_JIAN = ? WHERE DAI_MA = ?"),
+                         {QStringLiteral("08:00:00"), QStringLiteral("admin")});
+                updated = true;
+                waited = Wait_Until_Waiting(
+                    *shop.connectTill(QStringLiteral("observer")), [&] { return loggedIn.load(); },
+                    QStringLiteral("KAI_SHI_SHI_JIAN"));
+                tx.commit();
+            } catch (const DbError& e) {
+                failure = e.message();
+            }
+        });
+        other->start();
+        QTRY_VERIFY_WITH_TIMEOUT(updated || other->isFinished(), 120000);
+        auto* edit = login.findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
+        edit->setFocus();
+        Type_Keys(edit, QStringLiteral("946"));
+        Press_Key(edit, Qt::Key_Return);
+        loggedIn = true;
+        QVERIFY(other->wait(120000));
+        delete other;
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(waited, "the login did not wait for the other till");
+        QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.messages.join(u"\n----\n")));
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(f.context.session().Current_User_Code, QStringLiteral("admin"));
+        // This till's time, written after the other's.
+        QCOMPARE(shop.connectTill(QStringLiteral("check"))
+                     ->scalar(QStringLiteral("SELECT KAI_SHI_SHI_JIAN FROM YUAN_GONG_BIAO WHERE DAI_MA = ?"),
+                              {QStringLiteral("admin")})
+                     .toString(),
+                 f.context.session().Login_Time);
     }
 
     void portThatIsNotANumber() {
