@@ -18,6 +18,11 @@ void dieWithParent() {
 
 }  // namespace
 
+QString XSession::readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 XSession::~XSession() {
     stop(m_program, 10000);
     stop(m_windowManager, 3000);

@@ -13,6 +13,12 @@
 // Every process it starts dies with the test, also when the test itself is killed.
 class XSession {
 public:
+    // The main window's title, as a pattern for waitActive; a dialog's title is followed by the
+    // program's name, a message box has the program's name alone.
+    static inline const QString Main_Window = QStringLiteral("^易收银$");
+    // The text of a file the program wrote (its output log), empty when it cannot be read.
+    static QString readText(const QString& path);
+
     XSession() = default;
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;

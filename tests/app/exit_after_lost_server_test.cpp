@@ -12,17 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-const QString Main_Window = QStringLiteral("^易收银$");
-
-QString readText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-}  // namespace
-
 class ExitAfterLostServerTest : public QObject {
     Q_OBJECT
 private slots:
@@ -71,19 +60,20 @@ void ExitAfterLostServerTest::exitCopyAfterTheServerCameBack() {
     const QString log = home + QStringLiteral("/program.log");
     QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), home}, log, env, &error), qPrintable(error));
     auto stop = qScopeGuard([&] { x.stopProgram(10000); });
-    const auto said = [&]() -> QString { return x.lastError() + u'\n' + readText(log); };
+    const auto said = [&]() -> QString { return x.lastError() + u'\n' + XSession::readText(log); };
 
     QVERIFY2(x.waitActive(QStringLiteral("^用户登陆"), 60000), qPrintable(said()));
     QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
-    QVERIFY2(x.waitActive(Main_Window, 60000), qPrintable(said()));
+    QVERIFY2(x.waitActive(XSession::Main_Window, 60000), qPrintable(said()));
 
     // The server goes away: the till tells the cashier within seconds that it cannot reach it
     // (it tried to connect again), and the cashier closes the message.
     proxy.setRefusing(true);
     proxy.cutAll();
     QVERIFY2(x.waitActive(QStringLiteral("^错误"), 60000), qPrintable(said()));
-    QVERIFY2(readText(log).contains(QStringLiteral("与数据库服务器的连接中断")), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActive(Main_Window), qPrintable(said()));
+    QVERIFY2(XSession::readText(log).contains(QStringLiteral("与数据库服务器的连接中断")),
+             qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActive(XSession::Main_Window), qPrintable(said()));
 
     // The server is back (or not); the program ends (as at a desktop logout) without another
     // statement.
@@ -95,7 +85,7 @@ void ExitAfterLostServerTest::exitCopyAfterTheServerCameBack() {
         QVERIFY2(QFile::exists(home + QStringLiteral("/exit/shoppos.db")), qPrintable(said()));
         QCOMPARE(backups, 1);
     } else {
-        QVERIFY2(readText(log).contains(QStringLiteral("message|错误|退出时没有复制数据库")),
+        QVERIFY2(XSession::readText(log).contains(QStringLiteral("message|错误|退出时没有复制数据库")),
                  qPrintable(said()));
         QVERIFY(!QFile::exists(home + QStringLiteral("/exit/shoppos.db")));
         QCOMPARE(backups, 0);

@@ -12,17 +12,6 @@
 
 using namespace KillHarness;
 
-namespace {
-
-const QString Main_Window = QStringLiteral("^易收银$");
-
-QString readText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-}  // namespace
-
 class SignalAfterRecoveryTest : public QObject {
     Q_OBJECT
 private slots:
@@ -98,17 +87,17 @@ void SignalAfterRecoveryTest::endsOnSignalAfterTheRecovery() {
     const auto said = [&] {
         QString text = m_x->lastError();
         text += u'\n';
-        text += readText(log);
+        text += XSession::readText(log);
         return text;
     };
 
     // The start says what it found and did; Enter closes the message.
     QVERIFY2(m_x->waitActive(QStringLiteral("^提示"), 60000), qPrintable(said()));
     QVERIFY2(m_x->keys({QStringLiteral("Return")}), qPrintable(said()));
-    QVERIFY2(m_x->waitActive(Main_Window, 60000), qPrintable(said()));
+    QVERIFY2(m_x->waitActive(XSession::Main_Window, 60000), qPrintable(said()));
 
     QVERIFY2(m_x->stopProgram(60000), qPrintable(QStringLiteral("the program kept running: ") + said()));
-    const QString output = readText(log);
+    const QString output = XSession::readText(log);
     QVERIFY2(!output.contains(QStringLiteral("termination signals are not handled")), qPrintable(output));
     QVERIFY2(!output.contains(QStringLiteral("备份失败")), qPrintable(output));
     // The exit copy and the automatic backup hold the data the program opened.
@@ -145,7 +134,7 @@ void SignalAfterRecoveryTest::endsOnSignalWhileTheStartTells() {
     auto stop = qScopeGuard([&] { m_x->stopProgram(10000); });
     QVERIFY2(m_x->waitActive(QStringLiteral("^提示"), 60000), qPrintable(m_x->lastError()));
     QVERIFY2(m_x->stopProgram(30000),
-             qPrintable(QStringLiteral("the program kept running: ") + readText(log)));
+             qPrintable(QStringLiteral("the program kept running: ") + XSession::readText(log)));
     QCOMPARE(ratesIn(station.database()).join(u','), QStringLiteral("1,2"));
 }
 

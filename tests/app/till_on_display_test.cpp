@@ -14,10 +14,6 @@
 
 namespace {
 
-// The main window's title; a dialog's title is followed by the program's name, a message box
-// has the program's name alone.
-const QString Main_Window = QStringLiteral("^易收银$");
-
 // Two items, a member with stored value and a 10 % discount, the shop's name.
 void Seed_Shop(Database& db) {
     const QString item = QStringLiteral(
@@ -100,7 +96,7 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.type(QStringLiteral("946"))));
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
     QString mainWindow;
-    QVERIFY(step(x.waitActive(Main_Window, 60000, &mainWindow)));
+    QVERIFY(step(x.waitActive(XSession::Main_Window, 60000, &mainWindow)));
     // The maximised main window and its title bar fit the screen, also one of 800 x 600.
     QTRY_VERIFY2(
         x.windowSize(mainWindow).height() < screen.height(),
