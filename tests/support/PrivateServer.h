@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/ServerProbe.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -81,7 +82,9 @@ public:
     }
 
     // Starts the server (again, on the same port, root and lock folders) and waits until it
-    // answers on its port; false, with what it wrote, when it ends or stays silent.
+    // answers an attach, not only on its port: the first attach of a server just started loads
+    // its security database and plugins, which on a crowded machine takes longer than a till
+    // waits for a connection. False, with what it wrote, when it ends or stays silent.
     bool start(QString* error = nullptr) {
         m_process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -92,7 +95,7 @@ public:
         m_process->setWorkingDirectory(m_dir.path());
         m_process->start(QString::fromLatin1(Server_Program), {});
         const QDeadlineTimer deadline(Answer_Deadline_Ms);
-        while (!answers()) {
+        while (!answers() || !answersAttach()) {
             if (m_process->state() == QProcess::NotRunning || deadline.hasExpired()) {
                 if (error)
                     *error = QStringLiteral("the private Firebird server does not answer on port %1: %2")
@@ -130,6 +133,21 @@ public:
         if (!db->open(s, &error))
             qFatal("cannot reach the private server: %s", qPrintable(error));
         return db;
+    }
+
+    // Whether the server answers an attach to each of its databases (to a file it does not have
+    // when it has none yet: any answer of the engine's, not of the network, will do).
+    bool answersAttach() const {
+        const QDir data(QDir(m_dir.path()).filePath(QStringLiteral("data")));
+        QStringList files;
+        for (const QString& name : data.entryList(QDir::Files))
+            files << data.filePath(name);
+        if (files.isEmpty())
+            files << data.filePath(QStringLiteral("none.fdb"));
+        for (const QString& file : files)
+            if (Probe_Server_Database(QStringLiteral("127.0.0.1"), m_port, file, 30).network)
+                return false;
+        return true;
     }
 
     // Whether something accepts connections on the server's port.
