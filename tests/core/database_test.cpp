@@ -263,7 +263,8 @@ private slots:
                      1);
         QCOMPARE(
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0")).toInt(),
-            25);  // with the item change log's, the sold items' numbers and the fill threshold
+            26);  // with the item change log's, the sold items' numbers, the fill threshold and
+                  // the supplier renames' records
         QCOMPARE(db.scalar(QStringLiteral("SELECT BIAO_SHI_MA FROM TIAO_MA_CHENG_SHE_ZHI_BIAO")).toString(),
                  QStringLiteral("88"));
     }
