@@ -10,6 +10,7 @@
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SaleCard.h"
 #include "core/db/Statement.h"
+#include "core/db/TakenKeys.h"
 #include "core/db/Transaction.h"
 
 #include <QUuid>
@@ -70,10 +71,11 @@ void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptN
             "ZHI_PIAO_HAO, "
             "LI_PIN_KA_JIN_E, LI_PIN_KA_KA_HAO, CHU_ZHI_KA_JIN_E, CHU_ZHI_KA_HAO, DIAN_ZI_ZHANG_HU_JIN_E, "
             "DIAN_ZI_ZHANG_HU_HAO, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, ZHAO_LING_JIN_E, SHOU_YIN_YUAN, "
-            "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU, JIE_ZHANG_BIAO_SHI) "
+            "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU, JIE_ZHANG_BIAO_SHI, "
+            "WEI_YI_LIU_SHUI_HAO) "
             "VALUES (GEN_ID(S_ZHI_FU_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, "
-            "?, ?, ?, ?, ?, '', ?)"),
+            "?, ?, ?, ?, ?, '', ?, ?)"),
         {int(p.type),
          receiptNumber,
          SaleCard::Stored(p.memberCardId),
@@ -99,7 +101,8 @@ void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptN
          p.companyName,
          date,
          p.paymentTime,
-         token.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(token)});
+         token.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(token),
+         p.type == BusinessType::Sale ? QVariant(receiptNumber) : QVariant(QMetaType::fromType<qint64>())});
 }
 
 void chargeGiftCard(const Database& db, const CheckoutPayment& p) {
@@ -523,16 +526,26 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             return SaleStored::Now;
         });
     };
+    // Rolled back; posted again under a number no stored sale has.
+    const auto drawAgain = [&] {
+        mark.receiptNumber = Draw_Receipt_Number(db);
+        mark.drawnOn = db.openSerial();
+    };
     for (int round = 1;; ++round) {
         try {
             const SaleStored stored = store();
             mark.mayBeStored = true;
             return stored;
         } catch (const NumberTaken&) {
-            // Rolled back; posted again under a number no stored sale has.
-            mark.receiptNumber = Draw_Receipt_Number(db);
-            mark.drawnOn = db.openSerial();
+            drawAgain();
         } catch (const DbError& failed) {
+            const std::optional<TakenKey> taken = Taken_Key(failed);
+            if (taken && taken->column == Sale_Number_Column) {
+                // Another till's sale under the same number was stored first (this posting's
+                // insert waited for its commit).
+                drawAgain();
+                continue;
+            }
             // A failure after the commit, or the connection lost while the commit was under way:
             // the stored rows tell (read on the connection opened again; the lost one is over).
             // A connection lost before the commit stored nothing.
@@ -556,8 +569,11 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             mark.mayBeStored = false;
             // Nothing is stored: the failure is told as it is, or after a commit whose answer
             // was lost the sale is posted once more.
-            if (!failed.outcomeUnknown() || round >= 3)
+            if (!failed.outcomeUnknown() || round >= 3) {
+                if (taken)
+                    throw DbError(Id_Taken_Text, failed.sqlError());
                 throw;
+            }
         }
     }
 }

@@ -21,3 +21,11 @@ struct PostingMark {
     // restarted and handed it to another till.
     quint64 drawnOn = 0;
 };
+
+// A sale's payment row holds its receipt number once more, in a column under a unique index
+// (rows of recharges and rows stored before the column came hold NULL, which the index lets
+// be): two tills that drew the same number (the generator went back) cannot both store it.
+// The second one's insert waits for the first till's commit and is then refused; its posting
+// draws another number.
+inline const QString Sale_Number_Column = QStringLiteral("WEI_YI_LIU_SHUI_HAO");
+inline const QString Sale_Number_Index = QStringLiteral("IX_ZFB_WEI_YI_LIU_SHUI_HAO");

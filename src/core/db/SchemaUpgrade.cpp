@@ -8,6 +8,7 @@
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/ItemSaleMonths.h"
+#include "core/db/PostingMark.h"
 #include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
@@ -482,6 +483,7 @@ void SchemaUpgrade::run() {
     // sale's under the same receipt number (PostingMark.h); NULL on rows stored before.
     addColumn(QStringLiteral("JIE_ZHANG_BIAO_SHI"), QStringLiteral("ZHI_FU_BIAO"),
               QStringLiteral("VARCHAR(40)"));
+    addSaleNumbers();
     keepSoldLinesFill();
     addSalesDaySummary();
     addItemSaleLines();
@@ -734,6 +736,24 @@ void SchemaUpgrade::addReceiptSummary() {
     if (m_afterAdd)
         m_afterAdd(table);
     fillSoldLines(table, ReceiptSummary::Fill_Statements());
+}
+
+// The sales' receipt numbers once more, under a unique index (PostingMark.h). The rows stored
+// before keep NULL: a shop may hold numbers stored twice already (by two tills, or once by a
+// recharge's 0), and the index lets NULL be. An index over a new column of NULLs cannot meet a
+// duplicate; made on a busy table it may fail, and the next start makes it.
+void SchemaUpgrade::addSaleNumbers() {
+    const QString payments = QStringLiteral("ZHI_FU_BIAO");
+    addColumn(Sale_Number_Column, payments, QStringLiteral("INTEGER"));
+    if (!m_db.Field_Exists(Sale_Number_Column, payments) || m_db.Index_Exists(Sale_Number_Index))
+        return;
+    try {
+        ddl(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                .arg(Sale_Number_Index, payments, Sale_Number_Column),
+            [&] { return m_db.Index_Exists(Sale_Number_Index); });
+    } catch (const DbError& e) {
+        qWarning("Index %s not created: %s", qPrintable(Sale_Number_Index), qPrintable(e.message()));
+    }
 }
 
 // The empty tables of the postings' turns (PostingTurn.h), in turn order: with the last one
