@@ -106,40 +106,39 @@ private slots:
 
     // A shop of the previous release whose payments hold receipt numbers twice: two tills'
     // sales stored under one number (with their tokens, and without, by an older release) and
-    // recharges all under 0. The upgrade keeps every row as it is, and from then on a sale's
-    // number is stored once.
+    // recharges all under 0. The upgrade keeps every row as it is, and from then on a sale
+    // stored with a token takes its number once.
     void receiptNumbersStoredTwiceAreKept() {
         TestDb t;
         Database& db = t.db();
-        db.exec(u"DROP INDEX "_s + Sale_Number_Index);
-        db.exec(u"ALTER TABLE ZHI_FU_BIAO DROP "_s + Sale_Number_Column);
-        for (const char* row : {"1, 0, 7, 't1'", "2, 0, 7, 't2'", "3, 0, 8, NULL", "4, 0, 8, NULL",
-                                "5, 1, 0, NULL", "6, 1, 0, NULL"})
-            db.exec(
-                u"INSERT INTO ZHI_FU_BIAO (ID, YE_WU_LEI_XING, LIU_SHUI_HAO, JIE_ZHANG_BIAO_SHI) VALUES (%1)"_s
-                    .arg(QLatin1StringView(row)));
+        db.exec(u"DROP TRIGGER "_s + Sale_Numbers_Trigger);
+        db.exec(u"DROP TABLE "_s + Sale_Numbers_Table);
+        const QString payment =
+            u"INSERT INTO ZHI_FU_BIAO (ID, YE_WU_LEI_XING, LIU_SHUI_HAO, JIE_ZHANG_BIAO_SHI) VALUES (?, ?, ?, ?)"_s;
+        const QVariant none(QMetaType::fromType<QString>());
+        const QList<QVariantList> stored = {{1, 0, 7, u"t1"_s}, {2, 0, 7, u"t2"_s}, {3, 0, 8, none},
+                                            {4, 0, 8, none},    {5, 1, 0, none},    {6, 1, 0, none}};
+        for (const QVariantList& row : stored)
+            db.exec(payment, row);
         SchemaUpgrade upgrade(db);
         upgrade.run();
         QCOMPARE(upgrade.changes(), 2);
-        QVERIFY(db.Index_Exists(Sale_Number_Index));
         QCOMPARE(db.rows(u"SELECT ID, LIU_SHUI_HAO FROM ZHI_FU_BIAO ORDER BY ID"_s),
                  (QList<QVariantList>{{1, 7}, {2, 7}, {3, 8}, {4, 8}, {5, 0}, {6, 0}}));
-        QCOMPARE(
-            db.scalar(u"SELECT COUNT(*) FROM ZHI_FU_BIAO WHERE %1 IS NULL"_s.arg(Sale_Number_Column)).toInt(),
-            6);
-        const QString sale =
-            u"INSERT INTO ZHI_FU_BIAO (ID, YE_WU_LEI_XING, LIU_SHUI_HAO, %1) VALUES (?, 0, 9, 9)"_s.arg(
-                Sale_Number_Column);
-        db.exec(sale, {7});
+        // A recharge and a sale without a token (an older release's) take no number.
+        db.exec(payment, {7, 1, 0, none});
+        db.exec(payment, {8, 0, 8, none});
+        db.exec(payment, {9, 0, 9, u"t9"_s});
         try {
-            db.exec(sale, {8});
+            db.exec(payment, {10, 0, 9, u"t10"_s});
             QFAIL("a second sale was stored under number 9");
         } catch (const DbError& e) {
             const std::optional<TakenKey> taken = Taken_Key(e);
             QVERIFY2(taken, qPrintable(e.message()));
-            QCOMPARE(taken->column, Sale_Number_Column);
+            QCOMPARE(taken->table, Sale_Numbers_Table);
             QCOMPARE(taken->value, 9);
         }
+        QCOMPARE(db.column(u"SELECT LIU_SHUI_HAO FROM "_s + Sale_Numbers_Table), QVariantList{9});
     }
 
     // Indexes that served no statement and cost every sale synchronous page writes: a database

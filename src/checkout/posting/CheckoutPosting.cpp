@@ -71,11 +71,10 @@ void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptN
             "ZHI_PIAO_HAO, "
             "LI_PIN_KA_JIN_E, LI_PIN_KA_KA_HAO, CHU_ZHI_KA_JIN_E, CHU_ZHI_KA_HAO, DIAN_ZI_ZHANG_HU_JIN_E, "
             "DIAN_ZI_ZHANG_HU_HAO, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, ZHAO_LING_JIN_E, SHOU_YIN_YUAN, "
-            "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU, JIE_ZHANG_BIAO_SHI, "
-            "WEI_YI_LIU_SHUI_HAO) "
+            "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU, JIE_ZHANG_BIAO_SHI) "
             "VALUES (GEN_ID(S_ZHI_FU_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, "
-            "?, ?, ?, ?, ?, '', ?, ?)"),
+            "?, ?, ?, ?, ?, '', ?)"),
         {int(p.type),
          receiptNumber,
          SaleCard::Stored(p.memberCardId),
@@ -101,8 +100,7 @@ void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptN
          p.companyName,
          date,
          p.paymentTime,
-         token.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(token),
-         p.type == BusinessType::Sale ? QVariant(receiptNumber) : QVariant(QMetaType::fromType<qint64>())});
+         token.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(token)});
 }
 
 void chargeGiftCard(const Database& db, const CheckoutPayment& p) {
@@ -540,9 +538,9 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             drawAgain();
         } catch (const DbError& failed) {
             const std::optional<TakenKey> taken = Taken_Key(failed);
-            if (taken && taken->column == Sale_Number_Column) {
+            if (taken && taken->table == Sale_Numbers_Table) {
                 // Another till's sale under the same number was stored first (this posting's
-                // insert waited for its commit).
+                // payment waited for its commit), or stored and deleted since.
                 drawAgain();
                 continue;
             }

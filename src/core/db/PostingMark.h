@@ -22,10 +22,11 @@ struct PostingMark {
     quint64 drawnOn = 0;
 };
 
-// A sale's payment row holds its receipt number once more, in a column under a unique index
-// (rows of recharges and rows stored before the column came hold NULL, which the index lets
-// be): two tills that drew the same number (the generator went back) cannot both store it.
-// The second one's insert waits for the first till's commit and is then refused; its posting
-// draws another number.
-inline const QString Sale_Number_Column = QStringLiteral("WEI_YI_LIU_SHUI_HAO");
-inline const QString Sale_Number_Index = QStringLiteral("IX_ZFB_WEI_YI_LIU_SHUI_HAO");
+// The receipt numbers of the sales stored with a token, each once: a trigger on the payments
+// adds a sale's number as its payment row is stored, so two tills that drew the same number (the
+// generator went back) cannot both store it. The second one's payment waits for the first till's
+// commit and is then refused; its posting draws another number. Rows stored before keep their
+// numbers as they are (a shop may hold numbers twice already). A number stays taken when its sale
+// is deleted.
+inline const QString Sale_Numbers_Table = QStringLiteral("LIU_SHUI_HAO_BIAO");
+inline const QString Sale_Numbers_Trigger = QStringLiteral("LIU_SHUI_HAO_WEI_YI");

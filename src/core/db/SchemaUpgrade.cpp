@@ -738,22 +738,24 @@ void SchemaUpgrade::addReceiptSummary() {
     fillSoldLines(table, ReceiptSummary::Fill_Statements());
 }
 
-// The sales' receipt numbers once more, under a unique index (PostingMark.h). The rows stored
-// before keep NULL: a shop may hold numbers stored twice already (by two tills, or once by a
-// recharge's 0), and the index lets NULL be. An index over a new column of NULLs cannot meet a
-// duplicate; made on a busy table it may fail, and the next start makes it.
+// The receipt numbers of the sales stored from now on, each once, and the trigger that adds
+// them (PostingMark.h): an empty table, so that a shop holding numbers twice already upgrades as
+// any other, and no payment row is read or written.
 void SchemaUpgrade::addSaleNumbers() {
-    const QString payments = QStringLiteral("ZHI_FU_BIAO");
-    addColumn(Sale_Number_Column, payments, QStringLiteral("INTEGER"));
-    if (!m_db.Field_Exists(Sale_Number_Column, payments) || m_db.Index_Exists(Sale_Number_Index))
+    if (!m_db.Table_Exists(QStringLiteral("ZHI_FU_BIAO")))
         return;
-    try {
-        ddl(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                .arg(Sale_Number_Index, payments, Sale_Number_Column),
-            [&] { return m_db.Index_Exists(Sale_Number_Index); });
-    } catch (const DbError& e) {
-        qWarning("Index %s not created: %s", qPrintable(Sale_Number_Index), qPrintable(e.message()));
-    }
+    QList<DdlStep> steps;
+    addMissing(steps, Kind::Table, Sale_Numbers_Table,
+               QStringLiteral("CREATE TABLE %1 (LIU_SHUI_HAO INTEGER NOT NULL PRIMARY KEY)")
+                   .arg(Sale_Numbers_Table));
+    addMissing(steps, Kind::Trigger, Sale_Numbers_Trigger,
+               QStringLiteral("CREATE TRIGGER %1 FOR ZHI_FU_BIAO AFTER INSERT AS\n"
+                              "BEGIN\n"
+                              "  IF (NEW.YE_WU_LEI_XING = 0 AND NEW.JIE_ZHANG_BIAO_SHI IS NOT NULL) THEN\n"
+                              "    INSERT INTO %2 (LIU_SHUI_HAO) VALUES (NEW.LIU_SHUI_HAO);\n"
+                              "END")
+                   .arg(Sale_Numbers_Trigger, Sale_Numbers_Table));
+    ddlTogether(steps);
 }
 
 // The empty tables of the postings' turns (PostingTurn.h), in turn order: with the last one

@@ -84,7 +84,7 @@ private:
     // fill, its other objects where missing, then the fill, which ends the record.
     void addReceiptSummary();
     void addPostingTurns();
-    // The sales' receipt numbers under a unique index (PostingMark.h).
+    // The stored sales' receipt numbers, each once (PostingMark.h).
     void addSaleNumbers();
 
     Database& m_db;
