@@ -517,7 +517,10 @@ void TwoTillsSequencesTest::numbersEvent(Till& a, Till& b, Database& checker, QS
         initialiser.Clear({DataInitialiser::Sales}, {});
     }
     // The other till's sale draws the numbers the held one holds: it ends, or waits in an insert
-    // for the held sale's commit.
+    // for the held sale's commit. (The watcher finds it by its connection: after the server was
+    // started again, the till opens it again first.)
+    if (m_server)
+        QVERIFY(other.thread->run([](Database& db) { db.scalar(u"SELECT 1 FROM RDB$DATABASE"_s); }));
     other.thread->post([&](Database& db) { post(db, other, sold, false); });
     QVERIFY(QTest::qWaitFor(
         [&] {
