@@ -131,7 +131,8 @@ void TableQuery::countRows(const Condition& c) {
         // the lowest on, so the highest is at least lowest + count - 1: from the first ID there
         // the ID index is searched upwards, by steps that double while an ID lies that far above
         // and then halve. One snapshot for the count and the search, so that a row another till
-        // adds meanwhile is either counted or above the highest ID counted.
+        // adds meanwhile is either counted or above the highest ID counted (a read-only one of its
+        // own: a row of a caller's transaction not committed yet is counted once a read finds it).
         const QString block =
             QStringLiteral(
                 "EXECUTE BLOCK RETURNS (N BIGINT, TOP BIGINT) AS "
@@ -150,17 +151,10 @@ void TableQuery::countRows(const Condition& c) {
                 "SUSPEND; "
                 "END")
                 .arg(m_table);
-        if (m_db.transactionDepth() > 0) {
-            // The caller's transaction is a snapshot already.
-            const QVariantList r = m_db.rows(block, {}, 2).value(0);
-            total = r.value(0).toLongLong();
-            highest = r.value(1);
-        } else {
-            IscRows r(m_db, block, {}, true);
-            if (r.next()) {
-                total = r.integer(0);
-                highest = r.isNull(1) ? QVariant() : QVariant(r.integer(1));
-            }
+        IscRows r(m_db, block, {}, true);
+        if (r.next()) {
+            total = r.integer(0);
+            highest = r.isNull(1) ? QVariant() : QVariant(r.integer(1));
         }
     } else {
         // Under a condition the rows' values are read to test it: one pass counts the rows and
