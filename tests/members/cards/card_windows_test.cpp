@@ -155,9 +155,16 @@ void CardWindowsTest::giftCardsByKeys() {
     QCOMPARE(scalar(u"SELECT KA_HAO FROM LI_PIN_KA_BIAO"_s).toString(), u"g1"_s);
     QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM LI_PIN_KA_BIAO"_s)), Money::fromUnits(50));
     QVERIFY(scalar(u"SELECT SHI_JIAN FROM LI_PIN_KA_BIAO"_s).toDateTime().isValid());
-    // A pasted amount that is no number is stored as 0, also when End saves inside the input.
+    // A pasted amount that is no number is refused, also when End saves inside the input: the
+    // amount keeps the focus and nothing is stored.
     type(u"Edit_KA_HAO"_s, u"g2"_s);
     edit(u"Edit_JIN_E"_s)->setText(u"abc"_s);
+    key(u"Edit_JIN_E"_s, Qt::Key_End);
+    QCOMPARE(m_f->prompts.messages, QStringList{u"请输入正确的金额。"_s});
+    QCOMPARE(m_window->focusWidget(), edit(u"Edit_JIN_E"_s));
+    QCOMPARE(scalar(u"SELECT COUNT(*) FROM LI_PIN_KA_BIAO"_s).toInt(), 1);
+    m_f->prompts.messages.clear();
+    type(u"Edit_JIN_E"_s, u"0"_s);
     key(u"Edit_JIN_E"_s, Qt::Key_End);
     QCOMPARE(m_f->prompts.messages, QStringList());
     QCOMPARE(m_window->windowTitle(), u"礼品卡列表"_s);
