@@ -22,13 +22,11 @@ void Install(QLineEdit* edit, const QString& caption, Leave leave) {
     InputHelpers::Select_All_On_Click(edit);
     if (leave == Leave::AsTyped)
         return;
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, leave] {
-        if (Is_Blank(edit)) {
-            if (leave == Leave::Format)
-                edit->setText(Money().toString(2));
-        } else if (const std::optional<Money> value = Value(edit)) {
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        if (Is_Blank(edit))
+            edit->setText(Money().toString(2));
+        else if (const std::optional<Money> value = Value(edit))
             edit->setText(value->toString(2));
-        }
     });
 }
 

@@ -17,9 +17,9 @@ class UserPrompts;
 // with a message that names the box (Check).
 namespace NumberBoxes {
 
-// What leaving a box does: shows the number it reads with two decimals, a blank box "0.00";
-// the same with a blank box left blank; nothing.
-enum class Leave { Format, FormatKeepBlank, AsTyped };
+// What leaving a box does: shows the number it reads with two decimals (a blank box "0.00");
+// nothing.
+enum class Leave { Format, AsTyped };
 // Makes `edit` a number box that messages call `caption` ("零售价"): right-aligned, amount keys
 // only, a click selects its text, and leaving it does `leave`. A text that is no number stays
 // as it is.
