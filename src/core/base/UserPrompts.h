@@ -28,9 +28,10 @@ public:
     // A folder picker starting in `start`; nothing when cancelled.
     virtual std::optional<QString> folderName(const QString& caption, const QString& start) = 0;
     // The progress of a long step, with a button to stop it: the function returned takes the
-    // percentage done and answers false once the user asked to stop. The progress is shown
-    // until the last copy of the function is gone. A step that cannot be stopped (what it does
-    // is saved already) gets no button, and the function always answers true.
+    // percentage done (negative: under way, how far unknown, such as a wait for another
+    // program) and answers false once the user asked to stop. The progress is shown until the
+    // last copy of the function is gone. A step that cannot be stopped (what it does is saved
+    // already) gets no button, and the function always answers true.
     virtual std::function<bool(int percent)> progress(const QString& caption, const QString& text,
                                                       bool stoppable = true) = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/logic/ProductTexts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -99,6 +100,9 @@ std::optional<QString> WidgetPrompts::folderName(const QString& caption, const Q
 // cancel button stops the step (a step that cannot be stopped shows none).
 std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const QString& text,
                                                  bool stoppable) {
+    logPrompt("progress", caption, text);
+    QElapsedTimer clock;
+    clock.start();
     std::shared_ptr<QProgressDialog> dialog(
         new QProgressDialog(text, QStringLiteral("取消"), 0, 100, owner()),
         [](QProgressDialog* d) { delete d; });
@@ -110,8 +114,17 @@ std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const Q
     dialog->setMinimumDuration(500);
     if (!stoppable)
         dialog->setCancelButton(nullptr);
-    return [dialog, stoppable](int percent) {
-        dialog->setValue(percent);
+    return [dialog, stoppable, clock](int percent) {
+        if (percent >= 0) {
+            dialog->setValue(percent);
+        } else {
+            // How far is unknown: a moving bar, shown after the same half second.
+            if (dialog->maximum() != 0)
+                dialog->setRange(0, 0);
+            if (dialog->isHidden() && clock.elapsed() >= dialog->minimumDuration())
+                dialog->show();
+            QCoreApplication::processEvents();
+        }
         return !stoppable || !dialog->wasCanceled();
     };
 }
