@@ -49,3 +49,11 @@ Money Lines_Total(const LineSums& sums, Money shipping);
 // own discount of the other lines, a gift or a member price taking no part, is taken off too).
 // An empty sale changes nothing.
 void Recompute_Totals(const QVector<SaleLine>& lines, OrderValues& order);
+
+// The points of the lines made to add up to the points box (`shown`, the sum to the cent), as
+// the member's points move by the box: what rounding to the cent left goes to one line that
+// takes part in points, as what rounding the due left goes to one line's amount. A line not read
+// from a receipt takes it first, then one returned in part, and one that takes back all that is
+// left of its receipt's line only when no other line can: that one takes back exactly what the
+// member still holds from it wherever it can. Nothing when no line has points.
+void Carry_Points_Rest(QVector<SaleLine>& lines, Money shown);
