@@ -205,7 +205,9 @@ private:
     bool returnsExceedReceipts() const;
     static QString lineProblem(const SaleLine& l);
     QString limitProblem() const;
-    Money roomlessRest() const;
+    // With `receiptLines` false, the lines read from a receipt are not counted among those that
+    // may take the rest.
+    Money roomlessRest(bool receiptLines = true) const;
     QString dearerProblem(const QVector<SaleLine>& before) const;
     // The points a line's amount earns now: by the till's ratio, or the member's factor while
     // the member is at the sale (this shop's items earn no points of their own).
@@ -247,6 +249,9 @@ private:
     // Receipt lines (by XIAO_SHOU_BIAO.ID) whose returned lines had their price changed at
     // the till: they may pay back less than the line was paid.
     std::set<qint64> m_repricedReturns;
+    // Receipt lines (by XIAO_SHOU_BIAO.ID) a returned line of which took what rounding the total
+    // left when no other line had room for it within the limit.
+    std::set<qint64> m_restOnReturns;
     // The highest price the cashier gave a line in the line editor, by barcode and receipt line:
     // the line's own price, which an order discount brings the line back up to when it is
     // lowered (a price given above the price type's, 103.60 for A at 80.00 to members).
@@ -289,6 +294,7 @@ void SaleSequenceTest::init() {
     m_steps.clear();
     m_held.clear();
     m_repricedReturns.clear();
+    m_restOnReturns.clear();
     m_givenPrices.clear();
     m_partReturned = false;
     m_refundCardChanged = false;
@@ -865,7 +871,18 @@ void SaleSequenceTest::pay() {
         text += u" + card"_s;
     const QString shown = w->Edit_Total->text();
     const QString salesman = w->ComboBox_Salesman->currentText().trimmed();
+    // What rounding the total leaves may go to a receipt's line (paying back up to half a cent
+    // more than it was paid) only when no other line has room for it within the limit.
+    const QVector<SaleLine> shownLines = e.lines().lines();
+    const bool restForReceipts = !roomlessRest(false).isZero();
     const TillDriver::Paid paid = t.pay(plan);
+    for (int i = 0; paid.receipt != 0 && i < qMin(paid.lines.size(), shownLines.size()); ++i) {
+        const SaleLine& l = paid.lines[i];
+        if (l.originLine != 0 && l.originLine == shownLines[i].originLine &&
+            Money::fromDouble(l.SHI_SHOU_JIN_E) != Money::fromDouble(shownLines[i].SHI_SHOU_JIN_E) &&
+            restForReceipts)
+            m_restOnReturns.insert(l.originLine);
+    }
     m_lastOp = text + answered();
     m_steps << m_lastOp;
     if (QTest::currentTestFailed())
@@ -1031,7 +1048,9 @@ QString SaleSequenceTest::refundProblem() const {
             const bool whole = returned == sold && !m_repricedReturns.count(l.value(0).toLongLong());
             // A refund of receipt lines alone is paid out to the cent: one of them takes what
             // rounding its total left, half a cent at most. Beside other goods, those take it.
-            const Money rounding = l.value(6).toInt() == 1 ? Half_Cent : Money();
+            const Money rounding = l.value(6).toInt() == 1 || m_restOnReturns.count(l.value(0).toLongLong())
+                                       ? Half_Cent
+                                       : Money();
             if (returned > sold || refunded > paid + rounding ||
                 (whole && (refunded - paid).abs() > rounding))
                 return u"receipt %1, line %2 (%3): sold %4 for %5, returned %6 for %7"_s.arg(receipt)
@@ -1143,7 +1162,7 @@ QString SaleSequenceTest::limitProblem() const {
 // it within the limit: every sold line taking part in discounts would go below the limit's
 // share of its gross and every returned line would pay back more than its gross and more than
 // it does. Such a rest goes past the limit on some line; zero when a line has room for it.
-Money SaleSequenceTest::roomlessRest() const {
+Money SaleSequenceTest::roomlessRest(bool receiptLines) const {
     const SaleEngine& e = m_till->engine();
     Money rest = Money::parseOrZero(m_till->w->Edit_Total->text()) -
                  Money::parseOrZero(m_till->w->Edit_Shipping->text());
@@ -1153,7 +1172,7 @@ Money SaleSequenceTest::roomlessRest() const {
         return Money();
     const qint64 keptPercent = 100 - Limit.raw() / Money::Scale;
     for (const SaleLine& l : e.lines().lines()) {
-        if (l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0)
+        if (l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 || (!receiptLines && l.originReceipt != 0))
             continue;
         const Money amount = Money::fromDouble(l.SHI_SHOU_JIN_E), after = amount + rest;
         if (l.SHU_LIANG < 0
@@ -1293,14 +1312,16 @@ QString SaleSequenceTest::earnedProblem() const {
         const Returned x{toMoney(r.value(1)), toMoney(r.value(2)), toMoney(r.value(3)), toMoney(r.value(4)),
                          r.value(5).toInt()};
         lines[r.value(0).toLongLong()] = x;
-        // Each reading and each step of a part rounds its share once, and a refund's points may
-        // take what rounding their sum to the cent left (half a cent at most), as the member's
-        // points move by the cent. The last part takes back exactly what is left.
+        // A part takes its share, stored to the cent as the member's points move, and one line
+        // of a refund takes what that leaves beside its points box (a cent with a few lines);
+        // the last part takes back exactly what is left.
         const Money share =
             x.quantity == x.sold
                 ? x.earned
                 : Money::fromDouble(x.earned.toDouble() * x.quantity.toDouble() / x.sold.toDouble());
-        const Money slack = x.quantity == x.sold ? Money() : (Half_Cent + Money::fromRaw(2)) * x.returns;
+        const Money slack = x.quantity == x.sold
+                                ? Money()
+                                : (Money::fromRaw(Money::Scale / 100) + Money::fromRaw(2)) * x.returns;
         if ((x.points - share).abs() > slack)
             return u"receipt line %1 sold %2 earning %3 points: %4 returned took back %5"_s
                 .arg(r.value(0).toLongLong())
@@ -1332,7 +1353,7 @@ QString SaleSequenceTest::earnedProblem() const {
         bool repriced = false;
         for (const Stored& l : stored[receipt]) {
             whole = whole && l.sold && lines.count(l.id) && lines.at(l.id).quantity == lines.at(l.id).sold;
-            repriced = repriced || m_repricedReturns.count(l.id);
+            repriced = repriced || m_repricedReturns.count(l.id) || m_restOnReturns.count(l.id);
         }
         if (!whole)
             continue;

@@ -55,7 +55,14 @@ void Recompute_Totals(const QVector<SaleLine>& lines, OrderValues& order) {
 }
 
 void Carry_Points_Rest(QVector<SaleLine>& lines, Money shown) {
-    const Money rest = shown - LineSums::of(lines).points;
+    Money sum;
+    for (SaleLine& l : lines) {
+        if (!l.CAN_YU_JI_FEN)
+            continue;
+        l.JI_FEN = Box_Value(l.JI_FEN);
+        sum += l.JI_FEN;
+    }
+    const Money rest = shown - sum;
     if (rest.isZero())
         return;
     const auto kind = [](const SaleLine& l) {
