@@ -211,49 +211,38 @@ void MemberPointsWindowTest::typedPriceThroughMemberPrices() {
 }
 
 void MemberPointsWindowTest::refundKeepsReceiptMember_data() {
-    QTest::addColumn<QString>("sale");      // the sale whose receipt is read back (F9, F12, Insert)
     QTest::addColumn<QString>("change");    // what the cashier does to the card box then
     QTest::addColumn<bool>("storedValue");  // refunded onto the member's stored value, else in cash
     QTest::addColumn<QString>("told");
     const QString kept = u"本单有小票 %1 的退货商品，会员只能是这张小票的会员 M001，不能更换或取消。"_s;
-    const QString none = u"本单有小票 %1 的退货商品，这张小票没有会员，本单不能使用会员卡。"_s;
-    // M001 buys B (200.00) in cash, earning 400.00 points.
-    const QString bought = u"member; scan B"_s;
-    QTest::newRow("another card typed, refunded in cash") << bought << u"othercard M002"_s << false << kept;
+    QTest::newRow("another card typed, refunded in cash") << u"othercard M002"_s << false << kept;
     QTest::newRow("another card typed, refunded onto the stored value")
-        << bought << u"othercard M002"_s << true << kept;
-    QTest::newRow("another card typed and left, refunded in cash")
-        << bought << u"typed M002"_s << false << kept;
-    QTest::newRow("the card box emptied, refunded in cash") << bought << u"card"_s << false << kept;
-    QTest::newRow("the card box emptied, refunded onto the stored value")
-        << bought << u"card"_s << true << kept;
-    QTest::newRow("a sale without a member, a card typed, refunded in cash")
-        << u"scan B"_s << u"othercard M002"_s << false << none;
-    QTest::newRow("a sale without a member, the member's own card typed, refunded in cash")
-        << u"scan B"_s << u"othercard M001"_s << false << none;
+        << u"othercard M002"_s << true << kept;
+    QTest::newRow("another card typed and left, refunded in cash") << u"typed M002"_s << false << kept;
+    QTest::newRow("the card box emptied, refunded in cash") << u"card"_s << false << kept;
+    QTest::newRow("the card box emptied, refunded onto the stored value") << u"card"_s << true << kept;
 }
 
 // A member's receipt read back for a refund brings its member, and the refund goes back from
 // that member whatever the cashier does to the card box: another card typed or the box
 // emptied is refused with the reason and the card put back. No other member's figures move:
 // the receipt's member ends where it was before the sale (the stored value refunded onto its
-// card), the other member as it was; a receipt without a member takes no member.
+// card), the other member as it was.
 void MemberPointsWindowTest::refundKeepsReceiptMember() {
-    QFETCH(QString, sale);
     QFETCH(QString, change);
     QFETCH(bool, storedValue);
     QFETCH(QString, told);
     const Member before = member(), other = member(u"M002"_s);
-    m_steps->run(sale + u"; pay"_s);
+    // M001 buys B (200.00) in cash, earning 400.00 points.
+    m_steps->run(u"member; scan B; pay"_s);
     if (QTest::currentTestFailed())
         return;
     const qint64 receipt = m_till->lastReceipt;
-    const bool withMember = sale.startsWith(u"member"_s);
-    QCOMPARE(member().points - before.points, withMember ? Money::fromUnits(400) : Money());
+    QCOMPARE(member().points - before.points, Money::fromUnits(400));
     m_steps->run(u"returnlast"_s);
     if (QTest::currentTestFailed())
         return;
-    const QString card = withMember ? u"M001"_s : QString();
+    const QString card = u"M001"_s;
     QCOMPARE(m_till->w->Edit_Card_Id->text(), card);
     m_f->prompts.messages.clear();
     if (change.startsWith(u"typed"_s))
@@ -277,7 +266,6 @@ void MemberPointsWindowTest::refundKeepsReceiptMember() {
         paid = m_till->pay(plan);
     }
     QVERIFY(paid.receipt != 0);
-    QCOMPARE(m_f->prompts.messages.value(0), told.arg(receipt));
     QCOMPARE(m_till->db()
                  .scalar(u"SELECT HUI_YUAN_KA_HAO FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {paid.receipt})
                  .toString(),
@@ -287,6 +275,7 @@ void MemberPointsWindowTest::refundKeepsReceiptMember() {
         expected.stored += Money::fromUnits(200);
     QCOMPARE(member().text(), expected.text());
     QCOMPARE(member(u"M002"_s).text(), other.text());
+    QCOMPARE(m_f->prompts.messages.value(0), told.arg(receipt));
 }
 
 // C x 3 for an amount of 5.00 typed earns the member 10.00 points; returned one unit at a time

@@ -493,8 +493,11 @@ bool SaleSequenceTest::takeStep() {
     // last, and the card box is changed or emptied before the refund is paid.
     const SaleLine* currentLine =
         hasLines && e.lines().current() >= 0 ? &e.lines().at(e.lines().current()) : nullptr;
-    const bool returnsAgainstReceipt =
-        std::any_of(e.lines().lines().begin(), e.lines().lines().end(), Returns_Against_Receipt);
+    // The sale returns goods of a member's receipt: the card box keeps that member.
+    const bool keepsReceiptMember =
+        !e.locked() &&
+        std::any_of(e.lines().lines().begin(), e.lines().lines().end(), Returns_Against_Receipt) &&
+        Receipt_Member(m_f->t.db(), e.lines().lines()).has_value();
     if (m_refundCardChanged) {
         op = u"pay"_s;
     } else if (m_partReturned) {
@@ -507,7 +510,7 @@ bool SaleSequenceTest::takeStep() {
             op = u"pay"_s;
         else if (next == 2)
             op = u"plus"_s;
-        else if (m_memberWork && returnsAgainstReceipt && m_random.bounded(2) == 0)
+        else if (m_memberWork && keepsReceiptMember && m_random.bounded(2) == 0)
             op = m_random.bounded(2) == 0 ? u"othercard"_s : u"nomember"_s;
     }
     m_refundCardChanged = (op == u"othercard"_s || op == u"nomember"_s) && m_lastOp.startsWith(u"receipt"_s);
@@ -1058,8 +1061,8 @@ QString SaleSequenceTest::refundProblem() const {
                     .arg(l.value(1).toString(), sold.toPlainString(), paid.toPlainString(),
                          returned.toPlainString(), refunded.toPlainString());
         }
-        // Goods returned against the receipt go back from its member: the refund is stored with the
-        // card the receipt was.
+        // Goods returned against a member's receipt go back from that member: the refund is stored
+        // with the card the receipt was.
         for (const QVariantList& r :
              db.rows(u"SELECT DISTINCT r.LIU_SHUI_HAO, COALESCE(s.HUI_YUAN_KA_HAO, ''), "
                      u"COALESCE(r.HUI_YUAN_KA_HAO, ''), "
@@ -1068,7 +1071,8 @@ QString SaleSequenceTest::refundProblem() const {
                      u"r.YUAN_LIU_SHUI_HAO = ? AND r.SHU_LIANG < 0"_s,
                      {receipt}, 4)) {
             const QString sold = r.value(1).toString().trimmed();
-            if (r.value(2).toString().trimmed() != sold || r.value(3).toString().trimmed() != sold)
+            if (!sold.isEmpty() &&
+                (r.value(2).toString().trimmed() != sold || r.value(3).toString().trimmed() != sold))
                 return u"receipt %1 of member '%2' refunded by receipt %3 under '%4' (payment '%5')"_s
                     .arg(receipt)
                     .arg(sold)

@@ -182,8 +182,8 @@ QVariant returnedLine(const SaleLine& line) {
 }
 
 // Lines returned against a receipt never take back more of a receipt line than it sold, nor
-// pay out more than it was paid, and go back from the receipt's own member (none when it had
-// none). The receipt's sold lines are locked first: a till returning from the same receipt at
+// pay out more than it was paid, and those of a member's receipt go back from that member. The
+// receipt's sold lines are locked first: a till returning from the same receipt at
 // the same moment meets an update conflict, and its posting runs again and sees this return.
 void guardReturns(const Database& db, const CheckoutSale& sale) {
     std::map<qint64, QVector<const SaleLine*>> returning;
@@ -195,7 +195,7 @@ void guardReturns(const Database& db, const CheckoutSale& sale) {
     using ReceiptReturns::Taken;
     for (const auto& [receipt, lines] : returning) {
         if (const ReceiptMember owner = Receipt_Member(db, *lines.first());
-            !owner.isCard(member ? member->cardNumber : QString()))
+            !owner.card.isEmpty() && !owner.isCard(member ? member->cardNumber : QString()))
             throw PostingRefused(owner.keptText());
         db.exec(
             QStringLiteral("UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO = LIU_SHUI_HAO WHERE LIU_SHUI_HAO = ?"),

@@ -247,8 +247,8 @@ bool Tform_return_exchange_item::takeReceiptMember(const ReceiptRead& read) {
     if (!sale.locked() && !guarded(QStringLiteral("读取小票失败。"),
                                    [&] { owner = Receipt_Member(m_context.db(), sale.lines().lines()); }))
         return false;
-    // Goods of two receipts go back in one sale only from one member.
-    if (owner && !owner->isCard(read.memberCard)) {
+    // Goods of two members' receipts go back in one sale only from one member.
+    if (owner && !read.memberCard.isEmpty() && !owner->isCard(read.memberCard)) {
         prompts.message(
             QStringLiteral("本单已有小票 %1 的退货商品，小票 %2 的会员与它不同，不能在同一单退货。"
                            "请先结账，再读取小票 %2。")
@@ -257,15 +257,9 @@ bool Tform_return_exchange_item::takeReceiptMember(const ReceiptRead& read) {
         Edit_Enter->setFocus();
         return false;
     }
-    // The receipt's member comes to the sale once; a receipt without one takes the member off.
-    const QString card = sale.header().cardNumber.trimmed();
-    if (!read.memberCard.isEmpty()) {
+    // The receipt's member comes to the sale once.
+    if (!read.memberCard.isEmpty())
         m_saleDocument.findMember(read.memberCard);
-    } else if (!card.isEmpty() && !sale.locked()) {
-        m_saleDocument.findMember(QString());
-        prompts.message(
-            QStringLiteral("小票 %1 没有会员，本单的会员 %2 已经取消。").arg(read.receipt).arg(card));
-    }
     return true;
 }
 

@@ -88,8 +88,8 @@ private:
     void buildLayout();
     void bindGrids();
     EntryBox& boxOf(const QLineEdit* edit);
-    // The member of a receipt read comes to the sale (none: the member at the sale leaves);
-    // false, the cashier told, when the sale returns goods of a receipt of another member.
+    // The member of a receipt read comes to the sale; false, the cashier told, when the sale
+    // returns goods of a receipt of another member.
     bool takeReceiptMember(const ReceiptRead& read);
 
     SaleDocument& m_saleDocument;

@@ -2,10 +2,9 @@
 
 #include "core/db/Database.h"
 
+#include <QSet>
+
 QString ReceiptMember::keptText() const {
-    if (card.isEmpty())
-        return QStringLiteral("本单有小票 %1 的退货商品，这张小票没有会员，本单不能使用会员卡。")
-            .arg(receipt);
     return QStringLiteral("本单有小票 %1 的退货商品，会员只能是这张小票的会员 %2，不能更换或取消。")
         .arg(receipt)
         .arg(card);
@@ -33,9 +32,13 @@ ReceiptMember Receipt_Member(const Database& db, const SaleLine& returned) {
 }
 
 std::optional<ReceiptMember> Receipt_Member(const Database& db, const QVector<SaleLine>& lines) {
+    QSet<qint64> read;
     for (const SaleLine& l : lines) {
-        if (Returns_Against_Receipt(l))
-            return Receipt_Member(db, l);
+        if (!Returns_Against_Receipt(l) || read.contains(l.originReceipt))
+            continue;
+        read.insert(l.originReceipt);
+        if (ReceiptMember owner = Receipt_Member(db, l); !owner.card.isEmpty())
+            return owner;
     }
     return std::nullopt;
 }

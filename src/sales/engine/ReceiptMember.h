@@ -9,17 +9,17 @@
 
 class Database;
 
-// Goods returned against a past receipt go back from the member of that receipt: what its
-// lines earned (points), what they added to the member's purchases and what was paid from the
-// member's stored value. So a sale that holds such goods carries that receipt's member, or no
-// member when the receipt had none, and the cashier cannot give it another or take it off.
+// Goods returned against a member's receipt go back from that member: what its lines earned
+// (points), what they added to the member's purchases and what was paid from the member's
+// stored value. So a sale that holds such goods carries that receipt's member, and the cashier
+// cannot give it another or take it off.
 struct ReceiptMember {
     qint64 receipt = 0;
     QString card;  // the card the receipt's lines were stored with, trimmed; empty: no member
 
     // Why the sale keeps this member: the cashier is told.
     QString keptText() const;
-    // The sale carries the member of this card (empty: none): cards compared without letter case.
+    // The sale carries the member of this card: cards compared without letter case.
     bool isCard(const QString& card) const;
 };
 
@@ -28,8 +28,8 @@ struct ReceiptMember {
 // caller as DbError.
 ReceiptMember Receipt_Member(const Database& db, const SaleLine& returned);
 
-// The member of the first receipt the lines return goods against; none when they return
-// nothing against a receipt.
+// The member of the first member's receipt the lines return goods against; none when they
+// return nothing against a member's receipt.
 std::optional<ReceiptMember> Receipt_Member(const Database& db, const QVector<SaleLine>& lines);
 
 // A line that returns goods against a receipt.

@@ -205,37 +205,32 @@ void MemberBoxController::keepReceiptMember(const ReceiptMember& owner) {
     f.context().prompts().message(owner.keptText());
     f.ListBox_Members->hide();
     SaleEngine& engine = f.engine();
-    const bool atSale = owner.card.isEmpty() ? !engine.member()
-                                             : engine.member() && owner.isCard(engine.member()->cardNumber);
+    const bool atSale = engine.member() && owner.isCard(engine.member()->cardNumber);
     {
         const QSignalBlocker block(f.Edit_Card_Id);
-        f.Edit_Card_Id->setText(atSale && engine.member() ? engine.member()->cardNumber : owner.card);
+        f.Edit_Card_Id->setText(atSale ? engine.member()->cardNumber : owner.card);
         engine.header().cardNumber = f.Edit_Card_Id->text();
     }
     updateEditButton();
-    if (atSale)
-        return;
     // The member at the sale is not the receipt's (a sale held with another member's card): it
     // leaves, and the receipt's card stands in the box for the cashier to look up (Enter).
-    detach(false);
+    if (!atSale)
+        detach(false);
 }
 
 bool MemberBoxController::keepsReceiptMember() {
     const std::optional<ReceiptMember> owner = receiptMember();
-    if (!owner)
-        return true;
     const auto& member = f.engine().member();
-    const bool kept = owner->isCard(f.Edit_Card_Id->text()) &&
-                      (owner->card.isEmpty() ? !member : member && owner->isCard(member->cardNumber));
-    if (!kept)
-        keepReceiptMember(*owner);
-    return kept;
+    if (!owner || (owner->isCard(f.Edit_Card_Id->text()) && member && owner->isCard(member->cardNumber)))
+        return true;
+    keepReceiptMember(*owner);
+    return false;
 }
 
 void MemberBoxController::Edit_Card_IdChange() {
     const QString text = f.Edit_Card_Id->text().trimmed();
     if (text.isEmpty()) {
-        if (const std::optional<ReceiptMember> owner = receiptMember(); owner && !owner->card.isEmpty()) {
+        if (const std::optional<ReceiptMember> owner = receiptMember()) {
             keepReceiptMember(*owner);
             return;
         }

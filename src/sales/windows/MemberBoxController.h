@@ -34,17 +34,17 @@ public:
     void ListBox_MembersClick();
     // MenuItem_Member_PhotoClick.
     void MenuItem_Member_PhotoClick();
-    // A sale that returns goods against a receipt carries that receipt's member (none when it
-    // had none): true when the card box and the member at the sale are that member; otherwise
-    // the cashier is told, they are put back, and false.
+    // A sale that returns goods against a member's receipt carries that member: true when the
+    // card box and the member at the sale are that member; otherwise the cashier is told, they
+    // are put back, and false.
     bool keepsReceiptMember();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The member of the receipt the open sale returns goods against; none on a sale that returns
-    // nothing against a receipt, or a paid one.
+    // The member of the member's receipt the open sale returns goods against; none on a sale
+    // that returns nothing against a member's receipt, or a paid one.
     std::optional<ReceiptMember> receiptMember() const;
     // The cashier told why the sale keeps its receipt's member; the card box and the member at
     // the sale put back to it.

@@ -27,8 +27,7 @@ public:
     virtual QWidget* saleWindow() = 0;
     // Hands a member to the sale, the one way the member pickers, the card-swipe dialog and
     // the payment window's card do: the card number into Edit_Card_Id, then the member
-    // look-up (BitBtn_Find_Member) with its password and questions. An empty card empties the
-    // card box: the member leaves the sale as when the cashier empties it.
+    // look-up (BitBtn_Find_Member) with its password and questions.
     virtual void findMember(const QString& cardNumber) = 0;
 
     // The barcode box (Edit_Barcode): its text (a scale label read by a picked item), and

@@ -398,8 +398,7 @@ void Tform_sales::restoreHint() {
 
 void Tform_sales::findMember(const QString& cardNumber) {
     Edit_Card_Id->setText(cardNumber);
-    if (!cardNumber.trimmed().isEmpty())
-        BitBtn_Find_Member->click();
+    BitBtn_Find_Member->click();
 }
 
 bool Tform_sales::openSaleDialog(const QString& name, const std::function<void(QWidget*)>& prepare) {
