@@ -258,6 +258,7 @@ private:
     std::map<std::pair<QString, qint64>, Money> m_givenPrices;
     bool m_partReturned = false;       // the last step returned only part of a receipt's line
     bool m_refundCardChanged = false;  // the last step changed the card box of a refund
+    qint64 m_partReceipt = 0;          // member's work: a receipt a line was returned from in part
     // The prices, by barcode, at which what rounding the total to the cent left put a line past
     // the limit when no line could take it within: such a line, and one read back from its
     // receipt at that price, may sit at that price (held, recalled, joined, sold again).
@@ -298,6 +299,7 @@ void SaleSequenceTest::init() {
     m_givenPrices.clear();
     m_partReturned = false;
     m_refundCardChanged = false;
+    m_partReceipt = 0;
     m_lastOp.clear();  // each seed's first step as when it runs alone
     m_restPrices.clear();
     m_failed = false;
@@ -500,6 +502,10 @@ bool SaleSequenceTest::takeStep() {
         Receipt_Member(m_f->t.db(), e.lines().lines()).has_value();
     if (m_refundCardChanged) {
         op = u"pay"_s;
+    } else if (m_memberWork && m_partReceipt != 0 && !m_lastOp.startsWith(u"receipt"_s) &&
+               m_random.bounded(2) == 0) {
+        // The rest of a line returned in part is mostly returned next, down to its last unit.
+        op = u"receipt"_s;
     } else if (m_partReturned) {
         op = m_memberWork && currentLine && currentLine->originLine != 0 && currentLine->SHU_LIANG <= -2 &&
                      m_random.bounded(2) == 0
@@ -654,9 +660,13 @@ bool SaleSequenceTest::takeStep() {
             else
                 t.step(item);
         } else if (op == u"receipt") {
-            // One of the last three receipts: the one just paid, or one already returned from.
+            // One of the last three receipts: the one just paid, or one already returned from;
+            // in the member's work the one a line was returned from in part, while it has more.
             const int last = int(m_ledger.receipts.size()) - 1;
-            const qint64 receipt = m_ledger.receipts.at(qMax(0, last - int(m_random.bounded(3))));
+            const qint64 receipt = m_partReceipt != 0
+                                       ? m_partReceipt
+                                       : m_ledger.receipts.at(qMax(0, last - int(m_random.bounded(3))));
+            m_partReceipt = 0;
             step = u"receipt "_s + QString::number(receipt);
             t.returnReceipt(receipt);
         }
@@ -879,6 +889,12 @@ void SaleSequenceTest::pay() {
     const QVector<SaleLine> shownLines = e.lines().lines();
     const bool restForReceipts = !roomlessRest(false).isZero();
     const TillDriver::Paid paid = t.pay(plan);
+    // A line returned in part has more left to return.
+    for (const SaleLine& l : paid.lines) {
+        if (m_memberWork && paid.receipt != 0 && Returns_Against_Receipt(l) && l.earned &&
+            Money::fromDouble(l.SHU_LIANG) != l.earned->quantity)
+            m_partReceipt = l.originReceipt;
+    }
     for (int i = 0; paid.receipt != 0 && i < qMin(paid.lines.size(), shownLines.size()); ++i) {
         const SaleLine& l = paid.lines[i];
         if (l.originLine != 0 && l.originLine == shownLines[i].originLine &&
@@ -953,6 +969,12 @@ QString SaleSequenceTest::paymentProblem(const TillDriver::Paid& paid, const QSt
                    .arg(paid.creditCard.toString(2), paid.due.toString(2), paid.change.toString(2));
     if (row.value(7).toString() != salesman)
         found << u"payment row salesman %1, box %2"_s.arg(row.value(7).toString(), salesman);
+    // The points stored are those shown, by which the member's points move, to the 1/10000.
+    if (const Money points = toMoney(db.scalar(u"SELECT COALESCE(SUM(JI_FEN), 0) FROM XIAO_SHOU_BIAO WHERE "
+                                               u"LIU_SHUI_HAO = ? AND CAN_YU_JI_FEN = 1"_s,
+                                               {paid.receipt}));
+        points != paid.points)
+        found << u"points stored %1, shown %2"_s.arg(points.toPlainString(), paid.points.toString(2));
     const QList<QVariantList> stored = db.rows(
         u"SELECT TIAO_MA, SHU_LIANG, SHOU_JIA, SHI_SHOU_JIN_E, BEI_ZHU, JIA_GE_LEI_XING, "
         u"COALESCE(XIAO_SHOU_YUAN, '') FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID"_s,
