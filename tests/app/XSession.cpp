@@ -227,9 +227,11 @@ bool XSession::waitActiveWindow(const QString& window, int timeoutMs) {
     return false;
 }
 
-bool XSession::keys(const QStringList& names) {
+bool XSession::keys(const QStringList& names, int holdMs) {
+    // xdotool holds each key half of its delay.
     for (const QString& name : names) {
-        if (!xdotool({QStringLiteral("key"), name}, 10000))
+        if (!xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(2 * holdMs), name},
+                     10000))
             return false;
     }
     return true;
