@@ -65,6 +65,13 @@ bool XSession::start(QSize screen, QString* error) {
     };
     if (!m_dir.isValid())
         return fail(QStringLiteral("no temporary folder"));
+    // POS_X_SERVER_ENV ("NAME=value;NAME=value") runs the X server with more in its environment:
+    // such as a library that sets its clock off this computer's, as a display on another
+    // computer has it.
+    QProcessEnvironment serverEnv = QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : qEnvironmentVariable("POS_X_SERVER_ENV").split(u';', Qt::SkipEmptyParts))
+        serverEnv.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    m_server.setProcessEnvironment(serverEnv);
     // -displayfd: the server takes the first free display and writes its number to stdout.
     startChild(m_server, QStringLiteral("Xvfb"),
                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),

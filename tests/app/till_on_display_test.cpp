@@ -4,6 +4,7 @@
 // database then holds exactly that sale. Then a till of several, its server on this computer:
 // a scanner's scans meet its messages (an unknown barcode, the server away), which wait for
 // the cashier, and the cashier's keys after a question still act.
+#include "ServerStation.h"
 #include "XSession.h"
 #include "core/base/IniFile.h"
 #include "support/CutProxy.h"
@@ -225,11 +226,14 @@ void TillOnDisplayTest::sale_by_keys() {
 // A cashier with a barcode scanner (keys held 5 ms, 10 ms apart) at a till whose database is on
 // the shop's server (this computer's, through a proxy that can refuse it). A message a scan
 // shows waits for the cashier however the scanner goes on: its scans wait in the barcode box
-// for the cashier's Enter.
+// for the cashier's Enter. Esc asks before ending, the first after the login too, and again
+// after N answered it.
 void TillOnDisplayTest::scans_wait_for_messages() {
     const QString program = qEnvironmentVariable("POS_PROGRAM");
     QVERIFY2(QFile::exists(program), "POS_PROGRAM does not name the built program");
     ServerDb shop;
+    // The till copies the database at its end: the server writes beside it.
+    shop.giveFolderToServer();
     CutProxy proxy;
     {
         const auto db = shop.connectTill(QStringLiteral("seed"));
@@ -237,21 +241,14 @@ void TillOnDisplayTest::scans_wait_for_messages() {
     }
     QTemporaryDir station;
     const QString home = station.path();
-    QVERIFY(QDir(home).mkpath(QStringLiteral("privates")));
-    IniFile connection(home + QStringLiteral("/privates/connection.ini"));
-    QVERIFY(connection.writeString(QStringLiteral("Connection"), QStringLiteral("Ip"),
-                                   QStringLiteral("127.0.0.1")));
-    QVERIFY(connection.writeString(QStringLiteral("Connection"), QStringLiteral("Port"),
-                                   QString::number(proxy.port())));
-    QVERIFY(connection.writeString(QStringLiteral("Connection"), QStringLiteral("File"), shop.file()));
-    QVERIFY(IniFile(home + QStringLiteral("/privates/cashier_id.ini"))
-                .writeString(QStringLiteral("Cashier"), QStringLiteral("ID"), QStringLiteral("01")));
+    QVERIFY(Make_Server_Station(home, proxy.port(), shop.file()));
 
     XSession x;
     QString error;
     QVERIFY2(x.start(QSize(1024, 768), &error), qPrintable(error));
     QProcessEnvironment env;
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("shoppos.prompts.info=true"));
+    env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), home);
     const QString log = home + QStringLiteral("/program.log");
     QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), home}, log, env, &error), qPrintable(error));
     auto stop = qScopeGuard([&] { x.stopProgram(10000); });
@@ -279,6 +276,9 @@ void TillOnDisplayTest::scans_wait_for_messages() {
     QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
     QString mainWindow;
     QVERIFY2(x.waitActive(XSession::Main_Window, 60000, &mainWindow), qPrintable(said()));
+    // The first Esc after the login asks before ending; N tapped keeps the program.
+    QVERIFY2(x.keys({QStringLiteral("Escape")}) && x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
+    QVERIFY2(x.holdKey(QStringLiteral("n"), 60) && x.waitActiveWindow(mainWindow), qPrintable(said()));
     QVERIFY2(x.keys({QStringLiteral("s"), QStringLiteral("alt+h")}), qPrintable(said()));
 
     // An unknown barcode, then the bread scanned while its message is up: the message stays;

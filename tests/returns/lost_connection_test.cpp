@@ -321,9 +321,12 @@ void LostConnectionTest::theMessageWaitsForTheCashier() {
     using namespace window_keys_detail;
     QFETCH(Burst, burst);
     WidgetPrompts boxes;
+    m_f->prompts.showMessagesIn = &boxes;
     static_cast<PosApplication*>(qApp)->setPrompts(&boxes);
-    const auto scripted =
-        qScopeGuard([this] { static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts); });
+    const auto scripted = qScopeGuard([this] {
+        m_f->prompts.showMessagesIn = nullptr;
+        static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts);
+    });
     m_proxy->setRefusing(true);
     m_proxy->cutAll();
     QLineEdit* box = m_f->window->Edit_Barcode;
