@@ -252,6 +252,14 @@ void TillOnDisplayTest::scans_wait_for_messages() {
     const QString log = home + QStringLiteral("/program.log");
     QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), home}, log, env, &error), qPrintable(error));
     auto stop = qScopeGuard([&] { x.stopProgram(10000); });
+    // On a failure the screen shows where the keys went.
+    const QString shot =
+        QDir(qEnvironmentVariable("POS_SCREENSHOTS")).filePath(QStringLiteral("scans_failed.png"));
+    QFile::remove(shot);
+    auto failed = qScopeGuard([&] {
+        if (QTest::currentTestFailed())
+            x.screenshot(shot);
+    });
     const auto said = [&]() -> QString { return x.lastError() + u'\n' + XSession::readText(log); };
     // The lines the program wrote of what it told and asked.
     const auto told = [&log] {
@@ -284,8 +292,14 @@ void TillOnDisplayTest::scans_wait_for_messages() {
     // An unknown barcode, then the bread scanned while its message is up: the message stays;
     // once the cashier closes it, Enter enters the bread waiting in the box.
     QVERIFY2(scan(QStringLiteral("6909999")), qPrintable(said()));
-    QVERIFY2(QTest::qWaitFor([&] { return told().join(u'\n').contains(QStringLiteral("找不到此商品。")); },
-                             Wait_Deadline_Ms),
+    // The next scan once the message has the keyboard (keys the window system sends the main
+    // window before that never reach the program: it is blocked by the message).
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return told().join(u'\n').contains(QStringLiteral("找不到此商品。")) &&
+                            x.activeWindow() != mainWindow;
+                 },
+                 Wait_Deadline_Ms),
              qPrintable(said()));
     QVERIFY2(scan(QStringLiteral("6901002")), qPrintable(said()));
     QVERIFY2(waitsForTheCashier(QStringLiteral("message|易收银|找不到此商品。")), qPrintable(said()));
