@@ -56,6 +56,9 @@ public:
     // Where the messages are shown as well (the program's own message box, for a test of the
     // keys while one is up); none by default.
     UserPrompts* showMessagesIn = nullptr;
+    // Where the input boxes are shown and answered instead of by the scripted answers (the
+    // program's own input box, for a test of the keys while one is up); none by default.
+    UserPrompts* showInputsIn = nullptr;
 
     void message(const QString& text, const QString& caption) override {
         messages << text;
@@ -66,10 +69,12 @@ public:
         questions << text;
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
-    std::optional<QString> input(const QString&, const QString& prompt, const QString&,
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial,
                                  bool password) override {
         inputs << prompt;
         inputsMasked << password;
+        if (showInputsIn)
+            return showInputsIn->input(caption, prompt, initial, password);
         return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
     }
     std::optional<QString> openFileName(const QString&, const QString&, const QString&) override {

@@ -585,10 +585,25 @@ bool Database::noteFailure(const DbError& error) const {
     return true;
 }
 
+namespace {
+
+// The driver's own words (English) are for a technician: they follow the sentence a shop
+// reads, under a heading of their own.
+QString With_Technical_Text(const QString& sentence, const QStringList& technical) {
+    QStringList kept;
+    for (const QString& text : technical) {
+        if (!text.trimmed().isEmpty())
+            kept << text.trimmed();
+    }
+    return kept.isEmpty() ? sentence : sentence + QStringLiteral("\n技术信息：") + kept.join(u'\n');
+}
+
+}  // namespace
+
 DbError Database::Lost_Error(const DbError& failed) {
     if (failed.message().startsWith(Connection_Lost_Text))
         return failed;
-    return DbError(Connection_Lost_Text + u'\n' + failed.message(), failed.sqlError());
+    return DbError(With_Technical_Text(Connection_Lost_Text, {failed.message()}), failed.sqlError());
 }
 
 void Database::reopenIfLost() const {
@@ -599,11 +614,7 @@ void Database::reopenIfLost() const {
     // Database is ever made const; the callers only hold it so).
     if (const_cast<Database*>(this)->reconnect(&error))
         return;
-    QString text = Connection_Lost_Text;
-    if (!m_lostText.isEmpty())
-        text += u'\n' + m_lostText;
-    if (!error.isEmpty())
-        text += u'\n' + error;
+    const QString text = With_Technical_Text(Connection_Lost_Text, {m_lostText, error});
     throw DbError(text, QSqlError(QString(), QStringLiteral("connection lost"), QSqlError::ConnectionError));
 }
 

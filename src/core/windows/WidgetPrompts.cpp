@@ -59,12 +59,20 @@ bool WidgetPrompts::question(const QString& text, const QString& caption) {
     return yes;
 }
 
+// An input box too takes no key sent before it showed, nor a scanner's keys unless a person's
+// key or the mouse opened it (the first scan on a new station asks for the till's number: the
+// next scan is not that number).
 std::optional<QString> WidgetPrompts::input(const QString& caption, const QString& prompt,
                                             const QString& initial, bool password) {
-    bool ok = false;
     logPrompt("input", caption, prompt);
-    const QString text = QInputDialog::getText(
-        owner(), caption, prompt, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+    QInputDialog box(owner());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(initial);
+    KeyboardRules::takeOnlyLaterKeys(&box, KeyboardRules::Scans::WhenOpenedByAPerson);
+    const bool ok = box.exec() == QDialog::Accepted;
+    const QString text = box.textValue();
     logPrompt("answer", caption, !ok ? QStringLiteral("cancelled") : password ? QStringLiteral("***") : text);
     if (!ok)
         return std::nullopt;
