@@ -64,9 +64,7 @@ int Run(int argc, char* argv[], const Setup& setup) {
     QCommandLineParser parser;
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), setup.roundsHelp, QStringLiteral("N"),
                                           QString::number(setup.rounds));
-    const QCommandLineOption workOption(
-        QStringLiteral("work"), QStringLiteral("Folder of this benchmark's copy."), QStringLiteral("DIR"),
-        ShopGenerator::defaultFolder() + setup.workSuffix);
+    const QCommandLineOption workOption = Copy_Folder_Option(setup.workSuffix);
     parser.addOptions({roundsOption, workOption});
     parser.addOptions(setup.options);
     ShopSize::addOptions(parser);
@@ -83,8 +81,8 @@ int Run(int argc, char* argv[], const Setup& setup) {
     const QString shopFolder = ShopSize::folderFromOptions(parser);
     try {
         if (!ShopGenerator::ensure(shopFolder, size, &shopFile, &error) ||
-            !ensureCopy(setup, shopFolder, shopFile, parser.value(workOption), size, report, &copyFile,
-                        &error)) {
+            !ensureCopy(setup, shopFolder, shopFile, Copy_Folder(parser, workOption, setup.workSuffix), size,
+                        report, &copyFile, &error)) {
             BenchReport::out() << error << '\n';
             return 1;
         }

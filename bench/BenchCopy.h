@@ -18,7 +18,7 @@ namespace BenchCopy {
 
 // What a benchmark of this kind is made of.
 struct Setup {
-    QString workSuffix;  // its copy's folder: the shop's default folder with this ending
+    QString workSuffix;  // its copy's folder (without --work): the shop's folder with this ending
     QString marker;      // the ini file in that folder recording what the copy was made of
     QString version;     // what the fill makes; another version makes the copy again
     // Fills the fresh copy (once).

@@ -1,10 +1,11 @@
 // The daily sales detail on the shared benchmark shop.
 //   pos_daily_bench [--shop DIR] [--copy DIR] [--rounds N] [--items N --members N --days N --lines N]
 // Opens the daily detail window (offscreen, 1366 x 768) on a copy of the shop (made once under
-// the backup lock, in --copy DIR, so the shared shop stays free for other benchmarks) and times
-// a search until the first rows, every total and the nine takings figures are on screen: the
-// window's first search (today), the shop's busiest day, its busiest month and "所有". It
-// checks the totals against the plain grouped statements and how many rows the lists hold.
+// the backup lock, in --copy DIR, default beside the shop, so the shared shop stays free for
+// other benchmarks) and times a search until the first rows, every total and the nine takings
+// figures are on screen: the window's first search (today), the shop's busiest day, its busiest
+// month and "所有". It checks the totals against the plain grouped statements and how many rows
+// the lists hold.
 #include "bench/BenchReport.h"
 #include "bench/ShopCopy.h"
 #include "bench/ShopGenerator.h"
@@ -128,26 +129,26 @@ int main(int argc, char* argv[]) {
                                           QStringLiteral("Searches per measurement."), QStringLiteral("N"),
                                           QStringLiteral("5"));
     parser.addOption(roundsOption);
-    const QCommandLineOption copyOption(
-        QStringLiteral("copy"), QStringLiteral("Folder of the shop's copy."), QStringLiteral("DIR"),
-        QDir::homePath() + QStringLiteral("/.cache/shoppos/bench-shop-daily"));
+    const QString suffix = QStringLiteral("-daily");
+    const QCommandLineOption copyOption = Copy_Folder_Option(suffix, QStringLiteral("copy"));
     parser.addOption(copyOption);
     ShopSize::addOptions(parser);
     parser.addHelpOption();
     parser.process(app);
     const int rounds = qMax(1, parser.value(roundsOption).toInt());
+    const QString work = Copy_Folder(parser, copyOption, suffix);
 
     QString file;
     QString error;
     if (!ShopGenerator::ensure(ShopSize::folderFromOptions(parser), ShopSize::fromOptions(parser), &file,
                                &error) ||
-        !ensureCopy(file, parser.value(copyOption), &error)) {
+        !ensureCopy(file, work, &error)) {
         BenchReport::out() << error << '\n';
         return 1;
     }
     BenchReport report;
     ScriptedPrompts prompts;
-    AppContext context(StationPaths(parser.value(copyOption)), prompts);
+    AppContext context(StationPaths(work), prompts);
     context.setLocalMode(Database::LocalMode::EmbeddedOnly);
     if (!context.openMainConnection(&error)) {
         BenchReport::out() << error << '\n';

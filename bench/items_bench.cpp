@@ -1,5 +1,6 @@
 // The item catalogue window on the benchmark shop's 300,000 items.
-//   pos_items_bench [--shop DIR] [--work DIR] [--rounds N] [--items N --members N --days N --lines N]
+//   pos_items_bench [--shop DIR] [--work DIR] [--rounds N] [--open-only] [--items N --members N --days N
+//                   --lines N]
 // Works on its own copy of the shop (taken once under the backup lock), since saving an item
 // writes the till's member price option and the reference lists. Measures, each against its
 // budget: opening the window with its first screen and count, show all after a find of an item
@@ -8,6 +9,7 @@
 // after opening with the window answering meanwhile), find, the category filter, show all, the
 // low-stock list, and saving an edited item with the list refreshed.
 #include "bench/BenchReport.h"
+#include "bench/ShopCopy.h"
 #include "bench/ShopGenerator.h"
 #include "core/app/AppContext.h"
 #include "core/base/IniFile.h"
@@ -168,28 +170,30 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption roundsOption(QStringLiteral("rounds"),
                                           QStringLiteral("Rounds of each measurement."), QStringLiteral("N"),
                                           QStringLiteral("20"));
-    const QCommandLineOption workOption(
-        QStringLiteral("work"), QStringLiteral("Folder of this benchmark's copy."), QStringLiteral("DIR"),
-        ShopGenerator::defaultFolder() + QStringLiteral("-items"));
-    parser.addOptions({roundsOption, workOption});
+    const QString suffix = QStringLiteral("-items");
+    const QCommandLineOption workOption = Copy_Folder_Option(suffix);
+    const QCommandLineOption openOnlyOption(
+        QStringLiteral("open-only"),
+        QStringLiteral("Time only the opening of the window, once a round (to compare builds)."));
+    parser.addOptions({roundsOption, workOption, openOnlyOption});
     ShopSize::addOptions(parser);
     parser.addHelpOption();
     parser.process(app);
     const int rounds = qMax(1, parser.value(roundsOption).toInt());
     const ShopSize size = ShopSize::fromOptions(parser);
+    const QString work = Copy_Folder(parser, workOption, suffix);
 
     BenchReport report;
     QString shopFile;
     QString copyFile;
     QString error;
     if (!ShopGenerator::ensure(ShopSize::folderFromOptions(parser), size, &shopFile, &error) ||
-        !ensureCopy(ShopSize::folderFromOptions(parser), shopFile, parser.value(workOption), report,
-                    &copyFile, &error)) {
+        !ensureCopy(ShopSize::folderFromOptions(parser), shopFile, work, report, &copyFile, &error)) {
         BenchReport::out() << error << '\n';
         return 1;
     }
     ScriptedPrompts prompts;
-    AppContext context(StationPaths(parser.value(workOption)), prompts);
+    AppContext context(StationPaths(work), prompts);
     if (!openFile(context.db(), copyFile, &error)) {
         BenchReport::out() << error << '\n';
         return 1;
@@ -225,17 +229,25 @@ int main(int argc, char* argv[]) {
     }
     Timings showAllSlices;
 
-    Timings open, sorts, finds, filters, showAlls, lowStocks, saves, slices;
+    Timings open, openCpu, sorts, finds, filters, showAlls, lowStocks, saves, slices;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
         clock.start();
+        const qint64 openStart = Timings::processCpuNs();
         auto w = std::make_unique<Tform_items>(context);
         w->resize(1366, 700);
         w->show();
         w->repaint();
         open.add(clock.nsecsElapsed());
-        if (i == 0 && w->list().count() != items)
+        openCpu.add(Timings::processCpuNs() - openStart);
+        if (w->list().count() != items)
             report.fail(QStringLiteral("the count shows %1 items").arg(w->list().count()));
+        if (parser.isSet(openOnlyOption)) {
+            w->close();
+            w.reset();
+            QApplication::processEvents();
+            continue;
+        }
 
         for (FoundItem& f : found) {
             prompts.inputAnswers = {f.barcode};
@@ -310,6 +322,10 @@ int main(int argc, char* argv[]) {
         w.reset();
         QApplication::processEvents();
     }
+    if (parser.isSet(openOnlyOption)) {
+        report.check("open: first screen and count", open, 300, &openCpu);
+        return report.finish();
+    }
     // A sort at once after opening, by a number, a time and texts of many and few values.
     SortAfterOpening sortsAfterOpening;
     for (const char* column : {"LING_SHOU_JIA", "SHI_JIAN", "PIN_MING", "LEI_BIE"}) {
@@ -330,7 +346,7 @@ int main(int argc, char* argv[]) {
         readTheRest(w, slices);
         report.note("the whole list read in the background", elapsedMs(clock));
     }
-    report.check("open: first screen and count", open, 300);
+    report.check("open: first screen and count", open, 300, &openCpu);
     report.note("background read: slice p95", slices.percentile(95));
     report.note("background read: longest slice", slices.percentile(100));
     report.check("sort by a column (list read)", sorts, 1500);

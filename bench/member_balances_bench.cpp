@@ -136,8 +136,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Runs per measurement."),
                                           QStringLiteral("N"), QStringLiteral("100"));
     parser.addOption(roundsOption);
-    const QCommandLineOption workOption(QStringLiteral("work"), QStringLiteral("Folder of the shop's copy."),
-                                        QStringLiteral("DIR"));
+    const QString suffix = QStringLiteral("-balances");
+    const QCommandLineOption workOption = Copy_Folder_Option(suffix);
     parser.addOption(workOption);
     ShopSize::addOptions(parser);
     parser.addHelpOption();
@@ -145,8 +145,7 @@ int main(int argc, char* argv[]) {
     const int rounds = parser.value(roundsOption).toInt();
     const ShopSize size = ShopSize::fromOptions(parser);
     const QString folder = ShopSize::folderFromOptions(parser);
-    const QString work =
-        parser.isSet(workOption) ? parser.value(workOption) : folder + QStringLiteral("-balances");
+    const QString work = Copy_Folder(parser, workOption, suffix);
 
     QString shopFile;
     QString error;

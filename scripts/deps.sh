@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libcups2-dev cups cups-client cups-bsd cups-filters
-  libzint-dev libicu-dev
+  libzint-dev libicu-dev libxcb1-dev
   fonts-wqy-microhei
   xvfb xauth openbox xdotool imagemagick poppler-utils zbar-tools clang-format
   time

@@ -8,6 +8,16 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString Other_Copy_Waiting_Text = QStringLiteral(
+    "另一个程序正在备份数据库，等它完成后再复制本机的数据库……\n点[取消]则不等待，退出时不复制数据库。");
+
+}  // namespace
+
 StationDevices::StationDevices(AppContext& context)
     : m_context(context),
       m_ports(context.paths()),
@@ -43,9 +53,29 @@ StationDevices::StationDevices(AppContext& context)
         // POS_EXIT_COPY_ROOT points the exit copy elsewhere (tests, or a station whose disks
         // should not receive it).
         const QString root = qEnvironmentVariable("POS_EXIT_COPY_ROOT", Highest_Fixed_Drive());
-        const ExitCopyResult copy = Run_Exit_Copy(db, root, QCoreApplication::applicationFilePath());
-        const ExitCopyResult backup = Run_Auto_Backup(db, m_context.paths(), QDateTime::currentDateTime());
+        // Another program on this computer copying the database (the host's till and another
+        // ending at once): the copies wait for it, saying so; the owner may stop waiting, and
+        // the program then ends without them.
+        bool stopped = false;
+        const auto waiting = [this, &stopped] {
+            auto shown = std::make_shared<std::function<bool(int)>>();
+            return std::function<bool()>([this, &stopped, shown] {
+                if (stopped)
+                    return false;
+                if (!*shown)
+                    *shown = m_context.prompts().progress(QStringLiteral("退出"), Other_Copy_Waiting_Text);
+                stopped = !(*shown)(-1);
+                return !stopped;
+            });
+        };
+        const ExitCopyResult copy =
+            Run_Exit_Copy(db, root, QCoreApplication::applicationFilePath(), waiting());
+        const ExitCopyResult backup =
+            Run_Auto_Backup(db, m_context.paths(), QDateTime::currentDateTime(), waiting());
         db.close();
+        if (stopped)
+            qWarning(
+                "The copies at exit were not made: the owner did not wait for another program's backup.");
         // The owner learns that the data was not copied; the program still ends.
         QStringList errors;
         for (const ExitCopyResult* r : {&copy, &backup}) {

@@ -65,6 +65,13 @@ bool XSession::start(QSize screen, QString* error) {
     };
     if (!m_dir.isValid())
         return fail(QStringLiteral("no temporary folder"));
+    // POS_X_SERVER_ENV ("NAME=value;NAME=value") runs the X server with more in its environment:
+    // such as a library that sets its clock off this computer's, as a display on another
+    // computer has it.
+    QProcessEnvironment serverEnv = QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : qEnvironmentVariable("POS_X_SERVER_ENV").split(u';', Qt::SkipEmptyParts))
+        serverEnv.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    m_server.setProcessEnvironment(serverEnv);
     // -displayfd: the server takes the first free display and writes its number to stdout.
     startChild(m_server, QStringLiteral("Xvfb"),
                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -227,9 +234,11 @@ bool XSession::waitActiveWindow(const QString& window, int timeoutMs) {
     return false;
 }
 
-bool XSession::keys(const QStringList& names) {
+bool XSession::keys(const QStringList& names, int holdMs) {
+    // xdotool holds each key half of its delay.
     for (const QString& name : names) {
-        if (!xdotool({QStringLiteral("key"), name}, 10000))
+        if (!xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(2 * holdMs), name},
+                     10000))
             return false;
     }
     return true;

@@ -52,8 +52,9 @@ public:
     QString activeWindow();
     // The size of a window's own area, without the frame the window manager puts around it.
     QSize windowSize(const QString& window);
-    // Presses and releases each key in turn (xdotool key names: "Return", "F2", "asterisk").
-    bool keys(const QStringList& names);
+    // Presses and releases each key in turn (xdotool key names: "Return", "F2", "asterisk"),
+    // each held `holdMs` milliseconds: as a person does, or (under 35 ms) as a barcode scanner.
+    bool keys(const QStringList& names, int holdMs = 60);
     // Holds a key down for `holdMs` milliseconds, as a person leaning on it: the X server
     // repeats it meanwhile by itself.
     bool holdKey(const QString& name, int holdMs);

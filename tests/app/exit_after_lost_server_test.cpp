@@ -2,8 +2,8 @@
 // Firebird server): the server goes away while the till works and it cannot connect again at
 // once (the cashier is told); the server is back before the program ends, with nothing run on
 // the database in between. The exit copy and the automatic backup are still taken.
+#include "ServerStation.h"
 #include "XSession.h"
-#include "core/base/IniFile.h"
 #include "support/CutProxy.h"
 #include "support/ServerDb.h"
 
@@ -39,17 +39,9 @@ void ExitAfterLostServerTest::exitCopyAfterTheServerCameBack() {
     // automatic backup as a new station has it (daily, into its backups folder).
     QTemporaryDir station;
     const QString home = station.path();
-    QVERIFY(QDir(home).mkpath(QStringLiteral("privates")));
     QVERIFY(QDir(home).mkpath(QStringLiteral("backups")));
     QVERIFY(QDir(home).mkpath(QStringLiteral("exit")));
-    IniFile connection(home + QStringLiteral("/privates/connection.ini"));
-    QVERIFY(connection.writeString(QStringLiteral("Connection"), QStringLiteral("Ip"),
-                                   QStringLiteral("127.0.0.1")));
-    QVERIFY(
-        connection.writeString(QStringLiteral("Connection"), QStringLiteral("Port"), QString::number(port)));
-    QVERIFY(connection.writeString(QStringLiteral("Connection"), QStringLiteral("File"), shop.file()));
-    QVERIFY(IniFile(home + QStringLiteral("/privates/cashier_id.ini"))
-                .writeString(QStringLiteral("Cashier"), QStringLiteral("ID"), QStringLiteral("01")));
+    QVERIFY(Make_Server_Station(home, port, shop.file()));
 
     XSession x;
     QString error;

@@ -1,15 +1,21 @@
 // The built program on a real X server with a window manager: a cashier logs in, opens and
 // closes windows and works a list with the keyboard only, then one sale (a scanner's barcodes,
 // the member card, the line editor, hold and recall, End held down, payment in cash), and the
-// database then holds exactly that sale.
+// database then holds exactly that sale. Then a till of several, its server on this computer:
+// a scanner's scans meet its messages (an unknown barcode, the server away), which wait for
+// the cashier, and the cashier's keys after a question still act.
+#include "ServerStation.h"
 #include "XSession.h"
 #include "core/base/IniFile.h"
+#include "support/CutProxy.h"
 #include "support/Deadlines.h"
+#include "support/ServerDb.h"
 #include "support/TestDb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -42,6 +48,7 @@ class TillOnDisplayTest : public QObject {
 private slots:
     void sale_by_keys_data();
     void sale_by_keys();
+    void scans_wait_for_messages();
 };
 
 void TillOnDisplayTest::sale_by_keys_data() {
@@ -214,6 +221,129 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(
         QDir(station.paths().path(QStringLiteral("orders"))).entryList({QStringLiteral("*.ord")}).isEmpty());
     qInfo("the sale on a %s screen took %lld ms", qPrintable(size), clock.elapsed());
+}
+
+// A cashier with a barcode scanner (keys held 5 ms, 10 ms apart) at a till whose database is on
+// the shop's server (this computer's, through a proxy that can refuse it). A message a scan
+// shows waits for the cashier however the scanner goes on: its scans wait in the barcode box
+// for the cashier's Enter. Esc asks before ending, the first after the login too, and again
+// after N answered it.
+void TillOnDisplayTest::scans_wait_for_messages() {
+    const QString program = qEnvironmentVariable("POS_PROGRAM");
+    QVERIFY2(QFile::exists(program), "POS_PROGRAM does not name the built program");
+    ServerDb shop;
+    // The till copies the database at its end: the server writes beside it.
+    shop.giveFolderToServer();
+    CutProxy proxy;
+    {
+        const auto db = shop.connectTill(QStringLiteral("seed"));
+        Seed_Shop(*db);
+    }
+    QTemporaryDir station;
+    const QString home = station.path();
+    QVERIFY(Make_Server_Station(home, proxy.port(), shop.file()));
+
+    XSession x;
+    QString error;
+    QVERIFY2(x.start(QSize(1024, 768), &error), qPrintable(error));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("shoppos.prompts.info=true"));
+    env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), home);
+    const QString log = home + QStringLiteral("/program.log");
+    QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), home}, log, env, &error), qPrintable(error));
+    auto stop = qScopeGuard([&] { x.stopProgram(10000); });
+    // On a failure the screen shows where the keys went.
+    const QString shot =
+        QDir(qEnvironmentVariable("POS_SCREENSHOTS")).filePath(QStringLiteral("scans_failed.png"));
+    QFile::remove(shot);
+    auto failed = qScopeGuard([&] {
+        if (QTest::currentTestFailed())
+            x.screenshot(shot);
+    });
+    const auto said = [&]() -> QString { return x.lastError() + u'\n' + XSession::readText(log); };
+    // The lines the program wrote of what it told and asked.
+    const auto told = [&log] {
+        QStringList lines = XSession::readText(log).split(u'\n');
+        lines.removeIf([](const QString& line) { return !line.contains(u'|'); });
+        return lines;
+    };
+    const auto scan = [&x](const QString& barcode) {
+        return x.type(barcode, 5) && x.keys({QStringLiteral("Return")}, 5);
+    };
+    // A message shown: its line is the last the program wrote, and a second later still is.
+    const auto waitsForTheCashier = [&](const QString& text) {
+        if (!QTest::qWaitFor([&] { return !told().isEmpty() && told().constLast().contains(text); },
+                             Wait_Deadline_Ms))
+            return false;
+        const QStringList before = told();
+        QTest::qWait(1000);
+        return told() == before;
+    };
+
+    QVERIFY2(x.waitActive(QStringLiteral("^用户登陆"), 60000), qPrintable(said()));
+    QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+    QString mainWindow;
+    QVERIFY2(x.waitActive(XSession::Main_Window, 60000, &mainWindow), qPrintable(said()));
+    // The first Esc after the login asks before ending; N tapped keeps the program.
+    QVERIFY2(x.keys({QStringLiteral("Escape")}) && x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
+    QVERIFY2(x.holdKey(QStringLiteral("n"), 60) && x.waitActiveWindow(mainWindow), qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("s"), QStringLiteral("alt+h")}), qPrintable(said()));
+
+    // An unknown barcode, then the bread scanned while its message is up: the message stays;
+    // once the cashier closes it, Enter enters the bread waiting in the box.
+    QVERIFY2(scan(QStringLiteral("6909999")), qPrintable(said()));
+    // The next scan once the message has the keyboard (keys the window system sends the main
+    // window before that never reach the program: it is blocked by the message).
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return told().join(u'\n').contains(QStringLiteral("找不到此商品。")) &&
+                            x.activeWindow() != mainWindow;
+                 },
+                 Wait_Deadline_Ms),
+             qPrintable(said()));
+    QVERIFY2(scan(QStringLiteral("6901002")), qPrintable(said()));
+    QVERIFY2(waitsForTheCashier(QStringLiteral("message|易收银|找不到此商品。")), qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+    QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+
+    // The server stops answering: a scan at a scanner's pace is told once, by its Enter, and the
+    // message waits; the cashier closes it, and once the server answers Enter enters the water.
+    proxy.setRefusing(true);
+    proxy.cutAll();
+    QVERIFY2(scan(QStringLiteral("6901001")), qPrintable(said()));
+    QVERIFY2(waitsForTheCashier(QStringLiteral("message|错误|与数据库服务器的连接中断")), qPrintable(said()));
+    QVERIFY2(!told().join(u'\n').contains(QStringLiteral("读取商品列表失败")), qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+    QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
+    proxy.setRefusing(false);
+    QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+
+    // End pays the water and the bread in cash (the cash equals the amount due), Esc closes the
+    // sales window; Esc asks before ending, N tapped (60 ms) keeps the program, and the next Esc
+    // asks again: Y ends it.
+    QVERIFY2(x.keys({QStringLiteral("End")}) && x.waitActive(QStringLiteral("^结账")), qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActiveWindow(mainWindow), qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("Escape"), QStringLiteral("Escape")}), qPrintable(said()));
+    QVERIFY2(x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
+    QVERIFY2(x.holdKey(QStringLiteral("n"), 60), qPrintable(said()));
+    QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("Escape")}), qPrintable(said()));
+    QVERIFY2(x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("y")}), qPrintable(said()));
+    QVERIFY2(x.programEnded(60000), qPrintable(QStringLiteral("the program kept running: ") + said()));
+    stop.dismiss();
+
+    // The sale holds the bread and the water, once each, and nothing else.
+    const auto db = shop.connectTill(QStringLiteral("check"));
+    QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO")).toInt(), 1);
+    const QList<QVariantList> lines =
+        db->rows(QStringLiteral("SELECT TIAO_MA, SHU_LIANG FROM XIAO_SHOU_BIAO ORDER BY TIAO_MA"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).at(0).toString(), QStringLiteral("6901001"));
+    QCOMPARE(Money_At(lines.at(0), 1), 1.0);
+    QCOMPARE(lines.at(1).at(0).toString(), QStringLiteral("6901002"));
+    QCOMPARE(Money_At(lines.at(1), 1), 1.0);
 }
 
 QTEST_GUILESS_MAIN(TillOnDisplayTest)

@@ -5,12 +5,14 @@
 // closed on purpose is never opened again behind the caller's back.
 #include "core/db/Database.h"
 #include "core/db/IscApi.h"
+#include "core/db/StatementWatch.h"
 #include "core/db/Transaction.h"
 #include "support/CutProxy.h"
 #include "support/ServerDb.h"
 #include "support/TestDb.h"
 #include "support/TillThread.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <functional>
@@ -49,6 +51,7 @@ private slots:
     void serverBackAnswersFirstTime();
     void serverAwayIsToldWithoutWaitingOnTheNetwork_data();
     void serverAwayIsToldWithoutWaitingOnTheNetwork();
+    void silenceDuringALongStatementIsToldAsSoon();
     void closedOnPurposeStaysClosed();
 };
 
@@ -349,6 +352,42 @@ void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork() {
     QCOMPARE(till.takeFailures(), QStringList());
     QCOMPARE(employees, next == TillStep::Read ? 1 : 0);
     QCOMPARE(admin.trimmed(), next == TillStep::Lookup ? u"admin"_s : QString());
+    QVERIFY(till.run([&](Database&) { db.reset(); }));
+}
+
+// A statement that runs long (a report, a wait for another till's row) when the server falls
+// silent is told as soon as a short one: within the watch's bound of the silence, however long
+// the statement had run before. The silence begins right after one of the watch's trials found
+// the server there (it asked every 10 s while a statement ran on, and told the loss after 17 s).
+void ConnectionLossTest::silenceDuringALongStatementIsToldAsSoon() {
+    ServerDb shop;
+    // Another till holds the row the till's statement then waits for, as long as the test likes.
+    const std::unique_ptr<Database> other = shop.connectTill(u"other"_s);
+    auto hold = std::make_unique<Transaction>(*other);
+    other->exec(u"UPDATE YUAN_GONG_BIAO SET KAI_SHI_SHI_JIAN = '08:00:00'"_s);
+    std::unique_ptr<Database> db;  // the till's connection through the proxy, used on its thread
+    TillThread till([&] { return shop.connectTill(u"till"_s); });
+    CutProxy proxy;
+    const quint16 port = proxy.port();
+    QVERIFY(till.run([&](Database&) { db = shop.connectTillThrough(port, u"through"_s); }));
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.passing(), 1, 30000);
+    const int taken = proxy.taken();
+    till.post([&](Database&) { db->exec(u"UPDATE YUAN_GONG_BIAO SET KAI_SHI_SHI_JIAN = '09:00:00'"_s); });
+    // The watch's first trial has come and gone: the server answered it.
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.taken() > taken && proxy.passing() == 1, 60000);
+    QVERIFY(!till.idle());
+    proxy.setSilent(true);
+    QElapsedTimer silent;
+    silent.start();
+    QVERIFY2(till.wait(Hang_Ms), "the till waits on the network");
+    const qint64 told = silent.elapsed();
+    const QStringList failures = till.takeFailures();
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.at(0).startsWith(Database::Connection_Lost_Text), qPrintable(failures.at(0)));
+    // The bound with a second for a crowded machine; the old watch took 17 s and more.
+    QVERIFY2(told <= StatementWatch::Told_Within_Ms + 1000, qPrintable(QString::number(told)));
+    hold.reset();
+    comeBack(proxy);
     QVERIFY(till.run([&](Database&) { db.reset(); }));
 }
 

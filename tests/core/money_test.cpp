@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class MoneyTest : public QObject {
     Q_OBJECT
 private slots:
@@ -122,6 +124,36 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, expected);
         QCOMPARE(Is_Numeric(text), expected);
+    }
+
+    // The forms shops copy read as the number they show; other text, and numbers beyond what
+    // NUMERIC(18,4) holds, read as none.
+    void readNumberText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");  // empty: none
+        QTest::newRow("plain") << u"12.5"_s << u"12.5000"_s;
+        QTest::newRow("thousands") << u"1,000.00"_s << u"1000.0000"_s;
+        QTest::newRow("millions") << u"-1,234,567.891"_s << u"-1234567.8910"_s;
+        QTest::newRow("yen sign") << u"¥100"_s << u"100.0000"_s;
+        QTest::newRow("full-width yen and digits") << u"￥１２．５"_s << u"12.5000"_s;
+        QTest::newRow("yuan after") << u"100元"_s << u"100.0000"_s;
+        QTest::newRow("minus before the sign") << u"-¥3"_s << u"-3.0000"_s;
+        QTest::newRow("blanks inside") << u" ¥ 1,000 元 "_s << u"1000.0000"_s;
+        QTest::newRow("largest") << u"99999999999999.9999"_s << u"99999999999999.9999"_s;
+        QTest::newRow("15 digits") << u"100000000000000"_s << QString();
+        QTest::newRow("20 digits") << u"12345678901234567890"_s << QString();
+        QTest::newRow("letters") << u"abc"_s << QString();
+        QTest::newRow("blank") << u"  "_s << QString();
+        QTest::newRow("comma as the point") << u"1,5"_s << QString();
+        QTest::newRow("groups of two") << u"1,00,000"_s << QString();
+        QTest::newRow("sign alone") << u"¥"_s << QString();
+        QTest::newRow("two points") << u"1.2.3"_s << QString();
+    }
+    void readNumberText() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const std::optional<Money> read = Read_Number_Text(text);
+        QCOMPARE(read ? read->toFixedString() : QString(), expected);
     }
 
     void absAndFormat() {

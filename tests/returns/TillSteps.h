@@ -7,7 +7,8 @@
 
 // More of a cashier's steps than TillDriver's, each through the keys or menus of the windows:
 //   price N          the price-type box moved to entry N with the arrow keys (0 零售价, 1 会员价)
-//   card             the card box emptied with Backspace
+//   card             the card box emptied with Backspace (or until the till puts the card back)
+//   othercard CARD   CARD typed over the card box and Enter
 //   memberno         the member M001 found, "应用会员价 ？" answered No
 //   points N         N typed into the points box
 //   salesman CODE    CODE typed into the salesman box
@@ -39,7 +40,18 @@ struct TillSteps {
             Press_Key(box, Qt::Key_Backspace);
             if (box->text().size() == before)
                 QFAIL("the card box takes no Backspace");
+            // Emptied, the till put the card back (a refund keeps its receipt's member).
+            if (box->text().size() > before)
+                break;
         }
+        till.focusBarcode();
+    }
+    void otherCard(const QString& card) {
+        QLineEdit* box = w()->Edit_Card_Id;
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        Type_Keys(box, card);
+        Press_Key(box, Qt::Key_Return);
         till.focusBarcode();
     }
     void memberAnsweredNo() {
@@ -75,6 +87,8 @@ struct TillSteps {
             priceType(arg.toInt());
         else if (op == u"card")
             emptyCard();
+        else if (op == u"othercard")
+            otherCard(arg);
         else if (op == u"memberno")
             memberAnsweredNo();
         else if (op == u"points")

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <set>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -143,8 +145,23 @@ struct ExactTill : TillDriver {
         return QString();
     }
 
+    // Receipt lines (by id) a returned line of which took what rounding the due left beside
+    // other lines (which had no room for it within the limit).
+    std::set<qint64> restTakers;
+    void noteRestTakers(const QVector<SaleLine>& shown, qint64 receipt) {
+        const QList<QVariantList> stored = db().rows(
+            u"SELECT SHI_SHOU_JIN_E, YUAN_XIAO_SHOU_ID FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID"_s,
+            {receipt}, 2);
+        for (int i = 0; i < qMin(stored.size(), shown.size()); ++i) {
+            if (!stored[i].value(1).isNull() &&
+                toMoney(stored[i].value(0)) != Money::fromDouble(shown[i].SHI_SHOU_JIN_E))
+                restTakers.insert(stored[i].value(1).toLongLong());
+        }
+    }
+
     // No line of a receipt is paid back more than it was paid, with its taxes, to the 1/10000;
-    // but for what rounding the due to the cent leaves on a refund of receipt lines alone.
+    // but for what rounding the due to the cent leaves on a refund of receipt lines alone, or
+    // beside lines that have no room for it within the limit.
     QString refundsExceedPaid() {
         const QString withTaxes = u"SHI_SHOU_JIN_E + %1.TAX_VALUE1 + %1.TAX_VALUE2 + %1.TAX_VALUE3"_s;
         for (const QVariantList& l :
@@ -156,7 +173,9 @@ struct ExactTill : TillDriver {
                            u"FROM XIAO_SHOU_BIAO s JOIN XIAO_SHOU_BIAO r ON r.YUAN_XIAO_SHOU_ID = s.ID "
                            u"GROUP BY 1, 2, 3, 4"_s,
                        {}, 6)) {
-            const Money rounding = l.value(5).toInt() == 1 ? Money::fromRaw(Money::Scale / 200) : Money();
+            const Money rounding = l.value(5).toInt() == 1 || restTakers.count(l.value(2).toLongLong())
+                                       ? Money::fromRaw(Money::Scale / 200)
+                                       : Money();
             if (toMoney(l.value(4)) > toMoney(l.value(3)) + rounding)
                 return u"receipt %1, %2: paid %3, paid back %4"_s.arg(
                     l.value(0).toString(), l.value(1).toString(), toMoney(l.value(3)).toPlainString(),
@@ -173,8 +192,12 @@ struct ExactTill : TillDriver {
         } else if (op == u"back") {
             back(words.mid(1));
         } else {
+            const QVector<SaleLine> shown = engine().lines().lines();
+            const qint64 before = lastReceipt;
             TillDriver::step(text);
             if (op == u"pay" && lastReceipt != 0) {
+                if (lastReceipt != before)
+                    noteRestTakers(shown, lastReceipt);
                 if (firstSale == 0)
                     firstSale = lastReceipt;
                 const QString problem = receiptsDisagree(lastReceipt);
@@ -286,6 +309,11 @@ void ExactMoneyWindowTest::limitHoldsThePriceTheLineCarries_data() {
     QTest::newRow("the rounding of the total beside a line at the limit")
         << u"limit 50; scan C; plus; plus; total 4; plus; scan A; edit ~ 50; pay"_s << none << u"50.00"_s
         << u"50.0000"_s;
+    // W at 1.50 a kg beside a receipt's line returned whole at -1.5958: the -0.0042 rounding
+    // leaves goes to the returned line, within its gross, rather than below W's limit.
+    QTest::newRow("the rounding of the total beside a weighed line at the limit and a receipt's line")
+        << u"limit 50; scan C; scan P; total 100.1; pay; back read drop2; label 6; edit ~ 1.5; pay"_s << none
+        << u"1.50"_s << u"50.0000"_s;
     // A gift whose quantity the editor changed is sold again at the price its rate gives.
     QTest::newRow("a gift edited, returned and sold again")
         << u"limit 50; scan B; gift; edit * 2; return; sell; pay"_s << none << u"200.00"_s << u"0.0000"_s;

@@ -11,6 +11,8 @@
 #include "support/QueuedEvents.h"
 
 #include <QDir>
+#include <QFile>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -31,6 +33,18 @@ bool tellsTheDriversText(const QString& message) {
            message.contains(u"network"_s, Qt::CaseInsensitive);
 }
 
+// The reason first, all of it Chinese; the driver's own words only after the heading 技术信息：.
+bool technicalTextAfterTheReason(const QString& message) {
+    const qsizetype at = message.indexOf(u"\n技术信息："_s);
+    if (at < 0)
+        return false;
+    for (const QChar c : message.left(at)) {
+        if (c.unicode() < 128 && c.isLetter())
+            return false;
+    }
+    return tellsTheDriversText(message.mid(at));
+}
+
 }  // namespace
 
 class LostConnectionTest : public QObject {
@@ -46,7 +60,10 @@ private slots:
     void aScanLeftInTheBoxGivesWayToTheNext();
     void theMessageWaitsForTheCashier_data();
     void theMessageWaitsForTheCashier();
-    void theItemListsMessageWaitsForTheCashier();
+    void theItemListTellsOnlyAPerson_data();
+    void theItemListTellsOnlyAPerson();
+    void aScanWaitsWhileABoxIsUp_data();
+    void aScanWaitsWhileABoxIsUp();
     void unknownOutcomeThenScansTellWhy();
     void unknownOutcomeThenHoldAndRecallStoresOneSale_data();
     void unknownOutcomeThenHoldAndRecallStoresOneSale();
@@ -304,9 +321,12 @@ void LostConnectionTest::theMessageWaitsForTheCashier() {
     using namespace window_keys_detail;
     QFETCH(Burst, burst);
     WidgetPrompts boxes;
+    m_f->prompts.showMessagesIn = &boxes;
     static_cast<PosApplication*>(qApp)->setPrompts(&boxes);
-    const auto scripted =
-        qScopeGuard([this] { static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts); });
+    const auto scripted = qScopeGuard([this] {
+        m_f->prompts.showMessagesIn = nullptr;
+        static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts);
+    });
     m_proxy->setRefusing(true);
     m_proxy->cutAll();
     QLineEdit* box = m_f->window->Edit_Barcode;
@@ -323,8 +343,8 @@ void LostConnectionTest::theMessageWaitsForTheCashier() {
         QTRY_COMPARE(Keys_Held(), 0);
         QVERIFY(Run_Queued_Events());
         QVERIFY(message->isVisible());
-        Press_At_Focus(Qt::Key_Return);
-        QVERIFY(!message->isVisible());
+        Tap_At_Focus(Qt::Key_Return);
+        QTRY_VERIFY(!message->isVisible());
     });
     if (burst == Burst::HeldEnter)
         Hold_Key(box, Qt::Key_Return, 6);
@@ -342,12 +362,19 @@ void LostConnectionTest::theMessageWaitsForTheCashier() {
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
 }
 
-// The item list's message at a scan's first digit, in the real message box while the server is
-// away: the rest of the scan, sent before the box showed, neither closes it nor reaches the
-// sale. Once the cashier has closed it, the digit left in the box is selected, and the next
-// scan takes its place when the server answers.
-void LostConnectionTest::theItemListsMessageWaitsForTheCashier() {
-    using namespace window_keys_detail;
+void LostConnectionTest::theItemListTellsOnlyAPerson_data() {
+    QTest::addColumn<bool>("byHand");
+    QTest::newRow("a person types") << true;
+    QTest::newRow("a scanner types") << false;
+}
+
+// The item list asks the server at the first key typed into the empty box. While the server is
+// away a person is told so at once; a scanner's burst is not broken into: its Enter tells why
+// the item is not found. Either message, in the real message box, waits for the cashier, and
+// the text left in the box is selected, so that the next scan takes its place once the server
+// answers.
+void LostConnectionTest::theItemListTellsOnlyAPerson() {
+    QFETCH(bool, byHand);
     WidgetPrompts boxes;
     m_f->prompts.showMessagesIn = &boxes;
     static_cast<PosApplication*>(qApp)->setPrompts(&boxes);
@@ -359,29 +386,123 @@ void LostConnectionTest::theItemListsMessageWaitsForTheCashier() {
     m_proxy->cutAll();
     QLineEdit* box = m_f->window->Edit_Barcode;
     box->setFocus();
-    const QString scan = u"6901234567892\n"_s;
-    const ulong sentAt = Keyboard_Now() - ulong(2 * scan.size() + 1);
     const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* message) {
-        Deliver_Keys_Sent_At(sentAt + 2, scan.mid(1));
         QVERIFY(Run_Queued_Events());
         QVERIFY(message->isVisible());
-        Press_At_Focus(Qt::Key_Return);
-        QVERIFY(!message->isVisible());
+        Tap_At_Focus(Qt::Key_Return);
+        QTRY_VERIFY(!message->isVisible());
     });
-    Deliver_Keys_Sent_At(sentAt, scan.left(1));
+    if (byHand)
+        Type_Keys(box, u"6"_s, Person_Hold_Ms);
+    else
+        Scan_Keys(box, u"6901234567892"_s);
     QVERIFY(*ran);
     QCOMPARE(m_f->prompts.messages.size(), 1);
-    QVERIFY2(m_f->prompts.messages.at(0).startsWith(u"读取商品列表失败："_s),
-             qPrintable(m_f->prompts.messages.at(0)));
+    const QString told = m_f->prompts.messages.at(0);
+    QVERIFY2(told.startsWith(byHand ? u"读取商品列表失败："_s + Database::Connection_Lost_Text
+                                    : Database::Connection_Lost_Text),
+             qPrintable(told));
+    QVERIFY2(technicalTextAfterTheReason(told), qPrintable(told));
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
-    QCOMPARE(box->text(), u"6"_s);
-    QCOMPARE(box->selectedText(), u"6"_s);
+    const QString left = byHand ? u"6"_s : u"6901234567892"_s;
+    QCOMPARE(box->text(), left);
+    QCOMPARE(box->selectedText(), left);
 
     m_proxy->setRefusing(false);
     m_f->prompts.messages.clear();
-    m_f->scan(u"6901234567892"_s);
+    Scan_Keys(box, u"6901234567892"_s);
     QCOMPARE(m_f->prompts.messages, QStringList());
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+}
+
+enum class Asks {
+    UnknownItem,  // 找不到此商品。
+    TillNumber,   // a new station's till number
+    ServerAway,   // the connection message
+};
+
+void LostConnectionTest::aScanWaitsWhileABoxIsUp_data() {
+    QTest::addColumn<Asks>("asks");
+    QTest::newRow("an unknown barcode") << Asks::UnknownItem;
+    QTest::newRow("the till number box") << Asks::TillNumber;
+    QTest::newRow("the connection message") << Asks::ServerAway;
+}
+
+// A scan asks something (a message or an input box, the real ones); the next scan comes while
+// it is up. It never answers the box, which stays until the cashier answers it by hand; then
+// that scan waits in the barcode box, selected, and a person's Enter enters it.
+void LostConnectionTest::aScanWaitsWhileABoxIsUp() {
+    QFETCH(Asks, asks);
+    WidgetPrompts boxes;
+    m_f->prompts.showMessagesIn = &boxes;
+    m_f->prompts.showInputsIn = &boxes;
+    static_cast<PosApplication*>(qApp)->setPrompts(&boxes);
+    const auto scripted = qScopeGuard([this] {
+        m_f->prompts.showMessagesIn = nullptr;
+        m_f->prompts.showInputsIn = nullptr;
+        static_cast<PosApplication*>(qApp)->setPrompts(&m_f->prompts);
+    });
+    const QString bread = u"6901000000024"_s;
+    m_check->exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, JIN_JIA, "
+        "KU_CUN_SHU_LIANG, ZHUANG_TAI) VALUES (2, ?, '面包', 6, 3, 50, 1)"_s,
+        {bread});
+    const QString tillFile = m_f->t.paths().path(u"Privates\\cashier_id.ini"_s);
+    if (asks == Asks::TillNumber)
+        QVERIFY(QFile::remove(tillFile));
+    if (asks == Asks::ServerAway) {
+        m_proxy->setRefusing(true);
+        m_proxy->cutAll();
+    }
+    QLineEdit* box = m_f->window->Edit_Barcode;
+    box->setFocus();
+    QString asked;
+    bool waited = false;
+    const auto ran = Run_On_Modal<QDialog>([&](QDialog* shown) {
+        auto* input = qobject_cast<QInputDialog*>(shown);
+        auto* message = qobject_cast<QMessageBox*>(shown);
+        asked = input ? input->labelText() : message ? message->text() : QString();
+        Scan_At_Focus(bread);
+        QVERIFY(Run_Queued_Events());
+        waited = shown->isVisible();
+        if (input) {
+            QCOMPARE(input->textValue(), QString());
+            Type_At_Focus(u"01\n"_s, Person_Hold_Ms);
+        } else {
+            Tap_At_Focus(Qt::Key_Return);
+        }
+        QTRY_VERIFY(!shown->isVisible());
+    });
+    Scan_Keys(box, asks == Asks::UnknownItem ? u"6909999999999"_s : u"6901234567892"_s);
+    QVERIFY(*ran);
+    QVERIFY2(waited, "a scan answered the box");
+    switch (asks) {
+        case Asks::UnknownItem:
+            QCOMPARE(asked, u"找不到此商品。"_s);
+            break;
+        case Asks::TillNumber:
+            QCOMPARE(asked, u"初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "_s);
+            QCOMPARE(IniFile(tillFile).readString(u"Cashier"_s, u"ID"_s), u"01"_s);
+            break;
+        case Asks::ServerAway:
+            QVERIFY2(asked.startsWith(Database::Connection_Lost_Text), qPrintable(asked));
+            QVERIFY2(technicalTextAfterTheReason(asked), qPrintable(asked));
+            m_proxy->setRefusing(false);
+            break;
+    }
+    QCOMPARE(m_f->prompts.messages.size(), asks == Asks::TillNumber ? 0 : 1);
+    // The first scan: entered once the till number is known, else not at all.
+    const SaleLineTable& lines = m_f->window->engine().lines();
+    QCOMPARE(lines.at(0).SHU_LIANG, asks == Asks::TillNumber ? 3.0 : 2.0);
+    QCOMPARE(lines.count(), 1);
+    QCOMPARE(box->text(), bread);
+    QCOMPARE(box->selectedText(), bread);
+    Tap_Key(box, Qt::Key_Return);
+    QCOMPARE(lines.count(), 2);
+    QCOMPARE(lines.at(1).TIAO_MA, bread);
+    QCOMPARE(lines.at(1).SHU_LIANG, 1.0);
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(m_f->prompts.messages.size(), asks == Asks::TillNumber ? 0 : 1);
 }
 
 // After an unknown outcome the scans and the item list say why they fail while the server is

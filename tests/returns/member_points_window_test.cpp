@@ -1,4 +1,5 @@
 #include "TillSteps.h"
+#include "support/EarlierHeldFiles.h"
 
 #include <QtTest>
 
@@ -21,12 +22,23 @@ private slots:
     void partReturnedTakesItsShare();
     void typedPriceThroughMemberPrices_data();
     void typedPriceThroughMemberPrices();
+    void refundKeepsReceiptMember_data();
+    void refundKeepsReceiptMember();
+    void lineReturnedUnitByUnit();
+    void earlierHeldReturnTakesItsShare_data();
+    void earlierHeldReturnTakesItsShare();
 
 private:
     struct Member {
         Money points, stored, quantity, amount;
+        bool operator==(const Member&) const = default;
+        QString text() const {
+            return u"points %1, stored %2, quantity %3, amount %4"_s.arg(
+                points.toPlainString(), stored.toPlainString(), quantity.toPlainString(),
+                amount.toPlainString());
+        }
     };
-    Member member();
+    Member member(const QString& card = u"M001"_s);
     // The points of the lines of a stored receipt that take part in points.
     Money receiptPoints(qint64 receipt);
 
@@ -40,6 +52,10 @@ void MemberPointsWindowTest::init() {
     m_till = std::make_unique<TillDriver>(*m_f);
     m_till->openShop();
     m_till->db().exec(u"UPDATE HUI_YUAN_BIAO SET JI_FEN_BI = 2, JIN_E = 300 WHERE KA_HAO = 'M001'"_s);
+    m_till->db().exec(
+        u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, ZHE_KOU_LV, JI_FEN_BI, JI_FEN, JIN_E, "
+        u"XIAO_FEI_JIN_E, "
+        u"MIAN_SHUI, ZHUANG_TAI) VALUES (2, 'M002', '会员二', 0, 2, 1000, 500, 800, 0, 1)"_s);
     m_steps = std::make_unique<TillSteps>(TillSteps{*m_till});
 }
 
@@ -50,13 +66,12 @@ void MemberPointsWindowTest::cleanup() {
     m_f.reset();
 }
 
-MemberPointsWindowTest::Member MemberPointsWindowTest::member() {
+MemberPointsWindowTest::Member MemberPointsWindowTest::member(const QString& card) {
     const QVariantList r =
         m_till->db()
             .rows(
-                u"SELECT JI_FEN, JIN_E, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E FROM HUI_YUAN_BIAO WHERE KA_HAO = "
-                u"'M001'"_s,
-                {}, 4)
+                u"SELECT JI_FEN, JIN_E, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E FROM HUI_YUAN_BIAO WHERE KA_HAO = ?"_s,
+                {card}, 4)
             .value(0);
     return {toMoney(r.value(0)), toMoney(r.value(1)), toMoney(r.value(2)), toMoney(r.value(3))};
 }
@@ -193,6 +208,144 @@ void MemberPointsWindowTest::typedPriceThroughMemberPrices() {
         stored << toMoney(v).toString(2);
     QCOMPARE(stored, prices);
     QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+void MemberPointsWindowTest::refundKeepsReceiptMember_data() {
+    QTest::addColumn<QString>("change");    // what the cashier does to the card box then
+    QTest::addColumn<bool>("storedValue");  // refunded onto the member's stored value, else in cash
+    QTest::addColumn<QString>("told");
+    const QString kept = u"本单有小票 %1 的退货商品，会员只能是这张小票的会员 M001，不能更换或取消。"_s;
+    QTest::newRow("another card typed, refunded in cash") << u"othercard M002"_s << false << kept;
+    QTest::newRow("another card typed, refunded onto the stored value")
+        << u"othercard M002"_s << true << kept;
+    QTest::newRow("another card typed and left, refunded in cash") << u"typed M002"_s << false << kept;
+    QTest::newRow("the card box emptied, refunded in cash") << u"card"_s << false << kept;
+    QTest::newRow("the card box emptied, refunded onto the stored value") << u"card"_s << true << kept;
+}
+
+// A member's receipt read back for a refund brings its member, and the refund goes back from
+// that member whatever the cashier does to the card box: another card typed or the box
+// emptied is refused with the reason and the card put back. No other member's figures move:
+// the receipt's member ends where it was before the sale (the stored value refunded onto its
+// card), the other member as it was.
+void MemberPointsWindowTest::refundKeepsReceiptMember() {
+    QFETCH(QString, change);
+    QFETCH(bool, storedValue);
+    QFETCH(QString, told);
+    const Member before = member(), other = member(u"M002"_s);
+    // M001 buys B (200.00) in cash, earning 400.00 points.
+    m_steps->run(u"member; scan B; pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 receipt = m_till->lastReceipt;
+    QCOMPARE(member().points - before.points, Money::fromUnits(400));
+    m_steps->run(u"returnlast"_s);
+    if (QTest::currentTestFailed())
+        return;
+    const QString card = u"M001"_s;
+    QCOMPARE(m_till->w->Edit_Card_Id->text(), card);
+    m_f->prompts.messages.clear();
+    if (change.startsWith(u"typed"_s))
+        m_till->typeInto(m_till->w->Edit_Card_Id, change.section(u' ', 1));
+    else
+        m_steps->run(change);
+    if (QTest::currentTestFailed())
+        return;
+    TillDriver::PayPlan plan;
+    if (storedValue) {
+        plan.cash = u"0"_s;
+        plan.storedValue = true;
+        plan.storedValueTyped = u"-200.00"_s;
+    }
+    TillDriver::Paid paid = m_till->pay(plan);
+    // A card typed and not looked up: End refuses the refund and puts the card back; the cashier
+    // pays again.
+    if (change.startsWith(u"typed"_s)) {
+        QVERIFY(!paid.shown);
+        QCOMPARE(m_till->w->Edit_Card_Id->text(), card);
+        paid = m_till->pay(plan);
+    }
+    QVERIFY(paid.receipt != 0);
+    QCOMPARE(m_till->db()
+                 .scalar(u"SELECT HUI_YUAN_KA_HAO FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {paid.receipt})
+                 .toString(),
+             card);
+    Member expected = before;
+    if (storedValue)
+        expected.stored += Money::fromUnits(200);
+    QCOMPARE(member().text(), expected.text());
+    QCOMPARE(member(u"M002"_s).text(), other.text());
+    QCOMPARE(m_f->prompts.messages.value(0), told.arg(receipt));
+}
+
+// C x 3 for an amount of 5.00 typed earns the member 10.00 points; returned one unit at a time
+// the refunds take back 3.33, 3.34 and 3.33: the last takes what the member still holds from
+// the line, and the member ends where it was. Each refund stores the points it moved.
+void MemberPointsWindowTest::lineReturnedUnitByUnit() {
+    const Member before = member();
+    m_steps->run(u"member; scan C; edit * 3"_s);
+    // "点是变售价，点否变数量？": the amount changes the price.
+    m_f->prompts.questionAnswers << true;
+    m_steps->run(u"edit $ 5; pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(member().points - before.points, Money::fromUnits(10));
+    const qint64 sale = m_till->lastReceipt;
+    QStringList shown;
+    for (const QString& refund : {u"returnlast; plus; plus"_s, u"returnlast; plus"_s, u"returnlast"_s}) {
+        m_till->lastReceipt = sale;
+        m_steps->run(refund);
+        if (QTest::currentTestFailed())
+            return;
+        shown << m_till->w->Edit_Point->text();
+        const Money held = member().points;
+        m_steps->run(u"pay"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(receiptPoints(m_till->lastReceipt), member().points - held);
+    }
+    QCOMPARE(shown, QStringList({u"-3.33"_s, u"-3.34"_s, u"-3.33"_s}));
+    QCOMPARE(member().text(), before.text());
+}
+
+void MemberPointsWindowTest::earlierHeldReturnTakesItsShare_data() {
+    QTest::addColumn<int>("columns");  // the columns of the held file an earlier version wrote
+    QTest::newRow("the previous release: without the points earned") << 61;
+    QTest::newRow("earlier: without the sale's receipt number") << 57;
+}
+
+// A refund of B x 2 (200.00 each, sold at one point per yuan: 400.00 points) held by an earlier
+// version, whose file does not hold the points the receipt's line earned, recalled and cut to
+// one unit takes back half of them, not what the member's factor gives the unit now; the last
+// unit returned afterwards takes back the rest.
+void MemberPointsWindowTest::earlierHeldReturnTakesItsShare() {
+    QFETCH(int, columns);
+    const Member before = member();
+    m_steps->run(u"scan B; scan B; memberno; pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(member().points - before.points, Money::fromUnits(400));
+    const qint64 sale = m_till->lastReceipt;
+    m_steps->run(u"returnlast; hold earlier"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(Keep_Held_Columns(Held_Order_Path(m_f->t.paths(), u"earlier"_s), columns));
+    m_steps->run(u"recall"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_till->w->Edit_Point->text(), u"-400.00"_s);
+    m_steps->run(u"plus"_s);
+    QCOMPARE(m_till->w->Edit_Point->text(), u"-200.00"_s);
+    m_steps->run(u"pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(member().points - before.points, Money::fromUnits(200));
+    m_till->returnReceipt(sale);
+    QCOMPARE(m_till->w->Edit_Point->text(), u"-200.00"_s);
+    m_steps->run(u"pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(member().points, before.points);
 }
 
 QTEST_MAIN(MemberPointsWindowTest)

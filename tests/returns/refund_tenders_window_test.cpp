@@ -81,7 +81,7 @@ Money RefundTendersWindowTest::memberValue(const char* column) {
 }
 
 void RefundTendersWindowTest::refundSplitBetweenTenders_data() {
-    QTest::addColumn<bool>("member");     // the member stays on the refund
+    QTest::addColumn<bool>("emptied");    // the cashier empties the card box (the member stays)
     QTest::addColumn<QString>("cash");    // typed into the cash input; empty: the due it copies
     QTest::addColumn<int>("key");         // the tender entered next: F2 stored value, F3 credit card
     QTest::addColumn<QString>("filled");  // what that tender took on entry
@@ -89,23 +89,27 @@ void RefundTendersWindowTest::refundSplitBetweenTenders_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("paid");  // the refund's cash|card|stored value; empty: not stored
     const QString beyond = u"退款时会员卡金额应在 -196.00 到 0.00 之间。"_s;
-    QTest::newRow("stored value and cash") << true << u"-96"_s << int(Qt::Key_F2) << u"-100.00"_s << u"-100"_s
-                                           << QString() << u"-96.00|0.00|-100.00"_s;
+    QTest::newRow("stored value and cash") << false << u"-96"_s << int(Qt::Key_F2) << u"-100.00"_s
+                                           << u"-100"_s << QString() << u"-96.00|0.00|-100.00"_s;
     QTest::newRow("the whole refund onto the stored value")
-        << true << QString() << int(Qt::Key_F2) << u"-196.00"_s << QString() << QString()
+        << false << QString() << int(Qt::Key_F2) << u"-196.00"_s << QString() << QString()
         << u"0.00|0.00|-196.00"_s;
-    QTest::newRow("credit card and cash") << true << u"-146"_s << int(Qt::Key_F3) << u"-50.00"_s << QString()
+    QTest::newRow("credit card and cash") << false << u"-146"_s << int(Qt::Key_F3) << u"-50.00"_s << QString()
                                           << QString() << u"-146.00|-50.00|0.00"_s;
     QTest::newRow("stored value beyond the due")
-        << true << QString() << int(Qt::Key_F2) << u"-196.00"_s << u"-200"_s << beyond << QString();
+        << false << QString() << int(Qt::Key_F2) << u"-196.00"_s << u"-200"_s << beyond << QString();
     QTest::newRow("stored value charged in a refund")
-        << true << u"-96"_s << int(Qt::Key_F2) << u"-100.00"_s << u"20"_s << beyond << QString();
-    QTest::newRow("no member: the stored value takes nothing")
-        << false << u"-96"_s << int(Qt::Key_F2) << u"0.00"_s << u"-100"_s << Short_Payment_Text << QString();
+        << false << u"-96"_s << int(Qt::Key_F2) << u"-100.00"_s << u"20"_s << beyond << QString();
+    // The refund of the member's receipt keeps the member (the cashier is told): the stored value
+    // takes its part back.
+    QTest::newRow("the card box emptied: the stored value still takes the refund")
+        << true << u"-96"_s << int(Qt::Key_F2) << u"-100.00"_s << u"-100"_s
+        << u"本单有小票 %1 的退货商品，会员只能是这张小票的会员 M001，不能更换或取消。"_s
+        << u"-96.00|0.00|-100.00"_s;
 }
 
 void RefundTendersWindowTest::refundSplitBetweenTenders() {
-    QFETCH(bool, member);
+    QFETCH(bool, emptied);
     QFETCH(QString, cash);
     QFETCH(int, key);
     QFETCH(QString, typed);
@@ -121,11 +125,11 @@ void RefundTendersWindowTest::refundSplitBetweenTenders() {
     QCOMPARE(memberValue("JIN_E"), Money::fromUnits(50));
 
     m_till->returnReceipt(sale);
-    if (!member)
+    if (emptied)
         m_steps->run(u"card"_s);
     QCOMPARE(m_till->w->Edit_Total->text(), u"-196.00"_s);
     QTEST(payWithKeys(cash, {{Qt::Key(key), typed}}).value(0), "filled");
-    QCOMPARE(m_f->prompts.messages.join(u'|'), message);
+    QCOMPARE(m_f->prompts.messages.join(u'|'), message.contains(u"%1"_s) ? message.arg(sale) : message);
     const QList<QVariantList> rows = m_till->db().rows(
         u"SELECT XIAN_JIN_JIN_E, XIN_YONG_KA_JIN_E, CHU_ZHI_KA_JIN_E, HUI_YUAN_KA_HAO FROM ZHI_FU_BIAO "
         "WHERE LIU_SHUI_HAO > ?"_s,
@@ -138,12 +142,12 @@ void RefundTendersWindowTest::refundSplitBetweenTenders() {
                               toMoney(r.at(2)).toString(2)})
                      .join(u'|'),
                  paid);
-        QCOMPARE(r.at(3).toString(), member ? u"M001"_s : QString());
+        QCOMPARE(r.at(3).toString(), u"M001"_s);
     }
     // The stored value paid back is the member's again; the refund counts in the member's
     // purchase totals and records.
     QCOMPARE(memberValue("JIN_E"), Money::fromUnits(50) - storedBack);
-    QCOMPARE(memberValue("XIAO_FEI_JIN_E"), paid.isEmpty() || !member ? Money::fromUnits(196) : Money());
+    QCOMPARE(memberValue("XIAO_FEI_JIN_E"), paid.isEmpty() ? Money::fromUnits(196) : Money());
     const QDate first(2000, 1, 1), last(2100, 12, 31);
     MemberPayments payments(m_till->db());
     payments.search(u"M001"_s, first, last);
@@ -152,8 +156,8 @@ void RefundTendersWindowTest::refundSplitBetweenTenders() {
     QCOMPARE(payments.paymentTotals().balance, memberValue("JIN_E"));
     MemberRecords records(m_till->db(), false);
     records.search(u"M001"_s, first, last);
-    QCOMPARE(records.ZQuery_Member_Records().rowCount(), paid.isEmpty() || !member ? 3 : 6);
-    QCOMPARE(records.salesTotals().amount, paid.isEmpty() || !member ? Money::fromUnits(196) : Money());
+    QCOMPARE(records.ZQuery_Member_Records().rowCount(), paid.isEmpty() ? 3 : 6);
+    QCOMPARE(records.salesTotals().amount, paid.isEmpty() ? Money::fromUnits(196) : Money());
 }
 
 QTEST_MAIN(RefundTendersWindowTest)

@@ -4,6 +4,7 @@
 #include "core/base/CsvExchange.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/engine/LineRecompute.h"
+#include "sales/engine/ReceiptMember.h"
 #include "support/RunSettings.h"
 #include "support/TestParts.h"
 
@@ -29,6 +30,9 @@ constexpr int Ci_Member_Steps = 60;
 
 const Money Limit = Money::fromUnits(50);  // the cashier's discount limit in this shop
 const Money Member_Balance = Money::fromUnits(300);
+// Another member, whose card the cashier types over a refund's: it never buys here, so its
+// figures never move.
+const QString Other_Card = u"M002"_s;
 const Money Half_Cent = Money::fromRaw(Money::Scale / 200);
 
 // Faults found whose mends are not in this branch yet. A seed whose first problem is one of
@@ -47,6 +51,7 @@ struct Regression {
     const char* name;
     int seed;
     int steps;
+    bool memberWork = false;  // a seed of the member's work (memberSequences)
 };
 const Regression Regressions[] = {
     {"a price typed under the limit in the line editor", 1065, 2},
@@ -112,6 +117,10 @@ const Regression Regressions[] = {
     {"what rounding leaves with every line at the limit and the returns paying back more than their gross",
      70004743, 173},
     {"a line a rounding rest left past the limit read back from its receipt and sold again", 70005599, 74},
+    {"the card box emptied by Backspace while empty under 会员价 re-prices nothing", 90000002, 200},
+    {"the card box emptied by Backspace while empty under 会员价, later in the sale", 90000016, 200},
+    {"the member's card box emptied by Backspace while empty under 会员价", 91000017, 200, true},
+    {"what rounding the due leaves goes to a line with room, not a weighed line at the limit", 96000191, 200},
 };
 
 // The price a price type gives a line's item in this shop (TillDriver's items): the member
@@ -196,7 +205,9 @@ private:
     bool returnsExceedReceipts() const;
     static QString lineProblem(const SaleLine& l);
     QString limitProblem() const;
-    Money roomlessRest() const;
+    // With `receiptLines` false, the lines read from a receipt are not counted among those that
+    // may take the rest.
+    Money roomlessRest(bool receiptLines = true) const;
     QString dearerProblem(const QVector<SaleLine>& before) const;
     // The points a line's amount earns now: by the till's ratio, or the member's factor while
     // the member is at the sale (this shop's items earn no points of their own).
@@ -238,11 +249,16 @@ private:
     // Receipt lines (by XIAO_SHOU_BIAO.ID) whose returned lines had their price changed at
     // the till: they may pay back less than the line was paid.
     std::set<qint64> m_repricedReturns;
+    // Receipt lines (by XIAO_SHOU_BIAO.ID) a returned line of which took what rounding the total
+    // left when no other line had room for it within the limit.
+    std::set<qint64> m_restOnReturns;
     // The highest price the cashier gave a line in the line editor, by barcode and receipt line:
     // the line's own price, which an order discount brings the line back up to when it is
     // lowered (a price given above the price type's, 103.60 for A at 80.00 to members).
     std::map<std::pair<QString, qint64>, Money> m_givenPrices;
-    bool m_partReturned = false;  // the last step returned only part of a receipt's line
+    bool m_partReturned = false;       // the last step returned only part of a receipt's line
+    bool m_refundCardChanged = false;  // the last step changed the card box of a refund
+    qint64 m_partReceipt = 0;          // member's work: a receipt a line was returned from in part
     // The prices, by barcode, at which what rounding the total to the cent left put a line past
     // the limit when no line could take it within: such a line, and one read back from its
     // receipt at that price, may sit at that price (held, recalled, joined, sold again).
@@ -251,6 +267,7 @@ private:
     bool m_trace = false;
     bool m_memberWork = false;         // the member's work: its mix of steps and of payments
     ShopLedger::Member m_memberStart;  // the member's figures before the first step
+    ShopLedger m_other;                // the other member's figures, which never move
 };
 
 void SaleSequenceTest::init() {
@@ -269,11 +286,20 @@ void SaleSequenceTest::init() {
     m_ledger = ShopLedger();
     m_ledger.start(db, 1);
     m_memberStart = m_ledger.member;
+    db.exec(
+        u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, ZHE_KOU_LV, JI_FEN_BI, JI_FEN, JIN_E, "
+        u"XIAO_FEI_JIN_E, MIAN_SHUI, ZHUANG_TAI) VALUES (2, ?, '会员二', 0, 2, 1000, 500, 800, 0, 1)"_s,
+        {Other_Card});
+    m_other = ShopLedger();
+    m_other.start(db, 2);
     m_steps.clear();
     m_held.clear();
     m_repricedReturns.clear();
+    m_restOnReturns.clear();
     m_givenPrices.clear();
     m_partReturned = false;
+    m_refundCardChanged = false;
+    m_partReceipt = 0;
     m_lastOp.clear();  // each seed's first step as when it runs alone
     m_restPrices.clear();
     m_failed = false;
@@ -324,9 +350,11 @@ void SaleSequenceTest::randomSequences() {
 void SaleSequenceTest::regressions_data() {
     QTest::addColumn<int>("seed");
     QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("memberWork");
     for (int i = 0; i < int(std::size(Regressions)); ++i) {
         if (Row_In_This_Part(i))
-            QTest::newRow(Regressions[i].name) << Regressions[i].seed << Regressions[i].steps;
+            QTest::newRow(Regressions[i].name)
+                << Regressions[i].seed << Regressions[i].steps << Regressions[i].memberWork;
     }
 }
 
@@ -335,7 +363,8 @@ void SaleSequenceTest::regressions() {
         QSKIP("no seeds in this part");
     QFETCH(int, seed);
     QFETCH(int, steps);
-    run(seed, steps);
+    QFETCH(bool, memberWork);
+    run(seed, steps, memberWork);
 }
 
 void SaleSequenceTest::memberSequences_data() {
@@ -462,16 +491,36 @@ bool SaleSequenceTest::takeStep() {
         }
     }
     // Goods returned against a receipt are mostly paid out at once, or only part of a line
-    // and then paid out.
-    if (m_partReturned) {
+    // and then paid out. In the member's work a line is returned a unit at a time down to its
+    // last, and the card box is changed or emptied before the refund is paid.
+    const SaleLine* currentLine =
+        hasLines && e.lines().current() >= 0 ? &e.lines().at(e.lines().current()) : nullptr;
+    // The sale returns goods of a member's receipt: the card box keeps that member.
+    const bool keepsReceiptMember =
+        !e.locked() &&
+        std::any_of(e.lines().lines().begin(), e.lines().lines().end(), Returns_Against_Receipt) &&
+        Receipt_Member(m_f->t.db(), e.lines().lines()).has_value();
+    if (m_refundCardChanged) {
         op = u"pay"_s;
+    } else if (m_memberWork && m_partReceipt != 0 && !m_lastOp.startsWith(u"receipt"_s) &&
+               m_random.bounded(2) == 0) {
+        // The rest of a line returned in part is mostly returned next, down to its last unit.
+        op = u"receipt"_s;
+    } else if (m_partReturned) {
+        op = m_memberWork && currentLine && currentLine->originLine != 0 && currentLine->SHU_LIANG <= -2 &&
+                     m_random.bounded(2) == 0
+                 ? u"plus"_s
+                 : u"pay"_s;
     } else if (m_lastOp.startsWith(u"receipt"_s)) {
         if (const quint32 next = m_random.bounded(4); next < 2)
             op = u"pay"_s;
         else if (next == 2)
             op = u"plus"_s;
+        else if (m_memberWork && keepsReceiptMember && m_random.bounded(2) == 0)
+            op = m_random.bounded(2) == 0 ? u"othercard"_s : u"nomember"_s;
     }
-    m_partReturned = op == u"plus"_s && m_lastOp.startsWith(u"receipt"_s);
+    m_refundCardChanged = (op == u"othercard"_s || op == u"nomember"_s) && m_lastOp.startsWith(u"receipt"_s);
+    m_partReturned = op == u"plus"_s && (m_lastOp.startsWith(u"receipt"_s) || m_partReturned);
     static const QStringList needLines = {u"plus"_s,   u"minus"_s,  u"edit"_s,   u"gift"_s,   u"ungift"_s,
                                           u"return"_s, u"sell"_s,   u"delete"_s, u"select"_s, u"hold"_s,
                                           u"pay"_s,    u"amount"_s, u"total"_s,  u"menu"_s,   u"points"_s};
@@ -489,6 +538,8 @@ bool SaleSequenceTest::takeStep() {
     const SaleLine* line = hasLines && current >= 0 ? &e.lines().at(current) : nullptr;
     const QVector<SaleLine> before = e.lines().lines();
     const int typeBefore = e.header().priceType;
+    // Emptying the card box re-prices only a card box that held a member.
+    const QString cardBefore = w->Edit_Card_Id->text().trimmed();
     // A returned line whose price the till changes may pay back less than its receipt line.
     static const QStringList repricing = {u"gift"_s, u"ungift"_s, u"sell"_s, u"return"_s, u"edit"_s};
     if (line && line->originLine != 0 && repricing.contains(op))
@@ -567,6 +618,13 @@ bool SaleSequenceTest::takeStep() {
             w->Edit_Card_Id->selectAll();
             Press_Key(w->Edit_Card_Id, Qt::Key_Backspace);
             t.focusBarcode();
+        } else if (op == u"othercard") {
+            // Another member's card typed over the one the receipt brought.
+            w->Edit_Card_Id->setFocus(Qt::TabFocusReason);
+            w->Edit_Card_Id->selectAll();
+            Type_Keys(w->Edit_Card_Id, Other_Card);
+            Press_Key(w->Edit_Card_Id, Qt::Key_Return);
+            t.focusBarcode();
         } else if (op == u"price") {
             step = u"price "_s + QString::number(m_random.bounded(3));
             t.step(step);
@@ -602,9 +660,13 @@ bool SaleSequenceTest::takeStep() {
             else
                 t.step(item);
         } else if (op == u"receipt") {
-            // One of the last three receipts: the one just paid, or one already returned from.
+            // One of the last three receipts: the one just paid, or one already returned from;
+            // in the member's work the one a line was returned from in part, while it has more.
             const int last = int(m_ledger.receipts.size()) - 1;
-            const qint64 receipt = m_ledger.receipts.at(qMax(0, last - int(m_random.bounded(3))));
+            const qint64 receipt = m_partReceipt != 0
+                                       ? m_partReceipt
+                                       : m_ledger.receipts.at(qMax(0, last - int(m_random.bounded(3))));
+            m_partReceipt = 0;
             step = u"receipt "_s + QString::number(receipt);
             t.returnReceipt(receipt);
         }
@@ -618,7 +680,8 @@ bool SaleSequenceTest::takeStep() {
             repricedTo = e.header().priceType;
         else if ((op == u"member" || op == u"receipt") && asked >= 0 && m_answers.value(int(asked)))
             repricedTo = 1;
-        else if (op == u"nomember" && typeBefore != 0)
+        else if (op == u"nomember" && typeBefore != 0 && !cardBefore.isEmpty() &&
+                 w->Edit_Card_Id->text().trimmed().isEmpty())
             repricedTo = 0;
         if (!e.locked() && !QTest::currentTestFailed()) {
             if (const QString problem = pricingProblem(before, op == u"edit" ? current : -1, repricedTo);
@@ -784,7 +847,9 @@ void SaleSequenceTest::pay() {
     Tform_sales* w = t.w;
     const SaleEngine& e = w->engine();
     const Money due = Money::parseOrZero(w->Edit_Total->text());
-    const bool withMember = e.member() && !w->Edit_Card_Id->text().trimmed().isEmpty();
+    // The member M001 at the sale (the ledger's member).
+    const bool withMember =
+        e.member() && e.member()->cardNumber == u"M001"_s && w->Edit_Card_Id->text().trimmed() == u"M001"_s;
     TillDriver::PayPlan plan;
     const int how = int(m_random.bounded(6));
     QString text = u"pay"_s;
@@ -819,7 +884,24 @@ void SaleSequenceTest::pay() {
         text += u" + card"_s;
     const QString shown = w->Edit_Total->text();
     const QString salesman = w->ComboBox_Salesman->currentText().trimmed();
+    // What rounding the total leaves may go to a receipt's line (paying back up to half a cent
+    // more than it was paid) only when no other line has room for it within the limit.
+    const QVector<SaleLine> shownLines = e.lines().lines();
+    const bool restForReceipts = !roomlessRest(false).isZero();
     const TillDriver::Paid paid = t.pay(plan);
+    // A line returned in part has more left to return.
+    for (const SaleLine& l : paid.lines) {
+        if (m_memberWork && paid.receipt != 0 && Returns_Against_Receipt(l) && l.earned &&
+            Money::fromDouble(l.SHU_LIANG) != l.earned->quantity)
+            m_partReceipt = l.originReceipt;
+    }
+    for (int i = 0; paid.receipt != 0 && i < qMin(paid.lines.size(), shownLines.size()); ++i) {
+        const SaleLine& l = paid.lines[i];
+        if (l.originLine != 0 && l.originLine == shownLines[i].originLine &&
+            Money::fromDouble(l.SHI_SHOU_JIN_E) != Money::fromDouble(shownLines[i].SHI_SHOU_JIN_E) &&
+            restForReceipts)
+            m_restOnReturns.insert(l.originLine);
+    }
     m_lastOp = text + answered();
     m_steps << m_lastOp;
     if (QTest::currentTestFailed())
@@ -887,6 +969,12 @@ QString SaleSequenceTest::paymentProblem(const TillDriver::Paid& paid, const QSt
                    .arg(paid.creditCard.toString(2), paid.due.toString(2), paid.change.toString(2));
     if (row.value(7).toString() != salesman)
         found << u"payment row salesman %1, box %2"_s.arg(row.value(7).toString(), salesman);
+    // The points stored are those shown, by which the member's points move, to the 1/10000.
+    if (const Money points = toMoney(db.scalar(u"SELECT COALESCE(SUM(JI_FEN), 0) FROM XIAO_SHOU_BIAO WHERE "
+                                               u"LIU_SHUI_HAO = ? AND CAN_YU_JI_FEN = 1"_s,
+                                               {paid.receipt}));
+        points != paid.points)
+        found << u"points stored %1, shown %2"_s.arg(points.toPlainString(), paid.points.toString(2));
     const QList<QVariantList> stored = db.rows(
         u"SELECT TIAO_MA, SHU_LIANG, SHOU_JIA, SHI_SHOU_JIN_E, BEI_ZHU, JIA_GE_LEI_XING, "
         u"COALESCE(XIAO_SHOU_YUAN, '') FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID"_s,
@@ -985,13 +1073,33 @@ QString SaleSequenceTest::refundProblem() const {
             const bool whole = returned == sold && !m_repricedReturns.count(l.value(0).toLongLong());
             // A refund of receipt lines alone is paid out to the cent: one of them takes what
             // rounding its total left, half a cent at most. Beside other goods, those take it.
-            const Money rounding = l.value(6).toInt() == 1 ? Half_Cent : Money();
+            const Money rounding = l.value(6).toInt() == 1 || m_restOnReturns.count(l.value(0).toLongLong())
+                                       ? Half_Cent
+                                       : Money();
             if (returned > sold || refunded > paid + rounding ||
                 (whole && (refunded - paid).abs() > rounding))
                 return u"receipt %1, line %2 (%3): sold %4 for %5, returned %6 for %7"_s.arg(receipt)
                     .arg(l.value(0).toLongLong())
                     .arg(l.value(1).toString(), sold.toPlainString(), paid.toPlainString(),
                          returned.toPlainString(), refunded.toPlainString());
+        }
+        // Goods returned against a member's receipt go back from that member: the refund is stored
+        // with the card the receipt was.
+        for (const QVariantList& r :
+             db.rows(u"SELECT DISTINCT r.LIU_SHUI_HAO, COALESCE(s.HUI_YUAN_KA_HAO, ''), "
+                     u"COALESCE(r.HUI_YUAN_KA_HAO, ''), "
+                     u"COALESCE(z.HUI_YUAN_KA_HAO, '') FROM XIAO_SHOU_BIAO r JOIN XIAO_SHOU_BIAO s ON s.ID = "
+                     u"r.YUAN_XIAO_SHOU_ID JOIN ZHI_FU_BIAO z ON z.LIU_SHUI_HAO = r.LIU_SHUI_HAO WHERE "
+                     u"r.YUAN_LIU_SHUI_HAO = ? AND r.SHU_LIANG < 0"_s,
+                     {receipt}, 4)) {
+            const QString sold = r.value(1).toString().trimmed();
+            if (!sold.isEmpty() &&
+                (r.value(2).toString().trimmed() != sold || r.value(3).toString().trimmed() != sold))
+                return u"receipt %1 of member '%2' refunded by receipt %3 under '%4' (payment '%5')"_s
+                    .arg(receipt)
+                    .arg(sold)
+                    .arg(r.value(0).toLongLong())
+                    .arg(r.value(2).toString().trimmed(), r.value(3).toString().trimmed());
         }
         // Every return against the receipt names its line.
         if (const int unnamed = db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = ? "
@@ -1080,7 +1188,7 @@ QString SaleSequenceTest::limitProblem() const {
 // it within the limit: every sold line taking part in discounts would go below the limit's
 // share of its gross and every returned line would pay back more than its gross and more than
 // it does. Such a rest goes past the limit on some line; zero when a line has room for it.
-Money SaleSequenceTest::roomlessRest() const {
+Money SaleSequenceTest::roomlessRest(bool receiptLines) const {
     const SaleEngine& e = m_till->engine();
     Money rest = Money::parseOrZero(m_till->w->Edit_Total->text()) -
                  Money::parseOrZero(m_till->w->Edit_Shipping->text());
@@ -1090,7 +1198,7 @@ Money SaleSequenceTest::roomlessRest() const {
         return Money();
     const qint64 keptPercent = 100 - Limit.raw() / Money::Scale;
     for (const SaleLine& l : e.lines().lines()) {
-        if (l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0)
+        if (l.SHI_SHOU_JIN_E == 0 || l.SHU_LIANG == 0 || (!receiptLines && l.originReceipt != 0))
             continue;
         const Money amount = Money::fromDouble(l.SHI_SHOU_JIN_E), after = amount + rest;
         if (l.SHU_LIANG < 0
@@ -1230,12 +1338,16 @@ QString SaleSequenceTest::earnedProblem() const {
         const Returned x{toMoney(r.value(1)), toMoney(r.value(2)), toMoney(r.value(3)), toMoney(r.value(4)),
                          r.value(5).toInt()};
         lines[r.value(0).toLongLong()] = x;
-        // Each reading and each step of a part rounds its share once.
+        // A part takes its share, stored to the cent as the member's points move, and one line
+        // of a refund takes what that leaves beside its points box (a cent with a few lines);
+        // the last part takes back exactly what is left.
         const Money share =
             x.quantity == x.sold
                 ? x.earned
                 : Money::fromDouble(x.earned.toDouble() * x.quantity.toDouble() / x.sold.toDouble());
-        const Money slack = x.quantity == x.sold ? Money() : Money::fromRaw(2 * x.returns);
+        const Money slack = x.quantity == x.sold
+                                ? Money()
+                                : (Money::fromRaw(Money::Scale / 100) + Money::fromRaw(2)) * x.returns;
         if ((x.points - share).abs() > slack)
             return u"receipt line %1 sold %2 earning %3 points: %4 returned took back %5"_s
                 .arg(r.value(0).toLongLong())
@@ -1259,14 +1371,15 @@ QString SaleSequenceTest::earnedProblem() const {
             << Stored{r.value(1).toLongLong(),
                       toMoney(r.value(2)) > Money() && toMoney(r.value(3)) > Money() && r.value(4).isNull(),
                       r.value(4).toLongLong()};
-    // A member's sale of sold goods only, every line returned whole by refunds of its lines alone,
-    // each paid with the member: together they leave the member as before the sale.
+    // A member's sale of sold goods only, every line returned whole by refunds of its lines alone:
+    // together they leave the member as before the sale, to the last 1/10000. A refund that
+    // did not go back from the member moved nothing of it.
     for (const auto& [receipt, sale] : moved) {
         bool whole = stored.count(receipt) > 0;
         bool repriced = false;
         for (const Stored& l : stored[receipt]) {
             whole = whole && l.sold && lines.count(l.id) && lines.at(l.id).quantity == lines.at(l.id).sold;
-            repriced = repriced || m_repricedReturns.count(l.id);
+            repriced = repriced || m_repricedReturns.count(l.id) || m_restOnReturns.count(l.id);
         }
         if (!whole)
             continue;
@@ -1278,18 +1391,16 @@ QString SaleSequenceTest::earnedProblem() const {
             if (std::none_of(refundLines.begin(), refundLines.end(), returns))
                 continue;
             ++refunds;
-            alone =
-                alone && moved.count(refund) && std::all_of(refundLines.begin(), refundLines.end(), returns);
+            alone = alone && std::all_of(refundLines.begin(), refundLines.end(), returns);
             if (!alone)
                 break;
-            sum.points += moved.at(refund).points;
-            sum.quantity += moved.at(refund).quantity;
-            sum.amount += moved.at(refund).amount;
+            if (const auto m = moved.find(refund); m != moved.end()) {
+                sum.points += m->second.points;
+                sum.quantity += m->second.quantity;
+                sum.amount += m->second.amount;
+            }
         }
-        // Each payment shows its points, quantity and amount to the cent.
-        const Money slack = Money::fromRaw(Money::Scale / 100 * (refunds - 1));
-        if (alone && (sum.points.abs() > slack || sum.quantity.abs() > slack ||
-                      (!repriced && sum.amount.abs() > slack)))
+        if (alone && (!sum.points.isZero() || !sum.quantity.isZero() || (!repriced && !sum.amount.isZero())))
             return u"receipt %1 refunded whole by %2 refunds leaves the member %3 points, quantity %4, amount %5"_s
                 .arg(receipt)
                 .arg(refunds)
@@ -1332,6 +1443,9 @@ void SaleSequenceTest::checkAfterStep() {
     }
     if (const QString problem = limitProblem(); !problem.isEmpty())
         return fail(problem);
+    if (const ShopLedger::Member other = m_other.storedMember(m_f->t.db()); !(other == m_other.member))
+        return fail(
+            u"the other member %1 holds %2, had %3"_s.arg(Other_Card, other.text(), m_other.member.text()));
     // Between payments nothing stored moves.
     if (!m_lastOp.startsWith(u"pay"_s)) {
         if (const QString problem = m_ledger.disagrees(m_f->t.db()); !problem.isEmpty())

@@ -100,6 +100,9 @@ public:
     }
     // Connections cut so far.
     int cuts() const { return m_cuts; }
+    // Connections taken so far, and those passed on to the server now.
+    int taken() const { return m_taken; }
+    int passing() const { return m_passing; }
 
 private:
     void wake() {
@@ -159,6 +162,7 @@ private:
         int losing = -1;  // the connection whose answer is being swallowed
         Clock::time_point quietUntil;
         while (!m_stop) {
+            m_passing = int(m_pairs.size());
             while (!m_silent && !m_muted.empty()) {
                 closeMuted(*m_muted.begin());
                 ++m_cuts;
@@ -202,6 +206,8 @@ private:
             }
             if (fds[0].revents & POLLIN) {
                 const int client = ::accept(m_listen, nullptr, nullptr);
+                if (client >= 0)
+                    ++m_taken;
                 if (client >= 0 && m_refusing) {
                     ::close(client);
                 } else if (client >= 0 && m_silent) {
@@ -298,5 +304,7 @@ private:
     std::atomic<bool> m_applyUnanswered{false};
     int m_filler = -1;  // the proxy's own connection that keeps the queue full
     std::atomic<int> m_cuts{0};
+    std::atomic<int> m_taken{0};
+    std::atomic<int> m_passing{0};
     std::thread m_thread;
 };

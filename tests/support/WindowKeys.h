@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/WindowSystemClock.h"
 #include "support/WindowWait.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -20,11 +22,18 @@
 // (Press_Key(widget, ...)) skips the window step and so hides faults that a real display
 // shows; use these wherever a window's keys are tested.
 //
-// Each key event carries the time the keyboard sent it, as X stamps it: a held key's repeats
-// come as a release and a press with one time, later keys at later times. A key typed with
-// `holdMs` is released `holdMs` later by these stamps, however long this machine takes to
-// deliver it: the program tells typing from a scanner by how long a key is held, which a busy
-// machine must not change.
+// Each key event carries the time the keyboard sent it, as X stamps it, by the window system's
+// clock (WindowSystemClock, which a test may steer): a held key's repeats come as a release and
+// a press with one time, later keys at later times. A key is held as long as its helper says by
+// these stamps, however long this machine takes to deliver it: the program tells a person's
+// keys (Person_Hold_Ms) from a scanner's (Scanner_Hold_Ms, Scanner_Gap_Ms apart) by how long a
+// key is held, which a busy machine must not change.
+
+// How long a person holds a key down, and how long a barcode scanner holds each key of its burst
+// and how far apart it sends them, by the keys' time stamps.
+constexpr int Person_Hold_Ms = 60;
+constexpr int Scanner_Hold_Ms = 4;
+constexpr int Scanner_Gap_Ms = 8;
 
 namespace window_keys_detail {
 
@@ -84,18 +93,19 @@ inline Key_Entry Queued_Key_Entry() {
     return entry;
 }
 
-// The keyboard's clock now, as X stamps key events: the system's monotonic clock in
-// milliseconds, 32 bits wide.
+// The keyboard's clock now, as the window system stamps key events: milliseconds, 32 bits wide.
 inline ulong Keyboard_Now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return ulong(quint32(quint64(now.tv_sec) * 1000 + quint64(now.tv_nsec) / 1000000));
+    return ulong(WindowSystemClock::now().value_or(0));
 }
 
 // The time of a key event on the keyboard's clock: each later than the last, at `at` or the
 // first free moment after it.
-inline ulong Key_Time_At(ulong at) {
+inline ulong& Last_Key_Time() {
     static ulong last = 0;
+    return last;
+}
+inline ulong Key_Time_At(ulong at) {
+    ulong& last = Last_Key_Time();
     last = qMax(last + 1, at);
     return last;
 }
@@ -152,6 +162,22 @@ inline const QList<QPair<Qt::KeyboardModifier, Qt::Key>>& Modifier_Keys() {
 }
 
 }  // namespace window_keys_detail
+
+// The program shown on a display whose clock is `offsetMs` off this computer's (0: the same;
+// as X on another computer): the window system's clock, and the keys' stamps, follow it from
+// now on, the keyboard's clock starting again from it.
+inline void Set_Display_Clock_Offset(qint32 offsetMs) {
+    if (offsetMs == 0) {
+        WindowSystemClock::steer({});
+    } else {
+        WindowSystemClock::steer([offsetMs] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            return quint32(quint64(now.tv_sec) * 1000 + quint64(now.tv_nsec) / 1000000) + quint32(offsetMs);
+        });
+    }
+    window_keys_detail::Last_Key_Time() = 0;
+}
 
 // The keys Hold_Key holds down now: a step run inside a dialog the press opened waits for 0
 // before it looks at what the repeats did.
@@ -253,6 +279,34 @@ inline void Press_Key(QWidget* control, char key, Qt::KeyboardModifiers modifier
     Press_Key(control, QTest::asciiToKey(key), modifiers);
 }
 
+namespace window_keys_detail {
+
+inline void Tap_In(QPointer<QWindow> window, Qt::Key key, int holdMs) {
+    const QList<QPointer<QAbstractButton>> down = Buttons_Down();
+    const QString text = Text_Of(key, Qt::NoModifier);
+    const ulong pressed = Key_Time();
+    Queued_Key_Entry()(window, Key_Time_At(pressed + ulong(holdMs)), QEvent::KeyRelease, key, Qt::NoModifier,
+                       text, false, 1);
+    Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, pressed);
+    Wait_For_Clicks(down);
+}
+
+}  // namespace window_keys_detail
+
+// A person's tap of `key` in `control`'s window, `control` holding the focus: held `holdMs` by
+// the stamps, and, as on X, its release comes while the press's command still runs (a dialog
+// the press opened gets it). Returns once the press's command has returned.
+inline void Tap_Key(QWidget* control, Qt::Key key, int holdMs = Person_Hold_Ms) {
+    using namespace window_keys_detail;
+    Tap_In(Focus(control), key, holdMs);
+}
+
+// A person's tap of `key` where the focus is now.
+inline void Tap_At_Focus(Qt::Key key, int holdMs = Person_Hold_Ms) {
+    using namespace window_keys_detail;
+    Tap_In(Focused_Window(), key, holdMs);
+}
+
 // Keeps `key` held down until the keyboard has repeated it `repeats` times, as X reports it:
 // one press, then every `intervalMs` a release and a press with one time stamp, the first two
 // marked as repeats and the others not (Qt marks only the repeats it sees coming), then the
@@ -273,6 +327,8 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
     };
     int sent = 0;
     bool released = false;
+    // Each repeat `intervalMs` after the one before by the stamps, as the keyboard sends them.
+    const ulong pressed = Key_Time();
     QTimer keyboard;
     keyboard.setInterval(intervalMs);
     QObject::connect(&keyboard, &QTimer::timeout, [&] {
@@ -282,20 +338,21 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
         if (sent < repeats) {
             const bool marked = sent < 2;
             ++sent;
-            const ulong time = Key_Time();
+            const ulong time = Key_Time_At(pressed + ulong(sent * intervalMs));
             Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, marked, time);
             if (target)
                 Send(target, QEvent::KeyPress, key, Qt::NoModifier, text, marked, time);
             return;
         }
         keyboard.stop();
-        Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, false);
+        Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, false,
+             Key_Time_At(pressed + ulong((repeats + 1) * intervalMs)));
         released = true;
         --Keys_Held();
     });
     ++Keys_Held();
     keyboard.start();
-    Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false);
+    Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, pressed);
     if (!QTest::qWaitFor([&] { return released; }, Wait_Deadline_Ms + repeats * intervalMs * 4))
         qWarning("the held key was not released");
     keyboard.stop();
@@ -305,18 +362,28 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
 
 namespace window_keys_detail {
 
+// The key of a character of a text ("\n" Enter, "\x1b" Esc): printable ASCII keys carry the code
+// of their (upper-case) character; and the text it types.
+inline std::pair<int, QString> Key_Of(QChar c) {
+    if (c == u'\n')
+        return {Qt::Key_Return, QStringLiteral("\r")};
+    if (c == u'\x1b')
+        return {Qt::Key_Escape, QStringLiteral("\x1b")};
+    const int key = c.unicode() > 32 && c.unicode() < 127 ? int(c.toUpper().unicode())
+                    : c == u' '                           ? int(Qt::Key_Space)
+                                                          : int(Qt::Key_unknown);
+    return {key, QString(c)};
+}
+
 inline void Type_In(QPointer<QWindow> window, const QString& text, int holdMs) {
     for (const QChar c : text) {
         if (!window)
             return;
-        // Printable ASCII keys carry the code of their (upper-case) character.
-        const int key = c.unicode() > 32 && c.unicode() < 127 ? int(c.toUpper().unicode())
-                        : c == u' '                           ? int(Qt::Key_Space)
-                                                              : int(Qt::Key_unknown);
+        const auto [key, typed] = Key_Of(c);
         const ulong pressed = Key_Time();
-        Send(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c), false, pressed);
+        Send(window, QEvent::KeyPress, key, Qt::NoModifier, typed, false, pressed);
         if (window)
-            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c), false,
+            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, typed, false,
                  Key_Time_At(pressed + ulong(qMax(holdMs, 0))));
     }
 }
@@ -345,13 +412,37 @@ inline void Deliver_Keys_Sent_At(ulong sentAt, const QString& text) {
     QPointer<QWindow> window = Focused_Window();
     ulong time = sentAt;
     for (const QChar c : text) {
-        const int key = c == u'\n'     ? int(Qt::Key_Return)
-                        : c == u'\x1b' ? int(Qt::Key_Escape)
-                                       : int(c.toUpper().unicode());
-        const QString typed = c == u'\n' ? QStringLiteral("\r") : QString(c);
+        const auto [key, typed] = Key_Of(c);
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             if (window)
                 Send(window, type, key, Qt::NoModifier, typed, false, time++);
         }
     }
+}
+
+// Scans `text`: its keys and Enter as a barcode scanner types them, each held Scanner_Hold_Ms and
+// sent Scanner_Gap_Ms after the one before by the stamps, however long the program takes over
+// each. As on a display, each key goes to the window that has the focus when it comes: a box
+// that the first keys showed gets the rest.
+inline void Scan_At_Focus(const QString& text) {
+    using namespace window_keys_detail;
+    ulong at = Key_Time();
+    for (const QChar c : QString(text + u'\n')) {
+        QPointer<QWindow> window = Focused_Window();
+        if (!window)
+            return;
+        const auto [key, typed] = Key_Of(c);
+        const ulong pressed = Key_Time_At(at);
+        Send(window, QEvent::KeyPress, key, Qt::NoModifier, typed, false, pressed);
+        if (window)
+            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, typed, false,
+                 Key_Time_At(pressed + Scanner_Hold_Ms));
+        at = pressed + Scanner_Gap_Ms;
+    }
+}
+
+// Scans `text` into `control`, which has the focus first.
+inline void Scan_Keys(QWidget* control, const QString& text) {
+    window_keys_detail::Focus(control);
+    Scan_At_Focus(text);
 }

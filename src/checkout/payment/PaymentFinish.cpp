@@ -113,6 +113,8 @@ CheckoutSale Tform_payment::saleSnapshot() const {
     sale.lines = e.lines().lines();
     sale.header = e.header();
     sale.order = e.order();
+    // The member's points move by the points box: the lines stored add up to it.
+    Carry_Points_Rest(sale.lines, sale.order.points);
     sale.member = e.member();
     sale.hasShipping = m_sale->hasShippingInformation();
     return sale;

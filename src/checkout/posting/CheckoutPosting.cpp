@@ -12,6 +12,7 @@
 #include "core/db/Statement.h"
 #include "core/db/TakenKeys.h"
 #include "core/db/Transaction.h"
+#include "sales/engine/ReceiptMember.h"
 
 #include <QUuid>
 
@@ -182,17 +183,21 @@ QVariant returnedLine(const SaleLine& line) {
 }
 
 // Lines returned against a receipt never take back more of a receipt line than it sold, nor
-// pay out more than it was paid. The receipt's sold lines are locked first: a till returning
-// from the same receipt at the same moment meets an update conflict, and its posting runs
-// again and sees this return.
+// pay out more than it was paid, and those of a member's receipt go back from that member. The
+// receipt's sold lines are locked first: a till returning from the same receipt at
+// the same moment meets an update conflict, and its posting runs again and sees this return.
 void guardReturns(const Database& db, const CheckoutSale& sale) {
     std::map<qint64, QVector<const SaleLine*>> returning;
     for (const SaleLine& l : sale.lines) {
         if (!returnedFrom(l).isNull())
             returning[l.originReceipt] << &l;
     }
+    const SaleMember* member = sale.memberAtSale();
     using ReceiptReturns::Taken;
     for (const auto& [receipt, lines] : returning) {
+        if (const ReceiptMember owner = Receipt_Member(db, *lines.first());
+            !owner.card.isEmpty() && !owner.isCard(member ? member->cardNumber : QString()))
+            throw PostingRefused(owner.keptText());
         db.exec(
             QStringLiteral("UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO = LIU_SHUI_HAO WHERE LIU_SHUI_HAO = ?"),
             {receipt});

@@ -37,6 +37,8 @@ public:
     UserPrompts& prompts() { return m_prompts; }
     WindowRegistry& windows() { return m_windows; }
     DeviceHooks& devices() { return m_devices; }
+    // The keyboard rules; none without a QApplication.
+    KeyboardRules* keyboard() { return m_keyboard.get(); }
 
     // The installed printers; a fixed empty list until the device layer sets its catalogue.
     const PrinterCatalog& printers() const { return *m_printers; }

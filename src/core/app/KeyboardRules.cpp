@@ -2,6 +2,7 @@
 
 #include "core/app/FocusChain.h"
 #include "core/app/WindowRegistry.h"
+#include "core/app/WindowSystemClock.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,12 +13,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
-#include <ctime>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -52,17 +55,32 @@ QComboBox* comboOfList(const QWidget* view) {
 }
 
 const char* const Later_Keys_Only = "takesOnlyLaterKeys";
+const char* const Scans_When_Opened_By_A_Person = "takesScansWhenOpenedByAPerson";
 
-// The keyboard's clock now: the one X and libinput stamp key events with.
-quint32 keyboardNow() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return quint32(quint64(now.tv_sec) * 1000 + quint64(now.tv_nsec) / 1000000);
+// A key a scanner may type: a character, Enter, a key without Ctrl, Alt or Meta; not a
+// modifier key by itself.
+bool scannerKey(const QKeyEvent* key) {
+    switch (key->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            return false;
+        default:
+            return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
 }
 
-// How long ago, by the keyboard's clock, a key event was sent (negative: stamped ahead).
-qint32 ageOf(const QKeyEvent* key) {
-    return qint32(keyboardNow() - quint32(key->timestamp()));
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A key outside a scanner's: no character, nor Enter or Tab.
+bool isFunctionKey(int key) {
+    return key >= Qt::Key_Escape && !isEnter(key) && key != Qt::Key_Tab;
 }
 
 // A button that Enter presses, as Space does (a check box or a radio button is an input).
@@ -80,8 +98,13 @@ KeyboardRules::~KeyboardRules() {
     qApp->removeEventFilter(this);
 }
 
-void KeyboardRules::takeOnlyLaterKeys(QWidget* window) {
+void KeyboardRules::takeOnlyLaterKeys(QWidget* window, Scans scans) {
     window->setProperty(Later_Keys_Only, true);
+    window->setProperty(Scans_When_Opened_By_A_Person, scans == Scans::WhenOpenedByAPerson);
+}
+
+QString KeyboardRules::takeScanNotTaken() {
+    return std::exchange(m_scanNotTaken, QString());
 }
 
 bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
@@ -92,12 +115,26 @@ bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
                 rememberShown(w);
             return false;
         }
+        case QEvent::Hide:
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow())
+                forgetBox(w);
+            return false;
+        case QEvent::Expose:
+            if (auto* window = qobject_cast<QWindow*>(watched))
+                exposed(window);
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            if (qobject_cast<QWindow*>(watched) && event->spontaneous())
+                m_mouseLast = true;
+            return false;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             // A window system hands a key to the top-level QWindow first, then to the control.
+            // A press a box held back, delivered now, passes as it comes.
             if (auto* window = qobject_cast<QWindow*>(watched))
-                return heldFromBefore(window, static_cast<QKeyEvent*>(event));
+                return event != m_replaying && heldFromBefore(window, static_cast<QKeyEvent*>(event));
             if (event->type() != QEvent::KeyPress)
                 return false;
             if (watched == QApplication::focusWidget())
@@ -127,17 +164,78 @@ void KeyboardRules::rememberShown(QWidget* window) {
     if (!m_runsAtShow.contains(window)) {
         connect(window, &QObject::destroyed, this, [this, window] {
             m_runsAtShow.remove(window);
-            m_shownAt.remove(window);
+            m_boxes.remove(window);
         });
     }
-    if (window->property(Later_Keys_Only).toBool())
-        m_shownAt.insert(window, keyboardNow());
     QHash<quint64, quint64>& runs = m_runsAtShow[window];
     runs.clear();
     for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
         if (it->run)
             runs.insert(it.key(), it->run);
     }
+    if (!window->property(Later_Keys_Only).toBool())
+        return;
+    Box box;
+    box.widget = window;
+    box.scans =
+        window->property(Scans_When_Opened_By_A_Person).toBool() ? Scans::WhenOpenedByAPerson : Scans::Never;
+    // Opened by the press being delivered now (until its release tells whose it was), by a
+    // person's key held back by another box, or by the mouse.
+    const HeldKey opener = m_keys.value(m_press.key);
+    if (m_replaying) {
+        box.openedByPerson = m_personsKey;
+    } else if (m_press.run && opener.run == m_press.run && opener.down && !m_mouseLast) {
+        // A key no scanner types (a function key, a key with Ctrl or Alt) is a person's; for
+        // another, its release tells, when it comes to a window of the program (a release
+        // sent to the window under the box before the box had the keyboard is lost).
+        box.openedByPerson = !m_press.scannerKey;
+        box.openerId = m_press.scannerKey ? m_press.key : 0;
+        box.openerRun = m_press.run;
+        box.openerTime = m_press.time;
+    } else {
+        box.openedByPerson = m_mouseLast;
+    }
+    m_boxes.insert(window, box);
+    // Shown again on the screen it is on: exposed already.
+    if (window->windowHandle() && window->windowHandle()->isExposed())
+        exposed(window->windowHandle());
+}
+
+void KeyboardRules::forgetBox(const QWidget* window) {
+    const auto it = m_boxes.find(window);
+    if (it == m_boxes.end())
+        return;
+    if (!it->scan.isEmpty())
+        m_scanNotTaken = it->scan;
+    m_boxes.erase(it);
+}
+
+// The box is on screen from now on, by the window system's clock.
+void KeyboardRules::exposed(QWindow* window) {
+    if (!window->isExposed())
+        return;
+    for (Box& box : m_boxes) {
+        if (box.widget && box.widget->windowHandle() == window && !box.exposed) {
+            box.exposed = true;
+            box.visibleSince = WindowSystemClock::now();
+            if (!box.visibleSince)
+                qWarning("the window system does not tell its time: a box takes keys sent before it showed");
+        }
+    }
+}
+
+KeyboardRules::Box* KeyboardRules::boxOf(const QWidget* window) {
+    const auto it = m_boxes.find(window);
+    return it == m_boxes.end() ? nullptr : &*it;
+}
+
+bool KeyboardRules::sentBeforeVisible(Box& box, quint32 time) {
+    if (!box.exposed && box.widget && box.widget->windowHandle() && box.widget->windowHandle()->isExposed())
+        exposed(box.widget->windowHandle());
+    if (!box.exposed)
+        return true;
+    // A key without a time stamp cannot tell.
+    return time && box.visibleSince && qint32(*box.visibleSince - time) > 0;
 }
 
 quint64 KeyboardRules::pressRun(QWindow* window, const QKeyEvent* key) {
@@ -153,7 +251,7 @@ quint64 KeyboardRules::pressRun(QWindow* window, const QKeyEvent* key) {
         k.window = window;
     }
     k.down = true;
-    m_press = Press{id, key->timestamp(), k.run};
+    m_press = Press{id, ulong(key->timestamp()), k.run, scannerKey(key) && !isFunctionKey(key->key())};
     return k.run;
 }
 
@@ -162,17 +260,17 @@ bool KeyboardRules::shownDuring(const QWidget* window, quint64 key, quint64 run)
     return it != m_runsAtShow.cend() && it->value(key) == run;
 }
 
-bool KeyboardRules::sentBeforeShown(const QWidget* window, const QKeyEvent* key) {
-    const auto shown = m_shownAt.constFind(window);
-    if (!m_keyClockKnown || shown == m_shownAt.cend() || ageOf(key) < -1000)
-        return false;
-    return qint32(*shown - quint32(key->timestamp())) > 0;
+// The press that showed a box was a person's when it was held long enough.
+void KeyboardRules::judgeOpener(quint64 id, quint64 run, ulong releasedAt) {
+    for (Box& box : m_boxes) {
+        if (box.openerId == id && box.openerRun == run) {
+            box.openedByPerson = qint32(quint32(releasedAt) - quint32(box.openerTime)) >= Typed_Key_Ms;
+            box.openerId = 0;
+        }
+    }
 }
 
 bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
-    // Stamps on the keyboard's clock come within moments of it, those of another clock far off.
-    if (const qint32 age = ageOf(key); age > -1000 && age < 1000)
-        m_keyClockKnown = true;
     const quint64 id = keyOf(key);
     quint64 run = 0;
     if (key->type() == QEvent::KeyRelease) {
@@ -181,8 +279,11 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
         k.released = true;
         k.releasedAt = key->timestamp();
         run = k.run;
+        judgeOpener(id, run, k.releasedAt);
     } else {
         run = pressRun(window, key);
+        if (key->type() == QEvent::KeyPress)
+            m_mouseLast = false;
     }
     // Repeats, and the release, of a key that went down in another window (one now closed).
     if (run && m_keys.value(id).window != window) {
@@ -190,16 +291,116 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
         return true;
     }
     QWidget* receiver = receiverIn(window);
-    if (receiver && sentBeforeShown(receiver->window(), key)) {
-        key->accept();
-        return true;
+    if (receiver && !shownDuring(m_windows.windowOf(receiver), id, run) &&
+        !shownDuring(receiver->window(), id, run)) {
+        if (m_boxes.contains(receiver->window()))
+            return guardBox(receiver->window(), window, key, id, run);
+        // A key typed elsewhere: the cashier has gone on, a scan left out is no longer waiting.
+        if (key->type() == QEvent::KeyPress && scannerKey(key))
+            m_scanNotTaken.clear();
+        return false;
     }
-    if (!run || !receiver ||
-        (!shownDuring(m_windows.windowOf(receiver), id, run) && !shownDuring(receiver->window(), id, run)))
+    if (!run || !receiver)
         return false;
     // Taken: no shortcut fires for it either.
     key->accept();
     return true;
+}
+
+bool KeyboardRules::guardBox(const QWidget* boxWidget, QWindow* window, QKeyEvent* key, quint64 id,
+                             quint64 run) {
+    const auto time = quint32(key->timestamp());
+    settle(boxWidget, window, time);
+    Box* box = boxOf(boxWidget);
+    if (!box)
+        return false;
+    const bool scanner = scannerKey(key);
+    switch (key->type()) {
+        case QEvent::ShortcutOverride:
+            // A key held back runs no shortcut either; it arrives as a press.
+            if (!scanner && !sentBeforeVisible(*box, time))
+                return false;
+            key->accept();
+            return true;
+        case QEvent::KeyPress:
+            if (box->taken.contains(run))
+                return false;  // a repeat of a person's key it took
+            if (!scanner) {
+                if (!sentBeforeVisible(*box, time))
+                    return false;
+                key->accept();
+                return true;
+            }
+            box->held << HeldBack{id,
+                                  run,
+                                  key->key(),
+                                  key->modifiers(),
+                                  key->nativeScanCode(),
+                                  key->nativeVirtualKey(),
+                                  key->nativeModifiers(),
+                                  key->text(),
+                                  key->isAutoRepeat(),
+                                  time};
+            key->accept();
+            return true;
+        case QEvent::KeyRelease: {
+            const auto press = std::find_if(box->held.cbegin(), box->held.cend(),
+                                            [id](const HeldBack& held) { return held.id == id; });
+            if (press == box->held.cend())
+                return false;
+            // Held shorter than a person holds a key: a scanner's.
+            const HeldBack scanned = *press;
+            box->held.erase(press);
+            if (box->scans == Scans::WhenOpenedByAPerson && box->openedByPerson &&
+                !sentBeforeVisible(*box, scanned.time)) {
+                box->taken.insert(scanned.run);
+                deliver(window, scanned, false);
+                return false;
+            }
+            leaveOutScan(*box, scanned);
+            key->accept();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void KeyboardRules::settle(const QWidget* boxWidget, QWindow* window, quint32 now) {
+    while (Box* box = boxOf(boxWidget)) {
+        if (box->held.isEmpty() || qint32(now - box->held.constFirst().time) < Typed_Key_Ms)
+            return;
+        const HeldBack press = box->held.takeFirst();
+        if (sentBeforeVisible(*box, press.time))
+            continue;
+        box->taken.insert(press.run);
+        deliver(window, press, true);
+    }
+}
+
+void KeyboardRules::deliver(QWindow* window, const HeldBack& press, bool persons) {
+    QKeyEvent event(QEvent::KeyPress, press.key, press.modifiers, press.scanCode, press.virtualKey,
+                    press.nativeModifiers, press.text, press.autoRepeat);
+    event.setTimestamp(press.time);
+    const QEvent* outer = std::exchange(m_replaying, &event);
+    const bool outerPersons = std::exchange(m_personsKey, persons);
+    QCoreApplication::sendEvent(window, &event);
+    m_replaying = outer;
+    m_personsKey = outerPersons;
+}
+
+// A scanner's key the box does not take: its text is kept, a whole scan at each Enter.
+void KeyboardRules::leaveOutScan(Box& box, const HeldBack& press) {
+    if (!isEnter(press.key)) {
+        box.scan += press.text;
+        return;
+    }
+    if (box.scan.isEmpty())
+        return;
+    m_scanNotTaken = std::exchange(box.scan, QString());
+    box.leftOut << m_scanNotTaken;
+    if (auto* message = qobject_cast<QMessageBox*>(box.widget.data()))
+        message->setInformativeText(QStringLiteral("未录入的扫描：") + box.leftOut.join(u'、'));
 }
 
 bool KeyboardRules::applyRules(QWidget* control, QKeyEvent* key) {

@@ -1,5 +1,7 @@
 #include "core/base/NumberHelpers.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 Money Round_Currency(int N, Money V) {
@@ -124,4 +126,39 @@ QString Safe_Format_Float(const QString& format, double value) {
     if (negative && !allZero)
         result.prepend(u'-');
     return result;
+}
+
+std::optional<Money> Read_Number_Text(const QString& text) {
+    // Full-width digits, signs, points, commas and "￥" become their ASCII forms and "¥".
+    QString t = text.normalized(QString::NormalizationForm_KC);
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    t.remove(blanks);
+    QString sign;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        sign = t.left(1);
+        t.remove(0, 1);
+    }
+    if (t.startsWith(u'¥'))
+        t.remove(0, 1);
+    if (t.endsWith(u'元'))
+        t.chop(1);
+    if (sign.isEmpty() && (t.startsWith(u'-') || t.startsWith(u'+'))) {
+        sign = t.left(1);
+        t.remove(0, 1);
+    }
+    // Commas only as thousands separators: groups of three digits before the point.
+    if (t.contains(u',')) {
+        static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+        if (!grouped.match(t).hasMatch())
+            return std::nullopt;
+        t.remove(u',');
+    }
+    const std::optional<Money> value = Money::parse(QString(sign + t));
+    if (!value || value->abs() > Number_Box_Limit)
+        return std::nullopt;
+    return value;
+}
+
+QString Bad_Number_Text(const QString& caption) {
+    return QStringLiteral("请输入正确的") + caption + QStringLiteral("。");
 }

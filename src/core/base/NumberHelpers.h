@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Rounds V to N decimals, halves away from zero; exact on the four-decimal value.
 Money Round_Currency(int N, Money V);
 // Forces a number's text to N decimals without rounding (cuts or pads with zeros).
@@ -13,3 +15,14 @@ bool Is_Numeric(const QString& text);
 Money Currency_Abs(Money V);
 // Formats a value with a number mask such as "0.00" or "#,##0.00"; "0" for a mask it refuses.
 QString Safe_Format_Float(const QString& format, double value);
+
+// The largest number a number box saves: what NUMERIC(18,4) holds, fourteen digits before the
+// point.
+inline constexpr Money Number_Box_Limit = Money::fromRaw(999999999999999999LL);
+// The number a typed or pasted text shows, also in the forms shops copy from a price list or a
+// receipt: blanks around or inside it, full-width digits, thousands separators ("1,000.00"),
+// a leading "¥" and a trailing "元". Nothing for a blank text, a text that is no number, or a
+// number beyond Number_Box_Limit.
+std::optional<Money> Read_Number_Text(const QString& text);
+// The message for a number box holding a text that is no number: "请输入正确的<caption>。".
+QString Bad_Number_Text(const QString& caption);

@@ -28,9 +28,10 @@ public:
     // A folder picker starting in `start`; nothing when cancelled.
     virtual std::optional<QString> folderName(const QString& caption, const QString& start) = 0;
     // The progress of a long step, with a button to stop it: the function returned takes the
-    // percentage done and answers false once the user asked to stop. The progress is shown
-    // until the last copy of the function is gone. A step that cannot be stopped (what it does
-    // is saved already) gets no button, and the function always answers true.
+    // percentage done (negative: under way, how far unknown, such as a wait for another
+    // program) and answers false once the user asked to stop. The progress is shown until the
+    // last copy of the function is gone. A step that cannot be stopped (what it does is saved
+    // already) gets no button, and the function always answers true.
     virtual std::function<bool(int percent)> progress(const QString& caption, const QString& text,
                                                       bool stoppable = true) = 0;
 };
@@ -55,6 +56,9 @@ public:
     // Where the messages are shown as well (the program's own message box, for a test of the
     // keys while one is up); none by default.
     UserPrompts* showMessagesIn = nullptr;
+    // Where the input boxes are shown and answered instead of by the scripted answers (the
+    // program's own input box, for a test of the keys while one is up); none by default.
+    UserPrompts* showInputsIn = nullptr;
 
     void message(const QString& text, const QString& caption) override {
         messages << text;
@@ -65,10 +69,12 @@ public:
         questions << text;
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
-    std::optional<QString> input(const QString&, const QString& prompt, const QString&,
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial,
                                  bool password) override {
         inputs << prompt;
         inputsMasked << password;
+        if (showInputsIn)
+            return showInputsIn->input(caption, prompt, initial, password);
         return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
     }
     std::optional<QString> openFileName(const QString&, const QString&, const QString&) override {

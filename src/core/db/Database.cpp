@@ -8,11 +8,13 @@
 #include "core/db/StatementWatch.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTcpSocket>
 #include <QThread>
 
 #include <algorithm>
@@ -21,17 +23,20 @@
 #include <csignal>
 #include <utility>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString Generator_Error = QStringLiteral("生成子加1错误");
 
-bool serverAnswers(const QString& host, int port) {
-    QTcpSocket socket;
-    socket.connectToHost(host, quint16(port));
-    const bool ok = socket.waitForConnected(700);
-    socket.abort();
-    return ok;
-}
+// A server refused the file because another program opened it with its own engine: on a shop's
+// network that is the host's till, started before its server.
+const QString Held_By_Another_Program_Text = QStringLiteral(
+    "主机上的收银程序正在独自使用数据库文件（它在数据库服务器启动之前打开了文件），其他收银机暂时"
+    "无法登陆。主机上的收银程序会在数据库服务器响应后几秒内自动改用服务器，请稍后再登陆；如果一直"
+    "如此，请在主机上退出收银程序，确认数据库服务器已经启动，再重新启动收银程序。\n");
 
 bool validName(const QString& name) {
     if (name.isEmpty() || name.size() > 63)
@@ -209,6 +214,30 @@ const QString Database::Connection_Lost_Text =
 const QString Database::Outcome_Unknown_Text = QStringLiteral(
     "与数据库服务器的连接在保存时中断，无法确认刚才的修改是否已经保存。请查看后再决定是否重做。");
 const QString Database::Not_Open_Text = QStringLiteral("数据库没有连接。");
+const QString Database::Host_Server_Silent_Text = QStringLiteral(
+    "本机的数据库服务器没有响应。本机是多台收银机共用数据库的主机，收银程序只通过数据库服务器打开"
+    "数据库，否则其他收银机无法登陆。请启动本机的Firebird数据库服务器（sudo systemctl start "
+    "firebird3.0），或等它启动完毕：程序每隔几秒自动重试，服务器响应后即可登陆。");
+
+Database::LocalMode Database::Resolve_Local_Mode(LocalMode mode, const QString& file) {
+    return mode == LocalMode::Auto && Owned_By_Server_Account(file) ? LocalMode::ServerOnly : mode;
+}
+
+bool Database::Owned_By_Server_Account(const QString& file) {
+    passwd entry{};
+    passwd* server = nullptr;
+    char buffer[4096];
+    if (getpwnam_r("firebird", &entry, buffer, sizeof buffer, &server) != 0 || !server ||
+        server->pw_uid == ::geteuid())
+        return false;
+    // A restore run by the host's till leaves the file its user's; the folder stays the server's.
+    const QFileInfo info(file);
+    const auto servers = [server](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == server->pw_uid;
+    };
+    return servers(info.absoluteFilePath()) || servers(info.absolutePath());
+}
 
 Database::Database(QString connectionName) : m_name(std::move(connectionName)) {}
 
@@ -224,22 +253,27 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
     const int port = settings.port > 0 ? settings.port : ConnectionSettings::Default_Port;
     if (!host.isEmpty())
         return openWith(host, port, settings.file, error);
-    if (m_localMode != LocalMode::EmbeddedOnly && serverAnswers(QStringLiteral("127.0.0.1"), port)) {
+    const LocalMode mode = Resolve_Local_Mode(m_localMode, settings.file);
+    if (mode != LocalMode::EmbeddedOnly && Server_Port_Answers(QStringLiteral("127.0.0.1"), port)) {
         QString serverError;
         if (openWith(QStringLiteral("localhost"), port, settings.file, &serverError)) {
             m_host.clear();
             return true;
         }
         // A database the server found shut down is no better through this program's engine.
-        if (m_localMode == LocalMode::ServerOnly || m_failure == OpenFailure::ShutDown) {
-            if (error)
-                *error = serverError;
+        if (mode == LocalMode::ServerOnly || m_failure == OpenFailure::ShutDown) {
+            if (error) {
+                const bool silent = m_failure == OpenFailure::Network || m_failure == OpenFailure::TimedOut;
+                *error = silent && mode == LocalMode::ServerOnly
+                             ? Host_Server_Silent_Text + u'\n' + serverError
+                             : serverError;
+            }
             return false;
         }
-    } else if (m_localMode == LocalMode::ServerOnly) {
+    } else if (mode == LocalMode::ServerOnly) {
         m_failure = OpenFailure::Network;
         if (error)
-            *error = QStringLiteral("本机的数据库服务器没有运行。");
+            *error = Host_Server_Silent_Text;
         return false;
     }
     return openWith(QString(), port, settings.file, error);
@@ -250,11 +284,13 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     if (host.isEmpty()) {
         prepareEmbeddedEngine();
     } else {
-        const ServerProbeResult probe = Probe_Server_Database(host, port, file);
+        const ServerProbeResult probe =
+            Probe_Server_Database(host, port, file, Connect_Timeout_Seconds, !m_eventsHeld);
         if (!probe.ok) {
             m_failure = probe.timedOut   ? OpenFailure::TimedOut
                         : probe.network  ? OpenFailure::Network
                         : probe.shutDown ? OpenFailure::ShutDown
+                        : probe.inUse    ? OpenFailure::InUse
                                          : OpenFailure::Database;
             if (error) {
                 if (probe.timedOut)
@@ -265,6 +301,8 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
                     *error = QStringLiteral("连接数据库服务器%1失败：\n").arg(host);
                 else if (probe.shutDown)
                     *error = shutDownText(m_settings.ip);
+                else if (probe.inUse)
+                    *error = Held_By_Another_Program_Text;
                 else
                     *error = QStringLiteral("打开数据库失败：\n");
                 *error += probe.engineText;
@@ -396,6 +434,51 @@ bool Database::reconnect(QString* error) {
     }
 }
 
+bool Database::moveToLocalServer(const std::function<bool()>& idle, bool* retry, QString* error) {
+    const auto stay = [&](bool again, const QString& why) {
+        if (retry)
+            *retry = again;
+        if (error)
+            *error = why;
+        return false;
+    };
+    const auto busy = [&] {
+        return !isOpen() || !m_embedded || m_depth > 0 || m_watched > 0 || (idle && !idle());
+    };
+    if (busy())
+        return stay(true, QStringLiteral("数据库连接正在使用。"));
+    const QString configured = m_host;
+    const QString file = m_file;
+    const int port = m_port;
+    // A server that cannot open the file (not its to read and write) is not moved to: only this
+    // program's hold on the file may stand in its way.
+    const ServerProbeResult probe = Probe_Server_Database(QStringLiteral("localhost"), port, file);
+    if (!probe.ok && !probe.inUse)
+        return stay(probe.network, probe.engineText);
+    // The window's events were handled while the server was asked.
+    if (busy())
+        return stay(true, QStringLiteral("数据库连接正在使用。"));
+    // While the connection is closed nothing else runs (a statement would find no connection,
+    // the exit steps no database to copy).
+    const QScopedValueRollback held(m_eventsHeld, true);
+    close();
+    QString reason;
+    if (openWith(QStringLiteral("localhost"), port, file, &reason)) {
+        m_host = configured;
+        return true;
+    }
+    // Another connection of this program (a search's, a report's) held the file a moment longer.
+    const bool again = m_failure == OpenFailure::InUse;
+    QString reopenError;
+    if (!openWith(QString(), port, file, &reopenError)) {
+        // Taken meanwhile: the next statement opens the connection again, or says why not.
+        m_lost = true;
+        m_lostText = reopenError;
+    }
+    m_host = configured;
+    return stay(again, reason);
+}
+
 bool Database::openLike(const Database& other, QString* error) {
     return openAt(other.target(), error);
 }
@@ -502,10 +585,25 @@ bool Database::noteFailure(const DbError& error) const {
     return true;
 }
 
+namespace {
+
+// The driver's own words (English) are for a technician: they follow the sentence a shop
+// reads, under a heading of their own.
+QString With_Technical_Text(const QString& sentence, const QStringList& technical) {
+    QStringList kept;
+    for (const QString& text : technical) {
+        if (!text.trimmed().isEmpty())
+            kept << text.trimmed();
+    }
+    return kept.isEmpty() ? sentence : sentence + QStringLiteral("\n技术信息：") + kept.join(u'\n');
+}
+
+}  // namespace
+
 DbError Database::Lost_Error(const DbError& failed) {
     if (failed.message().startsWith(Connection_Lost_Text))
         return failed;
-    return DbError(Connection_Lost_Text + u'\n' + failed.message(), failed.sqlError());
+    return DbError(With_Technical_Text(Connection_Lost_Text, {failed.message()}), failed.sqlError());
 }
 
 void Database::reopenIfLost() const {
@@ -516,11 +614,7 @@ void Database::reopenIfLost() const {
     // Database is ever made const; the callers only hold it so).
     if (const_cast<Database*>(this)->reconnect(&error))
         return;
-    QString text = Connection_Lost_Text;
-    if (!m_lostText.isEmpty())
-        text += u'\n' + m_lostText;
-    if (!error.isEmpty())
-        text += u'\n' + error;
+    const QString text = With_Technical_Text(Connection_Lost_Text, {m_lostText, error});
     throw DbError(text, QSqlError(QString(), QStringLiteral("connection lost"), QSqlError::ConnectionError));
 }
 

@@ -30,10 +30,22 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // How an empty Ip is served: through a Firebird server on this computer when one answers
-    // and can open the file, else by the embedded engine. Tests can force either way.
+    // How an empty Ip is served. Auto: a database file that belongs to the Firebird server's
+    // account (a host set up for several tills, as the README's "One till or several" has it)
+    // only through the server on this computer, as ServerOnly; any other file through a server
+    // on this computer when one answers and can open it, else by the embedded engine. Tests
+    // force either way (a test station's file is its own: Auto never makes it a host).
     enum class LocalMode { Auto, EmbeddedOnly, ServerOnly };
     void setLocalMode(LocalMode mode) { m_localMode = mode; }
+    LocalMode localMode() const { return m_localMode; }
+    // The way `mode` serves an empty Ip for `file`: Auto for a file of the server's account is
+    // ServerOnly.
+    static LocalMode Resolve_Local_Mode(LocalMode mode, const QString& file);
+    // The file or its folder belongs to the account the Firebird server runs as ("firebird"),
+    // which is not the account of this program.
+    static bool Owned_By_Server_Account(const QString& file);
+    // What a host set up for several tills says while its server does not answer.
+    static const QString Host_Server_Silent_Text;
 
     // Opens the connection as connection.ini describes. On failure returns false and
     // sets `error` to a message for the user: a Chinese sentence saying what failed with the
@@ -44,6 +56,8 @@ public:
     // ShutDown: the database's header says it is shut down, as a restore that was interrupted
     // on the database host leaves it until the host's till starts again (an engine that has
     // ended answers "connection shutdown" for a healthy database: that is a Database failure).
+    // InUse: another program's embedded engine holds the file (refused by this program's
+    // engine, or by the server).
     enum class OpenFailure { None, Network, TimedOut, InUse, ShutDown, Database };
     OpenFailure lastOpenFailure() const { return m_failure; }
     // Opens a second connection to the database `other` is connected to, the same way.
@@ -62,6 +76,17 @@ public:
     bool isOpen() const;
     // True when the file is opened in-process by the embedded engine.
     bool isEmbedded() const { return m_embedded; }
+    // An empty Ip served by the embedded engine goes to the Firebird server on this computer,
+    // which the file stands in the way of as long as this program holds it: called at a moment
+    // when nothing runs on the connection (no transaction, no statement, and `idle` true), it
+    // is closed and opened through the server. What was open on it is dropped, as when it is
+    // lost. The server is asked first, while the file is still held: only one that can open it
+    // (refused only because this program holds it) is moved to. False when it did not move:
+    // `retry` tells whether a later try may succeed (the server still starting, another
+    // connection of this program holding the file a moment longer); the connection is then
+    // open as before.
+    bool moveToLocalServer(const std::function<bool()>& idle = {}, bool* retry = nullptr,
+                           QString* error = nullptr);
     // The host of the open connection ("" for this computer).
     const QString& host() const { return m_host; }
     const ConnectionSettings& settings() const { return m_settings; }
@@ -227,6 +252,7 @@ private:
     mutable bool m_lost = false;    // found lost; the next statement opens it again
     mutable QString m_lostText;     // the driver's words when it was found lost
     bool m_reconnecting = false;    // reconnect's own statements are not tried again
+    bool m_eventsHeld = false;      // opening, the window's events wait (moveToLocalServer)
     std::function<void(CommitStep)> m_commitHook;
     std::function<void(const DbError&)> m_conflictHook;
     std::function<void(TurnStep)> m_turnHook;

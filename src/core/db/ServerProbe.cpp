@@ -41,6 +41,15 @@ bool isNetworkError(ISC_STATUS code) {
     }
 }
 
+bool hasCode(const ISC_STATUS* status, ISC_STATUS code) {
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        if (*p == isc_arg_gds && p[1] == code)
+            return true;
+        p += *p == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 ServerProbeResult attach(const QByteArray& name, int timeoutSeconds) {
     QByteArray dpb(1, char(isc_dpb_version1));
     dpb += char(isc_dpb_connect_timeout);
@@ -61,6 +70,7 @@ ServerProbeResult attach(const QByteArray& name, int timeoutSeconds) {
     }
     r.network = isNetworkError(status[1]);
     r.shutDown = status[1] == isc_shutdown;
+    r.inUse = hasCode(status, isc_already_opened);
     char buffer[512];
     const ISC_STATUS* vector = status;
     QStringList lines;
@@ -110,8 +120,16 @@ struct Pending {
 
 }  // namespace
 
+bool Server_Port_Answers(const QString& host, int port, int timeoutMs) {
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    const bool ok = socket.waitForConnected(timeoutMs);
+    socket.abort();
+    return ok;
+}
+
 ServerProbeResult Probe_Server_Database(const QString& host, int port, const QString& file,
-                                        int timeoutSeconds) {
+                                        int timeoutSeconds, bool handleEvents) {
     const QByteArray name = (host + u'/' + QString::number(port) + u':' + file).toLocal8Bit();
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + std::chrono::seconds(timeoutSeconds);
@@ -128,7 +146,7 @@ ServerProbeResult Probe_Server_Database(const QString& host, int port, const QSt
     // The window thread paints meanwhile; what the user types waits for the answer. Firebird
     // counts its time-out in whole seconds: a second more, then the trial is left to end alone.
     QCoreApplication* app = QCoreApplication::instance();
-    const bool windowThread = app && QThread::currentThread() == app->thread();
+    const bool windowThread = handleEvents && app && QThread::currentThread() == app->thread();
     const Clock::time_point givenUp = deadline + std::chrono::seconds(1);
     std::unique_lock lock(pending->mutex);
     while (!pending->ready && Clock::now() < givenUp) {

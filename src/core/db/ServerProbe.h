@@ -16,6 +16,7 @@ struct ServerProbeResult {
     bool timedOut = false;     // no answer within the timeout
     bool unreachable = false;  // not even a TCP connection was made (refused, or no answer)
     bool shutDown = false;     // the server answered: the database is shut down
+    bool inUse = false;        // the server answered: another program's embedded engine holds the file
     QString engineText;        // the engine's reason
 };
 
@@ -24,5 +25,13 @@ struct ServerProbeResult {
 // it does not.
 inline constexpr int Connect_Timeout_Seconds = 4;
 
+// Whether something takes a TCP connection on host:port within `timeoutMs` (a server on this
+// computer refuses at once when none listens).
+bool Server_Port_Answers(const QString& host, int port, int timeoutMs = 700);
+
+// On the window thread its events are handled meanwhile (without the user's input), unless
+// `handleEvents` is false: nothing else may run then (the caller's connection is closed for a
+// moment).
 ServerProbeResult Probe_Server_Database(const QString& host, int port, const QString& file,
-                                        int timeoutSeconds = Connect_Timeout_Seconds);
+                                        int timeoutSeconds = Connect_Timeout_Seconds,
+                                        bool handleEvents = true);

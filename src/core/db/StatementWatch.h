@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/ServerProbe.h"
+
 #include <QString>
 
 #include <memory>
@@ -11,14 +13,17 @@
 // for an answer that never comes: the system notices only after a quarter of an hour, or never
 // on a network that still takes the packets. While a statement runs on a connection to a
 // server, a thread of the watch asks the server for a new connection (Probe_Server_Database)
-// once the statement has not answered within Answer_Grace_Ms, and again every Recheck_Ms while
-// it runs on (a long report, a wait for another till's lock). When that trial finds no server
-// (nothing takes the connection, or twice in a row the server takes it and does not answer),
-// the connection is closed under the statement, which then fails as a lost connection.
+// once the statement has not answered within Answer_Grace_Ms, and again Recheck_Ms after every
+// trial that found the server there while it runs on (a long report, a wait for another till's
+// lock). When that trial finds no server (nothing takes the connection, or twice in a row the
+// server takes it and does not answer), the connection is closed under the statement, which
+// then fails as a lost connection. However long the statement has run, a server that falls
+// silent is so told within Told_Within_Ms: a pause and two trials.
 class StatementWatch {
 public:
     static constexpr int Answer_Grace_Ms = 1000;
-    static constexpr int Recheck_Ms = 10000;
+    static constexpr int Recheck_Ms = 1000;
+    static constexpr int Told_Within_Ms = Recheck_Ms + 2 * (Connect_Timeout_Seconds + 1) * 1000;
 
     // Watches `attachment`, a connection to `file` on the server at host:port, which stays
     // open while the watch lives.

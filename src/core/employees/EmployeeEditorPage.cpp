@@ -2,6 +2,7 @@
 
 #include "core/windows/EditorParts.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -20,12 +21,6 @@ namespace {
 
 QString money(const std::optional<Money>& m) {
     return m.value_or(Money()).toString(2);
-}
-
-std::optional<Money> rateOf(const QLineEdit* edit) {
-    if (edit->text().trimmed().isEmpty())
-        return std::nullopt;
-    return Money::parseOrZero(edit->text().trimmed());
 }
 
 using EditorParts::Set_Help;
@@ -103,11 +98,8 @@ EmployeeEditorPage::EmployeeEditorPage(QWidget* parent) : QWidget(parent) {
                  "在输入当前员工的电子邮箱。按Tab或Enter转到下一个输入框，按Shift+Tab转到上一个输入框。"));
     Set_Help(Edit_DI_ZHI, QStringLiteral("在此输入当前员工的联系地址。按Shift+Tab转到上一个输入框。"));
 
-    for (QLineEdit* rate : {Edit_YONG_JIN_LV, Edit_ZHE_KOU_LV}) {
-        rate->setAlignment(Qt::AlignRight);
-        InputHelpers::Install_Numeric_Key_Filter(rate);
-        connect(rate, &QLineEdit::editingFinished, this, [this, rate] { rateExit(rate); });
-    }
+    NumberBoxes::Install(Edit_YONG_JIN_LV, QStringLiteral("销售提成"));
+    NumberBoxes::Install(Edit_ZHE_KOU_LV, QStringLiteral("最高折扣率"));
     setRatesToZero();
 
     buildRights();
@@ -221,10 +213,6 @@ void EmployeeEditorPage::buildButtons() {
     EditorParts::Center_Buttons(panel, {BitBtn_Save, BitBtn_Save_New, BitBtn_Copy_One, BitBtn_Cancel}, false);
 }
 
-void EmployeeEditorPage::rateExit(QLineEdit* edit) {
-    edit->setText(Money::parseOrZero(edit->text().trimmed()).toString(2));
-}
-
 void EmployeeEditorPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     EditorParts::Center_Form(m_form);
@@ -237,8 +225,8 @@ EmployeeRecord EmployeeEditorPage::record() const {
     r.XING_MING = Edit_XING_MING->text();
     r.XING_BIE = ComboBox_XING_BIE->currentText();
     r.ZHI_WU = ComboBox_ZHI_WU->currentText();
-    r.YONG_JIN_LV = rateOf(Edit_YONG_JIN_LV);
-    r.ZHE_KOU_LV = rateOf(Edit_ZHE_KOU_LV);
+    r.YONG_JIN_LV = NumberBoxes::Value(Edit_YONG_JIN_LV);
+    r.ZHE_KOU_LV = NumberBoxes::Value(Edit_ZHE_KOU_LV);
     r.DIAN_HUA = Edit_DIAN_HUA->text();
     r.YOU_XIANG = Edit_YOU_XIANG->text();
     r.DI_ZHI = Edit_DI_ZHI->text();

@@ -78,7 +78,6 @@ private:
     void buildRights();
     void buildPhoto();
     void buildButtons();
-    void rateExit(QLineEdit* edit);
 
     QHash<QString, QCheckBox*> m_rightBoxes;
     QWidget* m_form = nullptr;

@@ -12,6 +12,7 @@
 #include "core/logic/TextLists.h"
 #include "core/windows/InputHelpers.h"
 #include "core/windows/LookupCombos.h"
+#include "core/windows/NumberBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +81,8 @@ void Tform_employees::TabSheet_AddShow() {
 
 void Tform_employees::BitBtn_SaveClick(QAbstractButton* button) {
     EmployeeEditorPage& e = *TabSheet_Add;
+    if (!NumberBoxes::Check(context().prompts(), {e.Edit_YONG_JIN_LV, e.Edit_ZHE_KOU_LV}))
+        return;
     const bool editMode = e.RadioButton_Bian_Ji->isChecked();
     EmployeeRecord record = e.record();
     record.id = editMode ? editId() : 0;

@@ -9,6 +9,7 @@
 #include "core/lists/TableQuery.h"
 #include "core/logic/SmallProcedures.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -40,6 +41,8 @@ const QString RegisterWindow::Carry_Unfinished_Text =
 void RegisterWindow::BitBtn_SaveClick(QAbstractButton* pressed) {
     // No second save while one runs apart (its progress dialog is up).
     if (!m_editor || m_savingApart)
+        return;
+    if (!NumberBoxes::Check(m_context.prompts(), m_editor->amountInputs()))
         return;
     const bool edit = editMode();
     QWidget* key = m_editor->keyInput();

@@ -6,6 +6,7 @@
 #include "core/lists/TableQuery.h"
 #include "core/windows/EditorParts.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -118,16 +119,12 @@ QWidget* RegisterEditorPage::makeInput(const RegisterInput& in, QWidget* parent)
         w = combo;
     } else {
         auto* edit = new QLineEdit(parent);
-        // Fourteen characters stay well inside NUMERIC(18,4) whatever they hold (the text
+        // A number longer than its column holds is refused by the save, not cut here (the text
         // inputs take their columns' lengths from the frame).
-        if (in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number)
+        if (in.kind == RegisterInput::Number)
             edit->setMaxLength(14);
-        if (in.kind == RegisterInput::Amount) {
-            edit->setAlignment(Qt::AlignRight);
-            InputHelpers::Install_Numeric_Key_Filter(edit);
-            InputHelpers::Select_All_On_Click(edit);
-            connect(edit, &QLineEdit::editingFinished, this, [this, edit] { amountLeft(edit); });
-        }
+        if (in.kind == RegisterInput::Amount)
+            NumberBoxes::Install(edit, NumberBoxes::Caption_Of_Label(in.label));
         w = edit;
     }
     w->setObjectName(in.name);
@@ -265,6 +262,15 @@ void RegisterEditorPage::showNow(const QString& column, Money now) {
     }
 }
 
+QList<QLineEdit*> RegisterEditorPage::amountInputs() const {
+    QList<QLineEdit*> amounts;
+    for (const RegisterInput& in : m_spec.inputs) {
+        if (in.kind == RegisterInput::Amount)
+            amounts << edit(in.name);
+    }
+    return amounts;
+}
+
 QString RegisterEditorPage::caption(const QString& column) const {
     for (const RegisterInput& in : m_spec.inputs) {
         if (in.column == column)
@@ -277,10 +283,6 @@ void RegisterEditorPage::setPicture(const QImage& picture) {
     m_picture = picture;
     if (Image1)
         EditorParts::Show_Photo(Image1, picture);
-}
-
-void RegisterEditorPage::amountLeft(QLineEdit* edit) {
-    edit->setText(Money::parseOrZero(edit->text().trimmed()).toString(2));
 }
 
 void RegisterEditorPage::resizeEvent(QResizeEvent* event) {

@@ -56,6 +56,8 @@ public:
     // A posted value refused (RegisterStore BelowZero): its input shows the value now and the
     // next save changes it from there; the input gets the focus.
     void showNow(const QString& column, Money now);
+    // The amount inputs, which the save checks first (NumberBoxes::Check).
+    QList<QLineEdit*> amountInputs() const;
     // The caption of the input of a column: its label without "：".
     QString caption(const QString& column) const;
 
@@ -84,7 +86,6 @@ protected:
 private:
     QWidget* makeInput(const RegisterInput& spec, QWidget* parent);
     QString textOf(const QString& name) const;
-    void amountLeft(QLineEdit* edit);
 
     RegisterSpec m_spec;
     QGridLayout* m_grid;

@@ -1,6 +1,7 @@
 #include "core/lists/RegisterRules.h"
 
 #include "core/base/Money.h"
+#include "core/base/NumberHelpers.h"
 #include "core/db/Database.h"
 #include "core/lists/TableQuery.h"
 
@@ -108,12 +109,14 @@ RegisterRow Edited_Row(const RegisterSpec& spec, qint64 id, const RegisterPage& 
     const auto number = [](const RegisterInput& in) {
         return in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number;
     };
+    // The save has refused a text that is no number (NumberBoxes::Check); blank is 0.
+    const auto value = [](const QString& text) { return Read_Number_Text(text).value_or(Money()); };
     const auto changed = [&](const RegisterInput& in) {
         if (!loaded || !loaded->texts.contains(in.name))
             return true;
         const QString was = loaded->texts.value(in.name);
         const QString now = page.texts.value(in.name);
-        return number(in) ? Money::parseOrZero(now) != Money::parseOrZero(was) : now != was;
+        return number(in) ? value(now) != value(was) : now != was;
     };
     for (const RegisterInput& in : spec.inputs) {
         const QString text = page.texts.value(in.name);
@@ -125,14 +128,13 @@ RegisterRow Edited_Row(const RegisterSpec& spec, qint64 id, const RegisterPage& 
             !changed(in))
             continue;
         if (loaded && in.write == RegisterInput::Posted) {
-            row.changes.push_back(
-                {in.column, Money::parseOrZero(loaded->texts.value(in.name)), Money::parseOrZero(text)});
+            row.changes.push_back({in.column, value(loaded->texts.value(in.name)), value(text)});
             continue;
         }
         if (in.write == RegisterInput::WhenNotBlank && text.isEmpty())
             continue;
         if (number(in))
-            row.values.push_back({in.column, moneyValue(Money::parseOrZero(text))});
+            row.values.push_back({in.column, moneyValue(value(text))});
         else
             row.values.push_back({in.column, text});
     }

@@ -43,7 +43,7 @@ bool Locate_Matches(FieldKind kind, const QVariant& value, const QString& answer
 void Locate(TableQuery& query, const QStringList& columns, const QString& answer);
 
 // The row an editor saves (`id` 0 for a new one), its picture aside: the key and, by the
-// inputs' write rules, the columns to write (a text that is no number as 0). Of a stored row
+// inputs' write rules, the columns to write (a blank number as 0). Of a stored row
 // with `loaded` (the page as it loaded the row) only what the user changed is written, another
 // till may have changed the rest meanwhile: a posted value changed comes as a change, the key
 // unchanged is kept.

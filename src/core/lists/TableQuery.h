@@ -224,6 +224,9 @@ private:
     enum class Edge { After, AtOrAfter, Before };
     ReadRows readPortion(int size, const QVariant& id, Edge edge = Edge::After);
     ReadRows readBefore(int size, const QVariant& id, bool* first);
+    // Counts the rows the list reads under the condition (m_total) and notes the highest ID
+    // counted (m_countedId).
+    void countRows(const Condition& c);
     // The rows added since the list was counted (at another till or here) that a read finds
     // join the count: the rows above the highest ID counted are counted again.
     void countRowsAdded(const QVector<QVector<QVariant>>& read);

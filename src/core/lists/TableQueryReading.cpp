@@ -1,5 +1,6 @@
 // How a list query reads its rows: whole, or in portions in ID order, and one row again.
 #include "core/db/Database.h"
+#include "core/db/IscApi.h"
 #include "core/lists/TableQuery.h"
 
 #include <QElapsedTimer>
@@ -119,6 +120,55 @@ TableQuery::ReadRows TableQuery::readBefore(int size, const QVariant& id, bool* 
             return read;
         }
     }
+}
+
+void TableQuery::countRows(const Condition& c) {
+    qint64 total = 0;
+    QVariant highest;
+    if (c.isEmpty()) {
+        // The count visits every row without reading its values; the highest ID read with it
+        // would read every row's values (three times as long). The rows have distinct IDs from
+        // the lowest on, so the highest is at least lowest + count - 1: from the first ID there
+        // the ID index is searched upwards, by steps that double while an ID lies that far above
+        // and then halve. One snapshot for the count and the search, so that a row another till
+        // adds meanwhile is either counted or above the highest ID counted (a read-only one of its
+        // own: a row of a caller's transaction not committed yet is counted once a read finds it).
+        const QString block =
+            QStringLiteral(
+                "EXECUTE BLOCK RETURNS (N BIGINT, TOP BIGINT) AS "
+                "DECLARE STEP BIGINT = 1; DECLARE GROWING SMALLINT = 1; DECLARE FOUND BIGINT; "
+                "BEGIN "
+                "SELECT COUNT(*) FROM %1 INTO :N; "
+                "SELECT MIN(ID) FROM %1 INTO :TOP; "
+                "IF (TOP IS NOT NULL) THEN BEGIN "
+                "SELECT FIRST 1 ID FROM %1 WHERE ID >= :TOP + :N - 1 ORDER BY ID INTO :TOP; "
+                "WHILE (STEP > 0) DO BEGIN "
+                "FOUND = NULL; "
+                "SELECT FIRST 1 ID FROM %1 WHERE ID >= :TOP + :STEP ORDER BY ID INTO :FOUND; "
+                "IF (FOUND IS NULL) THEN GROWING = 0; ELSE TOP = FOUND; "
+                "IF (GROWING = 1) THEN STEP = STEP * 2; ELSE STEP = STEP / 2; "
+                "END END "
+                "SUSPEND; "
+                "END")
+                .arg(m_table);
+        IscRows r(m_db, block, {}, true);
+        if (r.next()) {
+            total = r.integer(0);
+            highest = r.isNull(1) ? QVariant() : QVariant(r.integer(1));
+        }
+    } else {
+        // Under a condition the rows' values are read to test it: one pass counts the rows and
+        // takes the highest ID.
+        const QVariantList r = m_db.rows(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM ") + m_table +
+                                             QStringLiteral(" WHERE ") + c.where,
+                                         c.values, 2)
+                                   .value(0);
+        total = r.value(0).toLongLong();
+        highest = r.value(1);
+    }
+    m_total = int(total);
+    // An empty list counts from below every ID.
+    m_countedId = highest.isNull() ? QVariant(std::numeric_limits<qint64>::min()) : highest;
 }
 
 void TableQuery::countRowsAdded(const QVector<QVector<QVariant>>& read) {
@@ -351,16 +401,7 @@ void TableQuery::open() {
     m_total = 0;
     m_countedId = QVariant();
     if (portions) {
-        const Condition c = readCondition();
-        const QVariantList counted =
-            m_db.rows(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM ") + m_table +
-                          (c.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.where),
-                      c.values, 2)
-                .value(0);
-        m_total = counted.value(0).toInt();
-        // An empty table counts from below every ID.
-        m_countedId =
-            counted.value(1).isNull() ? QVariant(std::numeric_limits<qint64>::min()) : counted.value(1);
+        countRows(readCondition());
         // Counted while the list is not read whole, so that the first portion adds what was
         // added meanwhile.
         m_complete = false;

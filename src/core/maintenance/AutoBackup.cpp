@@ -88,7 +88,8 @@ QString Backup_File_Name(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".bak");
 }
 
-ExitCopyResult Run_Exit_Copy(Database& db, const QString& driveRoot, const QString& programName) {
+ExitCopyResult Run_Exit_Copy(Database& db, const QString& driveRoot, const QString& programName,
+                             const std::function<bool()>& waitForOtherCopy) {
     ExitCopyResult r;
     if (!db.Database_Is_Local())
         return r;
@@ -98,11 +99,12 @@ ExitCopyResult Run_Exit_Copy(Database& db, const QString& driveRoot, const QStri
     if (current < 0 || current < previous)
         return r;
     r.target = root + u'/' + QFileInfo(programName).completeBaseName() + QStringLiteral(".db");
-    r.copied = Copy_Database_File(db, r.target, &r.error);
+    r.copied = Copy_Database_File(db, r.target, &r.error, {}, waitForOtherCopy);
     return r;
 }
 
-ExitCopyResult Run_Auto_Backup(Database& db, const StationPaths& paths, const QDateTime& now) {
+ExitCopyResult Run_Auto_Backup(Database& db, const StationPaths& paths, const QDateTime& now,
+                               const std::function<bool()>& waitForOtherCopy) {
     ExitCopyResult r;
     if (!db.Database_Is_Local())
         return r;
@@ -111,7 +113,7 @@ ExitCopyResult Run_Auto_Backup(Database& db, const StationPaths& paths, const QD
     if (!s.Enable || folder.isEmpty() || !QDir(folder).exists() || !Backup_Due(s, now.date()))
         return r;
     r.target = QDir(folder).filePath(Backup_File_Name(now));
-    r.copied = Copy_Database_File(db, r.target, &r.error);
+    r.copied = Copy_Database_File(db, r.target, &r.error, {}, waitForOtherCopy);
     if (!r.copied)
         return r;
     // The newest backups stay; names sort in time order. Only files directly in the backup

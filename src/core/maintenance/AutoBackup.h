@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // privates\auto_backup.ini, section Backup.
 struct AutoBackupSettings {
     bool Enable = true;
@@ -54,9 +56,12 @@ struct ExitCopyResult {
 
 // The copy of the database file at exit, to the highest fixed drive, named after the program
 // file with ".db"; taken only on the database host and when the database is at least as large
-// as "DATA.DB" in that folder.
-ExitCopyResult Run_Exit_Copy(Database& db, const QString& driveRoot, const QString& programName);
+// as "DATA.DB" in that folder. While another program copies the file, `waitForOtherCopy` is
+// called (Copy_Database_File).
+ExitCopyResult Run_Exit_Copy(Database& db, const QString& driveRoot, const QString& programName,
+                             const std::function<bool()>& waitForOtherCopy = {});
 
 // The scheduled backup into the backup folder, then the removal of the oldest backups beyond
 // the number to keep (only after the new backup succeeded).
-ExitCopyResult Run_Auto_Backup(Database& db, const StationPaths& paths, const QDateTime& now);
+ExitCopyResult Run_Auto_Backup(Database& db, const StationPaths& paths, const QDateTime& now,
+                               const std::function<bool()>& waitForOtherCopy = {});

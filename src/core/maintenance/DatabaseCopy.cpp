@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUuid>
 
 #include <cerrno>
@@ -83,7 +84,8 @@ std::unique_ptr<QLockFile> Lock_Database_Copies(const QString& databaseFile) {
 }
 
 bool Copy_Database_File(Database& db, const QString& target, QString* error,
-                        const std::function<void(int)>& progress) {
+                        const std::function<void(int)>& progress,
+                        const std::function<bool()>& waitForOtherCopy) {
     const auto failed = [error](const QString& reason) {
         if (error)
             *error = Backup_Failed + reason;
@@ -92,7 +94,16 @@ bool Copy_Database_File(Database& db, const QString& target, QString* error,
     const QString source = Database_File(db);
     if (!QFileInfo::exists(source))
         return failed(QStringLiteral("数据库文件不存在：") + source);
-    const std::unique_ptr<QLockFile> copyLock = Lock_Database_Copies(source);
+    std::unique_ptr<QLockFile> copyLock = Lock_Database_Copies(source);
+    while (!copyLock && waitForOtherCopy) {
+        if (!waitForOtherCopy()) {
+            if (error)
+                error->clear();
+            return false;
+        }
+        QThread::msleep(100);
+        copyLock = Lock_Database_Copies(source);
+    }
     if (!copyLock)
         return failed(QStringLiteral("另一个备份正在进行，请稍后再试。"));
     const QString temp = target + Backup_Part_Suffix;

@@ -28,9 +28,14 @@ inline QString Backup_Journal(const QString& databaseFile) {
 // database left in backup mode by a copy that was killed is taken out of it first; a lock
 // step that fails stops the copy at once. Returns false (and a message "备份失败：...")
 // when the copy could not be taken; an earlier file at `target` is then left as it was, and
-// it is replaced only by a complete copy (renamed over it in one step).
+// it is replaced only by a complete copy (renamed over it in one step). While another copy
+// of the file runs on this computer (another program's), the copy fails with
+// "另一个备份正在进行，请稍后再试。", unless `waitForOtherCopy` is given: it is then called
+// every moment until the other copy has ended, and the copy is made; when it answers false
+// (the user stopped waiting) the copy is not made: false with no message.
 bool Copy_Database_File(Database& db, const QString& target, QString* error,
-                        const std::function<void(int)>& progress = {});
+                        const std::function<void(int)>& progress = {},
+                        const std::function<bool()>& waitForOtherCopy = {});
 
 // Makes a copy taken under the backup lock a consistent database (`nbackup -F`) in the state
 // of a running one (swept: no transaction left unended); false with the reason when it cannot.

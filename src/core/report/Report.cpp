@@ -14,6 +14,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <cerrno>
+
 namespace {
 
 QPageLayout pageLayoutOf(const ReportPageSetup& page) {
@@ -28,6 +30,16 @@ void printDocument(const ReportDocument& doc, QPrinter& printer) {
         return;
     ReportPainter(doc).paint(painter, printer, printer.fromPage(), printer.toPage());
     painter.end();
+}
+
+// Why a template cannot be opened, in the shop's words, the system's own text after it.
+QString readErrorText(const QFile& file) {
+    // QFile tells every failed open as an OpenError; the system's text tells why.
+    const bool denied =
+        file.errorString() == qt_error_string(EACCES) || file.errorString() == qt_error_string(EPERM);
+    const QString reason =
+        denied ? QStringLiteral("没有读取此文件的权限，请检查文件的权限设置") : QStringLiteral("文件打不开");
+    return reason + QStringLiteral("（") + file.errorString() + QStringLiteral("）");
 }
 
 }  // namespace
@@ -58,7 +70,7 @@ bool Report::loadFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = readErrorText(file);
         return false;
     }
     auto t = readReportTemplate(file.readAll(), error);

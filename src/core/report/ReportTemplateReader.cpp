@@ -18,15 +18,18 @@ constexpr PaperSize Paper_Sizes[] = {
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& xml) : m_xml(xml) {}
+    explicit Reader(const QByteArray& xml) : m_bytes(xml), m_xml(xml) {}
 
     std::optional<ReportTemplate> read(QString* error);
 
 private:
-    void fail(const QString& what) {
+    void fail(const QString& what) { failOn(m_xml.lineNumber(), what); }
+    void failOn(qint64 line, const QString& what) {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("第 %1 行：%2").arg(m_xml.lineNumber()).arg(what);
+            m_error = QStringLiteral("第 %1 行：%2").arg(line).arg(what);
     }
+    // Why the XML reader stopped, on the line where the fault is.
+    void failXml() { failOn(Xml_Error_Line(m_xml, m_bytes), Xml_Error_Text(m_xml)); }
     QString attr(const char16_t* name) const {
         return m_xml.attributes().value(QString::fromUtf16(name)).toString();
     }
@@ -42,6 +45,7 @@ private:
     Qt::Alignment alignment();
     ReportFrame frame();
 
+    QByteArray m_bytes;
     QXmlStreamReader m_xml;
     QString m_error;
 };
@@ -244,7 +248,7 @@ std::optional<ReportTemplate> Reader::read(QString* error) {
     // A fault of the XML before its first element is told as such; an empty file, or one of
     // another kind of document, is no template.
     if (!started && m_xml.hasError() && m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-        fail(Xml_Error_Text(m_xml));
+        failXml();
     } else if (!started || m_xml.name() != u"report") {
         fail(QStringLiteral("不是报表模板（缺少 <report> 元素）"));
     } else {
@@ -265,7 +269,7 @@ std::optional<ReportTemplate> Reader::read(QString* error) {
         }
     }
     if (m_xml.hasError())
-        fail(Xml_Error_Text(m_xml));
+        failXml();
     if (!m_error.isEmpty()) {
         if (error)
             *error = m_error;

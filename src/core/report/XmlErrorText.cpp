@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +19,8 @@ struct Reason {
     const char16_t* text;
 };
 
+constexpr const char* Encoding_Error = "Encountered incorrectly encoded content.";
+
 constexpr Reason Reasons[] = {
     {"Premature end of document.", Cut_Short},
     {"Opening and ending tag mismatch.", u"结束标记与开始标记不一致"},
@@ -25,7 +28,7 @@ constexpr Reason Reasons[] = {
     {"Start tag expected.", u"此处应为元素的开始标记"},
     {"Invalid XML character.", Invalid_Character},
     {"Invalid XML name.", u"元素或属性的名称无效"},
-    {"Encountered incorrectly encoded content.", u"文字的编码不正确（模板应保存为 UTF-8 编码）"},
+    {Encoding_Error, u"文字的编码不正确（模板应保存为 UTF-8 编码）"},
     {"Attribute '%1' redefined.", u"属性“%1”重复出现"},
     {"Expected %1, but got '%2'.", u"此处应为%1，却是%2"},
     {"Unexpected '%1'.", u"此处不应出现%1"},
@@ -133,4 +136,27 @@ QString Xml_Error_Text(const QXmlStreamReader& reader) {
         }
     }
     return kindText(reader.error());
+}
+
+qint64 Xml_Error_Line(const QXmlStreamReader& reader, const QByteArray& document) {
+    const QString said = reader.errorString();
+    const QString source = QString::fromLatin1(Encoding_Error);
+    if (said != source && said != QCoreApplication::translate("QXmlStream", Encoding_Error))
+        return reader.lineNumber();
+    const QByteArray declared = reader.documentEncoding().toLatin1();
+    QStringDecoder decoder(declared.isEmpty() ? "UTF-8" : declared.constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    // No character of UTF-8 or of the legacy code pages holds the byte of a line break.
+    qint64 line = 1;
+    for (qsizetype from = 0; from < document.size(); ++line) {
+        qsizetype end = document.indexOf('\n', from);
+        end = end < 0 ? document.size() : end + 1;
+        const QString lineText = decoder.decode(QByteArrayView(document).sliced(from, end - from));
+        Q_UNUSED(lineText)
+        if (decoder.hasError())
+            return line;
+        from = end;
+    }
+    return reader.lineNumber();
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 bool KeyPreview::seen(const QEvent* event) const {
     return event == m_press && static_cast<const QKeyEvent*>(event)->key() == m_key;
@@ -19,7 +20,14 @@ bool KeyPreview::filter(QObject* watched, QEvent* event, const Handler& handle, 
         return false;
     }
     // A window system hands the press to the top-level QWindow first, then the same event to
-    // the focused control: only the deliveries to widgets count.
+    // the focused control: only the deliveries to widgets count. A press handed to a QWindow
+    // is a new one, whatever the last press's release did (it may have come while a dialog the
+    // press opened was up, before the press was remembered again; the next press, another
+    // event at the same address, was then taken for it).
+    if (event->type() == QEvent::KeyPress && qobject_cast<QWindow*>(watched)) {
+        m_press = nullptr;
+        return false;
+    }
     auto* control = qobject_cast<QWidget*>(watched);
     if (event->type() != QEvent::KeyPress || !control || seen(event))
         return false;

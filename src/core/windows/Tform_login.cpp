@@ -4,12 +4,14 @@
 #include "core/base/Formats.h"
 #include "core/base/IniFile.h"
 #include "core/db/Database.h"
+#include "core/db/ServerProbe.h"
 #include "core/logic/LoginCheck.h"
 #include "core/logic/LoginSettings.h"
 #include "core/logic/ProductTexts.h"
 #include "core/logic/Shortcuts.h"
 #include "core/windows/InputHelpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,10 +24,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -129,6 +132,9 @@ Tform_login::Tform_login(AppContext& context, bool reloginMode, QWidget* parent)
           static_cast<QWidget*>(Edit_Database_File)})
         w->installEventFilter(this);
     InputHelpers::Install_Input_Colors(this);
+    m_serverWait = new QTimer(this);
+    m_serverWait->setInterval(1000);
+    connect(m_serverWait, &QTimer::timeout, this, &Tform_login::checkServer);
 
     QDir().mkpath(m_context.paths().path(QStringLiteral("settings")));
     readStationFiles();
@@ -164,6 +170,12 @@ void Tform_login::buildUserTab(QWidget* page) {
     layout->addLayout(form);
     layout->addWidget(note(QStringLiteral("初始登陆密码为946,登陆后可在员工管理模块中进行修改。"), page));
     layout->addWidget(note(QStringLiteral("在员工管理中，可根据需要添加或修改员工的相应操作权限。"), page));
+    Label_Server_Wait = new QLabel(page);
+    Label_Server_Wait->setObjectName(QStringLiteral("Label_Server_Wait"));
+    Label_Server_Wait->setWordWrap(true);
+    Label_Server_Wait->setStyleSheet(QStringLiteral("color: #c00000;"));
+    Label_Server_Wait->hide();
+    layout->addWidget(Label_Server_Wait);
     layout->addStretch();
 }
 
@@ -235,6 +247,11 @@ void Tform_login::showEvent(QShowEvent* event) {
         Edit_Ip_Address->setFocus();
         return;
     }
+    if (hostOfSeveralTills() && !localServerAnswers()) {
+        loadRememberedSettings();
+        waitForServer(!m_reloginMode && CheckBox_Auto_Login->isChecked());
+        return;
+    }
     if (!serverRunsHere() && !m_context.startedWithParameter()) {
         Shortcuts::Create_Server_Shortcut();
         QTimer::singleShot(0, this, [this] { m_context.prompts().message(Server_Hint()); });
@@ -265,14 +282,44 @@ void Tform_login::applyRememberedEmployee() {
 // The database server counts as running here when the embedded engine can open the file or
 // a Firebird server answers on this computer.
 bool Tform_login::serverRunsHere() const {
-    if (Edit_Ip_Address->text().trimmed().isEmpty() && QFile::exists(Edit_Database_File->text().trimmed()))
+    if (Edit_Ip_Address->text().trimmed().isEmpty() && QFile::exists(Edit_Database_File->text().trimmed()) &&
+        !hostOfSeveralTills())
         return true;
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"),
-                         quint16(ConnectionSettings::parsePort(Edit_Ip_Port->text())));
-    const bool ok = socket.waitForConnected(500);
-    socket.abort();
-    return ok;
+    return localServerAnswers();
+}
+
+bool Tform_login::hostOfSeveralTills() const {
+    return Edit_Ip_Address->text().trimmed().isEmpty() &&
+           Database::Resolve_Local_Mode(m_context.localMode(), Edit_Database_File->text().trimmed()) ==
+               Database::LocalMode::ServerOnly;
+}
+
+bool Tform_login::localServerAnswers() const {
+    return Server_Port_Answers(QStringLiteral("127.0.0.1"),
+                               ConnectionSettings::parsePort(Edit_Ip_Port->text()), 500);
+}
+
+void Tform_login::waitForServer(bool thenLogIn) {
+    m_loginWhenServerAnswers = m_loginWhenServerAnswers || thenLogIn;
+    PageControl1->setCurrentWidget(TabSheet_User);
+    if (Label_Server_Wait->isHidden()) {
+        Label_Server_Wait->setText(Database::Host_Server_Silent_Text);
+        Label_Server_Wait->show();
+        qInfo("%s", qUtf8Printable(Database::Host_Server_Silent_Text));
+    }
+    m_serverWait->start();
+}
+
+void Tform_login::checkServer() {
+    // A message or question of this window is answered first.
+    if (QWidget* top = QApplication::activeModalWidget(); top && top != this)
+        return;
+    if (!localServerAnswers())
+        return;
+    m_serverWait->stop();
+    Label_Server_Wait->hide();
+    if (std::exchange(m_loginWhenServerAnswers, false))
+        BitBtn_OK->click();
 }
 
 bool Tform_login::Configure_Login_Connection() {
@@ -331,7 +378,12 @@ void Tform_login::BitBtn_OKClick() {
         return;
     }
     if (!Configure_Login_Connection()) {
-        connectionFailed();
+        const Database::OpenFailure failure = m_loginDb->lastOpenFailure();
+        if (hostOfSeveralTills() &&
+            (failure == Database::OpenFailure::Network || failure == Database::OpenFailure::TimedOut))
+            waitForServer(true);
+        else
+            connectionFailed();
         return;
     }
     const QString typed = ComboBox_Login_Name->currentText();
@@ -395,10 +447,11 @@ void Tform_login::BitBtn_CancelClick() {
 // for the cases they fit (no server here, a server that cannot be reached).
 void Tform_login::connectionFailed() {
     const Database::OpenFailure failure = m_loginDb->lastOpenFailure();
-    // The server answered that the database is shut down: what to do is said in the message,
-    // not in the hints about starting a server.
-    if (failure == Database::OpenFailure::ShutDown) {
+    // The server answered that the database is shut down, or that another program holds it:
+    // what to do is said in the message, on the login page; the connection settings are right.
+    if (failure == Database::OpenFailure::ShutDown || failure == Database::OpenFailure::InUse) {
         m_context.prompts().message(m_connectError);
+        PageControl1->setCurrentWidget(TabSheet_User);
         Edit_Login_Password->setFocus();
         return;
     }
@@ -454,6 +507,7 @@ QString Tform_login::Login_Server_Now_Text() const {
 }
 
 void Tform_login::done(int result) {
+    m_serverWait->stop();
     saveConnectionFile();
     LoginSettings login(m_context.paths());
     login.setLastUserName(ComboBox_Login_Name->currentText());

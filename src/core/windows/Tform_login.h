@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 
 // The login window "用户登陆" (and "注销登陆" when relogging): employee code and password on
 // the user tab, server and database file on the connection tab. It checks the password on a
@@ -41,6 +42,15 @@ private:
     void loadRememberedSettings();
     void applyRememberedEmployee();
     bool serverRunsHere() const;
+    // An empty Ip whose database file only the server on this computer opens (a host set up
+    // for several tills).
+    bool hostOfSeveralTills() const;
+    bool localServerAnswers() const;
+    // The host's server does not answer: the login page says so and the server is asked again
+    // every second; once it answers the login goes on, by itself when `thenLogIn` (a login was
+    // asked for, or the employee logs in by himself).
+    void waitForServer(bool thenLogIn);
+    void checkServer();
     bool Configure_Login_Connection();
     void fillEmployeeList();
     void setEmployeeList(const QStringList& codes);
@@ -61,6 +71,8 @@ private:
     bool m_connectionFileDamaged = false;  // privates/connection.ini could not be read
     QString m_statusText;
     QString m_connectError;  // why the last connection attempt failed
+    QTimer* m_serverWait = nullptr;
+    bool m_loginWhenServerAnswers = false;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet_User = nullptr;
@@ -73,6 +85,7 @@ private:
     QLineEdit* Edit_Database_File = nullptr;
     QCheckBox* CheckBox_Save_Password = nullptr;
     QCheckBox* CheckBox_Auto_Login = nullptr;
+    QLabel* Label_Server_Wait = nullptr;  // the host's server does not answer
     QPushButton* BitBtn_OK = nullptr;
     QPushButton* BitBtn_Cancel = nullptr;
     QStatusBar* StatusBar1 = nullptr;

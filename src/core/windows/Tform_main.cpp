@@ -1,6 +1,7 @@
 #include "core/windows/Tform_main.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/LocalServerMove.h"
 #include "core/base/Formats.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/logic/ProductTexts.h"
@@ -102,6 +103,7 @@ bool Tform_main::openAndShow() {
         return false;
     }
     m_context.session().Login_Time = m_context.db().Server_Now().toString(Formats::Long_Time);
+    m_serverMove = std::make_unique<LocalServerMove>(m_context.db());
     showMaximized();
     FormShow();
     QTimer::singleShot(0, this, &Tform_main::IdleTimer1Timer);
@@ -198,6 +200,9 @@ void Tform_main::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closing = true;
+    // Not destroyed here: the close may come while it asks the server (a signal).
+    if (m_serverMove)
+        m_serverMove->stop();
     if (m_context.devices().Release_Display)
         m_context.devices().Release_Display();
     deleteScratchFiles();

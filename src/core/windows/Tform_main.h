@@ -8,7 +8,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class AppContext;
+class LocalServerMove;
 class QAction;
 class QLabel;
 class QMenu;
@@ -103,4 +106,6 @@ private:
     QList<QPointer<QWidget>> m_recent;  // the pages by when they came to the front, last the latest
     bool m_switchingPages = false;
     bool m_endedBySignal = false;
+    // A station on the embedded engine moves to the server on this computer once it answers.
+    std::unique_ptr<LocalServerMove> m_serverMove;
 };

@@ -4,6 +4,7 @@
 #include "core/logic/ProductTexts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -58,12 +59,20 @@ bool WidgetPrompts::question(const QString& text, const QString& caption) {
     return yes;
 }
 
+// An input box too takes no key sent before it showed, nor a scanner's keys unless a person's
+// key or the mouse opened it (the first scan on a new station asks for the till's number: the
+// next scan is not that number).
 std::optional<QString> WidgetPrompts::input(const QString& caption, const QString& prompt,
                                             const QString& initial, bool password) {
-    bool ok = false;
     logPrompt("input", caption, prompt);
-    const QString text = QInputDialog::getText(
-        owner(), caption, prompt, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+    QInputDialog box(owner());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(initial);
+    KeyboardRules::takeOnlyLaterKeys(&box, KeyboardRules::Scans::WhenOpenedByAPerson);
+    const bool ok = box.exec() == QDialog::Accepted;
+    const QString text = box.textValue();
     logPrompt("answer", caption, !ok ? QStringLiteral("cancelled") : password ? QStringLiteral("***") : text);
     if (!ok)
         return std::nullopt;
@@ -99,6 +108,9 @@ std::optional<QString> WidgetPrompts::folderName(const QString& caption, const Q
 // cancel button stops the step (a step that cannot be stopped shows none).
 std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const QString& text,
                                                  bool stoppable) {
+    logPrompt("progress", caption, text);
+    QElapsedTimer clock;
+    clock.start();
     std::shared_ptr<QProgressDialog> dialog(
         new QProgressDialog(text, QStringLiteral("取消"), 0, 100, owner()),
         [](QProgressDialog* d) { delete d; });
@@ -110,8 +122,17 @@ std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const Q
     dialog->setMinimumDuration(500);
     if (!stoppable)
         dialog->setCancelButton(nullptr);
-    return [dialog, stoppable](int percent) {
-        dialog->setValue(percent);
+    return [dialog, stoppable, clock](int percent) {
+        if (percent >= 0) {
+            dialog->setValue(percent);
+        } else {
+            // How far is unknown: a moving bar, shown after the same half second.
+            if (dialog->maximum() != 0)
+                dialog->setRange(0, 0);
+            if (dialog->isHidden() && clock.elapsed() >= dialog->minimumDuration())
+                dialog->show();
+            QCoreApplication::processEvents();
+        }
         return !stoppable || !dialog->wasCanceled();
     };
 }

@@ -1,12 +1,13 @@
 #include "members/cards/PromoCodeRules.h"
 
 #include "core/base/Money.h"
+#include "core/base/NumberHelpers.h"
 #include "core/db/Database.h"
 
 namespace PromoCodeRules {
 
 QString Other_Input_After_Change(const QString& changedText, const QString& otherText) {
-    return Money::parseOrZero(changedText.trimmed()).isZero() ? otherText : Money().toString(2);
+    return Read_Number_Text(changedText).value_or(Money()).isZero() ? otherText : Money().toString(2);
 }
 
 MemDataset Label_Rows(const QString& code, const QVariant& condition, const QVariant& amount,

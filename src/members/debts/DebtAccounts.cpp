@@ -1,5 +1,6 @@
 #include "members/debts/DebtAccounts.h"
 
+#include "core/base/NumberHelpers.h"
 #include "core/base/UserPrompts.h"
 #include "core/db/Database.h"
 #include "core/db/DebtBalances.h"
@@ -164,7 +165,8 @@ void DebtAccounts::Pay_Debts(UserPrompts& prompts, const QString& operatorCode) 
                       QStringLiteral("请输入本次还款金额(欠款金额") + owed + QStringLiteral(")："), owed);
     if (!answer)
         return;
-    const Money amount = Money::parseOrZero(*answer);
+    // The forms shops copy read as the number they show; other text is no amount above 0.
+    const Money amount = Read_Number_Text(*answer).value_or(Money());
     if (amount <= Money()) {
         prompts.message(QStringLiteral("还款金额必须大于0。"));
         return;

@@ -2,6 +2,7 @@
 
 #include "core/windows/EditorParts.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,8 +102,11 @@ MemberEditorPage::MemberEditorPage(QWidget* parent) : QWidget(parent) {
     CheckBox_Zhuang_Tai->setChecked(true);
     CheckBox_Zhuang_Tai->hide();
 
-    for (QLineEdit* amount : {Edit_ZHE_KOU_LV, Edit_JI_FEN_BI, Edit_JI_FEN, Edit_JIN_E, Edit_CI_SHU})
-        addAmount(amount);
+    NumberBoxes::Install(Edit_ZHE_KOU_LV, QStringLiteral("折扣率"));
+    NumberBoxes::Install(Edit_JI_FEN_BI, QStringLiteral("积分比例"));
+    NumberBoxes::Install(Edit_JI_FEN, QStringLiteral("当前积分"));
+    NumberBoxes::Install(Edit_JIN_E, QStringLiteral("金额"));
+    NumberBoxes::Install(Edit_CI_SHU, QStringLiteral("次数"));
     setAmountsToZero();
     buildPhoto();
     buildButtons();
@@ -199,15 +203,6 @@ void MemberEditorPage::addBirthday(int row) {
     grid->addWidget(box, row, 1);
 }
 
-// Amount keys only; a click selects the whole text; leaving writes it back with two decimals.
-void MemberEditorPage::addAmount(QLineEdit* edit) {
-    edit->setAlignment(Qt::AlignRight);
-    InputHelpers::Install_Numeric_Key_Filter(edit);
-    InputHelpers::Select_All_On_Click(edit);
-    connect(edit, &QLineEdit::editingFinished, this,
-            [edit] { edit->setText(Money::parseOrZero(edit->text().trimmed()).toString(2)); });
-}
-
 void MemberEditorPage::buildPhoto() {
     const EditorParts::Photo_Box box =
         EditorParts::Make_Photo_Box(m_form, "SpeedButton_Tian_Jia_Tu_Pian", QStringLiteral("添加照片..."),
@@ -252,8 +247,12 @@ void MemberEditorPage::resizeEvent(QResizeEvent* event) {
     EditorParts::Center_Form(m_form);
 }
 
+QList<QLineEdit*> MemberEditorPage::amountInputs() const {
+    return {Edit_ZHE_KOU_LV, Edit_JI_FEN_BI, Edit_JI_FEN, Edit_JIN_E, Edit_CI_SHU};
+}
+
 void MemberEditorPage::setAmountsToZero() {
-    for (QLineEdit* amount : {Edit_ZHE_KOU_LV, Edit_JI_FEN_BI, Edit_JI_FEN, Edit_JIN_E, Edit_CI_SHU})
+    for (QLineEdit* amount : amountInputs())
         amount->setText(Money().toString(2));
 }
 
@@ -288,12 +287,11 @@ MemberRecord MemberEditorPage::record() const {
     r.birthMonth = ComboBox_YUE->currentText();
     r.birthDay = ComboBox_RI->currentText();
     r.lunarBirthday = CheckBox_NONG_LI->isChecked();
-    if (!Edit_ZHE_KOU_LV->text().trimmed().isEmpty())
-        r.ZHE_KOU_LV = Money::parseOrZero(Edit_ZHE_KOU_LV->text().trimmed());
-    r.JI_FEN_BI = Money::parseOrZero(Edit_JI_FEN_BI->text().trimmed());
-    r.JI_FEN = Money::parseOrZero(Edit_JI_FEN->text().trimmed());
-    r.JIN_E = Money::parseOrZero(Edit_JIN_E->text().trimmed());
-    r.CI_SHU = Money::parseOrZero(Edit_CI_SHU->text().trimmed());
+    r.ZHE_KOU_LV = NumberBoxes::Value(Edit_ZHE_KOU_LV);
+    r.JI_FEN_BI = NumberBoxes::Value_Or_Zero(Edit_JI_FEN_BI);
+    r.JI_FEN = NumberBoxes::Value_Or_Zero(Edit_JI_FEN);
+    r.JIN_E = NumberBoxes::Value_Or_Zero(Edit_JIN_E);
+    r.CI_SHU = NumberBoxes::Value_Or_Zero(Edit_CI_SHU);
     r.DIAN_HUA = Edit_DIAN_HUA->text();
     r.DI_ZHI = Edit_DI_ZHI->text();
     r.IM_HAO = Edit_IM_HAO->text();

@@ -27,6 +27,8 @@ public:
     // Add, cancel and the save of a new member: the texts emptied, the amounts "0.00", the
     // birthday "01"-"01", the opening date today, the photo cleared.
     void clearInputs();
+    // The five number inputs (two of them hidden), which the save checks first.
+    QList<QLineEdit*> amountInputs() const;
     void setAmountsToZero();
     // The design states of a new member: solar birthday, not tax exempt, enabled.
     void setNewMemberFlags();
@@ -85,7 +87,6 @@ private:
     QLineEdit* hiddenEdit(const char* name);
     QComboBox* hiddenCombo(const char* name);
     void addBirthday(int row);
-    void addAmount(QLineEdit* edit);
     void buildPhoto();
     void buildButtons();
 

@@ -7,6 +7,7 @@
 #include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
 #include "core/windows/LookupCombos.h"
+#include "core/windows/NumberBoxes.h"
 #include "members/balances/windows/DetailWindows.h"
 #include "members/store/MemberStore.h"
 #include "members/window/MemberEditorPage.h"
@@ -82,6 +83,8 @@ void Tform_members::TabSheet_AddShow() {
 
 void Tform_members::BitBtn_SaveClick(QAbstractButton* pressed) {
     MemberEditorPage& e = *TabSheet_TIAN_JIA_HUI_YUAN;
+    if (!NumberBoxes::Check(context().prompts(), e.amountInputs()))
+        return;
     const bool editing = editMode();
     MemberRecord record = e.record();
     record.id = editing ? editId() : 0;

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/windows/EditorParts.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace {
 
@@ -43,7 +43,7 @@ ItemEditorPage::ItemEditorPage(AppContext& context, QWidget* parent) : QWidget(p
     RadioButton_Bian_Ji = modes.edit;
 
     // Created in entry order, which is the tab order.
-    Edit_Tiao_Ma = addEdit("Edit_Tiao_Ma", QStringLiteral("*  条码/货号："), 0, 0, false);
+    Edit_Tiao_Ma = addEdit("Edit_Tiao_Ma", QStringLiteral("*  条码/货号："), 0, 0);
     BitBtn_Repeat = new QPushButton(QStringLiteral(">>"), Panel_Center);
     BitBtn_Repeat->setObjectName(QStringLiteral("BitBtn_Repeat"));
     BitBtn_Repeat->setToolTip(QStringLiteral("快捷键：F12"));
@@ -52,16 +52,20 @@ ItemEditorPage::ItemEditorPage(AppContext& context, QWidget* parent) : QWidget(p
     BitBtn_Repeat->setFocusPolicy(Qt::NoFocus);
     BitBtn_Repeat->hide();
     grid->addWidget(BitBtn_Repeat, 0, 2);
-    Edit_Pin_Ming = addEdit("Edit_Pin_Ming", QStringLiteral("*  品名："), 1, 0, false);
-    Edit_Ling_Shou_Jia = addEdit("Edit_Ling_Shou_Jia", QStringLiteral("零售价："), 2, 0, true);
-    Edit_Hui_Yuan_Jia = addEdit("Edit_Hui_Yuan_Jia", QStringLiteral("会员价："), 3, 0, true);
-    Edit_Pi_Fa_Jia = addEdit("Edit_Pi_Fa_Jia", QStringLiteral("批发价："), 4, 0, true);
-    Edit_Jin_Jia = addEdit("Edit_Jin_Jia", QStringLiteral("进价："), 5, 0, true);
-    Edit_Ti_Cheng = addEdit("Edit_Ti_Cheng", QStringLiteral("销售提成："), 6, 0, true);
-    Edit_Ji_Fen = addEdit("Edit_Ji_Fen", QStringLiteral("消费1元积："), 7, 0, true);
+    Edit_Pin_Ming = addEdit("Edit_Pin_Ming", QStringLiteral("*  品名："), 1, 0);
+    Edit_Ling_Shou_Jia =
+        addEdit("Edit_Ling_Shou_Jia", QStringLiteral("零售价："), 2, 0, QStringLiteral("零售价"));
+    Edit_Hui_Yuan_Jia =
+        addEdit("Edit_Hui_Yuan_Jia", QStringLiteral("会员价："), 3, 0, QStringLiteral("会员价"));
+    Edit_Pi_Fa_Jia = addEdit("Edit_Pi_Fa_Jia", QStringLiteral("批发价："), 4, 0, QStringLiteral("批发价"));
+    Edit_Jin_Jia = addEdit("Edit_Jin_Jia", QStringLiteral("进价："), 5, 0, QStringLiteral("进价"));
+    Edit_Ti_Cheng = addEdit("Edit_Ti_Cheng", QStringLiteral("销售提成："), 6, 0, QStringLiteral("销售提成"));
+    Edit_Ji_Fen = addEdit("Edit_Ji_Fen", QStringLiteral("消费1元积："), 7, 0, QStringLiteral("积分"));
     grid->addWidget(new QLabel(QStringLiteral("分"), Panel_Center), 7, 2);
-    Edit_Shu_Liang = addEdit("Edit_Shu_Liang", QStringLiteral("库存数量："), 0, 1, true);
-    Edit_Ku_Cun_Xia_Xian = addEdit("Edit_Ku_Cun_Xia_Xian", QStringLiteral("库存下限："), 1, 1, true);
+    Edit_Shu_Liang =
+        addEdit("Edit_Shu_Liang", QStringLiteral("库存数量："), 0, 1, QStringLiteral("库存数量"));
+    Edit_Ku_Cun_Xia_Xian =
+        addEdit("Edit_Ku_Cun_Xia_Xian", QStringLiteral("库存下限："), 1, 1, QStringLiteral("库存下限"));
     ComboBox_Gong_Ying_Shang = addCombo("ComboBox_Gong_Ying_Shang", QStringLiteral("供应商："), 2, 1);
     ComboBox_Dan_Wei = addCombo("ComboBox_Dan_Wei", QStringLiteral("单位/颜色："), 3, 1);
     Combobox_Gui_Ge = addCombo("Combobox_Gui_Ge", QStringLiteral("规格/尺码："), 4, 1);
@@ -74,12 +78,12 @@ ItemEditorPage::ItemEditorPage(AppContext& context, QWidget* parent) : QWidget(p
     CheckBox_Chong_Fu_Tiao_Ma->setObjectName(QStringLiteral("CheckBox_Chong_Fu_Tiao_Ma"));
     grid->addWidget(CheckBox_Chong_Fu_Tiao_Ma, 7, 4);
 
-    Edit_Li_Run_Lv = hiddenEdit("Edit_Li_Run_Lv", true);
+    Edit_Li_Run_Lv = hiddenEdit("Edit_Li_Run_Lv", QStringLiteral("利润率"));
     ComboBox_SHUI_LV1 = hiddenCombo("ComboBox_SHUI_LV1", false);
-    Edit_Yuan_Gong_Jia = hiddenEdit("Edit_Yuan_Gong_Jia", true);
+    Edit_Yuan_Gong_Jia = hiddenEdit("Edit_Yuan_Gong_Jia", QStringLiteral("员工价"));
     ComboBox_CHAN_DI = hiddenCombo("ComboBox_CHAN_DI", true);
     ComboBox_CHI_MA = hiddenCombo("ComboBox_CHI_MA", true);
-    Edit_HUO_HAO = hiddenEdit("Edit_HUO_HAO", false);
+    Edit_HUO_HAO = hiddenEdit("Edit_HUO_HAO");
     ComboBox_Yan_Se = hiddenCombo("ComboBox_Yan_Se", true);
     ComboBox_Pin_Pai = hiddenCombo("ComboBox_Pin_Pai", true);
     ComboBox_SHUI_LV2 = hiddenCombo("ComboBox_SHUI_LV2", true);
@@ -94,7 +98,7 @@ ItemEditorPage::ItemEditorPage(AppContext& context, QWidget* parent) : QWidget(p
     CheckBox_Zhuang_Tai = hiddenBox("CheckBox_Zhuang_Tai", QStringLiteral("启用商品"));
     CheckBox_Can_Yu_Ti_Cheng = hiddenBox("CheckBox_Can_Yu_Ti_Cheng", QStringLiteral("参与提成"));
     CheckBox_Can_Yu_Ji_Fen = hiddenBox("CheckBox_Can_Yu_Ji_Fen", QStringLiteral("参与积分"));
-    Edit_Bei_Zhu = hiddenEdit("Edit_Bei_Zhu", false);
+    Edit_Bei_Zhu = hiddenEdit("Edit_Bei_Zhu");
     ComboBox_SHUI_LV3 = hiddenCombo("ComboBox_SHUI_LV3", false);
     for (QComboBox* c : {Combobox_Gui_Ge, ComboBox_SHUI_LV1, ComboBox_SHUI_LV3})
         c->lineEdit()->setMaxLength(255);
@@ -137,15 +141,15 @@ ItemEditorPage::ItemEditorPage(AppContext& context, QWidget* parent) : QWidget(p
     formLayout->addWidget(findChild<QWidget*>(QStringLiteral("Panel3")));
     for (QLineEdit* e : {Edit_Jin_Jia, Edit_Ling_Shou_Jia, Edit_Hui_Yuan_Jia, Edit_Pi_Fa_Jia,
                          Edit_Yuan_Gong_Jia, Edit_Ti_Cheng})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { numberLeft(e, true); });
-    connect(Edit_Li_Run_Lv, &QLineEdit::editingFinished, this, [this] { numberLeft(Edit_Li_Run_Lv, false); });
+        connect(e, &QLineEdit::editingFinished, this, &ItemEditorPage::setPriceColours);
     setNumbersToZero();
     installPickLists();
     InputHelpers::Install_Input_Colors(this);
 }
 
-QLineEdit* ItemEditorPage::addEdit(const char* name, const QString& label, int row, int side, bool number) {
-    auto* edit = hiddenEdit(name, number);
+QLineEdit* ItemEditorPage::addEdit(const char* name, const QString& label, int row, int side,
+                                   const QString& numberCaption) {
+    auto* edit = hiddenEdit(name, numberCaption);
     edit->setMinimumWidth(side == 0 ? 190 : 150);
     auto* grid = static_cast<QGridLayout*>(Panel_Center->layout());
     grid->addWidget(new QLabel(label, Panel_Center), row, side * 3, Qt::AlignRight);
@@ -164,17 +168,12 @@ QComboBox* ItemEditorPage::addCombo(const char* name, const QString& label, int 
     return combo;
 }
 
-QLineEdit* ItemEditorPage::hiddenEdit(const char* name, bool number) {
+QLineEdit* ItemEditorPage::hiddenEdit(const char* name, const QString& numberCaption) {
     auto* edit = new QLineEdit(Panel_Center);
     edit->setObjectName(QString::fromLatin1(name));
     edit->hide();
-    if (number) {
-        // Fourteen characters stay well inside NUMERIC(18,4).
-        edit->setMaxLength(14);
-        edit->setAlignment(Qt::AlignRight);
-        InputHelpers::Install_Numeric_Key_Filter(edit);
-        edit->installEventFilter(this);
-    }
+    if (!numberCaption.isEmpty())
+        NumberBoxes::Install(edit, numberCaption);
     return edit;
 }
 
@@ -221,8 +220,9 @@ void ItemEditorPage::buildButtons() {
 }
 
 QList<QLineEdit*> ItemEditorPage::numberInputs() const {
-    return {Edit_Ling_Shou_Jia, Edit_Jin_Jia,   Edit_Shu_Liang,       Edit_Hui_Yuan_Jia, Edit_Yuan_Gong_Jia,
-            Edit_Pi_Fa_Jia,     Edit_Li_Run_Lv, Edit_Ku_Cun_Xia_Xian, Edit_Ti_Cheng,     Edit_Ji_Fen};
+    // In the order of entry, so that the save names the first wrong one the user meets.
+    return {Edit_Ling_Shou_Jia, Edit_Hui_Yuan_Jia, Edit_Pi_Fa_Jia,       Edit_Jin_Jia,   Edit_Ti_Cheng,
+            Edit_Ji_Fen,        Edit_Shu_Liang,    Edit_Ku_Cun_Xia_Xian, Edit_Li_Run_Lv, Edit_Yuan_Gong_Jia};
 }
 
 void ItemEditorPage::setNumbersToZero() {
@@ -249,27 +249,9 @@ void ItemEditorPage::resetPriceColours() {
 }
 
 void ItemEditorPage::setPriceColours() {
-    const Money purchase = Money::parseOrZero(Edit_Jin_Jia->text().trimmed());
+    const Money purchase = NumberBoxes::Value_Or_Zero(Edit_Jin_Jia);
     for (QLineEdit* e : {Edit_Ling_Shou_Jia, Edit_Yuan_Gong_Jia, Edit_Hui_Yuan_Jia, Edit_Pi_Fa_Jia})
-        setTextColour(e, ItemRecords::Price_Is_Red(Money::parseOrZero(e->text().trimmed()), purchase));
-}
-
-// Leaving a price, the purchase price or the commission: the text in the money format (a
-// text that is no number becomes "0.00") and the price colours; the profit rate only
-// reformats.
-void ItemEditorPage::numberLeft(QLineEdit* edit, bool prices) {
-    edit->setText(Money::parseOrZero(edit->text().trimmed()).toString(2));
-    if (prices)
-        setPriceColours();
-}
-
-// A click into a number input selects its whole text.
-bool ItemEditorPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, e, &QLineEdit::selectAll);
-    }
-    return QWidget::eventFilter(watched, event);
+        setTextColour(e, ItemRecords::Price_Is_Red(NumberBoxes::Value_Or_Zero(e), purchase));
 }
 
 void ItemEditorPage::resizeEvent(QResizeEvent* event) {

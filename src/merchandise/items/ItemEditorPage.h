@@ -41,7 +41,8 @@ public:
 
     // Empties the inputs of Panel_Center and the picture; check boxes keep their state.
     void clearInputs();
-    // The ten number inputs at "0.00".
+    // The ten number inputs, and the same at "0.00".
+    QList<QLineEdit*> numberInputs() const;
     void setNumbersToZero();
     // Red for a price not above the purchase price (the four prices), else the default.
     void setPriceColours();
@@ -98,18 +99,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* addEdit(const char* name, const QString& label, int row, int side, bool number);
+    // A number input (NumberBoxes) with its caption in messages; a text input without.
+    QLineEdit* addEdit(const char* name, const QString& label, int row, int side,
+                       const QString& numberCaption = QString());
     QComboBox* addCombo(const char* name, const QString& label, int row, int side);
-    QLineEdit* hiddenEdit(const char* name, bool number);
+    QLineEdit* hiddenEdit(const char* name, const QString& numberCaption = QString());
     QComboBox* hiddenCombo(const char* name, bool pickOnly);
     void buildPicture();
     void buildButtons();
     void installPickLists();
-    QList<QLineEdit*> numberInputs() const;
-    void numberLeft(QLineEdit* edit, bool prices);
     QString taxName(const QComboBox* combo) const;
     void setTax(QComboBox* combo, const QString& name);
     QStringList taxEntries(const QComboBox* combo);

@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/logic/ReferenceLists.h"
 #include "core/windows/LookupCombos.h"
+#include "core/windows/NumberBoxes.h"
 #include "core/windows/Openers.h"
 #include "merchandise/items/ItemEditorPage.h"
 
@@ -14,11 +15,9 @@
 
 namespace {
 
+// Nothing for a blank input (the save has refused a text that is no number).
 std::optional<Money> numberOf(const QLineEdit* edit) {
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return Money::parseOrZero(text);
+    return NumberBoxes::Value(edit);
 }
 
 QString shown(const std::optional<Money>& m) {

@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 #include "merchandise/items/ItemEditorPage.h"
 #include "merchandise/items/ItemStore.h"
 #include "merchandise/items/Tform_items.h"
@@ -80,6 +81,8 @@ void Tform_items::TabSheet_AddShow() {
 
 void Tform_items::BitBtn_SaveClick(QAbstractButton* pressed) {
     ItemEditorPage* p = TabSheet_Add;
+    if (!NumberBoxes::Check(context().prompts(), p->numberInputs()))
+        return;
     const bool edit = editMode();
     ItemRecord item = p->record();
     item.id = edit ? editId() : 0;

@@ -1,6 +1,7 @@
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/app/AppContext.h"
+#include "core/base/NumberHelpers.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/Openers.h"
 #include "merchandise/entry/DocumentPages.h"
@@ -44,7 +45,8 @@ void OrderEntryPage::addItem(const ItemRow& item) {
         clearEntry();
         return;
     }
-    const Money quantity = Money::parse(*answer).value_or(Money::fromUnits(1));
+    // The forms shops copy read as the number they show; a text that is no number counts as 1.
+    const Money quantity = Read_Number_Text(*answer).value_or(Money::fromUnits(1));
     MemDataset_Orders->addItem(item, quantity, f.context().settings().Accumulate_Quantity);
     clearEntry();
 }
@@ -89,7 +91,7 @@ void OrderEntryPage::editPrice(bool retail) {
     const std::optional<QString> answer = f.context().prompts().input(
         caption, prompt, (retail ? line.LING_SHOU_JIA : line.HUI_YUAN_JIA).toString(2));
     // An answer that is no number keeps the price.
-    const std::optional<Money> price = answer ? Money::parse(*answer) : std::nullopt;
+    const std::optional<Money> price = answer ? Read_Number_Text(*answer) : std::nullopt;
     if (!price)
         return;
     if (retail)

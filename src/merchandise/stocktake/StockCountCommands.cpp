@@ -1,6 +1,7 @@
 #include "checkout/dialogs/logic/PickedDocuments.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/app/AppContext.h"
+#include "core/base/NumberHelpers.h"
 #include "merchandise/entry/DocumentPages.h"
 #include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/stocktake/StockCountList.h"
@@ -83,8 +84,8 @@ void StockCountPage::MenuItem_Edit_QuantityClick() {
                                     MemDataset_Stocks->at(row).PAN_DIAN_SHU_LIANG.toPlainString());
     if (!answer)
         return;
-    // A text that is no number counts as 1.
-    MemDataset_Stocks->setCounted(row, Money::parse(*answer).value_or(Money::fromUnits(1)));
+    // The forms shops copy read as the number they show; a text that is no number counts as 1.
+    MemDataset_Stocks->setCounted(row, Read_Number_Text(*answer).value_or(Money::fromUnits(1)));
 }
 
 void StockCountPage::MenuItem_Add_NoteClick() {

@@ -4,10 +4,40 @@
 
 namespace {
 
-QString lastCupsError() {
-    const char* text = cupsLastErrorString();
-    return text && *text ? QString::fromUtf8(text)
-                         : QStringLiteral("CUPS error %1").arg(int(cupsLastError()));
+// Why CUPS refused a job, in the shop's words (%1: the printer).
+struct Refusal {
+    ipp_status_t status;
+    const char16_t* reason;
+};
+
+constexpr Refusal Refusals[] = {
+    {IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS,
+     u"打印机“%1”已停止接收打印任务，请在系统的打印机设置中让它接收任务"},
+    {IPP_STATUS_ERROR_NOT_FOUND, u"找不到打印机“%1”，请检查打印机设置"},
+    {IPP_STATUS_ERROR_BUSY, u"打印机“%1”正忙，请稍后再打印"},
+    {IPP_STATUS_ERROR_TEMPORARY, u"打印机“%1”正忙，请稍后再打印"},
+    {IPP_STATUS_ERROR_FORBIDDEN, u"没有使用打印机“%1”的权限"},
+    {IPP_STATUS_ERROR_NOT_AUTHORIZED, u"没有使用打印机“%1”的权限"},
+    {IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED, u"没有使用打印机“%1”的权限"},
+    {IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED, u"打印机“%1”不能打印这种格式的内容"},
+    {IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, u"连接不上系统的打印服务，请检查打印服务是否在运行"},
+    {IPP_STATUS_ERROR_DEVICE, u"打印机“%1”出错，请检查打印机的电源、连线和纸张"},
+};
+
+// The reason CUPS gave for the last refusal, and after it what CUPS said.
+QString lastCupsError(const QString& printer) {
+    const ipp_status_t status = cupsLastError();
+    QString reason = QStringLiteral("打印机“%1”没有接受打印任务");
+    for (const Refusal& r : Refusals) {
+        if (r.status == status)
+            reason = QString::fromUtf16(r.reason);
+    }
+    if (reason.contains(u"%1"))
+        reason = reason.arg(printer);
+    const char* said = cupsLastErrorString();
+    const QString technical =
+        said && *said ? QString::fromUtf8(said) : QStringLiteral("IPP %1").arg(int(status));
+    return reason + QStringLiteral("（") + technical + QStringLiteral("）");
 }
 
 class Options {
@@ -36,10 +66,10 @@ QString sendDocument(const QString& printer, const QString& title, const QByteAr
     const int job =
         cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), jobName, options.count(), options.list());
     if (job == 0)
-        return lastCupsError();
+        return lastCupsError(printer);
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, jobName, format, 1) !=
         HTTP_STATUS_CONTINUE) {
-        const QString error = lastCupsError();
+        const QString error = lastCupsError(printer);
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return error;
     }
@@ -48,7 +78,7 @@ QString sendDocument(const QString& printer, const QString& title, const QByteAr
     const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) == IPP_STATUS_OK;
     if (written && finished)
         return QString();
-    const QString error = lastCupsError();
+    const QString error = lastCupsError(printer);
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
     return error;
 }

@@ -213,3 +213,25 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
                                         : Result::NothingLeft;
     return read;
 }
+
+void Read_Earned_Points(const Database& db, QVector<SaleLine>& lines) {
+    for (SaleLine& line : lines) {
+        if (line.earned || line.originReceipt <= 0 || line.originLine <= 0 || line.SHU_LIANG >= 0)
+            continue;
+        const QList<QVariantList> sold = db.rows(
+            QStringLiteral("SELECT s.SHU_LIANG, s.JI_FEN, (SELECT SUM(r.SHU_LIANG) FROM XIAO_SHOU_BIAO r "
+                           "WHERE r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0), (SELECT SUM(r.JI_FEN) "
+                           "FROM XIAO_SHOU_BIAO r WHERE r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0) "
+                           "FROM XIAO_SHOU_BIAO s WHERE s.ID = ?"),
+            {line.originLine}, 4);
+        if (sold.isEmpty() || toMoney(sold.first().value(0)) <= Money())
+            continue;
+        const QVariantList& r = sold.first();
+        const Money quantity = toMoney(r.value(0)), points = toMoney(r.value(1));
+        const Money quantityLeft = quantity + toMoney(r.value(2)), pointsLeft = points + toMoney(r.value(3));
+        line.earned = -Money::fromDouble(line.SHU_LIANG) == quantityLeft
+                          ? SaleLine::Earned{-pointsLeft, -quantityLeft}
+                          : SaleLine::Earned{-points, -quantity};
+        line.JI_FEN = line.earned->share(line.SHU_LIANG);
+    }
+}

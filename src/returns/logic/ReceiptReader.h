@@ -38,3 +38,10 @@ struct ReceiptRead {
 // quantity and its amounts in proportion. Database errors reach the caller as DbError.
 ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTime& saleDate,
                          const QVector<SaleLine>& onSale = {});
+
+// Lines returned against a receipt that a held order of an earlier version brought back without
+// the points their receipt's lines earned: each reads them from the receipt's line it names and
+// takes back its share of them (all that is left, when it returns all that is left of the line).
+// A line that names no line of its receipt keeps its points. Database errors reach the caller
+// as DbError.
+void Read_Earned_Points(const Database& db, QVector<SaleLine>& lines);

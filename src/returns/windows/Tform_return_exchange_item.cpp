@@ -6,6 +6,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 #include "returns/logic/ReceiptReader.h"
+#include "sales/engine/ReceiptMember.h"
 #include "sales/windows/LineEntryController.h"
 #include "sales/windows/Tform_sales.h"
 
@@ -231,13 +232,35 @@ void Tform_return_exchange_item::BitBtn_Read_Order_IDClick() {
         Edit_Enter->setFocus();
         return;
     }
-    // The receipt's member comes to the sale once.
-    if (!read.memberCard.isEmpty())
-        m_saleDocument.findMember(read.memberCard);
+    if (!read.lines.isEmpty() && !takeReceiptMember(read))
+        return;
     if (m_return->replaceLines(read.lines) == 0) {
         prompts.message(read.result == Result::InSale ? read.message() : ReceiptReturns::Nothing_Left_Text);
         m_returnBox->finish();
     }
+}
+
+bool Tform_return_exchange_item::takeReceiptMember(const ReceiptRead& read) {
+    UserPrompts& prompts = m_context.prompts();
+    const SaleEngine& sale = m_saleDocument.engine();
+    std::optional<ReceiptMember> owner;
+    if (!sale.locked() && !guarded(QStringLiteral("读取小票失败。"),
+                                   [&] { owner = Receipt_Member(m_context.db(), sale.lines().lines()); }))
+        return false;
+    // Goods of two members' receipts go back in one sale only from one member.
+    if (owner && !read.memberCard.isEmpty() && !owner->isCard(read.memberCard)) {
+        prompts.message(
+            QStringLiteral("本单已有小票 %1 的退货商品，小票 %2 的会员与它不同，不能在同一单退货。"
+                           "请先结账，再读取小票 %2。")
+                .arg(owner->receipt)
+                .arg(read.receipt));
+        Edit_Enter->setFocus();
+        return false;
+    }
+    // The receipt's member comes to the sale once.
+    if (!read.memberCard.isEmpty())
+        m_saleDocument.findMember(read.memberCard);
+    return true;
 }
 
 void Tform_return_exchange_item::BitBtn_OKClick() {

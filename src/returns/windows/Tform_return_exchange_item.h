@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableView;
+struct ReceiptRead;
 
 // The size of the return window on a screen of the given size.
 QSize Return_Window_Size(const QSize& screen);
@@ -87,6 +88,9 @@ private:
     void buildLayout();
     void bindGrids();
     EntryBox& boxOf(const QLineEdit* edit);
+    // The member of a receipt read comes to the sale; false, the cashier told, when the sale
+    // returns goods of a receipt of another member.
+    bool takeReceiptMember(const ReceiptRead& read);
 
     SaleDocument& m_saleDocument;
     ItemCatalog m_catalog;

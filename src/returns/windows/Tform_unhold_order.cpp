@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/windows/InputHelpers.h"
+#include "returns/logic/ReceiptReader.h"
 #include "sales/engine/HeldOrder.h"
 
 #include <QFile>
@@ -81,11 +82,13 @@ void Tform_unhold_order::loadSelected() {
         m_preview->clearLines();
         return;
     }
-    const HeldOrder held = Read_Held_Order(path);
+    HeldOrder held = Read_Held_Order(path);
     if (!held.ok()) {
         m_context.prompts().message(held.message);
         m_readWhole = false;
     }
+    // Returned lines held by an earlier version take back what their receipt's lines earned.
+    guarded(QStringLiteral("读取小票失败。"), [&] { Read_Earned_Points(m_context.db(), held.lines); });
     // The lines are checked with the price type the recall gives the sale.
     m_sale = Held_Sale(held);
     m_preview->setPriceType(m_sale.priceType);

@@ -96,11 +96,10 @@ TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, M
         if (!rounding)
             continue;
         // Among a receipt's lines, one changed since it was read before one that pays back
-        // exactly what it was paid. One changed since it was read takes it within the limit
-        // before a line is taken past the limit.
+        // exactly what it was paid; any of them takes it within the limit (a returned line
+        // paying back half a cent more, at most its gross) before a line is taken past the
+        // limit.
         for (const int kind : {0, 1, 2}) {
-            if (bounded && kind > 1)
-                continue;
             for (int row : order) {
                 const SaleLine& l = lines.at(row);
                 const int lineKind = l.originReceipt == 0 ? 0 : l.backAsRead() ? 2 : 1;

@@ -36,5 +36,6 @@ struct TotalReconciliation {
 // line read from a receipt only when no other line can. Otherwise the first item line is refused. Nothing
 // changes when the difference is 0 or no line qualifies. In each of these passes the lines the
 // difference leaves within the cashier's discount limit (or no further beyond it) come first; a
-// receipt's line changed since it was read among them, before any line past the limit.
+// receipt's line among them (one that pays back at most its gross), before any line past the
+// limit.
 TotalReconciliation Reconcile_Sale_Total(SaleEngine& engine, Money shownTotal, Money shipping);

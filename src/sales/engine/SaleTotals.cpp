@@ -53,3 +53,29 @@ void Recompute_Totals(const QVector<SaleLine>& lines, OrderValues& order) {
     order.total = Box_Value(total);
     order.shipping = Box_Value(order.shipping);
 }
+
+void Carry_Points_Rest(QVector<SaleLine>& lines, Money shown) {
+    Money sum;
+    for (SaleLine& l : lines) {
+        if (!l.CAN_YU_JI_FEN)
+            continue;
+        l.JI_FEN = Box_Value(l.JI_FEN);
+        sum += l.JI_FEN;
+    }
+    const Money rest = shown - sum;
+    if (rest.isZero())
+        return;
+    const auto kind = [](const SaleLine& l) {
+        if (!l.earned)
+            return 0;
+        return Money::fromDouble(l.SHU_LIANG) == l.earned->quantity ? 2 : 1;
+    };
+    for (const int wanted : {0, 1, 2}) {
+        for (SaleLine& l : lines) {
+            if (l.CAN_YU_JI_FEN && !l.JI_FEN.isZero() && kind(l) == wanted) {
+                l.JI_FEN += rest;
+                return;
+            }
+        }
+    }
+}

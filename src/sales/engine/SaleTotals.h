@@ -49,3 +49,11 @@ Money Lines_Total(const LineSums& sums, Money shipping);
 // own discount of the other lines, a gift or a member price taking no part, is taken off too).
 // An empty sale changes nothing.
 void Recompute_Totals(const QVector<SaleLine>& lines, OrderValues& order);
+
+// The points of the lines as the member's points move, by the points box (`shown`, their sum to
+// the cent): each line that takes part in points to the cent, and what that leaves beside the
+// box on one of them, a line not read from a receipt first, then one returned in part, and
+// one that takes back all that is left of its receipt's line only when no other line can. So
+// a line returned in parts takes back in its last part exactly what the member still holds
+// from it, and one returned whole what it earned.
+void Carry_Points_Rest(QVector<SaleLine>& lines, Money shown);

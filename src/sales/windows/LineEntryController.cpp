@@ -1,6 +1,7 @@
 #include "sales/windows/LineEntryController.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/KeyboardRules.h"
 #include "core/db/DbError.h"
 #include "core/windows/GridHelpers.h"
 #include "core/windows/HoverHints.h"
@@ -20,9 +21,11 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <utility>
+
 namespace {
 
-constexpr int Typed_Key_Ms = 35;
+constexpr int Typed_Key_Ms = KeyboardRules::Typed_Key_Ms;
 
 }  // namespace
 
@@ -177,10 +180,23 @@ bool LineEntryController::Edit_BarcodeKeyPress(QKeyEvent* event) {
 void LineEntryController::Edit_BarcodeKeyUp(const QKeyEvent* event) {
     m_keyUp = qint64(event->timestamp());
     m_keyHold = int(m_keyUp - m_keyDown);
+    // The item list's failure is told when the key that asked for it was a person's; during a
+    // scanner's burst it stays quiet, and the scan's Enter tells why the item is not found.
+    const QString failure = std::exchange(m_listFailure, QString());
+    if (failure.isEmpty() || m_keyHold < Typed_Key_Ms)
+        return;
+    const int focusLost = m_focusLost;
+    f.context().prompts().message(failure, QStringLiteral("错误"));
+    // The message box had the focus: the keys sent meanwhile went to it, and what the box
+    // holds is selected, so that the next scan takes its place.
+    if (m_focusLost != focusLost)
+        f.Edit_Barcode->selectAll();
+    offerScanNotTaken();
 }
 
 void LineEntryController::Edit_BarcodeChange() {
     const QString trimmed = f.Edit_Barcode->text().trimmed();
+    m_listFailure.clear();
     if (trimmed.isEmpty()) {
         m_keyDown = 0;
         m_keyUp = 36;
@@ -204,13 +220,8 @@ void LineEntryController::Edit_BarcodeChange() {
     try {
         entries = m_search.entries(trimmed);
     } catch (const DbError& e) {
-        const int focusLost = m_focusLost;
-        f.context().prompts().message(QStringLiteral("读取商品列表失败：") + e.message(),
-                                      QStringLiteral("错误"));
-        // The message box had the focus: the keys sent meanwhile (the rest of a scan) went to it,
-        // and what the box holds is selected, so that the next scan takes its place.
-        if (m_focusLost != focusLost)
-            f.Edit_Barcode->selectAll();
+        // Told at the key's release, when its hold says whose key it was.
+        m_listFailure = QStringLiteral("读取商品列表失败：") + e.message();
         return;
     }
     if (!entries.isEmpty())
@@ -286,12 +297,26 @@ void LineEntryController::finishEntry() {
 void LineEntryController::BitBtn_Read_BarcodeClick() {
     try {
         readBarcode();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // The text stays for Enter to enter it again once the server answers; selected, so
         // that the scanner's next scan takes its place instead of being added to it.
         f.Edit_Barcode->selectAll();
-        throw;
+        f.context().prompts().message(Shown_Error_Text(e), QStringLiteral("错误"));
     }
+    offerScanNotTaken();
+}
+
+// A scan that came while a message or a question was up, and that it did not take, waits in
+// the box, selected: Enter enters it, the next scan takes its place.
+void LineEntryController::offerScanNotTaken() {
+    KeyboardRules* keyboard = f.context().keyboard();
+    const QString scan = keyboard ? keyboard->takeScanNotTaken().trimmed() : QString();
+    if (scan.isEmpty() || !f.Edit_Barcode->isVisible())
+        return;
+    m_keyHold = 0;  // a scan's text: no item list
+    f.Edit_Barcode->setText(scan);
+    f.Edit_Barcode->selectAll();
+    f.Edit_Barcode->setFocus();
 }
 
 void LineEntryController::readBarcode() {

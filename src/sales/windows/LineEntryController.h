@@ -39,6 +39,7 @@ private:
     bool askShopName();
     bool askTillNumber();
     void finishEntry();
+    void offerScanNotTaken();
 
     Tform_sales& f;
     ItemSearch m_search;
@@ -47,5 +48,6 @@ private:
     qint64 m_keyDown = 0;
     qint64 m_keyUp = 36;
     int m_keyHold = 36;
-    int m_focusLost = 0;  // times the box lost the focus
+    int m_focusLost = 0;    // times the box lost the focus
+    QString m_listFailure;  // the item list's failure, told once the key's hold is known
 };

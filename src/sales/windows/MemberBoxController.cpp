@@ -85,8 +85,14 @@ void MemberBoxController::findMember(std::optional<bool> recalledTaxExempt) {
     if (f.engine().locked())
         return;
     const Money rateBefore = Money::parseOrZero(f.Edit_Discount_Rate->text());
-    f.Label_Member_Information->clear();
     const QVector<QVariantMap> found = MemberLookup(f.context().db()).find(text);
+    if (const std::optional<ReceiptMember> owner = receiptMember();
+        owner &&
+        (found.size() != 1 || !owner->isCard(found.first().value(QStringLiteral("KA_HAO")).toString()))) {
+        keepReceiptMember(*owner);
+        return;
+    }
+    f.Label_Member_Information->clear();
     if (found.isEmpty()) {
         prompts.message(QStringLiteral("找不到此会员。"));
         f.Edit_Card_Id->clear();
@@ -188,10 +194,48 @@ void MemberBoxController::detach(bool reprice) {
     }
 }
 
+std::optional<ReceiptMember> MemberBoxController::receiptMember() const {
+    const SaleEngine& engine = f.engine();
+    if (engine.locked())
+        return std::nullopt;
+    return Receipt_Member(f.context().db(), engine.lines().lines());
+}
+
+void MemberBoxController::keepReceiptMember(const ReceiptMember& owner) {
+    f.context().prompts().message(owner.keptText());
+    f.ListBox_Members->hide();
+    SaleEngine& engine = f.engine();
+    const bool atSale = engine.member() && owner.isCard(engine.member()->cardNumber);
+    {
+        const QSignalBlocker block(f.Edit_Card_Id);
+        f.Edit_Card_Id->setText(atSale ? engine.member()->cardNumber : owner.card);
+        engine.header().cardNumber = f.Edit_Card_Id->text();
+    }
+    updateEditButton();
+    // The member at the sale is not the receipt's (a sale held with another member's card): it
+    // leaves, and the receipt's card stands in the box for the cashier to look up (Enter).
+    if (!atSale)
+        detach(false);
+}
+
+bool MemberBoxController::keepsReceiptMember() {
+    const std::optional<ReceiptMember> owner = receiptMember();
+    const auto& member = f.engine().member();
+    if (!owner || (owner->isCard(f.Edit_Card_Id->text()) && member && owner->isCard(member->cardNumber)))
+        return true;
+    keepReceiptMember(*owner);
+    return false;
+}
+
 void MemberBoxController::Edit_Card_IdChange() {
     const QString text = f.Edit_Card_Id->text().trimmed();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        if (const std::optional<ReceiptMember> owner = receiptMember()) {
+            keepReceiptMember(*owner);
+            return;
+        }
         detach(true);
+    }
     QListWidget* list = f.ListBox_Members;
     if (!f.engine().settings().Smart_Hints || text.size() > 20 || m_keyHold < Typed_Key_Ms) {
         list->hide();

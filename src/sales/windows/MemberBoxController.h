@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Money.h"
+#include "sales/engine/ReceiptMember.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -33,11 +34,21 @@ public:
     void ListBox_MembersClick();
     // MenuItem_Member_PhotoClick.
     void MenuItem_Member_PhotoClick();
+    // A sale that returns goods against a member's receipt carries that member: true when the
+    // card box and the member at the sale are that member; otherwise the cashier is told, they
+    // are put back, and false.
+    bool keepsReceiptMember();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The member of the member's receipt the open sale returns goods against; none on a sale
+    // that returns nothing against a member's receipt, or a paid one.
+    std::optional<ReceiptMember> receiptMember() const;
+    // The cashier told why the sale keeps its receipt's member; the card box and the member at
+    // the sale put back to it.
+    void keepReceiptMember(const ReceiptMember& owner);
     // A member is at the sale and the card box names that member.
     bool memberMatchesCard() const;
     void updateEditButton();

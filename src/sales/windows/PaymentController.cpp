@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "sales/engine/SalePayment.h"
+#include "sales/windows/MemberBoxController.h"
 #include "sales/windows/PaymentHandOver.h"
 #include "sales/windows/SalesWindowPayment.h"
 #include "sales/windows/Tform_sales.h"
@@ -22,6 +23,10 @@ void PaymentController::BitBtn_PaymentClick() {
     SaleEngine& engine = f.engine();
     if (const QString refusal = Payment_Refusal(engine); !refusal.isEmpty())
         return refuse(refusal);
+    if (!f.memberBox().keepsReceiptMember()) {
+        f.Edit_Barcode->setFocus();
+        return;
+    }
     const std::optional<Money> shown = Money::parse(f.Edit_Total->text().trimmed());
     if (!shown)
         return refuse(Payment_Messages::Unreadable_Total);

@@ -177,6 +177,7 @@ public:
 
     LineEntryController& lineEntry() { return *m_lineEntry; }
     PricingController& pricing() { return *m_pricing; }
+    MemberBoxController& memberBox() { return *m_memberBox; }
     ShippingCommands& shipping() { return *m_shipping; }
 
 protected:

@@ -282,7 +282,7 @@ void KeyboardRulesTest::keysSentBeforeAQuestionShowedNeverAnswerIt_data() {
     QTest::newRow("a scanner's barcode and Enter sent before it showed")
         << u"6901234567892\n"_s << true << true;
     QTest::newRow("Esc sent before it showed") << u"\x1b"_s << true << true;
-    QTest::newRow("Enter sent once it showed") << u"\n"_s << true << false;
+    QTest::newRow("Enter typed by a person once it showed") << u"\n"_s << true << false;
     QTest::newRow("Enter sent before a window that takes every key showed") << u"\n"_s << false << true;
 }
 
@@ -308,13 +308,16 @@ void KeyboardRulesTest::keysSentBeforeAQuestionShowedNeverAnswerIt() {
     const auto ran = Run_On_Modal<QDialog>([&](QDialog* dialog) {
         auto* question = dynamic_cast<Question*>(dialog);
         QVERIFY(question);
-        Deliver_Keys_Sent_At(sentBefore ? burst : Key_Time(), keys);
+        if (sentBefore)
+            Deliver_Keys_Sent_At(burst, keys);
+        else
+            Type_At_Focus(keys, Person_Hold_Ms);
         QVERIFY(Run_Queued_Events());
         QCOMPARE(question->isVisible(), !answersIt);
         if (!question->isVisible())
             return;
         QCOMPARE(question->counter.keys, QList<int>());
-        Press_At_Focus(Qt::Key_Return);
+        Tap_At_Focus(Qt::Key_Return);
         QVERIFY(!question->isVisible());
     });
     Press_Key(w.box, Qt::Key_F5);

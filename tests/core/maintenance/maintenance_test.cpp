@@ -5,11 +5,14 @@
 #include "support/TestDb.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QTest>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <linux/magic.h>
@@ -218,6 +221,42 @@ private slots:
             active - oldest <= 1,
             qPrintable(QStringLiteral("oldest interesting %1, oldest active %2").arg(oldest).arg(active)));
         QCOMPARE(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM RI_ZHI_BIAO")).toInt(), 6);
+    }
+
+    // Another copy of the file runs on this computer (another program's): a copy that may wait
+    // is made once the other has ended; when the owner stops waiting none is made, and there is
+    // nothing more to tell him. A copy that may not wait fails at once (the backup window's).
+    void copyWaitsForAnotherCopy_data() {
+        QTest::addColumn<int>("waitUntil");  // 1: may not wait; the other copy ends, or the owner stops
+        QTest::addColumn<bool>("ownerStops");
+        QTest::newRow("may not wait: refused") << 0 << false;
+        QTest::newRow("the other copy ends: copied") << 3 << false;
+        QTest::newRow("the owner stops waiting: not copied") << 3 << true;
+    }
+    void copyWaitsForAnotherCopy() {
+        QFETCH(int, waitUntil);
+        QFETCH(bool, ownerStops);
+        TestDb t;
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("exit.db"));
+        std::unique_ptr<QLockFile> other = Lock_Database_Copies(Database_File(t.db()));
+        QVERIFY(other);
+        int waited = 0;
+        const auto wait = [&] {
+            if (++waited < waitUntil)
+                return true;
+            other.reset();
+            return !ownerStops;
+        };
+        QString error;
+        const bool copied = Copy_Database_File(t.db(), target, &error, {},
+                                               waitUntil > 0 ? std::function<bool()>(wait) : nullptr);
+        const bool made = waitUntil > 0 && !ownerStops;
+        QCOMPARE(copied, made);
+        QCOMPARE(QFile::exists(target), made);
+        QCOMPARE(waited, waitUntil);
+        QCOMPARE(error,
+                 waitUntil > 0 ? QString() : QStringLiteral("备份失败：另一个备份正在进行，请稍后再试。"));
     }
 
     void exitCopyComparesWithDataDb() {

@@ -37,6 +37,8 @@ public:
                 QMessageBox question(QMessageBox::Question, QStringLiteral("确认"),
                                      QStringLiteral("删除记录 ？"), QMessageBox::Yes | QMessageBox::No, this);
                 question.setDefaultButton(QMessageBox::Yes);
+                if (guardedQuestion)
+                    KeyboardRules::takeOnlyLaterKeys(&question);
                 answers << question.exec();
                 return true;
             }
@@ -47,6 +49,7 @@ public:
     KeyPreview preview;
     QList<int> keys;
     int questionKey = Qt::Key_F9;
+    bool guardedQuestion = false;  // the question takes only a person's later keys, as the prompts' does
     QList<int> answers;
 };
 
@@ -120,6 +123,49 @@ private slots:
         QVERIFY(*ran);
         QCOMPARE(w.answers, QList<int>{QMessageBox::No});
         QCOMPARE(w.keys, QList<int>{key});
+    }
+    // The key that asked a question, tapped again after a person tapped its answer, asks again:
+    // the answer's letter clicks its button a moment after its press (its release may come
+    // first), and the key's own release came while the question was up.
+    void keyAfterATappedAnswerActs_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answerKey");
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("guarded");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Esc, N tapped 60 ms")
+            << int(Qt::Key_Escape) << int(Qt::Key_N) << 60 << true << int(QMessageBox::No);
+        QTest::newRow("Esc, N tapped 80 ms")
+            << int(Qt::Key_Escape) << int(Qt::Key_N) << 80 << true << int(QMessageBox::No);
+        QTest::newRow("Esc, Y tapped 60 ms")
+            << int(Qt::Key_Escape) << int(Qt::Key_Y) << 60 << true << int(QMessageBox::Yes);
+        QTest::newRow("Esc, Enter tapped 60 ms")
+            << int(Qt::Key_Escape) << int(Qt::Key_Return) << 60 << true << int(QMessageBox::Yes);
+        QTest::newRow("Esc, N tapped 60 ms, a question that takes every key")
+            << int(Qt::Key_Escape) << int(Qt::Key_N) << 60 << false << int(QMessageBox::No);
+        QTest::newRow("F11, N tapped 60 ms")
+            << int(Qt::Key_F11) << int(Qt::Key_N) << 60 << true << int(QMessageBox::No);
+    }
+    void keyAfterATappedAnswerActs() {
+        QFETCH(int, key);
+        QFETCH(int, answerKey);
+        QFETCH(int, holdMs);
+        QFETCH(bool, guarded);
+        QFETCH(int, answer);
+        Previewed w;
+        w.questionKey = key;
+        w.guardedQuestion = guarded;
+        w.show();
+        for (int i = 0; i < 2; ++i) {
+            const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* question) {
+                Tap_At_Focus(Qt::Key(answerKey), holdMs);
+                QTRY_VERIFY(!question->isVisible());
+            });
+            Tap_Key(w.box, Qt::Key(key));
+            QVERIFY(*ran);
+        }
+        QCOMPARE(w.answers, QList<int>(2, answer));
+        QCOMPARE(w.keys, QList<int>(2, key));
     }
 };
 

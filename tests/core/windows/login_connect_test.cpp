@@ -1,17 +1,21 @@
 #include "ShellFixture.h"
 #include "core/db/Transaction.h"
+#include "core/logic/LoginCheck.h"
 #include "core/maintenance/DatabaseService.h"
 #include "core/windows/Tform_login.h"
 #include "support/CutProxy.h"
 #include "support/LockWait.h"
+#include "support/PrivateServer.h"
 #include "support/ServerDb.h"
 #include "support/WindowKeys.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QThread>
 #include <QtTest>
 
@@ -37,6 +41,19 @@ QByteArray fileHash(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+// The initial password typed into the login window and Enter pressed, as a cashier does.
+void logIn(Tform_login& login) {
+    auto* edit = login.findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
+    edit->setFocus();
+    Type_Keys(edit, QStringLiteral("946"));
+    Press_Key(edit, Qt::Key_Return);
+}
+
+bool onLoginPage(const Tform_login& login) {
+    return login.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentWidget() ==
+           login.findChild<QWidget*>(QStringLiteral("TabSheet_User"));
 }
 
 // A port on loopback that takes connections into its queue and never answers.
@@ -137,10 +154,7 @@ private slots:
         // starting one, as always.
         QTRY_COMPARE(f.prompts.messages.size(), 1);
         f.prompts.messages.clear();
-        auto* edit = login.findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
-        edit->setFocus();
-        Type_Keys(edit, QStringLiteral("946"));
-        Press_Key(edit, Qt::Key_Return);
+        logIn(login);
         QVERIFY2(f.prompts.messages.size() == 1, qPrintable(f.prompts.messages.join(u"\n----\n")));
         const QString message = f.prompts.messages.first();
         QVERIFY2(message.startsWith(QStringLiteral("主机上的数据库处于关闭状态：")) &&
@@ -184,10 +198,7 @@ private slots:
         });
         other->start();
         QTRY_VERIFY_WITH_TIMEOUT(updated || other->isFinished(), 120000);
-        auto* edit = login.findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
-        edit->setFocus();
-        Type_Keys(edit, QStringLiteral("946"));
-        Press_Key(edit, Qt::Key_Return);
+        logIn(login);
         loggedIn = true;
         QVERIFY(other->wait(120000));
         delete other;
@@ -202,6 +213,70 @@ private slots:
                               {QStringLiteral("admin")})
                      .toString(),
                  f.context.session().Login_Time);
+    }
+
+    // The host set up for several tills, started before its server: it never opens the file
+    // itself (the server could then not open it for the other tills). The login page says that
+    // the server does not answer, a login asked for meanwhile waits, and goes on by itself
+    // within seconds of the server's answering; another till then logs in too.
+    void hostWaitsForItsServer() {
+        PrivateServer server;
+        const QString file = server.copyTemplate(QStringLiteral("shop.db"));
+        ShellFixture f;
+        writeConnection(f, QString(), QString::number(server.port()), file);
+        // What a file of the server's account makes of Auto.
+        f.context.setLocalMode(Database::LocalMode::ServerOnly);
+        Tform_login login(f.context, false);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        auto* notice = login.findChild<QLabel*>(QStringLiteral("Label_Server_Wait"));
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY2(notice->text().startsWith(QStringLiteral("本机的数据库服务器没有响应")),
+                 qPrintable(notice->text()));
+        logIn(login);
+        QVERIFY(login.isVisible());
+        QVERIFY(notice->isVisible());
+        QVERIFY(onLoginPage(login));
+        QCOMPARE(f.prompts.messages, QStringList());
+
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(login.result(), int(QDialog::Accepted), 60000);
+        QCOMPARE(f.context.session().Current_User_Code, QStringLiteral("admin"));
+        QCOMPARE(f.prompts.messages, QStringList());
+        QVERIFY2(f.context.openMainConnection(&error), qPrintable(error));
+        QVERIFY(!f.context.db().isEmbedded());
+        const std::unique_ptr<Database> till = server.connect(QStringLiteral("another-till"), file);
+        QCOMPARE(LoginCheck::Check_Login(*till, QStringLiteral("admin"), QString()).kind,
+                 LoginCheck::Outcome::Success);
+    }
+
+    // A till refused by the server because another program opened the file with its own engine
+    // (the host's till started before its server) is told so in Chinese on its login page; its
+    // connection settings are right.
+    void fileHeldByTheHostsProgram() {
+        ServerDb shop;
+        Database hostsProgram(QStringLiteral("hosts-program"));
+        hostsProgram.setLocalMode(Database::LocalMode::EmbeddedOnly);
+        ConnectionSettings own;
+        own.file = shop.file();
+        QString error;
+        QVERIFY2(hostsProgram.open(own, &error), qPrintable(error));
+        ShellFixture f;
+        writeConnection(f, QStringLiteral("127.0.0.1"), QStringLiteral("3050"), shop.file());
+        f.context.setLocalMode(Database::LocalMode::Auto);
+        Tform_login login(f.context, false);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        logIn(login);
+        QVERIFY2(f.prompts.messages.size() == 1, qPrintable(f.prompts.messages.join(u"\n----\n")));
+        const QString message = f.prompts.messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("主机上的收银程序正在独自使用数据库文件")),
+                 qPrintable(message));
+        QVERIFY(onLoginPage(login));
+        QVERIFY(login.isVisible());
+        QVERIFY(f.context.session().Current_User_Code.isEmpty());
     }
 
     void portThatIsNotANumber() {

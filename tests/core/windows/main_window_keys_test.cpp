@@ -22,12 +22,14 @@
 
 namespace {
 
-// Answers every modal dialog as a cashier would, once it has shown and taken the focus: a
-// message box with Enter, the lock screen with the password and Enter, any other dialog
-// with Esc. Records what was shown: a message box's text, another dialog's name.
+// Answers every modal dialog as a cashier would, once it has shown and taken the focus, with a
+// person's taps: a message box with Enter (`answer` for a question), the lock screen with the
+// password and Enter, any other dialog with Esc. Records what was shown: a message box's text,
+// another dialog's name.
 class DialogAnswerer : public QObject {
 public:
     QStringList shown;
+    Qt::Key answer = Qt::Key_Return;
 
     DialogAnswerer() { qApp->installEventFilter(this); }
     ~DialogAnswerer() override { qApp->removeEventFilter(this); }
@@ -38,14 +40,14 @@ public:
             return false;
         auto* box = qobject_cast<QMessageBox*>(dialog);
         shown << (box ? box->text() : dialog->objectName());
-        QTimer::singleShot(0, dialog, [dialog] {
+        QTimer::singleShot(0, dialog, [this, dialog] {
             QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
             if (dialog->objectName() == u"form_lock_system") {
                 auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edit_Password"));
                 edit->setText(QStringLiteral("946"));
-                Press_Key(edit, Qt::Key_Return);
+                Tap_Key(edit, Qt::Key_Return);
             } else {
-                Press_Key(focus, qobject_cast<QMessageBox*>(dialog) ? Qt::Key_Return : Qt::Key_Escape);
+                Tap_Key(focus, qobject_cast<QMessageBox*>(dialog) ? answer : Qt::Key_Escape);
             }
         });
         return false;
@@ -64,6 +66,9 @@ private slots:
     void initTestCase();
     void everyKeyActsOnce_data();
     void everyKeyActsOnce();
+    void aKeyActsAgainAfterItsDialog_data();
+    void aKeyActsAgainAfterItsDialog();
+    void firstEscAfterTheLoginAsks();
     void keysReachAnOpenSalesWindow_data();
     void keysReachAnOpenSalesWindow();
     void endShowsTheHelpAndHomeTheButtons();
@@ -141,6 +146,68 @@ void MainWindowKeysTest::everyKeyActsOnce() {
     QCOMPARE(drawerOpened, drawer);
     QCOMPARE(reprinted, reprints);
     QCOMPARE(setupsOpened, setups);
+}
+
+void MainWindowKeysTest::aKeyActsAgainAfterItsDialog_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");  // of a question, tapped
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("F10 drawer") << int(Qt::Key_F10) << int(Qt::Key_Return) << u"form_lock_system"_qs;
+    QTest::newRow("F11 login") << int(Qt::Key_F11) << int(Qt::Key_Return) << u"form_login"_qs;
+    QTest::newRow("PageDown password")
+        << int(Qt::Key_PageDown) << int(Qt::Key_Return) << u"form_modify_password"_qs;
+    QTest::newRow("Esc, the question answered N")
+        << int(Qt::Key_Escape) << int(Qt::Key_N) << u"确认退出收银系统 ？"_qs;
+    QTest::newRow("Esc, the question answered Enter")
+        << int(Qt::Key_Escape) << int(Qt::Key_Return) << u"确认退出收银系统 ？"_qs;
+}
+
+// A person taps a key whose command shows a dialog (its release comes while the dialog is up)
+// and answers the dialog with a tap: the same key tapped again acts again.
+void MainWindowKeysTest::aKeyActsAgainAfterItsDialog() {
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QFETCH(QString, shown);
+    RealDialogsFixture f;
+    f.context.devices().Open_Cash_Drawer = [] {};
+    Tform_main main(f.context);
+    f.prompts.setParent(&main);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(Wait_Until_Active(&main));
+    DialogAnswerer answerer;
+    answerer.answer = Qt::Key(answer);
+    for (int i = 1; i <= 2; ++i) {
+        Tap_Key(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key(key));
+        QTRY_COMPARE(answerer.shown, QStringList(i, shown));
+        QVERIFY(main.isVisible());
+        QVERIFY(Wait_Until_Active(&main));
+    }
+}
+
+// The first Esc on the main window after logging in asks before ending, as every later one does.
+void MainWindowKeysTest::firstEscAfterTheLoginAsks() {
+    RealDialogsFixture f;
+    Tform_main main(f.context);
+    f.prompts.setParent(&main);
+    const auto loggedIn = Run_On_Modal<QDialog>([](QDialog* login) {
+        QCOMPARE(login->objectName(), u"form_login"_qs);
+        auto* password = login->findChild<QLineEdit*>(QStringLiteral("Edit_Login_Password"));
+        QVERIFY(password);
+        password->setFocus();
+        Type_Keys(password, QStringLiteral("946"), Person_Hold_Ms);
+        Tap_Key(password, Qt::Key_Return);
+    });
+    QVERIFY(main.start());
+    QVERIFY(*loggedIn);
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(Wait_Until_Active(&main));
+    DialogAnswerer answerer;
+    answerer.answer = Qt::Key_N;
+    Tap_Key(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_Escape);
+    QTRY_COMPARE(answerer.shown, QStringList{u"确认退出收银系统 ？"_qs});
+    QVERIFY(main.isVisible());
 }
 
 void MainWindowKeysTest::keysReachAnOpenSalesWindow_data() {
@@ -374,7 +441,7 @@ void MainWindowKeysTest::aQuestionBelongsToTheWindowItIsAskedFrom() {
         QCOMPARE(shown, &dialog);
         const auto answered = Run_On_Modal<QMessageBox>([&](QMessageBox* box) {
             owner = box->parentWidget();
-            Press_At_Focus(Qt::Key_Escape);
+            Tap_At_Focus(Qt::Key_Escape);
         });
         answer = prompts.question(QStringLiteral("删除记录 ？"));
         QVERIFY(*answered);

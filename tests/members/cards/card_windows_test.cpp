@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,9 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +58,8 @@ private slots:
     void listsAndLabelsPrint_data();
     void listsAndLabelsPrint();
     void missingTemplatesOnlySaySo();
+    void unreadableTemplateIsToldInChinese_data();
+    void unreadableTemplateIsToldInChinese();
     void screenshots();
 
 private:
@@ -155,9 +161,16 @@ void CardWindowsTest::giftCardsByKeys() {
     QCOMPARE(scalar(u"SELECT KA_HAO FROM LI_PIN_KA_BIAO"_s).toString(), u"g1"_s);
     QCOMPARE(toMoney(scalar(u"SELECT JIN_E FROM LI_PIN_KA_BIAO"_s)), Money::fromUnits(50));
     QVERIFY(scalar(u"SELECT SHI_JIAN FROM LI_PIN_KA_BIAO"_s).toDateTime().isValid());
-    // A pasted amount that is no number is stored as 0, also when End saves inside the input.
+    // A pasted amount that is no number is refused, also when End saves inside the input: the
+    // amount keeps the focus and nothing is stored.
     type(u"Edit_KA_HAO"_s, u"g2"_s);
     edit(u"Edit_JIN_E"_s)->setText(u"abc"_s);
+    key(u"Edit_JIN_E"_s, Qt::Key_End);
+    QCOMPARE(m_f->prompts.messages, QStringList{u"请输入正确的金额。"_s});
+    QCOMPARE(m_window->focusWidget(), edit(u"Edit_JIN_E"_s));
+    QCOMPARE(scalar(u"SELECT COUNT(*) FROM LI_PIN_KA_BIAO"_s).toInt(), 1);
+    m_f->prompts.messages.clear();
+    type(u"Edit_JIN_E"_s, u"0"_s);
     key(u"Edit_JIN_E"_s, Qt::Key_End);
     QCOMPARE(m_f->prompts.messages, QStringList());
     QCOMPARE(m_window->windowTitle(), u"礼品卡列表"_s);
@@ -651,6 +664,62 @@ void CardWindowsTest::missingTemplatesOnlySaySo() {
              (QStringList{u"请添加要打印的礼品卡。"_s, u"找不到报表文件gift_card.lrf。"_s,
                           u"找不到报表文件Gift_Card_Label.lrf。"_s}));
     QCOMPARE(m_window->list().rowCount(), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void CardWindowsTest::unreadableTemplateIsToldInChinese_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no permission")
+        << u"no permission"_s
+        << u"报表文件gift_card.lrf无法读取：没有读取此文件的权限，请检查文件的权限设置（Permission denied）"_s;
+    QTest::newRow("bad bytes on line 44")
+        << u"bad bytes"_s
+        << u"报表文件gift_card.lrf无法读取：第 44 行：文字的编码不正确（模板应保存为 UTF-8 编码）"_s;
+}
+
+// The list printout (Alt+R) with a template the till's user may not read, or one whose bytes
+// on line 44 are no UTF-8: the reason in Chinese, on the line where the fault is.
+void CardWindowsTest::unreadableTemplateIsToldInChinese() {
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    exec(u"INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (1, 'g1', 5)"_s);
+    QVERIFY(open(u"form_gift_cards"_s));
+    QVERIFY(Wait_Until_Active(m_window));
+    const QString path = m_f->context.paths().path(u"reports\\gift_card.lrf"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    const bool asRoot = getuid() == 0;
+    if (fault == u"bad bytes") {
+        // Comments before the closing tag, the 44th line with a byte UTF-8 never has.
+        while (lines.last().trimmed().isEmpty())
+            lines.removeLast();
+        const QByteArray closing = lines.takeLast();
+        while (lines.size() < 43)
+            lines << "<!-- -->";
+        lines << "<!-- \xff -->" << closing << QByteArray();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join('\n'));
+        file.close();
+    } else {
+        // The till runs as a user the file is not given to; root reads every file, so the test
+        // reads it as nobody (nogroup), the folders open to pass through.
+        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        for (const QString& folder : {m_f->t.folder(), QFileInfo(path).absolutePath()})
+            QFile(folder).setPermissions(QFile(folder).permissions() | QFileDevice::ExeOther);
+        if (asRoot) {
+            setfsgid(65534);
+            setfsuid(65534);
+        }
+    }
+    Press_Key(child<QTableView>(u"DBGrid_LI_PIN_KA_BIAO"_s), Qt::Key_R, Qt::AltModifier);
+    if (asRoot) {
+        setfsuid(0);
+        setfsgid(0);
+    }
+    QCOMPARE(m_f->prompts.messages, QStringList{message});
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -62,6 +62,8 @@ private slots:
     void batchResetRefused();
     void deleteAsks();
     void longListCountsAtOnce();
+    void openingReadsTheFirstRowsOnly_data();
+    void openingReadsTheFirstRowsOnly();
     void showAllAfterADeepFind();
     void itemsAddedElsewhereAreCountedAndNumbered_data();
     void itemsAddedElsewhereAreCountedAndNumbered();
@@ -911,6 +913,60 @@ void ItemsWindowTest::longListCountsAtOnce() {
     QTRY_VERIFY(w->list().complete());
     QCOMPARE(w->list().rowCount(), 1004);
     QCOMPARE(status0(), u"共计：1004 项  "_s);
+}
+
+void ItemsWindowTest::openingReadsTheFirstRowsOnly_data() {
+    QTest::addColumn<int>("step");  // between the IDs of the items added
+    QTest::newRow("items numbered without gaps") << 1;
+    QTest::newRow("every tenth number an item") << 10;
+}
+
+// Opening a long list counts every item without reading its values, and reads the values of
+// the first rows only, whatever gaps the IDs have (the highest ID counted, which the count of
+// items added later starts from, is found by the ID index). The items are longer than a page,
+// so the engine counts each item whose values it reads as a fragment read: reading the highest
+// ID with the count read every item's values and took 519 instead of 135 ms to open the window
+// on the shop's 300,000 items.
+void ItemsWindowTest::openingReadsTheFirstRowsOnly() {
+    QFETCH(int, step);
+    const int added = 1000;
+    // Only long items: 16 texts of 255 characters of four bytes each (no runs to pack), more
+    // than a page of 16 KB.
+    m_m->exec(u"DELETE FROM SHANG_PIN_BIAO"_s);
+    QString text;
+    for (int i = 0; i < 255; ++i)
+        text += QChar::fromUcs4(char32_t(0x20000 + i * 7));
+    m_m->exec(
+        u"EXECUTE BLOCK (T VARCHAR(255) CHARACTER SET UTF8 = ?, STEP INTEGER = ?, N INTEGER = ?) AS "
+        u"DECLARE I INTEGER = 0; BEGIN WHILE (I < N) DO BEGIN "
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, GONG_YING_SHANG, LEI_BIE, SHUI_LV1, SHUI_LV2, "
+        u"SHUI_LV3, PIN_PAI, DAN_WEI, GUI_GE, CHAN_DI, CAI_ZHI, HUO_HAO, CHI_MA, YAN_SE, BEI_ZHU) VALUES "
+        u"(10 + :I * :STEP, :T, :T, :T, :T, :T, :T, :T, :T, :T, :T, :T, :T, :T, :T, :T, :T); "
+        u"I = I + 1; END END"_s,
+        {text, step, added});
+    const auto reads = [this] {
+        return m_m->db()
+            .rows(
+                u"SELECT r.MON$RECORD_SEQ_READS, r.MON$RECORD_IDX_READS, r.MON$FRAGMENT_READS "
+                u"FROM MON$TABLE_STATS t JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = t.MON$RECORD_STAT_ID "
+                u"JOIN MON$ATTACHMENTS a ON a.MON$STAT_ID = t.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = "
+                u"CURRENT_CONNECTION AND t.MON$TABLE_NAME = 'SHANG_PIN_BIAO'"_s)
+            .value(0, {0, 0, 0});
+    };
+    const QVariantList before = reads();
+    m_m->openers().Open_Items_Window();
+    auto* w = m_m->found<Tform_items>(u"form_items"_s);
+    QVERIFY(w);
+    const QVariantList after = reads();
+    const auto read = [&](int i) { return after.value(i).toLongLong() - before.value(i).toLongLong(); };
+    const int first = Tform_items::Spec().firstPortion;
+    QCOMPARE(w->list().rowCount(), first);
+    QCOMPARE(status0(), u"共计：%1 项  "_s.arg(added));
+    // One pass over the items (the count); the first rows and a few to find the highest ID.
+    QVERIFY2(read(0) <= added, qPrintable(u"%1 items read in ID order"_s.arg(read(0))));
+    QVERIFY2(read(1) <= first + 40, qPrintable(u"%1 items read by their ID"_s.arg(read(1))));
+    QVERIFY2(read(2) >= first && read(2) <= first + 40,
+             qPrintable(u"the values of %1 items read"_s.arg(read(2))));
 }
 
 // Show all after a find deep in a long list comes back on the found item without reading the

@@ -275,19 +275,31 @@ private slots:
         QCOMPARE(station.prompts.messages, QStringList());
     }
 
-    // A queue that refuses the job: the receipt is not counted as printed, and the cashier is told.
-    void refusedCanvasJobIsReported() {
+    void refusedJobIsReported_data() {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("raw") << true;
+        QTest::newRow("canvas") << false;
+    }
+
+    // A queue that refuses jobs (cupsreject): the receipt is not counted as printed, and the
+    // cashier is told why in Chinese, what CUPS said after it.
+    void refusedJobIsReported() {
+        QFETCH(bool, raw);
         const QString queue = u"pos_test_roll58"_s;
         QCOMPARE(QProcess::execute(u"cupsreject"_s, {queue}), 0);
         StationFixture station;
+        station.settings.Print_By_Driver = true;
+        station.settings.Printer_Raw_Mode = raw;
+        station.settings.Printer_Name = queue;
         CupsPrinterCatalog printers;
         ReceiptPrinter printer({station.settings, printers, station.ports, station.prompts}, station.paths);
-        const bool printed = printer.Print_Text_On_Canvas(queue, u"abc\r\n"_s, 22, false);
+        const bool printed = printer.Print_Receipt(u"abc\r\n"_s, 1);
         QProcess::execute(u"cupsaccept"_s, {queue});
         QVERIFY(!printed);
-        QCOMPARE(station.prompts.messages.size(), 1);
-        QVERIFY2(station.prompts.messages.first().startsWith(u"打印失败："_s),
-                 qPrintable(station.prompts.messages.first()));
+        QCOMPARE(
+            station.prompts.messages,
+            QStringList{u"打印失败：打印机“pos_test_roll58”已停止接收打印任务，请在系统的打印机设置中让它接收"
+                        u"任务（Destination \"pos_test_roll58\" is not accepting jobs.）"_s});
     }
 
     void currentPrinterIsAnInstalledQueue() {

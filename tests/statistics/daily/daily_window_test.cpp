@@ -22,6 +22,7 @@
 #include "support/WindowKeys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -99,6 +100,7 @@ private slots:
     void movingInTheReceiptsShowsItsLines();
     void linesWithoutAReceiptNumberAreListed_data();
     void linesWithoutAReceiptNumberAreListed();
+    void linesWithoutAReceiptNumberGoAndAreDeleted();
     void deletingNeedsTheAdministrator();
     void passwordsAreMaskedAndChecked();
     void profitSwitch();
@@ -124,6 +126,7 @@ private:
     void settle() { QCoreApplication::processEvents(); }
     void searchDay();
     void loginAsClerk();
+    void chooseByKeys(const QString& grid, const QString& entry);
     template <class T>
     T* child(const QString& name) {
         return ShellFixture::control<T>(m_window, name);
@@ -433,6 +436,78 @@ void DailyWindowTest::linesWithoutAReceiptNumberAreListed() {
     QCOMPARE(numbers, (QStringList{QString(), u"101"_s, u"102"_s, u"103"_s, u"104"_s, u"105"_s, u"106"_s}));
     QCOMPARE(quantity.toString(2), text(u"Edit_Sales_Quantity"_s));
     QCOMPARE(m_window->allLines().total(), 13);
+}
+
+// Opens the grid's menu with the menu key and takes the entry with Down and Enter.
+void DailyWindowTest::chooseByKeys(const QString& grid, const QString& entry) {
+    Press_Key(child<QTableView>(grid), Qt::Key_Menu);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    for (int i = 0; i < 20 && !(menu->activeAction() && menu->activeAction()->objectName() == entry); ++i)
+        Press_At_Focus(Qt::Key_Down);
+    QVERIFY(menu->activeAction() && menu->activeAction()->objectName() == entry);
+    Press_At_Focus(Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    settle();
+}
+
+// The row of the lines without a receipt number: 转到小票 from such a line goes to it, and 删除记录
+// on it (the admin password, the question) deletes the lines of the search that carry no number,
+// with their stock and their member's figures given back; a line of another day stays.
+void DailyWindowTest::linesWithoutAReceiptNumberGoAndAreDeleted() {
+    Database& db = m_f->context.db();
+    DailyFixture::addLine(db, {13, 0, 1, 2, 9, 9, u"M001", u"S1", u"可乐"});
+    DailyFixture::addLine(db, {14, 0, 2, 1, 4, 0, nullptr, u"S1", u"薯片"});
+    DailyFixture::addLine(db, {15, 0, 2, 1, 4, 0, nullptr, u"S1", u"薯片"}, Day.addDays(1));
+    db.exec(u"UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO=NULL WHERE ID>12"_s);
+    const auto figures = [&db] {
+        return db.rows(u"SELECT KU_CUN_SHU_LIANG, XIAO_SHOU_SHU_LIANG FROM SHANG_PIN_BIAO ORDER BY ID"_s) +
+               db.rows(
+                   u"SELECT XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, JI_FEN, XIAO_FEI_CI_SHU FROM HUI_YUAN_BIAO "
+                   "ORDER BY ID"_s);
+    };
+    const QList<QVariantList> before = figures();
+    loginAsClerk();
+    QVERIFY(open());
+    searchDay();
+    QVERIFY(Wait_Until_Active(m_window));
+    ScriptedPrompts& p = m_f->prompts;
+    TableQuery& receipts = m_window->receipts();
+    auto* pages = child<QTabWidget>(u"PageControl1"_s);
+
+    pages->setCurrentWidget(child<QWidget>(u"TabSheet2"_s));
+    select(receipts, u"LIU_SHUI_HAO"_s, 105);
+    select(m_window->allLines(), u"ID"_s, 14);
+    chooseByKeys(u"DBGrid_XIAO_SHOU_BIAO_DETIAL1"_s, u"MenuItem_View_Orders"_s);
+    QCOMPARE(p.messages, QStringList());
+    QCOMPARE(pages->currentWidget(), child<QWidget>(u"TabSheet1"_s));
+    QVERIFY(receipts.currentValue(u"LIU_SHUI_HAO"_s).isNull());
+    QCOMPARE(column(m_window->receiptLines(), u"ID"_s), (QStringList{u"13"_s, u"14"_s}));
+
+    p.inputAnswers << u"946"_s;
+    p.questionAnswers << true;
+    chooseByKeys(u"DBGrid_XIAO_SHOU_BIAO_GROUP"_s, u"MenuItem_Delete_Group"_s);
+    QCOMPARE(p.inputs, QStringList{u"请输入admin密码："_s});
+    QCOMPARE(p.questions, QStringList{u"删除记录 ？"_s});
+    QCOMPARE(p.messages, QStringList());
+    QCOMPARE(db.column(u"SELECT ID FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO IS NULL"_s), QVariantList{15});
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO"_s).toInt(), 13);
+    const QList<QVariantList> after = figures();
+    // Item 1 gets 2 back, item 2 one; M001 loses line 13's quantity, amount and points, no visit.
+    const auto m = [](double v) { return Money::fromDouble(v); };
+    QCOMPARE(toMoney(after[0][0]) - toMoney(before[0][0]), m(2));
+    QCOMPARE(toMoney(before[0][1]) - toMoney(after[0][1]), m(2));
+    QCOMPARE(toMoney(after[1][0]) - toMoney(before[1][0]), m(1));
+    QCOMPARE(toMoney(before[1][1]) - toMoney(after[1][1]), m(1));
+    QCOMPARE(toMoney(before[2][0]) - toMoney(after[2][0]), m(2));
+    QCOMPARE(toMoney(before[2][1]) - toMoney(after[2][1]), m(9));
+    QCOMPARE(toMoney(before[2][2]) - toMoney(after[2][2]), m(9));
+    QCOMPARE(toMoney(after[2][3]), toMoney(before[2][3]));
+    QCOMPARE(after.mid(3), before.mid(3));
+    // The lists are searched again: the row is gone.
+    QVERIFY(!receipts.currentValue(u"LIU_SHUI_HAO"_s).isNull());
+    QCOMPARE(receipts.total(), 6);
 }
 
 void DailyWindowTest::deletingNeedsTheAdministrator() {

@@ -4,6 +4,7 @@
 #include "core/db/DbError.h"
 #include "core/lists/RefreshOpenLists.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,10 +52,8 @@ void Tform_add_member::buildLayout() {
     ComboBox_LEI_XING = pickList("ComboBox_LEI_XING", QStringLiteral("LEI_XING"));
     Edit_ZHE_KOU_LV = edit("Edit_ZHE_KOU_LV", 20);
     Edit_JI_FEN = edit("Edit_JI_FEN", 20);
-    for (QLineEdit* e : {Edit_ZHE_KOU_LV, Edit_JI_FEN}) {
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        InputHelpers::Install_Numeric_Key_Filter(e);
-    }
+    NumberBoxes::Install(Edit_ZHE_KOU_LV, QStringLiteral("折扣"), NumberBoxes::Leave::AsTyped);
+    NumberBoxes::Install(Edit_JI_FEN, QStringLiteral("积分"), NumberBoxes::Leave::AsTyped);
     Edit_YOU_XIANG = edit("Edit_YOU_XIANG");
     Edit_DIAN_HUA = edit("Edit_DIAN_HUA");
     Edit_DI_ZHI = edit("Edit_DI_ZHI");
@@ -176,9 +175,8 @@ QuickMemberRecord Tform_add_member::record() const {
     r.birthDay = ComboBox_RI->currentText();
     r.lunarBirthday = CheckBox_NONG_LI->isChecked();
     // A rate left blank gives no discount: the column's default would offer one.
-    r.ZHE_KOU_LV = Edit_ZHE_KOU_LV->text().trimmed().isEmpty() ? m_context.settings().Neutral_Discount_Rate()
-                                                               : Money::parseOrZero(Edit_ZHE_KOU_LV->text());
-    r.JI_FEN = Money::parseOrZero(Edit_JI_FEN->text());
+    r.ZHE_KOU_LV = NumberBoxes::Value(Edit_ZHE_KOU_LV).value_or(m_context.settings().Neutral_Discount_Rate());
+    r.JI_FEN = NumberBoxes::Value_Or_Zero(Edit_JI_FEN);
     r.YOU_XIANG = Edit_YOU_XIANG->text();
     r.DIAN_HUA = Edit_DIAN_HUA->text();
     r.DI_ZHI = Edit_DI_ZHI->text();
@@ -190,6 +188,8 @@ QuickMemberRecord Tform_add_member::record() const {
 }
 
 void Tform_add_member::save(bool next) {
+    if (!NumberBoxes::Check(m_context.prompts(), {Edit_ZHE_KOU_LV, Edit_JI_FEN}))
+        return;
     const QuickMemberRecord r = record();
     QString refusal;
     const bool stored = guarded(QStringLiteral("保存会员失败。"), [&] {

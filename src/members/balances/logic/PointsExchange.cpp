@@ -1,5 +1,6 @@
 #include "members/balances/logic/PointsExchange.h"
 
+#include "core/base/NumberHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "members/balances/logic/MemberCardRows.h"
@@ -41,7 +42,10 @@ Checked Check(const Database& db, const Rules& rules, const Input& input) {
         return refused(Card_Unknown, Field::Card);
     if (input.points.trimmed().isEmpty())
         return refused(Points_Blank, Field::Points);
-    const Money points = Money::parseOrZero(input.points.trimmed());
+    const std::optional<Money> read = Read_Number_Text(input.points);
+    if (!read)
+        return refused(Bad_Number_Text(QStringLiteral("兑换积分")), Field::Points);
+    const Money points = *read;
     if (points < Money() || (rules.zeroRefused && points.isZero()))
         return refused(rules.pointsRefused, Field::Points);
     if (holders.first().points < points)

@@ -1,5 +1,6 @@
 #include "members/balances/logic/RechargeCheck.h"
 
+#include "core/base/NumberHelpers.h"
 #include "members/balances/logic/MemberCardRows.h"
 
 namespace RechargeCheck {
@@ -19,7 +20,7 @@ Checked Check(const Database& db, const Input& input) {
         return c;
     }
     // A negative amount would pay money out of the till into the card's balance.
-    const Money amount = Money::parseOrZero(input.amount.trimmed());
+    const Money amount = Read_Number_Text(input.amount).value_or(Money());
     if (amount <= Money()) {
         c.refusal = Amount_Missing;
         c.field = Field::Amount;
@@ -31,9 +32,9 @@ Checked Check(const Database& db, const Input& input) {
     r.kind = input.kind;
     r.amountPaid = amount;
     if (input.kind == RechargeRequest::Kind::StoredValue)
-        r.bonus = Money::parseOrZero(input.bonus.trimmed());
+        r.bonus = Read_Number_Text(input.bonus).value_or(Money());
     else
-        r.uses = Money::parseOrZero(input.uses.trimmed());
+        r.uses = Read_Number_Text(input.uses).value_or(Money());
     c.request = r;
     return c;
 }

@@ -4,6 +4,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 #include "members/balances/logic/MemberCardRows.h"
 #include "members/balances/logic/RechargeCheck.h"
 
@@ -112,11 +113,10 @@ void MemberRechargePage::build() {
     fill(GroupBox_JI_CI_KA, {{QStringLiteral("使用次数："), Edit_Ke_Yong_Ci_Shu},
                              {QStringLiteral("交费金额："), Edit_Jiao_Fei_Jin_E1},
                              {QStringLiteral("备    注："), Edit_Bei_Zhu1}});
-    for (QLineEdit* e :
-         {Edit_Jiao_Fei_Jin_E, Edit_Zeng_Song_Jin_E, Edit_Ke_Yong_Ci_Shu, Edit_Jiao_Fei_Jin_E1}) {
-        InputHelpers::Install_Numeric_Key_Filter(e);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    NumberBoxes::Install(Edit_Jiao_Fei_Jin_E, QStringLiteral("交费金额"));
+    NumberBoxes::Install(Edit_Zeng_Song_Jin_E, QStringLiteral("赠送金额"));
+    NumberBoxes::Install(Edit_Ke_Yong_Ci_Shu, QStringLiteral("使用次数"));
+    NumberBoxes::Install(Edit_Jiao_Fei_Jin_E1, QStringLiteral("交费金额"));
     for (QLineEdit* e : {Edit_Jiao_Fei_Jin_E, Edit_Zeng_Song_Jin_E, Edit_Bei_Zhu2, Edit_Ke_Yong_Ci_Shu,
                          Edit_Jiao_Fei_Jin_E1, Edit_Bei_Zhu1}) {
         e->installEventFilter(this);
@@ -235,6 +235,10 @@ void MemberRechargePage::BitBtn_ChargeClick() {
     RechargeCheck::Input in;
     in.card = Edit_Chong_Zhi_Ka_Hao->text();
     const bool countCard = RadioButton_Ji_Ci_Ka->isChecked();
+    // The amount paid that reads as none is refused by the check below ("请输入充值金额。"); the
+    // bonus and the uses are stored as they read.
+    if (!NumberBoxes::Check(m_context.prompts(), {countCard ? Edit_Ke_Yong_Ci_Shu : Edit_Zeng_Song_Jin_E}))
+        return;
     in.kind = countCard ? RechargeRequest::Kind::CountCard : RechargeRequest::Kind::StoredValue;
     in.amount = amountInput()->text();
     in.bonus = Edit_Zeng_Song_Jin_E->text();
@@ -284,11 +288,6 @@ bool MemberRechargePage::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusIn:
             if (figure)
                 QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-            break;
-        case QEvent::FocusOut:
-            // An amount that does not read counts as 0.
-            if (figure)
-                edit->setText(Money::parseOrZero(edit->text().trimmed()).toString(2));
             break;
         default:
             break;

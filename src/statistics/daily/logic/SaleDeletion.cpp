@@ -19,7 +19,8 @@ struct Gone {};
 struct Line {
     qint64 id = 0;
     qint64 receipt = 0;
-    QVariant item;  // ID1; NULL for a line without item
+    bool numbered = true;  // false for a line stored without a receipt number
+    QVariant item;         // ID1; NULL for a line without item
     Money quantity, amount, points;
     QString card;  // trimmed
 };
@@ -30,6 +31,7 @@ Line lineOf(const QVariantList& r) {
     Line l;
     l.id = r.value(0).toLongLong();
     l.receipt = r.value(1).toLongLong();
+    l.numbered = !r.value(1).isNull();
     l.item = r.value(2);
     l.quantity = toMoney(r.value(3));
     l.amount = toMoney(r.value(4));
@@ -170,11 +172,14 @@ Result Delete_Line(Database& db, qint64 lineId) {
             const Line line = lineOf(found.first());
             if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {lineId}).numRowsAffected() != 1)
                 throw Gone{};
+            // A line without a receipt number belongs to no receipt: no visit goes with it, and
+            // the lists are searched again.
             const bool last =
+                !line.numbered ||
                 db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {line.receipt})
-                    .toLongLong() == 0;
+                        .toLongLong() == 0;
             // The member before the item, as a sale locks them, so the two never wait on each other.
-            giveBackMember(db, line.card, line.quantity, line.amount, line.points, last);
+            giveBackMember(db, line.card, line.quantity, line.amount, line.points, last && line.numbered);
             giveBackStock(db, line.item, line.quantity);
             if (last)
                 deletePaymentAndDebts(db, line.receipt);
@@ -227,6 +232,28 @@ Result Delete_Receipt(Database& db, qint64 receiptNumber) {
             return Result{true, true, QString()};
         },
         Receipt_Gone_Text);
+}
+
+Result Delete_Unnumbered_Lines(Database& db, const QString& where, const QVariantList& values) {
+    return run(
+        db,
+        [&]() -> Result {
+            QVector<Line> lines;
+            for (const QVariantList& r : db.rows(u"SELECT "_s + Line_Columns + u" FROM XIAO_SHOU_BIAO"_s +
+                                                     where + u"AND LIU_SHUI_HAO IS NULL ORDER BY ID"_s,
+                                                 values, 7))
+                lines << lineOf(r);
+            if (lines.isEmpty())
+                throw Gone{};
+            for (const Line& l : lines) {
+                if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {l.id}).numRowsAffected() != 1)
+                    throw Gone{};
+                giveBackMember(db, l.card, l.quantity, l.amount, l.points, false);
+                giveBackStock(db, l.item, l.quantity);
+            }
+            return Result{true, true, QString()};
+        },
+        Lines_Gone_Text);
 }
 
 }  // namespace SaleDeletion

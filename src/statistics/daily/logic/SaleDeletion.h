@@ -3,6 +3,7 @@
 #include "core/base/Money.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <array>
 
@@ -18,6 +19,7 @@ namespace SaleDeletion {
 inline const QString Failed_Text = QStringLiteral("删除销售记录失败：");
 inline const QString Line_Gone_Text = QStringLiteral("此销售记录已被其他收银台删除，未做任何更改。");
 inline const QString Receipt_Gone_Text = QStringLiteral("此小票已被其他收银台删除，未做任何更改。");
+inline const QString Lines_Gone_Text = QStringLiteral("这些销售记录已被其他收银台删除，未做任何更改。");
 
 struct Result {
     bool deleted = false;
@@ -36,6 +38,12 @@ Result Delete_Line(Database& db, qint64 lineId);
 // Deletes every line of the receipt, its payment row and its debts, giving back each line's
 // stock and each member's quantity, amount, points and one visit.
 Result Delete_Receipt(Database& db, qint64 receiptNumber);
+
+// Deletes the sold lines without a receipt number that a search finds (`where`, a WHERE text
+// with its values, as the daily detail builds it), giving back each line's stock and its
+// member's quantity, amount and points. No receipt goes with them: no visit is taken, no
+// payment row or debt is touched.
+Result Delete_Unnumbered_Lines(Database& db, const QString& where, const QVariantList& values);
 
 // The tenders of a payment row in the order a deletion takes from them: cash, credit card,
 // stored value, cheque, electronic account, debit card, gift card.

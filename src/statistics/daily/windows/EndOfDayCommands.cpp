@@ -45,17 +45,21 @@ void Tform_end_of_day::exportList(TableQuery& list, int firstField) {
 }
 
 // Moves the receipts list to the receipt; a long list reads the portion from that receipt on.
-bool Tform_end_of_day::goToReceipt(qint64 number) {
+// A NULL number is the row of the lines without a receipt number, which comes first.
+bool Tform_end_of_day::goToReceipt(const QVariant& number) {
     TableQuery& list = *ZQuery_XIAO_SHOU_BIAO_GROUP;
     if (!list.isOpen())
         return false;
-    if (list.locate(u"LIU_SHUI_HAO"_s, number))
-        return true;
+    const bool unnumbered = number.isNull();
+    const QVariant wanted = unnumbered ? QVariant() : QVariant(number.toLongLong());
     auto* pages = dynamic_cast<ReceiptPages*>(list.source());
+    if ((!unnumbered || !pages) && list.locate(u"LIU_SHUI_HAO"_s, wanted))
+        return true;
     if (!pages)
         return false;
     try {
-        QVector<RowSource::Row> rows = pages->from(number, Receipt_Portion);
+        QVector<RowSource::Row> rows = unnumbered ? pages->after(nullptr, Receipt_Portion)
+                                                  : pages->from(wanted.toLongLong(), Receipt_Portion);
         if (rows.isEmpty())
             return false;
         list.showRows(std::move(rows), -1);
@@ -63,7 +67,7 @@ bool Tform_end_of_day::goToReceipt(qint64 number) {
         showError(u"读取销售记录失败："_s, e.message());
         return false;
     }
-    return list.locate(u"LIU_SHUI_HAO"_s, number);
+    return list.locate(u"LIU_SHUI_HAO"_s, wanted);
 }
 
 void Tform_end_of_day::MenuItem_Find_ReceiptClick() {
@@ -75,7 +79,7 @@ void Tform_end_of_day::MenuItem_Find_ReceiptClick() {
     // Receipt numbers are whole numbers: a text that is none names no receipt.
     bool ok = false;
     const qint64 number = text->trimmed().toLongLong(&ok);
-    if (!ok || !goToReceipt(number))
+    if (!ok || !goToReceipt(QVariant(number)))
         m_context.prompts().message(u"找不到此小票。"_s);
 }
 
@@ -83,7 +87,7 @@ void Tform_end_of_day::MenuItem_View_OrdersClick() {
     TableQuery& lines = *ZQUERY_XIAO_SHOU_BIAO_DETIAL1;
     if (!hasRows(lines))
         return;
-    if (goToReceipt(lines.currentValue(u"LIU_SHUI_HAO"_s).toLongLong()))
+    if (goToReceipt(lines.currentValue(u"LIU_SHUI_HAO"_s)))
         PageControl1->setCurrentWidget(TabSheet1);
     else
         m_context.prompts().message(u"未找到此销售单。"_s);
@@ -257,17 +261,19 @@ void Tform_end_of_day::MenuItem_DELETE_DETIAL1Click() {
         reopenAllLines();
 }
 
+// The row of the lines without a receipt number deletes those lines of the search.
 void Tform_end_of_day::MenuItem_Delete_GroupClick() {
     TableQuery& receipts = *ZQuery_XIAO_SHOU_BIAO_GROUP;
-    // A row without a receipt number names no receipt to delete.
-    if (!hasRows(receipts) || receipts.currentValue(u"LIU_SHUI_HAO"_s).isNull())
+    if (!hasRows(receipts))
         return;
+    const QVariant number = receipts.currentValue(u"LIU_SHUI_HAO"_s);
     if (!adminPasswordPasses())
         return;
     if (!m_context.prompts().question(Delete_Question, u"确认"_s))
         return;
     const SaleDeletion::Result r =
-        SaleDeletion::Delete_Receipt(m_context.db(), receipts.currentValue(u"LIU_SHUI_HAO"_s).toLongLong());
+        number.isNull() ? SaleDeletion::Delete_Unnumbered_Lines(m_context.db(), m_where.where, m_where.values)
+                        : SaleDeletion::Delete_Receipt(m_context.db(), number.toLongLong());
     if (!r.deleted)
         m_context.prompts().message(r.message);
     BitBtn_SearchClick();

@@ -116,7 +116,7 @@ private:
     bool adminPasswordPasses();
     void exportList(TableQuery& list, int firstField);
     void reopenAllLines();
-    bool goToReceipt(qint64 number);
+    bool goToReceipt(const QVariant& number);
     void showMember(const QVariant& card);
     void printText(const QString& text);
     void printStoredReceipt(const QVariant& number);

@@ -1,3 +1,4 @@
+#include "core/base/NumberHelpers.h"
 #include "core/db/Transaction.h"
 #include "members/balances/logic/PointsExchange.h"
 #include "support/LockWait.h"
@@ -80,9 +81,12 @@ void PointsExchangeTest::exchange_data() {
                             << u"100"_s;
         row("zero points") << page << u"VIP001"_s << u"0.00"_s << (page ? u"请输入兑换数额。"_s : QString())
                            << int(page ? F::Points : F::None) << u"100"_s;
-        row("points that do not read count as 0")
-            << page << u"VIP001"_s << u"-"_s << (page ? u"请输入兑换数额。"_s : QString())
-            << int(page ? F::Points : F::None) << u"100"_s;
+        row("points that do not read are refused")
+            << page << u"VIP001"_s << u"-"_s << u"请输入正确的兑换积分。"_s << int(F::Points) << u"100"_s;
+        row("comma out of place") << page << u"VIP001"_s << u"1,00.5"_s << u"请输入正确的兑换积分。"_s
+                                  << int(F::Points) << u"100"_s;
+        row("points copied with a unit") << page << u"VIP001"_s << u"12.5元"_s << QString() << int(F::None)
+                                         << u"87.5"_s;
         row("negative points") << page << u"VIP001"_s << u"-5"_s
                                << (page ? u"请输入兑换数额。"_s : u"请输入要兑换的积分。"_s) << int(F::Points)
                                << u"100"_s;
@@ -120,7 +124,7 @@ void PointsExchangeTest::exchange() {
         "SHI_JIAN FROM JI_FEN_DUI_HUAN_BIAO"_s);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][0].toString(), card.trimmed());
-    QCOMPARE(toMoney(rows[0][1]), Money::parseOrZero(points));
+    QCOMPARE(toMoney(rows[0][1]), Read_Number_Text(points).value());
     QCOMPARE(rows[0][2].toString(), u" 毛巾 "_s);
     QCOMPARE(rows[0][3].toString(), u"测试超市"_s);
     QCOMPARE(rows[0][4].toString(), u"admin"_s);

@@ -392,17 +392,23 @@ void BalancePagesTest::rechargeRefusals_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("bonus");
     QTest::addRow("blank card") << u""_s << u"10"_s << u"充值卡号不能为空，请重新输入。"_s
-                                << u"Edit_Chong_Zhi_Ka_Hao"_s;
+                                << u"Edit_Chong_Zhi_Ka_Hao"_s << u"0.00"_s;
     QTest::addRow("unknown card") << u"VIP404"_s << u"10"_s << u"会员卡号不存在，请重新输入。"_s
-                                  << u"Edit_Chong_Zhi_Ka_Hao"_s;
+                                  << u"Edit_Chong_Zhi_Ka_Hao"_s << u"0.00"_s;
     QTest::addRow("card longer than its column")
-        << QString(300, u'8') << u"10"_s << u"会员卡号不存在，请重新输入。"_s << u"Edit_Chong_Zhi_Ka_Hao"_s;
-    QTest::addRow("zero") << u"VIP001"_s << u"0.00"_s << u"请输入充值金额。"_s << u"Edit_Jiao_Fei_Jin_E"_s;
+        << QString(300, u'8') << u"10"_s << u"会员卡号不存在，请重新输入。"_s << u"Edit_Chong_Zhi_Ka_Hao"_s
+        << u"0.00"_s;
+    QTest::addRow("zero") << u"VIP001"_s << u"0.00"_s << u"请输入充值金额。"_s << u"Edit_Jiao_Fei_Jin_E"_s
+                          << u"0.00"_s;
     QTest::addRow("does not read") << u"VIP001"_s << u"."_s << u"请输入充值金额。"_s
-                                   << u"Edit_Jiao_Fei_Jin_E"_s;
-    QTest::addRow("negative") << u"VIP001"_s << u"-100"_s << u"请输入充值金额。"_s
-                              << u"Edit_Jiao_Fei_Jin_E"_s;
+                                   << u"Edit_Jiao_Fei_Jin_E"_s << u"0.00"_s;
+    // A bonus that is no number is not given as 0: the recharge is refused and the bonus named.
+    QTest::addRow("bonus does not read")
+        << u"VIP001"_s << u"10"_s << u"请输入正确的赠送金额。"_s << u"Edit_Zeng_Song_Jin_E"_s << u"1,00"_s;
+    QTest::addRow("negative") << u"VIP001"_s << u"-100"_s << u"请输入充值金额。"_s << u"Edit_Jiao_Fei_Jin_E"_s
+                              << u"0.00"_s;
 }
 
 void BalancePagesTest::rechargeRefusals() {
@@ -410,10 +416,12 @@ void BalancePagesTest::rechargeRefusals() {
     QFETCH(QString, amount);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    QFETCH(QString, bonus);
     addCutCardMember();
     m_recharge->SpeedButton_Member_ChargeClick();
     m_recharge->Edit_Chong_Zhi_Ka_Hao->setText(card);
     m_recharge->Edit_Jiao_Fei_Jin_E->setText(amount);
+    m_recharge->Edit_Zeng_Song_Jin_E->setText(bonus);
     m_recharge->BitBtn_Charge->click();
     QCOMPARE(m_f->prompts.messages, QStringList{message});
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);

@@ -1,0 +1,64 @@
+#include "core/windows/NumberBoxes.h"
+
+#include "core/base/NumberHelpers.h"
+#include "core/base/UserPrompts.h"
+#include "core/windows/InputHelpers.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+const char* const Caption_Property = "numberBoxCaption";
+
+}  // namespace
+
+namespace NumberBoxes {
+
+void Install(QLineEdit* edit, const QString& caption, Leave leave) {
+    edit->setProperty(Caption_Property, caption);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    InputHelpers::Install_Numeric_Key_Filter(edit);
+    InputHelpers::Select_All_On_Click(edit);
+    if (leave == Leave::AsTyped)
+        return;
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        if (Is_Blank(edit))
+            edit->setText(Money().toString(2));
+        else if (const std::optional<Money> value = Value(edit))
+            edit->setText(value->toString(2));
+    });
+}
+
+QString Caption_Of_Label(const QString& label) {
+    static const QRegularExpression noise(QStringLiteral("[*：:%]|>=|\\([^)]*\\)|（[^）]*）"));
+    return QString(label).remove(noise).trimmed();
+}
+
+bool Is_Blank(const QLineEdit* box) {
+    return box->text().trimmed().isEmpty();
+}
+
+std::optional<Money> Value(const QLineEdit* box) {
+    return Read_Number_Text(box->text());
+}
+
+Money Value_Or_Zero(const QLineEdit* box) {
+    return Value(box).value_or(Money());
+}
+
+bool Check(UserPrompts& prompts, const QList<QLineEdit*>& boxes) {
+    for (QLineEdit* box : boxes) {
+        if (Is_Blank(box) || Value(box))
+            continue;
+        prompts.message(Bad_Number_Text(box->property(Caption_Property).toString()));
+        if (box->isVisible() && box->isEnabled()) {
+            box->setFocus();
+            box->selectAll();
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace NumberBoxes

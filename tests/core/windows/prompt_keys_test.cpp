@@ -1,0 +1,225 @@
+// The boxes of the prompts service (a message, a question, an input box) as a till's keyboard
+// and barcode scanner reach them through the window: a person's key answers a box once, a
+// scanner's burst or a key sent before the box was on screen never does, whatever the window
+// system's clock says compared with this computer's.
+#include "core/app/KeyboardRules.h"
+#include "core/app/WindowRegistry.h"
+#include "core/windows/WidgetPrompts.h"
+#include "support/ModalStep.h"
+#include "support/QueuedEvents.h"
+#include "support/WindowKeys.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Kind { Message, Question, Input };
+enum class Keys {
+    Person,              // the answer typed by a person
+    ScanOnScreen,        // a scan once the box is on screen, then the person's answer
+    ScanSentBefore,      // a scan sent before the box showed, handed over once it is up
+    EnterBeforeOnScreen  // Enter sent once the box was shown, before the window system showed it
+};
+
+// A till window: F5 typed by a person, or the Enter that ends a scan in its box, asks.
+class Till : public QWidget {
+public:
+    Till() : box(new QLineEdit(this)), prompts(this) {
+        (new QVBoxLayout(this))->addWidget(box);
+        qApp->installEventFilter(this);
+    }
+    ~Till() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != box || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_F5 && key != Qt::Key_Return)
+            return false;
+        switch (kind) {
+            case Kind::Message:
+                prompts.message(u"找不到此商品。"_s);
+                answer = u"OK"_s;
+                break;
+            case Kind::Question:
+                answer = prompts.question(u"确认删除 ？"_s) ? u"yes"_s : u"no"_s;
+                break;
+            case Kind::Input:
+                answer = prompts.input(u"收银台编号"_s, u"请输入收银台编号："_s);
+                break;
+        }
+        ++asked;
+        return true;
+    }
+
+    QLineEdit* box;
+    WidgetPrompts prompts;
+    Kind kind = Kind::Message;
+    std::optional<QString> answer;
+    int asked = 0;
+};
+
+// Hands `key`, as a person types it, to the box's window once the box is shown, ahead of the
+// window system's showing it on screen: stamped after the box was shown.
+class KeyAtShow : public QObject {
+public:
+    explicit KeyAtShow(Qt::Key key) : m_key(key) { qApp->installEventFilter(this); }
+    ~KeyAtShow() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QDialog*>(watched);
+        if (!box || event->type() != QEvent::Show || m_sent)
+            return false;
+        m_sent = true;
+        using namespace window_keys_detail;
+        const ulong pressed = Key_Time();
+        Queued_Key_Entry()(box->windowHandle(), pressed, QEvent::KeyPress, m_key, Qt::NoModifier, u"\r"_s,
+                           false, 1);
+        Queued_Key_Entry()(box->windowHandle(), Key_Time_At(pressed + Person_Hold_Ms), QEvent::KeyRelease,
+                           m_key, Qt::NoModifier, u"\r"_s, false, 1);
+        return false;
+    }
+
+private:
+    Qt::Key m_key;
+    bool m_sent = false;
+};
+
+}  // namespace
+
+class PromptKeysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { Set_Display_Clock_Offset(0); }
+    void aBoxTakesOnlyAPersonsLaterKeys_data();
+    void aBoxTakesOnlyAPersonsLaterKeys();
+    void anInputBoxAPersonOpenedTakesAScan_data();
+    void anInputBoxAPersonOpenedTakesAScan();
+};
+
+void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<int>("holdMs");    // how long the person holds each key
+    QTest::addColumn<int>("clockMs");   // the window system's clock ahead of this computer's
+    QTest::addColumn<bool>("scanned");  // a scan opened the box (else a person's F5)
+    const QList<std::pair<const char*, Kind>> kinds{
+        {"message", Kind::Message}, {"question", Kind::Question}, {"input box", Kind::Input}};
+    for (const auto& [name, kind] : kinds) {
+        const auto row = [name](const char* what) { return QByteArray(QByteArray(name) + ", " + what); };
+        QTest::newRow(row("a person, 60 ms holds").constData()) << kind << Keys::Person << 60 << 0 << false;
+        QTest::newRow(row("a person, 200 ms holds").constData()) << kind << Keys::Person << 200 << 0 << false;
+        QTest::newRow(row("asked by a scan, a person answers").constData())
+            << kind << Keys::Person << 80 << 0 << true;
+        QTest::newRow(row("a scan once it is on screen").constData())
+            << kind << Keys::ScanOnScreen << 60 << 0 << true;
+        QTest::newRow(row("a scan sent before it showed").constData())
+            << kind << Keys::ScanSentBefore << 60 << 0 << true;
+        QTest::newRow(row("Enter before it is on screen").constData())
+            << kind << Keys::EnterBeforeOnScreen << 60 << 0 << false;
+        // A display on another computer (ssh -X) keeps a clock of its own.
+        QTest::newRow(row("a person, the display's clock 296 ms behind").constData())
+            << kind << Keys::Person << 60 << -296 << false;
+        QTest::newRow(row("a scan sent before it showed, the display's clock far off").constData())
+            << kind << Keys::ScanSentBefore << 60 << 1000000000 << true;
+        QTest::newRow(row("a scan, the display's clock 296 ms behind").constData())
+            << kind << Keys::ScanOnScreen << 60 << -296 << true;
+    }
+}
+
+// Whatever came before it, a box is answered by a person's key typed once it is on screen,
+// once; a scanner's keys never answer it, and the scan it did not take is told.
+void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys() {
+    using namespace window_keys_detail;
+    QFETCH(Kind, kind);
+    QFETCH(Keys, keys);
+    QFETCH(int, holdMs);
+    QFETCH(int, clockMs);
+    QFETCH(bool, scanned);
+    Set_Display_Clock_Offset(clockMs);
+    WindowRegistry registry;
+    KeyboardRules rules(registry);
+    Till till;
+    till.kind = kind;
+    till.show();
+    QVERIFY(Wait_Until_Active(&till));
+    std::optional<KeyAtShow> early;
+    if (keys == Keys::EnterBeforeOnScreen)
+        early.emplace(Qt::Key_Return);
+    const QString person = kind == Kind::Question ? u"y"_s : kind == Kind::Input ? u"01\n"_s : u"\n"_s;
+    const QString expected = kind == Kind::Question ? u"yes"_s : kind == Kind::Input ? u"01"_s : u"OK"_s;
+    // Sent before the box showed: before the key that asks, by the window system's clock.
+    const ulong before = Keyboard_Now() - 100;
+    QString told;
+    const auto ran = Run_On_Modal<QDialog>([&](QDialog* box) {
+        if (keys == Keys::ScanOnScreen)
+            Scan_At_Focus(u"6901002"_s);
+        if (keys == Keys::ScanSentBefore)
+            Deliver_Keys_Sent_At(before, u"6901002\n"_s);
+        QVERIFY(Run_Queued_Events());
+        QVERIFY2(box->isVisible(), "the box was answered before a person saw it");
+        if (auto* input = qobject_cast<QInputDialog*>(box))
+            QCOMPARE(input->textValue(), QString());
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            told = message->informativeText();
+        Type_At_Focus(person, holdMs);
+        QTRY_VERIFY(!box->isVisible());
+    });
+    if (scanned)
+        Scan_Keys(till.box, u"6901001"_s);
+    else
+        Tap_Key(till.box, Qt::Key_F5);
+    QVERIFY(*ran);
+    QCOMPARE(till.asked, 1);
+    QCOMPARE(till.answer, std::optional<QString>(expected));
+    const bool leftOut = keys == Keys::ScanOnScreen || keys == Keys::ScanSentBefore;
+    QCOMPARE(rules.takeScanNotTaken(), leftOut ? u"6901002"_s : QString());
+    if (kind == Kind::Message)
+        QCOMPARE(told, leftOut ? u"未录入的扫描：6901002"_s : QString());
+}
+
+void PromptKeysTest::anInputBoxAPersonOpenedTakesAScan_data() {
+    QTest::addColumn<int>("clockMs");
+    QTest::newRow("the display's clock as this computer's") << 0;
+    QTest::newRow("the display's clock 296 ms behind") << -296;
+}
+
+// An input box that a person's key opened takes a scan as its answer (a barcode asked for),
+// but not a scan sent before it showed.
+void PromptKeysTest::anInputBoxAPersonOpenedTakesAScan() {
+    using namespace window_keys_detail;
+    QFETCH(int, clockMs);
+    Set_Display_Clock_Offset(clockMs);
+    WindowRegistry registry;
+    KeyboardRules rules(registry);
+    Till till;
+    till.kind = Kind::Input;
+    till.show();
+    QVERIFY(Wait_Until_Active(&till));
+    const ulong before = Keyboard_Now() - 100;
+    const auto ran = Run_On_Modal<QInputDialog>([&](QInputDialog* box) {
+        Deliver_Keys_Sent_At(before, u"6901001\n"_s);
+        QVERIFY(Run_Queued_Events());
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->textValue(), QString());
+        Scan_At_Focus(u"6901002"_s);
+        QTRY_VERIFY(!box->isVisible());
+    });
+    Tap_Key(till.box, Qt::Key_F5);
+    QVERIFY(*ran);
+    QCOMPARE(till.answer, std::optional<QString>(u"6901002"_s));
+    QCOMPARE(rules.takeScanNotTaken(), u"6901001"_s);
+}
+
+QTEST_MAIN(PromptKeysTest)
+#include "prompt_keys_test.moc"
