@@ -1,5 +1,7 @@
+#include "core/db/PostingMark.h"
 #include "core/db/PostingTurn.h"
 #include "core/db/SchemaUpgrade.h"
+#include "core/db/TakenKeys.h"
 #include "core/db/Transaction.h"
 #include "support/OldSchema.h"
 #include "support/TestDb.h"
@@ -100,6 +102,43 @@ private slots:
         second.run();
         QCOMPARE(second.changes(), 0);
         QCOMPARE(schemaSnapshot(db), after);
+    }
+
+    // A shop of the previous release whose payments hold receipt numbers twice: two tills'
+    // sales stored under one number (with their tokens, and without, by an older release) and
+    // recharges all under 0. The upgrade keeps every row as it is, and from then on a sale
+    // stored with a token takes its number once.
+    void receiptNumbersStoredTwiceAreKept() {
+        TestDb t;
+        Database& db = t.db();
+        db.exec(u"DROP TRIGGER "_s + Sale_Numbers_Trigger);
+        db.exec(u"DROP TABLE "_s + Sale_Numbers_Table);
+        const QString payment =
+            u"INSERT INTO ZHI_FU_BIAO (ID, YE_WU_LEI_XING, LIU_SHUI_HAO, JIE_ZHANG_BIAO_SHI) VALUES (?, ?, ?, ?)"_s;
+        const QVariant none(QMetaType::fromType<QString>());
+        const QList<QVariantList> stored = {{1, 0, 7, u"t1"_s}, {2, 0, 7, u"t2"_s}, {3, 0, 8, none},
+                                            {4, 0, 8, none},    {5, 1, 0, none},    {6, 1, 0, none}};
+        for (const QVariantList& row : stored)
+            db.exec(payment, row);
+        SchemaUpgrade upgrade(db);
+        upgrade.run();
+        QCOMPARE(upgrade.changes(), 2);
+        QCOMPARE(db.rows(u"SELECT ID, LIU_SHUI_HAO FROM ZHI_FU_BIAO ORDER BY ID"_s),
+                 (QList<QVariantList>{{1, 7}, {2, 7}, {3, 8}, {4, 8}, {5, 0}, {6, 0}}));
+        // A recharge and a sale without a token (an older release's) take no number.
+        db.exec(payment, {7, 1, 0, none});
+        db.exec(payment, {8, 0, 8, none});
+        db.exec(payment, {9, 0, 9, u"t9"_s});
+        try {
+            db.exec(payment, {10, 0, 9, u"t10"_s});
+            QFAIL("a second sale was stored under number 9");
+        } catch (const DbError& e) {
+            const std::optional<TakenKey> taken = Taken_Key(e);
+            QVERIFY2(taken, qPrintable(e.message()));
+            QCOMPARE(taken->table, Sale_Numbers_Table);
+            QCOMPARE(taken->value, 9);
+        }
+        QCOMPARE(db.column(u"SELECT LIU_SHUI_HAO FROM "_s + Sale_Numbers_Table), QVariantList{9});
     }
 
     // Indexes that served no statement and cost every sale synchronous page writes: a database

@@ -575,21 +575,40 @@ void LostConnectionTest::unknownOutcomeThenHoldAndRecallStoresOneSale() {
 }
 
 void LostConnectionTest::clearingASaleOfUnknownOutcomeAsksFirst_data() {
+    QTest::addColumn<bool>("close");  // the sales window closed (Esc) instead of cleared (F4)
     QTest::addColumn<bool>("clear");
-    QTest::newRow("No keeps the sale and its number") << false;
-    QTest::newRow("Yes clears it") << true;
+    QTest::newRow("F4, No keeps the sale and its number") << false << false;
+    QTest::newRow("F4, Yes clears it") << false << true;
+    QTest::newRow("closing the window, No keeps it and the sale") << true << false;
+    QTest::newRow("closing the window, Yes closes it") << true << true;
 }
 
 // 清空 (F4) on a sale whose outcome is unknown asks first: it may be stored, and ringing it up
-// again would charge it twice.
+// again would charge it twice. Closing the sales window (Esc, as before a log-off or at the end
+// of the day) asks the same, and a No keeps the window and the sale.
 void LostConnectionTest::clearingASaleOfUnknownOutcomeAsksFirst() {
+    QFETCH(bool, close);
     QFETCH(bool, clear);
     payWithOutcomeUnknown();
     m_f->prompts.questionAnswers = {clear};
-    m_till->newSale();
+    if (close) {
+        m_till->focusBarcode();
+        Press_Key(m_f->window->Edit_Barcode, Qt::Key_Escape);
+    } else {
+        m_till->newSale();
+    }
     QCOMPARE(m_f->prompts.questions.size(), 1);
-    QVERIFY(m_f->prompts.questions.at(0).contains(
-        m_check->scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toString()));
+    QVERIFY2(m_f->prompts.questions.at(0).contains(
+                 m_check->scalar(u"SELECT LIU_SHUI_HAO FROM ZHI_FU_BIAO"_s).toString()),
+             qPrintable(m_f->prompts.questions.at(0)));
+    if (close) {
+        QTRY_COMPARE(!m_f->window || !m_f->window->isVisible(), clear);
+        if (clear) {
+            QCOMPARE(stored("ZHI_FU_BIAO"), 1);
+            QCOMPARE(soldQuantity(), 2.0);
+            return;
+        }
+    }
     QCOMPARE(m_f->window->engine().lines().isEmpty(), clear);
     if (!clear) {
         QVERIFY(pay());

@@ -10,6 +10,7 @@
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SaleCard.h"
 #include "core/db/Statement.h"
+#include "core/db/TakenKeys.h"
 #include "core/db/Transaction.h"
 #include "sales/engine/ReceiptMember.h"
 
@@ -528,16 +529,26 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             return SaleStored::Now;
         });
     };
+    // Rolled back; posted again under a number no stored sale has.
+    const auto drawAgain = [&] {
+        mark.receiptNumber = Draw_Receipt_Number(db);
+        mark.drawnOn = db.openSerial();
+    };
     for (int round = 1;; ++round) {
         try {
             const SaleStored stored = store();
             mark.mayBeStored = true;
             return stored;
         } catch (const NumberTaken&) {
-            // Rolled back; posted again under a number no stored sale has.
-            mark.receiptNumber = Draw_Receipt_Number(db);
-            mark.drawnOn = db.openSerial();
+            drawAgain();
         } catch (const DbError& failed) {
+            const std::optional<TakenKey> taken = Taken_Key(failed);
+            if (taken && taken->table == Sale_Numbers_Table) {
+                // Another till's sale under the same number was stored first (this posting's
+                // payment waited for its commit), or stored and deleted since.
+                drawAgain();
+                continue;
+            }
             // A failure after the commit, or the connection lost while the commit was under way:
             // the stored rows tell (read on the connection opened again; the lost one is over).
             // A connection lost before the commit stored nothing.
@@ -561,8 +572,11 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             mark.mayBeStored = false;
             // Nothing is stored: the failure is told as it is, or after a commit whose answer
             // was lost the sale is posted once more.
-            if (!failed.outcomeUnknown() || round >= 3)
+            if (!failed.outcomeUnknown() || round >= 3) {
+                if (taken)
+                    throw DbError(Id_Taken_Text, failed.sqlError());
                 throw;
+            }
         }
     }
 }

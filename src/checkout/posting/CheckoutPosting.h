@@ -55,6 +55,10 @@ inline const QString Receipt_Overpaid_Text =
 inline const QString Not_Stored_Text = QStringLiteral("结账失败，本单没有保存，可以再次结账。");
 inline const QString Conflict_Text = QStringLiteral(
     "结账失败：其他收银台正在修改相同的商品、会员或礼品卡，本单没有保存。请再次结账，不会重复保存。");
+// An id of the sale's rows that its generator drew was stored already, again and again (the
+// posting passes over stored ids, so this is a generator that cannot be moved past them).
+inline const QString Id_Taken_Text =
+    QStringLiteral("数据库编号生成器给出的编号已被占用，请稍后再次结账；问题仍然存在时请联系管理员。");
 inline const QString Outcome_Unknown_Text = QStringLiteral(
     "与数据库的连接中断，无法确认本单是否已经保存。请检查网络和数据库服务器，然后再次结账：本单已经保存时"
     "不会再保存一次。");

@@ -21,3 +21,12 @@ struct PostingMark {
     // restarted and handed it to another till.
     quint64 drawnOn = 0;
 };
+
+// The receipt numbers of the sales stored with a token, each once: a trigger on the payments
+// adds a sale's number as its payment row is stored, so two tills that drew the same number (the
+// generator went back) cannot both store it. The second one's payment waits for the first till's
+// commit and is then refused; its posting draws another number. Rows stored before keep their
+// numbers as they are (a shop may hold numbers twice already). A number stays taken when its sale
+// is deleted.
+inline const QString Sale_Numbers_Table = QStringLiteral("LIU_SHUI_HAO_BIAO");
+inline const QString Sale_Numbers_Trigger = QStringLiteral("LIU_SHUI_HAO_WEI_YI");

@@ -8,6 +8,7 @@
 #include "core/db/ItemSaleHistory.h"
 #include "core/db/ItemSaleLines.h"
 #include "core/db/ItemSaleMonths.h"
+#include "core/db/PostingMark.h"
 #include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
@@ -482,6 +483,7 @@ void SchemaUpgrade::run() {
     // sale's under the same receipt number (PostingMark.h); NULL on rows stored before.
     addColumn(QStringLiteral("JIE_ZHANG_BIAO_SHI"), QStringLiteral("ZHI_FU_BIAO"),
               QStringLiteral("VARCHAR(40)"));
+    addSaleNumbers();
     keepSoldLinesFill();
     addSalesDaySummary();
     addItemSaleLines();
@@ -734,6 +736,26 @@ void SchemaUpgrade::addReceiptSummary() {
     if (m_afterAdd)
         m_afterAdd(table);
     fillSoldLines(table, ReceiptSummary::Fill_Statements());
+}
+
+// The receipt numbers of the sales stored from now on, each once, and the trigger that adds
+// them (PostingMark.h): an empty table, so that a shop holding numbers twice already upgrades as
+// any other, and no payment row is read or written.
+void SchemaUpgrade::addSaleNumbers() {
+    if (!m_db.Table_Exists(QStringLiteral("ZHI_FU_BIAO")))
+        return;
+    QList<DdlStep> steps;
+    addMissing(steps, Kind::Table, Sale_Numbers_Table,
+               QStringLiteral("CREATE TABLE %1 (LIU_SHUI_HAO INTEGER NOT NULL PRIMARY KEY)")
+                   .arg(Sale_Numbers_Table));
+    addMissing(steps, Kind::Trigger, Sale_Numbers_Trigger,
+               QStringLiteral("CREATE TRIGGER %1 FOR ZHI_FU_BIAO AFTER INSERT AS\n"
+                              "BEGIN\n"
+                              "  IF (NEW.YE_WU_LEI_XING = 0 AND NEW.JIE_ZHANG_BIAO_SHI IS NOT NULL) THEN\n"
+                              "    INSERT INTO %2 (LIU_SHUI_HAO) VALUES (NEW.LIU_SHUI_HAO);\n"
+                              "END")
+                   .arg(Sale_Numbers_Trigger, Sale_Numbers_Table));
+    ddlTogether(steps);
 }
 
 // The empty tables of the postings' turns (PostingTurn.h), in turn order: with the last one

@@ -84,6 +84,8 @@ private:
     // fill, its other objects where missing, then the fill, which ends the record.
     void addReceiptSummary();
     void addPostingTurns();
+    // The stored sales' receipt numbers, each once (PostingMark.h).
+    void addSaleNumbers();
 
     Database& m_db;
     int m_changes = 0;

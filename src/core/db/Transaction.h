@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/TakenKeys.h"
 
 #include <QElapsedTimer>
 
@@ -40,17 +41,25 @@ inline constexpr int Conflict_Retry_Ms = 20000;
 inline constexpr int Late_Retry_Pause_Ms = 2;
 bool Pause_Before_Retry(int attempt, const QElapsedTimer& since);
 
+// How often a posting runs again after an id its generator drew was found stored (TakenKeys.h).
+// Each run meets one generator that went back (the payment's, the lines', ...), and a till
+// selling on while the generators go back again meets more; an id the posting did not draw
+// (another key) is met at every run.
+inline constexpr int Taken_Id_Attempts = 20;
+
 // Runs `step` inside a transaction and commits it. When another till changed the same rows
 // first (update conflict), the step is rolled back and run again (Pause_Before_Retry); when the
 // connection was lost before the commit (nothing is stored: the server rolls back what the lost
-// connection did), it runs again on the connection opened again. Other errors, the last
-// conflict and a connection lost at the commit (DbError::outcomeUnknown) are thrown as DbError
-// after the rollback.
+// connection did), it runs again on the connection opened again; when an id a generator drew
+// was stored already (the generator went back), the generator is passed over the stored ids
+// and the step runs again. Other errors, the last conflict and a connection lost at the commit
+// (DbError::outcomeUnknown) are thrown as DbError after the rollback.
 template <class Step>
 auto runPosting(Database& db, Step&& step) {
     QElapsedTimer since;
     since.start();
     int lost = 0;
+    int taken = 0;
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction tx(db);
@@ -73,8 +82,11 @@ auto runPosting(Database& db, Step&& step) {
                     continue;
                 throw Database::Lost_Error(e);
             }
-            if (!e.isUpdateConflict())
+            if (!e.isUpdateConflict()) {
+                if (++taken < Taken_Id_Attempts && Pass_Stored_Ids(db, e))
+                    continue;
                 throw;
+            }
             db.noteConflict(e);
             if (!Pause_Before_Retry(attempt, since))
                 throw;

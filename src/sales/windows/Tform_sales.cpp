@@ -539,9 +539,15 @@ void Tform_sales::BitBtn_Delete_ItemClick() {
 }
 
 void Tform_sales::closeEvent(QCloseEvent* event) {
-    if (!m_engine->lines().isEmpty() && !m_engine->locked() &&
-        !m_context.prompts().question(QStringLiteral("有商品正在销售，确认要关闭当前窗口吗？"),
-                                      QStringLiteral("确认"))) {
+    // A sale whose payment had an unknown outcome goes with the window as with clearing it: the
+    // cashier is asked the same question.
+    const bool close =
+        Pending_Posting.mayBeStored
+            ? m_context.prompts().question(Unknown_Outcome_Clear_Question.arg(Pending_Posting.receiptNumber))
+            : m_engine->lines().isEmpty() || m_engine->locked() ||
+                  m_context.prompts().question(QStringLiteral("有商品正在销售，确认要关闭当前窗口吗？"),
+                                               QStringLiteral("确认"));
+    if (!close) {
         event->ignore();
         return;
     }

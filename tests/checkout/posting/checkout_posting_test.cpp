@@ -96,6 +96,8 @@ private slots:
     void numberOfAStoredSaleIsPassedOver();
     void saleHeldByAnEarlierVersion_data();
     void saleHeldByAnEarlierVersion();
+    void idsOfStoredRowsArePassedOver_data();
+    void idsOfStoredRowsArePassedOver();
 
 private:
     Database& db() { return m_t->db(); }
@@ -744,6 +746,42 @@ void CheckoutPostingTest::saleHeldByAnEarlierVersion() {
                          {held.receiptNumber})
                  .toInt(),
              1);
+}
+
+void CheckoutPostingTest::idsOfStoredRowsArePassedOver_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("sold lines") << QStringLiteral("XIAO_SHOU_BIAO");
+    QTest::newRow("payments") << QStringLiteral("ZHI_FU_BIAO");
+    QTest::newRow("delivery rows") << QStringLiteral("SONG_HUO_BIAO");
+    QTest::newRow("receivables") << QStringLiteral("QIAN_ZHANG_BIAO");
+}
+
+// Three sales on credit with delivery data stored, and the generator of one kind of their rows
+// back at 0 (its page lost, or set by hand): the next sale's row meets a stored row's id. The
+// generator is passed over the stored ids and the sale stored, every row under an id of its
+// own; nothing of the engine's refusal reaches the cashier.
+void CheckoutPostingTest::idsOfStoredRowsArePassedOver() {
+    QFETCH(QString, table);
+    CheckoutSale sale = twoLineSale(false);
+    sale.hasShipping = true;
+    DeliveryData delivery;
+    delivery.Name = QStringLiteral("王五");
+    CheckoutPayment p = payment("17", "17");
+    p.debt = m("-5");
+    p.debtor = Debtor{QStringLiteral("李四"), QString(), QString()};
+    for (const qint64 receipt : {1, 2, 3})
+        CheckoutPosting::Post_Sale(db(), sale, delivery, p, receipt);
+    const int rows = count(db(), table);
+    db().exec(QStringLiteral("SET GENERATOR S_%1_ID TO 0").arg(table));
+    PostingMark posting;
+    QCOMPARE(CheckoutPosting::Post_Sale(db(), sale, delivery, p, &posting), CheckoutPosting::SaleStored::Now);
+    QCOMPARE(posting.receiptNumber, 4);
+    QCOMPARE(count(db(), table), rows / 3 * 4);
+    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM ") + table).toInt(), rows / 3 * 4);
+    QCOMPARE(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 4")).toInt(), 2);
+    QVERIFY(db().scalar(QStringLiteral("SELECT GEN_ID(S_%1_ID, 0) - MAX(ID) FROM %1").arg(table)).toInt() >=
+            0);
 }
 
 QTEST_GUILESS_MAIN(CheckoutPostingTest)

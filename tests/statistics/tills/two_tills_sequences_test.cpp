@@ -14,9 +14,14 @@
 // station set holds that value until it is set again (no page undoes another's change), and
 // each sale a till was told is stored is stored once, as its own (by its posting's token).
 // A second run of the seeds is on a server of the test's own, killed now and then: with the
-// tills idle, or with a till at its sale's commit, whose outcome it then does not learn.
+// tills idle, or with a till at its sale's commit, whose outcome it then does not learn. Now
+// and then between rounds a generator goes back, or a data initialisation of an old date range
+// runs, while one till stands at its sale's commit holding the numbers it drew, and the other
+// sells.
+#include "administration/maintenance/logic/DataInitialiser.h"
 #include "checkout/posting/CheckoutPosting.h"
 #include "core/db/ItemSaleLines.h"
+#include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SoldLinesFill.h"
@@ -43,6 +48,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <set>
 
 using namespace Qt::StringLiterals;
 using namespace TwoTills;
@@ -236,6 +244,10 @@ private:
     // The private server killed and started again while the tills stand idle, or killed while
     // a till stands at its sale's commit; the till's sale then has an unknown outcome.
     void serverEvent(Till& a, Till& b, Database& checker, QStringList& steps, int round);
+    // A till stands at its sale's commit holding the numbers it drew; a generator goes back
+    // (set by hand) or a data initialisation of an old range runs; the other till sells a sale
+    // that shares no row with it.
+    void numbersEvent(Till& a, Till& b, Database& checker, QStringList& steps, int round);
     // The rounds of a seed on the shop database `file`, served by the server on `port`: the
     // shared one, or the private `server`, which then now and then dies.
     void runRounds(int seed, const QString& file, quint16 port, PrivateServer* server);
@@ -250,6 +262,7 @@ private:
                    Database& watcher);
 
     QRandomGenerator m_random;
+    QRandomGenerator m_numbers;  // the numbers events' own (the steps' draws stay as they were)
     Ledger* m_ledger = nullptr;
     CutProxy* m_proxy = nullptr;
     PrivateServer* m_server = nullptr;
@@ -443,6 +456,87 @@ void TwoTillsSequencesTest::serverEvent(Till& a, Till& b, Database& checker, QSt
     if (stored)
         QCOMPARE(*stored,
                  afterCommit ? CheckoutPosting::SaleStored::Before : CheckoutPosting::SaleStored::Now);
+}
+
+namespace {
+
+// The turn tables of a sale's rows (PostingTurn): two sales with none in common never wait for
+// each other's turn.
+std::set<int> turnsOf(const RungSale& s) {
+    std::set<int> turns;
+    for (const SaleLine& l : s.sale.lines)
+        turns.insert(PostingTurn::Turn_Of(PostingTurn::Row::Item, l.ID1.toLongLong()));
+    if (const qint64 member = s.sale.memberId())
+        turns.insert(PostingTurn::Turn_Of(PostingTurn::Row::Member, member));
+    if (s.pay.giftCardId)
+        turns.insert(PostingTurn::Turn_Of(PostingTurn::Row::GiftCard, *s.pay.giftCardId));
+    return turns;
+}
+
+}  // namespace
+
+void TwoTillsSequencesTest::numbersEvent(Till& a, Till& b, Database& checker, QStringList& steps, int round) {
+    Till& till = m_numbers.bounded(2) ? a : b;
+    Till& other = &till == &a ? b : a;
+    const RungSale held = ringUp(till, m_numbers.generate(), 0, 0, 0);
+    RungSale sold;
+    for (bool apart = false; !apart;) {
+        sold = ringUp(other, m_numbers.generate(), 0, 0, 0);
+        const std::set<int> mine = turnsOf(held), theirs = turnsOf(sold);
+        apart = std::none_of(theirs.begin(), theirs.end(), [&](int t) { return mine.count(t) > 0; });
+    }
+    const int kind = m_numbers.bounded(4);
+    const int back = m_numbers.bounded(1, 4);
+    const char* const generators[] = {"LIU_SHUI_HAO", "XIAO_SHOU_BIAO", "ZHI_FU_BIAO"};
+    const QString what = kind < 3
+                             ? u"S_%1_ID set back by %2"_s.arg(QLatin1StringView(generators[kind])).arg(back)
+                             : u"a data initialisation of 2001"_s;
+    steps << u"%1: till %2's sale stands at its commit, %3, till %4 sells"_s.arg(round).arg(till.name, what,
+                                                                                            other.name);
+    Signal atCommit, goOn;
+    const auto release = qScopeGuard([&] {
+        goOn.raise();
+        till.thread->wait();
+        other.thread->wait();
+    });
+    till.thread->post([&](Database& db) {
+        db.setCommitHook(Hold_At_Commit(atCommit, goOn));
+        post(db, till, held, false);
+    });
+    QDeadlineTimer deadline(60000);
+    while (!atCommit.wait(20) && !till.thread->idle() && !deadline.hasExpired()) {
+    }
+    QVERIFY2(!deadline.hasExpired(), "the sale neither reached its commit nor ended");
+    if (kind < 3) {
+        const QString generator = QLatin1StringView(generators[kind]);
+        checker.exec(u"SET GENERATOR S_%1_ID TO %2"_s.arg(generator).arg(
+            std::max<qint64>(0, checker.Current_Generator_Id(generator) - back * (kind == 1 ? 3 : 1))));
+    } else {
+        DataInitialiser initialiser(checker);
+        initialiser.setRange(QDate(2001, 1, 1), QDate(2001, 12, 31));
+        initialiser.Clear({DataInitialiser::Sales}, {});
+    }
+    // The other till's sale draws the numbers the held one holds: it ends, or waits in an insert
+    // for the held sale's commit. (The watcher finds it by its connection: after the server was
+    // started again, the till opens it again first.)
+    if (m_server)
+        QVERIFY(other.thread->run([](Database& db) { db.scalar(u"SELECT 1 FROM RDB$DATABASE"_s); }));
+    other.thread->post([&](Database& db) { post(db, other, sold, false); });
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return other.thread->idle() ||
+                   checker.scalar(
+                              u"SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = ? AND "
+                              "MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH 'INSERT'"_s,
+                              {other.thread->attachmentId()})
+                           .toInt() > 0;
+        },
+        60000));
+    goOn.raise();
+    QVERIFY(till.thread->wait());
+    QVERIFY(other.thread->wait());
+    const QStringList failures = till.thread->takeFailures() + other.thread->takeFailures();
+    QVERIFY2(failures.isEmpty(), qPrintable(steps.last() + u": "_s + failures.join(u'\n')));
 }
 
 void TwoTillsSequencesTest::post(Database& db, const Till& till, const RungSale& s, bool cut) {
@@ -993,6 +1087,7 @@ QStringList TwoTillsSequencesTest::problems(Database& db) {
 
 void TwoTillsSequencesTest::runRounds(int seed, const QString& file, quint16 port, PrivateServer* server) {
     m_random.seed(quint32(seed));
+    m_numbers.seed(quint32(seed) * 7919u + 1u);
     const int rounds = Run_Setting("POS_TWO_TILLS_ROUNDS", 40);
     m_server = server;
     m_serverEvents = 0;
@@ -1035,6 +1130,14 @@ void TwoTillsSequencesTest::runRounds(int seed, const QString& file, quint16 por
             serverEvent(a, b, *checker, steps, round);
             if (QTest::currentTestFailed())
                 return;
+        }
+        if (m_numbers.bounded(4) == 0) {
+            numbersEvent(a, b, *checker, steps, round);
+            if (QTest::currentTestFailed())
+                return;
+            if (const QStringList found = problems(*checker); !found.isEmpty())
+                QFAIL(qPrintable(u"seed %1, round %2 (%3): %4"_s.arg(seed).arg(round).arg(
+                    steps.last(), found.join(u'\n'))));
         }
         auto [stepA, runA] = chooseStep(a, true);
         // A fill meets B's step, half the time a deletion: B writes first, or B acts while the

@@ -3,6 +3,7 @@
 #include "core/base/UserPrompts.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
+#include "core/db/TakenKeys.h"
 #include "core/db/Transaction.h"
 #include "core/logic/DateRangePresets.h"
 
@@ -277,7 +278,7 @@ qint64 DataInitialiser::Largest_In_Use(const QString& generator) const {
 void DataInitialiser::Reset_Generator(const QString& generator) {
     if (!m_db.Generator_Exists(generator))
         return;
-    const qint64 value = Largest_In_Use(generator);
-    m_db.exec(QStringLiteral("SET GENERATOR ") + generator.toUpper() + QStringLiteral(" TO ") +
-              QString::number(value));
+    // Never lowered: a till selling meanwhile may hold the numbers above the largest one
+    // stored (its sale not committed yet), and a lower generator would hand them out again.
+    Raise_Generator(m_db, generator, Largest_In_Use(generator));
 }

@@ -9,7 +9,8 @@ class Database;
 class UserPrompts;
 
 // Data initialisation: empties the chosen kinds of data so that a shop can start again, then
-// sets the id and number generators back to the largest value still in use.
+// takes each id and number generator at least to the largest value still in use (never back:
+// tills selling meanwhile hold the numbers drawn last).
 class DataInitialiser {
 public:
     // The kinds in the order they are cleared.
@@ -71,10 +72,11 @@ public:
     // `committed` tells whether the deletions had been committed when it did.
     void Clear(const QList<Kind>& kinds, const Zeroing& zeroing, bool* committed = nullptr);
 
-    // The generators a kind sets back after it was cleared.
+    // The generators a kind sets after it was cleared.
     static QStringList Generators(Kind kind);
-    // Sets a generator to the largest value in use wherever it is referenced (0 when none),
-    // so the next number drawn is one above. A generator that does not exist is skipped.
+    // Raises a generator to the largest value in use wherever it is referenced, so the next
+    // number drawn is above every one in use; one that is there already is left as it is, never
+    // lowered. A generator that does not exist is skipped.
     void Reset_Generator(const QString& generator);
     qint64 Largest_In_Use(const QString& generator) const;
 
