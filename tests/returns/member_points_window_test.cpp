@@ -1,6 +1,8 @@
+#include "ShopLedger.h"
 #include "TillSteps.h"
 #include "support/EarlierHeldFiles.h"
 
+#include <QTableView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +26,8 @@ private slots:
     void typedPriceThroughMemberPrices();
     void refundKeepsReceiptMember_data();
     void refundKeepsReceiptMember();
+    void receiptWithoutMemberUnderCard_data();
+    void receiptWithoutMemberUnderCard();
     void lineReturnedUnitByUnit();
     void earlierHeldReturnTakesItsShare_data();
     void earlierHeldReturnTakesItsShare();
@@ -276,6 +280,119 @@ void MemberPointsWindowTest::refundKeepsReceiptMember() {
     QCOMPARE(member().text(), expected.text());
     QCOMPARE(member(u"M002"_s).text(), other.text());
     QCOMPARE(m_f->prompts.messages.value(0), told.arg(receipt));
+}
+
+void MemberPointsWindowTest::receiptWithoutMemberUnderCard_data() {
+    QTest::addColumn<QString>("before");    // the cashier's steps before F9
+    QTest::addColumn<QString>("exchange");  // the item taken in exchange in the return window
+    QTest::addColumn<QString>("after");     // the cashier's steps once the return window closed
+    QTest::addColumn<bool>("storedValue");  // refunded onto M002's stored value, else in cash
+    // What M002's figures move by: points (shown, printed and stored), stored value, quantity
+    // and amount.
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<int>("amount");
+    QTest::newRow("M002 found before, refunded in cash")
+        << u"othercard M002"_s << QString() << QString() << false << 0 << 0 << 0 << 0;
+    QTest::newRow("M002 found before, refunded onto its stored value")
+        << u"othercard M002"_s << QString() << QString() << true << 0 << 200 << 0 << 0;
+    QTest::newRow("M002 found once the receipt was read, refunded in cash")
+        << QString() << QString() << u"othercard M002"_s << false << 0 << 0 << 0 << 0;
+    // K 100.00 taken in exchange earns M002 twice its amount; 100.00 is paid back in cash.
+    QTest::newRow("M002 found before, K taken in exchange")
+        << u"othercard M002"_s << u"K"_s << QString() << false << 200 << 0 << 1 << 100;
+}
+
+// B (200.00) sold without a member earns nobody anything (its line is stored with the till's
+// 200.00 points). Read back with F9 while M002 is in the card box, or with M002 found
+// afterwards, the returned line takes back no points, quantity or amount from M002, who never
+// bought it: it shows 0.00 points and is stored so, and the points box, the printed receipt
+// and M002's points agree. M002 stays on the sale: an item taken in exchange earns it points,
+// quantity and amount, a refund onto its stored value goes there, and the visit counts. M001's
+// figures do not move.
+void MemberPointsWindowTest::receiptWithoutMemberUnderCard() {
+    QFETCH(QString, before);
+    QFETCH(QString, exchange);
+    QFETCH(QString, after);
+    QFETCH(bool, storedValue);
+    QFETCH(int, points);
+    QFETCH(int, stored);
+    QFETCH(int, quantity);
+    QFETCH(int, amount);
+    Database& db = m_till->db();
+    ShopLedger first, second;
+    first.start(db, 1);
+    second.start(db, 2);
+    m_steps->run(u"scan B; pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 receipt = m_till->lastReceipt;
+    QCOMPARE(receiptPoints(receipt), Money::fromUnits(200));
+    m_steps->run(before);
+    if (QTest::currentTestFailed())
+        return;
+    m_till->onWindow<Tform_return_exchange_item>(Qt::Key_F9, [&](Tform_return_exchange_item* r) {
+        r->Edit_Enter->setFocus();
+        Type_Keys(r->Edit_Enter, QString::number(receipt));
+        ReturnsFixture::press(r, Qt::Key_F12);
+        QCOMPARE(r->findChild<QTableView*>(u"DBGrid_Return"_s)->model()->rowCount(), 1);
+        if (!exchange.isEmpty()) {
+            ReturnsFixture::press(r, Qt::Key_F2);
+            Type_Keys(r->Edit_Enter1, TillDriver::barcode(exchange.front()));
+            ReturnsFixture::press(r, Qt::Key_Return);
+        }
+        ReturnsFixture::press(r, Qt::Key_Insert);
+    });
+    m_steps->run(after);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_till->w->Edit_Card_Id->text(), u"M002"_s);
+    const SaleLine& returned = m_till->engine().lines().at(0);
+    QCOMPARE(returned.originReceipt, receipt);
+    QCOMPARE(returned.JI_FEN.toString(2), u"0.00"_s);
+    TillDriver::PayPlan plan;
+    if (storedValue) {
+        plan.cash = u"0"_s;
+        plan.storedValue = true;
+        plan.storedValueTyped = u"-200.00"_s;
+    }
+    const TillDriver::Paid paid = m_till->pay(plan);
+    QVERIFY(paid.receipt != 0);
+    QCOMPARE(paid.points, Money::fromUnits(points));
+    QCOMPARE(m_f->prompts.messages, QStringList());
+
+    // The lines stored: the returned one with no points, the one taken in exchange with M002's.
+    QStringList lines;
+    for (const QVariantList& r : db.rows(u"SELECT SHU_LIANG, JI_FEN, HUI_YUAN_KA_HAO, YUAN_LIU_SHUI_HAO FROM "
+                                         u"XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID"_s,
+                                         {paid.receipt}, 4))
+        lines << u"%1 x %2 points %3 %4"_s
+                     .arg(toMoney(r.value(0)).toString(2), r.value(2).toString(),
+                          toMoney(r.value(1)).toString(2))
+                     .arg(r.value(3).toLongLong());
+    QStringList expectedLines = {u"-1.00 x M002 points 0.00 %1"_s.arg(receipt)};
+    if (!exchange.isEmpty())
+        expectedLines << u"1.00 x M002 points 200.00 0"_s;
+    QCOMPARE(lines, expectedLines);
+    QCOMPARE(db.scalar(u"SELECT HUI_YUAN_KA_HAO FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {paid.receipt})
+                 .toString(),
+             u"M002"_s);
+
+    ShopLedger::Member moved = second.member;
+    moved.JI_FEN += Money::fromUnits(points);
+    moved.JIN_E += Money::fromUnits(stored);
+    moved.XIAO_FEI_SHU_LIANG += Money::fromUnits(quantity);
+    moved.XIAO_FEI_JIN_E += Money::fromUnits(amount);
+    moved.XIAO_FEI_CI_SHU += Money::fromUnits(1);
+    QCOMPARE(second.storedMember(db).text(), moved.text());
+    QCOMPARE(first.storedMember(db).text(), first.member.text());
+
+    // The receipt prints the points the sale earned and the points M002 holds now.
+    const ReceiptFace printed(m_steps->lastReceipt());
+    QCOMPARE(printed[u"本次积分"_s], Money::fromUnits(points));
+    QCOMPARE(printed[u"总积分"_s], moved.JI_FEN);
+    QCOMPARE(printed[u"卡余额"_s], moved.JIN_E);
 }
 
 // C x 3 for an amount of 5.00 typed earns the member 10.00 points; returned one unit at a time

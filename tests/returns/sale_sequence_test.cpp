@@ -170,7 +170,8 @@ bool Order_Priced(const SaleLine& l) {
 //   priced earns the points any other command gives it;
 // - the member's stored figures are what its stored sales and returns earned and paid, each
 //   receipt line's returns take back what it earned (their share for a part), and a member's
-//   sale refunded whole leaves the member as before it.
+//   sale refunded whole leaves the member as before it; goods of a receipt without a member
+//   returned while a member is at the till take back nothing and move none of its figures.
 class SaleSequenceTest : public QObject {
     Q_OBJECT
 private slots:
@@ -222,6 +223,15 @@ private:
         Money amount, storedValue, points, quantity;
     };
     std::map<qint64, Moved> memberPayments() const;
+    // What the lines returned against receipts without a member add up to: their quantity and
+    // what they pay back (net and taxes). Nobody bought those goods as a member: they move no
+    // member's figures.
+    struct Memberless {
+        Money quantity, amount;
+    };
+    Memberless memberlessReturns(const QVector<SaleLine>& lines) const;
+    // The latest receipt sold without a member that has goods left to return; 0 when none.
+    qint64 lastReceiptWithoutMember() const;
     // The member's points, stored value, quantity, amount and visits are what the member's
     // stored sales and returns earned and paid.
     QString memberLedgerProblem() const;
@@ -496,10 +506,11 @@ bool SaleSequenceTest::takeStep() {
     const SaleLine* currentLine =
         hasLines && e.lines().current() >= 0 ? &e.lines().at(e.lines().current()) : nullptr;
     // The sale returns goods of a member's receipt: the card box keeps that member.
-    const bool keepsReceiptMember =
+    const bool returnsAgainstReceipt =
         !e.locked() &&
-        std::any_of(e.lines().lines().begin(), e.lines().lines().end(), Returns_Against_Receipt) &&
-        Receipt_Member(m_f->t.db(), e.lines().lines()).has_value();
+        std::any_of(e.lines().lines().begin(), e.lines().lines().end(), Returns_Against_Receipt);
+    const bool keepsReceiptMember =
+        returnsAgainstReceipt && Receipt_Member(m_f->t.db(), e.lines().lines()).has_value();
     if (m_refundCardChanged) {
         op = u"pay"_s;
     } else if (m_memberWork && m_partReceipt != 0 && !m_lastOp.startsWith(u"receipt"_s) &&
@@ -518,6 +529,8 @@ bool SaleSequenceTest::takeStep() {
             op = u"plus"_s;
         else if (m_memberWork && keepsReceiptMember && m_random.bounded(2) == 0)
             op = m_random.bounded(2) == 0 ? u"othercard"_s : u"nomember"_s;
+        else if (m_memberWork && returnsAgainstReceipt && !keepsReceiptMember && !e.member())
+            op = u"member"_s;  // goods of a receipt without a member, the member found afterwards
     }
     m_refundCardChanged = (op == u"othercard"_s || op == u"nomember"_s) && m_lastOp.startsWith(u"receipt"_s);
     m_partReturned = op == u"plus"_s && (m_lastOp.startsWith(u"receipt"_s) || m_partReturned);
@@ -661,13 +674,23 @@ bool SaleSequenceTest::takeStep() {
                 t.step(item);
         } else if (op == u"receipt") {
             // One of the last three receipts: the one just paid, or one already returned from;
-            // in the member's work the one a line was returned from in part, while it has more.
+            // in the member's work the one a line was returned from in part, while it has more,
+            // and now and then the last one sold without a member, the member found first.
             const int last = int(m_ledger.receipts.size()) - 1;
-            const qint64 receipt = m_partReceipt != 0
-                                       ? m_partReceipt
-                                       : m_ledger.receipts.at(qMax(0, last - int(m_random.bounded(3))));
-            m_partReceipt = 0;
+            qint64 receipt = m_partReceipt != 0
+                                 ? m_partReceipt
+                                 : m_ledger.receipts.at(qMax(0, last - int(m_random.bounded(3))));
             step = u"receipt "_s + QString::number(receipt);
+            if (const qint64 memberless = m_memberWork && m_partReceipt == 0 ? lastReceiptWithoutMember() : 0;
+                memberless != 0 && m_random.bounded(3) == 0) {
+                receipt = memberless;
+                step = u"receipt "_s + QString::number(receipt) + u" (no member)"_s;
+                if (!e.locked() && !(e.member() && w->Edit_Card_Id->text().trimmed() == u"M001"_s)) {
+                    t.member();
+                    step.prepend(u"member; "_s);
+                }
+            }
+            m_partReceipt = 0;
             t.returnReceipt(receipt);
         }
         m_lastOp = step + answered();
@@ -925,7 +948,11 @@ void SaleSequenceTest::pay() {
                  messages.join(u" / "_s));
         return;
     }
-    m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points, paid.quantity, paid.due,
+    // Goods returned against a receipt without a member are no purchase of the member at the
+    // sale: its quantity and amount move without them (and their points are 0, earnedProblem).
+    const Memberless memberless = memberlessReturns(paid.lines);
+    m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points,
+                  paid.quantity - Box_Value(memberless.quantity), paid.due - memberless.amount,
                   paid.storedValue);
     QStringList problems;
     for (const QString& problem : {t.postedDisagrees(paid.receipt, shown), paymentProblem(paid, salesman),
@@ -1289,19 +1316,48 @@ QString SaleSequenceTest::pricingProblem(const QVector<SaleLine>& before, int cu
 }
 
 std::map<qint64, SaleSequenceTest::Moved> SaleSequenceTest::memberPayments() const {
+    // A stored line returned against a receipt line stored without a member.
+    const QString memberless =
+        u"s.YUAN_XIAO_SHOU_ID IS NOT NULL AND s.SHU_LIANG < 0 AND (SELECT "
+        u"COALESCE(TRIM(o.HUI_YUAN_KA_HAO), '') FROM XIAO_SHOU_BIAO o WHERE o.ID = s.YUAN_XIAO_SHOU_ID) = ''"_s;
+    const QString sql =
+        u"SELECT z.LIU_SHUI_HAO, z.YING_SHOU_JIN_E - (SELECT COALESCE(SUM(s.SHI_SHOU_JIN_E + s.TAX_VALUE1 + "
+        u"s.TAX_VALUE2 + s.TAX_VALUE3), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND "
+        u"%1), "
+        u"z.CHU_ZHI_KA_JIN_E, (SELECT COALESCE(SUM(s.JI_FEN), 0) FROM XIAO_SHOU_BIAO s WHERE "
+        u"s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND s.CAN_YU_JI_FEN = 1), (SELECT COALESCE(SUM(s.SHU_LIANG), 0) "
+        u"FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND NOT (%1)) "
+        u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = 'M001' AND z.YE_WU_LEI_XING = 0"_s;
     std::map<qint64, Moved> moved;
-    for (const QVariantList& r :
-         m_f->t.db().rows(u"SELECT z.LIU_SHUI_HAO, z.YING_SHOU_JIN_E, z.CHU_ZHI_KA_JIN_E, "
-                          u"(SELECT COALESCE(SUM(s.JI_FEN), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = "
-                          u"z.LIU_SHUI_HAO "
-                          u"AND s.CAN_YU_JI_FEN = 1), "
-                          u"(SELECT COALESCE(SUM(s.SHU_LIANG), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO "
-                          u"= z.LIU_SHUI_HAO) "
-                          u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = 'M001' AND z.YE_WU_LEI_XING = 0"_s,
-                          {}, 5))
+    for (const QVariantList& r : m_f->t.db().rows(sql.arg(memberless), {}, 5))
         moved[r.value(0).toLongLong()] = {toMoney(r.value(1)), toMoney(r.value(2)),
                                           Box_Value(toMoney(r.value(3))), Box_Value(toMoney(r.value(4)))};
     return moved;
+}
+
+SaleSequenceTest::Memberless SaleSequenceTest::memberlessReturns(const QVector<SaleLine>& lines) const {
+    Memberless sum;
+    for (const SaleLine& l : lines) {
+        if (!Returns_Against_Receipt(l) ||
+            !m_f->t.db()
+                 .scalar(u"SELECT TRIM(HUI_YUAN_KA_HAO) FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {l.originLine})
+                 .toString()
+                 .isEmpty())
+            continue;
+        sum.quantity += Money::fromDouble(l.SHU_LIANG);
+        sum.amount += Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
+    }
+    return sum;
+}
+
+qint64 SaleSequenceTest::lastReceiptWithoutMember() const {
+    return m_f->t.db()
+        .scalar(
+            u"SELECT MAX(s.LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO s "
+            u"WHERE COALESCE(TRIM(s.HUI_YUAN_KA_HAO), '') = '' AND s.SHI_SHOU_JIN_E > 0 "
+            u"AND s.YUAN_XIAO_SHOU_ID IS NULL AND s.SHU_LIANG + (SELECT COALESCE(SUM(r.SHU_LIANG), 0) "
+            u"FROM XIAO_SHOU_BIAO r WHERE r.YUAN_XIAO_SHOU_ID = s.ID) > 0"_s)
+        .toLongLong();
 }
 
 QString SaleSequenceTest::memberLedgerProblem() const {
@@ -1330,10 +1386,13 @@ QString SaleSequenceTest::earnedProblem() const {
         int returns = 0;
     };
     std::map<qint64, Returned> lines;
+    // A line sold without a member earned nobody anything, whatever points the till's ratio
+    // stored with it: its returns take back none, whichever member is at the till then.
     for (const QVariantList& r : db.rows(
-             u"SELECT s.ID, s.SHU_LIANG, s.JI_FEN, -SUM(r.SHU_LIANG), -SUM(r.JI_FEN), COUNT(*) "
+             u"SELECT s.ID, s.SHU_LIANG, CASE WHEN COALESCE(TRIM(s.HUI_YUAN_KA_HAO), '') = '' THEN 0 ELSE "
+             u"s.JI_FEN END, -SUM(r.SHU_LIANG), -SUM(r.JI_FEN), COUNT(*) "
              u"FROM XIAO_SHOU_BIAO s JOIN XIAO_SHOU_BIAO r ON r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0 "
-             u"GROUP BY s.ID, s.SHU_LIANG, s.JI_FEN"_s,
+             u"GROUP BY s.ID, s.SHU_LIANG, 3"_s,
              {}, 6)) {
         const Returned x{toMoney(r.value(1)), toMoney(r.value(2)), toMoney(r.value(3)), toMoney(r.value(4)),
                          r.value(5).toInt()};

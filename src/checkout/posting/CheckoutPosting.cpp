@@ -119,7 +119,44 @@ void chargeGiftCard(const Database& db, const CheckoutPayment& p) {
         throw PostingRefused(CheckoutPosting::Gift_Card_Short_Text);
 }
 
-void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p) {
+// The receipt a returned line was read from; NULL on every other line.
+QVariant returnedFrom(const SaleLine& line) {
+    return line.originReceipt > 0 && line.SHU_LIANG < 0 ? QVariant(line.originReceipt)
+                                                        : QVariant(QMetaType::fromType<qint64>());
+}
+
+// The receipts the sale returns goods against, each with its member (none: a sale without one).
+using ReceiptMembers = std::map<qint64, ReceiptMember>;
+ReceiptMembers returnedReceipts(const Database& db, const CheckoutSale& sale) {
+    ReceiptMembers members;
+    for (const SaleLine& l : sale.lines) {
+        if (!returnedFrom(l).isNull() && !members.count(l.originReceipt))
+            members.emplace(l.originReceipt, Receipt_Member(db, l));
+    }
+    return members;
+}
+
+// What the sale adds to its member's purchases: its quantity and amount due, less the goods
+// it returns against receipts without a member. Nobody bought those as a member: what they
+// pay back is no purchase of the member at the sale, as they take back no points (they show
+// none since they were read).
+struct MemberPurchase {
+    Money quantity, amount;
+};
+MemberPurchase memberPurchase(const CheckoutSale& sale, const CheckoutPayment& p,
+                              const ReceiptMembers& receipts) {
+    Money quantity, amount;
+    for (const SaleLine& l : sale.lines) {
+        if (returnedFrom(l).isNull() || !receipts.at(l.originReceipt).card.isEmpty())
+            continue;
+        quantity += Money::fromDouble(l.SHU_LIANG);
+        amount += Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
+    }
+    return {sale.order.quantity - Box_Value(quantity), p.amounts.due - amount};
+}
+
+void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p,
+                  const ReceiptMembers& receipts) {
     const qint64 id = sale.memberId();
     const Money storedValue = p.amounts[Tender::StoredValue];
     if (id == 0) {
@@ -135,8 +172,9 @@ void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPa
         "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) + ?, XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) + "
         "1, "
         "XIAO_FEI_RI_QI = ? WHERE ID = ?");
-    QVariantList values = {money(storedValue),   money(sale.order.points), money(sale.order.quantity),
-                           money(p.amounts.due), p.paymentTime.date(),     id};
+    const MemberPurchase purchase = memberPurchase(sale, p, receipts);
+    QVariantList values = {money(storedValue),     money(sale.order.points), money(purchase.quantity),
+                           money(purchase.amount), p.paymentTime.date(),     id};
     if (guarded) {
         sql += QStringLiteral(" AND COALESCE(JIN_E, 0) >= ?");
         values << money(storedValue);
@@ -170,13 +208,7 @@ QVariant itemIdValue(const SaleLine& line) {
     return ok ? QVariant(id) : QVariant(QMetaType::fromType<qint64>());
 }
 
-// The receipt a returned line was read from, and the line of that receipt; NULL on every
-// other line.
-QVariant returnedFrom(const SaleLine& line) {
-    return line.originReceipt > 0 && line.SHU_LIANG < 0 ? QVariant(line.originReceipt)
-                                                        : QVariant(QMetaType::fromType<qint64>());
-}
-
+// The line of the receipt a returned line was read from; NULL on every other line.
 QVariant returnedLine(const SaleLine& line) {
     return !returnedFrom(line).isNull() && line.originLine > 0 ? QVariant(line.originLine)
                                                                : QVariant(QMetaType::fromType<qint64>());
@@ -186,7 +218,7 @@ QVariant returnedLine(const SaleLine& line) {
 // pay out more than it was paid, and those of a member's receipt go back from that member. The
 // receipt's sold lines are locked first: a till returning from the same receipt at
 // the same moment meets an update conflict, and its posting runs again and sees this return.
-void guardReturns(const Database& db, const CheckoutSale& sale) {
+void guardReturns(const Database& db, const CheckoutSale& sale, const ReceiptMembers& receipts) {
     std::map<qint64, QVector<const SaleLine*>> returning;
     for (const SaleLine& l : sale.lines) {
         if (!returnedFrom(l).isNull())
@@ -195,7 +227,7 @@ void guardReturns(const Database& db, const CheckoutSale& sale) {
     const SaleMember* member = sale.memberAtSale();
     using ReceiptReturns::Taken;
     for (const auto& [receipt, lines] : returning) {
-        if (const ReceiptMember owner = Receipt_Member(db, *lines.first());
+        if (const ReceiptMember& owner = receipts.at(receipt);
             !owner.card.isEmpty() && !owner.isCard(member ? member->cardNumber : QString()))
             throw PostingRefused(owner.keptText());
         db.exec(
@@ -519,8 +551,9 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             // waited for another's commit runs again from here, not after storing everything.
             insertDebt(db, payment, mark.receiptNumber);
             chargeGiftCard(db, payment);
-            chargeMember(db, sale, payment);
-            guardReturns(db, sale);
+            const ReceiptMembers receipts = returnedReceipts(db, sale);
+            chargeMember(db, sale, payment, receipts);
+            guardReturns(db, sale, receipts);
             const ChargedItems items = chargeItems(db, sale);
             insertPayment(db, payment, mark.receiptNumber, date, mark.token);
             if (sale.hasShipping && delivery)

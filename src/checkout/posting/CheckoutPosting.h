@@ -102,7 +102,9 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
 // again and the sale posted on it. Throws PostingRefused when a guard holds it back and DbError
 // on any other failure (nothing is stored then), PostingUnknown when it cannot be learnt whether
 // the sale is stored (also when a sale whose earlier outcome was unknown still cannot be looked
-// for); mark->mayBeStored tells afterwards whether it may be.
+// for); mark->mayBeStored tells afterwards whether it may be. The member's purchases grow by
+// the sale's quantity and amount due less the goods it returns against receipts sold without a
+// member, which nobody bought as one.
 enum class SaleStored { Now, Before };
 SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
                      const CheckoutPayment& payment, PostingMark* mark);

@@ -196,6 +196,10 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
         line.originReceipt = read.receipt;
         line.originLine = id;
         line.noteAsRead();
+        // A sale without a member earned nobody points (what its lines were stored with is the
+        // till's ratio): its lines take none back from the member at the till, or from anyone.
+        if (line.HUI_YUAN_KA_HAO.trimmed().isEmpty())
+            line.JI_FEN = Money();
         if (line.SHU_LIANG != 0)
             line.earned = SaleLine::Earned{line.JI_FEN, Money::fromDouble(line.SHU_LIANG)};
         if (read.memberCard.isEmpty())
@@ -221,14 +225,17 @@ void Read_Earned_Points(const Database& db, QVector<SaleLine>& lines) {
         const QList<QVariantList> sold = db.rows(
             QStringLiteral("SELECT s.SHU_LIANG, s.JI_FEN, (SELECT SUM(r.SHU_LIANG) FROM XIAO_SHOU_BIAO r "
                            "WHERE r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0), (SELECT SUM(r.JI_FEN) "
-                           "FROM XIAO_SHOU_BIAO r WHERE r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0) "
-                           "FROM XIAO_SHOU_BIAO s WHERE s.ID = ?"),
-            {line.originLine}, 4);
+                           "FROM XIAO_SHOU_BIAO r WHERE r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0), "
+                           "s.HUI_YUAN_KA_HAO FROM XIAO_SHOU_BIAO s WHERE s.ID = ?"),
+            {line.originLine}, 5);
         if (sold.isEmpty() || toMoney(sold.first().value(0)) <= Money())
             continue;
         const QVariantList& r = sold.first();
-        const Money quantity = toMoney(r.value(0)), points = toMoney(r.value(1));
-        const Money quantityLeft = quantity + toMoney(r.value(2)), pointsLeft = points + toMoney(r.value(3));
+        // As when the receipt is read: a receipt without a member earned nobody points.
+        const bool member = !r.value(4).toString().trimmed().isEmpty();
+        const Money quantity = toMoney(r.value(0)), points = member ? toMoney(r.value(1)) : Money();
+        const Money quantityLeft = quantity + toMoney(r.value(2)),
+                    pointsLeft = member ? points + toMoney(r.value(3)) : Money();
         line.earned = -Money::fromDouble(line.SHU_LIANG) == quantityLeft
                           ? SaleLine::Earned{-pointsLeft, -quantityLeft}
                           : SaleLine::Earned{-points, -quantity};

@@ -20,7 +20,8 @@ struct ReceiptRead {
     Result result = Result::NotFound;
     qint64 receipt = 0;
     // The return lines offered, in the receipt's order, with the points their receipt's lines
-    // earned for what is returned (negated): what the return takes back.
+    // earned for what is returned (negated): what the return takes back. A receipt without a
+    // member earned nobody points: its lines take back none.
     QVector<SaleLine> lines;
     // The member card of the sale on the receipt (the first line that carries one).
     QString memberCard;
@@ -41,7 +42,7 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
 
 // Lines returned against a receipt that a held order of an earlier version brought back without
 // the points their receipt's lines earned: each reads them from the receipt's line it names and
-// takes back its share of them (all that is left, when it returns all that is left of the line).
-// A line that names no line of its receipt keeps its points. Database errors reach the caller
-// as DbError.
+// takes back its share of them (all that is left, when it returns all that is left of the line),
+// none when the receipt had no member. A line that names no line of its receipt keeps its
+// points. Database errors reach the caller as DbError.
 void Read_Earned_Points(const Database& db, QVector<SaleLine>& lines);

@@ -42,6 +42,8 @@ private slots:
     void shrinksThePaymentRow();
     void deletes_data();
     void deletes();
+    void returnOfReceiptWithoutMember_data();
+    void returnOfReceiptWithoutMember();
     void visitGoesWithTheReceiptsLastLine();
     void lineOrReceiptGoneMeanwhileChangesNothing();
     void refusalHalfWayLeavesEveryTable_data();
@@ -162,6 +164,34 @@ void SaleDeletionTest::deletes() {
     });
     QCOMPARE(r.receiptGone, gone);
     QCOMPARE(DailyFixture::snapshot(db), expected);
+}
+
+void SaleDeletionTest::returnOfReceiptWithoutMember_data() {
+    QTest::addColumn<bool>("receipt");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("member");  // M002's visits, quantity, amount and points after
+    QTest::newRow("the returned line") << false << 7 << u"3 10 100 100"_s;
+    QTest::newRow("its receipt") << true << 103 << u"2 7 85 85"_s;
+}
+
+// Receipt 103 of M002 returns a unit of line 4, sold on receipt 102 without a member: the sale
+// took back no points for it and added neither its quantity nor its amount to M002. Deleted,
+// the line gives M002 nothing back of it; the receipt gives back its sold line alone (and the
+// visit). The stock comes back as for any returned line.
+void SaleDeletionTest::returnOfReceiptWithoutMember() {
+    QFETCH(bool, receipt);
+    QFETCH(int, id);
+    QFETCH(QString, member);
+    Database& db = m_t->db();
+    db.exec(
+        u"UPDATE XIAO_SHOU_BIAO SET YUAN_LIU_SHUI_HAO = 102, YUAN_XIAO_SHOU_ID = 4, JI_FEN = 0 WHERE ID = 7"_s);
+    const QMap<QString, QString> before = DailyFixture::snapshot(db);
+    const Result r = receipt ? Delete_Receipt(db, id) : Delete_Line(db, id);
+    QVERIFY2(r.deleted, qPrintable(r.message));
+    const QMap<QString, QString> after = DailyFixture::snapshot(db);
+    QCOMPARE(after.value(u"member M002"_s), member);
+    QCOMPARE(after.value(u"member M001"_s), before.value(u"member M001"_s));
+    QCOMPARE(after.value(u"item 2"_s), u"39 21"_s);
 }
 
 // The receipt's visit is taken off once, with the line that leaves it empty.

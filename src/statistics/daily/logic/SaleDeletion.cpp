@@ -23,9 +23,19 @@ struct Line {
     QVariant item;         // ID1; NULL for a line without item
     Money quantity, amount, points;
     QString card;  // trimmed
+    // Returns goods of a receipt sold without a member: nobody's purchase, so the sale that
+    // returned them added neither their quantity nor their amount to the member on its card.
+    bool memberless = false;
+
+    Money memberQuantity() const { return memberless ? Money() : quantity; }
+    Money memberAmount() const { return memberless ? Money() : amount; }
 };
 
-const QString Line_Columns = u"ID, LIU_SHUI_HAO, ID1, SHU_LIANG, SHI_SHOU_JIN_E, JI_FEN, HUI_YUAN_KA_HAO"_s;
+const QString Line_Columns =
+    u"ID, LIU_SHUI_HAO, ID1, SHU_LIANG, SHI_SHOU_JIN_E, JI_FEN, HUI_YUAN_KA_HAO, CASE WHEN SHU_LIANG < 0 AND "
+    "(SELECT COALESCE(TRIM(o.HUI_YUAN_KA_HAO), '') FROM XIAO_SHOU_BIAO o WHERE o.ID = "
+    "XIAO_SHOU_BIAO.YUAN_XIAO_SHOU_ID) = '' THEN 1 ELSE 0 END"_s;
+constexpr int Line_Column_Count = 8;
 
 Line lineOf(const QVariantList& r) {
     Line l;
@@ -37,6 +47,7 @@ Line lineOf(const QVariantList& r) {
     l.amount = toMoney(r.value(4));
     l.points = toMoney(r.value(5));
     l.card = r.value(6).toString().trimmed();
+    l.memberless = r.value(7).toInt() == 1;
     return l;
 }
 
@@ -166,7 +177,8 @@ Result Delete_Line(Database& db, qint64 lineId) {
         db,
         [&]() -> Result {
             const QList<QVariantList> found =
-                db.rows(u"SELECT "_s + Line_Columns + u" FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {lineId}, 7);
+                db.rows(u"SELECT "_s + Line_Columns + u" FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {lineId},
+                        Line_Column_Count);
             if (found.isEmpty())
                 throw Gone{};
             const Line line = lineOf(found.first());
@@ -179,7 +191,8 @@ Result Delete_Line(Database& db, qint64 lineId) {
                 db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {line.receipt})
                         .toLongLong() == 0;
             // The member before the item, as a sale locks them, so the two never wait on each other.
-            giveBackMember(db, line.card, line.quantity, line.amount, line.points, last && line.numbered);
+            giveBackMember(db, line.card, line.memberQuantity(), line.memberAmount(), line.points,
+                           last && line.numbered);
             giveBackStock(db, line.item, line.quantity);
             if (last)
                 deletePaymentAndDebts(db, line.receipt);
@@ -198,7 +211,7 @@ Result Delete_Receipt(Database& db, qint64 receiptNumber) {
             for (const QVariantList& r :
                  db.rows(u"SELECT "_s + Line_Columns +
                              u" FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID"_s,
-                         {receiptNumber}, 7))
+                         {receiptNumber}, Line_Column_Count))
                 lines << lineOf(r);
             if (lines.isEmpty())
                 throw Gone{};
@@ -216,8 +229,8 @@ Result Delete_Receipt(Database& db, qint64 receiptNumber) {
                 if (!l.card.isEmpty()) {
                     Sums& s = members[l.card.toUpper()];
                     s.card = l.card;
-                    s.quantity += l.quantity;
-                    s.amount += l.amount;
+                    s.quantity += l.memberQuantity();
+                    s.amount += l.memberAmount();
                     s.points += l.points;
                 }
                 if (l.item.isValid() && !l.item.isNull())
@@ -241,14 +254,14 @@ Result Delete_Unnumbered_Lines(Database& db, const QString& where, const QVarian
             QVector<Line> lines;
             for (const QVariantList& r : db.rows(u"SELECT "_s + Line_Columns + u" FROM XIAO_SHOU_BIAO"_s +
                                                      where + u"AND LIU_SHUI_HAO IS NULL ORDER BY ID"_s,
-                                                 values, 7))
+                                                 values, Line_Column_Count))
                 lines << lineOf(r);
             if (lines.isEmpty())
                 throw Gone{};
             for (const Line& l : lines) {
                 if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {l.id}).numRowsAffected() != 1)
                     throw Gone{};
-                giveBackMember(db, l.card, l.quantity, l.amount, l.points, false);
+                giveBackMember(db, l.card, l.memberQuantity(), l.memberAmount(), l.points, false);
                 giveBackStock(db, l.item, l.quantity);
             }
             return Result{true, true, QString()};

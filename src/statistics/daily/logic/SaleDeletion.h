@@ -30,13 +30,14 @@ struct Result {
 };
 
 // Deletes the sold line of that id. Stock goes up and sold quantity down by its quantity; the
-// member of its card (when exactly one has it) loses its quantity, amount and points, and one
-// visit when it was the receipt's last line; the payment row shrinks by its amount
-// (Shrink_Payment), or goes with the debts when no line is left.
+// member of its card (when exactly one has it) loses its quantity, amount and points (a line
+// returning goods of a receipt sold without a member its points alone: the sale added nothing
+// else of it to the member), and one visit when it was the receipt's last line; the payment row shrinks by
+// its amount (Shrink_Payment), or goes with the debts when no line is left.
 Result Delete_Line(Database& db, qint64 lineId);
 
 // Deletes every line of the receipt, its payment row and its debts, giving back each line's
-// stock and each member's quantity, amount, points and one visit.
+// stock and each member's quantity, amount, points (as Delete_Line) and one visit.
 Result Delete_Receipt(Database& db, qint64 receiptNumber);
 
 // Deletes the sold lines without a receipt number that a search finds (`where`, a WHERE text
