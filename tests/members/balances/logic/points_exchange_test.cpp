@@ -85,8 +85,8 @@ void PointsExchangeTest::exchange_data() {
             << page << u"VIP001"_s << u"-"_s << u"请输入正确的兑换积分。"_s << int(F::Points) << u"100"_s;
         row("comma out of place") << page << u"VIP001"_s << u"1,00.5"_s << u"请输入正确的兑换积分。"_s
                                   << int(F::Points) << u"100"_s;
-        row("points copied with a unit") << page << u"VIP001"_s << u"12.5元"_s << QString() << int(F::None)
-                                         << u"87.5"_s;
+        row("points copied with a unit")
+            << page << u"VIP001"_s << u"12.5元"_s << QString() << int(F::None) << u"87.5"_s;
         row("negative points") << page << u"VIP001"_s << u"-5"_s
                                << (page ? u"请输入兑换数额。"_s : u"请输入要兑换的积分。"_s) << int(F::Points)
                                << u"100"_s;
