@@ -24,6 +24,19 @@ inline int pick(QRandomGenerator& rnd, int count, bool popular) {
     return 1 + qMin(count - 1, int(count * u * u * u));
 }
 
+// The sale carries member `id` of the shop (card M001, M002, ...); 0: no member.
+inline void setMember(CheckoutSale& sale, int id) {
+    sale.member.reset();
+    sale.header.cardNumber.clear();
+    if (id == 0)
+        return;
+    SaleMember m;
+    m.cardNumber = QStringLiteral("M%1").arg(id, 3, 10, QLatin1Char('0'));
+    m.row = {{QStringLiteral("ID"), id}, {QStringLiteral("KA_HAO"), m.cardNumber}};
+    sale.member = m;
+    sale.header.cardNumber = m.cardNumber;
+}
+
 inline CheckoutSale randomSale(QRandomGenerator& rnd, const Shop& shop = {}) {
     CheckoutSale sale;
     const int lines = rnd.bounded(1, 7);
@@ -55,14 +68,8 @@ inline CheckoutSale randomSale(QRandomGenerator& rnd, const Shop& shop = {}) {
     sale.header.cashier = QStringLiteral("admin");
     sale.header.till = QStringLiteral("T");
     sale.header.saleDate = QDateTime::currentDateTime();
-    if (rnd.bounded(10) < 7) {
-        const int id = pick(rnd, shop.members, shop.popular);
-        SaleMember m;
-        m.cardNumber = QStringLiteral("M%1").arg(id, 3, 10, QLatin1Char('0'));
-        m.row = {{QStringLiteral("ID"), id}, {QStringLiteral("KA_HAO"), m.cardNumber}};
-        sale.member = m;
-        sale.header.cardNumber = m.cardNumber;
-    }
+    if (rnd.bounded(10) < 7)
+        setMember(sale, pick(rnd, shop.members, shop.popular));
     return sale;
 }
 

@@ -3,6 +3,7 @@
 #include "checkout/tills/TillShop.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
+#include "sales/engine/ReceiptMember.h"
 #include "statistics/KeptSummaryChecks.h"
 #include "statistics/daily/logic/SaleDeletion.h"
 #include "support/LockWait.h"
@@ -300,6 +301,8 @@ void SummaryFillTillsTest::saleWhileAFillRuns() {
     returned.originReceipt = lastReceipt;
     returned.originLine = sold.at(0).toLongLong();
     sale.lines << returned;
+    // The receipt's member comes with its goods, as at the till.
+    TillSales::setMember(sale, Receipt_Member(*checker, returned).card.mid(1).toInt());
     sale.order.total += returned.ZONG_JIN_E;
     sale.order.quantity -= Money::fromUnits(1);
     QVERIFY2(selling.run(
