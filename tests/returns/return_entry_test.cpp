@@ -81,10 +81,18 @@ private:
              qty * price, qty * 4, qty * (price - 4), qty * price, qty * price / 10, card});
     }
 
-    // Stores the lines as the sale of receipt `number`, paid or paid out exactly.
-    void post(const QVector<SaleLine>& lines, qint64 number) {
+    // Stores the lines as the sale of receipt `number`, paid or paid out exactly, under the
+    // member card `card` (a card of no member row: nobody's figures move).
+    void post(const QVector<SaleLine>& lines, qint64 number, const QString& card = {}) {
         CheckoutSale sale;
         sale.lines = lines;
+        if (!card.isEmpty()) {
+            SaleMember member;
+            member.cardNumber = card;
+            member.row = {{u"KA_HAO"_s, card}};
+            sale.member = member;
+            sale.header.cardNumber = card;
+        }
         sale.header.saleDate = s->sale.header().saleDate;
         Money total;
         for (const SaleLine& l : lines)
@@ -535,7 +543,8 @@ void ReturnEntryTest::restOfALineReturnedInParts() {
     QFETCH(QList<int>, parts);
     QFETCH(bool, onSale);
     addItem(1, u"6901"_s, 4, 5);
-    sold(1, 90, 1, u"6901"_s, 3, 3.3333);
+    // A member's receipt: its points go back from that member as the line is returned.
+    sold(1, 90, 1, u"6901"_s, 3, 3.3333, u"M01"_s);
     s->t.db().exec(
         u"UPDATE XIAO_SHOU_BIAO SET ZONG_JIN_E = 12, ZHE_KOU_JIN_E = 2, SHI_SHOU_JIN_E = 10, "
         "TAX_VALUE1 = 1, CHENG_BEN_JIN_E = 12, LI_RUN_JIN_E = -2, TI_CHENG_JIN_E = 0.3, "
@@ -559,7 +568,7 @@ void ReturnEntryTest::restOfALineReturnedInParts() {
         if (onSale && i == parts.size() - 1)
             QVERIFY(s->sale.lines().append(l));
         else
-            post({l}, number++);
+            post({l}, number++, u"M01"_s);
     }
     const ReceiptRead rest = read(90);
     QCOMPARE(rest.lines.size(), 1);
@@ -587,7 +596,7 @@ void ReturnEntryTest::restOfALineReturnedInParts() {
     // All of it back: the line paid 10.00 and 1.00 tax, and nothing is left of it.
     QVector<SaleLine> closing = s->sale.lines().lines();
     closing << last;
-    post(closing, number);
+    post(closing, number, u"M01"_s);
     QCOMPARE(refunded(90), Money::fromUnits(10));
     QCOMPARE(toMoney(s->t.db().scalar(
                  u"SELECT -SUM(TAX_VALUE1) FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = 90"_s)),

@@ -479,6 +479,16 @@ CheckoutPosting::SaleStored storedBefore(const Database& db, const CheckoutSale&
                              .arg(storedQuantity.toString(2), due.toString(2)));
 }
 
+// The receipt-number generator went back and handed out `number`, which `table` holds: the
+// generator passes over the numbers stored from it on at once (they lie together above it, drawn
+// in order), not one draw a number, which after a generator set back to 0 took a draw for
+// every sale ever stored.
+void passStoredNumbers(const Database& db, const QString& table, qint64 number) {
+    const QVariant largest = db.scalar(
+        QStringLiteral("SELECT MAX(LIU_SHUI_HAO) FROM %1 WHERE LIU_SHUI_HAO >= ?").arg(table), {number});
+    Raise_Generator(db, QStringLiteral("S_LIU_SHUI_HAO_ID"), std::max(number, largest.toLongLong()));
+}
+
 }  // namespace
 
 namespace CheckoutPosting {
@@ -489,6 +499,7 @@ qint64 Draw_Receipt_Number(Database& db) {
         if (!db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"), {number})
                  .isValid())
             return number;
+        passStoredNumbers(db, QStringLiteral("ZHI_FU_BIAO"), number);
     }
 }
 
@@ -579,6 +590,7 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             if (taken && taken->table == Sale_Numbers_Table) {
                 // Another till's sale under the same number was stored first (this posting's
                 // payment waited for its commit), or stored and deleted since.
+                passStoredNumbers(db, Sale_Numbers_Table, mark.receiptNumber);
                 drawAgain();
                 continue;
             }

@@ -1,14 +1,16 @@
 #include "administration/maintenance/MaintenanceFixture.h"
 #include "administration/maintenance/logic/DataInitialiser.h"
+#include "support/ServerDb.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 using Kind = DataInitialiser::Kind;
 
 // Data initialisation against a real database: what each kind clears, which generators are
-// raised and to what (never lowered: tills selling meanwhile hold the numbers drawn last), the
-// questions, and that a refusal half-way changes nothing.
+// set back and to what (only raised while another till is connected), the questions, and that a
+// refusal half-way changes nothing.
 class DataInitialiserTest : public QObject {
     Q_OBJECT
 private slots:
@@ -18,7 +20,8 @@ private slots:
     void clearsEachKind();
     void refusalHalfWayChangesNothing();
     void newItemLiesBeyondEveryItemInUse();
-    void generatorsAreNeverLowered();
+    void fullWipeRestartsAtOne();
+    void generatorsAreOnlyRaisedBesideOtherTills();
     void undatedRowsStay();
     void administratorStays();
     void questions_data();
@@ -27,7 +30,7 @@ private slots:
 
 private:
     // One row per kind (id 5, dated 2024), items referenced by id 5 to 8 elsewhere, and
-    // every generator at 0 (set back by hand, or its page lost).
+    // every generator at 1000.
     void fillEveryKind();
     qint64 generator(const QString& name) {
         return m_f->db().scalar(u"SELECT GEN_ID(%1, 0) FROM RDB$DATABASE"_s.arg(name)).toLongLong();
@@ -82,41 +85,46 @@ void DataInitialiserTest::fillEveryKind() {
     f.insert(u"YI_DONG_BIAO"_s, {{u"ID"_s, 5}, {u"SHI_JIAN"_s, m_dated}, {u"ID1"_s, 8}});
     f.insert(u"SHU_XING_BIAO"_s, {{u"DAN_WEI"_s, u"个\n箱"_s}});
     for (const QString& g : allGenerators())
-        f.db().exec(u"SET GENERATOR %1 TO 0"_s.arg(g));
+        f.db().exec(u"SET GENERATOR %1 TO 1000"_s.arg(g));
 }
 
 void DataInitialiserTest::clearsEachKind_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("cleared");
-    QTest::addColumn<QVariantMap>("generators");  // the generators raised, with their values
+    QTest::addColumn<QVariantMap>("generators");  // the generators set back, with their values
     const auto row = [](const char* name, Kind kind, QStringList cleared, QVariantMap generators) {
         QTest::newRow(name) << int(kind) << cleared << generators;
     };
     // The items' generator stays above the items that sold, purchase, stock-taking and
     // movement lines still name.
     row("items", Kind::Items, {u"SHANG_PIN_BIAO"_s}, {{u"S_SHANG_PIN_BIAO_ID"_s, 8}});
-    row("members", Kind::Members, {u"HUI_YUAN_BIAO"_s}, {});
+    row("members", Kind::Members, {u"HUI_YUAN_BIAO"_s}, {{u"S_HUI_YUAN_BIAO_ID"_s, 0}});
     // The administrator's row stays, and with it its id.
     row("employees", Kind::Employees, {}, {{u"S_YUAN_GONG_BIAO_ID"_s, 1}});
     // The payments go with the sales; receipt numbers still used by deliveries and
     // receivables stay taken; the payments' own generator is not touched.
-    row("sales", Kind::Sales, {u"XIAO_SHOU_BIAO"_s, u"ZHI_FU_BIAO"_s}, {{u"S_LIU_SHUI_HAO_ID"_s, 72}});
-    row("purchases", Kind::Purchases, {u"JIN_HUO_BIAO"_s}, {});
-    row("suppliers", Kind::Suppliers, {u"GONG_YING_SHANG_BIAO"_s}, {});
-    row("deliveries", Kind::Deliveries, {u"SONG_HUO_BIAO"_s}, {});
-    row("payments", Kind::Payments, {u"ZHI_FU_BIAO"_s}, {});
-    row("promo codes", Kind::Promo_Codes, {u"YOU_HUI_MA_BIAO"_s}, {});
-    row("gift cards", Kind::Gift_Cards, {u"LI_PIN_KA_BIAO"_s}, {});
+    row("sales", Kind::Sales, {u"XIAO_SHOU_BIAO"_s, u"ZHI_FU_BIAO"_s},
+        {{u"S_XIAO_SHOU_BIAO_ID"_s, 0}, {u"S_LIU_SHUI_HAO_ID"_s, 72}});
+    row("purchases", Kind::Purchases, {u"JIN_HUO_BIAO"_s},
+        {{u"S_JIN_HUO_BIAO_ID"_s, 0}, {u"S_PI_CI_ID"_s, 0}});
+    row("suppliers", Kind::Suppliers, {u"GONG_YING_SHANG_BIAO"_s}, {{u"S_GONG_YING_SHANG_BIAO_ID"_s, 0}});
+    row("deliveries", Kind::Deliveries, {u"SONG_HUO_BIAO"_s}, {{u"S_SONG_HUO_BIAO_ID"_s, 0}});
+    row("payments", Kind::Payments, {u"ZHI_FU_BIAO"_s}, {{u"S_ZHI_FU_BIAO_ID"_s, 0}});
+    row("promo codes", Kind::Promo_Codes, {u"YOU_HUI_MA_BIAO"_s}, {{u"S_YOU_HUI_MA_BIAO_ID"_s, 0}});
+    row("gift cards", Kind::Gift_Cards, {u"LI_PIN_KA_BIAO"_s}, {{u"S_LI_PIN_KA_BIAO_ID"_s, 0}});
     row("reference lists", Kind::Properties, {u"SHU_XING_BIAO"_s}, {});
-    row("movements", Kind::Movements, {u"YI_DONG_BIAO"_s}, {});
-    row("tax rates", Kind::Tax_Rates, {u"SHUI_LV_BIAO"_s}, {});
-    row("receivables", Kind::Debts, {u"QIAN_ZHANG_BIAO"_s}, {});
-    row("log", Kind::Log, {u"RI_ZHI_BIAO"_s}, {});
-    row("hand-overs", Kind::Handovers, {u"JIAO_BAN_BIAO"_s}, {});
-    row("income and expense", Kind::Income_Expense, {u"SHOU_ZHI_BIAO"_s}, {});
-    row("shop notes", Kind::Shop_Notes, {u"JI_SHI_BIAO"_s}, {});
-    row("points exchanges", Kind::Points_Exchanges, {u"JI_FEN_DUI_HUAN_BIAO"_s}, {});
-    row("stock taking", Kind::Stock_Taking, {u"PAN_DIAN_BIAO"_s}, {});
+    row("movements", Kind::Movements, {u"YI_DONG_BIAO"_s}, {{u"S_YI_DONG_BIAO_ID"_s, 0}});
+    row("tax rates", Kind::Tax_Rates, {u"SHUI_LV_BIAO"_s}, {{u"S_SHUI_LV_BIAO_ID"_s, 0}});
+    row("receivables", Kind::Debts, {u"QIAN_ZHANG_BIAO"_s}, {{u"S_QIAN_ZHANG_BIAO_ID"_s, 0}});
+    row("log", Kind::Log, {u"RI_ZHI_BIAO"_s}, {{u"S_RI_ZHI_BIAO_ID"_s, 0}});
+    row("hand-overs", Kind::Handovers, {u"JIAO_BAN_BIAO"_s}, {{u"S_JIAO_BAN_BIAO_ID"_s, 0}});
+    row("income and expense", Kind::Income_Expense, {u"SHOU_ZHI_BIAO"_s}, {{u"S_SHOU_ZHI_BIAO_ID"_s, 0}});
+    row("shop notes", Kind::Shop_Notes, {u"JI_SHI_BIAO"_s}, {{u"S_JI_SHI_BIAO_ID"_s, 0}});
+    row("points exchanges", Kind::Points_Exchanges, {u"JI_FEN_DUI_HUAN_BIAO"_s},
+        {{u"S_JI_FEN_DUI_HUAN_BIAO_ID"_s, 0}});
+    // The sheet numbers start again from the sheets left, not from the line ids.
+    row("stock taking", Kind::Stock_Taking, {u"PAN_DIAN_BIAO"_s},
+        {{u"S_PAN_DIAN_BIAO_ID"_s, 0}, {u"S_PAN_DIAN_DAN_HAO_ID"_s, 0}});
 }
 
 void DataInitialiserTest::clearsEachKind() {
@@ -133,7 +141,7 @@ void DataInitialiserTest::clearsEachKind() {
         QVERIFY2(m_f->count(table) == expected, qPrintable(table));
     }
     for (const QString& g : allGenerators()) {
-        const qint64 expected = generators.contains(g) ? generators.value(g).toLongLong() : 0;
+        const qint64 expected = generators.contains(g) ? generators.value(g).toLongLong() : 1000;
         QVERIFY2(generator(g) == expected, qPrintable(g + u" = "_s + QString::number(generator(g))));
     }
 }
@@ -156,7 +164,7 @@ void DataInitialiserTest::refusalHalfWayChangesNothing() {
         QCOMPARE(m_f->count(QString::fromLatin1(t)), 1);
     QCOMPARE(m_f->db().scalar(u"SELECT XIAO_SHOU_SHU_LIANG FROM SHANG_PIN_BIAO"_s).toDouble(), 3.0);
     for (const QString& g : allGenerators())
-        QCOMPARE(generator(g), 0);
+        QCOMPARE(generator(g), 1000);
 }
 
 void DataInitialiserTest::newItemLiesBeyondEveryItemInUse() {
@@ -167,20 +175,57 @@ void DataInitialiserTest::newItemLiesBeyondEveryItemInUse() {
     QCOMPARE(m_f->db().Next_Generator_Id(u"SHANG_PIN_BIAO"_s), 43);
 }
 
-// Everything cleared while the generators stand above every number in use (the numbers drawn
-// last may be a working till's, its sale not stored yet): the numbers go on from there.
-void DataInitialiserTest::generatorsAreNeverLowered() {
+void DataInitialiserTest::fullWipeRestartsAtOne() {
     fillEveryKind();
-    for (const QString& g : allGenerators())
-        m_f->db().exec(u"SET GENERATOR %1 TO 1000"_s.arg(g));
     QList<Kind> every;
     for (int k = 0; k < DataInitialiser::Kind_Count; ++k)
         every << Kind(k);
     DataInitialiser(m_f->db()).Clear(every, {});
+    for (const char* g : {"SHANG_PIN_BIAO", "XIAO_SHOU_BIAO", "LIU_SHUI_HAO", "PI_CI", "PAN_DIAN_DAN_HAO",
+                          "HUI_YUAN_BIAO", "JIAO_BAN_BIAO"})
+        QVERIFY2(m_f->db().Next_Generator_Id(QString::fromLatin1(g)) == 1, g);
+    QCOMPARE(m_f->count(u"YUAN_GONG_BIAO"_s), 1);
+}
+
+// Another program is connected to the database (a till on the server, which may hold the
+// numbers drawn last, its sale not stored yet): no generator goes back, and the numbers of the
+// sales deleted stay taken. This program's own other connections do not count. Once the other
+// program has gone, the numbers start again from the largest in use.
+void DataInitialiserTest::generatorsAreOnlyRaisedBesideOtherTills() {
+    ServerDb shop;
+    const std::unique_ptr<Database> db = shop.connectTill(u"initialising"_s);
+    const std::unique_ptr<Database> own = shop.connectTill(u"own-side-connection"_s);
+    const auto generator = [&](const QString& name) {
+        return db->scalar(u"SELECT GEN_ID(%1, 0) FROM RDB$DATABASE"_s.arg(name)).toLongLong();
+    };
+    db->exec(u"INSERT INTO LIU_SHUI_HAO_BIAO (LIU_SHUI_HAO) VALUES (999)"_s);
+    for (const QString& g : allGenerators())
+        db->exec(u"SET GENERATOR %1 TO 1000"_s.arg(g));
+    // Another program: the engine's own query tool, attached until it is told to quit.
+    QProcess other;
+    other.start(u"isql-fb"_s, {u"-q"_s, u"-user"_s, Db_Credentials::User, u"-password"_s,
+                               Db_Credentials::Password, u"127.0.0.1:"_s + shop.file()});
+    QVERIFY2(other.waitForStarted(), qPrintable(other.errorString()));
+    const auto attachments = [&] {
+        return db->scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0"_s).toInt();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(attachments(), 3, 30000);
+    QList<Kind> every;
+    for (int k = 0; k < DataInitialiser::Kind_Count; ++k)
+        every << Kind(k);
+    DataInitialiser(*db).Clear(every, {});
     for (const QString& g : allGenerators())
         QVERIFY2(generator(g) == 1000, qPrintable(g));
-    QCOMPARE(m_f->db().Next_Generator_Id(u"LIU_SHUI_HAO"_s), 1001);
-    QCOMPARE(m_f->count(u"YUAN_GONG_BIAO"_s), 1);
+    QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM LIU_SHUI_HAO_BIAO"_s).toInt(), 1);
+
+    other.write("quit;\n");
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(attachments(), 2, 30000);
+    DataInitialiser(*db).Clear({Kind::Sales}, {});
+    QCOMPARE(generator(u"S_LIU_SHUI_HAO_ID"_s), 0);
+    QCOMPARE(generator(u"S_XIAO_SHOU_BIAO_ID"_s), 0);
+    QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM LIU_SHUI_HAO_BIAO"_s).toInt(), 0);
 }
 
 void DataInitialiserTest::undatedRowsStay() {
@@ -245,7 +290,7 @@ void DataInitialiserTest::questions() {
                               u"同步清零会员数据中的消费数量 ？"_s, u"同步清零会员数据中的消费金额 ？"_s}));
     QCOMPARE(m_f->count(u"XIAO_SHOU_BIAO"_s) == 0, salesGone);
     QCOMPARE(m_f->count(u"ZHI_FU_BIAO"_s) == 0, salesGone);
-    QCOMPARE(generator(u"S_ZHI_FU_BIAO_ID"_s), 0);
+    QCOMPARE(generator(u"S_ZHI_FU_BIAO_ID"_s), 1000);
     QCOMPARE(m_f->db().scalar(u"SELECT XIAO_SHOU_SHU_LIANG FROM SHANG_PIN_BIAO"_s).toDouble(), soldQuantity);
     QCOMPARE(m_f->db().scalar(u"SELECT XIAO_FEI_CI_SHU FROM HUI_YUAN_BIAO"_s).toDouble(), visits);
     QCOMPARE(m_f->db().scalar(u"SELECT XIAO_FEI_JIN_E FROM HUI_YUAN_BIAO"_s).toDouble(), 50.0);

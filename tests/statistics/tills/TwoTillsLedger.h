@@ -55,6 +55,10 @@ struct Ledger {
     std::map<qint64, Receipt> receipts;
     std::map<qint64, int> lines;  // receipt -> lines left
     std::set<qint64> deleted;
+    // Receipts a sale returned goods against, and those a step is about to delete: neither is
+    // chosen for the other (whether a receipt had a member decides what its return moves, and
+    // the oracle reads that from the receipt's lines).
+    std::set<qint64> returnedFrom, deleting;
     QStringList supplierNames{u"甲"_s, u"乙"_s};  // every name a supplier ever had
     QStringList taxNames{u"增值税"_s, u"消费税"_s};
     int renames = 0;
@@ -96,7 +100,8 @@ struct Ledger {
 };
 
 // Sums of the sold lines by item (quantity) and by member card (quantity, amount, points,
-// receipts).
+// receipts). A line returning goods of a receipt sold without a member (or gone) is no purchase
+// of the member on its card: its quantity and amount do not count.
 struct Sold {
     std::map<int, Money> quantity;
     struct Member {
@@ -109,10 +114,14 @@ struct Sold {
         for (const QVariantList& r :
              db.rows(u"SELECT ID1, SUM(SHU_LIANG) FROM XIAO_SHOU_BIAO GROUP BY ID1"_s, {}, 2))
             quantity[r.at(0).toInt()] = toMoney(r.at(1));
-        for (const QVariantList& r : db.rows(
-                 u"SELECT UPPER(TRIM(HUI_YUAN_KA_HAO)), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(JI_FEN), "
-                 "COUNT(DISTINCT LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO WHERE HUI_YUAN_KA_HAO <> '' GROUP BY 1"_s,
-                 {}, 5))
+        for (const QVariantList& r :
+             db.rows(u"SELECT UPPER(TRIM(HUI_YUAN_KA_HAO)), SUM(IIF(P = 1, SHU_LIANG, 0)), "
+                     "SUM(IIF(P = 1, SHI_SHOU_JIN_E, 0)), SUM(JI_FEN), COUNT(DISTINCT LIU_SHUI_HAO) FROM "
+                     "(SELECT L.*, IIF(L.SHU_LIANG < 0 AND L.YUAN_LIU_SHUI_HAO IS NOT NULL AND NOT EXISTS "
+                     "(SELECT 1 FROM XIAO_SHOU_BIAO O WHERE O.LIU_SHUI_HAO = L.YUAN_LIU_SHUI_HAO AND "
+                     "O.SHU_LIANG > 0 AND TRIM(O.HUI_YUAN_KA_HAO) <> ''), 0, 1) P FROM XIAO_SHOU_BIAO L) "
+                     "WHERE HUI_YUAN_KA_HAO <> '' GROUP BY 1"_s,
+                     {}, 5))
             members[r.at(0).toString()] = {toMoney(r.at(1)), toMoney(r.at(2)), toMoney(r.at(3)),
                                            r.at(4).toInt()};
     }

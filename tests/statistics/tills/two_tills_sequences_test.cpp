@@ -742,10 +742,11 @@ std::pair<QString, TillThread::Step> TwoTillsSequencesTest::saleStep(Till& till,
         if (!receipts.empty() && rnd.bounded(4) == 0) {
             auto it = receipts.begin();
             std::advance(it, rnd.bounded(int(receipts.size())));
-            if (!m_ledger->deleted.count(it->first) && !it->second.items.isEmpty() &&
-                it->second.items.first() > 0) {
+            if (!m_ledger->deleted.count(it->first) && !m_ledger->deleting.count(it->first) &&
+                !it->second.items.isEmpty() && it->second.items.first() > 0) {
                 returnFrom = it->first;
                 returnItem = it->second.items.first();
+                m_ledger->returnedFrom.insert(returnFrom);
             }
         }
     }
@@ -1013,6 +1014,9 @@ qint64 TwoTillsSequencesTest::anyReceipt() {
         return 0;
     auto it = m_ledger->receipts.begin();
     std::advance(it, m_random.bounded(int(m_ledger->receipts.size())));
+    if (m_ledger->returnedFrom.count(it->first))
+        return 0;
+    m_ledger->deleting.insert(it->first);
     return it->first;
 }
 

@@ -1,6 +1,7 @@
 #include "administration/maintenance/logic/DataInitialiser.h"
 
 #include "core/base/UserPrompts.h"
+#include "core/db/PostingMark.h"
 #include "core/db/ReceiptSummary.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/TakenKeys.h"
@@ -275,10 +276,43 @@ qint64 DataInitialiser::Largest_In_Use(const QString& generator) const {
     return largest;
 }
 
+namespace {
+
+// Whether another program is connected to the database (another process, on this computer or
+// another one): a till of it may hold the numbers a generator drew last, its sale not committed
+// yet. This program's own other connections sell nothing while the data is initialised.
+bool otherProgramConnected(const Database& db) {
+    // The address the server gives is the computer's, with the connection's port after a slash.
+    const auto host = [](const char* a) {
+        return QStringLiteral(
+                   "IIF(POSITION('/' IN %1.MON$REMOTE_ADDRESS) > 0, LEFT(%1.MON$REMOTE_ADDRESS, "
+                   "POSITION('/' IN %1.MON$REMOTE_ADDRESS) - 1), %1.MON$REMOTE_ADDRESS)")
+            .arg(QLatin1StringView(a));
+    };
+    return db.scalar(
+                 QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS A JOIN MON$ATTACHMENTS ME ON "
+                                "ME.MON$ATTACHMENT_ID = CURRENT_CONNECTION WHERE A.MON$SYSTEM_FLAG = 0 AND "
+                                "(A.MON$REMOTE_PID IS DISTINCT FROM ME.MON$REMOTE_PID OR %1 IS DISTINCT "
+                                "FROM %2 OR A.MON$SERVER_PID IS DISTINCT FROM ME.MON$SERVER_PID)")
+                     .arg(host("A"), host("ME")))
+               .toLongLong() > 0;
+}
+
+}  // namespace
+
 void DataInitialiser::Reset_Generator(const QString& generator) {
     if (!m_db.Generator_Exists(generator))
         return;
-    // Never lowered: a till selling meanwhile may hold the numbers above the largest one
-    // stored (its sale not committed yet), and a lower generator would hand them out again.
-    Raise_Generator(m_db, generator, Largest_In_Use(generator));
+    const qint64 value = Largest_In_Use(generator);
+    // A lower generator would hand another program's numbers in flight out again.
+    if (otherProgramConnected(m_db)) {
+        Raise_Generator(m_db, generator, value);
+        return;
+    }
+    m_db.exec(QStringLiteral("SET GENERATOR ") + generator.toUpper() + QStringLiteral(" TO ") +
+              QString::number(value));
+    // The numbers of the sales deleted are free again for the sales to come.
+    if (generator.compare(u"S_LIU_SHUI_HAO_ID", Qt::CaseInsensitive) == 0 &&
+        m_db.Table_Exists(Sale_Numbers_Table))
+        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE LIU_SHUI_HAO > ?").arg(Sale_Numbers_Table), {value});
 }

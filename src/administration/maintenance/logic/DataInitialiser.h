@@ -9,8 +9,8 @@ class Database;
 class UserPrompts;
 
 // Data initialisation: empties the chosen kinds of data so that a shop can start again, then
-// takes each id and number generator at least to the largest value still in use (never back:
-// tills selling meanwhile hold the numbers drawn last).
+// sets the id and number generators back to the largest value still in use (only raised while
+// other tills are connected: they may hold the numbers drawn last).
 class DataInitialiser {
 public:
     // The kinds in the order they are cleared.
@@ -74,8 +74,9 @@ public:
 
     // The generators a kind sets after it was cleared.
     static QStringList Generators(Kind kind);
-    // Raises a generator to the largest value in use wherever it is referenced, so the next
-    // number drawn is above every one in use; one that is there already is left as it is, never
+    // Sets a generator to the largest value in use wherever it is referenced (0 when none), so
+    // the next number drawn is one above. While another program is connected (a till selling
+    // may hold the numbers drawn last, its sale not stored yet) it is only raised, never
     // lowered. A generator that does not exist is skipped.
     void Reset_Generator(const QString& generator);
     qint64 Largest_In_Use(const QString& generator) const;

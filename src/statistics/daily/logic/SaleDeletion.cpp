@@ -31,10 +31,17 @@ struct Line {
     Money memberAmount() const { return memberless ? Money() : amount; }
 };
 
+// The receipt's member is read as the posting read it (Receipt_Member): from the line returned,
+// or from the receipt's first sold line when the line names its receipt alone; a receipt gone
+// has none.
 const QString Line_Columns =
-    u"ID, LIU_SHUI_HAO, ID1, SHU_LIANG, SHI_SHOU_JIN_E, JI_FEN, HUI_YUAN_KA_HAO, CASE WHEN SHU_LIANG < 0 AND "
-    "(SELECT COALESCE(TRIM(o.HUI_YUAN_KA_HAO), '') FROM XIAO_SHOU_BIAO o WHERE o.ID = "
-    "XIAO_SHOU_BIAO.YUAN_XIAO_SHOU_ID) = '' THEN 1 ELSE 0 END"_s;
+    u"ID, LIU_SHUI_HAO, ID1, SHU_LIANG, SHI_SHOU_JIN_E, JI_FEN, HUI_YUAN_KA_HAO, CASE "
+    "WHEN SHU_LIANG >= 0 OR YUAN_LIU_SHUI_HAO IS NULL THEN NULL "
+    "WHEN YUAN_XIAO_SHOU_ID IS NOT NULL THEN (SELECT COUNT(*) FROM XIAO_SHOU_BIAO o WHERE o.ID = "
+    "XIAO_SHOU_BIAO.YUAN_XIAO_SHOU_ID AND TRIM(o.HUI_YUAN_KA_HAO) <> '') "
+    "ELSE (SELECT COUNT(*) FROM (SELECT FIRST 1 o.HUI_YUAN_KA_HAO FROM XIAO_SHOU_BIAO o WHERE "
+    "o.LIU_SHUI_HAO = XIAO_SHOU_BIAO.YUAN_LIU_SHUI_HAO AND o.SHU_LIANG > 0 ORDER BY o.ID) f WHERE "
+    "TRIM(f.HUI_YUAN_KA_HAO) <> '') END"_s;
 constexpr int Line_Column_Count = 8;
 
 Line lineOf(const QVariantList& r) {
@@ -47,7 +54,8 @@ Line lineOf(const QVariantList& r) {
     l.amount = toMoney(r.value(4));
     l.points = toMoney(r.value(5));
     l.card = r.value(6).toString().trimmed();
-    l.memberless = r.value(7).toInt() == 1;
+    // NULL: no return against a receipt; else how many of the receipt's lines read carry a card.
+    l.memberless = !r.value(7).isNull() && r.value(7).toInt() == 0;
     return l;
 }
 
