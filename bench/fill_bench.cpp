@@ -20,6 +20,8 @@
 
 #include <QThread>
 
+#include <limits>
+
 namespace {
 
 // What the version before the kept summaries lacks, in an order the engine can drop it in. The
@@ -68,6 +70,9 @@ void dropSummaries(Database& db) {
         {ReceiptSummary::Table});
 }
 
+// The fills each in one step, as before.
+bool whole = false;
+
 // Items all over the catalogue, as the till sells them.
 QVector<BenchTill::Item> items(const Database& db) {
     QVector<BenchTill::Item> out;
@@ -82,6 +87,63 @@ QVector<BenchTill::Item> items(const Database& db) {
 
 double longest(const Timings& t) {
     return t.percentile(100);
+}
+
+// The records the connection `attachment` has read so far, by table (sequentially and through
+// indexes, added).
+QMap<QString, qint64> recordReads(const Database& db, qint64 attachment) {
+    QMap<QString, qint64> out;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("SELECT t.MON$TABLE_NAME, r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS "
+                            "FROM MON$TABLE_STATS t JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = "
+                            "t.MON$RECORD_STAT_ID JOIN MON$ATTACHMENTS a ON a.MON$STAT_ID = t.MON$STAT_ID "
+                            "WHERE a.MON$ATTACHMENT_ID = ?"),
+             {attachment}, 2))
+        out[r.at(0).toString().trimmed()] = r.at(1).toLongLong();
+    return out;
+}
+
+// The three tables the till read most records of between two counts, per posting.
+QString mostRead(const QMap<QString, qint64>& before, const QMap<QString, qint64>& after,
+                 qsizetype postings) {
+    QVector<std::pair<qint64, QString>> read;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        read.append({it.value() - before.value(it.key()), it.key()});
+    std::sort(read.begin(), read.end(), std::greater<>());
+    QStringList out;
+    for (const auto& [n, table] : read.mid(0, 3))
+        out << QStringLiteral("%1 %2").arg(table).arg(double(n) / qMax<qsizetype>(1, postings), 0, 'f', 0);
+    return out.join(QStringLiteral(", "));
+}
+
+// Where the postings under way from `fromNs` to `toNs` spent their time: each statement's time
+// per posting (its runs added up), p50 and longest, the four of the highest p50.
+void statementTimes(const BenchTill& till, qint64 fromNs, qint64 toNs) {
+    const QStringList texts = till.statements();
+    QVector<Timings> by(texts.size());
+    for (const BenchTill::Posting& p : till.postings()) {
+        if (p.startNs >= toNs || p.startNs + p.ns <= fromNs)
+            continue;
+        QVector<qint64> sum(texts.size());
+        for (const auto& [number, ns] : p.statements)
+            sum[number] += ns;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (sum[i] > 0)
+                by[i].add(sum[i]);
+        }
+    }
+    QVector<qsizetype> order;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (!by[i].ns.isEmpty())
+            order << i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](qsizetype a, qsizetype b) { return by[a].percentile(50) > by[b].percentile(50); });
+    for (qsizetype i : order.mid(0, 4))
+        BenchReport::out() << QStringLiteral("    statement p50 %1 ms, longest %2 ms: %3\n")
+                                  .arg(by[i].percentile(50), 0, 'f', 1)
+                                  .arg(longest(by[i]), 0, 'f', 1)
+                                  .arg(texts.at(i).simplified().left(90));
 }
 
 void round(Database& db, BenchReport& report) {
@@ -101,9 +163,17 @@ void round(Database& db, BenchReport& report) {
 
     // Each fill from its start (the upgrade's hook before it) to the next one or the end.
     QVector<std::pair<QString, qint64>> fills;
+    // The records the till read, counted as each fill begins and after the last.
+    QVector<QMap<QString, qint64>> reads;
+    QVector<qsizetype> postingsAt;
     SchemaUpgrade upgrade(db);
+    if (whole)
+        upgrade.setFillSteps(std::numeric_limits<int>::max(), std::numeric_limits<qint64>::max(),
+                             std::numeric_limits<int>::max());
     upgrade.setAfterAdd([&](const QString& step) {
         fills.append({step, clock.nsecsElapsed()});
+        reads << recordReads(db, till.attachmentId());
+        postingsAt << till.postings().size();
         BenchReport::out() << "  filling " << step << " (" << till.postings().size() << " postings so far)\n";
         BenchReport::out().flush();
     });
@@ -121,6 +191,8 @@ void round(Database& db, BenchReport& report) {
     upgrade.run();
     const qint64 to = clock.nsecsElapsed();
     const qint64 cpuTook = Timings::processCpuNs() - cpu;
+    reads << recordReads(db, till.attachmentId());
+    postingsAt << till.postings().size();
     till.stop();
 
     report.note("schema upgrade with the fills", double(to - from) / 1e6);
@@ -136,6 +208,10 @@ void round(Database& db, BenchReport& report) {
                                   .arg(during.ns.size())
                                   .arg(during.percentile(50), 0, 'f', 1)
                                   .arg(longest(during), 0, 'f', 1);
+        statementTimes(till, fills.at(i).second, end);
+        BenchReport::out() << "    records read per posting: "
+                           << mostRead(reads.at(i), reads.at(i + 1), postingsAt.at(i + 1) - postingsAt.at(i))
+                           << '\n';
         // The postings over half a second, and where in the fill the ten longest began (seconds
         // from its start).
         QVector<BenchTill::Posting> slow;
@@ -158,6 +234,7 @@ void round(Database& db, BenchReport& report) {
                               .arg(alone.ns.size())
                               .arg(alone.percentile(50), 0, 'f', 1)
                               .arg(longest(alone), 0, 'f', 1);
+    statementTimes(till, 0, from);
     const Timings during = till.during(from, to);
     report.check("a posting during the upgrade", during, 1000);
     report.within(QStringLiteral("the longest posting during the upgrade"), longest(during), 1000);
@@ -231,8 +308,11 @@ int main(int argc, char* argv[]) {
                            measure,
                            1,
                            QStringLiteral("Upgrades measured.")};
-    setup.options = {
-        {QStringLiteral("held"), QStringLiteral("Also the fills holding the lines, as before.")}};
-    setup.readOptions = [](const QCommandLineParser& parser) { held = parser.isSet(QStringLiteral("held")); };
+    setup.options = {{QStringLiteral("held"), QStringLiteral("Also the fills holding the lines, as before.")},
+                     {QStringLiteral("whole"), QStringLiteral("Each fill in one step, as before.")}};
+    setup.readOptions = [](const QCommandLineParser& parser) {
+        held = parser.isSet(QStringLiteral("held"));
+        whole = parser.isSet(QStringLiteral("whole"));
+    };
     return BenchCopy::Run(argc, argv, setup);
 }

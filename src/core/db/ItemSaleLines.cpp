@@ -56,8 +56,9 @@ std::pair<QString, QString> summing() {
     return {sums.join(u','), columns.join(u',')};
 }
 
-// The copy's unmarked rows added to the totals of their numbers, then marked.
-void addToTotals(Database& db) {
+// The rows of the copy that `rows` gives (a table or a derived table with the copy's
+// columns) added to the totals of their numbers.
+QString mergeIntoTotals(const QString& rows) {
     QStringList added{QStringLiteral("T.HANG_SHU=T.HANG_SHU+D.HANG_SHU")},
         inserted{QStringLiteral("D.HANG_SHU")};
     for (const QString& c : Summed_Columns()) {
@@ -66,11 +67,16 @@ void addToTotals(Database& db) {
         inserted << QStringLiteral("D.%1,D.%2").arg(c, n);
     }
     const auto [sums, columns] = summing();
-    db.exec(QStringLiteral(
-                "MERGE INTO %1 T USING (SELECT PIN_ID,%2 FROM %3 WHERE HE_BING IS NULL GROUP BY PIN_ID) D "
-                "ON T.PIN_ID=D.PIN_ID WHEN MATCHED THEN UPDATE SET %4 "
-                "WHEN NOT MATCHED THEN INSERT (PIN_ID,%5) VALUES (D.PIN_ID,%6)")
-                .arg(Totals_Table, sums, Table, added.join(u','), columns, inserted.join(u',')));
+    return QStringLiteral(
+               "MERGE INTO %1 T USING (SELECT PIN_ID,%2 FROM %3 GROUP BY PIN_ID) D "
+               "ON T.PIN_ID=D.PIN_ID WHEN MATCHED THEN UPDATE SET %4 "
+               "WHEN NOT MATCHED THEN INSERT (PIN_ID,%5) VALUES (D.PIN_ID,%6)")
+        .arg(Totals_Table, sums, rows, added.join(u','), columns, inserted.join(u','));
+}
+
+// The copy's unmarked rows added to the totals of their numbers, then marked.
+void addToTotals(Database& db) {
+    db.exec(mergeIntoTotals(QStringLiteral("%1 WHERE HE_BING IS NULL").arg(Table)));
     // In item order: the item history's copy takes each marked line as it is marked
     // (ItemSaleHistory), so one fold's lines of an item lie together there.
     db.exec(QStringLiteral("UPDATE %1 SET HE_BING=1 WHERE HE_BING IS NULL ORDER BY PIN_ID,ID").arg(Table));
@@ -176,20 +182,52 @@ QString Counted(const QString& column) {
     return column + QStringLiteral("_HANG");
 }
 
-QStringList Fill_Statements() {
-    // One pass over the lines: each line's texts are numbered as the trigger numbers them.
+namespace {
+
+// A block that adds the copy's row of every line `lines` gives (a FROM clause over the lines
+// as L), its texts numbered as the trigger numbers them, marked.
+QString copyingBlock(const QString& lines) {
     const QStringList columns =
         QStringList{QStringLiteral("ID"), QStringLiteral("RI_QI")} + Numbered_Columns() + Summed_Columns();
     QStringList variables;
     for (const QString& c : columns)
         variables << QStringLiteral("DECLARE L_%1 TYPE OF COLUMN %2.%1;").arg(c, Lines);
+    return QStringLiteral(
+               "EXECUTE BLOCK AS\nDECLARE K INTEGER;\n%1\nBEGIN\n"
+               "  FOR SELECT %2 FROM %3 INTO %4 DO\n  BEGIN\n")
+               .arg(variables.join(u'\n'), listed(columns, QStringLiteral("L.")), lines,
+                    listed(columns, QStringLiteral("L_"))) +
+           copying(QStringLiteral(": L_"), QStringLiteral("1")) + QStringLiteral("  END\nEND");
+}
+
+// The copy's row of the line L, found through the copy's index on date and id.
+QString rowOfLine(const QString& alias) {
+    return QStringLiteral("%1.RI_QI IS NOT DISTINCT FROM L.RI_QI AND %1.ID=L.ID").arg(alias);
+}
+
+}  // namespace
+
+SoldLinesFill::Steps Fill_Steps(const Database& db, int linesPerStep) {
+    const auto ids = SoldLinesFill::Key_Span(db, Lines, QStringLiteral("ID")).value_or(std::pair{0, 0});
+    QVector<QStringList> steps;
+    for (const QString& range :
+         SoldLinesFill::Ranges(QStringLiteral("L.ID"), ids.first, ids.second, linesPerStep)) {
+        // The rows this step's transaction added are told by their record version; the outer
+        // join reads the step's lines first (as an inner join, the engine read the whole copy).
+        steps << QStringList{
+            copyingBlock(QStringLiteral("%1 L WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 Z WHERE %4)")
+                             .arg(Lines, range, Table, rowOfLine(QStringLiteral("Z")))),
+            mergeIntoTotals(QStringLiteral("(SELECT Z.* FROM %1 L LEFT JOIN %2 Z ON %3 WHERE %4 AND "
+                                           "Z.RDB$RECORD_VERSION=CURRENT_TRANSACTION)")
+                                .arg(Lines, Table, rowOfLine(QStringLiteral("Z")), range))};
+    }
+    return SoldLinesFill::Steps::Of(steps);
+}
+
+QStringList Fill_Statements() {
+    // One pass over the lines: each line's texts are numbered as the trigger numbers them.
     const auto [sums, summed] = summing();
-    return {QStringLiteral("DELETE FROM ") + Table,
-            QStringLiteral("EXECUTE BLOCK AS\nDECLARE K INTEGER;\n%1\nBEGIN\n"
-                           "  FOR SELECT %2 FROM %3 INTO %4 DO\n  BEGIN\n")
-                    .arg(variables.join(u'\n'), columns.join(u','), Lines,
-                         listed(columns, QStringLiteral("L_"))) +
-                copying(QStringLiteral(": L_"), QStringLiteral("1")) + QStringLiteral("  END\nEND"),
+    return {QStringLiteral("DELETE FROM ") + Table, copyingBlock(Lines + QStringLiteral(" L")),
             QStringLiteral("DELETE FROM ") + Totals_Table,
             QStringLiteral("INSERT INTO %1 (PIN_ID,%2) SELECT PIN_ID,%3 FROM %4 GROUP BY PIN_ID")
                 .arg(Totals_Table, summed, sums, Table)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/SoldLinesFill.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,11 @@ bool Exists(const Database& db);
 void Fill(Database& db);
 // The statements of Fill, which take no bound values.
 QStringList Fill_Statements();
+// The first fill in steps (SoldLinesFill) of about `linesPerStep` lines each, by the lines' ids:
+// a step adds the row of each line of its range that has none (numbering texts that have no
+// number yet), marked, and adds them to the totals. What tills add meanwhile (their rows
+// unmarked, to the next fold) and what the steps before added stays.
+SoldLinesFill::Steps Fill_Steps(const Database& db, int linesPerStep = SoldLinesFill::Step_Lines);
 
 // Adds the copy's unmarked rows to the totals and marks them: one snapshot transaction (the
 // connection must have none open) that adds exactly the rows it marks. Returns whether there

@@ -122,6 +122,7 @@ private slots:
     void fillWhileAnotherTillWrites();
     void saleWhileAFillRuns_data();
     void saleWhileAFillRuns();
+    void fillInStepsWithWritesBetween();
 };
 
 void SummaryFillTillsTest::fillWhileAnotherTillWrites_data() {
@@ -312,6 +313,21 @@ void SummaryFillTillsTest::saleWhileAFillRuns() {
              "the sale waited for the fill");
     const QStringList failures = selling.takeFailures();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    // The narrow copy's trigger found the sale's numbers through their index. Made in the same
+    // commit as the index, it read the whole table of numbers for every line a till paid while
+    // the fill ran (the fill's rows too).
+    qint64 scanned = -1;
+    QVERIFY(selling.run([&](Database& db) {
+        scanned =
+            db.scalar(
+                  u"SELECT COALESCE(SUM(r.MON$RECORD_SEQ_READS), 0) FROM MON$TABLE_STATS t JOIN "
+                  "MON$RECORD_STATS r ON r.MON$STAT_ID = t.MON$RECORD_STAT_ID JOIN MON$ATTACHMENTS a ON "
+                  "a.MON$STAT_ID = t.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND "
+                  "t.MON$TABLE_NAME = ?"_s,
+                  {ItemSaleLines::Item_Table})
+                .toLongLong();
+    }));
+    QCOMPARE(scanned, 0);
 
     const qint64 line =
         checker->scalar(u"SELECT MIN(ID) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 5"_s).toLongLong();
@@ -341,6 +357,51 @@ void SummaryFillTillsTest::saleWhileAFillRuns() {
     QCOMPARE(deleting.takeFailures(), QStringList());
     QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {line}).toInt(),
              deletes ? 0 : 1);
+    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
+    const QStringList d = KeptSummaryChecks::Differences(*checker);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+// The fills run in steps, each committed apart (the pages a fill writes are written step by
+// step, not all held dirty until its end): another till deletes a receipt and a line, changes a
+// line and pays a sale between the steps, and afterwards every kept summary equals its
+// statement.
+void SummaryFillTillsTest::fillInStepsWithWritesBetween() {
+    ServerDb shop;
+    auto checker = shop.connectTill(u"checker"_s);
+    olderShopWithSales(*checker);
+    const int lines = checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO"_s).toInt();
+    TillThread upgrading([&] { return shop.connectTill(u"upgrading"_s); });
+    TillThread other([&] { return shop.connectTill(u"other"_s); });
+    QString filling;
+    QMap<QString, int> steps;
+    int round = 0;
+    upgrading.post([&](Database& db) {
+        SchemaUpgrade upgrade(db);
+        upgrade.setFillSteps(40, 60, 1);
+        upgrade.setAfterAdd([&](const QString& step) { filling = step; });
+        SoldLinesFill::Hooks hooks;
+        hooks.stepCommitted = [&] {
+            // Every other step, as long as there are receipts to delete.
+            if (++steps[filling] % 2 == 0 && round < 12) {
+                const int r = ++round;
+                if (!other.run([r](Database& o) { otherTillsChanges(o, r); }))
+                    throw DbError(u"the other till's changes did not end"_s);
+            }
+        };
+        upgrade.setFillHooks(hooks);
+        upgrade.run();
+    });
+    QVERIFY(upgrading.wait());
+    for (TillThread* till : {&upgrading, &other}) {
+        const QStringList failures = till->takeFailures();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+    // A step of 40 lines (60 rows of the item history's copy): each fill took several.
+    QVERIFY2(steps.value(ItemSaleLines::Table) > lines / 40, qPrintable(QString::number(lines)));
+    QVERIFY(steps.value(ReceiptSummary::Table) > 3);
+    QVERIFY(steps.value(ItemSaleHistory::Table) > 3);
+    QVERIFY(round >= 6);
     QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
     const QStringList d = KeptSummaryChecks::Differences(*checker);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
