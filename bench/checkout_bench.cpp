@@ -23,9 +23,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <array>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -82,6 +84,31 @@ qint64 serverCpuNs() {
             ticks += f.at(11).toLongLong() + f.at(12).toLongLong();
     }
     return ticks * (1000000000 / sysconf(_SC_CLK_TCK));
+}
+
+// The disk's time for one synchronous page write, measured beside the copy: the median of 200
+// writes of 16 KB (the page size) at pages spread over a 64 MB file, each with a flush to the
+// disk, as a commit with forced writes writes its pages. In milliseconds; 0 when it cannot be
+// measured.
+double syncPageWriteMs(const QString& folder) {
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("floor.tmp")));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return 0;
+    constexpr qint64 Page = 16384, Pages = 4096;
+    QVector<char> page(Page, 'x');
+    Timings writes;
+    bool ok = ::ftruncate(fd, Page * Pages) == 0 && ::fsync(fd) == 0;
+    QRandomGenerator rnd(5);
+    for (int i = 0; ok && i < 200; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        ok = ::pwrite(fd, page.data(), Page, Page * rnd.bounded(Pages)) == Page && ::fdatasync(fd) == 0;
+        writes.add(clock.nsecsElapsed());
+    }
+    ::close(fd);
+    ::unlink(path.constData());
+    return ok ? writes.percentile(50) : 0;
 }
 
 // Per sale, the tables whose records the measured postings touched.
@@ -254,6 +281,18 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
     report.note("  receipt files after it, p95", receipt.percentile(95));
     BenchReport::out()
         << QStringLiteral("  database pages written per sale: %1\n").arg(double(writes) / rounds, 0, 'f', 1);
+    // The disk's floor: what the pages written cost with nothing else to do, measured now, beside
+    // the copy; a quiet machine keeps the p95 within twice that.
+    const double pageMs = syncPageWriteMs(QFileInfo(db.file()).absolutePath());
+    const double floor = pageMs * double(writes) / rounds;
+    BenchReport::out()
+        << QStringLiteral(
+               "  a synchronous page write %1 ms: the disk's floor %2 ms a sale, the p95 %3 times it\n")
+               .arg(pageMs, 0, 'f', 3)
+               .arg(floor, 0, 'f', 1)
+               .arg(floor > 0 ? wall.percentile(95) / floor : 0, 0, 'f', 2);
+    if (db.isEmbedded() && floor > 0)
+        report.within(QStringLiteral("  p95 against twice the disk's floor"), wall.percentile(95), 2 * floor);
     if (!byOwner.isEmpty()) {
         QVector<PageCensus::Owner> owners;
         qint64 all = 0;

@@ -1,12 +1,14 @@
 // The first start after an update on the shared benchmark shop: the kept summaries of the sold
 // lines filled by the schema upgrade while a till, already running, pays sales.
-//   pos_fill_bench [--shop DIR] [--work DIR] [--rounds N] [--held] [--items N --members N --days N --lines N]
+//   pos_fill_bench [--shop DIR] [--work DIR] [--rounds N] [--held] [--whole]
+//                  [--items N --members N --days N --lines N]
 // Works on its own copy of the shop (taken once under the backup lock and upgraded). Each round
 // drops the kept summaries as the version before them left the shop, then runs the upgrade, which
 // makes and fills them, while a till on a connection of its own sells items all over the
 // catalogue: how long the upgrade and each fill took, and how long the till's postings took
-// meanwhile (budget: none more than a second). With --held the three fills of the lines run once
-// more each holding the lines for itself, as they ran before, for comparison.
+// meanwhile (budget: none more than a second), each statement's time in them and the records the
+// till read. With --held the three fills of the lines run once more each holding the lines for
+// itself, as they ran before, for comparison; with --whole each fill runs in one step.
 #include "bench/BenchCopy.h"
 #include "bench/BenchReport.h"
 #include "bench/BenchTill.h"
@@ -168,8 +170,7 @@ void round(Database& db, BenchReport& report) {
     QVector<qsizetype> postingsAt;
     SchemaUpgrade upgrade(db);
     if (whole)
-        upgrade.setFillSteps(std::numeric_limits<int>::max(), std::numeric_limits<qint64>::max(),
-                             std::numeric_limits<int>::max());
+        upgrade.setFillSteps(std::numeric_limits<int>::max(), 0, std::numeric_limits<int>::max());
     upgrade.setAfterAdd([&](const QString& step) {
         fills.append({step, clock.nsecsElapsed()});
         reads << recordReads(db, till.attachmentId());

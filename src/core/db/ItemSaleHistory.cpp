@@ -177,6 +177,9 @@ QStringList Fill_Statements() {
 }
 
 SoldLinesFill::Steps Fill_Steps(const Database& db, qint64 rowsPerStep) {
+    const QString missing = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 H WHERE H.ID=Z.ID)").arg(Table);
+    if (rowsPerStep <= 0)
+        return SoldLinesFill::Steps::Of({{filling(missing)}});
     // The folded lines in item order, read once; each step then adds the rows of the next of
     // them one by one, in that order, each line read in the step's own snapshot. (A list of
     // lines in one statement made the engine plan one index look-up per value, at more than

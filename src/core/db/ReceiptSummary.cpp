@@ -227,10 +227,6 @@ void Note_Only(const Database& db) {
     setMode(db, "NOTE");
 }
 
-QString Note_Only_Column() {
-    return modeColumn("NOTE");
-}
-
 QString Suspend_Column() {
     return modeColumn("OFF");
 }

@@ -46,9 +46,6 @@ void Resume(const Database& db);
 // Refresh_Noted recomputes each of them once (for statements that change many lines).
 void Note_Only(const Database& db);
 void Refresh_Noted(const Database& db);
-// The switch of Note_Only as a column of a caller's own select (which saves the caller a round
-// trip to the server); it takes effect when the caller fetches the row.
-QString Note_Only_Column();
 
 // For a caller that writes the lines of one receipt alone (a sale's posting): the switch of
 // Suspend as a column of the caller's own select, and the statement that works that receipt
