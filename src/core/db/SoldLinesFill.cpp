@@ -98,11 +98,13 @@ void Run(Database& db, const Steps& steps, int waitMs, const Hooks& hooks) {
     }
     for (qsizetype at = 0; at < steps.count; ++at) {
         const QStringList statements = steps.statements(at);
+        // Each step waits for the writers of lines as the fill's start did.
+        const QDeadlineTimer stepDeadline(at == 0 ? deadline : QDeadlineTimer(waitMs));
         QElapsedTimer since;
         since.start();
         for (int attempt = 1;; ++attempt) {
             std::unique_ptr<IscReservingTransaction> step = IscReservingTransaction::Begin(
-                &attachment, {}, int(qMax<qint64>(1, deadline.remainingTime() / 1000)));
+                &attachment, {}, int(qMax<qint64>(1, stepDeadline.remainingTime() / 1000)));
             try {
                 step->exec(QStringLiteral("UPDATE %1 SET ID = ID").arg(Lock_Table));
                 if (at == 0 && hooks.started)
@@ -117,7 +119,7 @@ void Run(Database& db, const Steps& steps, int waitMs, const Hooks& hooks) {
                 // A writer of lines, or another fill at the same moment, took the lock row first.
                 if (!e.isUpdateConflict() || !Pause_Before_Retry(attempt, since))
                     throw;
-                if (deadline.hasExpired())
+                if (stepDeadline.hasExpired())
                     throw DbError(givenUp);
             }
         }
