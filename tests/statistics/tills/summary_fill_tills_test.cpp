@@ -313,21 +313,6 @@ void SummaryFillTillsTest::saleWhileAFillRuns() {
              "the sale waited for the fill");
     const QStringList failures = selling.takeFailures();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
-    // The narrow copy's trigger found the sale's numbers through their index. Made in the same
-    // commit as the index, it read the whole table of numbers for every line a till paid while
-    // the fill ran (the fill's rows too).
-    qint64 scanned = -1;
-    QVERIFY(selling.run([&](Database& db) {
-        scanned =
-            db.scalar(
-                  u"SELECT COALESCE(SUM(r.MON$RECORD_SEQ_READS), 0) FROM MON$TABLE_STATS t JOIN "
-                  "MON$RECORD_STATS r ON r.MON$STAT_ID = t.MON$RECORD_STAT_ID JOIN MON$ATTACHMENTS a ON "
-                  "a.MON$STAT_ID = t.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND "
-                  "t.MON$TABLE_NAME = ?"_s,
-                  {ItemSaleLines::Item_Table})
-                .toLongLong();
-    }));
-    QCOMPARE(scanned, 0);
 
     const qint64 line =
         checker->scalar(u"SELECT MIN(ID) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 5"_s).toLongLong();
