@@ -171,8 +171,26 @@ void round(Database& db, BenchReport& report) {
     SchemaUpgrade upgrade(db);
     if (whole)
         upgrade.setFillSteps(std::numeric_limits<int>::max(), 0, std::numeric_limits<int>::max());
+    // Each fill's steps: the time of each, printed as they commit (a slow run is seen in its
+    // first minutes).
+    qsizetype stepsDone = 0;
+    qint64 stepBegan = 0;
+    Timings stepTimes;
+    auto stepsSoFar = [&] {
+        if (stepsDone == 0)
+            return;
+        BenchReport::out() << QStringLiteral("    %1 steps, p50 %2 ms, longest %3 ms\n")
+                                  .arg(stepsDone)
+                                  .arg(stepTimes.percentile(50), 0, 'f', 0)
+                                  .arg(longest(stepTimes), 0, 'f', 0);
+        BenchReport::out().flush();
+    };
     upgrade.setAfterAdd([&](const QString& step) {
-        fills.append({step, clock.nsecsElapsed()});
+        stepsSoFar();
+        stepsDone = 0;
+        stepTimes = {};
+        stepBegan = clock.nsecsElapsed();
+        fills.append({step, stepBegan});
         reads << recordReads(db, till.attachmentId());
         postingsAt << till.postings().size();
         BenchReport::out() << "  filling " << step << " (" << till.postings().size() << " postings so far)\n";
@@ -186,10 +204,31 @@ void round(Database& db, BenchReport& report) {
         BenchReport::out() << "    its transaction began (" << waits << " waits for the lines before)\n";
         BenchReport::out().flush();
     };
+    hooks.stepCommitted = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        stepTimes.add(now - stepBegan);
+        ++stepsDone;
+        // The first steps, then every 50th, and any step over 2 s, with the till's postings
+        // during it.
+        if (stepsDone <= 5 || stepsDone % 50 == 0 || now - stepBegan > 2000000000) {
+            const Timings during = till.during(stepBegan, now);
+            BenchReport::out() << QStringLiteral(
+                                      "    step %1: %2 ms (%3 s into the fill); %4 postings, "
+                                      "longest %5 ms\n")
+                                      .arg(stepsDone)
+                                      .arg(double(now - stepBegan) / 1e6, 0, 'f', 0)
+                                      .arg(double(now - fills.last().second) / 1e9, 0, 'f', 1)
+                                      .arg(during.ns.size())
+                                      .arg(longest(during), 0, 'f', 0);
+            BenchReport::out().flush();
+        }
+        stepBegan = now;
+    };
     upgrade.setFillHooks(hooks);
     const qint64 from = clock.nsecsElapsed();
     const qint64 cpu = Timings::processCpuNs();
     upgrade.run();
+    stepsSoFar();
     const qint64 to = clock.nsecsElapsed();
     const qint64 cpuTook = Timings::processCpuNs() - cpu;
     reads << recordReads(db, till.attachmentId());

@@ -9,7 +9,6 @@ namespace ItemSaleHistory {
 namespace {
 
 const QString Lines = QStringLiteral("XIAO_SHOU_BIAO");
-const QString Steps = QStringLiteral("XI_TONG_SHENG_JI_BIAO");
 
 // The line's texts the history shows, and its values beside them.
 const QStringList& Texts() {
@@ -147,11 +146,7 @@ QList<ItemSaleLines::Object> Indexes() {
 }
 
 bool Usable(const Database& db) {
-    if (!db.Table_Exists(Table) || !ItemSaleLines::Exists(db))
-        return false;
-    return !db.Table_Exists(Steps) ||
-           !db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE BU_ZHOU=?").arg(Steps), {Table})
-                .isValid();
+    return db.Table_Exists(Table) && ItemSaleLines::Exists(db) && !SoldLinesFill::Pending(db, Table);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "core/db/ItemSaleMonths.h"
 #include "core/db/Transaction.h"
 
+#include <memory>
+
 namespace ItemSaleLines {
 
 namespace {
@@ -209,19 +211,47 @@ QString rowOfLine(const QString& alias) {
 
 SoldLinesFill::Steps Fill_Steps(const Database& db, int linesPerStep) {
     const auto ids = SoldLinesFill::Key_Span(db, Lines, QStringLiteral("ID")).value_or(std::pair{0, 0});
-    QVector<QStringList> steps;
+    QStringList copying;
     for (const QString& range :
-         SoldLinesFill::Ranges(QStringLiteral("L.ID"), ids.first, ids.second, linesPerStep)) {
-        // The rows this step's transaction added are told by their record version; the outer
-        // join reads the step's lines first (as an inner join, the engine read the whole copy).
-        steps << QStringList{
-            copyingBlock(QStringLiteral("%1 L WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 Z WHERE %4)")
-                             .arg(Lines, range, Table, rowOfLine(QStringLiteral("Z")))),
-            mergeIntoTotals(QStringLiteral("(SELECT Z.* FROM %1 L LEFT JOIN %2 Z ON %3 WHERE %4 AND "
-                                           "Z.RDB$RECORD_VERSION=CURRENT_TRANSACTION)")
-                                .arg(Lines, Table, rowOfLine(QStringLiteral("Z")), range))};
-    }
-    return SoldLinesFill::Steps::Of(steps);
+         SoldLinesFill::Ranges(QStringLiteral("L.ID"), ids.first, ids.second, linesPerStep))
+        copying << copyingBlock(QStringLiteral("%1 L WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 Z WHERE %4)")
+                                    .arg(Lines, range, Table, rowOfLine(QStringLiteral("Z"))));
+    const auto [sums, summed] = summing();
+    // The totals of the numbers of one range that have none yet, from every marked row of the
+    // copy (read whole: the copy has no index on the number). The numbers of a range committed
+    // before a stop keep theirs; folds wait for the fill (Fold_Totals), so a number's totals
+    // are the fill's alone until then.
+    const auto totalsOf = [sums, summed](const QString& range) {
+        return QStringLiteral(
+                   "MERGE INTO %1 T USING (SELECT PIN_ID,%2 FROM %3 WHERE HE_BING+0=1 AND %4 GROUP BY "
+                   "PIN_ID) D "
+                   "ON T.PIN_ID=D.PIN_ID WHEN NOT MATCHED THEN INSERT (PIN_ID,%5) VALUES (D.PIN_ID,%6)")
+            .arg(Totals_Table, sums, Table, range, summed, listed(summed.split(u','), QStringLiteral("D.")));
+    };
+    if (copying.size() == 1)
+        return SoldLinesFill::Steps::Of({{copying.first(), totalsOf(QStringLiteral("PIN_ID IS NOT NULL"))}});
+    // The totals are summed once the copy is whole, not step by step: a step's lines are of
+    // items all over the catalogue, and adding them to their numbers' totals rewrote most of
+    // the totals' pages at every step (1,400 pages a step of 5,000 lines on a shop of 3 million
+    // lines, each written at the step's commit). A step of the totals for about every eight of
+    // the copy, each over an equal share of the numbers as they are when the first one comes.
+    const qsizetype totalsSteps = (copying.size() + 7) / 8;
+    auto ranges = std::make_shared<QStringList>();
+    const Database* on = &db;
+    return {
+        copying.size() + totalsSteps, [copying, totalsSteps, ranges, on, totalsOf](qsizetype step) {
+            if (step < copying.size())
+                return QStringList{copying.at(step)};
+            if (ranges->isEmpty()) {
+                const auto numbers =
+                    SoldLinesFill::Key_Span(*on, Item_Table, QStringLiteral("ID")).value_or(std::pair{0, 0});
+                *ranges = SoldLinesFill::Ranges(QStringLiteral("PIN_ID"), numbers.first, numbers.second,
+                                                (numbers.second - numbers.first) / totalsSteps + 1);
+            }
+            // The ranges may be fewer than the steps (a few numbers): the last steps have none.
+            const qsizetype at = step - copying.size();
+            return at < ranges->size() ? QStringList{totalsOf(ranges->at(at))} : QStringList();
+        }};
 }
 
 QStringList Fill_Statements() {
@@ -241,6 +271,8 @@ void Fill(Database& db) {
 bool Fold_Totals(Database& db) {
     // A snapshot: the rows summed are exactly those marked; a row another till changes meanwhile
     // makes the fold fail whole.
+    if (SoldLinesFill::Pending(db, Table))
+        return false;
     Transaction fold(db);
     Require_Snapshot(db);
     if (!db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE HE_BING IS NULL").arg(Table)).isValid())

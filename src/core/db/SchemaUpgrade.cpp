@@ -355,9 +355,7 @@ void SchemaUpgrade::createTable(const QString& table, const QString& sql) {
 }
 
 bool SchemaUpgrade::stepPending(const QString& step) {
-    return m_db.Table_Exists(Steps) &&
-           m_db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {step})
-               .isValid();
+    return SoldLinesFill::Pending(m_db, step);
 }
 
 void SchemaUpgrade::addFilledColumn(const QString& column, const QString& table, const QString& type,
@@ -625,7 +623,7 @@ void SchemaUpgrade::addItemSaleLines() {
         return;
     if (m_afterAdd)
         m_afterAdd(ItemSaleLines::Table);
-    fillSoldLines(ItemSaleLines::Table, ItemSaleLines::Fill_Steps(m_db, m_fillStepLines));
+    fillSoldLines(ItemSaleLines::Table, ItemSaleLines::Fill_Steps(m_db, m_fillStepCopyLines));
 }
 
 // The numbers' texts packed by runs: the table and its index, then the runs the generator has
@@ -755,7 +753,7 @@ void SchemaUpgrade::addReceiptSummary() {
         return;
     if (m_afterAdd)
         m_afterAdd(table);
-    fillSoldLines(table, ReceiptSummary::Fill_Steps(m_db, m_fillStepLines));
+    fillSoldLines(table, ReceiptSummary::Fill_Steps(m_db, m_fillStepReceiptLines));
 }
 
 // The empty tables of the postings' turns (PostingTurn.h), in turn order: with the last one

@@ -32,7 +32,8 @@ public:
     // The size of the first fills' steps (SoldLinesFill): lines of the narrow copy's and the
     // receipt summary's, rows of the item history's copy, days of the day summary.
     void setFillSteps(int lines, qint64 historyRows, int days) {
-        m_fillStepLines = lines;
+        m_fillStepCopyLines = lines;
+        m_fillStepReceiptLines = lines;
         m_fillStepHistoryRows = historyRows;
         m_fillStepDays = days;
     }
@@ -97,7 +98,8 @@ private:
     Database& m_db;
     int m_changes = 0;
     int m_lockWaitMs = UpgradeLock::Default_Wait_Ms;
-    int m_fillStepLines = SoldLinesFill::Step_Lines;
+    int m_fillStepCopyLines = ItemSaleLines::Step_Lines;
+    int m_fillStepReceiptLines = SoldLinesFill::Step_Lines;
     qint64 m_fillStepHistoryRows = ItemSaleHistory::Step_Rows;
     int m_fillStepDays = SalesDaySummary::Step_Days;
     std::function<void(const QString&)> m_waitNotice;

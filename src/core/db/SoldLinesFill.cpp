@@ -167,6 +167,12 @@ QStringList Ranges(const QString& column, qint64 first, qint64 last, qint64 perS
     return Ranges(column, bounds);
 }
 
+bool Pending(const Database& db, const QString& step) {
+    const QString steps = QStringLiteral("XI_TONG_SHENG_JI_BIAO");
+    return db.Table_Exists(steps) &&
+           db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE BU_ZHOU=?").arg(steps), {step}).isValid();
+}
+
 void Release(Database& db, bool fillPending) {
     const qint64 first = threshold(db);
     if (first <= 0)

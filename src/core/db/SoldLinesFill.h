@@ -103,7 +103,11 @@ QStringList Ranges(const QString& column, const QVector<qint64>& bounds);
 std::optional<std::pair<qint64, qint64>> Key_Span(const Database& db, const QString& table,
                                                   const QString& column);
 
-// The lines a step of the narrow copy's or receipt summary's fill covers, about.
+// Whether the upgrade's step `step` (the first fill of the summary of that name) has not ended
+// yet: the upgrade records it until it is done.
+bool Pending(const Database& db, const QString& step);
+
+// The lines a step of the receipt summary's fill covers, about.
 inline constexpr int Step_Lines = 5000;
 
 // Lets the threshold go once no transaction begun before the last fill is left, or the

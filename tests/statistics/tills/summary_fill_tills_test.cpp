@@ -123,6 +123,8 @@ private slots:
     void saleWhileAFillRuns_data();
     void saleWhileAFillRuns();
     void fillInStepsWithWritesBetween();
+    void fillStoppedHalfwayGoesOn_data();
+    void fillStoppedHalfwayGoesOn();
 };
 
 void SummaryFillTillsTest::fillWhileAnotherTillWrites_data() {
@@ -389,6 +391,54 @@ void SummaryFillTillsTest::fillInStepsWithWritesBetween() {
     QVERIFY(round >= 6);
     QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
     const QStringList d = KeptSummaryChecks::Differences(*checker);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+void SummaryFillTillsTest::fillStoppedHalfwayGoesOn_data() {
+    QTest::addColumn<QString>("fill");
+    // The steps of that fill committed before the start stopped; below 0, counted from its
+    // last step (the narrow copy's: the copy's steps, then its totals').
+    QTest::addColumn<int>("committed");
+    QTest::newRow("narrow copy, in its lines") << ItemSaleLines::Table << 3;
+    QTest::newRow("narrow copy, in its totals") << ItemSaleLines::Table << -1;
+    QTest::newRow("item history") << ItemSaleHistory::Table << 2;
+    QTest::newRow("receipt summary") << ReceiptSummary::Table << 2;
+}
+
+// A start stopped halfway through a fill in steps (the program ended): meanwhile a till pays a
+// sale, deletes and changes lines, and its fold of the item totals waits for the fill; the
+// next start goes on from the steps committed, and every kept summary equals its statement.
+void SummaryFillTillsTest::fillStoppedHalfwayGoesOn() {
+    QFETCH(QString, fill);
+    QFETCH(int, committed);
+    ServerDb shop;
+    auto db = shop.connectTill(u"till"_s);
+    olderShopWithSales(*db);
+    constexpr int Lines_Per_Step = 40;
+    if (committed < 0)
+        committed += int(ItemSaleLines::Fill_Steps(*db, Lines_Per_Step).count);
+    const auto start = [&](bool stop) {
+        SchemaUpgrade upgrade(*db);
+        upgrade.setFillSteps(Lines_Per_Step, 60, 1);
+        QString filling;
+        int steps = 0;
+        upgrade.setAfterAdd([&](const QString& step) { filling = step; });
+        SoldLinesFill::Hooks hooks;
+        hooks.stepCommitted = [&] {
+            if (stop && filling == fill && ++steps == committed)
+                throw DbError(u"stopped"_s);
+        };
+        upgrade.setFillHooks(hooks);
+        upgrade.run();
+    };
+    QVERIFY_THROWS_EXCEPTION(DbError, start(true));
+    QVERIFY(SoldLinesFill::Pending(*db, fill));
+    otherTillsChanges(*db, 1);
+    // The fold adds the new rows to the totals once the narrow copy's fill has ended.
+    QCOMPARE(ItemSaleLines::Fold_Totals(*db), fill != ItemSaleLines::Table);
+    start(false);
+    QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
+    const QStringList d = KeptSummaryChecks::Differences(*db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
