@@ -176,17 +176,35 @@ void round(Database& db, BenchReport& report) {
     qsizetype stepsDone = 0;
     qint64 stepBegan = 0;
     Timings stepTimes;
+    // The pages the upgrade's connection has read and written so far.
+    const auto pages = [&] {
+        const QVariantList r =
+            db.rows(QStringLiteral("SELECT i.MON$PAGE_READS, i.MON$PAGE_WRITES FROM "
+                                   "MON$IO_STATS i JOIN MON$ATTACHMENTS a ON a.MON$STAT_ID "
+                                   "= i.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = "
+                                   "CURRENT_CONNECTION"),
+                    {}, 2)
+                .value(0);
+        return std::pair{r.value(0).toLongLong(), r.value(1).toLongLong()};
+    };
+    std::pair<qint64, qint64> pagesBefore;
     auto stepsSoFar = [&] {
         if (stepsDone == 0)
             return;
-        BenchReport::out() << QStringLiteral("    %1 steps, p50 %2 ms, longest %3 ms\n")
+        const auto [read, written] = pages();
+        BenchReport::out() << QStringLiteral(
+                                  "    %1 steps, p50 %2 ms, longest %3 ms; the fill's connection read %4 "
+                                  "and wrote %5 pages\n")
                                   .arg(stepsDone)
                                   .arg(stepTimes.percentile(50), 0, 'f', 0)
-                                  .arg(longest(stepTimes), 0, 'f', 0);
+                                  .arg(longest(stepTimes), 0, 'f', 0)
+                                  .arg(read - pagesBefore.first)
+                                  .arg(written - pagesBefore.second);
         BenchReport::out().flush();
     };
     upgrade.setAfterAdd([&](const QString& step) {
         stepsSoFar();
+        pagesBefore = pages();
         stepsDone = 0;
         stepTimes = {};
         stepBegan = clock.nsecsElapsed();
@@ -241,13 +259,16 @@ void round(Database& db, BenchReport& report) {
     for (qsizetype i = 0; i < fills.size(); ++i) {
         const qint64 end = i + 1 < fills.size() ? fills.at(i + 1).second : to;
         const Timings during = till.during(fills.at(i).second, end);
-        BenchReport::out() << QStringLiteral(
-                                  "  fill of %1: %2 s; %3 postings meanwhile, p50 %4 ms, longest %5 ms\n")
-                                  .arg(fills.at(i).first)
-                                  .arg(double(end - fills.at(i).second) / 1e9, 0, 'f', 1)
-                                  .arg(during.ns.size())
-                                  .arg(during.percentile(50), 0, 'f', 1)
-                                  .arg(longest(during), 0, 'f', 1);
+        BenchReport::out()
+            << QStringLiteral(
+                   "  fill of %1: %2 s; %3 postings meanwhile, p50 %4 ms, p95 %5 ms, longest %6 "
+                   "ms\n")
+                   .arg(fills.at(i).first)
+                   .arg(double(end - fills.at(i).second) / 1e9, 0, 'f', 1)
+                   .arg(during.ns.size())
+                   .arg(during.percentile(50), 0, 'f', 1)
+                   .arg(during.percentile(95), 0, 'f', 1)
+                   .arg(longest(during), 0, 'f', 1);
         statementTimes(till, fills.at(i).second, end);
         BenchReport::out() << "    records read per posting: "
                            << mostRead(reads.at(i), reads.at(i + 1), postingsAt.at(i + 1) - postingsAt.at(i))
