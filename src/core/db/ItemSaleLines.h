@@ -64,8 +64,8 @@ SoldLinesFill::Steps Fill_Steps(const Database& db, int linesPerStep = Step_Line
 
 // Adds the copy's unmarked rows to the totals and marks them: one snapshot transaction (the
 // connection must have none open) that adds exactly the rows it marks. Returns whether there
-// were any; none are added while the copy's first fill is pending (it sums the totals last). Throws DbError
-// (for instance when another till folds at the same time).
+// were any; none are added while the copy's first fill is pending (it sums the totals last).
+// Throws DbError (for instance when another till folds at the same time).
 bool Fold_Totals(Database& db);
 
 // "<column>_HANG"
