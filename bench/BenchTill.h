@@ -27,6 +27,8 @@ public:
     };
     struct Posting {
         qint64 startNs = 0, ns = 0;
+        // The time of each statement the posting ran, by the statement's number (statements()).
+        QVector<std::pair<int, qint64>> statements;
     };
 
     // `sold(rnd)` picks the item of each line.
@@ -49,6 +51,13 @@ public:
         std::lock_guard lock(m_mutex);
         return m_postings;
     }
+    // The statements the postings ran, by number.
+    QStringList statements() const {
+        std::lock_guard lock(m_mutex);
+        return m_statements;
+    }
+    // The engine's number of the till's connection (0 until it is open).
+    qint64 attachmentId() const { return m_attachment; }
     QStringList failures() const {
         std::lock_guard lock(m_mutex);
         return m_failures;
@@ -72,7 +81,18 @@ private:
             m_failures << error;
             return;
         }
+        m_attachment = db.attachmentId();
         QRandomGenerator rnd(17);
+        Posting now;
+        db.setStatementHook([&](const QString& sql, qint64 ns) {
+            std::lock_guard lock(m_mutex);
+            qsizetype number = m_statements.indexOf(sql);
+            if (number < 0) {
+                number = m_statements.size();
+                m_statements << sql;
+            }
+            now.statements.append({int(number), ns});
+        });
         while (!m_stop) {
             CheckoutSale sale;
             const int lines = rnd.bounded(2, 5);
@@ -104,6 +124,7 @@ private:
             pay.userCode = QStringLiteral("c01");
             pay.paymentTime = QDateTime::currentDateTime();
             const qint64 start = m_clock.nsecsElapsed();
+            now.statements.clear();
             try {
                 PostingMark posting;  // the number drawn by the posting, as the payment window does
                 CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &posting);
@@ -115,15 +136,19 @@ private:
                 m_failures << QString::fromLocal8Bit(e.what());
             }
             std::lock_guard lock(m_mutex);
-            m_postings << Posting{start, m_clock.nsecsElapsed() - start};
+            now.startNs = start;
+            now.ns = m_clock.nsecsElapsed() - start;
+            m_postings << now;
         }
     }
 
     const QElapsedTimer& m_clock;
     std::function<const Item&(QRandomGenerator&)> m_sold;
     std::atomic_bool m_stop{false};
+    std::atomic<qint64> m_attachment{0};
     mutable std::mutex m_mutex;
     QVector<Posting> m_postings;
+    QStringList m_statements;
     QStringList m_failures;
     std::thread m_thread;  // last: it starts once the rest is made
 };

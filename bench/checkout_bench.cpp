@@ -23,7 +23,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 
+#include <array>
+
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -45,6 +49,86 @@ struct Shop {
     ShopSize size;
     QString folder;
 };
+
+// The records a connection has read (in natural order and through indexes), inserted, updated
+// and deleted so far, by table.
+using RecordCounts = QMap<QString, std::array<qint64, 5>>;
+RecordCounts recordCounts(Database& monitor, const QVariant& attachment) {
+    RecordCounts out;
+    for (const QVariantList& r : monitor.rows(
+             QStringLiteral(
+                 "SELECT t.MON$TABLE_NAME, r.MON$RECORD_SEQ_READS, r.MON$RECORD_IDX_READS, "
+                 "r.MON$RECORD_INSERTS, r.MON$RECORD_UPDATES, r.MON$RECORD_DELETES FROM MON$TABLE_STATS t "
+                 "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = t.MON$RECORD_STAT_ID JOIN MON$ATTACHMENTS a "
+                 "ON a.MON$STAT_ID = t.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = ?"),
+             {attachment}, 6))
+        out[r.at(0).toString().trimmed()] = {r.at(1).toLongLong(), r.at(2).toLongLong(), r.at(3).toLongLong(),
+                                             r.at(4).toLongLong(), r.at(5).toLongLong()};
+    return out;
+}
+
+// The processor time the Firebird server's processes have used so far (every connection's,
+// other programs' included), from /proc.
+qint64 serverCpuNs() {
+    qint64 ticks = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "firebird")
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // After the command's closing parenthesis: the state is field 3, utime and stime 14 and 15.
+        const QList<QByteArray> f = stat.readAll().split(')').last().trimmed().split(' ');
+        if (f.size() > 12)
+            ticks += f.at(11).toLongLong() + f.at(12).toLongLong();
+    }
+    return ticks * (1000000000 / sysconf(_SC_CLK_TCK));
+}
+
+// The disk's time for one synchronous page write, measured beside the copy: the median of 200
+// writes of 16 KB (the page size) at pages spread over a 64 MB file, each with a flush to the
+// disk, as a commit with forced writes writes its pages. In milliseconds; 0 when it cannot be
+// measured.
+double syncPageWriteMs(const QString& folder) {
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("floor.tmp")));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return 0;
+    constexpr qint64 Page = 16384, Pages = 4096;
+    QVector<char> page(Page, 'x');
+    Timings writes;
+    bool ok = ::ftruncate(fd, Page * Pages) == 0 && ::fsync(fd) == 0;
+    QRandomGenerator rnd(5);
+    for (int i = 0; ok && i < 200; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        ok = ::pwrite(fd, page.data(), Page, Page * rnd.bounded(Pages)) == Page && ::fdatasync(fd) == 0;
+        writes.add(clock.nsecsElapsed());
+    }
+    ::close(fd);
+    ::unlink(path.constData());
+    return ok ? writes.percentile(50) : 0;
+}
+
+// Per sale, the tables whose records the measured postings touched.
+void printRecordCounts(const RecordCounts& before, const RecordCounts& after, int rounds) {
+    BenchReport::out()
+        << "  records per sale (read in order, read through an index, inserted, updated, deleted):\n";
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const auto was = before.value(it.key());
+        QStringList n;
+        bool any = false;
+        for (size_t i = 0; i < was.size(); ++i) {
+            const double d = double(it.value()[i] - was[i]) / qMax(1, rounds);
+            any = any || d > 0;
+            n << QString::number(d, 'f', 1);
+        }
+        if (any)
+            BenchReport::out() << "    " << it.key() << ' ' << n.join(u' ') << '\n';
+    }
+    BenchReport::out().flush();
+}
 
 // Sales of 20 lines rung up through the sale engine, each with a member; paid in cash and
 // one unit from the member's stored value.
@@ -79,7 +163,20 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
     if (!censusFile.isEmpty())
         census.readNames(monitor);
     QHash<QString, qint64> byOwner;
+    // The records the measured postings touched (counted around each, so that the sale's ring-up
+    // between them is not).
+    RecordCounts recordsBefore, recordsAfter;
+    // The statements the measured postings ran (the sale's ring-up before each is not counted).
+    QMap<QString, int> statements;
+    bool posting = false;
+    db.setStatementHook([&](const QString& sql, qint64) {
+        if (posting)
+            ++statements[sql.simplified().left(70)];
+    });
+    qint64 serverCpu = 0;
     for (int round = 0; round < rounds + 10; ++round) {
+        if (round == 10)
+            serverCpu = serverCpuNs();
         engine.clear();
         const int member = 1 + int((qint64(round) * 7919) % shop.size.members);
         const QList<QVariantList> rows =
@@ -127,16 +224,27 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
             if (countsBefore.isEmpty())
                 report.fail(error);
         }
+        const RecordCounts recordsAtStart = round >= 10 ? recordCounts(monitor, attachment) : RecordCounts();
         const qint64 writesBefore = pageWrites();
         QElapsedTimer clock;
         clock.start();
         const qint64 cpuStart = Timings::processCpuNs();
-        PostingMark posting;  // the number drawn by the posting's transaction, as the payment window does
-        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &posting);
+        PostingMark mark;  // the number drawn by the posting's transaction, as the payment window does
+        posting = round >= 10;
+        CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &mark);
+        posting = false;
         const qint64 took = clock.nsecsElapsed();
         const qint64 cpuTook = Timings::processCpuNs() - cpuStart;
-        if (round >= 10)
+        if (round >= 10) {
             writes += pageWrites() - writesBefore;
+            const RecordCounts atEnd = recordCounts(monitor, attachment);
+            for (auto it = atEnd.cbegin(); it != atEnd.cend(); ++it) {
+                const auto was = recordsAtStart.value(it.key());
+                auto& sum = recordsAfter[it.key()];
+                for (size_t i = 0; i < sum.size(); ++i)
+                    sum[i] += it.value()[i] - was[i];
+            }
+        }
         if (!countsBefore.isEmpty()) {
             QString error;
             const QVector<quint32> after = PageCensus::Write_Counts(censusFile, &error);
@@ -147,7 +255,7 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
         }
         clock.restart();
         QString error;
-        CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, posting.receiptNumber),
+        CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, mark.receiptNumber),
                                             paths, settings, &error);
         if (round >= 10) {  // the first ones warm the connection's caches
             wall.add(took);
@@ -155,10 +263,36 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
             receipt.add(clock.nsecsElapsed());
         }
     }
+    printRecordCounts(recordsBefore, recordsAfter, rounds);
+    int run = 0;
+    for (const int n : statements)
+        run += n;
+    BenchReport::out()
+        << QStringLiteral("  statements per sale: %1\n").arg(double(run) / qMax(1, rounds), 0, 'f', 1);
+    for (auto it = statements.cbegin(); it != statements.cend(); ++it)
+        BenchReport::out() << QStringLiteral("    %1  %2\n")
+                                  .arg(double(it.value()) / qMax(1, rounds), 5, 'f', 1)
+                                  .arg(it.key());
+    if (!db.isEmbedded())
+        BenchReport::out() << QStringLiteral(
+                                  "  the server's processor time per sale (its other work included): %1 ms\n")
+                                  .arg(double(serverCpuNs() - serverCpu) / 1e6 / qMax(1, rounds), 0, 'f', 2);
     report.check(what, wall, budget, &cpu);
     report.note("  receipt files after it, p95", receipt.percentile(95));
     BenchReport::out()
         << QStringLiteral("  database pages written per sale: %1\n").arg(double(writes) / rounds, 0, 'f', 1);
+    // The disk's floor: what the pages written cost with nothing else to do, measured now, beside
+    // the copy; a quiet machine keeps the p95 within twice that.
+    const double pageMs = syncPageWriteMs(QFileInfo(db.file()).absolutePath());
+    const double floor = pageMs * double(writes) / rounds;
+    BenchReport::out()
+        << QStringLiteral(
+               "  a synchronous page write %1 ms: the disk's floor %2 ms a sale, the p95 %3 times it\n")
+               .arg(pageMs, 0, 'f', 3)
+               .arg(floor, 0, 'f', 1)
+               .arg(floor > 0 ? wall.percentile(95) / floor : 0, 0, 'f', 2);
+    if (db.isEmbedded() && floor > 0)
+        report.within(QStringLiteral("  p95 against twice the disk's floor"), wall.percentile(95), 2 * floor);
     if (!byOwner.isEmpty()) {
         QVector<PageCensus::Owner> owners;
         qint64 all = 0;
@@ -256,7 +390,8 @@ int main(int argc, char* argv[]) {
                 BenchReport::out() << error << '\n';
                 return 1;
             }
-            measure(report, "20-line sale with member, server", db, monitor, shop, rounds, 100);
+            measure(report, "20-line sale with member, server", db, monitor, shop, rounds, 100,
+                    parser.isSet(censusOption) ? copy : QString());
         }
     } catch (const DbError& e) {
         report.fail(e.message());

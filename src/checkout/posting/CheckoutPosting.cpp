@@ -356,8 +356,8 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
     const QString cashier = sale.header.cashier.trimmed();
     const QString till = sale.header.till.trimmed();
     // The ids of all the lines drawn at once (each draw is a write of its own), the receipt
-    // summary switched to noting the receipt, so that it is worked out once for the whole
-    // receipt, not again for each line, and the payment rows under the receipt number counted
+    // summary's trigger switched off, so that the receipt is worked out once after its lines,
+    // not again for each line, and the payment rows under the receipt number counted
     // (this sale's own and any other's): one statement, as each is a round trip to the server
     // made while the posting holds its turn at the shared rows, which other tills queue for.
     // (The engine takes no parameter for a generator's step; the count is a number of ours.)
@@ -368,7 +368,7 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
               QStringLiteral("SELECT GEN_ID(S_XIAO_SHOU_BIAO_ID, %1), %2, (SELECT COUNT(*) FROM ZHI_FU_BIAO "
                              "WHERE LIU_SHUI_HAO = ?) FROM RDB$DATABASE")
                   .arg(count)
-                  .arg(ReceiptSummary::Note_Only_Column()),
+                  .arg(ReceiptSummary::Suspend_Column()),
               {receiptNumber}, 3)
             .value(0);
     qint64 id = drawn.value(0).toLongLong(&ok) - count;
@@ -436,7 +436,7 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
              returnedFrom(l),
              returnedLine(l)});
     }
-    ReceiptSummary::Refresh_Noted(db);
+    ReceiptSummary::Work_Out(db, receiptNumber);
 }
 
 // The amount due stored with the mark's payment row, when there is one.

@@ -621,6 +621,9 @@ void Database::reopenIfLost() const {
 QSqlQuery Database::execOnce(const QString& sql, const std::function<void(QSqlQuery&)>& bind) const {
     if (!isOpen())
         throw DbError(Not_Open_Text);
+    QElapsedTimer took;
+    if (m_statementHook)
+        took.start();
     QSqlQuery q = query();
     if (!q.prepare(sql))
         throw DbError(q.lastError().text(), q.lastError());
@@ -639,6 +642,8 @@ QSqlQuery Database::execOnce(const QString& sql, const std::function<void(QSqlQu
             throw DbError(Outcome_Unknown_Text + u'\n' + e.text(), e, true);
         throw DbError(e.text(), e);
     }
+    if (m_statementHook)
+        m_statementHook(sql, took.nsecsElapsed());
     return q;
 }
 

@@ -206,6 +206,14 @@ public:
     enum class TurnStep { Asking, Had };
     void setTurnHook(std::function<void(TurnStep)> hook) { m_turnHook = std::move(hook); }
 
+    // Called after every statement this connection prepared and ran (Statement's runs and the
+    // reads and writes above; not the transactions' starts and commits), with its text and
+    // how long preparing, binding and running it took: a seam for counting what a posting runs
+    // and for timing its statements. Statements that fail are not told.
+    using StatementHook = std::function<void(const QString& sql, qint64 ns)>;
+    void setStatementHook(StatementHook hook) { m_statementHook = std::move(hook); }
+    const StatementHook& statementHook() const { return m_statementHook; }
+
 private:
     friend class Transaction;
     friend class PostingTurn;
@@ -256,6 +264,7 @@ private:
     std::function<void(CommitStep)> m_commitHook;
     std::function<void(const DbError&)> m_conflictHook;
     std::function<void(TurnStep)> m_turnHook;
+    StatementHook m_statementHook;
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
     mutable QHash<QString, QVector<int>> m_parameterLengths;      // by statement
     mutable std::unique_ptr<KeptReads> m_keptReads;

@@ -1,11 +1,14 @@
 #include "core/db/ItemSaleHistory.h"
 
+#include "core/db/IscApi.h"
+
+#include <memory>
+
 namespace ItemSaleHistory {
 
 namespace {
 
 const QString Lines = QStringLiteral("XIAO_SHOU_BIAO");
-const QString Steps = QStringLiteral("XI_TONG_SHENG_JI_BIAO");
 
 // The line's texts the history shows, and its values beside them.
 const QStringList& Texts() {
@@ -143,19 +146,74 @@ QList<ItemSaleLines::Object> Indexes() {
 }
 
 bool Usable(const Database& db) {
-    if (!db.Table_Exists(Table) || !ItemSaleLines::Exists(db))
-        return false;
-    return !db.Table_Exists(Steps) ||
-           !db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE BU_ZHOU=?").arg(Steps), {Table})
-                .isValid();
+    return db.Table_Exists(Table) && ItemSaleLines::Exists(db) && !SoldLinesFill::Pending(db, Table);
 }
 
+namespace {
+
+// The rows of the folded lines, in item order: of the narrow copy Z that `where` gives, or
+// (`lines`) of the lines L that `where` gives, each read first (an inner join with a long list
+// of lines read the whole copy) with its row of the copy through the copy's index.
+QString filling(const QString& where, bool lines = false) {
+    const QString from =
+        lines ? QStringLiteral("%2 L LEFT JOIN %1 Z ON Z.RI_QI IS NOT DISTINCT FROM L.RI_QI AND Z.ID=L.ID")
+              : QStringLiteral("%1 Z JOIN %2 L ON L.ID=Z.ID");
+    return QStringLiteral(
+               "INSERT INTO %1 (%2) SELECT %3 FROM %4 LEFT JOIN %5 I ON I.ID=Z.PIN_ID WHERE Z.HE_BING IS NOT "
+               "NULL%6 ORDER BY Z.PIN_ID,Z.ID")
+        .arg(Table, columns(), copied(QStringLiteral("Z.PIN_ID")), from.arg(ItemSaleLines::Table, Lines),
+             ItemSaleLines::Item_Table, where);
+}
+
+}  // namespace
+
 QStringList Fill_Statements() {
-    return {QStringLiteral("DELETE FROM ") + Table,
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 Z JOIN %5 L ON L.ID=Z.ID LEFT JOIN %6 I ON "
-                           "I.ID=Z.PIN_ID WHERE Z.HE_BING IS NOT NULL ORDER BY Z.PIN_ID,Z.ID")
-                .arg(Table, columns(), copied(QStringLiteral("Z.PIN_ID")), ItemSaleLines::Table, Lines,
-                     ItemSaleLines::Item_Table)};
+    return {QStringLiteral("DELETE FROM ") + Table, filling(QString())};
+}
+
+SoldLinesFill::Steps Fill_Steps(const Database& db, qint64 rowsPerStep) {
+    const QString missing = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 H WHERE H.ID=Z.ID)").arg(Table);
+    if (rowsPerStep <= 0)
+        return SoldLinesFill::Steps::Of({{filling(missing)}});
+    // The folded lines in item order, read once; each step then adds the rows of the next of
+    // them one by one, in that order, each line read in the step's own snapshot. (A list of
+    // lines in one statement made the engine plan one index look-up per value, at more than
+    // half a second a step.)
+    auto lines = std::make_shared<QVector<qint64>>();
+    IscRows folded(db,
+                   QStringLiteral("SELECT ID FROM %1 WHERE HE_BING IS NOT NULL ORDER BY PIN_ID, ID")
+                       .arg(ItemSaleLines::Table),
+                   {}, true);
+    while (folded.next())
+        *lines << folded.integer(0);
+    const qsizetype perStep = qBound<qsizetype>(1, rowsPerStep, Most_Listed);
+    const qsizetype count = qMax<qsizetype>(1, (lines->size() + perStep - 1) / perStep);
+    const QString row = filling(
+        QStringLiteral(" AND L.ID=: N AND NOT EXISTS (SELECT 1 FROM %1 H WHERE H.ID=Z.ID)").arg(Table), true);
+    return {count, [lines, perStep, row](qsizetype step) {
+                QString ids;
+                for (const qint64 id : lines->mid(step * perStep, perStep))
+                    ids += QString::number(id) + u',';
+                if (ids.isEmpty())
+                    return QStringList();
+                // The ids as a text that the block walks through.
+                return QStringList{QStringLiteral("EXECUTE BLOCK AS\n"
+                                                  "DECLARE S VARCHAR(%1) CHARACTER SET ASCII = '%2';\n"
+                                                  "DECLARE P INTEGER = 1;\n"
+                                                  "DECLARE E INTEGER;\n"
+                                                  "DECLARE N INTEGER;\n"
+                                                  "BEGIN\n"
+                                                  "  WHILE (P <= CHAR_LENGTH(S)) DO\n"
+                                                  "  BEGIN\n"
+                                                  "    E = POSITION(',', S, P);\n"
+                                                  "    N = CAST(SUBSTRING(S FROM P FOR E - P) AS INTEGER);\n"
+                                                  "    P = E + 1;\n"
+                                                  "    %3;\n"
+                                                  "  END\n"
+                                                  "END")
+                                       .arg(ids.size())
+                                       .arg(ids, row)};
+            }};
 }
 
 QString Rows_Sql() {

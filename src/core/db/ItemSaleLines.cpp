@@ -3,6 +3,8 @@
 #include "core/db/ItemSaleMonths.h"
 #include "core/db/Transaction.h"
 
+#include <memory>
+
 namespace ItemSaleLines {
 
 namespace {
@@ -56,8 +58,9 @@ std::pair<QString, QString> summing() {
     return {sums.join(u','), columns.join(u',')};
 }
 
-// The copy's unmarked rows added to the totals of their numbers, then marked.
-void addToTotals(Database& db) {
+// The rows of the copy that `rows` gives (a table or a derived table with the copy's
+// columns) added to the totals of their numbers.
+QString mergeIntoTotals(const QString& rows) {
     QStringList added{QStringLiteral("T.HANG_SHU=T.HANG_SHU+D.HANG_SHU")},
         inserted{QStringLiteral("D.HANG_SHU")};
     for (const QString& c : Summed_Columns()) {
@@ -66,11 +69,16 @@ void addToTotals(Database& db) {
         inserted << QStringLiteral("D.%1,D.%2").arg(c, n);
     }
     const auto [sums, columns] = summing();
-    db.exec(QStringLiteral(
-                "MERGE INTO %1 T USING (SELECT PIN_ID,%2 FROM %3 WHERE HE_BING IS NULL GROUP BY PIN_ID) D "
-                "ON T.PIN_ID=D.PIN_ID WHEN MATCHED THEN UPDATE SET %4 "
-                "WHEN NOT MATCHED THEN INSERT (PIN_ID,%5) VALUES (D.PIN_ID,%6)")
-                .arg(Totals_Table, sums, Table, added.join(u','), columns, inserted.join(u',')));
+    return QStringLiteral(
+               "MERGE INTO %1 T USING (SELECT PIN_ID,%2 FROM %3 GROUP BY PIN_ID) D "
+               "ON T.PIN_ID=D.PIN_ID WHEN MATCHED THEN UPDATE SET %4 "
+               "WHEN NOT MATCHED THEN INSERT (PIN_ID,%5) VALUES (D.PIN_ID,%6)")
+        .arg(Totals_Table, sums, rows, added.join(u','), columns, inserted.join(u','));
+}
+
+// The copy's unmarked rows added to the totals of their numbers, then marked.
+void addToTotals(Database& db) {
+    db.exec(mergeIntoTotals(QStringLiteral("%1 WHERE HE_BING IS NULL").arg(Table)));
     // In item order: the item history's copy takes each marked line as it is marked
     // (ItemSaleHistory), so one fold's lines of an item lie together there.
     db.exec(QStringLiteral("UPDATE %1 SET HE_BING=1 WHERE HE_BING IS NULL ORDER BY PIN_ID,ID").arg(Table));
@@ -176,20 +184,80 @@ QString Counted(const QString& column) {
     return column + QStringLiteral("_HANG");
 }
 
-QStringList Fill_Statements() {
-    // One pass over the lines: each line's texts are numbered as the trigger numbers them.
+namespace {
+
+// A block that adds the copy's row of every line `lines` gives (a FROM clause over the lines
+// as L), its texts numbered as the trigger numbers them, marked.
+QString copyingBlock(const QString& lines) {
     const QStringList columns =
         QStringList{QStringLiteral("ID"), QStringLiteral("RI_QI")} + Numbered_Columns() + Summed_Columns();
     QStringList variables;
     for (const QString& c : columns)
         variables << QStringLiteral("DECLARE L_%1 TYPE OF COLUMN %2.%1;").arg(c, Lines);
+    return QStringLiteral(
+               "EXECUTE BLOCK AS\nDECLARE K INTEGER;\n%1\nBEGIN\n"
+               "  FOR SELECT %2 FROM %3 INTO %4 DO\n  BEGIN\n")
+               .arg(variables.join(u'\n'), listed(columns, QStringLiteral("L.")), lines,
+                    listed(columns, QStringLiteral("L_"))) +
+           copying(QStringLiteral(": L_"), QStringLiteral("1")) + QStringLiteral("  END\nEND");
+}
+
+// The copy's row of the line L, found through the copy's index on date and id.
+QString rowOfLine(const QString& alias) {
+    return QStringLiteral("%1.RI_QI IS NOT DISTINCT FROM L.RI_QI AND %1.ID=L.ID").arg(alias);
+}
+
+}  // namespace
+
+SoldLinesFill::Steps Fill_Steps(const Database& db, int linesPerStep) {
+    const auto ids = SoldLinesFill::Key_Span(db, Lines, QStringLiteral("ID")).value_or(std::pair{0, 0});
+    QStringList copying;
+    for (const QString& range :
+         SoldLinesFill::Ranges(QStringLiteral("L.ID"), ids.first, ids.second, linesPerStep))
+        copying << copyingBlock(QStringLiteral("%1 L WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 Z WHERE %4)")
+                                    .arg(Lines, range, Table, rowOfLine(QStringLiteral("Z"))));
     const auto [sums, summed] = summing();
-    return {QStringLiteral("DELETE FROM ") + Table,
-            QStringLiteral("EXECUTE BLOCK AS\nDECLARE K INTEGER;\n%1\nBEGIN\n"
-                           "  FOR SELECT %2 FROM %3 INTO %4 DO\n  BEGIN\n")
-                    .arg(variables.join(u'\n'), columns.join(u','), Lines,
-                         listed(columns, QStringLiteral("L_"))) +
-                copying(QStringLiteral(": L_"), QStringLiteral("1")) + QStringLiteral("  END\nEND"),
+    // The totals of the numbers of one range that have none yet, from every marked row of the
+    // copy (read whole: the copy has no index on the number). The numbers of a range committed
+    // before a stop keep theirs; folds wait for the fill (Fold_Totals), so a number's totals
+    // are the fill's alone until then.
+    const auto totalsOf = [sums, summed](const QString& range) {
+        return QStringLiteral(
+                   "MERGE INTO %1 T USING (SELECT PIN_ID,%2 FROM %3 WHERE HE_BING+0=1 AND %4 GROUP BY "
+                   "PIN_ID) D "
+                   "ON T.PIN_ID=D.PIN_ID WHEN NOT MATCHED THEN INSERT (PIN_ID,%5) VALUES (D.PIN_ID,%6)")
+            .arg(Totals_Table, sums, Table, range, summed, listed(summed.split(u','), QStringLiteral("D.")));
+    };
+    if (copying.size() == 1)
+        return SoldLinesFill::Steps::Of({{copying.first(), totalsOf(QStringLiteral("PIN_ID IS NOT NULL"))}});
+    // The totals are summed once the copy is whole, not step by step: a step's lines are of
+    // items all over the catalogue, and adding them to their numbers' totals rewrote most of
+    // the totals' pages at every step (1,400 pages a step of 5,000 lines on a shop of 3 million
+    // lines, each written at the step's commit). A step of the totals for about every eight of
+    // the copy, each over an equal share of the numbers as they are when the first one comes.
+    const qsizetype totalsSteps = (copying.size() + 7) / 8;
+    auto ranges = std::make_shared<QStringList>();
+    const Database* on = &db;
+    return {
+        copying.size() + totalsSteps, [copying, totalsSteps, ranges, on, totalsOf](qsizetype step) {
+            if (step < copying.size())
+                return QStringList{copying.at(step)};
+            if (ranges->isEmpty()) {
+                const auto numbers =
+                    SoldLinesFill::Key_Span(*on, Item_Table, QStringLiteral("ID")).value_or(std::pair{0, 0});
+                *ranges = SoldLinesFill::Ranges(QStringLiteral("PIN_ID"), numbers.first, numbers.second,
+                                                (numbers.second - numbers.first) / totalsSteps + 1);
+            }
+            // The ranges may be fewer than the steps (a few numbers): the last steps have none.
+            const qsizetype at = step - copying.size();
+            return at < ranges->size() ? QStringList{totalsOf(ranges->at(at))} : QStringList();
+        }};
+}
+
+QStringList Fill_Statements() {
+    // One pass over the lines: each line's texts are numbered as the trigger numbers them.
+    const auto [sums, summed] = summing();
+    return {QStringLiteral("DELETE FROM ") + Table, copyingBlock(Lines + QStringLiteral(" L")),
             QStringLiteral("DELETE FROM ") + Totals_Table,
             QStringLiteral("INSERT INTO %1 (PIN_ID,%2) SELECT PIN_ID,%3 FROM %4 GROUP BY PIN_ID")
                 .arg(Totals_Table, summed, sums, Table)};
@@ -203,6 +271,8 @@ void Fill(Database& db) {
 bool Fold_Totals(Database& db) {
     // A snapshot: the rows summed are exactly those marked; a row another till changes meanwhile
     // makes the fold fail whole.
+    if (SoldLinesFill::Pending(db, Table))
+        return false;
     Transaction fold(db);
     Require_Snapshot(db);
     if (!db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE HE_BING IS NULL").arg(Table)).isValid())

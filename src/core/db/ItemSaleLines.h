@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/SoldLinesFill.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,10 +54,18 @@ bool Exists(const Database& db);
 void Fill(Database& db);
 // The statements of Fill, which take no bound values.
 QStringList Fill_Statements();
+// The first fill in steps (SoldLinesFill): steps of about `linesPerStep` lines each, by the
+// lines' ids, each adding the row of every line of its range that has none (numbering texts
+// that have no number yet), marked; then steps that sum the marked rows into the totals of the
+// numbers that have none, a range of numbers a step. What tills add meanwhile (their rows
+// unmarked, to the next fold) and what the steps before added stays.
+inline constexpr int Step_Lines = 50000;
+SoldLinesFill::Steps Fill_Steps(const Database& db, int linesPerStep = Step_Lines);
 
 // Adds the copy's unmarked rows to the totals and marks them: one snapshot transaction (the
 // connection must have none open) that adds exactly the rows it marks. Returns whether there
-// were any. Throws DbError (for instance when another till folds at the same time).
+// were any; none are added while the copy's first fill is pending (it sums the totals last).
+// Throws DbError (for instance when another till folds at the same time).
 bool Fold_Totals(Database& db);
 
 // "<column>_HANG"

@@ -6,7 +6,10 @@
 #include <set>
 
 PostingTurn::PostingTurn(Database& db, const Rows& rows) : m_db(db) {
-    if (db.transactionDepth() > 0 || rows.empty() || db.m_turn)
+    // The embedded engine serves this program alone, one till: no other till's posting to queue
+    // behind, and a turn would cost a transaction of its own (with forced writes, a synchronous
+    // write of the header page as it begins and of the transaction inventory as it ends).
+    if (db.transactionDepth() > 0 || rows.empty() || db.m_turn || db.isEmbedded())
         return;
     // The engine takes a transaction's reservations in one order on every till (by table), so
     // two turns never wait for each other in a circle.

@@ -28,10 +28,10 @@ public:
     enum class Row { Item = 1, Member = 2, GiftCard = 3 };
     using Rows = std::vector<std::pair<Row, qint64>>;
 
-    // Waits for the turn at the rows. Inside a caller's transaction (which may hold rows of
-    // its own already), without rows, or when the turn cannot be had (a database not yet
-    // given the turn tables, a wait longer than Turn_Wait_Seconds), the posting goes on
-    // without a turn.
+    // Waits for the turn at the rows. On the embedded engine (one till), inside a caller's
+    // transaction (which may hold rows of its own already), without rows, or when the turn
+    // cannot be had (a database not yet given the turn tables, a wait longer than
+    // Turn_Wait_Seconds), the posting goes on without a turn.
     PostingTurn(Database& db, const Rows& rows);
     // Ends the turn (it also ends when the connection closes).
     ~PostingTurn();

@@ -171,15 +171,42 @@ const Object* Objects(int* count) {
     return objects;
 }
 
+namespace {
+
+// Each receipt of the lines `where` gives worked out again. Receipt by receipt: grouping all
+// lines by the wide key at once would sort gigabytes.
+QString recomputing(const QString& where) {
+    return QStringLiteral(
+               "EXECUTE BLOCK AS\n"
+               "DECLARE VARIABLE N INTEGER;\n"
+               "BEGIN\n"
+               "  FOR SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO%1 GROUP BY LIU_SHUI_HAO INTO : N DO\n"
+               "    EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (: N);\n"
+               "END")
+        .arg(where);
+}
+
+}  // namespace
+
 QStringList Fill_Statements() {
-    // Receipt by receipt: grouping all lines by the wide key at once would sort gigabytes.
-    return {QStringLiteral("DELETE FROM ") + Table,
-            QStringLiteral("EXECUTE BLOCK AS\n"
-                           "DECLARE VARIABLE N INTEGER;\n"
-                           "BEGIN\n"
-                           "  FOR SELECT LIU_SHUI_HAO FROM XIAO_SHOU_BIAO GROUP BY LIU_SHUI_HAO INTO : N DO\n"
-                           "    EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (: N);\n"
-                           "END")};
+    return {QStringLiteral("DELETE FROM ") + Table, recomputing(QString())};
+}
+
+SoldLinesFill::Steps Fill_Steps(const Database& db, int linesPerStep) {
+    const QString lines = QStringLiteral("XIAO_SHOU_BIAO");
+    const auto [first, last] =
+        SoldLinesFill::Key_Span(db, lines, QStringLiteral("LIU_SHUI_HAO")).value_or(std::pair{0, 0});
+    // The lines' ids run without gaps, near enough: receipts of about linesPerStep lines.
+    const auto [firstId, lastId] =
+        SoldLinesFill::Key_Span(db, lines, QStringLiteral("ID")).value_or(std::pair{0, 0});
+    const qint64 perStep =
+        qMax<qint64>(1, (last - first + 1) * linesPerStep / qMax<qint64>(1, lastId - firstId + 1));
+    QVector<QStringList> steps;
+    for (const QString& range : SoldLinesFill::Ranges(QStringLiteral("LIU_SHUI_HAO"), first, last, perStep))
+        steps << QStringList{recomputing(QStringLiteral(" WHERE ") + range)};
+    // The lines without a receipt number are one receipt too.
+    steps.last() << QStringLiteral("EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (NULL)");
+    return SoldLinesFill::Steps::Of(steps);
 }
 
 void Fill(const Database& db) {
@@ -200,8 +227,19 @@ void Note_Only(const Database& db) {
     setMode(db, "NOTE");
 }
 
-QString Note_Only_Column() {
-    return modeColumn("NOTE");
+QString Suspend_Column() {
+    return modeColumn("OFF");
+}
+
+void Work_Out(const Database& db, qint64 receipt) {
+    try {
+        db.exec(QStringLiteral("EXECUTE PROCEDURE XIAO_SHOU_DAN_HUI_ZONG_JI_SUAN (?)"), {receipt});
+    } catch (const DbError& e) {
+        // The statement names the procedure alone: -204 is an unknown procedure, a statement
+        // that did not prepare, which leaves the transaction as it was.
+        if (e.sqlError().nativeErrorCode() != u"-204")
+            throw;
+    }
 }
 
 void Refresh_Noted(const Database& db) {

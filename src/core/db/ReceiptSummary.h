@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/SoldLinesFill.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,9 @@ const Object* Objects(int* count);
 void Fill(const Database& db);
 // The statements of Fill, which take no bound values.
 QStringList Fill_Statements();
+// The first fill in steps (SoldLinesFill) of about `linesPerStep` lines each, by receipt number:
+// a step works out each receipt of its range again (the receipt without a number in the last).
+SoldLinesFill::Steps Fill_Steps(const Database& db, int linesPerStep = SoldLinesFill::Step_Lines);
 
 // Within the caller's transaction, the triggers leave the table alone: the caller keeps it
 // right itself (the data initialiser deletes the rows of the lines it deletes).
@@ -41,9 +46,16 @@ void Resume(const Database& db);
 // Refresh_Noted recomputes each of them once (for statements that change many lines).
 void Note_Only(const Database& db);
 void Refresh_Noted(const Database& db);
-// The switch of Note_Only as a column of a caller's own select (which saves the caller a round
-// trip to the server); it takes effect when the caller fetches the row.
-QString Note_Only_Column();
+
+// For a caller that writes the lines of one receipt alone (a sale's posting): the switch of
+// Suspend as a column of the caller's own select, and the statement that works that receipt
+// ("?") out once afterwards. Noting each line's receipt cost the posting an insert, a read and
+// a delete of a noted row per line and a block compiled for every posting; the procedure is
+// compiled once per connection.
+QString Suspend_Column();
+// Works the receipt out within the caller's transaction; nothing where the database has no
+// receipt summary yet (the schema upgrade of a first start makes it while tills sell).
+void Work_Out(const Database& db, qint64 receipt);
 
 bool Exists(const Database& db);
 

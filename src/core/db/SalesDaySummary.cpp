@@ -153,6 +153,34 @@ void Refill_All(Database& db) {
     fillDay(db, QVariant());
 }
 
+void Refill_In_Steps(Database& db, int daysPerStep, const std::function<void()>& last,
+                     const std::function<void()>& stepCommitted) {
+    // Day after day through the date index, as Refill_All.
+    const QString next = QStringLiteral("SELECT MIN(RI_QI) FROM %1 WHERE RI_QI>?").arg(Lines);
+    QVariant day = db.scalar(QStringLiteral("SELECT MIN(RI_QI) FROM ") + Lines);
+    for (bool done = false; !done;) {
+        // Each step a snapshot: the deltas the trigger wrote for lines it sees are replaced with
+        // everything else; lines committed later keep their deltas.
+        day = runPosting(db, [&] {
+            QVariant d = day;
+            QVariantList days;
+            for (int i = 0; i < qMax(1, daysPerStep) && d.isValid() && !d.isNull(); ++i) {
+                days << d;
+                d = db.scalar(next, {d});
+            }
+            done = !d.isValid() || d.isNull();
+            if (done)
+                days << QVariant();
+            Refill_Days(db, days);
+            if (done && last)
+                last();
+            return d;
+        });
+        if (stepCommitted)
+            stepCommitted();
+    }
+}
+
 bool Fold_Past_Days(Database& db, int maxRows) {
     QStringList sums{QStringLiteral("SUM(HANG_SHU)")};
     for (const QString& c : Summed_Columns())

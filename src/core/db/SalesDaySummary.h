@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 // A kept summary of the sold lines (XIAO_SHOU_BIAO) by day, shop, category and salesman, so
 // that what sums the lines by day or by salesman reads a few rows a day instead of every line.
 //
@@ -45,6 +47,13 @@ void Suspend_Trigger(Database& db);
 void Refill_Days(Database& db, const QVariantList& days);
 // Within the caller's transaction: replaces every row by the sums of the lines.
 void Refill_All(Database& db);
+// The same in steps of `daysPerStep` days (the connection must have no transaction open), each
+// a transaction of its own that replaces its days' rows, so that the pages it writes are
+// written at each step's commit, not all at the end (SoldLinesFill.h); the lines without a date
+// and `last` in the last step. A fill that stopped halfway is done whole again.
+inline constexpr int Step_Days = 2;
+void Refill_In_Steps(Database& db, int daysPerStep, const std::function<void()>& last,
+                     const std::function<void()>& stepCommitted = {});
 
 // The delta rows one fold takes at most, so that a search folding before it reads never waits
 // for long however many days of deltas wait: the days whose deltas lie within the first of

@@ -179,6 +179,14 @@ bool isIoError(const DbError& e) {
     return e.message().contains(u"I/O error", Qt::CaseInsensitive);
 }
 
+// A trigger or a procedure: compiled by each connection that runs it.
+bool isCompiled(const QString& sql) {
+    static const QRegularExpression compiled(
+        QStringLiteral("^\\s*CREATE\\s+(OR\\s+ALTER\\s+)?(TRIGGER|PROCEDURE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return compiled.match(sql).hasMatch();
+}
+
 void runTogether(Database& db, const QStringList& statements) {
     // The client library's own transaction, not Qt's: after a failed commit the driver drops
     // its transaction without ending it, and what that one wrote into the catalogue then stands
@@ -251,22 +259,34 @@ void SchemaUpgrade::ddl(const QString& sql, const std::function<bool()>& done) {
 }
 
 void SchemaUpgrade::ddlTogether(const QList<DdlStep>& steps) {
-    QStringList statements;
+    // Triggers and procedures in a commit after the tables and indexes: a connection compiles a
+    // trigger once, when it first runs it, and keeps it. Made in the same commit as the indexes
+    // of a table it reads, a trigger that a till compiled at that moment read the table without
+    // them (the narrow copy's numbers, read through their barcode's index, were read whole for
+    // every line a till paid until the till compiled the trigger again).
+    QList<DdlStep> tables, compiled;
     for (const DdlStep& step : steps)
-        statements << step.sql;
-    try {
-        Run_Schema_Statements(m_db, statements);
-        m_changes += int(statements.size());
-        return;
-    } catch (const DbError& e) {
-        // Another till may have made some of them meanwhile, or held a table: one by one, as
-        // ever. A refused write is not tried again (see ddl).
-        if (isIoError(e))
-            throw;
-    }
-    for (const DdlStep& step : steps) {
-        if (!step.done())
-            ddl(step.sql, step.done);
+        (isCompiled(step.sql) ? compiled : tables) << step;
+    for (const QList<DdlStep>* together : {&tables, &compiled}) {
+        if (together->isEmpty())
+            continue;
+        QStringList statements;
+        for (const DdlStep& step : *together)
+            statements << step.sql;
+        try {
+            Run_Schema_Statements(m_db, statements);
+            m_changes += int(statements.size());
+            continue;
+        } catch (const DbError& e) {
+            // Another till may have made some of them meanwhile, or held a table: one by one, as
+            // ever. A refused write is not tried again (see ddl).
+            if (isIoError(e))
+                throw;
+        }
+        for (const DdlStep& step : *together) {
+            if (!step.done())
+                ddl(step.sql, step.done);
+        }
     }
 }
 
@@ -336,9 +356,7 @@ void SchemaUpgrade::createTable(const QString& table, const QString& sql) {
 }
 
 bool SchemaUpgrade::stepPending(const QString& step) {
-    return m_db.Table_Exists(Steps) &&
-           m_db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {step})
-               .isValid();
+    return SoldLinesFill::Pending(m_db, step);
 }
 
 void SchemaUpgrade::addFilledColumn(const QString& column, const QString& table, const QString& type,
@@ -575,9 +593,11 @@ void SchemaUpgrade::addSalesDaySummary() {
         return;
     if (m_afterAdd)
         m_afterAdd(table);
-    // One snapshot: the deltas the trigger wrote for lines this fill already sees are replaced
-    // with everything else; lines committed later keep their deltas.
-    fillOnce(table, [&] { SalesDaySummary::Refill_All(m_db); });
+    SalesDaySummary::Refill_In_Steps(
+        m_db, m_fillStepDays,
+        [&] { m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {table}); },
+        m_fillHooks.stepCommitted);
+    ++m_changes;
 }
 
 // The narrow copy of the sold lines by item: the item numbers and their generator, the copy
@@ -605,7 +625,7 @@ void SchemaUpgrade::addItemSaleLines() {
         return;
     if (m_afterAdd)
         m_afterAdd(ItemSaleLines::Table);
-    fillSoldLines(ItemSaleLines::Table, ItemSaleLines::Fill_Statements());
+    fillSoldLines(ItemSaleLines::Table, ItemSaleLines::Fill_Steps(m_db, m_fillStepCopyLines));
 }
 
 // The numbers' texts packed by runs: the table and its index, then the runs the generator has
@@ -659,7 +679,7 @@ void SchemaUpgrade::addItemSaleHistory() {
         return;
     if (m_afterAdd)
         m_afterAdd(ItemSaleHistory::Table);
-    fillSoldLines(ItemSaleHistory::Table, ItemSaleHistory::Fill_Statements());
+    fillSoldLines(ItemSaleHistory::Table, ItemSaleHistory::Fill_Steps(m_db, m_fillStepHistoryRows));
 }
 
 // The lock row, threshold and trigger that keep the writers of the sold lines and a first fill
@@ -678,12 +698,12 @@ void SchemaUpgrade::keepSoldLinesFill() {
                                      stepPending(ItemSaleHistory::Table));
 }
 
-// The fill of a kept summary of the sold lines and the end of its step's record, as one
-// transaction that no writer of the lines interleaves with.
-void SchemaUpgrade::fillSoldLines(const QString& step, QStringList statements) {
+// The fill of a kept summary of the sold lines in steps that no writer of the lines interleaves
+// with, the end of its step's record with the last.
+void SchemaUpgrade::fillSoldLines(const QString& step, SoldLinesFill::Steps steps) {
     // The step is one of this program's table names, not text from a user.
-    statements << QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU='%1'").arg(step);
-    SoldLinesFill::Run(m_db, statements, m_lockWaitMs, m_fillHooks);
+    steps.addToLast({QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU='%1'").arg(step)});
+    SoldLinesFill::Run(m_db, steps, m_lockWaitMs, m_fillHooks);
     ++m_changes;
 }
 
@@ -735,7 +755,7 @@ void SchemaUpgrade::addReceiptSummary() {
         return;
     if (m_afterAdd)
         m_afterAdd(table);
-    fillSoldLines(table, ReceiptSummary::Fill_Statements());
+    fillSoldLines(table, ReceiptSummary::Fill_Steps(m_db, m_fillStepReceiptLines));
 }
 
 // The receipt numbers of the sales stored from now on, each once, and the trigger that adds

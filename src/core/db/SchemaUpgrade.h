@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "core/db/ItemSaleHistory.h"
+#include "core/db/SalesDaySummary.h"
 #include "core/db/SoldLinesFill.h"
 #include "core/db/UpgradeLock.h"
 
@@ -27,6 +29,14 @@ public:
     // Called while a first fill of a kept summary of the sold lines waits for the tills
     // writing lines and once it holds them (tests act as a second till there).
     void setFillHooks(SoldLinesFill::Hooks hooks) { m_fillHooks = std::move(hooks); }
+    // The size of the first fills' steps (SoldLinesFill): lines of the narrow copy's and the
+    // receipt summary's, rows of the item history's copy, days of the day summary.
+    void setFillSteps(int lines, qint64 historyRows, int days) {
+        m_fillStepCopyLines = lines;
+        m_fillStepReceiptLines = lines;
+        m_fillStepHistoryRows = historyRows;
+        m_fillStepDays = days;
+    }
     // Schema statements this run executed (0 on an up-to-date database).
     int changes() const { return m_changes; }
 
@@ -65,7 +75,7 @@ private:
     // The copy of the sold lines in item order (ItemSaleHistory.h): created, then filled once.
     void addItemSaleHistory();
     void keepSoldLinesFill();
-    void fillSoldLines(const QString& step, QStringList statements);
+    void fillSoldLines(const QString& step, SoldLinesFill::Steps steps);
     // The kept balances of the receivables (DebtBalances): tables and trigger, filled once.
     void keepDebtBalances();
     // Runs a schema statement; when it fails, `done` tells whether another till has just
@@ -90,6 +100,10 @@ private:
     Database& m_db;
     int m_changes = 0;
     int m_lockWaitMs = UpgradeLock::Default_Wait_Ms;
+    int m_fillStepCopyLines = ItemSaleLines::Step_Lines;
+    int m_fillStepReceiptLines = SoldLinesFill::Step_Lines;
+    qint64 m_fillStepHistoryRows = ItemSaleHistory::Step_Rows;
+    int m_fillStepDays = SalesDaySummary::Step_Days;
     std::function<void(const QString&)> m_waitNotice;
     std::function<void(const QString&)> m_afterAdd;
     SoldLinesFill::Hooks m_fillHooks;

@@ -80,48 +80,97 @@ bool Trigger_Current(const Database& db) {
         .isValid();
 }
 
-void Run(Database& db, const QStringList& statements, int waitMs, const Hooks& hooks) {
+void Run(Database& db, const Steps& steps, int waitMs, const Hooks& hooks) {
     if (db.transactionDepth() > 0)
         throw DbError(QStringLiteral("汇总表填充不能在其他事务中进行。"));
     setThreshold(db, Everyone);
     isc_db_handle attachment = Attachment_Of(db);
     const QDeadlineTimer deadline(waitMs);
     const QString givenUp = QStringLiteral("其他收银机一直在写入销售记录，未能填充汇总表，请稍后重新启动。");
-    QElapsedTimer since;
-    since.start();
-    for (int attempt = 1;; ++attempt) {
-        // The lines held a moment: every transaction that wrote them before the threshold stood
-        // above it has ended.
-        if (!IscReservingTransaction::Begin(&attachment, {QStringLiteral("XIAO_SHOU_BIAO")},
-                                            Attempt_Seconds)) {
-            if (deadline.hasExpired())
-                throw DbError(givenUp);
-            if (hooks.waiting)
-                hooks.waiting();
-            continue;
+    // The lines held a moment: every transaction that wrote them before the threshold stood
+    // above it has ended.
+    while (
+        !IscReservingTransaction::Begin(&attachment, {QStringLiteral("XIAO_SHOU_BIAO")}, Attempt_Seconds)) {
+        if (deadline.hasExpired())
+            throw DbError(givenUp);
+        if (hooks.waiting)
+            hooks.waiting();
+    }
+    for (qsizetype at = 0; at < steps.count; ++at) {
+        const QStringList statements = steps.statements(at);
+        // Each step waits for the writers of lines as the fill's start did.
+        const QDeadlineTimer stepDeadline(at == 0 ? deadline : QDeadlineTimer(waitMs));
+        QElapsedTimer since;
+        since.start();
+        for (int attempt = 1;; ++attempt) {
+            std::unique_ptr<IscReservingTransaction> step = IscReservingTransaction::Begin(
+                &attachment, {}, int(qMax<qint64>(1, stepDeadline.remainingTime() / 1000)));
+            try {
+                step->exec(QStringLiteral("UPDATE %1 SET ID = ID").arg(Lock_Table));
+                if (at == 0 && hooks.started)
+                    hooks.started();
+                for (const QString& sql : statements)
+                    step->exec(sql);
+                if (at + 1 == steps.count && hooks.filled)
+                    hooks.filled();
+                step->commit();
+                break;
+            } catch (const DbError& e) {
+                // A writer of lines, or another fill at the same moment, took the lock row first.
+                if (!e.isUpdateConflict() || !Pause_Before_Retry(attempt, since))
+                    throw;
+                if (stepDeadline.hasExpired())
+                    throw DbError(givenUp);
+            }
         }
-        std::unique_ptr<IscReservingTransaction> fill = IscReservingTransaction::Begin(
-            &attachment, {}, int(qMax<qint64>(1, deadline.remainingTime() / 1000)));
-        try {
-            fill->exec(QStringLiteral("UPDATE %1 SET ID = ID").arg(Lock_Table));
-            if (hooks.started)
-                hooks.started();
-            for (const QString& sql : statements)
-                fill->exec(sql);
-            if (hooks.filled)
-                hooks.filled();
-            fill->commit();
-            break;
-        } catch (const DbError& e) {
-            // A writer of lines, or another fill at the same moment, took the lock row first.
-            if (!e.isUpdateConflict() || !Pause_Before_Retry(attempt, since))
-                throw;
-            if (deadline.hasExpired())
-                throw DbError(givenUp);
-        }
+        if (hooks.stepCommitted)
+            hooks.stepCommitted();
     }
     // This statement's transaction begins after the fill ended: it and every later one see it.
     setThreshold(db, db.scalar(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong());
+}
+
+QStringList Ranges(const QString& column, const QVector<qint64>& bounds) {
+    if (bounds.isEmpty())
+        return {column + QStringLiteral(" IS NOT NULL")};
+    QStringList out{QStringLiteral("%1 < %2").arg(column).arg(bounds.first())};
+    for (qsizetype i = 1; i < bounds.size(); ++i)
+        out << QStringLiteral("%1 >= %2 AND %1 < %3").arg(column).arg(bounds.at(i - 1)).arg(bounds.at(i));
+    out << QStringLiteral("%1 >= %2").arg(column).arg(bounds.last());
+    return out;
+}
+
+std::optional<std::pair<qint64, qint64>> Key_Span(const Database& db, const QString& table,
+                                                  const QString& column) {
+    const QVariant first = db.scalar(QStringLiteral("SELECT MIN(%1) FROM %2").arg(column, table));
+    if (!first.isValid() || first.isNull())
+        return std::nullopt;
+    const QString above = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2>=?").arg(table, column);
+    // The highest value is below `high` and at or above `low`.
+    qint64 low = first.toLongLong(), step = 1;
+    while (db.scalar(above, {low + step}).isValid()) {
+        low += step;
+        step *= 2;
+    }
+    qint64 high = low + step;
+    while (high - low > 1) {
+        const qint64 mid = low + (high - low) / 2;
+        (db.scalar(above, {mid}).isValid() ? low : high) = mid;
+    }
+    return std::pair{first.toLongLong(), low};
+}
+
+QStringList Ranges(const QString& column, qint64 first, qint64 last, qint64 perStep) {
+    QVector<qint64> bounds;
+    for (qint64 b = first + qMax<qint64>(1, perStep); b <= last; b += qMax<qint64>(1, perStep))
+        bounds << b;
+    return Ranges(column, bounds);
+}
+
+bool Pending(const Database& db, const QString& step) {
+    const QString steps = QStringLiteral("XI_TONG_SHENG_JI_BIAO");
+    return db.Table_Exists(steps) &&
+           db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE BU_ZHOU=?").arg(steps), {step}).isValid();
 }
 
 void Release(Database& db, bool fillPending) {

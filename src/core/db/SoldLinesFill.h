@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class Database;
 
@@ -26,6 +29,12 @@ class Database;
 //   runs again on a snapshot that sees the fill. The threshold stands above every transaction
 //   during the fill and at the first transaction begun after it from then on; a later start
 //   lets it go once no older transaction is left.
+// A fill runs in steps, each a snapshot transaction of its own that first updates the lock row
+// and commits apart: the pages a fill writes are written at each step's commit, instead of
+// waiting dirty in the engine's cache until the end of a fill of millions of rows, where a
+// till's commit or read had to write them first, one after another. A step adds what is
+// missing for its range of lines (receipts, item numbers), so that the steps committed before
+// a fill stopped halfway stay, and the next start goes on from them.
 namespace SoldLinesFill {
 
 inline const QString Lock_Table = QStringLiteral("XIAO_SHOU_TIAN_CHONG_SUO");
@@ -50,12 +59,56 @@ struct Hooks {
     std::function<void()> started;
     // The fill's statements have run, its transaction not committed yet (tests stop there).
     std::function<void()> filled = {};
+    // A step of the fill has committed.
+    std::function<void()> stepCommitted = {};
 };
 
-// Runs the statements (without bound values) as one fill, as described above; gives up with
-// DbError when the lines were never free within `waitMs`, or a statement fails (nothing of the
-// fill is then written). The connection must have no transaction open.
-void Run(Database& db, const QStringList& statements, int waitMs, const Hooks& hooks = {});
+// A fill's steps: how many, and each step's statements (without bound values), made as the
+// step comes.
+struct Steps {
+    qsizetype count = 0;
+    std::function<QStringList(qsizetype step)> statements;
+    // The steps given whole.
+    static Steps Of(const QVector<QStringList>& steps) {
+        return {steps.size(), [steps](qsizetype step) { return steps.at(step); }};
+    }
+    // Adds statements to the last step.
+    void addToLast(const QStringList& more) {
+        statements = [count = count, all = std::move(statements), more](qsizetype step) {
+            return step + 1 == count ? all(step) + more : all(step);
+        };
+    }
+};
+
+// Runs the steps as one fill, as described above: `started` in the first step, `filled` in
+// the last. Gives up with DbError when the lines were never free within `waitMs`, or a
+// statement fails (the step is then not written; the steps before it are). The connection
+// must have no transaction open.
+void Run(Database& db, const Steps& steps, int waitMs, const Hooks& hooks = {});
+inline void Run(Database& db, const QStringList& statements, int waitMs, const Hooks& hooks = {}) {
+    Run(db, Steps::Of({statements}), waitMs, hooks);
+}
+
+// The conditions on `column` (an integer key that is never NULL) of the steps of a fill over
+// the keys from `first` to `last`, about `perStep` keys a step: "<column> < b1", "<column> >= b1
+// AND <column> < b2", ..., "<column> >= bn". The first and the last are open, so that keys
+// written since the bounds were read are in a step too.
+QStringList Ranges(const QString& column, qint64 first, qint64 last, qint64 perStep);
+// The same with the bounds given (each the first key of a step after the first).
+QStringList Ranges(const QString& column, const QVector<qint64>& bounds);
+
+// The lowest and the highest value of an integer column of the table that an ascending index
+// serves, found through the index (MAX would read every row): an empty pair when no row has
+// one.
+std::optional<std::pair<qint64, qint64>> Key_Span(const Database& db, const QString& table,
+                                                  const QString& column);
+
+// Whether the upgrade's step `step` (the first fill of the summary of that name) has not ended
+// yet: the upgrade records it until it is done.
+bool Pending(const Database& db, const QString& step);
+
+// The lines a step of the receipt summary's fill covers, about.
+inline constexpr int Step_Lines = 5000;
 
 // Lets the threshold go once no transaction begun before the last fill is left, or the
 // database's transaction numbers began again (a restored copy). A threshold still above every

@@ -26,4 +26,5 @@ private:
 
     const Database& m_db;
     QSqlQuery m_q;
+    qint64 m_prepareNs = 0;  // told with the first run (Database::setStatementHook)
 };

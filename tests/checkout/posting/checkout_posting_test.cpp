@@ -88,6 +88,8 @@ private slots:
     void attributesStoredAlikeWhicheverPath();
     void numberDrawnByThePostingStaysWithTheSale();
     void receiptSummaryWrittenOnce();
+    void workOfAPosting_data();
+    void workOfAPosting();
     void saleWithoutMemberStoresAnEmptyCard_data();
     void saleWithoutMemberStoresAnEmptyCard();
     void refundPaysTheStoredValueBack();
@@ -604,6 +606,82 @@ void CheckoutPostingTest::receiptSummaryWrittenOnce() {
         db().rows(QStringLiteral("SELECT HANG_SHU FROM XIAO_SHOU_DAN_HUI_ZONG_BIAO WHERE LIU_SHUI_HAO = ?"),
                   {number}),
         (QList<QVariantList>{{2}}));
+}
+
+void CheckoutPostingTest::workOfAPosting_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("withMember");
+    QTest::newRow("2 lines, member") << 2 << true;
+    QTest::newRow("2 lines, no member") << 2 << false;
+    QTest::newRow("20 lines, member") << 20 << true;
+}
+
+// What a posting costs the engine beside what it stores: the statements it runs (each prepared
+// for every posting, and a round trip through a server) are a fixed few beside one insert per
+// line and one update per item, and the kept summaries' triggers write each line's rows and
+// the receipt's once, nothing noted per line and taken back.
+void CheckoutPostingTest::workOfAPosting() {
+    QFETCH(int, lines);
+    QFETCH(bool, withMember);
+    CheckoutSale sale = twoLineSale(withMember);
+    for (int i = 3; i <= lines; ++i) {
+        db().exec(
+            QStringLiteral("INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, KU_CUN_SHU_LIANG) "
+                           "VALUES (?, ?, ?, 10)"),
+            {i, QStringLiteral("69%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i)});
+        sale.lines << line(QString::number(i), QStringLiteral("69%1").arg(i, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("商品%1").arg(i), 1, 2, 2);
+        sale.order.total += m("2");
+    }
+    CheckoutPayment paid = payment("0", "0");
+    paid.amounts.due = paid.amounts[Tender::Cash] = sale.order.total;
+    if (!withMember) {
+        paid.memberCardId.clear();
+        paid.numbers.CHU_ZHI_KA_HAO.clear();
+    }
+    const auto counts = [&] {
+        QMap<QString, QList<qint64>> out;
+        for (const QVariantList& r : db().rows(QStringLiteral(
+                 "SELECT TRIM(t.MON$TABLE_NAME), r.MON$RECORD_INSERTS, r.MON$RECORD_UPDATES, "
+                 "r.MON$RECORD_DELETES FROM MON$TABLE_STATS t JOIN MON$RECORD_STATS r "
+                 "ON r.MON$STAT_ID = t.MON$RECORD_STAT_ID JOIN MON$ATTACHMENTS a ON a.MON$STAT_ID = "
+                 "t.MON$STAT_ID "
+                 "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND t.MON$TABLE_NAME NOT STARTING 'MON$'")))
+            out[r.at(0).toString()] = {r.at(1).toLongLong(), r.at(2).toLongLong(), r.at(3).toLongLong()};
+        return out;
+    };
+    const qint64 number = CheckoutPosting::Draw_Receipt_Number(db());
+    const auto before = counts();
+    QStringList statements;
+    db().setStatementHook(
+        [&](const QString& sql, qint64) { statements << sql.simplified().section(u' ', 0, 2); });
+    CheckoutPosting::Post_Sale(db(), sale, std::nullopt, paid, number);
+    db().setStatementHook({});
+    // The draw of the line ids with the summary's switch, the member, each item, the payment,
+    // the supplier the lines name (not their items'), each line, the receipt's summary.
+    QCOMPARE(statements.size(), 1 + (withMember ? 1 : 0) + lines + 1 + 1 + lines + 1);
+    QCOMPARE(statements.count(QStringLiteral("INSERT INTO XIAO_SHOU_BIAO")), lines);
+    QCOMPARE(statements.count(QStringLiteral("UPDATE SHANG_PIN_BIAO SET")), lines);
+    QMap<QString, QList<qint64>> written;
+    const auto after = counts();
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const QList<qint64> was = before.value(it.key(), {0, 0, 0});
+        const QList<qint64> now{it.value()[0] - was[0], it.value()[1] - was[1], it.value()[2] - was[2]};
+        if (now != QList<qint64>{0, 0, 0})
+            written[it.key()] = now;
+    }
+    QMap<QString, QList<qint64>> expected{
+        {QStringLiteral("XIAO_SHOU_BIAO"), {lines, 0, 0}},
+        {QStringLiteral("XIAO_SHOU_ZHAI_BIAO"), {lines, 0, 0}},
+        {QStringLiteral("XIAO_SHOU_RI_HUI_ZONG_BIAO"), {lines, 0, 0}},
+        {QStringLiteral("XIAO_SHOU_DAN_HUI_ZONG_BIAO"), {1, 0, 0}},
+        {QStringLiteral("XIAO_SHOU_PIN_JIAN_BIAO"), {lines, 0, 0}},
+        {QStringLiteral("SHANG_PIN_BIAO"), {0, lines, 0}},
+        {QStringLiteral("ZHI_FU_BIAO"), {1, 0, 0}},
+    };
+    if (withMember)
+        expected[QStringLiteral("HUI_YUAN_BIAO")] = {0, 1, 0};
+    QCOMPARE(written, expected);
 }
 
 void CheckoutPostingTest::saleWithoutMemberStoresAnEmptyCard_data() {

@@ -123,6 +123,9 @@ private slots:
     void fillWhileAnotherTillWrites();
     void saleWhileAFillRuns_data();
     void saleWhileAFillRuns();
+    void fillInStepsWithWritesBetween();
+    void fillStoppedHalfwayGoesOn_data();
+    void fillStoppedHalfwayGoesOn();
 };
 
 void SummaryFillTillsTest::fillWhileAnotherTillWrites_data() {
@@ -346,6 +349,99 @@ void SummaryFillTillsTest::saleWhileAFillRuns() {
              deletes ? 0 : 1);
     QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
     const QStringList d = KeptSummaryChecks::Differences(*checker);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+// The fills run in steps, each committed apart (the pages a fill writes are written step by
+// step, not all held dirty until its end): another till deletes a receipt and a line, changes a
+// line and pays a sale between the steps, and afterwards every kept summary equals its
+// statement.
+void SummaryFillTillsTest::fillInStepsWithWritesBetween() {
+    ServerDb shop;
+    auto checker = shop.connectTill(u"checker"_s);
+    olderShopWithSales(*checker);
+    const int lines = checker->scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO"_s).toInt();
+    TillThread upgrading([&] { return shop.connectTill(u"upgrading"_s); });
+    TillThread other([&] { return shop.connectTill(u"other"_s); });
+    QString filling;
+    QMap<QString, int> steps;
+    int round = 0;
+    upgrading.post([&](Database& db) {
+        SchemaUpgrade upgrade(db);
+        upgrade.setFillSteps(40, 60, 1);
+        upgrade.setAfterAdd([&](const QString& step) { filling = step; });
+        SoldLinesFill::Hooks hooks;
+        hooks.stepCommitted = [&] {
+            // Every other step, as long as there are receipts to delete.
+            if (++steps[filling] % 2 == 0 && round < 12) {
+                const int r = ++round;
+                if (!other.run([r](Database& o) { otherTillsChanges(o, r); }))
+                    throw DbError(u"the other till's changes did not end"_s);
+            }
+        };
+        upgrade.setFillHooks(hooks);
+        upgrade.run();
+    });
+    QVERIFY(upgrading.wait());
+    for (TillThread* till : {&upgrading, &other}) {
+        const QStringList failures = till->takeFailures();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+    // A step of 40 lines (60 rows of the item history's copy): each fill took several.
+    QVERIFY2(steps.value(ItemSaleLines::Table) > lines / 40, qPrintable(QString::number(lines)));
+    QVERIFY(steps.value(ReceiptSummary::Table) > 3);
+    QVERIFY(steps.value(ItemSaleHistory::Table) > 3);
+    QVERIFY(round >= 6);
+    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
+    const QStringList d = KeptSummaryChecks::Differences(*checker);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+void SummaryFillTillsTest::fillStoppedHalfwayGoesOn_data() {
+    QTest::addColumn<QString>("fill");
+    // The steps of that fill committed before the start stopped; below 0, counted from its
+    // last step (the narrow copy's: the copy's steps, then its totals').
+    QTest::addColumn<int>("committed");
+    QTest::newRow("narrow copy, in its lines") << ItemSaleLines::Table << 3;
+    QTest::newRow("narrow copy, in its totals") << ItemSaleLines::Table << -1;
+    QTest::newRow("item history") << ItemSaleHistory::Table << 2;
+    QTest::newRow("receipt summary") << ReceiptSummary::Table << 2;
+}
+
+// A start stopped halfway through a fill in steps (the program ended): meanwhile a till pays a
+// sale, deletes and changes lines, and its fold of the item totals waits for the fill; the
+// next start goes on from the steps committed, and every kept summary equals its statement.
+void SummaryFillTillsTest::fillStoppedHalfwayGoesOn() {
+    QFETCH(QString, fill);
+    QFETCH(int, committed);
+    ServerDb shop;
+    auto db = shop.connectTill(u"till"_s);
+    olderShopWithSales(*db);
+    constexpr int Lines_Per_Step = 40;
+    if (committed < 0)
+        committed += int(ItemSaleLines::Fill_Steps(*db, Lines_Per_Step).count);
+    const auto start = [&](bool stop) {
+        SchemaUpgrade upgrade(*db);
+        upgrade.setFillSteps(Lines_Per_Step, 60, 1);
+        QString filling;
+        int steps = 0;
+        upgrade.setAfterAdd([&](const QString& step) { filling = step; });
+        SoldLinesFill::Hooks hooks;
+        hooks.stepCommitted = [&] {
+            if (stop && filling == fill && ++steps == committed)
+                throw DbError(u"stopped"_s);
+        };
+        upgrade.setFillHooks(hooks);
+        upgrade.run();
+    };
+    QVERIFY_THROWS_EXCEPTION(DbError, start(true));
+    QVERIFY(SoldLinesFill::Pending(*db, fill));
+    otherTillsChanges(*db, 1);
+    // The fold adds the new rows to the totals once the narrow copy's fill has ended.
+    QCOMPARE(ItemSaleLines::Fold_Totals(*db), fill != ItemSaleLines::Table);
+    start(false);
+    QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
+    const QStringList d = KeptSummaryChecks::Differences(*db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
