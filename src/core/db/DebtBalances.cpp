@@ -1,6 +1,7 @@
 #include "core/db/DebtBalances.h"
 
 #include "core/db/Database.h"
+#include "core/db/SoldLinesFill.h"
 
 namespace DebtBalances {
 
@@ -51,10 +52,7 @@ QDate Last_Day() {
 bool Ready(const Database& db) {
     if (!db.Table_Exists(Table))
         return false;
-    // The upgrade records the fill as a pending step until it is done.
-    return !db.Table_Exists(QStringLiteral("XI_TONG_SHENG_JI_BIAO")) ||
-           !db.scalar(QStringLiteral("SELECT 1 FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {Table})
-                .isValid();
+    return !SoldLinesFill::Pending(db, Table);
 }
 
 QString Table_Sql(const Database& db) {
