@@ -678,6 +678,8 @@ void CheckoutPostingTest::workOfAPosting() {
         {QStringLiteral("XIAO_SHOU_PIN_JIAN_BIAO"), {lines, 0, 0}},
         {QStringLiteral("SHANG_PIN_BIAO"), {0, lines, 0}},
         {QStringLiteral("ZHI_FU_BIAO"), {1, 0, 0}},
+        // The receipt number, by the payments' trigger: one sale a number.
+        {Sale_Numbers_Table, {1, 0, 0}},
     };
     if (withMember)
         expected[QStringLiteral("HUI_YUAN_BIAO")] = {0, 1, 0};
