@@ -479,14 +479,11 @@ CheckoutPosting::SaleStored storedBefore(const Database& db, const CheckoutSale&
                              .arg(storedQuantity.toString(2), due.toString(2)));
 }
 
-// The receipt-number generator went back and handed out `number`, which `table` holds: the
-// generator passes over the numbers stored from it on at once (they lie together above it, drawn
-// in order), not one draw a number, which after a generator set back to 0 took a draw for
-// every sale ever stored.
+// The receipt-number generator went back and handed out `number`, which `table` holds: it
+// passes over the numbers stored from it on at once (after a generator set back to 0, one draw
+// a number took a draw for every sale ever stored).
 void passStoredNumbers(const Database& db, const QString& table, qint64 number) {
-    const QVariant largest = db.scalar(
-        QStringLiteral("SELECT MAX(LIU_SHUI_HAO) FROM %1 WHERE LIU_SHUI_HAO >= ?").arg(table), {number});
-    Raise_Generator(db, QStringLiteral("S_LIU_SHUI_HAO_ID"), std::max(number, largest.toLongLong()));
+    Pass_Stored(db, QStringLiteral("S_LIU_SHUI_HAO_ID"), table, QStringLiteral("LIU_SHUI_HAO"), number);
 }
 
 }  // namespace

@@ -70,9 +70,14 @@ bool Pass_Stored_Ids(const Database& db, const DbError& error) {
     const QString generator = QStringLiteral("S_") + table + QStringLiteral("_ID");
     if (!db.Generator_Exists(generator))
         return false;
-    // The ids stored from the taken one on lie together above it (the generator drew them in
-    // order before it went back): read through the key's index, however large the table.
+    return Pass_Stored(db, generator, table, QStringLiteral("ID"), key->value) >= key->value;
+}
+
+qint64 Pass_Stored(const Database& db, const QString& generator, const QString& table, const QString& column,
+                   qint64 taken) {
+    // The values stored from the taken one on lie together above it (the generator drew them in
+    // order before it went back): read through the column's index, however large the table.
     const QVariant largest =
-        db.scalar(QStringLiteral("SELECT MAX(ID) FROM %1 WHERE ID >= ?").arg(table), {key->value});
-    return Raise_Generator(db, generator, std::max(key->value, largest.toLongLong())) >= key->value;
+        db.scalar(QStringLiteral("SELECT MAX(%2) FROM %1 WHERE %2 >= ?").arg(table, column), {taken});
+    return Raise_Generator(db, generator, std::max(taken, largest.toLongLong()));
 }

@@ -36,3 +36,8 @@ std::optional<TakenKey> Taken_Key(const DbError& error);
 // one. False when the error is no such key (another unique key, a table without a generator of
 // its own, a key the generator cannot draw).
 bool Pass_Stored_Ids(const Database& db, const DbError& error);
+
+// Raises `generator` past the values stored in `table`.`column` from `taken` on, a value it drew
+// again: the next draw lies above them all, not one draw for each. Returns its value after.
+qint64 Pass_Stored(const Database& db, const QString& generator, const QString& table, const QString& column,
+                   qint64 taken);

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
+#include "sales/engine/ReceiptMember.h"
 
 #include <functional>
 #include <map>
@@ -31,20 +32,12 @@ struct Line {
     Money memberAmount() const { return memberless ? Money() : amount; }
 };
 
-// The receipt's member is read as the posting read it (Receipt_Member): from the line returned,
-// or from the receipt's first sold line when the line names its receipt alone; a receipt gone
-// has none.
 const QString Line_Columns =
-    u"ID, LIU_SHUI_HAO, ID1, SHU_LIANG, SHI_SHOU_JIN_E, JI_FEN, HUI_YUAN_KA_HAO, CASE "
-    "WHEN SHU_LIANG >= 0 OR YUAN_LIU_SHUI_HAO IS NULL THEN NULL "
-    "WHEN YUAN_XIAO_SHOU_ID IS NOT NULL THEN (SELECT COUNT(*) FROM XIAO_SHOU_BIAO o WHERE o.ID = "
-    "XIAO_SHOU_BIAO.YUAN_XIAO_SHOU_ID AND TRIM(o.HUI_YUAN_KA_HAO) <> '') "
-    "ELSE (SELECT COUNT(*) FROM (SELECT FIRST 1 o.HUI_YUAN_KA_HAO FROM XIAO_SHOU_BIAO o WHERE "
-    "o.LIU_SHUI_HAO = XIAO_SHOU_BIAO.YUAN_LIU_SHUI_HAO AND o.SHU_LIANG > 0 ORDER BY o.ID) f WHERE "
-    "TRIM(f.HUI_YUAN_KA_HAO) <> '') END"_s;
-constexpr int Line_Column_Count = 8;
+    u"ID, LIU_SHUI_HAO, ID1, SHU_LIANG, SHI_SHOU_JIN_E, JI_FEN, HUI_YUAN_KA_HAO, "
+    "YUAN_LIU_SHUI_HAO, YUAN_XIAO_SHOU_ID"_s;
+constexpr int Line_Column_Count = 9;
 
-Line lineOf(const QVariantList& r) {
+Line lineOf(const Database& db, const QVariantList& r) {
     Line l;
     l.id = r.value(0).toLongLong();
     l.receipt = r.value(1).toLongLong();
@@ -54,8 +47,12 @@ Line lineOf(const QVariantList& r) {
     l.amount = toMoney(r.value(4));
     l.points = toMoney(r.value(5));
     l.card = r.value(6).toString().trimmed();
-    // NULL: no return against a receipt; else how many of the receipt's lines read carry a card.
-    l.memberless = !r.value(7).isNull() && r.value(7).toInt() == 0;
+    // The receipt's member read as the posting read it.
+    SaleLine returned;
+    returned.SHU_LIANG = l.quantity.toDouble();
+    returned.originReceipt = r.value(7).toLongLong();
+    returned.originLine = r.value(8).toLongLong();
+    l.memberless = Returns_Against_Receipt(returned) && Receipt_Member(db, returned).card.isEmpty();
     return l;
 }
 
@@ -189,7 +186,7 @@ Result Delete_Line(Database& db, qint64 lineId) {
                         Line_Column_Count);
             if (found.isEmpty())
                 throw Gone{};
-            const Line line = lineOf(found.first());
+            const Line line = lineOf(db, found.first());
             if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {lineId}).numRowsAffected() != 1)
                 throw Gone{};
             // A line without a receipt number belongs to no receipt: no visit goes with it, and
@@ -220,7 +217,7 @@ Result Delete_Receipt(Database& db, qint64 receiptNumber) {
                  db.rows(u"SELECT "_s + Line_Columns +
                              u" FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID"_s,
                          {receiptNumber}, Line_Column_Count))
-                lines << lineOf(r);
+                lines << lineOf(db, r);
             if (lines.isEmpty())
                 throw Gone{};
             if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receiptNumber})
@@ -263,7 +260,7 @@ Result Delete_Unnumbered_Lines(Database& db, const QString& where, const QVarian
             for (const QVariantList& r : db.rows(u"SELECT "_s + Line_Columns + u" FROM XIAO_SHOU_BIAO"_s +
                                                      where + u"AND LIU_SHUI_HAO IS NULL ORDER BY ID"_s,
                                                  values, Line_Column_Count))
-                lines << lineOf(r);
+                lines << lineOf(db, r);
             if (lines.isEmpty())
                 throw Gone{};
             for (const Line& l : lines) {
