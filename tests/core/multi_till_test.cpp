@@ -89,6 +89,52 @@ private slots:
                  Money::fromUnits(20));
     }
 
+    // A posting whose drawn id is found stored passes the generator and runs again. A generator
+    // that another actor sets back at every run is passed every time, more often than the count
+    // kept for ids the generator already stood past; such an id (not the generator's draw) is
+    // met at every run and told after that count.
+    void aGeneratorGoingBackIsPassedAtEveryRun_data() {
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<int>("setBack");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("set back at the first runs, more than the count")
+            << true << Taken_Id_Attempts + 10 << Taken_Id_Attempts + 11 << true;
+        QTest::newRow("an id the posting did not draw") << false << 0 << Taken_Id_Attempts << false;
+    }
+    void aGeneratorGoingBackIsPassedAtEveryRun() {
+        QFETCH(bool, drawn);
+        QFETCH(int, setBack);
+        QFETCH(int, runs);
+        QFETCH(bool, stored);
+        ServerDb shop;
+        auto a = connectTill(shop.file(), QStringLiteral("till-a"));
+        auto other = connectTill(shop.file(), QStringLiteral("other"));
+        for (int i = 0; i < 5; ++i)
+            other->exec(
+                QStringLiteral("INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (?, ?, 0)"),
+                {other->Next_Generator_Id(QStringLiteral("LI_PIN_KA_BIAO")), QStringLiteral("G%1").arg(i)});
+        int run = 0;
+        QString failure;
+        try {
+            runPosting(*a, [&] {
+                if (++run <= setBack)
+                    other->exec(QStringLiteral("SET GENERATOR S_LI_PIN_KA_BIAO_ID TO %1").arg(run % 5));
+                const qint64 id = drawn ? a->Next_Generator_Id(QStringLiteral("LI_PIN_KA_BIAO")) : 3;
+                a->exec(QStringLiteral("INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (?, 'NEW', 0)"),
+                        {id});
+            });
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+        QCOMPARE(run, runs);
+        QCOMPARE(failure.isEmpty(), stored);
+        QCOMPARE(
+            a->scalar(QStringLiteral("SELECT COUNT(*) FROM LI_PIN_KA_BIAO WHERE KA_HAO = 'NEW'")).toInt(),
+            stored ? 1 : 0);
+        QCOMPARE(a->scalar(QStringLiteral("SELECT COUNT(*) FROM LI_PIN_KA_BIAO")).toInt(), stored ? 6 : 5);
+    }
+
     void tillsPostingAtOnceLoseNothing() {
         ServerDb shop;
         {

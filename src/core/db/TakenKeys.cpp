@@ -53,10 +53,10 @@ std::optional<TakenKey> Taken_Key(const DbError& error) {
     return taken;
 }
 
-bool Pass_Stored_Ids(const Database& db, const DbError& error) {
+IdsPassed Pass_Stored_Ids(const Database& db, const DbError& error) {
     const std::optional<TakenKey> key = Taken_Key(error);
     if (!key || key->column != u"ID")
-        return false;
+        return IdsPassed::No;
     // A unique index's violation names only the index.
     const QString table =
         !key->table.isEmpty()
@@ -66,11 +66,14 @@ bool Pass_Stored_Ids(const Database& db, const DbError& error) {
                         {key->index})
                   .toString();
     if (!plainName(table))
-        return false;
+        return IdsPassed::No;
     const QString generator = QStringLiteral("S_") + table + QStringLiteral("_ID");
     if (!db.Generator_Exists(generator))
-        return false;
-    return Pass_Stored(db, generator, table, QStringLiteral("ID"), key->value) >= key->value;
+        return IdsPassed::No;
+    const qint64 before =
+        db.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(generator)).toLongLong();
+    return Pass_Stored(db, generator, table, QStringLiteral("ID"), key->value) > before ? IdsPassed::Raised
+                                                                                        : IdsPassed::Past;
 }
 
 qint64 Pass_Stored(const Database& db, const QString& generator, const QString& table, const QString& column,

@@ -33,9 +33,11 @@ std::optional<TakenKey> Taken_Key(const DbError& error);
 
 // After an insert met a stored row's ID that the table's own generator (S_<table>_ID) drew:
 // raises the generator past the stored ids from that one on, so that the next draw finds a free
-// one. False when the error is no such key (another unique key, a table without a generator of
-// its own, a key the generator cannot draw).
-bool Pass_Stored_Ids(const Database& db, const DbError& error);
+// one. Raised when it moved the generator; Past when the generator already stood above them
+// (another till passed it first, or the id was not the generator's draw); No when the error is
+// no such key (another unique key, a table without a generator of its own).
+enum class IdsPassed { No, Raised, Past };
+IdsPassed Pass_Stored_Ids(const Database& db, const DbError& error);
 
 // Raises `generator` past the values stored in `table`.`column` from `taken` on, a value it drew
 // again: the next draw lies above them all, not one draw for each. Returns its value after.

@@ -43,8 +43,11 @@ bool Pause_Before_Retry(int attempt, const QElapsedTimer& since);
 
 // How often a posting runs again after an id its generator drew was found stored (TakenKeys.h).
 // Each run meets one generator that went back (the payment's, the lines', ...), and a till
-// selling on while the generators go back again meets more; an id the posting did not draw
-// (another key) is met at every run.
+// selling on while the generators go back again and again meets more: a run that moved a
+// generator past stored ids runs again while Conflict_Retry_Ms have not passed since the
+// posting began, however many runs that takes. A run whose generator already stood past the id
+// (another till passed it first, or an id the posting did not draw, met at every run) counts
+// towards Taken_Id_Attempts.
 inline constexpr int Taken_Id_Attempts = 20;
 
 // Runs `step` inside a transaction and commits it. When another till changed the same rows
@@ -83,7 +86,10 @@ auto runPosting(Database& db, Step&& step) {
                 throw Database::Lost_Error(e);
             }
             if (!e.isUpdateConflict()) {
-                if (++taken < Taken_Id_Attempts && Pass_Stored_Ids(db, e))
+                const IdsPassed passed = Pass_Stored_Ids(db, e);
+                if (passed == IdsPassed::Raised && since.elapsed() < Conflict_Retry_Ms)
+                    continue;
+                if (passed != IdsPassed::No && ++taken < Taken_Id_Attempts)
                     continue;
                 throw;
             }
