@@ -311,8 +311,13 @@ void DataInitialiser::Reset_Generator(const QString& generator) {
     }
     m_db.exec(QStringLiteral("SET GENERATOR ") + generator.toUpper() + QStringLiteral(" TO ") +
               QString::number(value));
-    // The numbers of the sales deleted are free again for the sales to come.
+    // The numbers of the sales deleted are free again for the sales to come; a number whose
+    // sale is stored stays taken, even one above the largest read a moment ago (a sale of this
+    // program's committed meanwhile: the generator set below it must not hand it out again).
     if (generator.compare(u"S_LIU_SHUI_HAO_ID", Qt::CaseInsensitive) == 0 &&
         m_db.Table_Exists(Sale_Numbers_Table))
-        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE LIU_SHUI_HAO > ?").arg(Sale_Numbers_Table), {value});
+        m_db.exec(QStringLiteral("DELETE FROM %1 N WHERE N.LIU_SHUI_HAO > ? AND NOT EXISTS (SELECT 1 FROM "
+                                 "ZHI_FU_BIAO P WHERE P.LIU_SHUI_HAO = N.LIU_SHUI_HAO)")
+                      .arg(Sale_Numbers_Table),
+                  {value});
 }
