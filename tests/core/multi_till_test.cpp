@@ -3,6 +3,7 @@
 #include "core/db/Transaction.h"
 #include "support/LockWait.h"
 #include "support/OldSchema.h"
+#include "support/OpenTestConnection.h"
 #include "support/ServerDb.h"
 
 #include <QElapsedTimer>
@@ -23,7 +24,7 @@ std::unique_ptr<Database> connectTill(const QString& file, const QString& name) 
     s.ip = QStringLiteral("127.0.0.1");
     s.file = file;
     QString error;
-    if (!db->open(s, &error))
+    if (!Open_Test_Connection(*db, s, &error))
         qFatal("cannot reach the test server: %s", qPrintable(error));
     return db;
 }

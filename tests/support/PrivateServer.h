@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/ServerProbe.h"
+#include "support/OpenTestConnection.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -130,7 +131,7 @@ public:
         s.port = port > 0 ? port : m_port;
         s.file = file;
         QString error;
-        if (!db->open(s, &error))
+        if (!Open_Test_Connection(*db, s, &error))
             qFatal("cannot reach the private server: %s", qPrintable(error));
         return db;
     }

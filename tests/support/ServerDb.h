@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Database.h"
+#include "support/OpenTestConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ private:
             s.port = port;
         s.file = m_file;
         QString error;
-        if (!db->open(s, &error))
+        if (!Open_Test_Connection(*db, s, &error))
             qFatal("cannot reach the test server: %s", qPrintable(error));
         return db;
     }

@@ -34,6 +34,7 @@
 #include "core/maintenance/DatabaseRestore.h"
 #include "core/maintenance/StationStart.h"
 #include "merchandise/suppliers/SupplierStore.h"
+#include "support/OpenTestConnection.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -140,7 +141,7 @@ int main(int argc, char* argv[]) {
     s.ip = args.at(2);
     s.file = args.at(3);
     QString error;
-    if (!db.open(s, &error)) {
+    if (!Open_Test_Connection(db, s, &error)) {
         QTextStream(stderr) << error << '\n';
         return 1;
     }

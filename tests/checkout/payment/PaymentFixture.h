@@ -117,11 +117,11 @@ struct PaymentFixture : SalesFixture {
         s.port = (*proxy)->port();
         s.file = t.file();
         QString error;
-        if (!db.open(s, &error))
+        if (!Open_Test_Connection(db, s, &error))
             qFatal("the till cannot reach the test server: %s", qPrintable(error));
         *check = std::make_unique<Database>(QStringLiteral("check"));
         s.port = 3050;
-        if (!(*check)->open(s, &error))
+        if (!Open_Test_Connection(**check, s, &error))
             qFatal("the test cannot reach the test server: %s", qPrintable(error));
     }
 

@@ -12,6 +12,7 @@
 #include "checkout/tills/TillSales.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
+#include "support/OpenTestConnection.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -35,7 +36,7 @@ int main(int argc, char* argv[]) {
     s.ip = args.at(2);
     s.file = args.at(3);
     QString error;
-    if (!db.open(s, &error)) {
+    if (!Open_Test_Connection(db, s, &error)) {
         QTextStream(stderr) << error << '\n';
         return 1;
     }

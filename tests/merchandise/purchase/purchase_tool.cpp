@@ -5,6 +5,7 @@
 // of every document it saved ("saved N"), then "posted COUNT".
 #include "core/db/Database.h"
 #include "merchandise/purchase/PurchasePosting.h"
+#include "support/OpenTestConnection.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -43,7 +44,7 @@ int main(int argc, char* argv[]) {
     s.ip = args.at(2);
     s.file = args.at(3);
     QString error;
-    if (!db.open(s, &error)) {
+    if (!Open_Test_Connection(db, s, &error)) {
         QTextStream(stderr) << error << '\n';
         return 1;
     }

@@ -4,6 +4,7 @@
 // It prints "applied" or "already" (the sheet had moved the stock before).
 #include "core/db/Database.h"
 #include "merchandise/stocktake/StockTakePosting.h"
+#include "support/OpenTestConnection.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -20,7 +21,7 @@ int main(int argc, char* argv[]) {
     s.ip = args.at(2);
     s.file = args.at(3);
     QString error;
-    if (!db.open(s, &error)) {
+    if (!Open_Test_Connection(db, s, &error)) {
         QTextStream(stderr) << error << '\n';
         return 1;
     }

@@ -1102,7 +1102,7 @@ void TwoTillsSequencesTest::runRounds(int seed, const QString& file, quint16 por
         s.port = to;
         s.file = file;
         QString error;
-        if (!db->open(s, &error))
+        if (!Open_Test_Connection(*db, s, &error))
             qFatal("%s cannot connect: %s", qPrintable(name), qPrintable(error));
         return db;
     };
