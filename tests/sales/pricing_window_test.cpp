@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -60,6 +61,8 @@ private slots:
     void memberLeaves();
     void priceTypeListFromTheKeyboard();
     void orderDiscountBoxes();
+    void pastedOrderDiscount_data();
+    void pastedOrderDiscount();
     void totalBoxAndMenu();
     void promoCodeBox();
     void lineCommands();
@@ -71,6 +74,7 @@ private:
     void addMember(const QString& card, const QString& name, const QString& phone,
                    const QString& password = {}, double rate = 10, int taxFree = 1, double uses = 0);
     void findMember(const QString& text);
+    void enterInBox(QLineEdit* box, const QString& text);
     const SaleLine& line(int row) { return m_f->window->engine().lines().at(row); }
     std::unique_ptr<SalesFixture> m_f;
 };
@@ -248,28 +252,29 @@ void PricingWindowTest::priceTypeListFromTheKeyboard() {
     QCOMPARE(line(0).SHOU_JIA, 8.0);
 }
 
+// Typed over the box's whole text, then Return.
+void PricingWindowTest::enterInBox(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    QApplication::processEvents();  // entering the box selects its text
+    box->selectAll();
+    Type_Keys(box, text);
+    Press_Key(box, Qt::Key_Return);
+}
+
 void PricingWindowTest::orderDiscountBoxes() {
     Tform_sales* w = openWithItems();
     m_f->context.settings().User_Discount_Limit = Money::fromUnits(20);
     m_f->scan(u"6901234567892"_s);
     m_f->scan(u"6920202888883"_s);
     // 3 off 30 by amount.
-    w->Edit_Discount->setFocus();
-    QApplication::processEvents();  // entering the box selects its text
-    w->Edit_Discount->selectAll();
-    Type_Keys(w->Edit_Discount, u"3"_s);
-    Press_Key(w->Edit_Discount, Qt::Key_Return);
+    enterInBox(w->Edit_Discount, u"3"_s);
     QCOMPARE(w->Edit_Discount_Rate->text(), u"10.00");
     QCOMPARE(w->Edit_Discount->text(), u"3.00");
     QCOMPARE(w->Edit_Total->text(), u"29.70");  // 27 + 2.70 tax
     QCOMPARE(line(1).SHOU_JIA, 18.0);
     QCOMPARE(QApplication::focusWidget(), w->Edit_Barcode);
     // A rate above the limit: refused, the boxes as the lines carry them, back in the box.
-    w->Edit_Discount_Rate->setFocus();
-    QApplication::processEvents();  // entering the box selects its text
-    w->Edit_Discount_Rate->selectAll();
-    Type_Keys(w->Edit_Discount_Rate, u"20.01"_s);
-    Press_Key(w->Edit_Discount_Rate, Qt::Key_Return);
+    enterInBox(w->Edit_Discount_Rate, u"20.01"_s);
     QCOMPARE(m_f->prompts.messages, QStringList{u"打折比率不能超过20。"_s});
     QCOMPARE(w->Edit_Discount_Rate->text(), u"10.00");
     QCOMPARE(w->Edit_Discount->text(), u"3.00");
@@ -285,17 +290,59 @@ void PricingWindowTest::orderDiscountBoxes() {
     QVERIFY(w->Sale_Has_Lines);
 }
 
+void PricingWindowTest::pastedOrderDiscount_data() {
+    QTest::addColumn<bool>("rateBox");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("message");
+    const QString rateMessage = u"请输入正确的折扣率。"_s;
+    const QString discountMessage = u"请输入正确的折扣。"_s;
+    QTest::newRow("rate letters") << true << u"abc"_s << u"10.00"_s << u"3.00"_s << rateMessage;
+    QTest::newRow("rate Chinese") << true << u"十五"_s << u"10.00"_s << u"3.00"_s << rateMessage;
+    QTest::newRow("rate exponent") << true << u"1e1"_s << u"10.00"_s << u"3.00"_s << rateMessage;
+    QTest::newRow("rate full-width") << true << u"１５"_s << u"15.00"_s << u"4.50"_s << QString();
+    QTest::newRow("rate blanks") << true << u"  15 "_s << u"15.00"_s << u"4.50"_s << QString();
+    QTest::newRow("discount letters") << false << u"abc"_s << u"10.00"_s << u"3.00"_s << discountMessage;
+    QTest::newRow("discount 30 digits")
+        << false << u"123456789012345678901234567890"_s << u"10.00"_s << u"3.00"_s << discountMessage;
+    QTest::newRow("discount yuan sign") << false << u"¥4.50"_s << u"15.00"_s << u"4.50"_s << QString();
+    QTest::newRow("discount full-width") << false << u"４.５元"_s << u"15.00"_s << u"4.50"_s << QString();
+}
+
+// A text pasted into the order's rate or discount box that reads as no number leaves the sale
+// as it was and says so, back in the box; the forms shops copy read as the number they show.
+void PricingWindowTest::pastedOrderDiscount() {
+    QFETCH(bool, rateBox);
+    QFETCH(QString, pasted);
+    Tform_sales* w = openWithItems();
+    m_f->context.settings().User_Discount_Limit = Money::fromUnits(20);
+    m_f->t.db().exec(u"UPDATE SHANG_PIN_BIAO SET SHUI_LV1 = NULL"_s);
+    m_f->scan(u"6901234567892"_s);
+    m_f->scan(u"6920202888883"_s);
+    enterInBox(w->Edit_Discount_Rate, u"10"_s);
+    QCOMPARE(w->Edit_Discount->text(), u"3.00");
+    QLineEdit* box = rateBox ? w->Edit_Discount_Rate : w->Edit_Discount;
+    box->setFocus();
+    QApplication::processEvents();
+    QApplication::clipboard()->setText(pasted);
+    Press_Key(box, Qt::Key_A, Qt::ControlModifier);
+    Press_Key(box, Qt::Key_V, Qt::ControlModifier);
+    Press_Key(box, Qt::Key_Return);
+    QTEST(w->Edit_Discount_Rate->text(), "rate");
+    QTEST(w->Edit_Discount->text(), "discount");
+    QFETCH(QString, message);
+    QCOMPARE(m_f->prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QTRY_COMPARE(QApplication::focusWidget(), message.isEmpty() ? w->Edit_Barcode : box);
+}
+
 void PricingWindowTest::totalBoxAndMenu() {
     Tform_sales* w = openWithItems();
     m_f->t.db().exec(u"UPDATE SHANG_PIN_BIAO SET SHUI_LV1 = NULL"_s);
     m_f->scan(u"6901234567892"_s);
     m_f->scan(u"6920202888883"_s);
     QCOMPARE(w->Edit_Total->text(), u"30.00");
-    w->Edit_Total->setFocus();
-    QApplication::processEvents();  // entering the box selects its text
-    w->Edit_Total->selectAll();
-    Type_Keys(w->Edit_Total, u"27"_s);
-    Press_Key(w->Edit_Total, Qt::Key_Return);
+    enterInBox(w->Edit_Total, u"27"_s);
     QCOMPARE(w->Edit_Discount_Rate->text(), u"10.00");
     QCOMPARE(w->Edit_Total->text(), u"27.00");
     QCOMPARE(line(0).SHOU_JIA, 9.0);

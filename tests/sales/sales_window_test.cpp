@@ -701,7 +701,8 @@ void SalesWindowTest::f2MovesTheTextToTheCardBox() {
     QCOMPARE(find.count(), 1);
 }
 
-// Under the second discount type a rate box left blank or with no number means no discount.
+// Under the second discount type a rate box left blank or with no number means no discount;
+// a text that is no number is refused, back in the box.
 void SalesWindowTest::unreadableRateGivesNothingAway() {
     m_f->setUpStation();
     m_f->t.db().exec(QStringLiteral("UPDATE SHOU_YIN_TAI_SHE_ZHI_BIAO SET ZHE_KOU_LEI_XING=1"));
@@ -710,6 +711,11 @@ void SalesWindowTest::unreadableRateGivesNothingAway() {
     QCOMPARE(w->Edit_Discount_Rate->text(), u"100.00");
     w->Edit_Discount_Rate->setFocus();
     w->Edit_Discount_Rate->setText(QStringLiteral("abc"));
+    w->Edit_Barcode->setFocus();
+    QCOMPARE(m_f->prompts.messages, QStringList{QStringLiteral("请输入正确的折扣率。")});
+    QCOMPARE(w->Edit_Discount_Rate->text(), u"100.00");
+    QTRY_COMPARE(QApplication::focusWidget(), w->Edit_Discount_Rate);
+    w->Edit_Discount_Rate->setText(QString());
     m_f->scan(QStringLiteral("111"));
     QCOMPARE(w->Edit_Discount_Rate->text(), u"100.00");
     QCOMPARE(w->Edit_Total->text(), u"8.00");

@@ -1,5 +1,6 @@
 #include "checkout/payment/Tform_payment.h"
 #include "core/app/AppContext.h"
+#include "core/base/NumberHelpers.h"
 #include "core/windows/InputHelpers.h"
 #include "sales/engine/SaleEngine.h"
 
@@ -227,6 +228,18 @@ void Tform_payment::leaveInput(QLineEdit* edit) {
     Tenders_Valid = true;
     if (!moneyInputs().contains(edit) && edit != Edit_ZHAO_LING_JIN_E) {
         InputHelpers::Set_Exit_Color(edit, InputHelpers::Normal_Color());
+        return;
+    }
+    if (!edit->text().trimmed().isEmpty() && !Read_Number_Text(edit->text())) {
+        // A pasted text that is no number stays in its box, told, instead of counting as 0.
+        for (int i = 0; i < Tender_Count; ++i) {
+            if (amountInput(Tender(i)) == edit)
+                m_context.prompts().message(Bad_Number_Text(Tender_Name(Tender(i)) + QStringLiteral("金额")));
+        }
+        Tenders_Valid = false;
+        m_failedInput = edit;
+        m_failedText = edit->text();
+        keepFocus(edit);
         return;
     }
     setAmount(edit, Read_Amount(edit->text()));

@@ -1,5 +1,7 @@
 #include "checkout/posting/PaymentAmounts.h"
 
+#include "core/base/NumberHelpers.h"
+
 Money PaymentAmounts::received() const {
     Money sum;
     for (Money m : tenders)
@@ -8,7 +10,7 @@ Money PaymentAmounts::received() const {
 }
 
 Money Read_Amount(const QString& text) {
-    return Money::parseOrZero(text);
+    return Read_Number_Text(text).value_or(Money());
 }
 
 PaymentAmounts Read_Amounts(const PaymentTexts& texts) {

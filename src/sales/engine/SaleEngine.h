@@ -84,13 +84,16 @@ public:
     // Order commands. Each reads the order boxes as the engine holds them (a box left with
     // `text` in it), tells the cashier through `prompts`, changes the lines that take part all
     // or nothing, and ends with one `changed`.
-    enum class BoxExit { Done, Refused };  // Refused by the limit: the focus goes back to the box
-    // A box left with the value it showed changes nothing.
+    // Refused by the limit, or the text reads as no number: the focus goes back to the box.
+    enum class BoxExit { Done, Refused };
+    // A box left with the value it showed changes nothing. A box reads the forms shops copy
+    // (Read_Number_Text); a text that reads as no number changes nothing and is told
+    // (Bad_Number_Text).
     // Leaving Edit_Discount: the amount path; the discount box then shows the amount typed
-    // (an unreadable amount counts as 0) and the lines carry it to the last 1/10000.
+    // (a blank box counts as 0) and the lines carry it to the last 1/10000.
     BoxExit leaveDiscountBox(const QString& text, UserPrompts& prompts);
-    // Leaving Edit_Discount_Rate: the rate path (an unreadable rate counts as 0 under
-    // Discount_Type 0 and keeps the previous rate under 1).
+    // Leaving Edit_Discount_Rate: the rate path (a blank box counts as 0 under Discount_Type 0
+    // and keeps the previous rate under 1).
     BoxExit leaveRateBox(const QString& text, UserPrompts& prompts);
     // Leaving Edit_Total: a total other than the one shown is charged exactly, the lines taking
     // part in discounts priced to it with their taxes. An empty or unreadable text changes

@@ -305,9 +305,14 @@ SaleEngine::OrderApply SaleEngine::applyRateBox(UserPrompts& prompts) {
 // The discount box holds the order discount the lines carry; the lines priced by it carry the
 // amount typed, beyond what lines it does not price carry (a gift card's line).
 SaleEngine::BoxExit SaleEngine::leaveDiscountBox(const QString& text, UserPrompts& prompts) {
+    const std::optional<Money> read = Read_Number_Text(text);
+    if (!read && !text.trimmed().isEmpty()) {
+        prompts.message(Bad_Number_Text(QStringLiteral("折扣")));
+        return BoxExit::Refused;
+    }
     OrderApply result = OrderApply::Applied;
     runCommand([&] {
-        const Money typed = Box_Value(Money::parseOrZero(text));
+        const Money typed = Box_Value(read.value_or(Money()));
         if (typed == shownDiscount())
             return;
         Money others;
@@ -321,11 +326,15 @@ SaleEngine::BoxExit SaleEngine::leaveDiscountBox(const QString& text, UserPrompt
 }
 
 SaleEngine::BoxExit SaleEngine::leaveRateBox(const QString& text, UserPrompts& prompts) {
+    const std::optional<Money> typed = Read_Number_Text(text);
+    if (!typed && !text.trimmed().isEmpty()) {
+        prompts.message(Bad_Number_Text(QStringLiteral("折扣率")));
+        return BoxExit::Refused;
+    }
     OrderApply result = OrderApply::Applied;
     runCommand([&] {
-        const auto typed = Money::parse(text);
-        // An unreadable rate would price every line at 0 under Discount_Type 1: the previous
-        // rate stays.
+        // A blank rate would price every line at 0 under Discount_Type 1: the previous rate
+        // stays.
         if (!typed && rules().discountType == 1)
             return;
         const Money rate = Box_Value(typed.value_or(Money()));

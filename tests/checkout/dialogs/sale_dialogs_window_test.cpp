@@ -14,6 +14,7 @@
 #include "support/WindowWait.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -78,6 +79,8 @@ private slots:
     void quickMemberEditsTheMemberAtTheSale();
     void shippingSetsTheTotal_data();
     void shippingSetsTheTotal();
+    void pastedShippingCharge_data();
+    void pastedShippingCharge();
     void pickListsRefillWhenEntered();
     void screenshots();
 
@@ -491,6 +494,48 @@ void SaleDialogsWindowTest::quickMemberEditsTheMemberAtTheSale() {
     QCOMPARE(toMoney(row.value(3)), Money::fromUnits(90));
     QCOMPARE(row.value(4).toString(), u"222");
     QCOMPARE(toMoney(row.value(5)), Money::fromUnits(15));
+}
+
+void SaleDialogsWindowTest::pastedShippingCharge_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shipping");  // the sale's charge after OK; empty: refused
+    QTest::addColumn<QString>("stored");    // SendAmount in the shipping file
+    QTest::newRow("letters") << u"abc"_s << QString() << QString();
+    QTest::newRow("Chinese") << u"十二元"_s << QString() << QString();
+    QTest::newRow("30 digits") << u"123456789012345678901234567890"_s << QString() << QString();
+    QTest::newRow("thousands") << u"1,000.00"_s << u"1000.00"_s << u"1000"_s;
+    QTest::newRow("full-width") << u"１２.５"_s << u"12.50"_s << u"12.5"_s;
+    QTest::newRow("yuan sign") << u"¥8"_s << u"8.00"_s << u"8"_s;
+    QTest::newRow("as typed") << u"12.5"_s << u"12.50"_s << u"12.5"_s;
+}
+
+// A charge pasted into the shipping box that reads as no number is refused, the box named and
+// back in focus, and the sale's charge stays; the forms shops copy read as the number they show.
+void SaleDialogsWindowTest::pastedShippingCharge() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, shipping);
+    m_f->addItem(1, QStringLiteral("6001"), QStringLiteral("电饭煲"), 100);
+    Tform_sales* w = openSale();
+    m_f->scan(QStringLiteral("6001"));
+    bool refused = false;
+    onModal<Tform_shipping_information>([&](Tform_shipping_information* d) {
+        typeInto(d->Edit_Name, QStringLiteral("赵六"));
+        d->Edit_Send_Amount->setFocus();
+        QApplication::clipboard()->setText(pasted);
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_V, Qt::ControlModifier);
+        press(Qt::Key_End);
+        refused = d->isVisible();
+        if (refused)
+            QTRY_COMPARE(QApplication::focusWidget(), d->Edit_Send_Amount);
+    });
+    w->Edit_Barcode->setFocus();
+    press(Qt::Key_F3);
+    QCOMPARE(refused, shipping.isEmpty());
+    QCOMPARE(m_f->prompts.messages, refused ? QStringList{u"请输入正确的运费。"_s} : QStringList());
+    QCOMPARE(w->Edit_Shipping->text(), refused ? u"0.00"_s : shipping);
+    const IniFile ini(m_f->t.paths().path(QStringLiteral("receipts\\shipping_information.ini")));
+    QTEST(ini.readString(QStringLiteral("Shipping"), QStringLiteral("SendAmount")), "stored");
 }
 
 void SaleDialogsWindowTest::shippingSetsTheTotal_data() {

@@ -9,6 +9,7 @@
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +18,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -54,6 +57,8 @@ private slots:
     void displayShowsTheTenders();
     void enterWithAnInvalidAmountPostsNothing();
     void shortPaymentIsRefused();
+    void pastedTender_data();
+    void pastedTender();
     void escapeCancels();
     void enterPostsPrintsAndStartsTheNextSale();
     void keptSaleIsLocked();
@@ -341,6 +346,61 @@ void PaymentWindowTest::shortPaymentIsRefused() {
     // What was typed stays.
     QCOMPARE(m_pay->Edit_XIN_YONG_KA_JIN_E->text(), QStringLiteral("50.00"));
     QVERIFY(m_pay->BitBtn_OK->isEnabled());
+    QCOMPARE(count(db(), "ZHI_FU_BIAO"), 0);
+}
+
+void PaymentWindowTest::pastedTender_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("cash");  // the cash box once left; the text as pasted when refused
+    QTest::addColumn<QString>("card");  // the credit card box, which takes the rest
+    QTest::addColumn<QString>("message");
+    const QString refused = QStringLiteral("请输入正确的现金金额。");
+    QTest::newRow("letters") << u"abc"_s << u"abc"_s << u"0.00"_s << refused;
+    QTest::newRow("Chinese") << u"一百"_s << u"一百"_s << u"0.00"_s << refused;
+    QTest::newRow("exponent") << u"1e5"_s << u"1e5"_s << u"0.00"_s << refused;
+    QTest::newRow("30 digits") << u"123456789012345678901234567890"_s << u"123456789012345678901234567890"_s
+                               << u"0.00"_s << refused;
+    QTest::newRow("thousands") << u"1,000.00"_s << u"1000.00"_s << u"500.00"_s << QString();
+    QTest::newRow("full-width") << u"１２０.５"_s << u"120.50"_s << u"1379.50"_s << QString();
+    QTest::newRow("yuan") << u"¥100元"_s << u"100.00"_s << u"1400.00"_s << QString();
+    QTest::newRow("blanks") << u"  150 "_s << u"150.00"_s << u"1350.00"_s << QString();
+}
+
+// A tender pasted that reads as no number is refused, named, back in its box, and nothing is
+// posted; the forms shops copy read as the number they show.
+void PaymentWindowTest::pastedTender() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    m_f->ringUp(1500);
+    m_pay = m_f->pay();
+    QLineEdit* cash = m_pay->Edit_XIAN_JIN_JIN_E;
+    cash->setFocus(Qt::TabFocusReason);
+    QApplication::clipboard()->setText(pasted);
+    // A person's Ctrl+A and Ctrl+V (the box wipes what a scanner's keys put in it).
+    {
+        using namespace window_keys_detail;
+        QWindow* window = Focus(cash);
+        Send(window, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, {}, false);
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_V}) {
+            const ulong down = Key_Time();
+            const QString text = Text_Of(key, Qt::ControlModifier);
+            Send(window, QEvent::KeyPress, key, Qt::ControlModifier, text, false, down);
+            Send(window, QEvent::KeyRelease, key, Qt::ControlModifier, text, false,
+                 Key_Time_At(down + Person_Hold_Ms));
+        }
+        Send(window, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, {}, false);
+    }
+    Tap_Key(cash, Qt::Key_F3);
+    QTEST(cash->text(), "cash");
+    QTEST(m_pay->Edit_XIN_YONG_KA_JIN_E->text(), "card");
+    if (message.isEmpty()) {
+        QVERIFY(m_f->prompts.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(m_f->prompts.messages, QStringList{message});
+    QCOMPARE(QApplication::focusWidget(), cash);
+    PaymentFixture::key(m_pay, Qt::Key_Return);
+    QVERIFY(m_pay->isVisible());
     QCOMPARE(count(db(), "ZHI_FU_BIAO"), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "core/logic/ReferenceLists.h"
 #include "core/windows/InputHelpers.h"
 #include "core/windows/LookupCombos.h"
+#include "core/windows/NumberBoxes.h"
 #include "sales/engine/SaleEngine.h"
 
 #include <QComboBox>
@@ -39,8 +40,7 @@ void Tform_shipping_information::buildLayout() {
     Edit_Send_PO = edit("Edit_Send_PO");
     Edit_Send_Amount = edit("Edit_Send_Amount");
     Edit_Send_Amount->setMaxLength(20);
-    Edit_Send_Amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    InputHelpers::Install_Numeric_Key_Filter(Edit_Send_Amount);
+    NumberBoxes::Install(Edit_Send_Amount, QStringLiteral("运费"));
     DateEdit_Send_Date = new QDateEdit(this);
     DateEdit_Send_Date->setObjectName(QStringLiteral("DateEdit_Send_Date"));
     DateEdit_Send_Date->setCalendarPopup(true);
@@ -89,8 +89,6 @@ void Tform_shipping_information::buildLayout() {
     connect(BitBtn_OK, &QPushButton::clicked, this, &Tform_shipping_information::BitBtn_OKClick);
     connect(BitBtn_Save, &QPushButton::clicked, this, &Tform_shipping_information::BitBtn_SaveClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit_Send_Amount, &QLineEdit::editingFinished, this,
-            [this] { Edit_Send_Amount->setText(Money::parseOrZero(Edit_Send_Amount->text()).toString(2)); });
 }
 
 QString Tform_shipping_information::filePath() const {
@@ -216,6 +214,12 @@ void Tform_shipping_information::BitBtn_OKClick() {
         Edit_Name->setFocus();
         return;
     }
+    if (!NumberBoxes::Check(m_context.prompts(), {Edit_Send_Amount}))
+        return;
+    // The shipping file keeps the charge as a plain number, whatever form it was pasted in.
+    if (const std::optional<Money> charge = NumberBoxes::Value(Edit_Send_Amount);
+        charge && !Money::parse(Edit_Send_Amount->text()))
+        Edit_Send_Amount->setText(charge->toPlainString());
     const ShippingInfo s = info();
     QString error;
     if (!s.write(filePath(), &error)) {
