@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "core/base/NumberHelpers.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +36,8 @@ private slots:
     void limitHoldsOnAnEmptySale_data();
     void limitHoldsOnAnEmptySale();
     void unreadableRateUnderTypeOne();
+    void unreadableBoxChangesNothing_data();
+    void unreadableBoxChangesNothing();
     void applicationIsAllOrNothing();
     void giftAndTaxFreeLines();
     void noLineTakesPart();
@@ -69,8 +72,8 @@ void OrderCommandsTest::amountPath_data() {
         << 1 << u"30"_s << u"90.00"_s << QStringList{u"10"_s, u"12"_s, u"8"_s} << u"270.00"_s;
     QTest::newRow("a third of a cent rounds once")
         << 0 << u"1.00005"_s << u"0.33"_s << QStringList{u"0.33"_s, u"0.406"_s, u"0.264"_s} << u"299.00"_s;
-    QTest::newRow("unreadable counts as 0")
-        << 0 << u"abc"_s << u"0.00"_s << QStringList{u"0"_s, u"0"_s, u"0"_s} << u"300.00"_s;
+    QTest::newRow("a form shops copy")
+        << 0 << u"¥３０元"_s << u"10.00"_s << QStringList{u"10"_s, u"12"_s, u"8"_s} << u"270.00"_s;
 }
 
 void OrderCommandsTest::amountPath() {
@@ -224,12 +227,44 @@ void OrderCommandsTest::unreadableRateUnderTypeOne() {
     f.settings.Allow_Below_Cost = true;
     f.engine->leaveRateBox(QStringLiteral("0"), f.prompts);
     QCOMPARE(f.line(0).SHOU_JIA, 0.0);
-    // Under type 0 an unreadable rate counts as 0: no discount.
+    // Under type 0 a blank rate counts as 0: no discount.
     EngineFixture g(0);
     g.add("100");
     g.engine->leaveRateBox(QStringLiteral("10"), g.prompts);
-    g.engine->leaveRateBox(QStringLiteral("abc"), g.prompts);
+    g.engine->leaveRateBox(QString(), g.prompts);
     QCOMPARE(g.line(0).SHOU_JIA, 100.0);
+}
+
+// A text in a discount box that reads as no number (pasted) is told and changes nothing: the
+// discount given before stays, under either discount type.
+void OrderCommandsTest::unreadableBoxChangesNothing_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("rateBox");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("amount, letters") << 0 << false << u"abc"_s;
+    QTest::newRow("amount, Chinese") << 0 << false << u"三十"_s;
+    QTest::newRow("rate, letters, type 0") << 0 << true << u"abc"_s;
+    QTest::newRow("rate, a letter O for 0, type 1") << 1 << true << u"9O"_s;
+}
+
+void OrderCommandsTest::unreadableBoxChangesNothing() {
+    QFETCH(int, type);
+    QFETCH(bool, rateBox);
+    QFETCH(QString, text);
+    EngineFixture f(type);
+    f.add("100");
+    f.add("200");
+    QCOMPARE(f.engine->leaveDiscountBox(u"30"_s, f.prompts), SaleEngine::BoxExit::Done);
+    const QString rate = f.engine->order().discountRate.toString(2);
+    const QString total = f.engine->order().total.toString(2);
+    const double price = f.line(1).SHOU_JIA;
+    const SaleEngine::BoxExit exit =
+        rateBox ? f.engine->leaveRateBox(text, f.prompts) : f.engine->leaveDiscountBox(text, f.prompts);
+    QCOMPARE(exit, SaleEngine::BoxExit::Refused);
+    QCOMPARE(f.prompts.messages, QStringList{Bad_Number_Text(rateBox ? u"折扣率"_s : u"折扣"_s)});
+    QCOMPARE(f.engine->order().discountRate.toString(2), rate);
+    QCOMPARE(f.engine->order().total.toString(2), total);
+    QCOMPARE(f.line(1).SHOU_JIA, price);
 }
 
 void OrderCommandsTest::applicationIsAllOrNothing() {
