@@ -307,6 +307,22 @@ inline void Tap_At_Focus(Qt::Key key, int holdMs = Person_Hold_Ms) {
     Tap_In(Focused_Window(), key, holdMs);
 }
 
+// A person's Ctrl+A then Ctrl+V in `control`, each key held Person_Hold_Ms by the stamps: the
+// clipboard's text over the box's whole text (a box that wipes a scanner's keys keeps it).
+inline void Paste_Over(QWidget* control) {
+    using namespace window_keys_detail;
+    QWindow* window = Focus(control);
+    Send(window, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, {}, false);
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_V}) {
+        const ulong down = Key_Time();
+        const QString text = Text_Of(key, Qt::ControlModifier);
+        Send(window, QEvent::KeyPress, key, Qt::ControlModifier, text, false, down);
+        Send(window, QEvent::KeyRelease, key, Qt::ControlModifier, text, false,
+             Key_Time_At(down + Person_Hold_Ms));
+    }
+    Send(window, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, {}, false);
+}
+
 // Keeps `key` held down until the keyboard has repeated it `repeats` times, as X reports it:
 // one press, then every `intervalMs` a release and a press with one time stamp, the first two
 // marked as repeats and the others not (Qt marks only the repeats it sees coming), then the

@@ -350,55 +350,59 @@ void PaymentWindowTest::shortPaymentIsRefused() {
 }
 
 void PaymentWindowTest::pastedTender_data() {
+    QTest::addColumn<QString>("box");  // the tender's box; F3 leaves cash, Tab the others
     QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("cash");  // the cash box once left; the text as pasted when refused
-    QTest::addColumn<QString>("card");  // the credit card box, which takes the rest
+    QTest::addColumn<QString>("shown");  // the box once left; the text as pasted when refused
+    QTest::addColumn<QString>("card");   // the credit card box, which takes the rest of cash
     QTest::addColumn<QString>("message");
+    const QString cash = u"Edit_XIAN_JIN_JIN_E"_s;
     const QString refused = QStringLiteral("请输入正确的现金金额。");
-    QTest::newRow("letters") << u"abc"_s << u"abc"_s << u"0.00"_s << refused;
-    QTest::newRow("Chinese") << u"一百"_s << u"一百"_s << u"0.00"_s << refused;
-    QTest::newRow("exponent") << u"1e5"_s << u"1e5"_s << u"0.00"_s << refused;
-    QTest::newRow("30 digits") << u"123456789012345678901234567890"_s << u"123456789012345678901234567890"_s
-                               << u"0.00"_s << refused;
-    QTest::newRow("thousands") << u"1,000.00"_s << u"1000.00"_s << u"500.00"_s << QString();
-    QTest::newRow("full-width") << u"１２０.５"_s << u"120.50"_s << u"1379.50"_s << QString();
-    QTest::newRow("yuan") << u"¥100元"_s << u"100.00"_s << u"1400.00"_s << QString();
-    QTest::newRow("blanks") << u"  150 "_s << u"150.00"_s << u"1350.00"_s << QString();
+    QTest::newRow("letters") << cash << u"abc"_s << u"abc"_s << u"0.00"_s << refused;
+    QTest::newRow("Chinese") << cash << u"一百"_s << u"一百"_s << u"0.00"_s << refused;
+    QTest::newRow("exponent") << cash << u"1e5"_s << u"1e5"_s << u"0.00"_s << refused;
+    QTest::newRow("30 digits") << cash << u"123456789012345678901234567890"_s
+                               << u"123456789012345678901234567890"_s << u"0.00"_s << refused;
+    QTest::newRow("thousands") << cash << u"1,000.00"_s << u"1000.00"_s << u"500.00"_s << QString();
+    QTest::newRow("full-width") << cash << u"１２０.５"_s << u"120.50"_s << u"1379.50"_s << QString();
+    QTest::newRow("yuan") << cash << u"¥100元"_s << u"100.00"_s << u"1400.00"_s << QString();
+    QTest::newRow("blanks") << cash << u"  150 "_s << u"150.00"_s << u"1350.00"_s << QString();
+    // The credit card box, which the fixture's station shows beside cash.
+    const auto other = [](const char* name, const QString& box, const QString& pasted, const QString& shown,
+                          const QString& message) {
+        QTest::newRow(name) << box << pasted << shown << QString() << message;
+    };
+    other("credit card letters", u"Edit_XIN_YONG_KA_JIN_E"_s, u"abc"_s, u"abc"_s,
+          u"请输入正确的信用卡金额。"_s);
+    other("credit card thousands", u"Edit_XIN_YONG_KA_JIN_E"_s, u"1,000.00"_s, u"1000.00"_s, QString());
+    other("credit card Chinese", u"Edit_XIN_YONG_KA_JIN_E"_s, u"一千元"_s, u"一千元"_s,
+          u"请输入正确的信用卡金额。"_s);
+    other("credit card full-width", u"Edit_XIN_YONG_KA_JIN_E"_s, u"１２０.５"_s, u"120.50"_s, QString());
 }
 
 // A tender pasted that reads as no number is refused, named, back in its box, and nothing is
 // posted; the forms shops copy read as the number they show.
 void PaymentWindowTest::pastedTender() {
+    QFETCH(QString, box);
     QFETCH(QString, pasted);
+    QFETCH(QString, card);
     QFETCH(QString, message);
     m_f->ringUp(1500);
     m_pay = m_f->pay();
-    QLineEdit* cash = m_pay->Edit_XIAN_JIN_JIN_E;
-    cash->setFocus(Qt::TabFocusReason);
+    auto* tender = m_pay->findChild<QLineEdit*>(box);
+    QVERIFY(tender);
+    tender->setFocus(Qt::TabFocusReason);
     QApplication::clipboard()->setText(pasted);
-    // A person's Ctrl+A and Ctrl+V (the box wipes what a scanner's keys put in it).
-    {
-        using namespace window_keys_detail;
-        QWindow* window = Focus(cash);
-        Send(window, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, {}, false);
-        for (const Qt::Key key : {Qt::Key_A, Qt::Key_V}) {
-            const ulong down = Key_Time();
-            const QString text = Text_Of(key, Qt::ControlModifier);
-            Send(window, QEvent::KeyPress, key, Qt::ControlModifier, text, false, down);
-            Send(window, QEvent::KeyRelease, key, Qt::ControlModifier, text, false,
-                 Key_Time_At(down + Person_Hold_Ms));
-        }
-        Send(window, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, {}, false);
-    }
-    Tap_Key(cash, Qt::Key_F3);
-    QTEST(cash->text(), "cash");
-    QTEST(m_pay->Edit_XIN_YONG_KA_JIN_E->text(), "card");
+    Paste_Over(tender);  // a person's keys: the box wipes what a scanner's keys put in it
+    Tap_Key(tender, tender == m_pay->Edit_XIAN_JIN_JIN_E ? Qt::Key_F3 : Qt::Key_Tab);
+    QTEST(tender->text(), "shown");
+    if (!card.isEmpty())
+        QCOMPARE(m_pay->Edit_XIN_YONG_KA_JIN_E->text(), card);
     if (message.isEmpty()) {
         QVERIFY(m_f->prompts.messages.isEmpty());
         return;
     }
     QCOMPARE(m_f->prompts.messages, QStringList{message});
-    QCOMPARE(QApplication::focusWidget(), cash);
+    QCOMPARE(QApplication::focusWidget(), tender);
     PaymentFixture::key(m_pay, Qt::Key_Return);
     QVERIFY(m_pay->isVisible());
     QCOMPARE(count(db(), "ZHI_FU_BIAO"), 0);

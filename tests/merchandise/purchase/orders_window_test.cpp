@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -41,6 +42,8 @@ private slots:
     void commandCharactersAndDialogs();
     void typeAheadOnlyForHeldKeys();
     void refusedSaveKeepsTheLines();
+    void pastedIntoTheLineEditor_data();
+    void pastedIntoTheLineEditor();
     void supplierRenamedWhileTheDocumentIsOpen_data();
     void supplierRenamedWhileTheDocumentIsOpen();
     void reloadWithF2();
@@ -402,6 +405,70 @@ void OrdersWindowTest::refusedSaveKeepsTheLines() {
     QCOMPARE(documents(), 0);
     QCOMPARE(stock(1), Money::fromUnits(10));
     QCOMPARE(m_w->PageControl1->currentWidget(), entry());
+}
+
+void OrdersWindowTest::pastedIntoTheLineEditor_data() {
+    QTest::addColumn<QString>("command");  // the entry box's character opening the editor on the box
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("quantity");  // the line after the editor; as it was when refused
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    const QString price = u"进价不是有效的数字，请重新输入。"_s;
+    QTest::newRow("price letters") << u"~"_s << u"abc"_s << u"2"_s << u"1.4"_s << price;
+    QTest::newRow("price Chinese") << u"~"_s << u"一块六"_s << u"2"_s << u"1.4"_s << price;
+    QTest::newRow("price exponent") << u"~"_s << u"1e1"_s << u"2"_s << u"1.4"_s << price;
+    QTest::newRow("price 30 digits") << u"~"_s << u"123456789012345678901234567890"_s << u"2"_s << u"1.4"_s
+                                     << price;
+    QTest::newRow("price blanks only") << u"~"_s << u"   "_s << u"2"_s << u"0"_s << QString();  // as emptied
+    QTest::newRow("price thousands") << u"~"_s << u"1,000.00"_s << u"2"_s << u"1000"_s << QString();
+    QTest::newRow("price yuan") << u"~"_s << u"¥1.6元"_s << u"2"_s << u"1.6"_s << QString();
+    QTest::newRow("price full-width") << u"~"_s << u"１.６"_s << u"2"_s << u"1.6"_s << QString();
+    QTest::newRow("quantity letters")
+        << u"*"_s << u"abc"_s << u"2"_s << u"1.4"_s << u"数量不是有效的数字，请重新输入。"_s;
+    QTest::newRow("quantity full-width") << u"*"_s << u"３"_s << u"3"_s << u"1.4"_s << QString();
+    QTest::newRow("quantity blanks around") << u"*"_s << u" 3 "_s << u"3"_s << u"1.4"_s << QString();
+    QTest::newRow("amount Chinese") << u"$"_s << u"三元"_s << u"2"_s << u"1.4"_s
+                                    << u"金额不是有效的数字，请重新输入。"_s;
+}
+
+// A text pasted into the line editor's quantity, price or amount that reads as no number is
+// refused, named, back in its box, and the line keeps what it was; never 0 for it. The forms
+// shops copy read as the number they show.
+void OrdersWindowTest::pastedIntoTheLineEditor() {
+    QFETCH(QString, command);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    QVERIFY(m_w = openPurchase());
+    ScriptedPrompts& p = m_m->prompts();
+    p.inputAnswers = {u"2"_s};
+    enter(u"6902"_s);
+    QCOMPARE(shape(), u"2:2"_s);
+    auto edited = onNextModal([&](QDialog* d) {
+        auto* editor = qobject_cast<Tform_edit_sales_item*>(d);
+        auto* box = qobject_cast<QLineEdit*>(editor->focusWidget());
+        QVERIFY(box);
+        QApplication::clipboard()->setText(pasted);
+        Paste_Over(box);
+        Press_Key(box, Qt::Key_Return);
+        if (message.isEmpty()) {
+            QTRY_VERIFY(!editor->isVisible());
+            return;
+        }
+        QCOMPARE(p.messages, QStringList{message});
+        QVERIFY(editor->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        Press_Key(box, Qt::Key_Escape);
+    });
+    QLineEdit* box = entry()->Edit_Enter;
+    box->setFocus();
+    Type_Keys(box, command);
+    QVERIFY(*edited);
+    if (message.isEmpty())
+        QVERIFY(p.messages.isEmpty());
+    const PurchaseLine& line = lines().at(0);
+    QTEST(line.SHU_LIANG.toPlainString(), "quantity");
+    QTEST(line.JIN_JIA.toPlainString(), "price");
+    QCOMPARE(line.JIN_E, line.JIN_JIA.times(line.SHU_LIANG.toDouble()));
 }
 
 void OrdersWindowTest::supplierRenamedWhileTheDocumentIsOpen_data() {

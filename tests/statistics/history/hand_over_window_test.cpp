@@ -5,6 +5,7 @@
 #include "support/WindowWait.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -30,6 +31,8 @@ private slots:
     void answeringNoWritesNothing();
     void unreadableInputIsRefused_data();
     void unreadableInputIsRefused();
+    void pastedHandedIn_data();
+    void pastedHandedIn();
     void escapeCancels();
     void keysActOnceInEveryInput_data();
     void keysActOnceInEveryInput();
@@ -220,6 +223,49 @@ void HandOverWindowTest::unreadableInputIsRefused() {
     QVERIFY(m_f->prompts.questions.isEmpty());
     QCOMPARE(storedRows(), 0);
     QVERIFY(m_dialog->isVisible());
+}
+
+void HandOverWindowTest::pastedHandedIn_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("handedIn");   // as the question shows it; empty: refused
+    QTest::addColumn<QString>("overShort");  // the over/short box once pasted
+    QTest::newRow("letters") << u"abc"_s << QString() << u"-350.00"_s;
+    QTest::newRow("Chinese") << u"三百五十元"_s << QString() << u"-350.00"_s;
+    QTest::newRow("exponent") << u"1e5"_s << QString() << u"-350.00"_s;
+    QTest::newRow("30 digits") << u"123456789012345678901234567890"_s << QString() << u"-350.00"_s;
+    QTest::newRow("blanks only") << u"   "_s << QString() << u"-350.00"_s;
+    QTest::newRow("thousands") << u"1,000.00"_s << u"1000.00"_s << u"650.00"_s;
+    QTest::newRow("yuan sign") << u"¥352"_s << u"352.00"_s << u"2.00"_s;
+    QTest::newRow("yuan after") << u"352元"_s << u"352.00"_s << u"2.00"_s;
+    QTest::newRow("full-width") << u"３５２.５"_s << u"352.50"_s << u"2.50"_s;
+    QTest::newRow("blanks around") << u" 352 "_s << u"352.00"_s << u"2.00"_s;
+}
+
+// The cash handed in pasted from a count sheet: the forms shops copy read as the number they
+// show, in the over/short and in the row; a text that is no number is refused, the box back in
+// focus, and no row is written.
+void HandOverWindowTest::pastedHandedIn() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, handedIn);
+    open();
+    QLineEdit* box = edit(u"Edit_SHI_JIAO_JIN_E"_s);
+    QApplication::clipboard()->setText(pasted);
+    Paste_Over(box);
+    QTEST(edit(u"Edit_CHANG_DUAN_KUAN_JIN_E"_s)->text(), "overShort");
+    m_f->prompts.questionAnswers = {true, false};
+    press(box, Qt::Key_Return);
+    if (handedIn.isEmpty()) {
+        QCOMPARE(m_f->prompts.messages, QStringList{u"实交现金不正确，请输入如 350.00 的金额。"_s});
+        QVERIFY(m_f->prompts.questions.isEmpty());
+        QCOMPARE(storedRows(), 0);
+        QVERIFY(m_dialog->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        return;
+    }
+    QCOMPARE(m_f->prompts.questions.value(0).section(u"实交："_s, 1).section(u' ', 0, 0), handedIn);
+    QCOMPARE(storedRows(), 1);
+    QCOMPARE(toMoney(m_f->db().scalar(u"SELECT SHI_JIAO_JIN_E FROM JIAO_BAN_BIAO"_s)),
+             *Money::parse(handedIn));
 }
 
 void HandOverWindowTest::escapeCancels() {

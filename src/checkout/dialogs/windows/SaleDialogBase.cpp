@@ -1,6 +1,7 @@
 #include "checkout/dialogs/windows/SaleDialogBase.h"
 
 #include "core/app/AppContext.h"
+#include "core/base/NumberHelpers.h"
 #include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
 #include "core/windows/LookupCombos.h"
@@ -108,11 +109,14 @@ bool SaleDialogBase::buttonKeys(QKeyEvent* event, QPushButton* enter, QPushButto
     return true;
 }
 
+QString SaleDialogBase::Not_A_Number_Text(const QString& name) {
+    return name + QStringLiteral("不是有效的数字，请重新输入。");
+}
+
 bool SaleDialogBase::numbersValid(std::initializer_list<std::pair<QLineEdit*, const char16_t*>> inputs) {
     for (const auto& [box, name] : inputs) {
-        if (!Money::parse(box->text())) {
-            m_context.prompts().message(QString::fromUtf16(name) +
-                                        QStringLiteral("不是有效的数字，请重新输入。"));
+        if (!Read_Number_Text(box->text())) {
+            m_context.prompts().message(Not_A_Number_Text(QString::fromUtf16(name)));
             box->setFocus();
             box->selectAll();
             return false;

@@ -43,9 +43,11 @@ protected:
     QPushButton* button(const char* name, const QString& caption);
     QLineEdit* lineEdit(const char* name, int maxLength = 255);
     QComboBox* pickList(const char* name, const QString& column);
-    // Each input holds a number; the first that does not is named in a message and takes the
-    // focus with its text selected.
+    // Each input holds a number in a form shops copy (Read_Number_Text); the first that does not
+    // is named in a message (Not_A_Number_Text) and takes the focus with its text selected.
     bool numbersValid(std::initializer_list<std::pair<QLineEdit*, const char16_t*>> inputs);
+    // "<name>不是有效的数字，请重新输入。"
+    static QString Not_A_Number_Text(const QString& name);
     // Up and Down move between the inputs.
     bool moveFocusKeys(QKeyEvent* event);
     // The keys of the small dialogs: Enter presses `enter`, Esc `escape` (when given), Up and

@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -250,17 +251,26 @@ std::optional<Input> Tform_edit_sales_item::inputOf(const QObject* w) const {
     return std::nullopt;
 }
 
+// The caption of the label naming `box` ("进价" when the editor edits a purchase line).
+QString Tform_edit_sales_item::captionOf(const QLineEdit* box) const {
+    for (const QLabel* l : findChildren<QLabel*>()) {
+        if (l->buddy() == box)
+            return NumberBoxes::Caption_Of_Label(l->text());
+    }
+    return QString();
+}
+
 LineEditorMath::Values Tform_edit_sales_item::values() const {
-    const auto read = [](const QLineEdit* e) { return Money::parseOrZero(e->text()); };
-    return {read(Edit_Quantity), read(Edit_Price), read(Edit_Amount), read(Edit_Discount_Rate),
-            read(Edit_Discount)};
+    using NumberBoxes::Value_Or_Zero;
+    return {Value_Or_Zero(Edit_Quantity), Value_Or_Zero(Edit_Price), Value_Or_Zero(Edit_Amount),
+            Value_Or_Zero(Edit_Discount_Rate), Value_Or_Zero(Edit_Discount)};
 }
 
 void Tform_edit_sales_item::inputEntered(Input which) {
     QLineEdit* e = input(which);
     e->selectAll();
     m_current = which;
-    m_entered = Money::parseOrZero(e->text());
+    m_entered = NumberBoxes::Value_Or_Zero(e);
     m_enteredRateFrom = m_rateFrom;
     m_enteredTexts.clear();
     for (Input each : All_Inputs)
@@ -274,10 +284,20 @@ void Tform_edit_sales_item::leaveCurrent() {
         return;
     const Input which = *m_current;
     m_current.reset();
-    const LineEditorMath::Exit exit = LineEditorMath::Leave(which, values(), m_entered, m_rules, [this] {
-        return m_context.prompts().question(QStringLiteral("点是变售价，点否变数量？"),
-                                            QStringLiteral("确认"));
-    });
+    LineEditorMath::Exit exit;
+    if (QLineEdit* box = input(which); !NumberBoxes::Is_Blank(box) && !NumberBoxes::Value(box)) {
+        // A text that reads as no number (a pasted one) is refused: no other input is worked
+        // out from it as 0, and the line stays as it was.
+        exit.refusal = Not_A_Number_Text(captionOf(box));
+        exit.accepted = false;
+        exit.refocus = true;
+        exit.selectText = true;
+    } else {
+        exit = LineEditorMath::Leave(which, values(), m_entered, m_rules, [this] {
+            return m_context.prompts().question(QStringLiteral("点是变售价，点否变数量？"),
+                                                QStringLiteral("确认"));
+        });
+    }
     const std::pair<const std::optional<QString>*, QLineEdit*> writes[] = {{&exit.quantity, Edit_Quantity},
                                                                            {&exit.price, Edit_Price},
                                                                            {&exit.amount, Edit_Amount},

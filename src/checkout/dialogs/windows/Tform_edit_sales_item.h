@@ -58,6 +58,7 @@ private:
     QLineEdit* input(LineEditorMath::Input which) const;
     std::optional<LineEditorMath::Input> inputOf(const QObject* w) const;
     LineEditorMath::Values values() const;
+    QString captionOf(const QLineEdit* box) const;
     void inputEntered(LineEditorMath::Input which);
     // The exit of the input that has the focus; runs once per entering.
     void leaveCurrent();

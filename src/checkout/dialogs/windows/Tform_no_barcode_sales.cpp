@@ -4,6 +4,7 @@
 #include "checkout/dialogs/logic/ManualLine.h"
 #include "core/app/AppContext.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -20,7 +21,7 @@ namespace {
 const QString Placeholder_Name = QStringLiteral("<无码商品>");
 
 Money valueOf(const QLineEdit* e) {
-    return Money::parseOrZero(e->text());
+    return NumberBoxes::Value_Or_Zero(e);
 }
 
 }  // namespace

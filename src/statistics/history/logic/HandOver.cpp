@@ -1,5 +1,6 @@
 #include "statistics/history/logic/HandOver.h"
 
+#include "core/base/NumberHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "statistics/history/logic/DistinctValues.h"
@@ -46,7 +47,7 @@ Money HandOver::Expected_Hand_In(const QDate& workDate, const QString& startTime
 }
 
 Money HandOver::Over_Short(const QString& expected, const QString& handedIn) {
-    return Money::parseOrZero(handedIn) - Money::parseOrZero(expected);
+    return Read_Number_Text(handedIn).value_or(Money()) - Read_Number_Text(expected).value_or(Money());
 }
 
 QString HandOver::Shift_Start(const QString& cashier, const QString& loginTime) const {
@@ -82,7 +83,8 @@ HandOver::Checked HandOver::Check(const Inputs& in) {
     const auto expected = Money::parse(in.expected.trimmed());
     if (!expected)
         return {std::nullopt, QStringLiteral("实收现金不正确，请重新计算。")};
-    const auto handedIn = Money::parse(in.handedIn.trimmed());
+    // Pasted from a count sheet: the forms shops copy read as the number they show.
+    const auto handedIn = Read_Number_Text(in.handedIn);
     if (!handedIn)
         return {std::nullopt, QStringLiteral("实交现金不正确，请输入如 350.00 的金额。")};
     Record r;
