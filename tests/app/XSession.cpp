@@ -77,9 +77,9 @@ bool XSession::start(QSize screen, QString* error) {
                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                 QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                 QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    if (!m_server.waitForStarted(10000))
+    if (!m_server.waitForStarted(Deadline_Ms))
         return fail(QStringLiteral("Xvfb does not start: ") + m_server.errorString());
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(Deadline_Ms);
     QByteArray number;
     while (!number.endsWith('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
         m_server.waitForReadyRead(200);
@@ -95,7 +95,7 @@ bool XSession::start(QSize screen, QString* error) {
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     startChild(m_windowManager, QStringLiteral("openbox"),
                {QStringLiteral("--startup"), QStringLiteral("echo wm-ready")});
-    if (!m_windowManager.waitForStarted(10000))
+    if (!m_windowManager.waitForStarted(Deadline_Ms))
         return fail(QStringLiteral("openbox does not start: ") + m_windowManager.errorString());
     QByteArray said;
     while (!said.contains("wm-ready") && !deadline.hasExpired() &&
@@ -117,7 +117,7 @@ bool XSession::startProgram(const QString& program, const QStringList& arguments
     m_program.setProcessChannelMode(QProcess::MergedChannels);
     m_program.setStandardOutputFile(logFile);
     startChild(m_program, program, arguments);
-    if (m_program.waitForStarted(10000))
+    if (m_program.waitForStarted(Deadline_Ms))
         return true;
     if (error)
         *error = program + QStringLiteral(" does not start: ") + m_program.errorString();
@@ -143,7 +143,7 @@ void XSession::killProgram() {
     if (m_program.state() == QProcess::NotRunning)
         return;
     m_program.kill();
-    m_program.waitForFinished(10000);
+    m_program.waitForFinished(Deadline_Ms);
 }
 
 bool XSession::programRunning() const {
@@ -173,19 +173,20 @@ bool XSession::xdotool(const QStringList& arguments, int timeoutMs, QString* out
 
 QString XSession::activeTitle() {
     QString title;
-    xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, 5000, &title);
+    xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, Deadline_Ms, &title);
     return title;
 }
 
 QString XSession::activeWindow() {
     QString window;
-    xdotool({QStringLiteral("getactivewindow")}, 5000, &window);
+    xdotool({QStringLiteral("getactivewindow")}, Deadline_Ms, &window);
     return window;
 }
 
 QSize XSession::windowSize(const QString& window) {
     QString shell;
-    if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, 5000, &shell))
+    if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, Deadline_Ms,
+                 &shell))
         return {};
     QSize size;
     for (const QString& line : shell.split(u'\n')) {
@@ -215,7 +216,7 @@ bool XSession::waitActive(const QString& titlePattern, int timeoutMs, QString* w
     while (!deadline.hasExpired()) {
         seen = activeTitle();
         if (title.match(seen).hasMatch())
-            return !window || xdotool({QStringLiteral("getactivewindow")}, 5000, window);
+            return !window || xdotool({QStringLiteral("getactivewindow")}, Deadline_Ms, window);
         QThread::msleep(50);
     }
     m_error = QStringLiteral("window \"%1\" is not active (active: \"%2\")").arg(titlePattern, seen);
@@ -226,7 +227,7 @@ bool XSession::waitActiveWindow(const QString& window, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     QString seen;
     while (!deadline.hasExpired()) {
-        if (xdotool({QStringLiteral("getactivewindow")}, 5000, &seen) && seen == window)
+        if (xdotool({QStringLiteral("getactivewindow")}, Deadline_Ms, &seen) && seen == window)
             return true;
         QThread::msleep(50);
     }
@@ -238,30 +239,30 @@ bool XSession::keys(const QStringList& names, int holdMs) {
     // xdotool holds each key half of its delay.
     for (const QString& name : names) {
         if (!xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(2 * holdMs), name},
-                     10000))
+                     Deadline_Ms))
             return false;
     }
     return true;
 }
 
 bool XSession::holdKey(const QString& name, int holdMs) {
-    if (!xdotool({QStringLiteral("keydown"), name}, 10000))
+    if (!xdotool({QStringLiteral("keydown"), name}, Deadline_Ms))
         return false;
     QThread::msleep(holdMs);
-    return xdotool({QStringLiteral("keyup"), name}, 10000);
+    return xdotool({QStringLiteral("keyup"), name}, Deadline_Ms);
 }
 
 bool XSession::type(const QString& text, int holdMs) {
     // xdotool holds each key half of its delay.
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(2 * holdMs), text},
-                   30000);
+                   Deadline_Ms);
 }
 
 bool XSession::screenshot(const QString& file) {
     QProcess p;
     p.setProcessEnvironment(environment());
     startChild(p, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    const bool ok = p.waitForFinished(20000) && p.exitCode() == 0 && QFile::exists(file);
+    const bool ok = p.waitForFinished(Deadline_Ms) && p.exitCode() == 0 && QFile::exists(file);
     if (!ok)
         m_error = QStringLiteral("no screenshot: ") + QString::fromLocal8Bit(p.readAllStandardError());
     return ok;

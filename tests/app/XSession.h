@@ -13,6 +13,11 @@
 // Every process it starts dies with the test, also when the test itself is killed.
 class XSession {
 public:
+    // How long a step of the session may take before it counts as hung: starting the X server,
+    // the window manager or the program, a window showing, a key sent, a screenshot. Only a hang
+    // runs into it; on a crowded machine (a load of several times the processors) each of these
+    // has taken tens of seconds.
+    static constexpr int Deadline_Ms = 240000;
     // The main window's title, as a pattern for waitActive; a dialog's title is followed by the
     // program's name, a message box has the program's name alone.
     static inline const QString Main_Window = QStringLiteral("^易收银$");
@@ -33,7 +38,7 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments, const QString& logFile,
                       const QProcessEnvironment& extra, QString* error);
     // Asks the program to end (SIGTERM) and waits for it; false when it had to be killed.
-    bool stopProgram(int timeoutMs);
+    bool stopProgram(int timeoutMs = Deadline_Ms);
     bool programRunning() const;
     // True once the program has ended, waiting for it at most `timeoutMs` (0: just looks).
     bool programEnded(int timeoutMs = 0);
@@ -44,9 +49,9 @@ public:
 
     // Waits until a visible window whose title matches `titlePattern` (a regular expression) is
     // the active one, the one that receives the keys; `window` takes its id.
-    bool waitActive(const QString& titlePattern, int timeoutMs = 60000, QString* window = nullptr);
+    bool waitActive(const QString& titlePattern, int timeoutMs = Deadline_Ms, QString* window = nullptr);
     // Waits until the window with this id is active again (a message box may share its title).
-    bool waitActiveWindow(const QString& window, int timeoutMs = 60000);
+    bool waitActiveWindow(const QString& window, int timeoutMs = Deadline_Ms);
     QString activeTitle();
     // The id of the active window, empty when none is.
     QString activeWindow();

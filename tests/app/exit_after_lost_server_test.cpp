@@ -54,15 +54,15 @@ void ExitAfterLostServerTest::exitCopyAfterTheServerCameBack() {
     auto stop = qScopeGuard([&] { x.stopProgram(10000); });
     const auto said = [&]() -> QString { return x.lastError() + u'\n' + XSession::readText(log); };
 
-    QVERIFY2(x.waitActive(QStringLiteral("^用户登陆"), 60000), qPrintable(said()));
+    QVERIFY2(x.waitActive(QStringLiteral("^用户登陆")), qPrintable(said()));
     QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
-    QVERIFY2(x.waitActive(XSession::Main_Window, 60000), qPrintable(said()));
+    QVERIFY2(x.waitActive(XSession::Main_Window), qPrintable(said()));
 
     // The server goes away: the till tells the cashier within seconds that it cannot reach it
     // (it tried to connect again), and the cashier closes the message.
     proxy.setRefusing(true);
     proxy.cutAll();
-    QVERIFY2(x.waitActive(QStringLiteral("^错误"), 60000), qPrintable(said()));
+    QVERIFY2(x.waitActive(QStringLiteral("^错误")), qPrintable(said()));
     QVERIFY2(XSession::readText(log).contains(QStringLiteral("与数据库服务器的连接中断")),
              qPrintable(said()));
     QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActive(XSession::Main_Window), qPrintable(said()));
@@ -70,7 +70,7 @@ void ExitAfterLostServerTest::exitCopyAfterTheServerCameBack() {
     // The server is back (or not); the program ends (as at a desktop logout) without another
     // statement.
     proxy.setRefusing(!serverBack);
-    QVERIFY2(x.stopProgram(120000), qPrintable(QStringLiteral("the program kept running: ") + said()));
+    QVERIFY2(x.stopProgram(), qPrintable(QStringLiteral("the program kept running: ") + said()));
     const int backups =
         int(QDir(home + QStringLiteral("/backups")).entryList({QStringLiteral("*.bak")}, QDir::Files).size());
     if (serverBack) {

@@ -92,11 +92,11 @@ void SignalAfterRecoveryTest::endsOnSignalAfterTheRecovery() {
     };
 
     // The start says what it found and did; Enter closes the message.
-    QVERIFY2(m_x->waitActive(QStringLiteral("^提示"), 60000), qPrintable(said()));
+    QVERIFY2(m_x->waitActive(QStringLiteral("^提示")), qPrintable(said()));
     QVERIFY2(m_x->keys({QStringLiteral("Return")}), qPrintable(said()));
-    QVERIFY2(m_x->waitActive(XSession::Main_Window, 60000), qPrintable(said()));
+    QVERIFY2(m_x->waitActive(XSession::Main_Window), qPrintable(said()));
 
-    QVERIFY2(m_x->stopProgram(60000), qPrintable(QStringLiteral("the program kept running: ") + said()));
+    QVERIFY2(m_x->stopProgram(), qPrintable(QStringLiteral("the program kept running: ") + said()));
     const QString output = XSession::readText(log);
     QVERIFY2(!output.contains(QStringLiteral("termination signals are not handled")), qPrintable(output));
     QVERIFY2(!output.contains(QStringLiteral("备份失败")), qPrintable(output));
@@ -132,8 +132,8 @@ void SignalAfterRecoveryTest::endsOnSignalWhileTheStartTells() {
                                {QStringLiteral("--home"), station.home()}, log, env, &error),
              qPrintable(error));
     auto stop = qScopeGuard([&] { m_x->stopProgram(10000); });
-    QVERIFY2(m_x->waitActive(QStringLiteral("^提示"), 60000), qPrintable(m_x->lastError()));
-    QVERIFY2(m_x->stopProgram(30000),
+    QVERIFY2(m_x->waitActive(QStringLiteral("^提示")), qPrintable(m_x->lastError()));
+    QVERIFY2(m_x->stopProgram(),
              qPrintable(QStringLiteral("the program kept running: ") + XSession::readText(log)));
     QCOMPARE(ratesIn(station.database()).join(u','), QStringLiteral("1,2"));
 }

@@ -99,11 +99,11 @@ void TillOnDisplayTest::sale_by_keys() {
         return ok;
     };
 
-    QVERIFY(step(x.waitActive(QStringLiteral("^用户登陆"), 60000)));
+    QVERIFY(step(x.waitActive(QStringLiteral("^用户登陆"))));
     QVERIFY(step(x.type(QStringLiteral("946"))));
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
     QString mainWindow;
-    QVERIFY(step(x.waitActive(XSession::Main_Window, 60000, &mainWindow)));
+    QVERIFY(step(x.waitActive(XSession::Main_Window, XSession::Deadline_Ms, &mainWindow)));
     // The maximised main window and its title bar fit the screen, also one of 800 x 600.
     QTRY_VERIFY2(
         x.windowSize(mainWindow).height() < screen.height(),
@@ -179,7 +179,7 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
     QVERIFY(step(x.screenshot(shot(QStringLiteral("till_paid")))));
-    QVERIFY2(x.stopProgram(30000), "the program did not end on SIGTERM");
+    QVERIFY2(x.stopProgram(), "the program did not end on SIGTERM");
 
     // Exactly the sale worked: 1 water at 2.25 and 2 breads at 5.40 (10 % off), 13.05 in all.
     QString openError;
@@ -273,17 +273,17 @@ void TillOnDisplayTest::scans_wait_for_messages() {
     // A message shown: its line is the last the program wrote, and a second later still is.
     const auto waitsForTheCashier = [&](const QString& text) {
         if (!QTest::qWaitFor([&] { return !told().isEmpty() && told().constLast().contains(text); },
-                             Wait_Deadline_Ms))
+                             XSession::Deadline_Ms))
             return false;
         const QStringList before = told();
         QTest::qWait(1000);
         return told() == before;
     };
 
-    QVERIFY2(x.waitActive(QStringLiteral("^用户登陆"), 60000), qPrintable(said()));
+    QVERIFY2(x.waitActive(QStringLiteral("^用户登陆")), qPrintable(said()));
     QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
     QString mainWindow;
-    QVERIFY2(x.waitActive(XSession::Main_Window, 60000, &mainWindow), qPrintable(said()));
+    QVERIFY2(x.waitActive(XSession::Main_Window, XSession::Deadline_Ms, &mainWindow), qPrintable(said()));
     // The first Esc after the login asks before ending; N tapped keeps the program.
     QVERIFY2(x.keys({QStringLiteral("Escape")}) && x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
     QVERIFY2(x.holdKey(QStringLiteral("n"), 60) && x.waitActiveWindow(mainWindow), qPrintable(said()));
@@ -299,7 +299,7 @@ void TillOnDisplayTest::scans_wait_for_messages() {
                      return told().join(u'\n').contains(QStringLiteral("找不到此商品。")) &&
                             x.activeWindow() != mainWindow;
                  },
-                 Wait_Deadline_Ms),
+                 XSession::Deadline_Ms),
              qPrintable(said()));
     QVERIFY2(scan(QStringLiteral("6901002")), qPrintable(said()));
     QVERIFY2(waitsForTheCashier(QStringLiteral("message|易收银|找不到此商品。")), qPrintable(said()));
@@ -331,7 +331,8 @@ void TillOnDisplayTest::scans_wait_for_messages() {
     QVERIFY2(x.keys({QStringLiteral("Escape")}), qPrintable(said()));
     QVERIFY2(x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
     QVERIFY2(x.keys({QStringLiteral("y")}), qPrintable(said()));
-    QVERIFY2(x.programEnded(60000), qPrintable(QStringLiteral("the program kept running: ") + said()));
+    QVERIFY2(x.programEnded(XSession::Deadline_Ms),
+             qPrintable(QStringLiteral("the program kept running: ") + said()));
     stop.dismiss();
 
     // The sale holds the bread and the water, once each, and nothing else.
