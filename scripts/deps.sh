@@ -9,7 +9,7 @@ packages=(
   libzint-dev libicu-dev libxcb1-dev
   fonts-wqy-microhei
   xvfb xauth openbox xdotool imagemagick poppler-utils zbar-tools clang-format
-  time
+  time iproute2
 )
 missing=()
 for p in "${packages[@]}"; do
