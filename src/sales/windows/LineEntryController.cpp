@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 #include <utility>
 
@@ -55,6 +57,8 @@ LineEntryController::LineEntryController(Tform_sales& form)
             f.Edit_Barcode->setFocus();
         m_keyHold = 30;
     });
+    if (KeyboardRules* keyboard = form.context().keyboard())
+        connect(keyboard, &KeyboardRules::scanLeftOut, this, &LineEntryController::offerScanLater);
 }
 
 bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
@@ -96,6 +100,9 @@ bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
             ++m_focusLost;
             return false;
         case QEvent::FocusIn:
+            // Back from a dialog: a scan that a box of it left out waits here.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+                offerScanLater();
             f.ListBox_Members->hide();
             f.Edit_Barcode->setToolTip(QStringLiteral(
                 "在此输入或扫描商品条码(如1001、1002)，然后按回车键确认。商品条码必须事先在商品管理中录入。"
@@ -246,13 +253,15 @@ void LineEntryController::ListBox_BarcodesClick() {
 }
 
 // The first scan on a new station asks for the shop's name; it is stored for every till
-// (database host) or for this station.
+// (database host) or for this station. Only a person answers: the next scan waits in the
+// barcode box.
 bool LineEntryController::askShopName() {
     StationSettings& settings = f.context().settings();
     QString name = f.Panel_Company_Name->text();
     if (name.trimmed().isEmpty()) {
         const auto answer = f.context().prompts().input(
-            QStringLiteral("店铺名称"), QStringLiteral("初次使用前，必须先输入您的店铺名称: "));
+            QStringLiteral("店铺名称"), QStringLiteral("初次使用前，必须先输入您的店铺名称: "), QString(),
+            false, UserPrompts::InputBy::Person);
         if (!answer)
             return false;
         if (answer->trimmed().isEmpty()) {
@@ -268,7 +277,8 @@ bool LineEntryController::askShopName() {
     return true;
 }
 
-// The till number is read from the station's file at every entry; the first entry asks for it.
+// The till number is read from the station's file at every entry; the first entry asks a person
+// for it.
 bool LineEntryController::askTillNumber() {
     SalesStation station(f.context().db(), f.context().paths());
     f.Edit_Cashier_ID->setText(station.tillId());
@@ -276,7 +286,8 @@ bool LineEntryController::askTillNumber() {
         return true;
     const auto answer = f.context().prompts().input(
         QStringLiteral("收银台编号"),
-        QStringLiteral("初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "));
+        QStringLiteral("初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "), QString(),
+        false, UserPrompts::InputBy::Person);
     if (!answer)
         return false;
     if (answer->trimmed().isEmpty()) {
@@ -310,13 +321,24 @@ void LineEntryController::BitBtn_Read_BarcodeClick() {
 // the box, selected: Enter enters it, the next scan takes its place.
 void LineEntryController::offerScanNotTaken() {
     KeyboardRules* keyboard = f.context().keyboard();
-    const QString scan = keyboard ? keyboard->takeScanNotTaken().trimmed() : QString();
-    if (scan.isEmpty() || !f.Edit_Barcode->isVisible())
+    if (!keyboard || !f.Edit_Barcode->isVisible())
+        return;
+    const QString scan = keyboard->takeScanNotTaken().trimmed();
+    if (scan.isEmpty())
         return;
     m_keyHold = 0;  // a scan's text: no item list
     f.Edit_Barcode->setText(scan);
     f.Edit_Barcode->selectAll();
     f.Edit_Barcode->setFocus();
+}
+
+// A scan left out by a box over the sales window, or by one of its number boxes: once the
+// command under way has ended and no dialog is up any more, it waits in the box.
+void LineEntryController::offerScanLater() {
+    QTimer::singleShot(0, this, [this] {
+        if (!QApplication::activeModalWidget())
+            offerScanNotTaken();
+    });
 }
 
 void LineEntryController::readBarcode() {

@@ -40,6 +40,7 @@ private:
     bool askTillNumber();
     void finishEntry();
     void offerScanNotTaken();
+    void offerScanLater();
 
     Tform_sales& f;
     ItemSearch m_search;

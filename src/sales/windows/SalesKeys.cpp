@@ -165,7 +165,7 @@ bool Tform_sales::FormKeyDown(QKeyEvent* event) {
         if (!Edit_Barcode->text().trimmed().isEmpty())
             Edit_Barcode->clear();
         else if (!Edit_Card_Id->text().trimmed().isEmpty())
-            Edit_Card_Id->clear();
+            clearMember();
         else
             close();
         return true;
@@ -173,6 +173,15 @@ bool Tform_sales::FormKeyDown(QKeyEvent* event) {
     if (mods == Qt::AltModifier && key == Qt::Key_H)
         toggleKeyList(true);
     return false;
+}
+
+// Esc takes the member off the sale (the card box's change puts back the price type and the
+// rate, passing the focus through the rate box); the barcode box then takes the next scan, which
+// would otherwise be looked up as a member.
+void Tform_sales::clearMember() {
+    Edit_Card_Id->clear();
+    if (Edit_Barcode->isVisible() && Edit_Barcode->isEnabled())
+        Edit_Barcode->setFocus();
 }
 
 void Tform_sales::loadKeyList() {
