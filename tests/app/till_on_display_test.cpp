@@ -270,8 +270,7 @@ void TillOnDisplayTest::scans_wait_for_messages() {
         lines.removeIf([](const QString& line) { return !line.contains(u'|'); });
         return lines;
     };
-    // A scanner sends the code and its Enter in one burst.
-    const auto scan = [&x](const QString& barcode) { return x.type(barcode + u'\n', 5); };
+    const auto scan = [&x](const QString& barcode) { return x.scan(barcode, 5); };
     // A message shown: its line is the last the program wrote, and a second later still is.
     const auto waitsForTheCashier = [&](const QString& text) {
         if (!QTest::qWaitFor([&] { return !told().isEmpty() && told().constLast().contains(text); },
@@ -389,7 +388,7 @@ void TillOnDisplayTest::new_station_asks_a_person() {
     });
     const auto said = [&]() -> QString { return x.lastError() + u'\n' + XSession::readText(log); };
     // A scanner: the code and Enter, 8 ms a key.
-    const auto scan = [&x](const QString& barcode) { return x.type(barcode + u'\n', 4); };
+    const auto scan = [&x](const QString& barcode) { return x.scan(barcode, 4); };
 
     QVERIFY2(x.waitActive(QStringLiteral("^用户登陆"), 60000), qPrintable(said()));
     QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));

@@ -65,7 +65,7 @@ private slots:
     void severalMembersOpenThePicker();
     void memberLeaves();
     void escTakesTheMemberOffAndTheNextScanSells();
-    void aScanLeftOutByTheMembersQuestionWaits();
+    void aScanLeftOutByTheMembersMessageWaits();
     void aScanIntoAnAmountBoxWaitsInTheBarcodeBox_data();
     void aScanIntoAnAmountBoxWaitsInTheBarcodeBox();
     void priceTypeListFromTheKeyboard();
@@ -269,33 +269,33 @@ void PricingWindowTest::escTakesTheMemberOffAndTheNextScanSells() {
     QCOMPARE(w->Edit_Card_Id->text(), QString());
 }
 
-// The member's discount question, asked from the card box, leaves out a scan that comes while it
-// is up; once it is answered the scan waits in the barcode box, selected, as after every box.
-void PricingWindowTest::aScanLeftOutByTheMembersQuestionWaits() {
+// A message asked from the card box ("找不到此会员。", as the member's questions are) leaves
+// out a scan that comes while it is up; once it is closed the scan waits in the barcode box,
+// selected, as after every box.
+void PricingWindowTest::aScanLeftOutByTheMembersMessageWaits() {
     WidgetPrompts boxes;
-    m_f->prompts.showQuestionsIn = &boxes;
-    const auto scripted = qScopeGuard([this] { m_f->prompts.showQuestionsIn = nullptr; });
+    m_f->prompts.showMessagesIn = &boxes;
+    const auto scripted = qScopeGuard([this] { m_f->prompts.showMessagesIn = nullptr; });
     Tform_sales* w = openWithItems();
-    addMember(u"C001"_s, u"张三"_s, u"1"_s, {}, 10, 0);
-    m_f->context.settings().Use_Member_Price = false;
-    m_f->context.settings().Use_Sales_Price_And_Discount = true;
     m_f->scan(u"6901234567892"_s);
-    QString asked;
-    const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* question) {
-        asked = question->text();
+    QString told;
+    const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* message) {
+        told = message->text();
         Scan_At_Focus(u"6920202888883"_s);
         QVERIFY(Run_Queued_Events());
-        QVERIFY2(question->isVisible(), "the scan answered the question");
-        Tap_At_Focus(Qt::Key_Y);
-        QTRY_VERIFY(!question->isVisible());
+        QVERIFY2(message->isVisible(), "the scan closed the message");
+        Tap_At_Focus(Qt::Key_Return, 25);
+        QTRY_VERIFY(!message->isVisible());
     });
-    findMember(u"C001"_s);
+    findMember(u"C999"_s);
     QVERIFY(*ran);
-    QCOMPARE(asked, u"对当前会员应用 10 折扣？"_s);
-    QCOMPARE(w->Edit_Discount_Rate->text(), u"10.00");
+    QCOMPARE(told, u"找不到此会员。"_s);
     QTRY_COMPARE(w->Edit_Barcode->text(), u"6920202888883"_s);
     QCOMPARE(w->Edit_Barcode->selectedText(), u"6920202888883"_s);
-    QCOMPARE(QApplication::focusWidget(), w->Edit_Barcode);
+    // The window under the message has the barcode box focused (the offscreen platform does not
+    // activate the window again by itself).
+    QCOMPARE(w->focusWidget(), w->Edit_Barcode);
+    QCOMPARE(w->Edit_Card_Id->text(), QString());
     QCOMPARE(w->engine().lines().count(), 1);
     Tap_Key(w->Edit_Barcode, Qt::Key_Return);
     QCOMPARE(w->engine().lines().count(), 2);

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -67,6 +68,9 @@ const char* const Keeps_Scans_Out = "keepsScansOut";
 
 // The keys every instance holds back now.
 int Keys_Held_Back = 0;
+
+// The OnlyAPerson guards alive.
+int Only_A_Person = 0;
 
 // When a control marked Keeps_Scans_Out keeps them out, for those that do only at times.
 QHash<const QWidget*, std::function<bool()>>& Scans_Out_When() {
@@ -138,12 +142,31 @@ KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows)
                 releaseHeldBack();
         });
     });
+    m_announce = new QTimer(this);
+    m_announce->setInterval(50);
+    connect(m_announce, &QTimer::timeout, this, [this] {
+        if (m_scanNotTaken.isEmpty()) {
+            m_announce->stop();
+        } else if (QThread::currentThread()->loopLevel() < m_announceOutside &&
+                   !QApplication::activeModalWidget()) {
+            m_announce->stop();
+            emit scanLeftOut();
+        }
+    });
     qApp->installEventFilter(this);
 }
 
 KeyboardRules::~KeyboardRules() {
     qApp->removeEventFilter(this);
     Keys_Held_Back -= int(m_heldBack.size());
+}
+
+KeyboardRules::OnlyAPerson::OnlyAPerson() {
+    ++Only_A_Person;
+}
+
+KeyboardRules::OnlyAPerson::~OnlyAPerson() {
+    --Only_A_Person;
 }
 
 void KeyboardRules::takeOnlyLaterKeys(QWidget* window, Scans scans) {
@@ -248,8 +271,9 @@ void KeyboardRules::rememberShown(QWidget* window) {
         return;
     Box box;
     box.widget = window;
-    box.scans =
-        window->property(Scans_When_Opened_By_A_Person).toBool() ? Scans::WhenOpenedByAPerson : Scans::Never;
+    box.scans = window->property(Scans_When_Opened_By_A_Person).toBool() && Only_A_Person == 0
+                    ? Scans::WhenOpenedByAPerson
+                    : Scans::Never;
     // Opened by the press being delivered now, by a person's key held back until its burst was
     // over, or by the mouse. A key no scanner types (a function key, a key with Ctrl or Alt) is
     // a person's, and so is a key with no other key close before it.
@@ -278,8 +302,14 @@ void KeyboardRules::forgetBox(const QWidget* window) {
     m_heldBack.removeIf(
         [window](const HeldBack& held) { return !held.window || held.window == window->windowHandle(); });
     Keys_Held_Back -= int(before - m_heldBack.size());
+    // The command that showed the box goes on once its event loop is gone.
     if (!m_scanNotTaken.isEmpty())
-        emit scanLeftOut();
+        announceScan(QThread::currentThread()->loopLevel());
+}
+
+void KeyboardRules::announceScan(int outside) {
+    m_announceOutside = m_announce->isActive() ? qMin(m_announceOutside, outside) : outside;
+    m_announce->start();
 }
 
 // The box is on screen from now on, by the window system's clock.
@@ -562,7 +592,9 @@ void KeyboardRules::leaveOutScan(QWidget* guarded) {
     if (!box) {
         // A number box: the scan is told beside it, and the window under it may take it now.
         QToolTip::showText(guarded->mapToGlobal(QPoint(0, guarded->height())), leftOutText({text}), guarded);
-        emit scanLeftOut();
+        // Typed into a dialog: once the dialog's event loop is gone; else once this key is done.
+        const int level = QThread::currentThread()->loopLevel();
+        announceScan(QApplication::activeModalWidget() ? level : level + 1);
         return;
     }
     box->leftOut << text;

@@ -76,8 +76,18 @@ public:
     static constexpr int Scan_Pace_Ms = 30;
 
     enum class Scans { Never, WhenOpenedByAPerson };
+    // While one lives, the boxes shown take only a person's keys, whoever opened them (what a
+    // new station asks before its first sale: the shop's name, the till number).
+    class OnlyAPerson {
+    public:
+        OnlyAPerson();
+        ~OnlyAPerson();
+        OnlyAPerson(const OnlyAPerson&) = delete;
+        OnlyAPerson& operator=(const OnlyAPerson&) = delete;
+    };
     // `window` takes only a person's keys sent after it was on screen; with
-    // Scans::WhenOpenedByAPerson a scanner's keys too when a person's key or the mouse opened it.
+    // Scans::WhenOpenedByAPerson a scanner's keys too when a person's key or the mouse opened it
+    // and no OnlyAPerson lives.
     static void takeOnlyLaterKeys(QWidget* window, Scans scans = Scans::Never);
     // `box` (a number box, or a control holding one) takes only a person's keys: a scan typed
     // into it is left out, shown beside it and kept for the window under it. With `when`, only
@@ -91,8 +101,8 @@ public:
     static int keysHeldBack();
 
 signals:
-    // A scan was left out and no box that takes only later keys is up any more (a box closed, or
-    // a number box left it out): the window under it may take it (takeScanNotTaken).
+    // A scan was left out (by a box, or a number box) and the command under way then has ended,
+    // with no dialog up: the window under it may take it now (takeScanNotTaken).
     void scanLeftOut();
 
 protected:
@@ -177,6 +187,8 @@ private:
     // The scan that ends now, with the keys held back, is left out of `guarded`.
     void leaveOutScan(QWidget* guarded);
     void noteKeyTime(quint32 time);
+    // Tells scanLeftOut once the event loops from `outside` on are gone and no dialog is up.
+    void announceScan(int outside);
     // Keeps the run of each key; true when the key belongs to a run that went down before the
     // window it is typed into was shown.
     bool heldFromBefore(QWindow* window, QKeyEvent* key);
@@ -196,6 +208,8 @@ private:
     quint64 m_keyEvents = 0;             // key events seen
     QList<HeldBack> m_heldBack;
     QTimer* m_burstOver = nullptr;  // no key close after the last: the keys held back go on
+    QTimer* m_announce = nullptr;   // a scan left out waits to be told
+    int m_announceOutside = 0;
     QHash<const QWidget*, QHash<quint64, quint64>> m_runsAtShow;
     QHash<const QWidget*, Box> m_boxes;   // shown windows that take only later keys
     const QEvent* m_replaying = nullptr;  // a held press being delivered now

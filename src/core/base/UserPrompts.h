@@ -17,13 +17,9 @@ public:
     virtual void message(const QString& text, const QString& caption = QString()) = 0;
     // A Yes/No question; true for Yes.
     virtual bool question(const QString& text, const QString& caption = QStringLiteral("确认")) = 0;
-    // Who may answer an input box: a person, and a barcode scanner too when a person (or the
-    // mouse) asked (a barcode asked for); or only a person, whoever asked.
-    enum class InputBy { PersonOrScan, Person };
     // A one-value input box; nothing when cancelled. `password` hides what is typed.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
-                                         const QString& initial = QString(), bool password = false,
-                                         InputBy by = InputBy::PersonOrScan) = 0;
+                                         const QString& initial = QString(), bool password = false) = 0;
     // File dialogs; nothing when cancelled. `filter` in Qt's form ("CSV文件 (*.csv)").
     virtual std::optional<QString> openFileName(const QString& caption, const QString& filter,
                                                 const QString& defaultSuffix = QString()) = 0;
@@ -63,27 +59,22 @@ public:
     // Where the input boxes are shown and answered instead of by the scripted answers (the
     // program's own input box, for a test of the keys while one is up); none by default.
     UserPrompts* showInputsIn = nullptr;
-    // Where the questions are shown and answered instead of by the scripted answers; none by
-    // default.
-    UserPrompts* showQuestionsIn = nullptr;
 
     void message(const QString& text, const QString& caption) override {
         messages << text;
         if (showMessagesIn)
             showMessagesIn->message(text, caption);
     }
-    bool question(const QString& text, const QString& caption) override {
+    bool question(const QString& text, const QString&) override {
         questions << text;
-        if (showQuestionsIn)
-            return showQuestionsIn->question(text, caption);
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial,
-                                 bool password, InputBy by) override {
+                                 bool password) override {
         inputs << prompt;
         inputsMasked << password;
         if (showInputsIn)
-            return showInputsIn->input(caption, prompt, initial, password, by);
+            return showInputsIn->input(caption, prompt, initial, password);
         return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
     }
     std::optional<QString> openFileName(const QString&, const QString&, const QString&) override {

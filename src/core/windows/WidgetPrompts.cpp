@@ -60,19 +60,17 @@ bool WidgetPrompts::question(const QString& text, const QString& caption) {
 }
 
 // An input box too takes no key sent before it showed, nor a scanner's keys unless a person's
-// key or the mouse opened it and a scan may answer it (the first scan on a new station asks for
-// the shop's name and the till's number: the next scan is neither).
+// key or the mouse opened it (a barcode asked for) and it does not ask what only a person may
+// answer (KeyboardRules::OnlyAPerson: a new station's shop name and till number).
 std::optional<QString> WidgetPrompts::input(const QString& caption, const QString& prompt,
-                                            const QString& initial, bool password, InputBy by) {
+                                            const QString& initial, bool password) {
     logPrompt("input", caption, prompt);
     QInputDialog box(owner());
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
     box.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     box.setTextValue(initial);
-    KeyboardRules::takeOnlyLaterKeys(&box, by == InputBy::PersonOrScan
-                                               ? KeyboardRules::Scans::WhenOpenedByAPerson
-                                               : KeyboardRules::Scans::Never);
+    KeyboardRules::takeOnlyLaterKeys(&box, KeyboardRules::Scans::WhenOpenedByAPerson);
     const bool ok = box.exec() == QDialog::Accepted;
     const QString text = box.textValue();
     logPrompt("answer", caption, !ok ? QStringLiteral("cancelled") : password ? QStringLiteral("***") : text);

@@ -13,8 +13,7 @@ public:
     void message(const QString& text, const QString& caption = QString()) override;
     bool question(const QString& text, const QString& caption = QStringLiteral("确认")) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
-                                 const QString& initial = QString(), bool password = false,
-                                 InputBy by = InputBy::PersonOrScan) override;
+                                 const QString& initial = QString(), bool password = false) override;
     std::optional<QString> openFileName(const QString& caption, const QString& filter,
                                         const QString& defaultSuffix = QString()) override;
     std::optional<QString> saveFileName(const QString& caption, const QString& filter,

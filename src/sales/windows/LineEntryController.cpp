@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +20,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 #include <utility>
 
@@ -58,7 +56,7 @@ LineEntryController::LineEntryController(Tform_sales& form)
         m_keyHold = 30;
     });
     if (KeyboardRules* keyboard = form.context().keyboard())
-        connect(keyboard, &KeyboardRules::scanLeftOut, this, &LineEntryController::offerScanLater);
+        connect(keyboard, &KeyboardRules::scanLeftOut, this, &LineEntryController::offerScanNotTaken);
 }
 
 bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
@@ -100,9 +98,6 @@ bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
             ++m_focusLost;
             return false;
         case QEvent::FocusIn:
-            // Back from a dialog: a scan that a box of it left out waits here.
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
-                offerScanLater();
             f.ListBox_Members->hide();
             f.Edit_Barcode->setToolTip(QStringLiteral(
                 "在此输入或扫描商品条码(如1001、1002)，然后按回车键确认。商品条码必须事先在商品管理中录入。"
@@ -259,9 +254,9 @@ bool LineEntryController::askShopName() {
     StationSettings& settings = f.context().settings();
     QString name = f.Panel_Company_Name->text();
     if (name.trimmed().isEmpty()) {
+        const KeyboardRules::OnlyAPerson typed;
         const auto answer = f.context().prompts().input(
-            QStringLiteral("店铺名称"), QStringLiteral("初次使用前，必须先输入您的店铺名称: "), QString(),
-            false, UserPrompts::InputBy::Person);
+            QStringLiteral("店铺名称"), QStringLiteral("初次使用前，必须先输入您的店铺名称: "));
         if (!answer)
             return false;
         if (answer->trimmed().isEmpty()) {
@@ -284,10 +279,10 @@ bool LineEntryController::askTillNumber() {
     f.Edit_Cashier_ID->setText(station.tillId());
     if (!f.Edit_Cashier_ID->text().trimmed().isEmpty())
         return true;
+    const KeyboardRules::OnlyAPerson typed;
     const auto answer = f.context().prompts().input(
         QStringLiteral("收银台编号"),
-        QStringLiteral("初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "), QString(),
-        false, UserPrompts::InputBy::Person);
+        QStringLiteral("初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "));
     if (!answer)
         return false;
     if (answer->trimmed().isEmpty()) {
@@ -318,7 +313,8 @@ void LineEntryController::BitBtn_Read_BarcodeClick() {
 }
 
 // A scan that came while a message or a question was up, and that it did not take, waits in
-// the box, selected: Enter enters it, the next scan takes its place.
+// the box, selected: Enter enters it, the next scan takes its place. So does a scan left out by
+// a box opened from elsewhere or by a number box, once its command has ended.
 void LineEntryController::offerScanNotTaken() {
     KeyboardRules* keyboard = f.context().keyboard();
     if (!keyboard || !f.Edit_Barcode->isVisible())
@@ -330,15 +326,6 @@ void LineEntryController::offerScanNotTaken() {
     f.Edit_Barcode->setText(scan);
     f.Edit_Barcode->selectAll();
     f.Edit_Barcode->setFocus();
-}
-
-// A scan left out by a box over the sales window, or by one of its number boxes: once the
-// command under way has ended and no dialog is up any more, it waits in the box.
-void LineEntryController::offerScanLater() {
-    QTimer::singleShot(0, this, [this] {
-        if (!QApplication::activeModalWidget())
-            offerScanNotTaken();
-    });
 }
 
 void LineEntryController::readBarcode() {

@@ -40,7 +40,6 @@ private:
     bool askTillNumber();
     void finishEntry();
     void offerScanNotTaken();
-    void offerScanLater();
 
     Tform_sales& f;
     ItemSearch m_search;

@@ -195,7 +195,6 @@ private:
     bool FormKeyDown(QKeyEvent* event);
     bool previewKey(QKeyEvent* key, QWidget* control);
     void clickIfVisible(QPushButton* button);
-    void clearMember();
     QAction* addMenuItem(QMenu* menu, const char* name, const QString& caption);
     QAction* addSeparator(QMenu* menu, const char* name);
     void bindCommands();

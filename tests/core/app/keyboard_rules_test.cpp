@@ -552,8 +552,9 @@ void KeyboardRulesTest::aNumberBoxTakesOnlyAPersonsKeys() {
     QVERIFY(Run_Queued_Events());
     QCOMPARE(amount->text(), text);
     QCOMPARE(preview.seen.count(Qt::Key_Return), enters);
+    // Told once the key that ended the scan has been handled.
+    QTRY_COMPARE(told.count(), leftOut.isEmpty() ? 0 : 1);
     QCOMPARE(m_rules->takeScanNotTaken(), leftOut);
-    QCOMPARE(told.count(), leftOut.isEmpty() ? 0 : 1);
 }
 
 QTEST_MAIN(KeyboardRulesTest)

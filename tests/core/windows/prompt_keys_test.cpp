@@ -61,16 +61,18 @@ public:
             case Kind::Input:
                 answer = prompts.input(u"收银台编号"_s, u"请输入收银台编号："_s);
                 break;
-            case Kind::ShopName:
-                answer = prompts.input(u"店铺名称"_s, u"初次使用前，必须先输入您的店铺名称: "_s, QString(),
-                                       false, UserPrompts::InputBy::Person);
+            case Kind::ShopName: {
+                const KeyboardRules::OnlyAPerson typed;
+                answer = prompts.input(u"店铺名称"_s, u"初次使用前，必须先输入您的店铺名称: "_s);
                 break;
-            case Kind::TillNumber:
+            }
+            case Kind::TillNumber: {
+                const KeyboardRules::OnlyAPerson typed;
                 answer = prompts.input(
                     u"收银台编号"_s,
-                    u"初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "_s, QString(),
-                    false, UserPrompts::InputBy::Person);
+                    u"初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "_s);
                 break;
+            }
         }
         ++asked;
         return true;
