@@ -110,6 +110,16 @@ private:
     bool m_sent = false;
 };
 
+// What a box tells of the scans it left out: a message in its informative text, an input box in
+// its prompt.
+QString Told_In(QDialog* box) {
+    if (auto* input = qobject_cast<QInputDialog*>(box))
+        return input->labelText();
+    if (auto* message = qobject_cast<QMessageBox*>(box))
+        return message->informativeText();
+    return {};
+}
+
 }  // namespace
 
 class PromptKeysTest : public QObject {
@@ -191,12 +201,9 @@ void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys() {
             Deliver_Keys_Sent_At(before, u"6901002\n"_s);
         QVERIFY(Run_Queued_Events());
         QVERIFY2(box->isVisible(), "the box was answered before a person saw it");
-        if (auto* inputBox = qobject_cast<QInputDialog*>(box)) {
+        if (auto* inputBox = qobject_cast<QInputDialog*>(box))
             QCOMPARE(inputBox->textValue(), QString());
-            told = inputBox->labelText();
-        }
-        if (auto* message = qobject_cast<QMessageBox*>(box))
-            told = message->informativeText();
+        told = Told_In(box);
         Type_At_Focus(person, holdMs);
         QTRY_VERIFY(!box->isVisible());
     });
@@ -347,12 +354,9 @@ void PromptKeysTest::aSlowKeyStaysInTheScan() {
         Scan_At_Focus(u"6901009"_s, slowKey);
         QVERIFY(Run_Queued_Events());
         QVERIFY2(box->isVisible(), "the scan answered the box");
-        if (auto* inputBox = qobject_cast<QInputDialog*>(box)) {
+        if (auto* inputBox = qobject_cast<QInputDialog*>(box))
             QCOMPARE(inputBox->textValue(), QString());
-            told = inputBox->labelText();
-        }
-        if (auto* message = qobject_cast<QMessageBox*>(box))
-            told = message->informativeText();
+        told = Told_In(box);
         Type_At_Focus(kind == Kind::Question ? u"y"_s : input ? u"01\n"_s : u"\n"_s, Person_Hold_Ms);
         QTRY_VERIFY(!box->isVisible());
     });
