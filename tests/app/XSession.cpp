@@ -72,11 +72,20 @@ bool XSession::start(QSize screen, QString* error) {
     for (const QString& setting : qEnvironmentVariable("POS_X_SERVER_ENV").split(u';', Qt::SkipEmptyParts))
         serverEnv.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     m_server.setProcessEnvironment(serverEnv);
-    // -displayfd: the server takes the first free display and writes its number to stdout.
-    startChild(m_server, QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    // -displayfd: the server takes the first free display and writes its number to stdout;
+    // POS_X_DISPLAY (":140") names the display to take instead, where displays are shared out.
+    const QString display = qEnvironmentVariable("POS_X_DISPLAY");
+    QStringList arguments{QStringLiteral("-screen"),
+                          QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                          QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"),
+                          QStringLiteral("-noreset")};
+    arguments =
+        (display.isEmpty() ? QStringList{QStringLiteral("-displayfd"), QStringLiteral("1")}
+                           : QStringList{display, QStringLiteral("-displayfd"), QStringLiteral("1")}) +
+        arguments;
+    startChild(m_server, QStringLiteral("Xvfb"), arguments);
     if (!m_server.waitForStarted(Deadline_Ms))
         return fail(QStringLiteral("Xvfb does not start: ") + m_server.errorString());
     const QDeadlineTimer deadline(Deadline_Ms);
@@ -256,6 +265,16 @@ bool XSession::type(const QString& text, int holdMs) {
     // xdotool holds each key half of its delay.
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(2 * holdMs), text},
                    Deadline_Ms);
+}
+
+bool XSession::scan(const QString& code, int holdMs) {
+    // One xdotool run for the whole burst (a second run starts only some ms later): each
+    // character by its key name, then Return.
+    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(2 * holdMs)};
+    for (const QChar c : code)
+        arguments << QString(c);
+    arguments << QStringLiteral("Return");
+    return xdotool(arguments, Deadline_Ms);
 }
 
 bool XSession::screenshot(const QString& file) {

@@ -66,6 +66,9 @@ public:
     // Types `text`, holding each key `holdMs` milliseconds as a person does (a scanner types
     // faster than 35 ms a key).
     bool type(const QString& text, int holdMs = 60);
+    // Scans `code` (digits and letters) as a barcode scanner does: its keys and Return in one
+    // burst, each key held `holdMs` and as long again before the next.
+    bool scan(const QString& code, int holdMs = 4);
     // The whole screen as a PNG file.
     bool screenshot(const QString& file);
 

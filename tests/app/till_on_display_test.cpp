@@ -21,7 +21,7 @@
 namespace {
 
 // Two items, a member with stored value and a 10 % discount, the shop's name.
-void Seed_Shop(Database& db) {
+void Seed_Shop(Database& db, bool named = true) {
     const QString item = QStringLiteral(
         "INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, HUI_YUAN_JIA, JIN_JIA, "
         "KU_CUN_SHU_LIANG) "
@@ -31,7 +31,8 @@ void Seed_Shop(Database& db) {
     db.exec(QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, ZHE_KOU_LV, JIN_E) "
                            "VALUES (GEN_ID(S_HUI_YUAN_BIAO_ID, 1), ?, ?, ?, ?)"),
             {QStringLiteral("8800001"), QStringLiteral("张三"), 10, 200});
-    db.exec(QStringLiteral("UPDATE GONG_SI_XIN_XI_BIAO SET MING_CHENG=?"), {QStringLiteral("测试小店")});
+    if (named)
+        db.exec(QStringLiteral("UPDATE GONG_SI_XIN_XI_BIAO SET MING_CHENG=?"), {QStringLiteral("测试小店")});
     // The payment window starts with the cash equal to the amount due: a stray End pays.
     db.exec(QStringLiteral("UPDATE SHOU_YIN_TAI_SHE_ZHI_BIAO SET XIAN_JIN_DENG_YING_FU=1"));
 }
@@ -49,6 +50,8 @@ private slots:
     void sale_by_keys_data();
     void sale_by_keys();
     void scans_wait_for_messages();
+    void new_station_asks_a_person_data();
+    void new_station_asks_a_person();
 };
 
 void TillOnDisplayTest::sale_by_keys_data() {
@@ -267,9 +270,7 @@ void TillOnDisplayTest::scans_wait_for_messages() {
         lines.removeIf([](const QString& line) { return !line.contains(u'|'); });
         return lines;
     };
-    const auto scan = [&x](const QString& barcode) {
-        return x.type(barcode, 5) && x.keys({QStringLiteral("Return")}, 5);
-    };
+    const auto scan = [&x](const QString& barcode) { return x.scan(barcode, 5); };
     // A message shown: its line is the last the program wrote, and a second later still is.
     const auto waitsForTheCashier = [&](const QString& text) {
         if (!QTest::qWaitFor([&] { return !told().isEmpty() && told().constLast().contains(text); },
@@ -345,6 +346,106 @@ void TillOnDisplayTest::scans_wait_for_messages() {
     QCOMPARE(Money_At(lines.at(0), 1), 1.0);
     QCOMPARE(lines.at(1).at(0).toString(), QStringLiteral("6901002"));
     QCOMPARE(Money_At(lines.at(1), 1), 1.0);
+}
+
+void TillOnDisplayTest::new_station_asks_a_person_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("800x600") << QSize(800, 600);
+}
+
+// A new station: the first code, typed by hand, asks for the shop's name and then the till
+// number; a scan (8 ms a key) while the first box is up answers neither: the cashier types both,
+// the typed code is sold, and the scan waits in the barcode box for Enter. An unknown code's
+// message closes on a quick tap of Enter (25 ms).
+void TillOnDisplayTest::new_station_asks_a_person() {
+    QFETCH(QSize, screen);
+    const QString program = qEnvironmentVariable("POS_PROGRAM");
+    QVERIFY2(QFile::exists(program), "POS_PROGRAM does not name the built program");
+    TestDb station;
+    Seed_Shop(station.db(), false);
+    station.db().close();
+    const QString exitCopy = station.paths().path(QStringLiteral("exit-copy"));
+    QVERIFY(QDir().mkpath(exitCopy));
+
+    XSession x;
+    QString error;
+    QVERIFY2(x.start(screen, &error), qPrintable(error));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("shoppos.prompts.info=true"));
+    env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), exitCopy);
+    const QString log = station.paths().path(QStringLiteral("program.log"));
+    QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), station.folder()}, log, env, &error),
+             qPrintable(error));
+    auto stop = qScopeGuard([&] { x.stopProgram(10000); });
+    const QString shot =
+        QDir(qEnvironmentVariable("POS_SCREENSHOTS"))
+            .filePath(
+                QStringLiteral("new_station_failed_%1x%2.png").arg(screen.width()).arg(screen.height()));
+    QFile::remove(shot);
+    auto failed = qScopeGuard([&] {
+        if (QTest::currentTestFailed())
+            x.screenshot(shot);
+    });
+    const auto said = [&]() -> QString { return x.lastError() + u'\n' + XSession::readText(log); };
+    // A scanner: the code and Enter, 8 ms a key.
+    const auto scan = [&x](const QString& barcode) { return x.scan(barcode, 4); };
+
+    QVERIFY2(x.waitActive(QStringLiteral("^用户登陆"), 60000), qPrintable(said()));
+    QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+    QString mainWindow;
+    QVERIFY2(x.waitActive(XSession::Main_Window, XSession::Deadline_Ms, &mainWindow), qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("s"), QStringLiteral("alt+h")}), qPrintable(said()));
+
+    // The water typed by hand asks for the shop's name; the bread scanned meanwhile answers nothing.
+    QVERIFY2(x.type(QStringLiteral("6901001")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+    QString nameBox;
+    QVERIFY2(x.waitActive(QStringLiteral("^店铺名称"), 60000, &nameBox), qPrintable(said()));
+    QVERIFY2(scan(QStringLiteral("6901002")), qPrintable(said()));
+    QTest::qWait(1000);
+    QVERIFY2(x.activeWindow() == nameBox, qPrintable(said()));
+    QVERIFY2(x.type(QStringLiteral("shop1")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+    QString tillBox;
+    QVERIFY2(x.waitActive(QStringLiteral("^收银台编号"), 60000, &tillBox), qPrintable(said()));
+    QVERIFY2(x.type(QStringLiteral("07")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+    QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
+    // The scan waits in the barcode box: Enter enters it.
+    QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+
+    // An unknown code: its message closes on a quick tap of Enter.
+    QVERIFY2(scan(QStringLiteral("6909999")), qPrintable(said()));
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] {
+                return XSession::readText(log).contains(QStringLiteral("message|易收银|找不到此商品。")) &&
+                       x.activeWindow() != mainWindow;
+            },
+            Wait_Deadline_Ms),
+        qPrintable(said()));
+    QVERIFY2(x.holdKey(QStringLiteral("Return"), 25), qPrintable(said()));
+    QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
+
+    // End pays in cash (the cash equals the amount due); the program ends on SIGTERM.
+    QVERIFY2(x.keys({QStringLiteral("End")}) && x.waitActive(QStringLiteral("^结账")), qPrintable(said()));
+    QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActiveWindow(mainWindow), qPrintable(said()));
+    QVERIFY2(x.stopProgram(), "the program did not end on SIGTERM");
+    stop.dismiss();
+
+    QString openError;
+    QVERIFY2(station.db().open(station.db().settings(), &openError), qPrintable(openError));
+    QCOMPARE(station.db().scalar(QStringLiteral("SELECT MING_CHENG FROM GONG_SI_XIN_XI_BIAO")).toString(),
+             QStringLiteral("shop1"));
+    QCOMPARE(IniFile(station.paths().path(QStringLiteral("privates/cashier_id.ini")))
+                 .readString(QStringLiteral("Cashier"), QStringLiteral("ID")),
+             QStringLiteral("07"));
+    const QList<QVariantList> lines = station.db().rows(
+        QStringLiteral("SELECT TIAO_MA, SHU_LIANG, SHOU_YIN_TAI FROM XIAO_SHOU_BIAO ORDER BY TIAO_MA"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).at(0).toString(), QStringLiteral("6901001"));
+    QCOMPARE(Money_At(lines.at(0), 1), 1.0);
+    QCOMPARE(lines.at(1).at(0).toString(), QStringLiteral("6901002"));
+    QCOMPARE(Money_At(lines.at(1), 1), 1.0);
+    QCOMPARE(lines.at(0).at(2).toString(), QStringLiteral("07"));
 }
 
 QTEST_GUILESS_MAIN(TillOnDisplayTest)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -417,22 +418,29 @@ void LostConnectionTest::theItemListTellsOnlyAPerson() {
 
 enum class Asks {
     UnknownItem,  // 找不到此商品。
+    ShopName,     // a new station's shop name
     TillNumber,   // a new station's till number
     ServerAway,   // the connection message
 };
 
 void LostConnectionTest::aScanWaitsWhileABoxIsUp_data() {
     QTest::addColumn<Asks>("asks");
-    QTest::newRow("an unknown barcode") << Asks::UnknownItem;
-    QTest::newRow("the till number box") << Asks::TillNumber;
-    QTest::newRow("the connection message") << Asks::ServerAway;
+    QTest::addColumn<bool>("byHand");  // the first code typed by a person (else scanned)
+    QTest::newRow("an unknown barcode") << Asks::UnknownItem << false;
+    QTest::newRow("the shop name box") << Asks::ShopName << false;
+    QTest::newRow("the shop name box, asked by a person") << Asks::ShopName << true;
+    QTest::newRow("the till number box") << Asks::TillNumber << false;
+    QTest::newRow("the till number box, asked by a person") << Asks::TillNumber << true;
+    QTest::newRow("the connection message") << Asks::ServerAway << false;
 }
 
-// A scan asks something (a message or an input box, the real ones); the next scan comes while
-// it is up. It never answers the box, which stays until the cashier answers it by hand; then
-// that scan waits in the barcode box, selected, and a person's Enter enters it.
+// A code scanned or typed asks something (a message or an input box, the real ones); the next
+// scan comes while it is up. It never answers the box, which stays until the cashier answers it
+// by hand (a new station's shop name and till number too, whoever asked); then that scan waits
+// in the barcode box, selected, and a person's Enter enters it.
 void LostConnectionTest::aScanWaitsWhileABoxIsUp() {
     QFETCH(Asks, asks);
+    QFETCH(bool, byHand);
     WidgetPrompts boxes;
     m_f->prompts.showMessagesIn = &boxes;
     m_f->prompts.showInputsIn = &boxes;
@@ -450,6 +458,8 @@ void LostConnectionTest::aScanWaitsWhileABoxIsUp() {
     const QString tillFile = m_f->t.paths().path(u"Privates\\cashier_id.ini"_s);
     if (asks == Asks::TillNumber)
         QVERIFY(QFile::remove(tillFile));
+    if (asks == Asks::ShopName)
+        m_f->window->Panel_Company_Name->setText(QString());
     if (asks == Asks::ServerAway) {
         m_proxy->setRefusing(true);
         m_proxy->cutAll();
@@ -467,18 +477,29 @@ void LostConnectionTest::aScanWaitsWhileABoxIsUp() {
         waited = shown->isVisible();
         if (input) {
             QCOMPARE(input->textValue(), QString());
+            QCOMPARE(input->labelText(), asked + u"\n未录入的扫描："_s + bread);
             Type_At_Focus(u"01\n"_s, Person_Hold_Ms);
         } else {
             Tap_At_Focus(Qt::Key_Return);
         }
         QTRY_VERIFY(!shown->isVisible());
     });
-    Scan_Keys(box, asks == Asks::UnknownItem ? u"6909999999999"_s : u"6901234567892"_s);
+    const QString first = asks == Asks::UnknownItem ? u"6909999999999"_s : u"6901234567892"_s;
+    if (byHand) {
+        Type_Keys(box, first, Person_Hold_Ms);
+        Tap_Key(box, Qt::Key_Return);
+    } else {
+        Scan_Keys(box, first);
+    }
     QVERIFY(*ran);
     QVERIFY2(waited, "a scan answered the box");
     switch (asks) {
         case Asks::UnknownItem:
             QCOMPARE(asked, u"找不到此商品。"_s);
+            break;
+        case Asks::ShopName:
+            QCOMPARE(asked, u"初次使用前，必须先输入您的店铺名称: "_s);
+            QCOMPARE(m_f->window->Panel_Company_Name->text(), u"01"_s);
             break;
         case Asks::TillNumber:
             QCOMPARE(asked, u"初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "_s);
@@ -490,10 +511,11 @@ void LostConnectionTest::aScanWaitsWhileABoxIsUp() {
             m_proxy->setRefusing(false);
             break;
     }
-    QCOMPARE(m_f->prompts.messages.size(), asks == Asks::TillNumber ? 0 : 1);
-    // The first scan: entered once the till number is known, else not at all.
+    const bool firstUse = asks == Asks::ShopName || asks == Asks::TillNumber;
+    QCOMPARE(m_f->prompts.messages.size(), firstUse ? 0 : 1);
+    // The first code: entered once the shop's name and the till number are known, else not at all.
     const SaleLineTable& lines = m_f->window->engine().lines();
-    QCOMPARE(lines.at(0).SHU_LIANG, asks == Asks::TillNumber ? 3.0 : 2.0);
+    QCOMPARE(lines.at(0).SHU_LIANG, firstUse ? 3.0 : 2.0);
     QCOMPARE(lines.count(), 1);
     QCOMPARE(box->text(), bread);
     QCOMPARE(box->selectedText(), bread);
@@ -502,7 +524,7 @@ void LostConnectionTest::aScanWaitsWhileABoxIsUp() {
     QCOMPARE(lines.at(1).TIAO_MA, bread);
     QCOMPARE(lines.at(1).SHU_LIANG, 1.0);
     QCOMPARE(box->text(), QString());
-    QCOMPARE(m_f->prompts.messages.size(), asks == Asks::TillNumber ? 0 : 1);
+    QCOMPARE(m_f->prompts.messages.size(), firstUse ? 0 : 1);
 }
 
 // After an unknown outcome the scans and the item list say why they fail while the server is

@@ -1,6 +1,9 @@
 #include "SalesFixture.h"
 #include "core/windows/Tform_main.h"
+#include "core/windows/WidgetPrompts.h"
 #include "sales/windows/SaleDocument.h"
+#include "support/ModalStep.h"
+#include "support/QueuedEvents.h"
 #include "support/WindowKeys.h"
 
 #include <QAbstractItemView>
@@ -10,6 +13,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QtTest>
 
@@ -59,6 +64,10 @@ private slots:
     void memberAtTheTill();
     void severalMembersOpenThePicker();
     void memberLeaves();
+    void escTakesTheMemberOffAndTheNextScanSells();
+    void aScanLeftOutByTheMembersMessageWaits();
+    void aScanIntoAnAmountBoxWaitsInTheBarcodeBox_data();
+    void aScanIntoAnAmountBoxWaitsInTheBarcodeBox();
     void priceTypeListFromTheKeyboard();
     void orderDiscountBoxes();
     void pastedOrderDiscount_data();
@@ -234,6 +243,109 @@ void PricingWindowTest::memberLeaves() {
     QCOMPARE(line(0).HUI_YUAN_KA_HAO, QString());
     QVERIFY(!w->engine().member());
     QCOMPARE(w->Label_Member_Information->text(), QString());
+}
+
+// Esc in the empty barcode box takes the member off the sale (and the member's rate with it); the
+// barcode box keeps the focus, so the next scan is an item, not a member's card.
+void PricingWindowTest::escTakesTheMemberOffAndTheNextScanSells() {
+    Tform_sales* w = openWithItems();
+    addMember(u"C001"_s, u"张三"_s, u"1"_s, {}, 10, 0);
+    m_f->context.settings().Use_Member_Price = false;
+    m_f->context.settings().Use_Sales_Price_And_Discount = true;
+    m_f->scan(u"6901234567892"_s);
+    m_f->prompts.questionAnswers = {true};
+    findMember(u"C001"_s);
+    QCOMPARE(w->Edit_Discount_Rate->text(), u"10.00");
+    QCOMPARE(QApplication::focusWidget(), w->Edit_Barcode);
+    Tap_Key(w->Edit_Barcode, Qt::Key_Escape);
+    QCOMPARE(w->Edit_Card_Id->text(), QString());
+    QVERIFY(!w->engine().member());
+    QCOMPARE(w->Edit_Discount_Rate->text(), u"0.00");
+    QCOMPARE(QApplication::focusWidget(), w->Edit_Barcode);
+    Scan_At_Focus(u"6920202888883"_s);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QCOMPARE(w->engine().lines().count(), 2);
+    QCOMPARE(line(1).TIAO_MA, u"6920202888883"_s);
+    QCOMPARE(w->Edit_Card_Id->text(), QString());
+}
+
+// A message asked from the card box ("找不到此会员。", as the member's questions are) leaves
+// out a scan that comes while it is up; once it is closed the scan waits in the barcode box,
+// selected, as after every box.
+void PricingWindowTest::aScanLeftOutByTheMembersMessageWaits() {
+    WidgetPrompts boxes;
+    m_f->prompts.showMessagesIn = &boxes;
+    const auto scripted = qScopeGuard([this] { m_f->prompts.showMessagesIn = nullptr; });
+    Tform_sales* w = openWithItems();
+    m_f->scan(u"6901234567892"_s);
+    QString told;
+    const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* message) {
+        told = message->text();
+        Scan_At_Focus(u"6920202888883"_s);
+        QVERIFY(Run_Queued_Events());
+        QVERIFY2(message->isVisible(), "the scan closed the message");
+        Tap_At_Focus(Qt::Key_Return, 25);
+        QTRY_VERIFY(!message->isVisible());
+    });
+    findMember(u"C999"_s);
+    QVERIFY(*ran);
+    QCOMPARE(told, u"找不到此会员。"_s);
+    QTRY_COMPARE(w->Edit_Barcode->text(), u"6920202888883"_s);
+    QCOMPARE(w->Edit_Barcode->selectedText(), u"6920202888883"_s);
+    // The window under the message has the barcode box focused (the offscreen platform does not
+    // activate the window again by itself).
+    QCOMPARE(w->focusWidget(), w->Edit_Barcode);
+    QCOMPARE(w->Edit_Card_Id->text(), QString());
+    QCOMPARE(w->engine().lines().count(), 1);
+    Tap_Key(w->Edit_Barcode, Qt::Key_Return);
+    QCOMPARE(w->engine().lines().count(), 2);
+    QCOMPARE(line(1).TIAO_MA, u"6920202888883"_s);
+}
+
+void PricingWindowTest::aScanIntoAnAmountBoxWaitsInTheBarcodeBox_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("slowKey");  // the scan's key held 50 ms; -1 none
+    QTest::newRow("合计") << u"Edit_Total"_s << -1;
+    QTest::newRow("合计, a key in the middle held 50 ms") << u"Edit_Total"_s << 6;
+    QTest::newRow("合计, its Enter held 50 ms") << u"Edit_Total"_s << 13;
+    QTest::newRow("积分") << u"Edit_Point"_s << -1;
+    QTest::newRow("折扣率") << u"Edit_Discount_Rate"_s << -1;
+    QTest::newRow("折扣") << u"Edit_Discount"_s << -1;
+    QTest::newRow("运费") << u"Edit_Shipping"_s << -1;
+}
+
+// A barcode scanned into a box of the sale's amounts is no amount: the box, the total and the
+// points stay as they were, and the scan waits in the barcode box, selected, for Enter.
+void PricingWindowTest::aScanIntoAnAmountBoxWaitsInTheBarcodeBox() {
+    QFETCH(QString, box);
+    QFETCH(int, slowKey);
+    Tform_sales* w = openWithItems();
+    m_f->t.db().exec(u"UPDATE SHANG_PIN_BIAO SET SHUI_LV1 = NULL"_s);
+    m_f->scan(u"6901234567892"_s);
+    m_f->scan(u"6920202888883"_s);
+    auto* amount = w->findChild<QLineEdit*>(box);
+    QVERIFY(amount);
+    const QString before = amount->text();
+    const QString total = w->Edit_Total->text();
+    const QString points = w->Edit_Point->text();
+    QCOMPARE(total, u"30.00"_s);
+    amount->setFocus();
+    QApplication::processEvents();  // entering the box selects its text
+    Scan_Keys(amount, u"6901234567892"_s, slowKey);
+    QTRY_COMPARE(w->Edit_Barcode->text(), u"6901234567892"_s);
+    QCOMPARE(w->Edit_Barcode->selectedText(), u"6901234567892"_s);
+    QCOMPARE(QApplication::focusWidget(), w->Edit_Barcode);
+    QCOMPARE(amount->text(), before);
+    QCOMPARE(w->Edit_Total->text(), total);
+    QCOMPARE(w->Edit_Point->text(), points);
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    // Enter enters the scan waiting: a third line, and the total goes on from the lines.
+    Tap_Key(w->Edit_Barcode, Qt::Key_Return);
+    double quantity = 0;
+    for (int i = 0; i < w->engine().lines().count(); ++i)
+        quantity += line(i).SHU_LIANG;
+    QCOMPARE(quantity, 3.0);
+    QCOMPARE(w->Edit_Total->text(), u"40.00"_s);
 }
 
 // The price type box entered from the keyboard drops its list down, the first time too, and

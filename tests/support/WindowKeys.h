@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/KeyboardRules.h"
 #include "core/app/WindowSystemClock.h"
 #include "support/WindowWait.h"
 
@@ -23,15 +24,19 @@
 // shows; use these wherever a window's keys are tested.
 //
 // Each key event carries the time the keyboard sent it, as X stamps it, by the window system's
-// clock (WindowSystemClock, which a test may steer): a held key's repeats come as a release and
-// a press with one time, later keys at later times. A key is held as long as its helper says by
-// these stamps, however long this machine takes to deliver it: the program tells a person's
-// keys (Person_Hold_Ms) from a scanner's (Scanner_Hold_Ms, Scanner_Gap_Ms apart) by how long a
-// key is held, which a busy machine must not change.
+// clock (WindowSystemClock, which follows the stamps, and which a test may set off this
+// computer's): a held key's repeats come as a release and a press with one time, later keys at
+// later times. A key is held, and comes after the key before, as its helper says by these stamps,
+// however quickly or slowly this machine delivers it: the program tells a person's keys (each
+// Person_Gap_Ms or more after the key before) from a scanner's burst (Scanner_Gap_Ms apart) by
+// the stamps, which a busy machine must not change. The window system's clock is never behind
+// the last stamp, so that a box shown after a key is shown after it by that clock too.
 
-// How long a person holds a key down, and how long a barcode scanner holds each key of its burst
-// and how far apart it sends them, by the keys' time stamps.
+// How long a person holds a key down and how long after the key before (its release) a person's
+// next key comes at the soonest; how long a barcode scanner holds each key of its burst and how
+// far apart it sends them, by the keys' time stamps.
 constexpr int Person_Hold_Ms = 60;
+constexpr int Person_Gap_Ms = 100;
 constexpr int Scanner_Hold_Ms = 4;
 constexpr int Scanner_Gap_Ms = 8;
 
@@ -93,18 +98,44 @@ inline Key_Entry Queued_Key_Entry() {
     return entry;
 }
 
+// The time of the last key event given, on the keyboard's clock.
+inline ulong& Last_Key_Time() {
+    static ulong last = 0;
+    return last;
+}
+
+// How far the display's clock is ahead of this computer's.
+inline qint32& Display_Clock_Offset() {
+    static qint32 offset = 0;
+    return offset;
+}
+
+// The window system's clock, from the first key on: this computer's monotonic clock plus the
+// display's offset, and never behind the last key's stamp.
+inline void Follow_Key_Stamps() {
+    static bool following = false;
+    if (std::exchange(following, true))
+        return;
+    WindowSystemClock::steer([] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const quint32 clock = quint32(quint64(now.tv_sec) * 1000 + quint64(now.tv_nsec) / 1000000) +
+                              quint32(Display_Clock_Offset());
+        const auto afterLast = quint32(Last_Key_Time() + 1);
+        return Last_Key_Time() && qint32(afterLast - clock) > 0 ? afterLast : clock;
+    });
+}
+
 // The keyboard's clock now, as the window system stamps key events: milliseconds, 32 bits wide.
 inline ulong Keyboard_Now() {
+    Follow_Key_Stamps();
     return ulong(WindowSystemClock::now().value_or(0));
 }
 
 // The time of a key event on the keyboard's clock: each later than the last, at `at` or the
 // first free moment after it.
-inline ulong& Last_Key_Time() {
-    static ulong last = 0;
-    return last;
-}
 inline ulong Key_Time_At(ulong at) {
+    Follow_Key_Stamps();
     ulong& last = Last_Key_Time();
     last = qMax(last + 1, at);
     return last;
@@ -114,6 +145,19 @@ inline ulong Key_Time_At(ulong at) {
 // and not before `atLeast`.
 inline ulong Key_Time(ulong atLeast = 0) {
     return Key_Time_At(qMax(Keyboard_Now(), atLeast));
+}
+
+// The time of the first key a person (or a scanner, started by a person) types now: a person's
+// time after the last key.
+inline ulong Person_Key_Time() {
+    return Key_Time(Last_Key_Time() ? Last_Key_Time() + Person_Gap_Ms : 0);
+}
+
+// Waits until no key is held back until its burst is over (a person's character goes on once no
+// key follows it closely).
+inline void Wait_Keys_Settled() {
+    if (!QTest::qWaitFor([] { return KeyboardRules::keysHeldBack() == 0; }, Wait_Deadline_Ms))
+        qWarning("keys held back did not go on");
 }
 
 // The buttons shown pressed now. A mnemonic (Alt and a letter) presses its button and clicks
@@ -167,15 +211,8 @@ inline const QList<QPair<Qt::KeyboardModifier, Qt::Key>>& Modifier_Keys() {
 // as X on another computer): the window system's clock, and the keys' stamps, follow it from
 // now on, the keyboard's clock starting again from it.
 inline void Set_Display_Clock_Offset(qint32 offsetMs) {
-    if (offsetMs == 0) {
-        WindowSystemClock::steer({});
-    } else {
-        WindowSystemClock::steer([offsetMs] {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            return quint32(quint64(now.tv_sec) * 1000 + quint64(now.tv_nsec) / 1000000) + quint32(offsetMs);
-        });
-    }
+    window_keys_detail::Follow_Key_Stamps();
+    window_keys_detail::Display_Clock_Offset() = offsetMs;
     window_keys_detail::Last_Key_Time() = 0;
 }
 
@@ -196,12 +233,13 @@ inline void Press_In(QPointer<QWindow> window, Qt::Key key, Qt::KeyboardModifier
     Qt::KeyboardModifiers held;
     for (const auto& [flag, modifierKey] : Modifier_Keys()) {
         if (modifiers & flag) {
-            Send(window, QEvent::KeyPress, modifierKey, held, {}, false);
+            Send(window, QEvent::KeyPress, modifierKey, held, {}, false,
+                 held ? Key_Time() : Person_Key_Time());
             held |= flag;
         }
     }
     const QString text = Text_Of(key, modifiers);
-    Send(window, QEvent::KeyPress, key, modifiers, text, false);
+    Send(window, QEvent::KeyPress, key, modifiers, text, false, held ? Key_Time() : Person_Key_Time());
     if (window)
         Send(window, QEvent::KeyRelease, key, modifiers, text, false);
     for (auto it = Modifier_Keys().rbegin(); it != Modifier_Keys().rend() && window; ++it) {
@@ -210,6 +248,7 @@ inline void Press_In(QPointer<QWindow> window, Qt::Key key, Qt::KeyboardModifier
             held &= ~it->first;
         }
     }
+    Wait_Keys_Settled();
     Wait_For_Clicks(down);
 }
 
@@ -264,8 +303,8 @@ inline void Queue_Key(QWidget* control, Qt::Key key) {
     using namespace window_keys_detail;
     QWindow* window = Focus(control);
     const QString text = Text_Of(key, Qt::NoModifier);
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        Queued_Key_Entry()(window, Key_Time(), type, key, Qt::NoModifier, text, false, 1);
+    Queued_Key_Entry()(window, Person_Key_Time(), QEvent::KeyPress, key, Qt::NoModifier, text, false, 1);
+    Queued_Key_Entry()(window, Key_Time(), QEvent::KeyRelease, key, Qt::NoModifier, text, false, 1);
 }
 
 // Presses `key` where the focus is now, giving no control the focus, as on a display: the key
@@ -284,10 +323,11 @@ namespace window_keys_detail {
 inline void Tap_In(QPointer<QWindow> window, Qt::Key key, int holdMs) {
     const QList<QPointer<QAbstractButton>> down = Buttons_Down();
     const QString text = Text_Of(key, Qt::NoModifier);
-    const ulong pressed = Key_Time();
+    const ulong pressed = Person_Key_Time();
     Queued_Key_Entry()(window, Key_Time_At(pressed + ulong(holdMs)), QEvent::KeyRelease, key, Qt::NoModifier,
                        text, false, 1);
     Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, pressed);
+    Wait_Keys_Settled();
     Wait_For_Clicks(down);
 }
 
@@ -312,7 +352,7 @@ inline void Tap_At_Focus(Qt::Key key, int holdMs = Person_Hold_Ms) {
 inline void Paste_Over(QWidget* control) {
     using namespace window_keys_detail;
     QWindow* window = Focus(control);
-    Send(window, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, {}, false);
+    Send(window, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, {}, false, Person_Key_Time());
     for (const Qt::Key key : {Qt::Key_A, Qt::Key_V}) {
         const ulong down = Key_Time();
         const QString text = Text_Of(key, Qt::ControlModifier);
@@ -344,7 +384,7 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
     int sent = 0;
     bool released = false;
     // Each repeat `intervalMs` after the one before by the stamps, as the keyboard sends them.
-    const ulong pressed = Key_Time();
+    const ulong pressed = Person_Key_Time();
     QTimer keyboard;
     keyboard.setInterval(intervalMs);
     QObject::connect(&keyboard, &QTimer::timeout, [&] {
@@ -396,19 +436,19 @@ inline void Type_In(QPointer<QWindow> window, const QString& text, int holdMs) {
         if (!window)
             return;
         const auto [key, typed] = Key_Of(c);
-        const ulong pressed = Key_Time();
+        const ulong pressed = Person_Key_Time();
         Send(window, QEvent::KeyPress, key, Qt::NoModifier, typed, false, pressed);
         if (window)
             Send(window, QEvent::KeyRelease, key, Qt::NoModifier, typed, false,
                  Key_Time_At(pressed + ulong(qMax(holdMs, 0))));
     }
+    Wait_Keys_Settled();
 }
 
 }  // namespace window_keys_detail
 
-// Types `text` into `control` through its window, one key per character; `holdMs` keeps each key
-// down that long by the keys' time stamps (a person holds a key 35 ms or more, a barcode
-// scanner less).
+// Types `text` into `control` through its window, one key per character, as a person types:
+// each key Person_Gap_Ms or more after the one before, held `holdMs` by the keys' time stamps.
 inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
     using namespace window_keys_detail;
     Type_In(Focus(control), text, holdMs);
@@ -438,27 +478,32 @@ inline void Deliver_Keys_Sent_At(ulong sentAt, const QString& text) {
 
 // Scans `text`: its keys and Enter as a barcode scanner types them, each held Scanner_Hold_Ms and
 // sent Scanner_Gap_Ms after the one before by the stamps, however long the program takes over
-// each. As on a display, each key goes to the window that has the focus when it comes: a box
-// that the first keys showed gets the rest.
-inline void Scan_At_Focus(const QString& text) {
+// each; the key at `slowKey` (text.size(): the Enter), if any, held `slowHoldMs`, as a loaded
+// machine may stamp it. As on a display, each key goes to the window that has the focus when it
+// comes: a box that the first keys showed gets the rest.
+inline void Scan_At_Focus(const QString& text, qsizetype slowKey = -1, int slowHoldMs = 50) {
     using namespace window_keys_detail;
-    ulong at = Key_Time();
-    for (const QChar c : QString(text + u'\n')) {
+    // A scan begins a while after any key before it.
+    ulong at = Person_Key_Time();
+    const QString keys = text + u'\n';
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         QPointer<QWindow> window = Focused_Window();
         if (!window)
             return;
-        const auto [key, typed] = Key_Of(c);
+        const auto [key, typed] = Key_Of(keys.at(i));
+        const int hold = i == slowKey ? slowHoldMs : Scanner_Hold_Ms;
         const ulong pressed = Key_Time_At(at);
         Send(window, QEvent::KeyPress, key, Qt::NoModifier, typed, false, pressed);
         if (window)
             Send(window, QEvent::KeyRelease, key, Qt::NoModifier, typed, false,
-                 Key_Time_At(pressed + Scanner_Hold_Ms));
-        at = pressed + Scanner_Gap_Ms;
+                 Key_Time_At(pressed + ulong(hold)));
+        at = pressed + ulong(hold + Scanner_Gap_Ms - Scanner_Hold_Ms);
     }
+    Wait_Keys_Settled();
 }
 
 // Scans `text` into `control`, which has the focus first.
-inline void Scan_Keys(QWidget* control, const QString& text) {
+inline void Scan_Keys(QWidget* control, const QString& text, qsizetype slowKey = -1) {
     window_keys_detail::Focus(control);
-    Scan_At_Focus(text);
+    Scan_At_Focus(text, slowKey);
 }

@@ -6,16 +6,24 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
@@ -56,6 +64,24 @@ QComboBox* comboOfList(const QWidget* view) {
 
 const char* const Later_Keys_Only = "takesOnlyLaterKeys";
 const char* const Scans_When_Opened_By_A_Person = "takesScansWhenOpenedByAPerson";
+const char* const Keeps_Scans_Out = "keepsScansOut";
+
+// The keys every instance holds back now.
+int Keys_Held_Back = 0;
+
+// The OnlyAPerson guards alive.
+int Only_A_Person = 0;
+
+// When a control marked Keeps_Scans_Out keeps them out, for those that do only at times.
+QHash<const QWidget*, std::function<bool()>>& Scans_Out_When() {
+    static QHash<const QWidget*, std::function<bool()>> when;
+    return when;
+}
+
+// `a` later than `b` on a clock 32 bits wide.
+bool later(quint32 a, quint32 b) {
+    return qint32(a - b) > 0;
+}
 
 // A key a scanner may type: a character, Enter, a key without Ctrl, Alt or Meta; not a
 // modifier key by itself.
@@ -83,6 +109,19 @@ bool isFunctionKey(int key) {
     return key >= Qt::Key_Escape && !isEnter(key) && key != Qt::Key_Tab;
 }
 
+// A control that takes text (where Y and N are letters, not answers).
+bool takesText(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    return combo && combo->isEditable();
+}
+
+QString leftOutText(const QStringList& scans) {
+    return QStringLiteral("未录入的扫描：") + scans.join(u'、');
+}
+
 // A button that Enter presses, as Space does (a check box or a radio button is an input).
 bool isButton(const QWidget* w) {
     return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
@@ -91,11 +130,43 @@ bool isButton(const QWidget* w) {
 }  // namespace
 
 KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows) {
+    m_burstOver = new QTimer(this);
+    m_burstOver->setSingleShot(true);
+    m_burstOver->setInterval(Burst_Gap_Ms);
+    connect(m_burstOver, &QTimer::timeout, this, [this] {
+        // Key events the window system sent meanwhile come first: a timer due now runs only
+        // once the events waiting have been handled.
+        const quint64 seen = m_keyEvents;
+        QTimer::singleShot(0, this, [this, seen] {
+            if (seen == m_keyEvents)
+                releaseHeldBack();
+        });
+    });
+    m_announce = new QTimer(this);
+    m_announce->setInterval(50);
+    connect(m_announce, &QTimer::timeout, this, [this] {
+        if (m_scanNotTaken.isEmpty()) {
+            m_announce->stop();
+        } else if (QThread::currentThread()->loopLevel() < m_announceOutside &&
+                   !QApplication::activeModalWidget()) {
+            m_announce->stop();
+            emit scanLeftOut();
+        }
+    });
     qApp->installEventFilter(this);
 }
 
 KeyboardRules::~KeyboardRules() {
     qApp->removeEventFilter(this);
+    Keys_Held_Back -= int(m_heldBack.size());
+}
+
+KeyboardRules::OnlyAPerson::OnlyAPerson() {
+    ++Only_A_Person;
+}
+
+KeyboardRules::OnlyAPerson::~OnlyAPerson() {
+    --Only_A_Person;
 }
 
 void KeyboardRules::takeOnlyLaterKeys(QWidget* window, Scans scans) {
@@ -103,8 +174,28 @@ void KeyboardRules::takeOnlyLaterKeys(QWidget* window, Scans scans) {
     window->setProperty(Scans_When_Opened_By_A_Person, scans == Scans::WhenOpenedByAPerson);
 }
 
+void KeyboardRules::keepScansOut(QWidget* box, std::function<bool()> when) {
+    box->setProperty(Keeps_Scans_Out, true);
+    if (!when)
+        return;
+    if (!Scans_Out_When().contains(box))
+        connect(box, &QObject::destroyed, qApp, [box] { Scans_Out_When().remove(box); });
+    Scans_Out_When().insert(box, std::move(when));
+}
+
+bool KeyboardRules::keepsScansOut(const QWidget* box) {
+    if (!box->property(Keeps_Scans_Out).toBool())
+        return false;
+    const auto when = Scans_Out_When().constFind(box);
+    return when == Scans_Out_When().cend() || (*when)();
+}
+
 QString KeyboardRules::takeScanNotTaken() {
     return std::exchange(m_scanNotTaken, QString());
+}
+
+int KeyboardRules::keysHeldBack() {
+    return Keys_Held_Back;
 }
 
 bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
@@ -125,14 +216,17 @@ bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-            if (qobject_cast<QWindow*>(watched) && event->spontaneous())
+            if (qobject_cast<QWindow*>(watched) && event->spontaneous()) {
                 m_mouseLast = true;
+                // A person at work: what they typed goes on before the click acts.
+                releaseHeldBack();
+            }
             return false;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             // A window system hands a key to the top-level QWindow first, then to the control.
-            // A press a box held back, delivered now, passes as it comes.
+            // A press held back, delivered now, passes as it comes.
             if (auto* window = qobject_cast<QWindow*>(watched))
                 return event != m_replaying && heldFromBefore(window, static_cast<QKeyEvent*>(event));
             if (event->type() != QEvent::KeyPress)
@@ -177,24 +271,19 @@ void KeyboardRules::rememberShown(QWidget* window) {
         return;
     Box box;
     box.widget = window;
-    box.scans =
-        window->property(Scans_When_Opened_By_A_Person).toBool() ? Scans::WhenOpenedByAPerson : Scans::Never;
-    // Opened by the press being delivered now (until its release tells whose it was), by a
-    // person's key held back by another box, or by the mouse.
+    box.scans = window->property(Scans_When_Opened_By_A_Person).toBool() && Only_A_Person == 0
+                    ? Scans::WhenOpenedByAPerson
+                    : Scans::Never;
+    // Opened by the press being delivered now, by a person's key held back until its burst was
+    // over, or by the mouse. A key no scanner types (a function key, a key with Ctrl or Alt) is
+    // a person's, and so is a key with no other key close before it.
     const HeldKey opener = m_keys.value(m_press.key);
-    if (m_replaying) {
+    if (m_replaying)
         box.openedByPerson = m_personsKey;
-    } else if (m_press.run && opener.run == m_press.run && opener.down && !m_mouseLast) {
-        // A key no scanner types (a function key, a key with Ctrl or Alt) is a person's; for
-        // another, its release tells, when it comes to a window of the program (a release
-        // sent to the window under the box before the box had the keyboard is lost).
-        box.openedByPerson = !m_press.scannerKey;
-        box.openerId = m_press.scannerKey ? m_press.key : 0;
-        box.openerRun = m_press.run;
-        box.openerTime = m_press.time;
-    } else {
+    else if (m_press.run && opener.run == m_press.run && opener.down && !m_mouseLast)
+        box.openedByPerson = !m_press.scannerKey || m_press.burstKeys < 2 || !m_press.scannersPace;
+    else
         box.openedByPerson = m_mouseLast;
-    }
     m_boxes.insert(window, box);
     // Shown again on the screen it is on: exposed already.
     if (window->windowHandle() && window->windowHandle()->isExposed())
@@ -208,6 +297,19 @@ void KeyboardRules::forgetBox(const QWidget* window) {
     if (!it->scan.isEmpty())
         m_scanNotTaken = it->scan;
     m_boxes.erase(it);
+    // Keys typed into the box that are still held back go with it.
+    const qsizetype before = m_heldBack.size();
+    m_heldBack.removeIf(
+        [window](const HeldBack& held) { return !held.window || held.window == window->windowHandle(); });
+    Keys_Held_Back -= int(before - m_heldBack.size());
+    // The command that showed the box goes on once its event loop is gone.
+    if (!m_scanNotTaken.isEmpty())
+        announceScan(QThread::currentThread()->loopLevel());
+}
+
+void KeyboardRules::announceScan(int outside) {
+    m_announceOutside = m_announce->isActive() ? qMin(m_announceOutside, outside) : outside;
+    m_announce->start();
 }
 
 // The box is on screen from now on, by the window system's clock.
@@ -229,19 +331,36 @@ KeyboardRules::Box* KeyboardRules::boxOf(const QWidget* window) {
     return it == m_boxes.end() ? nullptr : &*it;
 }
 
+QWidget* KeyboardRules::guardOf(QWidget* receiver) {
+    if (m_boxes.contains(receiver->window()))
+        return receiver->window();
+    for (QWidget* w = receiver; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (keepsScansOut(w))
+            return w;
+    }
+    return nullptr;
+}
+
 bool KeyboardRules::sentBeforeVisible(Box& box, quint32 time) {
     if (!box.exposed && box.widget && box.widget->windowHandle() && box.widget->windowHandle()->isExposed())
         exposed(box.widget->windowHandle());
     if (!box.exposed)
         return true;
     // A key without a time stamp cannot tell.
-    return time && box.visibleSince && qint32(*box.visibleSince - time) > 0;
+    return time && box.visibleSince && later(*box.visibleSince, time);
 }
 
-quint64 KeyboardRules::pressRun(QWindow* window, const QKeyEvent* key) {
+void KeyboardRules::noteKeyTime(quint32 time) {
+    if (!m_lastKeyAt || later(time, *m_lastKeyAt))
+        m_lastKeyAt = time;
+}
+
+quint64 KeyboardRules::pressRun(QWindow* window, const QKeyEvent* key, bool* fresh) {
     const quint64 id = keyOf(key);
+    *fresh = false;
     if (m_press.run && m_press.key == id && m_press.time == key->timestamp())
         return m_press.run;
+    *fresh = true;
     HeldKey& k = m_keys[id];
     // A repeat: marked as one, or a press that comes with the time of the key's release.
     const bool repeat =
@@ -251,7 +370,31 @@ quint64 KeyboardRules::pressRun(QWindow* window, const QKeyEvent* key) {
         k.window = window;
     }
     k.down = true;
-    m_press = Press{id, ulong(key->timestamp()), k.run, scannerKey(key) && !isFunctionKey(key->key())};
+    const auto time = quint32(key->timestamp());
+    const bool scanner = scannerKey(key) && !isFunctionKey(key->key());
+    // Its burst: the keys before it, each close to the key event before; a held key's repeats
+    // and the keys no scanner types end it.
+    const bool close = m_lastKeyAt && !later(time, *m_lastKeyAt + quint32(Burst_Gap_Ms - 1));
+    if (!close || repeat || (!scanner && scannerKey(key)) ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        m_burst = Burst{};
+    if (scanner && !repeat) {
+        if (m_burst.keys == 0)
+            m_burst.first = time;
+        ++m_burst.keys;
+        m_burst.last = time;
+    }
+    noteKeyTime(time);
+    m_press = Press{id,
+                    ulong(key->timestamp()),
+                    k.run,
+                    key->key(),
+                    scanner,
+                    repeat,
+                    scanner ? m_burst.keys : 0,
+                    m_burst.keys >= 2 && qint64(qint32(m_burst.last - m_burst.first)) <
+                                             qint64(Scan_Pace_Ms) * (m_burst.keys - 1),
+                    Verdict::Pass};
     return k.run;
 }
 
@@ -260,30 +403,26 @@ bool KeyboardRules::shownDuring(const QWidget* window, quint64 key, quint64 run)
     return it != m_runsAtShow.cend() && it->value(key) == run;
 }
 
-// The press that showed a box was a person's when it was held long enough.
-void KeyboardRules::judgeOpener(quint64 id, quint64 run, ulong releasedAt) {
-    for (Box& box : m_boxes) {
-        if (box.openerId == id && box.openerRun == run) {
-            box.openedByPerson = qint32(quint32(releasedAt) - quint32(box.openerTime)) >= Typed_Key_Ms;
-            box.openerId = 0;
-        }
-    }
-}
-
 bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
     const quint64 id = keyOf(key);
     quint64 run = 0;
+    bool fresh = false;
     if (key->type() == QEvent::KeyRelease) {
         HeldKey& k = m_keys[id];
         k.down = false;
         k.released = true;
         k.releasedAt = key->timestamp();
         run = k.run;
-        judgeOpener(id, run, k.releasedAt);
+        noteKeyTime(quint32(key->timestamp()));
     } else {
-        run = pressRun(window, key);
+        run = pressRun(window, key, &fresh);
         if (key->type() == QEvent::KeyPress)
             m_mouseLast = false;
+    }
+    if (fresh || key->type() == QEvent::KeyRelease) {
+        ++m_keyEvents;
+        if (!m_heldBack.isEmpty())
+            m_burstOver->start();
     }
     // Repeats, and the release, of a key that went down in another window (one now closed).
     if (run && m_keys.value(id).window != window) {
@@ -291,10 +430,18 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
         return true;
     }
     QWidget* receiver = receiverIn(window);
-    if (receiver && !shownDuring(m_windows.windowOf(receiver), id, run) &&
-        !shownDuring(receiver->window(), id, run)) {
-        if (m_boxes.contains(receiver->window()))
-            return guardBox(receiver->window(), window, key, id, run);
+    const bool fromBefore = receiver && (shownDuring(m_windows.windowOf(receiver), id, run) ||
+                                         shownDuring(receiver->window(), id, run));
+    QWidget* guarded = receiver && !fromBefore ? guardOf(receiver) : nullptr;
+    if (fresh) {
+        m_press.verdict = verdictFor(guarded, receiver);
+        // A key that goes on at once ends the burst of the keys held back: they go first.
+        if (m_press.verdict == Verdict::Pass)
+            releaseHeldBack();
+    }
+    if (guarded)
+        return guard(guarded, window, key, id, run);
+    if (!fromBefore) {
         // A key typed elsewhere: the cashier has gone on, a scan left out is no longer waiting.
         if (key->type() == QEvent::KeyPress && scannerKey(key))
             m_scanNotTaken.clear();
@@ -307,57 +454,69 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
     return true;
 }
 
-bool KeyboardRules::guardBox(const QWidget* boxWidget, QWindow* window, QKeyEvent* key, quint64 id,
-                             quint64 run) {
+KeyboardRules::Verdict KeyboardRules::verdictFor(const QWidget* guarded, const QWidget* receiver) const {
+    if (!guarded || m_press.repeat || !m_press.scannerKey)
+        return Verdict::Pass;
+    const auto box = m_boxes.constFind(guarded);
+    if (box != m_boxes.cend() && box->scans == Scans::WhenOpenedByAPerson && box->openedByPerson)
+        return Verdict::Pass;
+    const bool inBurst = m_press.burstKeys >= 2 && m_press.scannersPace;
+    switch (m_press.code) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return inBurst && m_press.burstKeys >= Scan_Keys ? Verdict::Scan : Verdict::Pass;
+        case Qt::Key_Space:
+        case Qt::Key_Tab:
+            return inBurst ? Verdict::Hold : Verdict::Pass;
+        case Qt::Key_Y:
+        case Qt::Key_N:
+            return takesText(receiver) ? Verdict::Hold : Verdict::Pass;
+        default:
+            return Verdict::Hold;
+    }
+}
+
+bool KeyboardRules::guard(QWidget* guarded, QWindow* window, QKeyEvent* key, quint64 id, quint64 run) {
     const auto time = quint32(key->timestamp());
-    settle(boxWidget, window, time);
-    Box* box = boxOf(boxWidget);
-    if (!box)
-        return false;
-    const bool scanner = scannerKey(key);
+    Box* box = boxOf(guarded);
     switch (key->type()) {
         case QEvent::ShortcutOverride:
             // A key held back runs no shortcut either; it arrives as a press.
-            if (!scanner && !sentBeforeVisible(*box, time))
-                return false;
-            key->accept();
-            return true;
-        case QEvent::KeyPress:
-            if (box->taken.contains(run))
-                return false;  // a repeat of a person's key it took
-            if (!scanner) {
-                if (!sentBeforeVisible(*box, time))
-                    return false;
+            if ((box && sentBeforeVisible(*box, time)) || m_press.verdict != Verdict::Pass) {
                 key->accept();
                 return true;
             }
-            box->held << HeldBack{id,
-                                  run,
-                                  key->key(),
-                                  key->modifiers(),
-                                  key->nativeScanCode(),
-                                  key->nativeVirtualKey(),
-                                  key->nativeModifiers(),
-                                  key->text(),
-                                  key->isAutoRepeat(),
-                                  time};
+            return false;
+        case QEvent::KeyPress:
+            if (box && box->taken.contains(run))
+                return false;  // a repeat of a person's key it took
+            if (box && sentBeforeVisible(*box, time)) {
+                leaveOutSentBefore(*box, key);
+                key->accept();
+                return true;
+            }
+            switch (m_press.verdict) {
+                case Verdict::Pass:
+                    if (box)
+                        box->taken.insert(run);
+                    return false;
+                case Verdict::Hold:
+                    holdBack(window, key, id, run);
+                    break;
+                case Verdict::Scan:
+                    leaveOutScan(guarded);
+                    break;
+            }
             key->accept();
             return true;
         case QEvent::KeyRelease: {
-            const auto press = std::find_if(box->held.cbegin(), box->held.cend(),
-                                            [id](const HeldBack& held) { return held.id == id; });
-            if (press == box->held.cend())
+            // The release of a press held back goes on after it.
+            const auto held = std::find_if(m_heldBack.begin(), m_heldBack.end(), [id](const HeldBack& press) {
+                return press.id == id && !press.releasedAt;
+            });
+            if (held == m_heldBack.end())
                 return false;
-            // Held shorter than a person holds a key: a scanner's.
-            const HeldBack scanned = *press;
-            box->held.erase(press);
-            if (box->scans == Scans::WhenOpenedByAPerson && box->openedByPerson &&
-                !sentBeforeVisible(*box, scanned.time)) {
-                box->taken.insert(scanned.run);
-                deliver(window, scanned, false);
-                return false;
-            }
-            leaveOutScan(*box, scanned);
+            held->releasedAt = time;
             key->accept();
             return true;
         }
@@ -366,22 +525,43 @@ bool KeyboardRules::guardBox(const QWidget* boxWidget, QWindow* window, QKeyEven
     }
 }
 
-void KeyboardRules::settle(const QWidget* boxWidget, QWindow* window, quint32 now) {
-    while (Box* box = boxOf(boxWidget)) {
-        if (box->held.isEmpty() || qint32(now - box->held.constFirst().time) < Typed_Key_Ms)
-            return;
-        const HeldBack press = box->held.takeFirst();
-        if (sentBeforeVisible(*box, press.time))
+void KeyboardRules::holdBack(QWindow* window, const QKeyEvent* key, quint64 id, quint64 run) {
+    m_heldBack << HeldBack{window,
+                           id,
+                           run,
+                           key->key(),
+                           key->modifiers(),
+                           key->nativeScanCode(),
+                           key->nativeVirtualKey(),
+                           key->nativeModifiers(),
+                           key->text(),
+                           key->isAutoRepeat(),
+                           quint32(key->timestamp()),
+                           std::nullopt};
+    ++Keys_Held_Back;
+    m_burstOver->start();
+}
+
+void KeyboardRules::releaseHeldBack() {
+    while (!m_heldBack.isEmpty()) {
+        const HeldBack press = m_heldBack.takeFirst();
+        --Keys_Held_Back;
+        if (!press.window)
             continue;
-        box->taken.insert(press.run);
-        deliver(window, press, true);
+        for (Box& box : m_boxes) {
+            if (box.widget && box.widget->windowHandle() == press.window)
+                box.taken.insert(press.run);
+        }
+        deliver(press.window, press, true);
+        if (press.releasedAt && press.window)
+            deliver(press.window, press, true, QEvent::KeyRelease);
     }
 }
 
-void KeyboardRules::deliver(QWindow* window, const HeldBack& press, bool persons) {
-    QKeyEvent event(QEvent::KeyPress, press.key, press.modifiers, press.scanCode, press.virtualKey,
-                    press.nativeModifiers, press.text, press.autoRepeat);
-    event.setTimestamp(press.time);
+void KeyboardRules::deliver(QWindow* window, const HeldBack& press, bool persons, QEvent::Type type) {
+    QKeyEvent event(type, press.key, press.modifiers, press.scanCode, press.virtualKey, press.nativeModifiers,
+                    press.text, press.autoRepeat);
+    event.setTimestamp(type == QEvent::KeyRelease ? *press.releasedAt : press.time);
     const QEvent* outer = std::exchange(m_replaying, &event);
     const bool outerPersons = std::exchange(m_personsKey, persons);
     QCoreApplication::sendEvent(window, &event);
@@ -389,18 +569,42 @@ void KeyboardRules::deliver(QWindow* window, const HeldBack& press, bool persons
     m_personsKey = outerPersons;
 }
 
-// A scanner's key the box does not take: its text is kept, a whole scan at each Enter.
-void KeyboardRules::leaveOutScan(Box& box, const HeldBack& press) {
-    if (!isEnter(press.key)) {
-        box.scan += press.text;
+// A key sent before the box was on screen: a scanner's text is kept, a whole scan at each Enter.
+void KeyboardRules::leaveOutSentBefore(Box& box, const QKeyEvent* key) {
+    if (!scannerKey(key) || isFunctionKey(key->key()))
+        return;
+    if (!isEnter(key->key()))
+        box.scan += key->text();
+    else if (!box.scan.isEmpty())
+        leaveOutScan(box.widget);
+}
+
+void KeyboardRules::leaveOutScan(QWidget* guarded) {
+    Box* box = boxOf(guarded);
+    QString text = box ? std::exchange(box->scan, QString()) : QString();
+    for (const HeldBack& press : std::as_const(m_heldBack))
+        text += press.text;
+    Keys_Held_Back -= int(m_heldBack.size());
+    m_heldBack.clear();
+    if (text.isEmpty())
+        return;
+    m_scanNotTaken = text;
+    if (!box) {
+        // A number box: the scan is told beside it, and the window under it may take it now.
+        QToolTip::showText(guarded->mapToGlobal(QPoint(0, guarded->height())), leftOutText({text}), guarded);
+        // Typed into a dialog: once the dialog's event loop is gone; else once this key is done.
+        const int level = QThread::currentThread()->loopLevel();
+        announceScan(QApplication::activeModalWidget() ? level : level + 1);
         return;
     }
-    if (box.scan.isEmpty())
-        return;
-    m_scanNotTaken = std::exchange(box.scan, QString());
-    box.leftOut << m_scanNotTaken;
-    if (auto* message = qobject_cast<QMessageBox*>(box.widget.data()))
-        message->setInformativeText(QStringLiteral("未录入的扫描：") + box.leftOut.join(u'、'));
+    box->leftOut << text;
+    if (auto* message = qobject_cast<QMessageBox*>(guarded)) {
+        message->setInformativeText(leftOutText(box->leftOut));
+    } else if (auto* input = qobject_cast<QInputDialog*>(guarded)) {
+        if (box->leftOut.size() == 1)
+            box->label = input->labelText();
+        input->setLabelText(box->label + u'\n' + leftOutText(box->leftOut));
+    }
 }
 
 bool KeyboardRules::applyRules(QWidget* control, QKeyEvent* key) {

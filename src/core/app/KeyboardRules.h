@@ -9,10 +9,12 @@
 #include <QStringList>
 #include <QWindow>
 
+#include <functional>
 #include <optional>
 
 class QAbstractItemView;
 class QKeyEvent;
+class QTimer;
 class QWidget;
 class WindowRegistry;
 
@@ -31,12 +33,20 @@ class WindowRegistry;
 // (the window system hands them to the window that has the focus once they are read) neither
 // answer it nor close it before the cashier has seen it. The time stamp of a key event says when
 // it was sent, by the window system's clock (WindowSystemClock): the box's time is that clock
-// read when the box is exposed, a moment after it was shown. Nor does it take a scanner's keys,
-// held shorter than Typed_Key_Ms: each key reaches such a window once its hold tells a
-// person's key, at its release or at the next key after Typed_Key_Ms, in the order pressed. An
-// input box that a person's key (or the mouse) opened takes a scanner's keys as well: a scan
-// may be its answer. The text of a scan a box did not take is kept for the window under it
-// (takeScanNotTaken), and a message box tells it.
+// read when the box is exposed, a moment after it was shown.
+//
+// Nor does such a window take a scanner's keys, and neither does a number box marked with
+// keepScansOut (a price, an amount, a rate, a count, points). A scanner types a burst: several
+// keys a few ms apart, ending in Enter. A key pressed within Burst_Gap_Ms of the key event before
+// it (a press or a release) belongs to that burst, however long either is held; a key with no
+// other key close before it is a person's, however short its hold. A burst is a scan when it
+// ends in Enter after Scan_Keys keys or more, at a scanner's pace: none of its keys reach the
+// box, and its text is kept for the window under it (takeScanNotTaken), told in the box. A
+// character waits until its burst is over, then goes on in the order typed: at the next key that
+// shows it a person's, or once no key follows it closely. Enter, Space and Tab with no key close
+// before them go on at once; Esc and the function keys are never a scanner's, nor are Y and N in
+// a box that takes no text (the answers of a question). An input box that a person's key (or the
+// mouse) opened takes a scan as well, unless it asks what only a person may answer.
 //
 // A key that no window or shortcut took for itself then follows these rules:
 // - a character typed with Alt types nothing (Alt with a letter is a command, as on Windows);
@@ -49,20 +59,51 @@ class WindowRegistry;
 // The context builds this before any window, and Qt runs the application's filters last
 // installed first: the windows' own key previews have seen each key before these rules.
 class KeyboardRules : public QObject {
+    Q_OBJECT
 public:
     explicit KeyboardRules(const WindowRegistry& windows);
     ~KeyboardRules() override;
 
-    // A person holds a key this long or longer, a barcode scanner shorter.
+    // A person holds a key this long or longer, a barcode scanner shorter (the item and member
+    // lists of the sales window open only for a person's key).
     static constexpr int Typed_Key_Ms = 35;
+    // A key pressed this soon after the key event before it belongs to the same burst.
+    static constexpr int Burst_Gap_Ms = 40;
+    // A burst of this many keys or more, Enter included, that goes at most Scan_Pace_Ms from one
+    // key to the next on average and ends in Enter, is a scan. A person's keys, even those of a
+    // fast typist that roll into each other, are farther apart from press to press.
+    static constexpr int Scan_Keys = 3;
+    static constexpr int Scan_Pace_Ms = 30;
 
     enum class Scans { Never, WhenOpenedByAPerson };
+    // While one lives, the boxes shown take only a person's keys, whoever opened them (what a
+    // new station asks before its first sale: the shop's name, the till number).
+    class OnlyAPerson {
+    public:
+        OnlyAPerson();
+        ~OnlyAPerson();
+        OnlyAPerson(const OnlyAPerson&) = delete;
+        OnlyAPerson& operator=(const OnlyAPerson&) = delete;
+    };
     // `window` takes only a person's keys sent after it was on screen; with
-    // Scans::WhenOpenedByAPerson a scanner's keys too when a person's key or the mouse opened it.
+    // Scans::WhenOpenedByAPerson a scanner's keys too when a person's key or the mouse opened it
+    // and no OnlyAPerson lives.
     static void takeOnlyLaterKeys(QWidget* window, Scans scans = Scans::Never);
-    // The text of the last scan that such a window did not take, once; empty when none was
-    // left out or a key has been typed into another window since.
+    // `box` (a number box, or a control holding one) takes only a person's keys: a scan typed
+    // into it is left out, shown beside it and kept for the window under it. With `when`, only
+    // while it answers true (a grid while its current cell holds a number).
+    static void keepScansOut(QWidget* box, std::function<bool()> when = {});
+    static bool keepsScansOut(const QWidget* box);
+    // The text of the last scan that a box did not take, once; empty when none was left out or a
+    // key has been typed elsewhere since.
     QString takeScanNotTaken();
+    // The keys held back now until their burst is over, by every instance (tests wait for 0).
+    static int keysHeldBack();
+
+signals:
+    // A scan was left out (by a box, or a number box) and the command under way then has ended,
+    // with no dialog up: the window under it may take it now (takeScanNotTaken).
+    void scanLeftOut();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,15 +116,30 @@ private:
         bool released = false;
         ulong releasedAt = 0;
     };
+    // What a guarded window does with a press: takes it now, holds it back until its burst is
+    // over, or leaves out the scan it ends.
+    enum class Verdict { Pass, Hold, Scan };
     struct Press {
         quint64 key = 0;
         ulong time = 0;
         quint64 run = 0;
+        int code = 0;             // Qt's key
         bool scannerKey = false;  // a key a scanner may type (a character, Enter)
+        bool repeat = false;      // the window system's repeat of a held key
+        int burstKeys = 0;        // the scanner's keys of its burst so far, itself included
+        bool scannersPace = false;
+        Verdict verdict = Verdict::Pass;
+    };
+    // The keys pressed each within Burst_Gap_Ms of the key event before.
+    struct Burst {
+        int keys = 0;  // keys a scanner may type
+        quint32 first = 0;
+        quint32 last = 0;
     };
 
-    // A key press a window that takes only later keys holds back until its hold is known.
+    // A key press held back until its burst is over.
     struct HeldBack {
+        QPointer<QWindow> window;
         quint64 id = 0;
         quint64 run = 0;
         int key = 0;
@@ -94,6 +150,7 @@ private:
         QString text;
         bool autoRepeat = false;
         quint32 time = 0;
+        std::optional<quint32> releasedAt;  // its release, held back with it
     };
     // A window that takes only later keys, while it is shown.
     struct Box {
@@ -101,14 +158,11 @@ private:
         Scans scans = Scans::Never;
         bool exposed = false;
         std::optional<quint32> visibleSince;  // by the window system's clock
-        quint64 openerId = 0;                 // the key whose press showed it, if one did
-        quint64 openerRun = 0;
-        ulong openerTime = 0;
         bool openedByPerson = false;
-        QList<HeldBack> held;
         QSet<quint64> taken;  // runs of keys it took: their repeats go straight on
         QString scan;         // the scanner's keys left out since its last Enter
         QStringList leftOut;  // the scans left out, for its text
+        QString label;        // an input box's own prompt
     };
 
     // The key runs under way when `window` (a top-level window or an embedded one) showed.
@@ -116,19 +170,29 @@ private:
     void forgetBox(const QWidget* window);
     void exposed(QWindow* window);
     Box* boxOf(const QWidget* window);
-    // The guard of a box for a key typed into it; true when the key is held back or left out.
-    bool guardBox(const QWidget* boxWidget, QWindow* window, QKeyEvent* key, quint64 id, quint64 run);
-    // The held presses that the time `now` shows held long enough go on, or are left out when
-    // they were sent before the box was on screen.
-    void settle(const QWidget* boxWidget, QWindow* window, quint32 now);
+    // The box, or the number box, that `receiver` (the control a key goes to) belongs to; null
+    // when it takes every key.
+    QWidget* guardOf(QWidget* receiver);
+    // The guard of a box or a number box for a key typed into it; true when the key is held
+    // back or left out.
+    bool guard(QWidget* guarded, QWindow* window, QKeyEvent* key, quint64 id, quint64 run);
+    Verdict verdictFor(const QWidget* guarded, const QWidget* receiver) const;
     bool sentBeforeVisible(Box& box, quint32 time);
-    void deliver(QWindow* window, const HeldBack& press, bool persons);
-    void leaveOutScan(Box& box, const HeldBack& press);
-    void judgeOpener(quint64 id, quint64 run, ulong releasedAt);
+    void holdBack(QWindow* window, const QKeyEvent* key, quint64 id, quint64 run);
+    // The keys held back go on as a person's, in the order typed.
+    void releaseHeldBack();
+    void deliver(QWindow* window, const HeldBack& press, bool persons, QEvent::Type type = QEvent::KeyPress);
+    // A key of a scan sent before `box` was on screen.
+    void leaveOutSentBefore(Box& box, const QKeyEvent* key);
+    // The scan that ends now, with the keys held back, is left out of `guarded`.
+    void leaveOutScan(QWidget* guarded);
+    void noteKeyTime(quint32 time);
+    // Tells scanLeftOut once the event loops from `outside` on are gone and no dialog is up.
+    void announceScan(int outside);
     // Keeps the run of each key; true when the key belongs to a run that went down before the
     // window it is typed into was shown.
     bool heldFromBefore(QWindow* window, QKeyEvent* key);
-    quint64 pressRun(QWindow* window, const QKeyEvent* key);
+    quint64 pressRun(QWindow* window, const QKeyEvent* key, bool* fresh);
     bool shownDuring(const QWidget* window, quint64 key, quint64 run) const;
     // The rules for a key the focused control is about to get; true when one took it.
     bool applyRules(QWidget* control, QKeyEvent* key);
@@ -139,6 +203,13 @@ private:
     QHash<quint64, HeldKey> m_keys;  // by scan code, else by key code
     quint64 m_runs = 0;
     Press m_press;  // the press being delivered (its shortcut check comes first)
+    Burst m_burst;
+    std::optional<quint32> m_lastKeyAt;  // the latest key event's time stamp
+    quint64 m_keyEvents = 0;             // key events seen
+    QList<HeldBack> m_heldBack;
+    QTimer* m_burstOver = nullptr;  // no key close after the last: the keys held back go on
+    QTimer* m_announce = nullptr;   // a scan left out waits to be told
+    int m_announceOutside = 0;
     QHash<const QWidget*, QHash<quint64, quint64>> m_runsAtShow;
     QHash<const QWidget*, Box> m_boxes;   // shown windows that take only later keys
     const QEvent* m_replaying = nullptr;  // a held press being delivered now

@@ -1,6 +1,7 @@
 #include "core/lists/BatchImportWindow.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/KeyboardRules.h"
 #include "core/db/DbError.h"
 #include "core/lists/RefreshOpenLists.h"
 #include "core/lists/Tform_import_mode.h"
@@ -51,6 +52,13 @@ BatchImportWindow::BatchImportWindow(AppContext& context, BatchImportSpec spec, 
     MemDataset1->setObjectName(QStringLiteral("MemDataset1"));
     QWidget* top = buildButtons();
     DBGrid1 = GridHelpers::Make_List_Grid(this, QStringLiteral("DBGrid1"), MemDataset1);
+    // In the edit mode a scan typed into a number cell (a price, the stock, points) is no number.
+    KeyboardRules::keepScansOut(DBGrid1, [this] {
+        const QModelIndex at = DBGrid1->currentIndex();
+        return MenuItem_Edit_Mode && MenuItem_Edit_Mode->isChecked() && at.column() >= 1 &&
+               at.column() <= MemDataset1->columns().size() &&
+               MemDataset1->columns().at(at.column() - 1).kind == ImportColumn::Number;
+    });
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* remove =

@@ -1,6 +1,7 @@
 #include "core/lists/RegisterWindow.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/KeyboardRules.h"
 #include "core/lists/ListGridColumns.h"
 #include "core/lists/RegisterEditorPage.h"
 #include "core/lists/RegisterRules.h"
@@ -156,6 +157,14 @@ void RegisterWindow::buildListPage() {
     TabSheet_List = new QWidget;
     TabSheet_List->setObjectName(m_spec.listPage);
     m_grid = GridHelpers::Make_List_Grid(TabSheet_List, QStringLiteral("DBGrid_") + m_spec.table, m_list);
+    // In the edit mode a scan typed into a cell of prices, amounts, counts or points is no number.
+    KeyboardRules::keepScansOut(m_grid, [this] {
+        const QModelIndex at = m_grid->currentIndex();
+        if (!gridEditing() || !at.isValid() || at.column() >= m_list->fieldCount())
+            return false;
+        const FieldKind kind = m_list->field(at.column()).kind;
+        return kind == FieldKind::Integer || kind == FieldKind::Float || kind == FieldKind::Currency;
+    });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (!gridEditing())
             commandTriggered(QStringLiteral("SpeedButton_Edit"));

@@ -1,6 +1,7 @@
 #include "core/windows/InputHelpers.h"
 
 #include "core/app/FocusChain.h"
+#include "core/app/KeyboardRules.h"
 #include "core/logic/TextLists.h"
 
 #include <QApplication>
@@ -167,6 +168,7 @@ void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths) {
 
 void Install_Numeric_Key_Filter(QLineEdit* edit) {
     edit->installEventFilter(new NumericFilter(edit));
+    KeyboardRules::keepScansOut(edit);
 }
 
 void Select_All_On_Click(QLineEdit* edit) {

@@ -42,7 +42,7 @@ bool Move_Focus_By_Key(QWidget* form, int key, bool enterMovesOn);
 void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths);
 
 // Lets only amount keys into the edit (digits, one ".", "-" at the start, the money format's
-// decimals).
+// decimals), and no scanner's burst (KeyboardRules::keepScansOut).
 void Install_Numeric_Key_Filter(QLineEdit* edit);
 // A click into the edit selects its whole text.
 void Select_All_On_Click(QLineEdit* edit);

@@ -1,5 +1,6 @@
 #include "core/windows/NumberBoxes.h"
 
+#include "core/app/KeyboardRules.h"
 #include "core/base/NumberHelpers.h"
 #include "core/base/UserPrompts.h"
 #include "core/windows/InputHelpers.h"
@@ -20,6 +21,7 @@ void Install(QLineEdit* edit, const QString& caption, Leave leave) {
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     InputHelpers::Install_Numeric_Key_Filter(edit);
     InputHelpers::Select_All_On_Click(edit);
+    KeyboardRules::keepScansOut(edit);
     if (leave == Leave::AsTyped)
         return;
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {

@@ -21,8 +21,8 @@ namespace NumberBoxes {
 // nothing.
 enum class Leave { Format, AsTyped };
 // Makes `edit` a number box that messages call `caption` ("零售价"): right-aligned, amount keys
-// only, a click selects its text, and leaving it does `leave`. A text that is no number stays
-// as it is.
+// only, a click selects its text, a scanner's burst never types into it (KeyboardRules), and
+// leaving it does `leave`. A text that is no number stays as it is.
 void Install(QLineEdit* edit, const QString& caption, Leave leave = Leave::Format);
 
 // A label's text as a box's caption: without "*", the colon, a note in brackets, ">=" and "%"

@@ -60,8 +60,8 @@ bool WidgetPrompts::question(const QString& text, const QString& caption) {
 }
 
 // An input box too takes no key sent before it showed, nor a scanner's keys unless a person's
-// key or the mouse opened it (the first scan on a new station asks for the till's number: the
-// next scan is not that number).
+// key or the mouse opened it (a barcode asked for) and it does not ask what only a person may
+// answer (KeyboardRules::OnlyAPerson: a new station's shop name and till number).
 std::optional<QString> WidgetPrompts::input(const QString& caption, const QString& prompt,
                                             const QString& initial, bool password) {
     logPrompt("input", caption, prompt);

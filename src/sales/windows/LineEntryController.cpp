@@ -55,6 +55,8 @@ LineEntryController::LineEntryController(Tform_sales& form)
             f.Edit_Barcode->setFocus();
         m_keyHold = 30;
     });
+    if (KeyboardRules* keyboard = form.context().keyboard())
+        connect(keyboard, &KeyboardRules::scanLeftOut, this, &LineEntryController::offerScanNotTaken);
 }
 
 bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
@@ -246,11 +248,13 @@ void LineEntryController::ListBox_BarcodesClick() {
 }
 
 // The first scan on a new station asks for the shop's name; it is stored for every till
-// (database host) or for this station.
+// (database host) or for this station. Only a person answers: the next scan waits in the
+// barcode box.
 bool LineEntryController::askShopName() {
     StationSettings& settings = f.context().settings();
     QString name = f.Panel_Company_Name->text();
     if (name.trimmed().isEmpty()) {
+        const KeyboardRules::OnlyAPerson typed;
         const auto answer = f.context().prompts().input(
             QStringLiteral("店铺名称"), QStringLiteral("初次使用前，必须先输入您的店铺名称: "));
         if (!answer)
@@ -268,12 +272,14 @@ bool LineEntryController::askShopName() {
     return true;
 }
 
-// The till number is read from the station's file at every entry; the first entry asks for it.
+// The till number is read from the station's file at every entry; the first entry asks a person
+// for it.
 bool LineEntryController::askTillNumber() {
     SalesStation station(f.context().db(), f.context().paths());
     f.Edit_Cashier_ID->setText(station.tillId());
     if (!f.Edit_Cashier_ID->text().trimmed().isEmpty())
         return true;
+    const KeyboardRules::OnlyAPerson typed;
     const auto answer = f.context().prompts().input(
         QStringLiteral("收银台编号"),
         QStringLiteral("初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "));
@@ -307,11 +313,14 @@ void LineEntryController::BitBtn_Read_BarcodeClick() {
 }
 
 // A scan that came while a message or a question was up, and that it did not take, waits in
-// the box, selected: Enter enters it, the next scan takes its place.
+// the box, selected: Enter enters it, the next scan takes its place. So does a scan left out by
+// a box opened from elsewhere or by a number box, once its command has ended.
 void LineEntryController::offerScanNotTaken() {
     KeyboardRules* keyboard = f.context().keyboard();
-    const QString scan = keyboard ? keyboard->takeScanNotTaken().trimmed() : QString();
-    if (scan.isEmpty() || !f.Edit_Barcode->isVisible())
+    if (!keyboard || !f.Edit_Barcode->isVisible())
+        return;
+    const QString scan = keyboard->takeScanNotTaken().trimmed();
+    if (scan.isEmpty())
         return;
     m_keyHold = 0;  // a scan's text: no item list
     f.Edit_Barcode->setText(scan);

@@ -162,12 +162,18 @@ bool Tform_sales::FormKeyDown(QKeyEvent* event) {
     if (key == Qt::Key_PageDown)
         Openers(m_context).Open_Modify_Password();
     if (key == Qt::Key_Escape) {
-        if (!Edit_Barcode->text().trimmed().isEmpty())
+        if (!Edit_Barcode->text().trimmed().isEmpty()) {
             Edit_Barcode->clear();
-        else if (!Edit_Card_Id->text().trimmed().isEmpty())
+        } else if (!Edit_Card_Id->text().trimmed().isEmpty()) {
+            // The member leaves (the card box's change puts back the price type and the rate,
+            // passing the focus through the rate box); the barcode box keeps the focus, else
+            // the next scan would be looked up as a member.
             Edit_Card_Id->clear();
-        else
+            if (Edit_Barcode->isVisible() && Edit_Barcode->isEnabled())
+                Edit_Barcode->setFocus();
+        } else {
             close();
+        }
         return true;
     }
     if (mods == Qt::AltModifier && key == Qt::Key_H)

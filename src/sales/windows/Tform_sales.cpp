@@ -1,6 +1,7 @@
 #include "sales/windows/Tform_sales.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/KeyboardRules.h"
 #include "core/logic/LoginSettings.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/GridHelpers.h"
@@ -118,6 +119,9 @@ void Tform_sales::FormCreate() {
                            Edit_Tax, Edit_Point, Edit_Shipping})
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Edit_Total->setAlignment(Qt::AlignCenter);
+    // The amounts a cashier may type: a scan into one of them waits in the barcode box instead.
+    for (QLineEdit* box : {Edit_Discount_Rate, Edit_Discount, Edit_Shipping, Edit_Point, Edit_Total})
+        KeyboardRules::keepScansOut(box);
     for (QLineEdit* box : {Edit_Receipt_Id, Edit_Quantity, Edit_Subtotal, Edit_Tax, Edit_Tax_Rate})
         setReadOnlyFace(box, true);
     Edit_Cashier->setReadOnly(true);

@@ -1,5 +1,7 @@
 #include "core/app/KeyboardRules.h"
 #include "core/app/WindowRegistry.h"
+#include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 #include "support/ModalStep.h"
 #include "support/QueuedEvents.h"
 #include "support/WindowKeys.h"
@@ -175,6 +177,8 @@ private slots:
     void tabLeavesGridsAndDateBoxes();
     void menuKeyOpensTheGridMenuAtItsRow_data();
     void menuKeyOpensTheGridMenuAtItsRow();
+    void aNumberBoxTakesOnlyAPersonsKeys_data();
+    void aNumberBoxTakesOnlyAPersonsKeys();
 
 private:
     WindowRegistry m_registry;
@@ -475,6 +479,82 @@ void KeyboardRulesTest::menuKeyOpensTheGridMenuAtItsRow() {
                             .arg(at.y())
                             .arg(row.top())
                             .arg(row.bottom())));
+}
+
+void KeyboardRulesTest::aNumberBoxTakesOnlyAPersonsKeys_data() {
+    QTest::addColumn<QString>("made");     // how the box was made
+    QTest::addColumn<QString>("keys");     // typed by a person, rolled by a fast typist, scanned
+    QTest::addColumn<int>("holdMs");       // how long the person holds each key
+    QTest::addColumn<int>("slowKey");      // the scan's key held 50 ms; -1 none
+    QTest::addColumn<QString>("text");     // the box's text afterwards
+    QTest::addColumn<int>("enters");       // the Enter presses the window saw
+    QTest::addColumn<QString>("leftOut");  // the scan kept for the window under it
+    const QString code = u"6901234567892"_s;
+    for (const char* made : {"number box", "amount keys"}) {
+        const QString box = QString::fromLatin1(made);
+        for (const int hold : {20, 30, 40, 60}) {
+            QTest::addRow("%s, a person types, %d ms holds", made, hold)
+                << box << u"typed"_s << hold << -1 << u"12.5"_s << 1 << QString();
+        }
+        QTest::addRow("%s, a fast typist's keys roll into each other", made)
+            << box << u"rolled"_s << 90 << -1 << u"12.5"_s << 1 << QString();
+        QTest::addRow("%s, a scan", made) << box << u"scanned"_s << 0 << -1 << QString() << 0 << code;
+        QTest::addRow("%s, a scan, a key in the middle held 50 ms", made)
+            << box << u"scanned"_s << 0 << 6 << QString() << 0 << code;
+        QTest::addRow("%s, a scan, its Enter held 50 ms", made)
+            << box << u"scanned"_s << 0 << 13 << QString() << 0 << code;
+    }
+    QTest::newRow("a box that takes every key, a scan")
+        << u"plain"_s << u"scanned"_s << 0 << -1 << code << 1 << QString();
+}
+
+// A number box takes a person's keys, however briefly each is held and however close they come
+// from press to release, and never a scanner's: a scan leaves it as it was and waits for the
+// window under it.
+void KeyboardRulesTest::aNumberBoxTakesOnlyAPersonsKeys() {
+    using namespace window_keys_detail;
+    QFETCH(QString, made);
+    QFETCH(QString, keys);
+    QFETCH(int, holdMs);
+    QFETCH(int, slowKey);
+    QFETCH(QString, text);
+    QFETCH(int, enters);
+    QFETCH(QString, leftOut);
+    ListWindow w;
+    auto* amount = new QLineEdit(&w.window);
+    w.window.layout()->addWidget(amount);
+    amount->show();
+    if (made == u"number box")
+        NumberBoxes::Install(amount, u"合计"_s, NumberBoxes::Leave::AsTyped);
+    else if (made == u"amount keys")
+        InputHelpers::Install_Numeric_Key_Filter(amount);
+    QCOMPARE(KeyboardRules::keepsScansOut(amount), made != u"plain");
+    QSignalSpy told(m_rules.get(), &KeyboardRules::scanLeftOut);
+    Preview preview(&w.window, -1, [] {});
+    if (keys == u"typed") {
+        Type_Keys(amount, u"12.5"_s, holdMs);
+        Tap_Key(amount, Qt::Key_Return, holdMs);
+    } else if (keys == u"rolled") {
+        // Each key pressed 10 ms after the release of the one before, 100 ms after its press.
+        QPointer<QWindow> window = Focus(amount);
+        ulong at = Person_Key_Time();
+        for (const QChar c : u"12.5\n"_s) {
+            const auto [key, typed] = Key_Of(c);
+            Send(window, QEvent::KeyPress, key, Qt::NoModifier, typed, false, Key_Time_At(at));
+            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, typed, false,
+                 Key_Time_At(at + ulong(holdMs)));
+            at += ulong(holdMs + 10);
+        }
+        Wait_Keys_Settled();
+    } else {
+        Scan_Keys(amount, u"6901234567892"_s, slowKey);
+    }
+    QVERIFY(Run_Queued_Events());
+    QCOMPARE(amount->text(), text);
+    QCOMPARE(preview.seen.count(Qt::Key_Return), enters);
+    // Told once the key that ended the scan has been handled.
+    QTRY_COMPARE(told.count(), leftOut.isEmpty() ? 0 : 1);
+    QCOMPARE(m_rules->takeScanNotTaken(), leftOut);
 }
 
 QTEST_MAIN(KeyboardRulesTest)

@@ -24,7 +24,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Kind { Message, Question, Input };
+// The boxes of the prompts service: a message, a question, an input box that a scan may answer
+// when a person asked, and the input boxes only a person answers (a new station's shop name and
+// till number).
+enum class Kind { Message, Question, Input, ShopName, TillNumber };
 enum class Keys {
     Person,              // the answer typed by a person
     ScanOnScreen,        // a scan once the box is on screen, then the person's answer
@@ -58,6 +61,18 @@ public:
             case Kind::Input:
                 answer = prompts.input(u"收银台编号"_s, u"请输入收银台编号："_s);
                 break;
+            case Kind::ShopName: {
+                const KeyboardRules::OnlyAPerson typed;
+                answer = prompts.input(u"店铺名称"_s, u"初次使用前，必须先输入您的店铺名称: "_s);
+                break;
+            }
+            case Kind::TillNumber: {
+                const KeyboardRules::OnlyAPerson typed;
+                answer = prompts.input(
+                    u"收银台编号"_s,
+                    u"初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "_s);
+                break;
+            }
         }
         ++asked;
         return true;
@@ -95,6 +110,16 @@ private:
     bool m_sent = false;
 };
 
+// What a box tells of the scans it left out: a message in its informative text, an input box in
+// its prompt.
+QString Told_In(QDialog* box) {
+    if (auto* input = qobject_cast<QInputDialog*>(box))
+        return input->labelText();
+    if (auto* message = qobject_cast<QMessageBox*>(box))
+        return message->informativeText();
+    return {};
+}
+
 }  // namespace
 
 class PromptKeysTest : public QObject {
@@ -105,6 +130,10 @@ private slots:
     void aBoxTakesOnlyAPersonsLaterKeys();
     void anInputBoxAPersonOpenedTakesAScan_data();
     void anInputBoxAPersonOpenedTakesAScan();
+    void aPersonsQuickTapActsOnce_data();
+    void aPersonsQuickTapActsOnce();
+    void aSlowKeyStaysInTheScan_data();
+    void aSlowKeyStaysInTheScan();
 };
 
 void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys_data() {
@@ -113,8 +142,11 @@ void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys_data() {
     QTest::addColumn<int>("holdMs");    // how long the person holds each key
     QTest::addColumn<int>("clockMs");   // the window system's clock ahead of this computer's
     QTest::addColumn<bool>("scanned");  // a scan opened the box (else a person's F5)
-    const QList<std::pair<const char*, Kind>> kinds{
-        {"message", Kind::Message}, {"question", Kind::Question}, {"input box", Kind::Input}};
+    const QList<std::pair<const char*, Kind>> kinds{{"message", Kind::Message},
+                                                    {"question", Kind::Question},
+                                                    {"input box", Kind::Input},
+                                                    {"shop name box", Kind::ShopName},
+                                                    {"till number box", Kind::TillNumber}};
     for (const auto& [name, kind] : kinds) {
         const auto row = [name](const char* what) { return QByteArray(QByteArray(name) + ", " + what); };
         QTest::newRow(row("a person, 60 ms holds").constData()) << kind << Keys::Person << 60 << 0 << false;
@@ -156,8 +188,9 @@ void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys() {
     std::optional<KeyAtShow> early;
     if (keys == Keys::EnterBeforeOnScreen)
         early.emplace(Qt::Key_Return);
-    const QString person = kind == Kind::Question ? u"y"_s : kind == Kind::Input ? u"01\n"_s : u"\n"_s;
-    const QString expected = kind == Kind::Question ? u"yes"_s : kind == Kind::Input ? u"01"_s : u"OK"_s;
+    const bool input = kind == Kind::Input || kind == Kind::ShopName || kind == Kind::TillNumber;
+    const QString person = kind == Kind::Question ? u"y"_s : input ? u"01\n"_s : u"\n"_s;
+    const QString expected = kind == Kind::Question ? u"yes"_s : input ? u"01"_s : u"OK"_s;
     // Sent before the box showed: before the key that asks, by the window system's clock.
     const ulong before = Keyboard_Now() - 100;
     QString told;
@@ -168,10 +201,9 @@ void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys() {
             Deliver_Keys_Sent_At(before, u"6901002\n"_s);
         QVERIFY(Run_Queued_Events());
         QVERIFY2(box->isVisible(), "the box was answered before a person saw it");
-        if (auto* input = qobject_cast<QInputDialog*>(box))
-            QCOMPARE(input->textValue(), QString());
-        if (auto* message = qobject_cast<QMessageBox*>(box))
-            told = message->informativeText();
+        if (auto* inputBox = qobject_cast<QInputDialog*>(box))
+            QCOMPARE(inputBox->textValue(), QString());
+        told = Told_In(box);
         Type_At_Focus(person, holdMs);
         QTRY_VERIFY(!box->isVisible());
     });
@@ -186,6 +218,9 @@ void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys() {
     QCOMPARE(rules.takeScanNotTaken(), leftOut ? u"6901002"_s : QString());
     if (kind == Kind::Message)
         QCOMPARE(told, leftOut ? u"未录入的扫描：6901002"_s : QString());
+    // A person's answer is awaited: the box tells the scan it left out.
+    if (kind == Kind::ShopName || kind == Kind::TillNumber)
+        QCOMPARE(told.endsWith(u"\n未录入的扫描：6901002"_s), leftOut);
 }
 
 void PromptKeysTest::anInputBoxAPersonOpenedTakesAScan_data() {
@@ -219,6 +254,121 @@ void PromptKeysTest::anInputBoxAPersonOpenedTakesAScan() {
     QVERIFY(*ran);
     QCOMPARE(till.answer, std::optional<QString>(u"6901002"_s));
     QCOMPARE(rules.takeScanNotTaken(), u"6901001"_s);
+}
+
+void PromptKeysTest::aPersonsQuickTapActsOnce_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<QString>("expected");  // the answer; empty: cancelled
+    struct Tap {
+        const char* box;
+        Kind kind;
+        const char* keyName;
+        int key;
+        const char* expected;
+    };
+    const QList<Tap> taps{
+        {"message", Kind::Message, "Enter", Qt::Key_Return, "OK"},
+        {"message", Kind::Message, "Esc", Qt::Key_Escape, "OK"},
+        {"question", Kind::Question, "Y", Qt::Key_Y, "yes"},
+        {"question", Kind::Question, "N", Qt::Key_N, "no"},
+        {"question", Kind::Question, "Esc", Qt::Key_Escape, "no"},
+        {"input box", Kind::Input, "Enter", Qt::Key_Return, "01"},
+        {"input box", Kind::Input, "Esc", Qt::Key_Escape, ""},
+        {"shop name box", Kind::ShopName, "Enter", Qt::Key_Return, "01"},
+        {"shop name box", Kind::ShopName, "Esc", Qt::Key_Escape, ""},
+        {"till number box", Kind::TillNumber, "Enter", Qt::Key_Return, "01"},
+        {"till number box", Kind::TillNumber, "Esc", Qt::Key_Escape, ""},
+    };
+    for (const Tap& tap : taps) {
+        for (const int hold : {20, 30, 40, 60}) {
+            QTest::addRow("%s, %s held %d ms", tap.box, tap.keyName, hold)
+                << tap.kind << tap.key << hold << QString::fromLatin1(tap.expected);
+        }
+    }
+}
+
+// A person's key with no other key close before it answers a box once, however short its hold;
+// into an input box the person first types the answer, each key held as long.
+void PromptKeysTest::aPersonsQuickTapActsOnce() {
+    QFETCH(Kind, kind);
+    QFETCH(int, key);
+    QFETCH(int, holdMs);
+    QFETCH(QString, expected);
+    WindowRegistry registry;
+    KeyboardRules rules(registry);
+    Till till;
+    till.kind = kind;
+    till.show();
+    QVERIFY(Wait_Until_Active(&till));
+    const bool input = kind == Kind::Input || kind == Kind::ShopName || kind == Kind::TillNumber;
+    const auto ran = Run_On_Modal<QDialog>([&](QDialog* box) {
+        if (input) {
+            Type_At_Focus(u"01"_s, holdMs);
+            QCOMPARE(qobject_cast<QInputDialog*>(box)->textValue(), u"01"_s);
+        }
+        Tap_At_Focus(Qt::Key(key), holdMs);
+        QTRY_VERIFY(!box->isVisible());
+    });
+    Tap_Key(till.box, Qt::Key_F5);
+    QVERIFY(*ran);
+    QCOMPARE(till.asked, 1);
+    QCOMPARE(till.answer.value_or(QString()), expected);
+    QCOMPARE(till.answer.has_value(), !expected.isEmpty());
+    QCOMPARE(rules.takeScanNotTaken(), QString());
+}
+
+void PromptKeysTest::aSlowKeyStaysInTheScan_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("scanned");  // a scan asked (else a person's F5)
+    QTest::addColumn<int>("slowKey");   // the key of the scan held 50 ms
+    const QList<std::tuple<const char*, Kind, bool>> boxes{
+        {"message", Kind::Message, false},
+        {"question", Kind::Question, false},
+        {"input box asked by a scan", Kind::Input, true},
+        {"shop name box", Kind::ShopName, false},
+        {"till number box", Kind::TillNumber, false},
+    };
+    for (const auto& [name, kind, scanned] : boxes) {
+        QTest::addRow("%s, a key in the middle held 50 ms", name) << kind << scanned << 3;
+        QTest::addRow("%s, the Enter held 50 ms", name) << kind << scanned << 7;
+    }
+}
+
+// A scanner's key held long (a loaded machine stamps one so now and then) belongs to its burst
+// all the same: the scan answers nothing, and the whole code waits for the window under it.
+void PromptKeysTest::aSlowKeyStaysInTheScan() {
+    QFETCH(Kind, kind);
+    QFETCH(bool, scanned);
+    QFETCH(int, slowKey);
+    WindowRegistry registry;
+    KeyboardRules rules(registry);
+    Till till;
+    till.kind = kind;
+    till.show();
+    QVERIFY(Wait_Until_Active(&till));
+    const bool input = kind != Kind::Message && kind != Kind::Question;
+    QString told;
+    const auto ran = Run_On_Modal<QDialog>([&](QDialog* box) {
+        Scan_At_Focus(u"6901009"_s, slowKey);
+        QVERIFY(Run_Queued_Events());
+        QVERIFY2(box->isVisible(), "the scan answered the box");
+        if (auto* inputBox = qobject_cast<QInputDialog*>(box))
+            QCOMPARE(inputBox->textValue(), QString());
+        told = Told_In(box);
+        Type_At_Focus(kind == Kind::Question ? u"y"_s : input ? u"01\n"_s : u"\n"_s, Person_Hold_Ms);
+        QTRY_VERIFY(!box->isVisible());
+    });
+    if (scanned)
+        Scan_Keys(till.box, u"6901001"_s);
+    else
+        Tap_Key(till.box, Qt::Key_F5);
+    QVERIFY(*ran);
+    QCOMPARE(till.asked, 1);
+    QCOMPARE(till.answer.value_or(QString()), kind == Kind::Question ? u"yes"_s : input ? u"01"_s : u"OK"_s);
+    QCOMPARE(rules.takeScanNotTaken(), u"6901009"_s);
+    QVERIFY2(told.endsWith(u"未录入的扫描：6901009"_s), qPrintable(told));
 }
 
 QTEST_MAIN(PromptKeysTest)
