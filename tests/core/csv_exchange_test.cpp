@@ -142,9 +142,39 @@ private slots:
         QTest::newRow("line with fewer columns than the header")
             << QByteArray("条码,品名,数量\r\n\t1,\tok\r\n\t2,\tok,1.00\r\n")
             << QStringLiteral("第2行只有2列，少于标题行的3列（文件可能不完整），导入停止。");
+        // What a number box refuses: an exponent, "nan".
+        QTest::newRow("quantity with an exponent")
+            << QByteArray("h\r\n\t1,\tok,1e3\r\n") << QStringLiteral("第2行“数量”不是数字，导入停止。");
+        QTest::newRow("quantity that is nan")
+            << QByteArray("h\r\n\t1,\tok,nan\r\n") << QStringLiteral("第2行“数量”不是数字，导入停止。");
         QTest::newRow("text too long for its field")
             << QByteArray("h\r\n\t1,\tok\r\n\t2,\t12345678901\r\n")
             << QStringLiteral("第3行“品名”的值超过10个字，导入停止。");
+    }
+    // Quantities and amounts in the forms a spreadsheet or a price list shows read as a number
+    // box reads them; a plain decimal keeps every digit it has.
+    void numbersReadAsTyped_data() {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<double>("quantityRead");
+        QTest::addColumn<QString>("amountRead");
+        QTest::newRow("plain, six decimals") << u"1.375125"_s << u"5.5"_s << 1.375125 << u"5.5"_s;
+        QTest::newRow("thousands separators")
+            << u"\"1,280.5\""_s << u"\"¥1,000.00\""_s << 1280.5 << u"1000"_s;
+        QTest::newRow("full-width digits") << u"１２"_s << u"￥３.５"_s << 12.0 << u"3.5"_s;
+        QTest::newRow("yuan after") << u"2"_s << u"100元"_s << 2.0 << u"100"_s;
+    }
+    void numbersReadAsTyped() {
+        QFETCH(QString, quantity);
+        QFETCH(QString, amount);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("n.csv"));
+        writeFile(path, (u"h\r\n\t1,\tok,"_s + quantity + u',' + amount + u"\r\n"_s).toUtf8());
+        MemDataset back(saleFields());
+        QCOMPARE(Load_Dataset_CSV(back, path, {}, false).message, QString());
+        QCOMPARE(back.rowCount(), 1);
+        QTEST(back.value(0, 3).toDouble(), "quantityRead");
+        QTEST(back.value(0, 4).value<Money>().toPlainString(), "amountRead");
     }
     void importMessages() {
         QFETCH(QByteArray, content);

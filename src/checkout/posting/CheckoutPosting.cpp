@@ -3,6 +3,7 @@
 #include "checkout/posting/ReceiptReturns.h"
 #include "core/base/Formats.h"
 #include "core/base/IniFile.h"
+#include "core/base/NumberHelpers.h"
 #include "core/base/StationPaths.h"
 #include "core/base/TextHelpers.h"
 #include "core/db/Database.h"
@@ -624,6 +625,8 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
 }
 
 RechargeResult Post_Recharge(Database& db, const RechargeRequest& request, const CheckoutPayment& payment) {
+    if (const RechargeBox bad = Recharge_Bad_Box(request); bad != RechargeBox::None)
+        throw PostingRefused(Recharge_Bad_Box_Text(bad));
     const PostingTurn turn(db, sharedRows(nullptr, payment, request.memberId));
     return runPosting(db, [&] {
         insertDebt(db, payment, 0);
@@ -657,6 +660,33 @@ RechargeResult Post_Recharge(Database& db, const RechargeRequest& request, const
 }
 
 }  // namespace CheckoutPosting
+
+RechargeBox Recharge_Bad_Box(const RechargeRequest& request) {
+    const auto cents = [](Money m) { return m.rounded(2) == m; };
+    if (request.amountPaid <= Money() || !cents(request.amountPaid))
+        return RechargeBox::Amount;
+    if (request.kind == RechargeRequest::Kind::CountCard) {
+        if (request.uses <= Money() || request.uses.rounded(0) != request.uses)
+            return RechargeBox::Uses;
+    } else if (request.bonus.isNegative() || !cents(request.bonus)) {
+        return RechargeBox::Bonus;
+    }
+    return RechargeBox::None;
+}
+
+QString Recharge_Bad_Box_Text(RechargeBox box) {
+    switch (box) {
+        case RechargeBox::Amount:
+            return Bad_Number_Text(QStringLiteral("交费金额"));
+        case RechargeBox::Bonus:
+            return Bad_Number_Text(QStringLiteral("赠送金额"));
+        case RechargeBox::Uses:
+            return Bad_Number_Text(QStringLiteral("使用次数"));
+        case RechargeBox::None:
+            break;
+    }
+    return QString();
+}
 
 QString Recharge_Receipt_Text(const RechargeResult& member, const QString& dueText,
                               const QDateTime& paymentTime) {

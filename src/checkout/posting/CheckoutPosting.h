@@ -115,7 +115,8 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
 // Stores a member recharge in one transaction: the debt row (on credit), the payment row
 // (business type 1, receipt number 0), the gift card, and the member credited by id while its
 // card still matches the request. Returns the member's values after the credit. Throws
-// PostingRefused ("会员不存在，不能充值。") when the member is gone or its card changed.
+// PostingRefused ("会员不存在，不能充值。") when the member is gone or its card changed, and
+// before anything is written when a box's value cannot be taken (Recharge_Bad_Box).
 RechargeResult Post_Recharge(Database& db, const RechargeRequest& request, const CheckoutPayment& payment);
 
 }  // namespace CheckoutPosting

@@ -16,6 +16,14 @@ struct RechargeRequest {
     Money uses;        // count card: the uses bought
 };
 
+// A box of the recharge page whose value a recharge cannot take: the amount paid (not above 0,
+// or in fractions of a cent), the bonus (below 0, or in fractions of a cent), the uses bought
+// (not a whole number above 0). None when the request can be posted.
+enum class RechargeBox { None, Amount, Bonus, Uses };
+RechargeBox Recharge_Bad_Box(const RechargeRequest& request);
+// The refusal that names the box: "请输入正确的使用次数。".
+QString Recharge_Bad_Box_Text(RechargeBox box);
+
 // The outcome of a recharge: posted or not, and the member's card after the credit.
 struct RechargeResult {
     bool posted = false;

@@ -3,11 +3,13 @@
 #include "core/base/CsvReader.h"
 #include "core/base/Formats.h"
 #include "core/base/Money.h"
+#include "core/base/TextHelpers.h"
 #include "core/base/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -130,8 +132,8 @@ CsvRows parseCsvText(const QString& text) {
 
 namespace {
 
-// Converts one data row into the dataset's values; the message naming the line when a value
-// does not fit.
+// Converts one data row into the dataset's values; what is wrong, naming the line and the
+// column, when a value does not fit.
 QString rowValues(const Dataset& dataset, const QVector<int>& targets, const CsvParser::Row& row,
                   QVector<QVariant>* values) {
     values->fill(QVariant(), dataset.fieldCount());
@@ -143,17 +145,21 @@ QString rowValues(const Dataset& dataset, const QVector<int>& targets, const Csv
         QVariant v;
         if (!fieldFromText(def.kind, cell, &v))
             // The value is not quoted: read in the wrong code page it would be garbled.
-            return QStringLiteral("第%1行“%2”不是%3，导入停止。")
+            return QStringLiteral("第%1行“%2”不是%3")
                 .arg(row.line)
                 .arg(def.displayLabel(), kindText(def.kind));
         if (def.length > 0 && cell.size() > def.length)
-            return QStringLiteral("第%1行“%2”的值超过%3个字，导入停止。")
+            return QStringLiteral("第%1行“%2”的值超过%3个字")
                 .arg(row.line)
                 .arg(def.displayLabel())
                 .arg(def.length);
         (*values)[targets[c]] = v;
     }
     return QString();
+}
+
+QString stoppedText(const QString& refused) {
+    return refused + QStringLiteral("，导入停止。");
 }
 
 QString cutText(int line) {
@@ -209,6 +215,8 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
     // above all) stops the import before anything is written. Only the count is kept.
     CsvParser::Row row;
     QVector<QVariant> values;
+    QSet<int> unreadLines;  // left out (skipUnreadLines)
+    QStringList unread;
     qsizetype headerFields = 0;
     qsizetype previousFields = 0;
     int lastLine = 0;
@@ -242,8 +250,13 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
                             .arg(row.line)
                             .arg(row.cells.size())
                             .arg(headerFields));
-        if (const QString refused = rowValues(dataset, targets, row, &values); !refused.isEmpty())
-            return stop(row.line, refused);
+        if (const QString refused = rowValues(dataset, targets, row, &values); !refused.isEmpty()) {
+            if (!options.skipUnreadLines)
+                return stop(row.line, stoppedText(refused));
+            unreadLines.insert(row.line);
+            unread << refused;
+            continue;
+        }
         ++dataRows;
     }
     if (!reader.problem().isEmpty()) {
@@ -263,8 +276,9 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
         return stop(1, cutText(1));
     if (reader.cutOff())
         return stop(lastLine, cutText(lastLine));
+    const QString unreadText = Listed_Text(QStringLiteral("以下各行的数据不能读取，没有导入："), unread);
     if (dataRows == 0) {
-        result.message = Csv_Messages::Import_Empty;
+        result.message = unread.isEmpty() ? Csv_Messages::Import_Empty : unreadText;
         return result;
     }
     if (options.maxRows > 0 && dataRows > options.maxRows) {
@@ -283,12 +297,14 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
             header = false;
             continue;
         }
+        if (unreadLines.contains(row.line))
+            continue;
         QCoreApplication::processEvents();
         if (!progress.at(50 + int(qint64(result.rowsAdded) * 50 / dataRows)))
             return cancel();
         // The file was checked: a line that reads differently now was changed meanwhile.
         if (const QString refused = rowValues(dataset, targets, row, &values); !refused.isEmpty())
-            return stop(row.line, refused);
+            return stop(row.line, stoppedText(refused));
         if (nextId && dataset.fieldCount() > 0)
             values[0] = nextId();
         const QString refused = dataset.appendRow(values);
@@ -302,6 +318,8 @@ CsvLoadResult loadRows(Dataset& dataset, const QString& fileName, const std::fun
         return result;
     }
     progress.at(100);
+    if (!unread.isEmpty())
+        result.message = unreadText;
     return result;
 }
 

@@ -48,6 +48,11 @@ struct CsvLoadOptions {
     // before anything is appended; 0 for no limit.
     int maxRows = 0;
     QString tooManyRows;
+    // A line holding a value that does not fit its field (a number that is no number, a date
+    // that is no date, a text too long) is left out and named in the message, and the other
+    // lines are appended; without it such a line stops the import before anything is
+    // appended.
+    bool skipUnreadLines = false;
 };
 
 // Appends one row per data line; column c goes to field c+1 (field 0 is the record id,
@@ -58,8 +63,10 @@ struct CsvLoadOptions {
 // text holds, and one cut short (inside a character, its header line or its last line) are refused.
 // Every line is converted and checked (column count, types, text lengths) before the first row
 // is appended: a line with fewer columns than the header, a quote that is never closed or a
-// value that does not fit stops the import before anything is appended. A message begins with
-// the file's name, names the file line at fault and never quotes a value read from the file.
+// value that does not fit stops the import before anything is appended (a value that does not
+// fit only leaves its line out with `skipUnreadLines`). Numbers read as a number box reads them
+// (Read_Number_Text). A message begins with the file's name, names the file line at fault and
+// never quotes a value read from the file.
 CsvLoadResult Load_Dataset_CSV(Dataset& dataset, const QString& fileName,
                                const std::function<qint64()>& nextId, bool visibleOnly,
                                const LegacyCodec& codec = LegacyCodec(), const CsvLoadOptions& options = {});

@@ -2,6 +2,7 @@
 
 #include "core/base/Formats.h"
 #include "core/base/Money.h"
+#include "core/base/NumberHelpers.h"
 
 #include <QDateTime>
 
@@ -24,18 +25,30 @@ bool fieldFromText(FieldKind kind, const QString& text, QVariant* out) {
         case FieldKind::Blob:
             *out = text;
             return true;
+        // Numbers read as a number box reads them, also in the forms shops copy ("1,280.00",
+        // "¥5", full-width digits); an exponent, "inf" or "nan" is no number.
         case FieldKind::Integer: {
-            const qlonglong n = text.toLongLong(&ok);
+            qlonglong n = text.toLongLong(&ok);
+            if (!ok) {
+                const std::optional<Money> m = Read_Number_Text(text);
+                ok = m && m->rounded(0) == *m;
+                n = ok ? m->raw() / Money::Scale : 0;
+            }
             *out = n;
             return ok;
         }
         case FieldKind::Float: {
-            const double d = text.toDouble(&ok);
-            *out = d;
-            return ok;
+            // A plain decimal keeps every digit it has.
+            if (Money::parse(text)) {
+                *out = text.toDouble();
+                return true;
+            }
+            const std::optional<Money> m = Read_Number_Text(text);
+            *out = m ? m->toDouble() : 0.0;
+            return m.has_value();
         }
         case FieldKind::Currency: {
-            const auto m = Money::parse(text);
+            const auto m = Read_Number_Text(text);
             if (!m)
                 return false;
             *out = QVariant::fromValue(*m);

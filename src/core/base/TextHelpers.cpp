@@ -71,3 +71,12 @@ QString Cut_To_Utf8_Bytes(const QString& text, int maxBytes) {
     }
     return text;
 }
+
+QString Listed_Text(const QString& head, const QStringList& items, int listed) {
+    QString text = head;
+    for (qsizetype i = 0; i < items.size() && i < listed; ++i)
+        text += u'\n' + items.at(i);
+    if (items.size() > listed)
+        text += QStringLiteral("\n……共%1项。").arg(items.size());
+    return text;
+}

@@ -19,3 +19,6 @@ QStringList Split_Text_Lines(const QString& text);
 // The longest start of the text whose UTF-8 form has at most maxBytes bytes; a character is
 // never cut in half (a surrogate pair counts as one character).
 QString Cut_To_Utf8_Bytes(const QString& text, int maxBytes);
+// `head`, then the first `listed` of `items` one a line, and how many there are when some
+// were left out: a message that names what was refused without growing past a screen.
+QString Listed_Text(const QString& head, const QStringList& items, int listed = 10);

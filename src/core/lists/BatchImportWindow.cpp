@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/app/KeyboardRules.h"
+#include "core/base/TextHelpers.h"
 #include "core/db/DbError.h"
 #include "core/lists/RefreshOpenLists.h"
 #include "core/lists/Tform_import_mode.h"
@@ -21,6 +22,8 @@
 #include <QVBoxLayout>
 
 const QString BatchImportWindow::Confirm_Import = QStringLiteral("确认导入 ？");
+const QString BatchImportWindow::Unread_Rows_Left =
+    QStringLiteral("以下数据不是数字，所在的行没有导入，已留在表中，改正后可再次导入：");
 
 BatchImportSpec::Button BatchImportSpec::Button::Asking(const char* name, const QString& caption,
                                                         const QString& what, const char* word,
@@ -266,9 +269,16 @@ void BatchImportWindow::BitBtn_OKClick() {
         return;
     }
     Refresh_Open_Lists(m_context);
-    if (QWidget* list = m_context.windows().find(m_spec.listWindow))
-        WindowPages::Show_Page(list, m_spec.listPage);
-    close();
+    // Rows holding a text that is no number were not imported: they stay, alone, to be mended
+    // and imported again.
+    if (MemDataset1->unreadCells().isEmpty()) {
+        if (QWidget* list = m_context.windows().find(m_spec.listWindow))
+            WindowPages::Show_Page(list, m_spec.listPage);
+        close();
+        return;
+    }
+    MemDataset1->keepUnreadableRows();
+    m_context.prompts().message(Listed_Text(Unread_Rows_Left, MemDataset1->unreadCells()));
 }
 
 // Enter starts the import (default button), Esc closes the window (cancel button); a cell

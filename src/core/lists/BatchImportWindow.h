@@ -45,8 +45,9 @@ struct BatchImportSpec {
 // The frame of the batch import windows (items, members): an in-memory table filled column
 // by column from pasted text, shown in a grid that can be edited, with delete and empty
 // commands and "开始导入". Embedded in the main window; freed when closed. A window gives its
-// spec and writes the rows in importRows; after an import the open lists are reloaded, the
-// spec's list window shows its list page and the window closes.
+// spec and writes the rows in importRows (all but the rows that are not readable); after an
+// import the open lists are reloaded, the spec's list window shows its list page and the
+// window closes, unless rows were left out as not readable: those alone stay, named.
 class BatchImportWindow : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +59,8 @@ public:
     bool skipExisting() const;
 
     static const QString Confirm_Import;
+    // After an import that left rows whose number cells are no numbers.
+    static const QString Unread_Rows_Left;
 
 protected:
     // Writes the rows as one step: empty when they are in, else why none is (an engine error

@@ -5,15 +5,29 @@
 
 const QString ImportTable::Paste_Empty = QStringLiteral("要忖入的数据为空，请添加");
 const QString ImportTable::Paste_Too_Few_Lines = QStringLiteral("要导入的数据行小于首列数据行，请重新输入");
+const QString ImportTable::Paste_Unread_Head =
+    QStringLiteral("以下数据不是数字，所在的行不会导入（可在编辑模式下改正）：");
 
 QString ImportTable::Not_A_Number(const QString& text) {
     return QStringLiteral("“%1”不是数字，请重新输入").arg(text);
+}
+
+QString ImportTable::Unread_Number(int row, const QString& title, const QString& text) {
+    // A long text is told by its beginning.
+    constexpr int Shown = 20;
+    const QString shown = text.size() > Shown ? text.left(Shown) + u'…' : text;
+    return QStringLiteral("第%1行“%2”的“%3”不是数字").arg(row + 1).arg(title, shown);
 }
 
 namespace {
 
 QVariant textValue(const QString& line) {
     return Cut_To_Utf8_Bytes(line.trimmed(), ImportTable::Text_Bytes);
+}
+
+// A number cell holding the text it was pasted as, which is no number.
+bool unreadNumber(const ImportColumn& column, const QVariant& value) {
+    return column.kind == ImportColumn::Number && value.metaType() == QMetaType::fromType<QString>();
 }
 
 }  // namespace
@@ -45,7 +59,7 @@ QString ImportTable::cellText(int row, const QString& field) const {
     return v.toString();
 }
 
-QString ImportTable::pasteColumn(const QString& word, const QString& text) {
+QString ImportTable::pasteColumn(const QString& word, const QString& text, QStringList* unread) {
     int column = -1;
     for (int i = 0; i < m_columns.size() && column < 0; ++i) {
         if (!m_columns.at(i).word.isEmpty() && m_columns.at(i).word == word)
@@ -69,17 +83,56 @@ QString ImportTable::pasteColumn(const QString& word, const QString& text) {
         endInsertRows();
         return QString();
     }
-    // A line that is no number ("abc", "1-2", "1.2.3", blank) gives 0; the paste never stops.
+    // A number line that is no number ("abc", "1-2", "12元5") keeps its text, so that its row
+    // is not imported as 0; the other rows take their numbers.
     for (qsizetype r = 0; r < m_rows.size(); ++r) {
-        const QString& line = lines.at(r);
-        if (c.kind == ImportColumn::Text)
+        const QString line = lines.at(r).trimmed();
+        if (c.kind == ImportColumn::Text) {
             m_rows[r][column] = textValue(line);
-        else
-            m_rows[r][column] = QVariant::fromValue(Is_Numeric(line) ? Money::parseOrZero(line) : Money());
+        } else if (line.isEmpty()) {
+            m_rows[r][column] = QVariant::fromValue(Money());
+        } else if (const std::optional<Money> number = Read_Number_Text(line)) {
+            m_rows[r][column] = QVariant::fromValue(*number);
+        } else {
+            m_rows[r][column] = textValue(line);
+            if (unread)
+                *unread << Unread_Number(int(r), c.title, line);
+        }
     }
     if (!m_rows.isEmpty())
         emit dataChanged(index(0, column + 1), index(int(m_rows.size()) - 1, column + 1));
     return QString();
+}
+
+bool ImportTable::rowReadable(int row) const {
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (unreadNumber(m_columns.at(c), m_rows.at(row).at(c)))
+            return false;
+    }
+    return true;
+}
+
+QStringList ImportTable::unreadCells() const {
+    QStringList cells;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QVariant& v = m_rows.at(r).at(c);
+            if (unreadNumber(m_columns.at(c), v))
+                cells << Unread_Number(r, m_columns.at(c).title, v.toString());
+        }
+    }
+    return cells;
+}
+
+void ImportTable::keepUnreadableRows() {
+    beginResetModel();
+    QVector<QVector<QVariant>> kept;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (!rowReadable(r))
+            kept.push_back(m_rows.at(r));
+    }
+    m_rows = std::move(kept);
+    endResetModel();
 }
 
 void ImportTable::removeRow(int row) {
@@ -121,11 +174,13 @@ QVariant ImportTable::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     if (role == Qt::TextAlignmentRole)
         return alignment(column);
+    const QVariant v = column == 0 ? QVariant() : m_rows.at(index.row()).at(column - 1);
+    if (role == Qt::ToolTipRole && column > 0 && unreadNumber(m_columns.at(column - 1), v))
+        return QStringLiteral("不是数字，本行不会导入");
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     if (column == 0)
         return role == Qt::DisplayRole ? QVariant(index.row() + 1) : QVariant();
-    const QVariant v = m_rows.at(index.row()).at(column - 1);
     if (!v.isValid())
         return QString();
     if (v.metaType() == QMetaType::fromType<Money>()) {
@@ -162,7 +217,7 @@ bool ImportTable::setData(const QModelIndex& index, const QVariant& value, int r
     const QString text = value.toString().trimmed();
     QVariant stored;
     if (c.kind == ImportColumn::Number && !text.isEmpty()) {
-        const std::optional<Money> number = Money::parse(text);
+        const std::optional<Money> number = Read_Number_Text(text);
         if (!number) {
             emit editRefused(Not_A_Number(text));
             return false;

@@ -23,7 +23,9 @@ struct ImportColumn {
 // The in-memory table of a batch import window (MemDataset1): a first column ID that shows
 // the row's position, then the import's columns. It is filled one column at a time from
 // text pasted out of a spreadsheet (the column paste dialog) and can be edited in the grid.
-// A cell never filled holds an invalid value; texts are QString, numbers Money.
+// A cell never filled holds an invalid value; texts are QString, numbers Money. A number cell
+// pasted as a text that is no number keeps that text (a QString) and is shown as it is: its
+// row is not imported until the cell is mended in the grid.
 class ImportTable : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -41,10 +43,20 @@ public:
     // Applies pasted text to the column named by `word`: the key column appends one row per
     // line, any other fills the rows in order from the first line (lines beyond the last row
     // are ignored). Lines are split at CR, LF or CR LF; a line break at the end starts no
-    // line. Text is trimmed and cut to 255 bytes; a line that is no number gives 0.
+    // line. Text is trimmed and cut to 255 bytes. A number line reads as a number box reads
+    // it (Read_Number_Text: "1,280.00", "¥5", full-width digits); a blank line gives 0, any
+    // other line that is no number stays as it was pasted and is told in `unread`.
     // Returns the refusing message (empty paste, fewer lines than rows; nothing is changed),
     // empty when applied.
-    QString pasteColumn(const QString& word, const QString& text);
+    QString pasteColumn(const QString& word, const QString& text, QStringList* unread = nullptr);
+
+    // False while a number cell of the row holds a text that is no number.
+    bool rowReadable(int row) const;
+    // Every number cell that holds a text that is no number, in row order, named by its row
+    // and column (Unread_Number).
+    QStringList unreadCells() const;
+    // Keeps only the rows that are not readable (after an import, the rows left to mend).
+    void keepUnreadableRows();
 
     void removeRow(int row);
     void clear();
@@ -54,6 +66,9 @@ public:
 
     // A number cell edited in the grid to a text that is no number: the cell keeps its value.
     static QString Not_A_Number(const QString& text);
+    // A number cell that holds a text that is no number: 第3行“零售价”的“abc”不是数字
+    static QString Unread_Number(int row, const QString& title, const QString& text);
+    static const QString Paste_Unread_Head;
 
     static const QString Paste_Empty;
     static const QString Paste_Too_Few_Lines;

@@ -68,13 +68,16 @@ CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& file
         bounded.maxRows = Max_Import_Rows;
         bounded.tooManyRows = Too_Many_Rows_Text;
     }
+    bounded.skipUnreadLines = true;
     return loadInOnePosting(
         db, list, list, fileName, [&] { return db.Next_Generator_Id(table); }, codec, bounded);
 }
 
 CsvLoadResult Load_CSV_Through(Database& db, TableQuery& list, Dataset& target, const QString& fileName,
                                const LegacyCodec& codec) {
-    return loadInOnePosting(db, list, target, fileName, {}, codec, {});
+    CsvLoadOptions options;
+    options.skipUnreadLines = true;
+    return loadInOnePosting(db, list, target, fileName, {}, codec, options);
 }
 
 bool Import_CSV(UserPrompts& prompts, Database& db, TableQuery& list, const QString& table) {

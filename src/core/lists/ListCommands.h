@@ -28,15 +28,17 @@ inline const QString Too_Many_Rows_Text =
 
 // Reads a CSV file into the list's table: every row gets a new id from the table's
 // generator, and the rows go in as one transaction, so a bad line leaves the table as it
-// was. The list is reopened afterwards. Returns the message to show, empty on success.
+// was; a line holding a value that does not fit its column (a number that is no number) is
+// only left out and named (skipUnreadLines). The list is reopened afterwards. Returns the
+// message to show, empty on success.
 // `options` carry the progress (and the user's stop) and the row limit (Max_Import_Rows when
 // they set none).
 CsvLoadResult Load_Table_CSV(Database& db, TableQuery& list, const QString& fileName, const QString& table,
                              const LegacyCodec& codec = LegacyCodec(), const CsvLoadOptions& options = {});
 
 // As Load_Table_CSV, but the rows go to `target`: a dataset with the list's fields that writes
-// each row through its table's own store (its rules, its ids). One transaction; the list is
-// reopened when rows were added.
+// each row through its table's own store (its rules, its ids). One transaction; a line whose
+// value does not fit is left out and named; the list is reopened when rows were added.
 CsvLoadResult Load_CSV_Through(Database& db, TableQuery& list, Dataset& target, const QString& fileName,
                                const LegacyCodec& codec = LegacyCodec());
 

@@ -1,5 +1,6 @@
 #include "core/lists/Tform_import_mode.h"
 
+#include "core/base/TextHelpers.h"
 #include "core/base/UserPrompts.h"
 #include "core/lists/ImportTable.h"
 
@@ -50,11 +51,15 @@ Tform_import_mode::Tform_import_mode(ImportTable& target, UserPrompts& prompts, 
 }
 
 void Tform_import_mode::BitBtn1Click() {
-    const QString refused = m_target.pasteColumn(Edit2->text(), Memo1->toPlainText());
+    QStringList unread;
+    const QString refused = m_target.pasteColumn(Edit2->text(), Memo1->toPlainText(), &unread);
     if (!refused.isEmpty()) {
         m_prompts.message(refused);
         Memo1->setFocus();
         return;
     }
+    // Pasted all the same: the other rows are good, and these can be mended in the grid.
+    if (!unread.isEmpty())
+        m_prompts.message(Listed_Text(ImportTable::Paste_Unread_Head, unread));
     accept();
 }

@@ -63,6 +63,10 @@ Result Import_Rows(Database& db, const ImportTable& t, bool skipExisting, Money 
         return runPosting(db, [&] {
             Result result;
             for (int row = 0; row < t.rows(); ++row) {
+                if (!t.rowReadable(row)) {
+                    ++result.unread;
+                    continue;
+                }
                 const QString card = t.cellText(row, QStringLiteral("KA_HAO")).trimmed();
                 if (card.isEmpty() || (skipExisting && cardExists(db, card))) {
                     ++result.skipped;

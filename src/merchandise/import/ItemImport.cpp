@@ -99,6 +99,10 @@ Result Import_Rows(Database& db, const ImportTable& t, bool skipExisting, const 
             BarcodeCheck check(db);
             std::map<unsigned, std::unique_ptr<Statement>> inserts;
             for (int row = 0; row < t.rows(); ++row) {
+                if (!t.rowReadable(row)) {
+                    ++result.unread;
+                    continue;
+                }
                 const QString barcode = t.cellText(row, QStringLiteral("TIAO_MA")).trimmed();
                 if (skipExisting && !barcode.isEmpty() && check.exists(barcode)) {
                     ++result.skipped;

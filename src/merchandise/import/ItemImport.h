@@ -19,11 +19,13 @@ QVector<ImportColumn> Import_Columns();
 struct Result {
     int imported = 0;
     int skipped = 0;  // rows whose barcode an item already carries (option ticked)
+    int unread = 0;   // rows left out: a number cell holds a text that is no number
     QString message;  // why nothing was imported; empty on success
 };
 
 // Appends one item per row, all rows or none, in one transaction, with statements of its
-// own. With `skipExisting` a row is skipped when its barcode (trimmed, letter case ignored)
+// own. A row whose number cell holds a text that is no number is left out. With
+// `skipExisting` a row is skipped when its barcode (trimmed, letter case ignored)
 // is carried by an item already, one imported by an earlier row included; a row without a
 // barcode is never skipped. Texts go in as pasted (a cell never filled gives NULL); a number
 // cell only when it holds a value, else the column keeps its default. The item is enabled and

@@ -61,6 +61,7 @@ CsvLoadResult Import_Count_List(StockCountList& list, const QString& fileName, c
     options.progress = progress;
     options.maxRows = Max_Lines - list.count();
     options.tooManyRows = Too_Many_Lines_Text;
+    options.skipUnreadLines = true;
     CsvLoadResult result = Load_Dataset_CSV(read, fileName, {}, true, LegacyCodec(), options);
     if (result.rowsAdded == 0 || result.stopped) {
         result.rowsAdded = 0;

@@ -23,7 +23,8 @@ inline constexpr int Max_Lines = 400000;
 inline const QString Too_Many_Lines_Text =
     QStringLiteral("有%1行，超过了盘点单还能容纳的%2行，没有导入任何数据。请把文件分成几个较小的文件。");
 
-// Appends the file's lines to the list (nothing when a line is refused) and then takes every
+// Appends the file's lines to the list (nothing when a line is refused; a line holding a value
+// that does not fit, such as a count that is no number, is left out and named) and then takes every
 // line's retail price from the catalogue again (0 for an item that is gone), its difference
 // and its amount. The book stock of an imported line is the file's. `progress` is told the
 // percentage done and may stop the import. Throws DbError, with the list as it was, when the

@@ -74,6 +74,8 @@ private slots:
     void keysActOnceInEveryInput();
     void tillAndShopAreListed();
     void rechargeMode();
+    void rechargeModeRefusesBadValues_data();
+    void rechargeModeRefusesBadValues();
     void screenshots();
 
 private:
@@ -793,6 +795,50 @@ void PaymentWindowTest::rechargeMode() {
     QVERIFY(last.startsWith(QStringLiteral("会员充值\r\n")));
     QVERIFY(last.contains(QStringLiteral("当前卡金额：150.00")));
     QVERIFY(!QFile::exists(ReceiptFiles(m_f->t.paths()).lastReceiptIdPath()));
+}
+
+// Handed uses that are not whole and above 0, or a bonus below 0, the recharge mode refuses
+// to finish, naming the box: nothing is stored and the window stays open.
+void PaymentWindowTest::rechargeModeRefusesBadValues_data() {
+    QTest::addColumn<bool>("countCard");
+    QTest::addColumn<QString>("extra");  // the bonus, or the uses of a count card
+    QTest::addColumn<QString>("message");
+    QTest::newRow("negative uses") << true << QStringLiteral("-2")
+                                   << QStringLiteral("请输入正确的使用次数。");
+    QTest::newRow("fractional uses") << true << QStringLiteral("1.5")
+                                     << QStringLiteral("请输入正确的使用次数。");
+    QTest::newRow("negative bonus") << false << QStringLiteral("-5")
+                                    << QStringLiteral("请输入正确的赠送金额。");
+}
+
+void PaymentWindowTest::rechargeModeRefusesBadValues() {
+    QFETCH(bool, countCard);
+    QFETCH(QString, extra);
+    QFETCH(QString, message);
+    m_f->t.db().exec(
+        QStringLiteral("INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, JIN_E, CI_SHU) VALUES (9, 'V009', 30, 2)"));
+    RechargeRequest request;
+    request.memberId = 9;
+    request.card = QStringLiteral("V009");
+    request.kind = countCard ? RechargeRequest::Kind::CountCard : RechargeRequest::Kind::StoredValue;
+    request.amountPaid = Money::fromUnits(50);
+    (countCard ? request.uses : request.bonus) = *Money::parse(extra);
+    m_pay = qobject_cast<Tform_payment*>(
+        m_f->context.windows().create(QStringLiteral("form_payment"), m_f->context));
+    m_pay->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_pay->setUpRecharge(request);
+    m_pay->show();
+    QVERIFY(Wait_Until_Active(m_pay));
+    m_pay->Edit_XIAN_JIN_JIN_E->setText(QStringLiteral("50.00"));
+    PaymentFixture::key(m_pay, Qt::Key_End);
+    QCOMPARE(m_f->prompts.messages, QStringList{message});
+    QVERIFY(!m_pay->rechargeResult().posted);
+    QVERIFY(m_pay->isVisible());
+    QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO")).toInt(), 0);
+    const QList<QVariantList> member =
+        db().rows(QStringLiteral("SELECT JIN_E, CI_SHU FROM HUI_YUAN_BIAO WHERE ID = 9"));
+    QCOMPARE(toMoney(member[0][0]), Money::fromUnits(30));
+    QCOMPARE(toMoney(member[0][1]), Money::fromUnits(2));
 }
 
 void PaymentWindowTest::screenshots() {

@@ -81,6 +81,8 @@ private slots:
     void recharge_data();
     void recharge();
     void rechargeOfAChangedCardStoresNothing();
+    void rechargeOfBadValuesStoresNothing_data();
+    void rechargeOfBadValuesStoresNothing();
     void shopAndTillAreAddedOnce();
     void receiptFilesOfAStoredSale();
     void failureAtTheCommitStoresTheSaleOnce_data();
@@ -430,6 +432,55 @@ void CheckoutPostingTest::rechargeOfAChangedCardStoresNothing() {
     QCOMPARE(message, QStringLiteral("会员不存在，不能充值。"));
     QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 0);
     QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO"))), m("200"));
+}
+
+// A request whose uses are not a whole number above 0, whose bonus is below 0, or whose
+// money is in fractions of a cent is refused naming the box: no payment row, no credit.
+void CheckoutPostingTest::rechargeOfBadValuesStoresNothing_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("extra");  // the bonus, or the uses of a count card
+    QTest::addColumn<QString>("message");
+    const int storedValue = int(RechargeRequest::Kind::StoredValue);
+    const int countCard = int(RechargeRequest::Kind::CountCard);
+    QTest::newRow("negative uses") << countCard << "100"
+                                   << "-2" << QStringLiteral("请输入正确的使用次数。");
+    QTest::newRow("fractional uses") << countCard << "100"
+                                     << "2.5" << QStringLiteral("请输入正确的使用次数。");
+    QTest::newRow("no uses") << countCard << "100"
+                             << "0" << QStringLiteral("请输入正确的使用次数。");
+    QTest::newRow("negative bonus") << storedValue << "50"
+                                    << "-5" << QStringLiteral("请输入正确的赠送金额。");
+    QTest::newRow("bonus below a cent") << storedValue << "50"
+                                        << "0.005" << QStringLiteral("请输入正确的赠送金额。");
+    QTest::newRow("negative amount") << storedValue << "-50"
+                                     << "0" << QStringLiteral("请输入正确的交费金额。");
+    QTest::newRow("amount below a cent") << countCard << "0.0001"
+                                         << "1" << QStringLiteral("请输入正确的交费金额。");
+}
+
+void CheckoutPostingTest::rechargeOfBadValuesStoresNothing() {
+    QFETCH(int, kind);
+    QFETCH(QString, paid);
+    QFETCH(QString, extra);
+    RechargeRequest r;
+    r.memberId = 7;
+    r.card = QStringLiteral("V007");
+    r.kind = RechargeRequest::Kind(kind);
+    r.amountPaid = Money::parseOrZero(paid);
+    (r.kind == RechargeRequest::Kind::CountCard ? r.uses : r.bonus) = Money::parseOrZero(extra);
+    CheckoutPayment p = payment(paid.toLatin1().constData(), paid.toLatin1().constData());
+    p.type = BusinessType::Recharge;
+    QString message;
+    try {
+        CheckoutPosting::Post_Recharge(db(), r, p);
+    } catch (const PostingRefused& e) {
+        message = e.message();
+    }
+    QTEST(message, "message");
+    QCOMPARE(count(db(), QStringLiteral("ZHI_FU_BIAO")), 0);
+    QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT JIN_E FROM HUI_YUAN_BIAO"))), m("200"));
+    QCOMPARE(toMoney(db().scalar(QStringLiteral("SELECT CI_SHU FROM HUI_YUAN_BIAO"))), m("2"));
 }
 
 void CheckoutPostingTest::shopAndTillAreAddedOnce() {

@@ -10,6 +10,9 @@ class ImportTableTest : public QObject {
 private slots:
     void pastes_data();
     void pastes();
+    void numberLines_data();
+    void numberLines();
+    void unreadRowsMendedOrKept();
     void longTextCutAtCharacters();
     void removeAndClear();
     void gridEdits();
@@ -39,13 +42,13 @@ void ImportTableTest::pastes_data() {
     QTest::newRow("key paste shorter than the table")
         << QStringList{u"tiaoma|1\n2\n3\n4\n5"_s, u"tiaoma|6\n7\n8"_s} << ImportTable::Paste_Too_Few_Lines
         << QStringList{u"1,,"_s, u"2,,"_s, u"3,,"_s, u"4,,"_s, u"5,,"_s};
-    QTest::newRow("prices: letters and blank give 0, blanks trimmed")
-        << QStringList{u"tiaoma|1\n2\n3"_s, u"lingshoujia|abc\n\n 12.5 \n"_s} << QString()
-        << QStringList{u"1,,0"_s, u"2,,0"_s, u"3,,12.5"_s};
-    // Every text that is no number is 0, whether or not it is made of digits, '-' and '.'.
-    QTest::newRow("no number of any kind gives 0, the paste completes")
+    QTest::newRow("prices: a blank line gives 0, blanks trimmed")
+        << QStringList{u"tiaoma|1\n2"_s, u"lingshoujia|\n 12.5 \n"_s} << QString()
+        << QStringList{u"1,,0"_s, u"2,,12.5"_s};
+    // A line that is no number keeps its text; the paste completes with the other lines.
+    QTest::newRow("no number keeps its text, the paste completes")
         << QStringList{u"tiaoma|1\n2\n3\n4\n5"_s, u"lingshoujia|1-2\n1.2.3\nabc\n-\n7.5"_s} << QString()
-        << QStringList{u"1,,0"_s, u"2,,0"_s, u"3,,0"_s, u"4,,0"_s, u"5,,7.5"_s};
+        << QStringList{u"1,,1-2"_s, u"2,,1.2.3"_s, u"3,,abc"_s, u"4,,-"_s, u"5,,7.5"_s};
     QTest::newRow("blank key line gives an empty key")
         << QStringList{u"tiaoma|1\n\n3"_s} << QString() << QStringList{u"1,,"_s, u",,"_s, u"3,,"_s};
     QTest::newRow("empty paste") << QStringList{u"tiaoma| \n \n"_s} << ImportTable::Paste_Empty
@@ -68,6 +71,66 @@ void ImportTableTest::pastes() {
         rows << t.cellText(r, u"TIAO_MA"_s) + u',' + t.cellText(r, u"PIN_MING"_s) + u',' +
                     t.cellText(r, u"LING_SHOU_JIA"_s);
     QCOMPARE(rows, table);
+}
+
+// One number line in the second of two rows: the number it reads as (as a money box reads
+// it) or, for a text that is no number, the text kept and named with its row and column.
+void ImportTableTest::numberLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("cell");  // the cell's text afterwards
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("plain") << u"12.5"_s << u"12.5"_s << true;
+    QTest::newRow("blank") << u" "_s << u"0"_s << true;
+    QTest::newRow("thousands separators") << u"1,280.00"_s << u"1280"_s << true;
+    QTest::newRow("yuan sign") << u"¥5"_s << u"5"_s << true;
+    QTest::newRow("full-width yuan sign") << u"￥5.50"_s << u"5.5"_s << true;
+    QTest::newRow("full-width digits") << u"１２"_s << u"12"_s << true;
+    QTest::newRow("yuan after") << u"100元"_s << u"100"_s << true;
+    QTest::newRow("negative") << u"-3"_s << u"-3"_s << true;
+    QTest::newRow("letters") << u"abc"_s << u"abc"_s << false;
+    QTest::newRow("exponent") << u"1e3"_s << u"1e3"_s << false;
+    QTest::newRow("number then letters") << u"12abc"_s << u"12abc"_s << false;
+    QTest::newRow("digits and dash") << u"1-2"_s << u"1-2"_s << false;
+    QTest::newRow("two points") << u"1.2.3"_s << u"1.2.3"_s << false;
+    QTest::newRow("comma that groups no thousands") << u"1,28"_s << u"1,28"_s << false;
+    QTest::newRow("Chinese numerals") << u"八元"_s << u"八元"_s << false;
+}
+
+void ImportTableTest::numberLines() {
+    QFETCH(QString, line);
+    QFETCH(QString, cell);
+    QFETCH(bool, readable);
+    ImportTable t(columns());
+    QCOMPARE(t.pasteColumn(u"tiaoma"_s, u"1\n2"_s), QString());
+    QStringList unread;
+    QCOMPARE(t.pasteColumn(u"lingshoujia"_s, u"7\n"_s + line, &unread), QString());
+    QCOMPARE(t.cellText(0, u"LING_SHOU_JIA"_s), u"7"_s);
+    QCOMPARE(t.cellText(1, u"LING_SHOU_JIA"_s), cell);
+    QVERIFY(t.rowReadable(0));
+    QCOMPARE(t.rowReadable(1), readable);
+    const QStringList named =
+        readable ? QStringList() : QStringList{u"第2行“零售价”的“"_s + cell + u"”不是数字"_s};
+    QCOMPARE(unread, named);
+    QCOMPARE(t.unreadCells(), named);
+    if (!readable)
+        QCOMPARE(t.data(t.index(1, 3), Qt::DisplayRole).toString(), cell);
+}
+
+// After an import only the rows to mend stay; one mended in the grid reads again.
+void ImportTableTest::unreadRowsMendedOrKept() {
+    ImportTable t(columns());
+    t.pasteColumn(u"tiaoma"_s, u"1\n2\n3\n4"_s);
+    t.pasteColumn(u"lingshoujia"_s, u"abc\n2\n3元\n¥"_s);
+    QCOMPARE(t.unreadCells(),
+             (QStringList{u"第1行“零售价”的“abc”不是数字"_s, u"第4行“零售价”的“¥”不是数字"_s}));
+    t.keepUnreadableRows();
+    QCOMPARE(t.rows(), 2);
+    QCOMPARE(t.cellText(1, u"TIAO_MA"_s), u"4"_s);
+    t.setEditable(true);
+    QVERIFY(t.setData(t.index(1, 3), u"１，０００.５"_s, Qt::EditRole));
+    QCOMPARE(t.cellText(1, u"LING_SHOU_JIA"_s), u"1000.5"_s);
+    QVERIFY(t.rowReadable(1));
+    QCOMPARE(t.unreadCells(), QStringList{u"第1行“零售价”的“abc”不是数字"_s});
 }
 
 void ImportTableTest::longTextCutAtCharacters() {
@@ -96,6 +159,10 @@ void ImportTableTest::gridEdits() {
     QVERIFY(!(t.flags(t.index(0, 0)) & Qt::ItemIsEditable));
     QVERIFY(t.setData(t.index(0, 3), u"7.5"_s, Qt::EditRole));
     QCOMPARE(t.data(t.index(0, 3), Qt::DisplayRole).toString(), u"7.50"_s);
+    // Typed as a price list shows it.
+    QVERIFY(t.setData(t.index(0, 3), u"¥1,000.00"_s, Qt::EditRole));
+    QCOMPARE(t.data(t.index(0, 3), Qt::DisplayRole).toString(), u"1000.00"_s);
+    QVERIFY(t.setData(t.index(0, 3), u"7.5"_s, Qt::EditRole));
     // A price that is no number is refused with a message; the cell keeps its value.
     QSignalSpy refused(&t, &ImportTable::editRefused);
     QVERIFY(!t.setData(t.index(0, 3), u"12abc"_s, Qt::EditRole));

@@ -27,6 +27,8 @@ private slots:
     void importGivesNewIds();
     void importIsAllOrNothing_data();
     void importIsAllOrNothing();
+    void importReadsAmountsAndLeavesOutUnreadLines_data();
+    void importReadsAmountsAndLeavesOutUnreadLines();
     void importEngineErrorNamesTheLine();
     void importOfTooManyRowsIsRefusedFirst();
     void reopenKeepsRowAndDropsFilter();
@@ -176,13 +178,10 @@ void ListCommandsTest::importGivesNewIds() {
 void ListCommandsTest::importIsAllOrNothing_data() {
     QTest::addColumn<QString>("badLine");
     QTest::addColumn<QString>("message");
-    QTest::newRow("value that does not convert")
-        << u"\t,\tn2,\tname,\t1,\tnot a rate"_s << u"第3行“销售提成率%”不是数字，导入停止。"_s;
     QTest::newRow("too many columns")
         << u"\t,\tn2,\tname,\t1,\t2,\textra"_s << u"第3行的列数多于表格的列数，导入停止。"_s;
-    QTest::newRow("value too long for the column")
-        << QStringLiteral("\t,\t%1,\tname,\t1,\t2").arg(QString(300, u'x'))
-        << u"第3行“员工编号”的值超过255个字，导入停止。"_s;
+    QTest::newRow("fewer columns than the header")
+        << u"\t,\tn2,\tname,\t1"_s << u"第3行只有4列，少于标题行的5列（文件可能不完整），导入停止。"_s;
 }
 
 void ListCommandsTest::importIsAllOrNothing() {
@@ -200,6 +199,62 @@ void ListCommandsTest::importIsAllOrNothing() {
     QCOMPARE(result.message, u"文件“bad.csv”："_s + message + u"没有导入任何记录。"_s);
     QCOMPARE(result.rowsAdded, 0);
     QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT COUNT(*) FROM YUAN_GONG_BIAO")).toInt(), 4);
+}
+
+// Lines in UTF-8 or in the legacy code page: amounts in the forms a spreadsheet or a price list
+// shows are read as a money box reads them; a line holding a value that does not fit its
+// column (a rate that is no number, a text too long) is left out and named with its column,
+// and the other lines go in.
+void ListCommandsTest::importReadsAmountsAndLeavesOutUnreadLines_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QString>("lines");      // after the header
+    QTest::addColumn<QStringList>("added");  // code|rate of the new rows, in file order
+    QTest::addColumn<QString>("message");    // after the file's name
+    for (const bool utf8 : {true, false}) {
+        const char* const code = utf8 ? "UTF-8" : "GB18030";
+        QTest::addRow("%s: thousands separators, yuan signs, full-width digits", code)
+            << utf8
+            << u"\t,\tn1,\t李四,\t1,\"1,280.00\"\r\n\t,\tn2,\t王五,\t2,¥5\r\n"
+               "\t,\tn3,\t赵六,\t3,１２\r\n\t,\tn4,\t孙七,\t4,￥6.50\r\n"_s
+            << QStringList{u"n1|1280"_s, u"n2|5"_s, u"n3|12"_s, u"n4|6.5"_s} << QString();
+        QTest::addRow("%s: a rate that is no number leaves its line out", code)
+            << utf8
+            << u"\t,\tn1,\t李四,\t1,¥5\r\n\t,\tn2,\t王五,\t2,百分之五\r\n\t,\tn3,\t赵六,\t3,１２\r\n"
+               "\t,\tn4,\t孙七,\t4,1e3\r\n"_s
+            << QStringList{u"n1|5"_s, u"n3|12"_s}
+            << u"以下各行的数据不能读取，没有导入：\n第3行“销售提成率%”不是数字\n第5行“销售提成率%”不是数字"_s;
+        QTest::addRow("%s: a value too long leaves its line out", code)
+            << utf8
+            << QStringLiteral("\t,\t%1,\tname,\t1,\t2\r\n\t,\tn2,\t王五,\t2,3\r\n").arg(QString(300, u'x'))
+            << QStringList{u"n2|3"_s}
+            << u"以下各行的数据不能读取，没有导入：\n第2行“员工编号”的值超过255个字"_s;
+        QTest::addRow("%s: every line left out", code)
+            << utf8 << u"\t,\tn1,\t李四,\t1,abc\r\n"_s << QStringList()
+            << u"以下各行的数据不能读取，没有导入：\n第2行“销售提成率%”不是数字"_s;
+    }
+}
+
+void ListCommandsTest::importReadsAmountsAndLeavesOutUnreadLines() {
+    QFETCH(bool, utf8);
+    QFETCH(QString, lines);
+    QFETCH(QStringList, added);
+    QFETCH(QString, message);
+    const QString file = m_t->folder() + QStringLiteral("/rates.csv");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QString text = u"创建时间,员工编号,姓名,电话,销售提成率%\r\n"_s + lines;
+    f.write(utf8 ? text.toUtf8() : LegacyCodec().encode(text));
+    f.close();
+    const CsvLoadResult result =
+        ListCommands::Load_Table_CSV(m_t->db(), *m_list, file, QStringLiteral("YUAN_GONG_BIAO"));
+    QCOMPARE(result.message, message.isEmpty() ? QString() : u"文件“rates.csv”："_s + message);
+    QCOMPARE(result.rowsAdded, int(added.size()));
+    QStringList stored;
+    for (const QVariantList& row : m_t->db().rows(QStringLiteral(
+             "SELECT DAI_MA, YONG_JIN_LV FROM YUAN_GONG_BIAO WHERE DAI_MA LIKE 'n%' ORDER BY ID")))
+        stored << row.at(0).toString() + u'|' + toMoney(row.at(1)).toPlainString();
+    QCOMPARE(stored, added);
+    QCOMPARE(m_list->rowCount(), 4 + int(added.size()));
 }
 
 // An error of the engine (here an id that is taken) reaches the user in Chinese with its line.

@@ -19,6 +19,8 @@ private slots:
     void tooLongValueNamesTheRow();
     void openingDates_data();
     void openingDates();
+    void unreadRowsLeftOut_data();
+    void unreadRowsLeftOut();
 
 private:
     Database& db() { return m_t->db(); }
@@ -65,14 +67,14 @@ void MemberImportTest::skipsEmptyAndExistingCards() {
     QCOMPARE(scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO WHERE KA_HAO IS NULL OR KA_HAO=''"_s).toInt(), 0);
 }
 
-// Texts as pasted; a blank rate gives no discount, a pasted rate that is no number 0; the
+// Texts as pasted; a blank rate gives no discount, a rate in full-width digits its number; the
 // points ratio and points only when pasted; never tax exempt; creation time and opening date.
 void MemberImportTest::valuesAsPasted() {
     ImportTable t(MemberImport::Import_Columns());
     paste(t, "kahao", u"M1\nM2\n"_s);
     paste(t, "xingming", u"张三\n李四\n"_s);
     paste(t, "shengri", u"03-15\n农历 08-15\n"_s);
-    paste(t, "zhekoulv", u"95\nabc\n"_s);
+    paste(t, "zhekoulv", u"95\n８５\n"_s);
     paste(t, "jifen", u"10\n\n"_s);
     paste(t, "kaikariqi", u"2023-02-01\n\n"_s);
     t.setEditable(true);
@@ -86,7 +88,7 @@ void MemberImportTest::valuesAsPasted() {
     QCOMPARE(rows[0][1].toString(), u"张三"_s);
     QCOMPARE(rows[1][2].toString(), u"农历 08-15"_s);
     QCOMPARE(toMoney(rows[0][3]), Money::fromUnits(100));  // blanked in the grid: no discount
-    QCOMPARE(toMoney(rows[1][3]), Money());                // "abc"
+    QCOMPARE(toMoney(rows[1][3]), Money::fromUnits(85));   // "８５"
     QCOMPARE(toMoney(rows[0][4]), Money::fromUnits(10));
     QCOMPARE(toMoney(rows[1][4]), Money());  // an empty line is no number: 0
     QCOMPARE(toMoney(rows[0][5]), Money());  // never pasted: the column default
@@ -131,6 +133,38 @@ void MemberImportTest::openingDates() {
     QFETCH(QString, text);
     QFETCH(QDate, date);
     QCOMPARE(MemberImport::Parse_Opening_Date(text), date);
+}
+
+// Every number column: a cell that is no number leaves its member out, the others go in with
+// the numbers their cells show.
+void MemberImportTest::unreadRowsLeftOut_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("column");
+    for (const ImportColumn& c : MemberImport::Import_Columns()) {
+        if (c.kind == ImportColumn::Number)
+            QTest::newRow(qPrintable(c.word)) << c.word << c.field;
+    }
+}
+
+void MemberImportTest::unreadRowsLeftOut() {
+    QFETCH(QString, word);
+    QFETCH(QString, column);
+    ImportTable t(MemberImport::Import_Columns());
+    paste(t, "kahao", u"U1\nU2\nU3\nU4\n"_s);
+    QStringList unread;
+    QCOMPARE(t.pasteColumn(word, u"1,280.00\n九五\n１２\n¥6.5\n"_s, &unread), QString());
+    QCOMPARE(unread.size(), 1);
+    QVERIFY2(unread.first().startsWith(u"第2行“"_s) && unread.first().endsWith(u"”的“九五”不是数字"_s),
+             qPrintable(unread.first()));
+    const MemberImport::Result r = MemberImport::Import_Rows(db(), t, true, Money::fromUnits(100), m_now);
+    QCOMPARE(r.message, QString());
+    QCOMPARE(r.imported, 3);
+    QCOMPARE(r.unread, 1);
+    QStringList stored;
+    for (const QVariantList& row :
+         db().rows(u"SELECT KA_HAO, %1 FROM HUI_YUAN_BIAO WHERE ID>1 ORDER BY ID"_s.arg(column)))
+        stored << row.at(0).toString() + u'|' + toMoney(row.at(1)).toPlainString();
+    QCOMPARE(stored, (QStringList{u"U1|1280"_s, u"U3|12"_s, u"U4|6.5"_s}));
 }
 
 QTEST_GUILESS_MAIN(MemberImportTest)

@@ -1,3 +1,4 @@
+#include "core/base/LegacyCodec.h"
 #include "core/lists/BatchImportWindow.h"
 #include "core/lists/TableQuery.h"
 #include "core/lists/Tform_import_mode.h"
@@ -74,6 +75,8 @@ private slots:
     void listAndLabelsPrint();
     void fileImportFillsTheRate();
     void cutFileImportsNothing();
+    void fileImportReadsAmounts_data();
+    void fileImportReadsAmounts();
     void batchImport();
     void photoViewerCloses_data();
     void photoViewerCloses();
@@ -776,6 +779,45 @@ void MembersWindowTest::cutFileImportsNothing() {
     QCOMPARE(m_f->prompts.messages,
              QStringList{u"文件“members.csv”：不完整，第4行在中途中断，导入停止。没有导入任何记录。"_s});
     QCOMPARE(scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt(), before);
+}
+
+// A member file kept in a spreadsheet, in UTF-8 or the legacy code page: rate, points and
+// balance in the forms a spreadsheet shows are read; a member whose points are no number is
+// left out and named, the others are imported.
+void MembersWindowTest::fileImportReadsAmounts_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("UTF-8") << true;
+    QTest::newRow("GB18030") << false;
+}
+
+void MembersWindowTest::fileImportReadsAmounts() {
+    QFETCH(bool, utf8);
+    QVERIFY(open());
+    const int before = scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt();
+    const QString file = m_f->t.folder() + u"/members.csv"_s;
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QString text =
+        u"创建时间,会员卡号,密码,会员姓名,性别,级别,生日,折扣%,积分比,当前积分,账户余额\r\n"
+        ",P1,,王一,,,,９５,,\"1,280.00\",¥50\r\n"
+        ",P2,,王二,,,,90,,一百,0\r\n"
+        ",P3,,王三,,,,85,,１２,￥6.50\r\n"_s;
+    f.write(utf8 ? text.toUtf8() : LegacyCodec().encode(text));
+    f.close();
+    m_f->prompts.fileAnswers = {file};
+    m_window->menuItem(u"MenuItem_Import"_s)->trigger();
+    QCOMPARE(
+        m_f->prompts.messages,
+        QStringList{u"文件“members.csv”：以下各行的数据不能读取，没有导入：\n第3行“当前积分”不是数字"_s});
+    QCOMPARE(scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO"_s).toInt(), before + 2);
+    QStringList stored;
+    for (
+        const QVariantList& row : m_f->t.db().rows(
+            u"SELECT KA_HAO, ZHE_KOU_LV, JI_FEN, JIN_E FROM HUI_YUAN_BIAO WHERE KA_HAO LIKE 'P%' ORDER BY KA_HAO"_s))
+        stored << QStringList{row.at(0).toString(), toMoney(row.at(1)).toPlainString(),
+                              toMoney(row.at(2)).toPlainString(), toMoney(row.at(3)).toPlainString()}
+                      .join(u'|');
+    QCOMPARE(stored, (QStringList{u"P1|95|1280|50"_s, u"P3|85|12|6.5"_s}));
 }
 
 // The batch import: opened once, columns pasted through the paste dialog, written with the

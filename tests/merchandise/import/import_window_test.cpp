@@ -31,6 +31,7 @@ private slots:
     void closesWithACellOpen();
     void keysActOnce();
     void refusedRowKeepsTheTable();
+    void unreadCellsNamedAndLeftToMend();
     void screenshots();
 
 private:
@@ -63,6 +64,19 @@ private:
         QVERIFY(*ran);
     }
     int stored() { return m_m->scalar(u"SELECT COUNT(*) FROM SHANG_PIN_BIAO"_s).toInt(); }
+    // Edits a cell of the grid in edit mode: the text typed, then Return.
+    static void typeIntoCell(QTableView* grid, int row, int column, const QString& text) {
+        const QModelIndex cell = grid->model()->index(row, column);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(text);
+        Press_Key(editor, Qt::Key_Return);
+        // The delegate commits from the event loop.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void fill(Tform_import_item* w) {
         QCOMPARE(w->table().pasteColumn(u"tiaoma"_s, u"E1\nE2\nE3\n"_s), QString());
         QCOMPARE(w->table().pasteColumn(u"pinming"_s, u"甲\n乙\n丙\n"_s), QString());
@@ -152,7 +166,7 @@ void ImportWindowTest::pasteAndImport() {
         dialog->BitBtn1->click();
         QCOMPARE(m_m->prompts().messages, QStringList{u"要导入的数据行小于首列数据行，请重新输入"_s});
         QVERIFY(dialog->isVisible());
-        dialog->Memo1->setPlainText(u"5.5\nabc\n1"_s);
+        dialog->Memo1->setPlainText(u"5.5\n¥6\n1"_s);
         dialog->BitBtn1->click();
     });
     button("BitBtn_LING_SHOU_JIA")->click();
@@ -189,16 +203,7 @@ void ImportWindowTest::editDeleteEmpty() {
     const int price = w->table().columnOf(u"LING_SHOU_JIA"_s);
     w->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
     const auto typeInto = [grid](int row, int column, const QString& text) {
-        const QModelIndex cell = grid->model()->index(row, column);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
-        QVERIFY(editor);
-        editor->setText(text);
-        Press_Key(editor, Qt::Key_Return);
-        // The delegate commits from the event loop.
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        typeIntoCell(grid, row, column, text);
     };
     typeInto(0, price, u"abc"_s);
     QTRY_COMPARE(m_m->prompts().messages, QStringList{u"“abc”不是数字，请重新输入"_s});
@@ -298,6 +303,48 @@ void ImportWindowTest::refusedRowKeepsTheTable() {
     m_m->prompts().questionAnswers = {true};
     button("BitBtn_OK")->click();
     QCOMPARE(stored(), 4);
+    QTRY_VERIFY(!m_m->f->context.windows().find(u"form_import_item"_s));
+}
+
+// Prices pasted from a spreadsheet: the forms a price list shows are read, a cell that is no
+// number is named when pasted and its row is left out of the import, alone in the window to be
+// mended; mended, it goes in and the window closes.
+void ImportWindowTest::unreadCellsNamedAndLeftToMend() {
+    Tform_import_item* w = openFromItems();
+    QVERIFY(w);
+    paste("BitBtn_TIAO_MA", u"G1\nG2\nG3\nG4\n"_s);
+    paste("BitBtn_PIN_MING", u"甲\n乙\n丙\n丁\n"_s);
+    QVERIFY(m_m->prompts().messages.isEmpty());
+    paste("BitBtn_LING_SHOU_JIA", u"1,280.00\n¥5\n八元\n１２\n"_s);
+    QCOMPARE(m_m->prompts().messages,
+             QStringList{ImportTable::Paste_Unread_Head + u"\n第3行“零售价”的“八元”不是数字"_s});
+    QCOMPARE(w->table().cellText(2, u"LING_SHOU_JIA"_s), u"八元"_s);
+    m_m->prompts().messages.clear();
+
+    m_m->prompts().questionAnswers = {true};
+    button("BitBtn_OK")->click();
+    QCOMPARE(stored(), 4);
+    QStringList prices;
+    for (const QVariantList& row :
+         m_m->db().rows(u"SELECT TIAO_MA, LING_SHOU_JIA FROM SHANG_PIN_BIAO WHERE ID>1 ORDER BY ID"_s))
+        prices << row.at(0).toString() + u'|' + toMoney(row.at(1)).toString(2);
+    QCOMPARE(prices, (QStringList{u"G1|1280.00"_s, u"G2|5.00"_s, u"G4|12.00"_s}));
+    QCOMPARE(m_m->prompts().messages,
+             QStringList{BatchImportWindow::Unread_Rows_Left + u"\n第1行“零售价”的“八元”不是数字"_s});
+    QVERIFY(m_m->f->context.windows().find(u"form_import_item"_s));
+    QCOMPARE(w->table().rows(), 1);
+    QCOMPARE(w->table().cellText(0, u"TIAO_MA"_s), u"G3"_s);
+
+    QVERIFY(Wait_Until_Active(w));
+    w->findChild<QAction*>(u"MenuItem_Edit_Mode"_s)->trigger();
+    typeIntoCell(w->grid(), 0, w->table().columnOf(u"LING_SHOU_JIA"_s), u"８"_s);
+    QVERIFY(w->table().rowReadable(0));
+    m_m->prompts().messages.clear();
+    m_m->prompts().questionAnswers = {true};
+    button("BitBtn_OK")->click();
+    QCOMPARE(m_m->prompts().messages, QStringList());
+    QCOMPARE(toMoney(m_m->scalar(u"SELECT LING_SHOU_JIA FROM SHANG_PIN_BIAO WHERE TIAO_MA='G3'"_s)),
+             Money::fromUnits(8));
     QTRY_VERIFY(!m_m->f->context.windows().find(u"form_import_item"_s));
 }
 

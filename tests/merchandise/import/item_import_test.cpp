@@ -18,6 +18,8 @@ private slots:
     void skipsExistingAndRepeatedBarcodes();
     void valuesAsPasted();
     void refusedRowImportsNothing();
+    void unreadRowsLeftOut_data();
+    void unreadRowsLeftOut();
 
 private:
     Database& db() { return m_t->db(); }
@@ -63,15 +65,16 @@ void ItemImportTest::pastes_data() {
     QTest::newRow("fewer lines than rows refused")
         << three << u"lingshoujia"_s << u"1\n2\n"_s << ImportTable::Paste_Too_Few_Lines
         << QStringList{u"A1|"_s, u"A2|"_s, u"A3|"_s};
-    QTest::newRow("prices: spaces, letters, blank, negative")
-        << three << u"lingshoujia"_s << u" 12.5 \nabc\n-3"_s << QString()
+    QTest::newRow("prices: spaces, blank, negative")
+        << three << u"lingshoujia"_s << u" 12.5 \n\n-3"_s << QString()
         << QStringList{u"A1|12.5"_s, u"A2|0"_s, u"A3|-3"_s};
-    QTest::newRow("numbers are read strictly: a prefix is no number")
-        << three << u"kucunshuliang"_s << u"12abc\n1,234\n1e3"_s << QString()
-        << QStringList{u"A1|0"_s, u"A2|0"_s, u"A3|0"_s};
-    QTest::newRow("digits that are no number give 0")
-        << three << u"jinjia"_s << u"3\n1.2.3\n1-2"_s << QString()
-        << QStringList{u"A1|3"_s, u"A2|0"_s, u"A3|0"_s};
+    QTest::newRow("numbers in the forms a price list shows")
+        << three << u"kucunshuliang"_s << u"1,234\n¥5\n１２"_s << QString()
+        << QStringList{u"A1|1234"_s, u"A2|5"_s, u"A3|12"_s};
+    // Kept as pasted, so that the row is not imported as 0.
+    QTest::newRow("texts that are no number stay as they are")
+        << three << u"jinjia"_s << u"12abc\n1.2.3\n1e3"_s << QString()
+        << QStringList{u"A1|12abc"_s, u"A2|1.2.3"_s, u"A3|1e3"_s};
     QTest::newRow("empty paste refused") << three << u"guige"_s << u" \n\t\n"_s << ImportTable::Paste_Empty
                                          << QStringList{u"A1|"_s, u"A2|"_s, u"A3|"_s};
     // 'a' and 85 three-byte characters are 256 bytes: the last character goes whole.
@@ -186,6 +189,41 @@ void ItemImportTest::refusedRowImportsNothing() {
     QVERIFY(t.setData(t.index(1, t.columnOf(u"PIN_MING"_s)), u"好"_s, Qt::EditRole));
     QCOMPARE(ItemImport::Import_Rows(db(), t, true, m_now).imported, 3);
     QCOMPARE(items(), before + 3);
+}
+
+// Every number column: a cell that is no number leaves its row out, the other rows go in with
+// the numbers their cells show.
+void ItemImportTest::unreadRowsLeftOut_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("column");
+    for (const ImportColumn& c : ItemImport::Import_Columns()) {
+        if (c.kind == ImportColumn::Number && !c.word.isEmpty())
+            QTest::newRow(qPrintable(c.word)) << c.word << c.field;
+    }
+}
+
+void ItemImportTest::unreadRowsLeftOut() {
+    QFETCH(QString, word);
+    QFETCH(QString, column);
+    ImportTable t(ItemImport::Import_Columns());
+    paste(t, "tiaoma", u"U1\nU2\nU3\nU4\n"_s);
+    paste(t, "pinming", u"甲\n乙\n丙\n丁\n"_s);
+    QStringList unread;
+    QCOMPARE(t.pasteColumn(word, u"1,280.00\nabc\n１２\n¥6.5\n"_s, &unread), QString());
+    QCOMPARE(unread.size(), 1);
+    QVERIFY2(unread.first().startsWith(u"第2行“"_s) && unread.first().endsWith(u"”的“abc”不是数字"_s),
+             qPrintable(unread.first()));
+    const int before = items();
+    const ItemImport::Result r = ItemImport::Import_Rows(db(), t, true, m_now);
+    QCOMPARE(r.message, QString());
+    QCOMPARE(r.imported, 3);
+    QCOMPARE(r.unread, 1);
+    QCOMPARE(items(), before + 3);
+    QStringList stored;
+    for (const QVariantList& row :
+         db().rows(u"SELECT TIAO_MA, %1 FROM SHANG_PIN_BIAO WHERE ID>1 ORDER BY ID"_s.arg(column)))
+        stored << row.at(0).toString() + u'|' + toMoney(row.at(1)).toPlainString();
+    QCOMPARE(stored, (QStringList{u"U1|1280"_s, u"U3|12"_s, u"U4|6.5"_s}));
 }
 
 QTEST_GUILESS_MAIN(ItemImportTest)

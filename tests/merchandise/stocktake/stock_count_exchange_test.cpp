@@ -42,6 +42,8 @@ private slots:
     void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
     void legacyCodePageFile();
+    void countsReadAsTyped_data();
+    void countsReadAsTyped();
 
 private:
     Database& db() { return m_t->db(); }
@@ -129,8 +131,10 @@ void StockCountExchangeTest::refusedFileChangesNothing_data() {
         << u"商品编号,条码,品名,单位,规格,类别,盘点数量,库存数量,盘存差额,备注\r\n"
            "2,692,雪碧,瓶,500ml,饮料,3,4,-1,仓库\r\n1,691,可乐,瓶,500ml,饮料,14"_s.toUtf8()
         << u"文件“bad.csv”：不完整，第3行在中途中断，导入停止。"_s;
+    // Its only line left out: nothing to append.
     QTest::newRow("quantity no number")
-        << QByteArray("h\r\n1,691,a,b,c,d,x\r\n") << u"文件“bad.csv”：第2行“盘点数量”不是数字，导入停止。"_s;
+        << QByteArray("h\r\n1,691,a,b,c,d,x\r\n")
+        << u"文件“bad.csv”：以下各行的数据不能读取，没有导入：\n第2行“盘点数量”不是数字"_s;
 }
 
 void StockCountExchangeTest::refusedFileChangesNothing() {
@@ -164,6 +168,39 @@ void StockCountExchangeTest::legacyCodePageFile() {
     QCOMPARE(list.at(0).PIN_MING, u"雪碧"_s);
     QCOMPARE(list.at(0).BEI_ZHU, u"仓库"_s);
     QCOMPARE(list.at(0).JIN_E, m("6.75"));
+}
+
+// A count sheet kept in a spreadsheet, saved in UTF-8 or the legacy code page: counts with
+// thousands separators or in full-width digits are read; a line whose count is no number is
+// left out and named, the others are appended.
+void StockCountExchangeTest::countsReadAsTyped_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("UTF-8") << true;
+    QTest::newRow("GB18030") << false;
+}
+
+void StockCountExchangeTest::countsReadAsTyped() {
+    QFETCH(bool, utf8);
+    const QString text =
+        u"商品编号,条码,品名,单位,规格,类别,盘点数量,库存数量,盘存差额,备注\r\n"
+        "2,692,雪碧,瓶,500ml,饮料,\"1,280\",４,0,仓库\r\n"
+        "1,691,可乐,瓶,500ml,饮料,十二,10,0,\r\n"
+        "1,691,可乐,瓶,500ml,饮料,１２.５,10,0,\r\n"_s;
+    const QString csv = file("typed.csv");
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(utf8 ? text.toUtf8() : LegacyCodec().encode(text));
+    f.close();
+    StockCountList list;
+    const CsvLoadResult r = StockCountExchange::Import_Count_List(list, csv, db());
+    QCOMPARE(r.message, u"文件“typed.csv”：以下各行的数据不能读取，没有导入：\n第3行“盘点数量”不是数字"_s);
+    QCOMPARE(r.rowsAdded, 2);
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.at(0).PAN_DIAN_SHU_LIANG, m("1280"));
+    QCOMPARE(list.at(0).KU_CUN_SHU_LIANG, m("4"));
+    QCOMPARE(list.at(1).ID1, u"1"_s);
+    QCOMPARE(list.at(1).PAN_DIAN_SHU_LIANG, m("12.5"));
+    QCOMPARE(list.at(1).JIN_E, m("43.75"));
 }
 
 QTEST_GUILESS_MAIN(StockCountExchangeTest)

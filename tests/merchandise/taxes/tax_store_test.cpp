@@ -27,6 +27,8 @@ private slots:
     void taxMode();
     void importThroughTheStore_data();
     void importThroughTheStore();
+    void importReadsRatesAsTyped_data();
+    void importReadsRatesAsTyped();
 
 private:
     Database& db() { return m_t->db(); }
@@ -167,8 +169,7 @@ void TaxStoreTest::importThroughTheStore_data() {
     QTest::newRow("one name twice in the file")
         << QByteArray(",GST,6,\r\n,gst,7,\r\n") << 0 << u"第3行导入失败：此税率已存在，请重新输入。"_s;
     QTest::newRow("no name") << QByteArray(", ,6,\r\n") << 0 << u"第2行导入失败：请输入税率名称。"_s;
-    QTest::newRow("rate not a number")
-        << QByteArray(",GST,6%,\r\n") << 0 << u"文件“taxes.csv”：第2行“税率”不是数字"_s;
+    QTest::newRow("rate not a number") << QByteArray(",GST,6%,\r\n") << 0 << u"第2行“税率”不是数字"_s;
 }
 
 // A tax file goes in as the dialog saves taxes, all lines or none: the name trimmed and unique
@@ -194,6 +195,37 @@ void TaxStoreTest::importThroughTheStore() {
     QCOMPARE(list.rowCount(), 1 + added);
     if (added > 0)
         QVERIFY(db().scalar(u"SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE MING_CHENG='PST'"_s).isNull());
+}
+
+// A tax file saved in UTF-8 or the legacy code page: a rate in full-width digits or with
+// thousands separators is read; a line whose rate is no number is left out and named, the
+// others are saved.
+void TaxStoreTest::importReadsRatesAsTyped_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("UTF-8") << true;
+    QTest::newRow("GB18030") << false;
+}
+
+void TaxStoreTest::importReadsRatesAsTyped() {
+    QFETCH(bool, utf8);
+    const QString path = m_t->folder() + u"/taxes.csv"_s;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString text =
+        u"时间,名称,税率,ZHUANG_TAI\r\n,增值税,１３,\r\n,消费税,百分之五,\r\n,关税,\"1,000.5\",\r\n"_s;
+    file.write(utf8 ? text.toUtf8() : LegacyCodec().encode(text));
+    file.close();
+    TableQuery list(db(), TaxStore::Table);
+    list.setDisplayLabel(u"SHUI_LV"_s, u"税率"_s);
+    list.setVisibleFields({u"ID"_s, u"SHI_JIAN"_s, u"MING_CHENG"_s, u"SHUI_LV"_s, u"ZHUANG_TAI"_s});
+    const CsvLoadResult result = Load_Taxes_CSV(db(), list, path);
+    QCOMPARE(result.message, u"文件“taxes.csv”：以下各行的数据不能读取，没有导入：\n第3行“税率”不是数字"_s);
+    QCOMPARE(result.rowsAdded, 2);
+    QCOMPARE(toMoney(db().scalar(u"SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE MING_CHENG='增值税'"_s)),
+             Money::fromUnits(13));
+    QCOMPARE(toMoney(db().scalar(u"SELECT SHUI_LV FROM SHUI_LV_BIAO WHERE MING_CHENG='关税'"_s)),
+             *Money::parse(u"1000.5"));
+    QCOMPARE(db().scalar(u"SELECT COUNT(*) FROM SHUI_LV_BIAO WHERE MING_CHENG='消费税'"_s).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TaxStoreTest)

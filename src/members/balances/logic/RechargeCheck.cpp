@@ -31,10 +31,21 @@ Checked Check(const Database& db, const Input& input) {
     r.card = input.card;
     r.kind = input.kind;
     r.amountPaid = amount;
-    if (input.kind == RechargeRequest::Kind::StoredValue)
-        r.bonus = Read_Number_Text(input.bonus).value_or(Money());
-    else
-        r.uses = Read_Number_Text(input.uses).value_or(Money());
+    const bool countCard = input.kind == RechargeRequest::Kind::CountCard;
+    const QString& extra = countCard ? input.uses : input.bonus;
+    const std::optional<Money> value =
+        extra.trimmed().isEmpty() ? std::optional<Money>(Money()) : Read_Number_Text(extra);
+    (countCard ? r.uses : r.bonus) = value.value_or(Money());
+    RechargeBox bad = Recharge_Bad_Box(r);
+    if (!value)
+        bad = countCard ? RechargeBox::Uses : RechargeBox::Bonus;
+    if (bad != RechargeBox::None) {
+        c.refusal = Recharge_Bad_Box_Text(bad);
+        c.field = bad == RechargeBox::Uses    ? Field::Uses
+                  : bad == RechargeBox::Bonus ? Field::Bonus
+                                              : Field::Amount;
+        return c;
+    }
     c.request = r;
     return c;
 }

@@ -9,7 +9,9 @@
 class Database;
 
 // The recharge page's checks before the payment window takes the money: a card, exactly one
-// member holding it, and an amount above 0. What passes becomes the payment window's request.
+// member holding it, an amount above 0, and a bonus or uses the recharge can take (a bonus not
+// below 0, uses a whole number above 0, money in whole cents). What passes becomes the payment
+// window's request.
 namespace RechargeCheck {
 
 inline const QString Card_Blank = QStringLiteral("充值卡号不能为空，请重新输入。");
@@ -24,7 +26,7 @@ struct Input {
     QString uses;    // count card: 使用次数
 };
 
-enum class Field { None, Card, Amount };
+enum class Field { None, Card, Amount, Bonus, Uses };
 
 struct Checked {
     QString refusal;  // empty: the request is ready
@@ -32,7 +34,8 @@ struct Checked {
     std::optional<RechargeRequest> request;
 };
 
-// Texts that do not parse count as 0. Throws DbError.
+// Texts read as a number box reads them; a blank bonus or uses counts as 0, a text that is no
+// number is refused with its box named. Throws DbError.
 Checked Check(const Database& db, const Input& input);
 
 }  // namespace RechargeCheck

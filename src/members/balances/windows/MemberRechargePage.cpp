@@ -235,10 +235,7 @@ void MemberRechargePage::BitBtn_ChargeClick() {
     RechargeCheck::Input in;
     in.card = Edit_Chong_Zhi_Ka_Hao->text();
     const bool countCard = RadioButton_Ji_Ci_Ka->isChecked();
-    // The amount paid that reads as none is refused by the check below ("请输入充值金额。"); the
-    // bonus and the uses are stored as they read.
-    if (!NumberBoxes::Check(m_context.prompts(), {countCard ? Edit_Ke_Yong_Ci_Shu : Edit_Zeng_Song_Jin_E}))
-        return;
+    // The amount paid that reads as none is refused by the check below ("请输入充值金额。").
     in.kind = countCard ? RechargeRequest::Kind::CountCard : RechargeRequest::Kind::StoredValue;
     in.amount = amountInput()->text();
     in.bonus = Edit_Zeng_Song_Jin_E->text();
@@ -257,7 +254,13 @@ void MemberRechargePage::BitBtn_ChargeClick() {
             Edit_Chong_Zhi_Ka_Hao->clear();
         }
         m_context.prompts().message(checked.refusal);
-        focusIfPossible(checked.field == RechargeCheck::Field::Card ? Edit_Chong_Zhi_Ka_Hao : amountInput());
+        QLineEdit* box = checked.field == RechargeCheck::Field::Card    ? Edit_Chong_Zhi_Ka_Hao
+                         : checked.field == RechargeCheck::Field::Bonus ? Edit_Zeng_Song_Jin_E
+                         : checked.field == RechargeCheck::Field::Uses  ? Edit_Ke_Yong_Ci_Shu
+                                                                        : amountInput();
+        focusIfPossible(box);
+        if (box != Edit_Chong_Zhi_Ka_Hao)
+            box->selectAll();
         return;
     }
     // A cancelled or refused payment leaves the page as it is, amounts included.

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -388,45 +389,88 @@ void BalancePagesTest::memberGoneDuringThePayment() {
 }
 
 void BalancePagesTest::rechargeRefusals_data() {
+    QTest::addColumn<bool>("countCard");
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("extra");  // the bonus, or the uses of a count card
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<QString>("bonus");
-    QTest::addRow("blank card") << u""_s << u"10"_s << u"充值卡号不能为空，请重新输入。"_s
-                                << u"Edit_Chong_Zhi_Ka_Hao"_s << u"0.00"_s;
-    QTest::addRow("unknown card") << u"VIP404"_s << u"10"_s << u"会员卡号不存在，请重新输入。"_s
-                                  << u"Edit_Chong_Zhi_Ka_Hao"_s << u"0.00"_s;
+    QTest::addRow("blank card") << false << u""_s << u"10"_s << u"0.00"_s
+                                << u"充值卡号不能为空，请重新输入。"_s << u"Edit_Chong_Zhi_Ka_Hao"_s;
+    QTest::addRow("unknown card") << false << u"VIP404"_s << u"10"_s << u"0.00"_s
+                                  << u"会员卡号不存在，请重新输入。"_s << u"Edit_Chong_Zhi_Ka_Hao"_s;
     QTest::addRow("card longer than its column")
-        << QString(300, u'8') << u"10"_s << u"会员卡号不存在，请重新输入。"_s << u"Edit_Chong_Zhi_Ka_Hao"_s
-        << u"0.00"_s;
-    QTest::addRow("zero") << u"VIP001"_s << u"0.00"_s << u"请输入充值金额。"_s << u"Edit_Jiao_Fei_Jin_E"_s
-                          << u"0.00"_s;
-    QTest::addRow("does not read") << u"VIP001"_s << u"."_s << u"请输入充值金额。"_s
-                                   << u"Edit_Jiao_Fei_Jin_E"_s << u"0.00"_s;
+        << false << QString(300, u'8') << u"10"_s << u"0.00"_s << u"会员卡号不存在，请重新输入。"_s
+        << u"Edit_Chong_Zhi_Ka_Hao"_s;
+    QTest::addRow("zero") << false << u"VIP001"_s << u"0.00"_s << u"0.00"_s << u"请输入充值金额。"_s
+                          << u"Edit_Jiao_Fei_Jin_E"_s;
+    QTest::addRow("does not read") << false << u"VIP001"_s << u"."_s << u"0.00"_s << u"请输入充值金额。"_s
+                                   << u"Edit_Jiao_Fei_Jin_E"_s;
+    QTest::addRow("negative") << false << u"VIP001"_s << u"-100"_s << u"0.00"_s << u"请输入充值金额。"_s
+                              << u"Edit_Jiao_Fei_Jin_E"_s;
+    QTest::addRow("amount in fractions of a cent") << false << u"VIP001"_s << u"50.005"_s << u"0.00"_s
+                                                   << u"请输入正确的交费金额。"_s << u"Edit_Jiao_Fei_Jin_E"_s;
     // A bonus that is no number is not given as 0: the recharge is refused and the bonus named.
-    QTest::addRow("bonus does not read")
-        << u"VIP001"_s << u"10"_s << u"请输入正确的赠送金额。"_s << u"Edit_Zeng_Song_Jin_E"_s << u"1,00"_s;
-    QTest::addRow("negative") << u"VIP001"_s << u"-100"_s << u"请输入充值金额。"_s << u"Edit_Jiao_Fei_Jin_E"_s
-                              << u"0.00"_s;
+    QTest::addRow("bonus does not read") << false << u"VIP001"_s << u"10"_s << u"1,00"_s
+                                         << u"请输入正确的赠送金额。"_s << u"Edit_Zeng_Song_Jin_E"_s;
+    QTest::addRow("negative bonus") << false << u"VIP001"_s << u"50"_s << u"-5"_s
+                                    << u"请输入正确的赠送金额。"_s << u"Edit_Zeng_Song_Jin_E"_s;
+    QTest::addRow("bonus in fractions of a cent") << false << u"VIP001"_s << u"50"_s << u"0.001"_s
+                                                  << u"请输入正确的赠送金额。"_s << u"Edit_Zeng_Song_Jin_E"_s;
+    QTest::addRow("count card: amount zero")
+        << true << u"VIP001"_s << u"0"_s << u"2"_s << u"请输入充值金额。"_s << u"Edit_Jiao_Fei_Jin_E1"_s;
+    QTest::addRow("negative uses") << true << u"VIP001"_s << u"100"_s << u"-2"_s
+                                   << u"请输入正确的使用次数。"_s << u"Edit_Ke_Yong_Ci_Shu"_s;
+    QTest::addRow("fractional uses") << true << u"VIP001"_s << u"100"_s << u"2.5"_s
+                                     << u"请输入正确的使用次数。"_s << u"Edit_Ke_Yong_Ci_Shu"_s;
+    QTest::addRow("no uses") << true << u"VIP001"_s << u"100"_s << u"0.00"_s << u"请输入正确的使用次数。"_s
+                             << u"Edit_Ke_Yong_Ci_Shu"_s;
+    QTest::addRow("blank uses") << true << u"VIP001"_s << u"100"_s << u""_s << u"请输入正确的使用次数。"_s
+                                << u"Edit_Ke_Yong_Ci_Shu"_s;
+    QTest::addRow("uses that do not read") << true << u"VIP001"_s << u"100"_s << u"两次"_s
+                                           << u"请输入正确的使用次数。"_s << u"Edit_Ke_Yong_Ci_Shu"_s;
 }
 
+// Refused with the box named and the focus in it: nothing is paid, nothing written, the
+// member's balance and uses as they were.
 void BalancePagesTest::rechargeRefusals() {
+    QFETCH(bool, countCard);
     QFETCH(QString, card);
     QFETCH(QString, amount);
+    QFETCH(QString, extra);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    QFETCH(QString, bonus);
     addCutCardMember();
     m_recharge->SpeedButton_Member_ChargeClick();
     m_recharge->Edit_Chong_Zhi_Ka_Hao->setText(card);
-    m_recharge->Edit_Jiao_Fei_Jin_E->setText(amount);
-    m_recharge->Edit_Zeng_Song_Jin_E->setText(bonus);
+    if (countCard) {
+        m_recharge->RadioButton_Ji_Ci_Ka->click();
+        m_recharge->Edit_Jiao_Fei_Jin_E1->setText(amount);
+        m_recharge->Edit_Ke_Yong_Ci_Shu->setText(extra);
+    } else {
+        m_recharge->Edit_Jiao_Fei_Jin_E->setText(amount);
+        m_recharge->Edit_Zeng_Song_Jin_E->setText(extra);
+    }
+    // A payment window that opens all the same is told and closed, so the row fails instead of
+    // waiting in it.
+    bool paymentShown = false;
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, this, [&paymentShown] {
+        if (auto* pay = qobject_cast<Tform_payment*>(QApplication::activeModalWidget())) {
+            paymentShown = true;
+            pay->close();
+        }
+    });
+    guard.start(10);
     m_recharge->BitBtn_Charge->click();
+    guard.stop();
+    QVERIFY(!paymentShown);
     QCOMPARE(m_f->prompts.messages, QStringList{message});
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(m_tabs->currentWidget(), m_recharge);
     QCOMPARE(m_f->count("ZHI_FU_BIAO"), 0);
+    QCOMPARE(m_f->memberValue("JIN_E"), Money::fromUnits(30));
+    QCOMPARE(m_f->memberValue("CI_SHU"), Money::fromUnits(2));
     if (message == u"会员卡号不存在，请重新输入。")
         QCOMPARE(m_recharge->Edit_Chong_Zhi_Ka_Hao->text(), QString());
 }
