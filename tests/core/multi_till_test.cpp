@@ -1,3 +1,4 @@
+#include "core/base/StepHook.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
@@ -5,15 +6,19 @@
 #include "support/OldSchema.h"
 #include "support/OpenTestConnection.h"
 #include "support/ServerDb.h"
+#include "support/TillThread.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -31,6 +36,65 @@ std::unique_ptr<Database> connectTill(const QString& file, const QString& name) 
 
 QString dbTool() {
     return QString::fromLocal8Bit(qgetenv("POS_DB_TOOL"));
+}
+
+// What the upgrade ended with: empty when it succeeded.
+QString errorOf(SchemaUpgrade& upgrade) {
+    try {
+        upgrade.run();
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// What a till's upgrade showed, in order, each state once.
+struct Shown {
+    std::mutex mutex;
+    QList<UpgradeProgress> states;
+    void add(const UpgradeProgress& p) {
+        std::lock_guard guard(mutex);
+        if (states.isEmpty() || states.last() != p)
+            states << p;
+    }
+    // The percentages of the other till's day summary fill that were shown.
+    QList<int> daySummary() {
+        std::lock_guard guard(mutex);
+        QList<int> out;
+        for (const UpgradeProgress& p : states)
+            if (p.otherTill && p.stage == UpgradeProgress::Day_Summary)
+                out << p.percent;
+        return out;
+    }
+};
+
+// The upgrading till's day summary fill, held after its steps (the step hook): moving on, each
+// step once the waiting till has shown the one before (so the fill outlasts the waiting till's
+// bound however fast the machine is); standing still, at its second step until the test lets
+// it go.
+struct HeldFill {
+    bool movesOn = true;
+    Shown* waiting = nullptr;
+    std::atomic<int> steps{0};
+    Signal begun, go;
+};
+HeldFill* heldFill = nullptr;
+
+void holdTheDaySummary(const char* step) {
+    HeldFill* hold = heldFill;
+    if (!hold || QByteArray(step) != "fill:" + SalesDaySummary::Table.toLatin1())
+        return;
+    const int n = ++hold->steps;
+    hold->begun.raise();
+    if (!hold->movesOn) {
+        if (n == 2)
+            hold->go.wait();
+        return;
+    }
+    // Let go when the test has ended (the waiting till gave up).
+    if (!QTest::qWaitFor([hold, n] { return hold->waiting->daySummary().size() >= n || hold->go.raised(); },
+                         60000))
+        qWarning("the waiting till did not show step %d", n);
 }
 
 }  // namespace
@@ -227,7 +291,8 @@ private slots:
         QCOMPARE(a->scalar(QStringLiteral("SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO")).toInt(), 0);
     }
 
-    // A till whose upgrade waits on another till's says so and gives up after the bound.
+    // A till whose upgrade waits on another till's says so and gives up after the bound when
+    // nothing moves there (a program that holds the lock and neither beats nor upgrades).
     void upgradeWaitingForAnotherTillGivesUp() {
         ServerDb shop;
         auto holder = connectTill(shop.file(), QStringLiteral("till-a"));
@@ -237,22 +302,96 @@ private slots:
         SchemaUpgrade upgrade(*waiting);
         upgrade.setLockWait(2000);
         QStringList notices;
-        upgrade.setWaitNotice([&](const QString& text) { notices << text; });
+        upgrade.setProgress([&](const UpgradeProgress& p) {
+            if (notices.isEmpty() || notices.last() != p.text())
+                notices << p.text();
+        });
         QElapsedTimer clock;
         clock.start();
-        QString error;
-        try {
-            upgrade.run();
-        } catch (const DbError& e) {
-            error = e.message();
-        }
+        const QString error = errorOf(upgrade);
         // Gives up rather than waiting for ever: the bound only tells the two apart.
         QVERIFY2(clock.elapsed() < 120000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(error.startsWith(QStringLiteral("升级数据库失败：")), qPrintable(error));
-        QCOMPARE(notices, (QStringList{UpgradeLock::Waiting_Text, QString()}));
+        QCOMPARE(notices, QStringList{UpgradeProgress::Waiting_Text});
         // Once the other till is done, the upgrade runs.
         held.commit();
         SchemaUpgrade(*waiting).run();
+    }
+
+    void waitingForAnUpgradeThatMovesOnOrStandsStill_data() {
+        QTest::addColumn<bool>("movesOn");
+        QTest::newRow("moving on") << true;
+        QTest::newRow("standing still") << false;
+    }
+
+    // A till started while another till's upgrade fills the day summary waits as long as that
+    // upgrade moves on, longer than its bound for an upgrade standing still, and shows how far
+    // it has come; then it upgrades itself (nothing is left to do) and opens. An upgrade that
+    // stands still while its program lives is given up after the bound, and said so.
+    void waitingForAnUpgradeThatMovesOnOrStandsStill() {
+        QFETCH(bool, movesOn);
+        ServerDb shop;
+        constexpr int Days = 16;
+        {
+            auto a = connectTill(shop.file(), QStringLiteral("till-a"));
+            a->exec(QStringLiteral("DROP TRIGGER ") + SalesDaySummary::Trigger);
+            a->exec(QStringLiteral("DROP TABLE ") + SalesDaySummary::Table);
+            for (int day = 0; day < Days; ++day)
+                a->exec(QStringLiteral("INSERT INTO XIAO_SHOU_BIAO (ID, SHU_LIANG, SHI_SHOU_JIN_E, RI_QI) "
+                                       "VALUES (?, 1, 10, ?)"),
+                        {day + 1, QDate::currentDate().addDays(-day)});
+        }
+        Shown waiterShowed;
+        HeldFill hold;
+        hold.movesOn = movesOn;
+        hold.waiting = &waiterShowed;
+        TillThread upgrading([&] { return connectTill(shop.file(), QStringLiteral("till-a")); });
+        heldFill = &hold;
+        Set_Step_Hook(holdTheDaySummary);
+        // Before the upgrading till ends: a held step lets go.
+        const auto unhook = qScopeGuard([&] {
+            hold.go.raise();
+            Set_Step_Hook(nullptr);
+            heldFill = nullptr;
+        });
+        upgrading.post([](Database& db) {
+            SchemaUpgrade upgrade(db);
+            upgrade.setFillSteps(5000, 100000, 1);
+            upgrade.run();
+        });
+        QVERIFY(hold.begun.wait());
+
+        constexpr int Bound_Ms = 2500;
+        auto waiting = connectTill(shop.file(), QStringLiteral("till-b"));
+        SchemaUpgrade upgrade(*waiting);
+        upgrade.setLockWait(Bound_Ms);
+        upgrade.setProgress([&](const UpgradeProgress& p) { waiterShowed.add(p); });
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = errorOf(upgrade);
+        if (!movesOn) {
+            QVERIFY2(error.startsWith(QStringLiteral("升级数据库失败：其他收银机升级数据库已有2秒没有进展")),
+                     qPrintable(error));
+            hold.go.raise();
+            QVERIFY(upgrading.wait());
+            QCOMPARE(upgrading.takeFailures(), QStringList());
+            return;
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(upgrading.wait());
+        QCOMPARE(upgrading.takeFailures(), QStringList());
+        // It waited through every step of the fill, longer than the bound together.
+        QVERIFY2(clock.elapsed() > 2 * Bound_Ms, qPrintable(QString::number(clock.elapsed())));
+        const QList<int> percents = waiterShowed.daySummary();
+        QVERIFY2(percents.size() >= Days - 1, qPrintable(QString::number(percents.size())));
+        QVERIFY(std::is_sorted(percents.cbegin(), percents.cend()));
+        QVERIFY(percents.last() > percents.first());
+        QCOMPARE(waiterShowed.states.first().text(),
+                 UpgradeProgress::Waiting_Text + QStringLiteral("\n第2步（共7步）：正在生成每日销售汇总"));
+        QCOMPARE(waiting->scalar(QStringLiteral("SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO")).toInt(), 0);
+        QCOMPARE(
+            waiting->scalar(QStringLiteral("SELECT SUM(HANG_SHU) FROM ") + SalesDaySummary::Table).toInt(),
+            Days);
     }
 
     // An upgrade killed once the summary of the sold lines exists, before its fill: the next

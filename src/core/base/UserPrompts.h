@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Every modal interaction goes through this service: message boxes, Yes/No questions, input
@@ -34,6 +35,24 @@ public:
     // already) gets no button, and the function always answers true.
     virtual std::function<bool(int percent)> progress(const QString& caption, const QString& text,
                                                       bool stoppable = true) = 0;
+    // The same for a step whose text changes as it goes on: the function returned takes the
+    // text with the percentage. By default each new text is a progress of its own.
+    virtual std::function<bool(const QString& text, int percent)> progressWithText(const QString& caption,
+                                                                                   bool stoppable = true) {
+        struct Shown {
+            QString text;
+            std::function<bool(int)> show;
+        };
+        auto shown = std::make_shared<Shown>();
+        return [this, caption, stoppable, shown](const QString& text, int percent) {
+            if (!shown->show || text != shown->text) {
+                shown->show = nullptr;
+                shown->show = progress(caption, text, stoppable);
+                shown->text = text;
+            }
+            return shown->show(percent);
+        };
+    }
 };
 
 // Answers scripted in advance, for tests and for logic run without windows: each call takes

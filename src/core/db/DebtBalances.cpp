@@ -50,9 +50,7 @@ QDate Last_Day() {
 }
 
 bool Ready(const Database& db) {
-    if (!db.Table_Exists(Table))
-        return false;
-    return !SoldLinesFill::Pending(db, Table);
+    return SoldLinesFill::Filled(db, Table);
 }
 
 QString Table_Sql(const Database& db) {

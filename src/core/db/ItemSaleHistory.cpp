@@ -146,7 +146,7 @@ QList<ItemSaleLines::Object> Indexes() {
 }
 
 bool Usable(const Database& db) {
-    return db.Table_Exists(Table) && ItemSaleLines::Exists(db) && !SoldLinesFill::Pending(db, Table);
+    return SoldLinesFill::Filled(db, Table) && ItemSaleLines::Exists(db);
 }
 
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 
 void Run_Apart(const Database& like, const std::function<bool(int)>& show,
-               const std::function<void(Database&, StepProgress&)>& step) {
+               const std::function<void(Database&, StepProgress&)>& step, bool holdInput) {
     static std::atomic_int runs{0};
     StepProgress progress;
     std::exception_ptr error;
@@ -48,10 +48,11 @@ void Run_Apart(const Database& like, const std::function<bool(int)>& show,
     QTimer hold;
     hold.setSingleShot(true);
     QObject::connect(&hold, &QTimer::timeout, &loop, [&loop] { loop.quit(); });
-    hold.start(RunApart::Hold_Input_Ms);
+    if (!holdInput)
+        hold.start(RunApart::Hold_Input_Ms);
     if (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!done)
+    if (!done && !holdInput)
         loop.exec();
     worker.join();
     tick.stop();

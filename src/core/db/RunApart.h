@@ -13,9 +13,10 @@ class StepProgress;
 // report and is rolled back. User input is held back for the first Hold_Input_Ms (a progress
 // dialog is modal once it shows, so keys never reach the window behind it meanwhile). What the
 // step threw is thrown here, after its rollback. `like`'s commit hook (a test seam) applies to
-// the step's connection too.
+// the step's connection too. With `holdInput` user input is held back until the step ends (the
+// window has nothing to offer before it).
 void Run_Apart(const Database& like, const std::function<bool(int percent)>& show,
-               const std::function<void(Database& db, StepProgress& progress)>& step);
+               const std::function<void(Database& db, StepProgress& progress)>& step, bool holdInput = false);
 
 namespace RunApart {
 inline constexpr int Tick_Ms = 50;

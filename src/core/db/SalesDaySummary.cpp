@@ -154,10 +154,13 @@ void Refill_All(Database& db) {
 }
 
 void Refill_In_Steps(Database& db, int daysPerStep, const std::function<void()>& last,
-                     const std::function<void()>& stepCommitted) {
+                     const std::function<void()>& stepCommitted,
+                     const std::function<void(qint64 done, qint64 total)>& progress) {
     // Day after day through the date index, as Refill_All.
     const QString next = QStringLiteral("SELECT MIN(RI_QI) FROM %1 WHERE RI_QI>?").arg(Lines);
     QVariant day = db.scalar(QStringLiteral("SELECT MIN(RI_QI) FROM ") + Lines);
+    const QDate first = day.toDate();
+    const qint64 allDays = first.isValid() ? qMax<qint64>(1, first.daysTo(QDate::currentDate()) + 1) : 1;
     for (bool done = false; !done;) {
         // Each step a snapshot: the deltas the trigger wrote for lines it sees are replaced with
         // everything else; lines committed later keep their deltas.
@@ -178,6 +181,8 @@ void Refill_In_Steps(Database& db, int daysPerStep, const std::function<void()>&
         });
         if (stepCommitted)
             stepCommitted();
+        if (progress)
+            progress(done ? allDays : qBound<qint64>(0, first.daysTo(day.toDate()), allDays - 1), allDays);
     }
 }
 

@@ -50,10 +50,12 @@ void Refill_All(Database& db);
 // The same in steps of `daysPerStep` days (the connection must have no transaction open), each
 // a transaction of its own that replaces its days' rows, so that the pages it writes are
 // written at each step's commit, not all at the end (SoldLinesFill.h); the lines without a date
-// and `last` in the last step. A fill that stopped halfway is done whole again.
+// and `last` in the last step. A fill that stopped halfway is done whole again. After each step
+// `progress` gets the days done and the days from the first to today.
 inline constexpr int Step_Days = 2;
 void Refill_In_Steps(Database& db, int daysPerStep, const std::function<void()>& last,
-                     const std::function<void()>& stepCommitted = {});
+                     const std::function<void()>& stepCommitted = {},
+                     const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 // The delta rows one fold takes at most, so that a search folding before it reads never waits
 // for long however many days of deltas wait: the days whose deltas lie within the first of

@@ -1,5 +1,7 @@
 #include "core/db/SchemaUpgrade.h"
 
+#include "core/base/StepHook.h"
+#include "core/base/UserPrompts.h"
 #include "core/db/BirthdayKey.h"
 #include "core/db/CarriedRename.h"
 #include "core/db/DebtBalances.h"
@@ -11,14 +13,19 @@
 #include "core/db/PostingMark.h"
 #include "core/db/PostingTurn.h"
 #include "core/db/ReceiptSummary.h"
+#include "core/db/RunApart.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SoldLinesFill.h"
+#include "core/db/StepProgress.h"
 #include "core/db/Transaction.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -395,7 +402,22 @@ void SchemaUpgrade::addFilledColumn(const QString& column, const QString& table,
 }
 
 void SchemaUpgrade::run() {
-    UpgradeLock lock(m_db, m_lockWaitMs, m_waitNotice);
+    UpgradeLock lock(m_db, m_lockWaitMs, [this](const UpgradeProgress& other) {
+        if (m_progress)
+            m_progress(other);
+    });
+    m_shared = lock.held();
+    // The waiting tills read no stage once this upgrade has ended, whichever way it ended.
+    const auto ended = qScopeGuard([this] {
+        if (!m_shared)
+            return;
+        try {
+            UpgradeProgress::Record(m_db, {});
+        } catch (const DbError& e) {
+            qWarning("upgrade progress not cleared: %s", qPrintable(e.message()));
+        }
+    });
+    report(UpgradeProgress::Structure);
     const QString Boolean = QStringLiteral("D_BOOLEAN");
     const QString MoneyType = QStringLiteral("D_MONEY");
 
@@ -515,7 +537,30 @@ void SchemaUpgrade::run() {
     createGenerator(CarriedRename::Generator);
     createTable(CarriedRename::Table, CarriedRename::Table_Sql());
 
+    report(UpgradeProgress::Indexes);
     Ensure_Indexes(m_db);
+}
+
+void SchemaUpgrade::report(UpgradeProgress::Stage stage, int percent) {
+    const UpgradeProgress now{stage, percent};
+    if (now == m_reported)
+        return;
+    m_reported = now;
+    if (m_shared) {
+        try {
+            UpgradeProgress::Record(m_db, now);
+        } catch (const DbError& e) {
+            // The waiting tills see the beat alone; the upgrade's own statements tell what failed.
+            qWarning("upgrade progress not recorded: %s", qPrintable(e.message()));
+        }
+    }
+    if (m_progress)
+        m_progress(now);
+}
+
+void SchemaUpgrade::stepDone(const QString& table, qsizetype done, qsizetype total) {
+    report(m_reported.stage, total > 0 ? int(qMin<qint64>(100, done * 100 / total)) : -1);
+    Step_Reached(QByteArray("fill:" + table.toLatin1()).constData());
 }
 
 bool SchemaUpgrade::createTableToFill(const QString& table, const QString& sql) {
@@ -582,6 +627,7 @@ void SchemaUpgrade::addSalesDaySummary() {
     const QString table = SalesDaySummary::Table;
     if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
         return;
+    report(UpgradeProgress::Day_Summary);
     const bool pending = createTableToFill(table, SalesDaySummary::Create_Table_Sql());
     QList<DdlStep> steps;
     addMissing(steps, Kind::Trigger, SalesDaySummary::Trigger, SalesDaySummary::Trigger_Sql());
@@ -596,7 +642,7 @@ void SchemaUpgrade::addSalesDaySummary() {
     SalesDaySummary::Refill_In_Steps(
         m_db, m_fillStepDays,
         [&] { m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {table}); },
-        m_fillHooks.stepCommitted);
+        m_fillHooks.stepCommitted, [&](qint64 done, qint64 total) { stepDone(table, done, total); });
     ++m_changes;
 }
 
@@ -605,6 +651,7 @@ void SchemaUpgrade::addSalesDaySummary() {
 void SchemaUpgrade::addItemSaleLines() {
     if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
         return;
+    report(UpgradeProgress::Item_Lines);
     createGenerator(ItemSaleLines::Item_Generator);
     bool pending = false;
     QList<DdlStep> steps;
@@ -668,6 +715,7 @@ void SchemaUpgrade::addItemSaleMonths() {
 void SchemaUpgrade::addItemSaleHistory() {
     if (!ItemSaleLines::Exists(m_db))
         return;
+    report(UpgradeProgress::Item_History);
     const bool pending = createTableToFill(ItemSaleHistory::Table, ItemSaleHistory::Table_Sql());
     QList<DdlStep> steps;
     addMissing(steps, Kind::Trigger, ItemSaleHistory::Trigger, ItemSaleHistory::Trigger_Sql());
@@ -703,7 +751,14 @@ void SchemaUpgrade::keepSoldLinesFill() {
 void SchemaUpgrade::fillSoldLines(const QString& step, SoldLinesFill::Steps steps) {
     // The step is one of this program's table names, not text from a user.
     steps.addToLast({QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU='%1'").arg(step)});
-    SoldLinesFill::Run(m_db, steps, m_lockWaitMs, m_fillHooks);
+    SoldLinesFill::Hooks hooks = m_fillHooks;
+    qsizetype done = 0;
+    hooks.stepCommitted = [&, committed = m_fillHooks.stepCommitted] {
+        if (committed)
+            committed();
+        stepDone(step, ++done, steps.count);
+    };
+    SoldLinesFill::Run(m_db, steps, m_lockWaitMs, hooks);
     ++m_changes;
 }
 
@@ -713,6 +768,7 @@ void SchemaUpgrade::keepDebtBalances() {
     const QString& table = DebtBalances::Table;
     if (!m_db.Table_Exists(Debts))
         return;
+    report(UpgradeProgress::Debt_Balances);
     const bool pending = createTableToFill(table, DebtBalances::Table_Sql(m_db));
     createTable(DebtBalances::Lock_Table, DebtBalances::Lock_Table_Sql());
     if (!m_db.scalar(QStringLiteral("SELECT FIRST 1 1 FROM QIAN_ZHANG_HUI_ZONG_SUO")).isValid())
@@ -737,6 +793,7 @@ void SchemaUpgrade::addReceiptSummary() {
     const QString table = ReceiptSummary::Table;
     if (!m_db.Table_Exists(QStringLiteral("XIAO_SHOU_BIAO")))
         return;
+    report(UpgradeProgress::Receipt_Summary);
     int count = 0;
     const ReceiptSummary::Object* objects = ReceiptSummary::Objects(&count);
     const bool pending = createTableToFill(table, objects[0].sql);
@@ -847,4 +904,39 @@ void Ensure_Indexes(Database& db) {
                 qWarning("Index %s not created", missing[i]->name);
         }
     }
+}
+
+void Upgrade_Schema(const Database& db, UserPrompts& prompts, const std::function<bool()>& stopAsked) {
+    std::mutex mutex;
+    UpgradeProgress now;
+    QElapsedTimer clock;
+    clock.start();
+    std::function<bool(const QString&, int)> shown;
+    const auto show = [&](int) {
+        UpgradeProgress p;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            p = now;
+        }
+        if (!shown && (p.otherTill || p.percent >= 0 || clock.elapsed() >= UpgradeShown::Show_After_Ms))
+            shown = prompts.progressWithText(UpgradeShown::Caption, false);
+        if (shown)
+            shown(p.text(), p.percent);
+        return !(stopAsked && stopAsked());
+    };
+    Run_Apart(
+        db, show,
+        [&](Database& own, StepProgress& progress) {
+            SchemaUpgrade upgrade(own);
+            upgrade.setProgress([&](const UpgradeProgress& p) {
+                {
+                    std::lock_guard<std::mutex> guard(mutex);
+                    now = p;
+                }
+                if (progress.stopRequested())
+                    throw DbError(UpgradeShown::Stopped_Text);
+            });
+            upgrade.run();
+        },
+        true);
 }

@@ -5,11 +5,14 @@
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SoldLinesFill.h"
 #include "core/db/UpgradeLock.h"
+#include "core/db/UpgradeProgress.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class UserPrompts;
 
 // Upgrade_Schema: brings a database that an older version worked with up to date: creates
 // missing columns, tables and generators, gives new columns their positions, drops columns
@@ -20,9 +23,14 @@ public:
     explicit SchemaUpgrade(Database& db) : m_db(db) {}
 
     void run();
-    // How long to wait for another till's upgrade, and what to say meanwhile (UpgradeLock).
+    // How long another till's upgrade may stand still before this one gives up (UpgradeLock).
     void setLockWait(int ms) { m_lockWaitMs = ms; }
-    void setWaitNotice(std::function<void(const QString&)> notice) { m_waitNotice = std::move(notice); }
+    // What the upgrade is doing and how far it has come, or another till's upgrade that it waits
+    // for, whenever that changes; called on the upgrade's thread. It may throw DbError to stop
+    // the upgrade there: what it committed stays, and the next start goes on from it.
+    void setProgress(std::function<void(const UpgradeProgress&)> progress) {
+        m_progress = std::move(progress);
+    }
     // Called after a new column that existing rows are filled in has been added, before the
     // fill (tests stop the upgrade there).
     void setAfterAdd(std::function<void(const QString& step)> hook) { m_afterAdd = std::move(hook); }
@@ -76,6 +84,12 @@ private:
     void addItemSaleHistory();
     void keepSoldLinesFill();
     void fillSoldLines(const QString& step, SoldLinesFill::Steps steps);
+    // Tells the stage and its percentage (UpgradeProgress), and records them for the waiting
+    // tills while this till holds the upgrade.
+    void report(UpgradeProgress::Stage stage, int percent = -1);
+    // After each committed step of a first fill: its progress, then the step hook
+    // ("fill:<table>", StepHook.h).
+    void stepDone(const QString& table, qsizetype done, qsizetype total);
     // The kept balances of the receivables (DebtBalances): tables and trigger, filled once.
     void keepDebtBalances();
     // Runs a schema statement; when it fails, `done` tells whether another till has just
@@ -104,10 +118,25 @@ private:
     int m_fillStepReceiptLines = SoldLinesFill::Step_Lines;
     qint64 m_fillStepHistoryRows = ItemSaleHistory::Step_Rows;
     int m_fillStepDays = SalesDaySummary::Step_Days;
-    std::function<void(const QString&)> m_waitNotice;
+    std::function<void(const UpgradeProgress&)> m_progress;
+    bool m_shared = false;  // the waiting tills read the progress
+    UpgradeProgress m_reported;
     std::function<void(const QString&)> m_afterAdd;
     SoldLinesFill::Hooks m_fillHooks;
 };
+
+// The upgrade as the main window runs it at start (Upgrade_Schema): on a connection of its own
+// like `db`, in a thread of its own, while this thread's events are handled (the window
+// repaints; user input waits until the upgrade ends). What the upgrade is doing and how far it
+// has come, or the other till's upgrade it waits for, is shown through `prompts` once it waits
+// or fills, or has taken Show_After_Ms. `stopAsked` is asked meanwhile: true stops the upgrade at
+// its next step (what it committed stays). Throws DbError as SchemaUpgrade::run does.
+void Upgrade_Schema(const Database& db, UserPrompts& prompts, const std::function<bool()>& stopAsked = {});
+namespace UpgradeShown {
+inline const QString Caption = QStringLiteral("升级数据库");
+inline constexpr int Show_After_Ms = 3000;
+inline const QString Stopped_Text = QStringLiteral("升级数据库已中止，下次启动时继续。");
+}  // namespace UpgradeShown
 
 // Creates the indexes that lookups, joins and reports filter on, where missing.
 void Ensure_Indexes(Database& db);

@@ -173,6 +173,10 @@ bool Pending(const Database& db, const QString& step) {
            db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE BU_ZHOU=?").arg(steps), {step}).isValid();
 }
 
+bool Filled(const Database& db, const QString& table) {
+    return db.Table_Exists(table) && !Pending(db, table);
+}
+
 void Release(Database& db, bool fillPending) {
     const qint64 first = threshold(db);
     if (first <= 0)

@@ -106,6 +106,10 @@ std::optional<std::pair<qint64, qint64>> Key_Span(const Database& db, const QStr
 // Whether the upgrade's step `step` (the first fill of the summary of that name) has not ended
 // yet: the upgrade records it until it is done.
 bool Pending(const Database& db, const QString& step);
+// Whether the kept summary `table` is there and its first fill has ended. Until then (another
+// till's upgrade still making or filling it) it holds part of the shop's figures, or nothing:
+// its readers read the lines instead.
+bool Filled(const Database& db, const QString& table);
 
 // The lines a step of the receipt summary's fill covers, about.
 inline constexpr int Step_Lines = 5000;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <ibase.h>
@@ -79,8 +80,18 @@ struct UpgradeLock::Holder {
                     continue;
                 }
                 set(State::Held);
+                // Every second a beat tells the waiting tills that this program lives and holds
+                // the upgrade.
                 std::unique_lock<std::mutex> guard(mutex);
-                changed.wait(guard, [this] { return release; });
+                while (!changed.wait_for(guard, std::chrono::seconds(1), [this] { return release; })) {
+                    guard.unlock();
+                    try {
+                        UpgradeProgress::Beat(db);
+                    } catch (const DbError& e) {
+                        qWarning("upgrade beat not recorded: %s", qPrintable(e.message()));
+                    }
+                    guard.lock();
+                }
                 guard.unlock();
                 lock->commit();
                 return;
@@ -118,47 +129,74 @@ struct UpgradeLock::Holder {
     }
 };
 
-UpgradeLock::UpgradeLock(Database& db, int waitMs, const std::function<void(const QString&)>& notice) {
+UpgradeLock::UpgradeLock(Database& db, int waitMs,
+                         const std::function<void(const UpgradeProgress&)>& notice) {
     if (db.isEmbedded())
         return;
     ensureLockRow(db);
+    UpgradeProgress::Ensure_Generators(db);
     m_holder = std::make_unique<Holder>();
     Holder* h = m_holder.get();
     h->thread = std::thread([h, &db] { h->run(&db); });
+    try {
+        wait(db, waitMs, notice);
+    } catch (...) {
+        h->abandon();
+        m_holder.reset();
+        throw;
+    }
+    if (h->state == Holder::State::Failed) {
+        // Without the lock the upgrade still runs; each step tolerates another till's work.
+        qWarning("upgrade lock not taken: %s", qPrintable(h->error));
+        h->thread.join();
+        m_holder.reset();
+    }
+}
+
+// Waits until the lock is taken (or cannot be): while the till holding it moves on, or beats
+// and has moved within `waitMs`.
+void UpgradeLock::wait(Database& db, int waitMs, const std::function<void(const UpgradeProgress&)>& notice) {
+    constexpr qint64 Read_Every_Ms = 500;
+    Holder* h = m_holder.get();
     QElapsedTimer clock;
     clock.start();
-    bool noticed = false;
+    std::optional<UpgradeProgress::Recorded> seen;
+    qint64 lastRead = -Read_Every_Ms, lastMove = 0, lastBeat = -1;
     for (;;) {
         {
             std::unique_lock<std::mutex> guard(h->mutex);
             h->changed.wait_for(guard, std::chrono::milliseconds(50),
                                 [h] { return h->state != Holder::State::Waiting; });
             if (h->state != Holder::State::Waiting)
-                break;
+                return;
         }
-        if (!noticed && clock.elapsed() > 500 && notice) {
-            noticed = true;
-            notice(Waiting_Text);
+        const qint64 now = clock.elapsed();
+        if (now - lastRead >= Read_Every_Ms) {
+            lastRead = now;
+            if (const std::optional<UpgradeProgress::Recorded> r = UpgradeProgress::Read(db)) {
+                if (seen && r->progress != seen->progress)
+                    lastMove = now;
+                if (seen && r->beat != seen->beat)
+                    lastBeat = now;
+                seen = r;
+            }
+            if (notice && now >= Read_Every_Ms) {
+                UpgradeProgress p = seen ? UpgradeProgress::Of(seen->progress) : UpgradeProgress();
+                p.otherTill = true;
+                notice(p);
+            }
         }
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        if (clock.elapsed() > waitMs) {
-            h->abandon();
-            m_holder.reset();
-            if (noticed)
-                notice(QString());
+        const qint64 silentMs = qMin<qint64>(waitMs, Silent_Ms);
+        if (lastBeat >= 0 && now - lastBeat > silentMs)
+            throw DbError(QStringLiteral("升级数据库失败：正在升级数据库的收银机已有%1秒没有响应，"
+                                         "请检查该收银机，稍后重新启动程序。")
+                              .arg(silentMs / 1000));
+        if (now - lastMove > waitMs)
             throw DbError(
-                QStringLiteral("升级数据库失败：等待其他收银机升级数据库超过%1秒，请稍后重新启动程序。")
+                QStringLiteral("升级数据库失败：其他收银机升级数据库已有%1秒没有进展，请稍后重新启动程序。")
                     .arg(waitMs / 1000));
-        }
-    }
-    if (noticed)
-        notice(QString());
-    if (h->state == Holder::State::Failed) {
-        // Without the lock the upgrade still runs; each step tolerates another till's work.
-        qWarning("upgrade lock not taken: %s", qPrintable(h->error));
-        h->thread.join();
-        m_holder.reset();
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
@@ -103,9 +104,10 @@ bool Tform_main::openAndShow() {
         return false;
     }
     m_context.session().Login_Time = m_context.db().Server_Now().toString(Formats::Long_Time);
-    m_serverMove = std::make_unique<LocalServerMove>(m_context.db());
     showMaximized();
     FormShow();
+    // After the upgrade, which works on a connection of its own beside the main one.
+    m_serverMove = std::make_unique<LocalServerMove>(m_context.db());
     QTimer::singleShot(0, this, &Tform_main::IdleTimer1Timer);
     return true;
 }
@@ -118,13 +120,26 @@ void Tform_main::FormShow() {
     m_shown = true;
     QFile::remove(Shortcuts::Server_Shortcut_File());
     FormActivate();
+    bool upgraded = false;
     try {
-        SchemaUpgrade upgrade(m_context.db());
-        // While another till upgrades the shared database, the bottom line says so.
-        upgrade.setWaitNotice([this](const QString& text) {
-            Panel_Bottom->setText(text.isEmpty() ? ProductTexts::Bottom_Slogan : text);
-        });
-        upgrade.run();
+        // The window repaints meanwhile and shows how far the upgrade (or another till's, which
+        // it waits for) has come.
+        m_upgrading = true;
+        const auto ended = qScopeGuard([this] { m_upgrading = false; });
+        Upgrade_Schema(m_context.db(), m_context.prompts(), [this] { return m_endedBySignal; });
+        upgraded = true;
+    } catch (const DbError& e) {
+        if (!m_endedBySignal)
+            m_context.prompts().message(Shown_Error_Text(e), QStringLiteral("错误"));
+    }
+    // A termination signal during the upgrade stopped it at its next step.
+    if (m_endedBySignal) {
+        close();
+        return;
+    }
+    if (!upgraded)
+        return;
+    try {
         m_context.Load_Station_Settings();
     } catch (const DbError& e) {
         m_context.prompts().message(Shown_Error_Text(e), QStringLiteral("错误"));
@@ -194,6 +209,11 @@ void Tform_main::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // The schema upgrade runs on; its progress is shown.
+    if (m_upgrading) {
+        event->ignore();
+        return;
+    }
     if (!m_endedBySignal &&
         !m_context.prompts().question(QStringLiteral("确认退出收银系统 ？"), QStringLiteral("确认"))) {
         event->ignore();
@@ -219,6 +239,11 @@ void Tform_main::closeEvent(QCloseEvent* event) {
 }
 
 void Tform_main::endOnSignal() {
+    if (m_upgrading && !m_endedBySignal) {
+        // The upgrade stops at its next step; the window closes then (FormShow).
+        m_endedBySignal = true;
+        return;
+    }
     if (m_endedBySignal || m_closing) {
         QCoreApplication::exit(0);
         return;

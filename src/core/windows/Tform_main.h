@@ -102,6 +102,9 @@ private:
     QMenu* m_showWindowMenu = nullptr;
     bool m_shown = false;
     bool m_closing = false;
+    // The schema upgrade of the first showing runs (its progress shown); the window is not
+    // closed meanwhile.
+    bool m_upgrading = false;
     KeyPreview m_keyPreview;
     QList<QPointer<QWidget>> m_recent;  // the pages by when they came to the front, last the latest
     bool m_switchingPages = false;

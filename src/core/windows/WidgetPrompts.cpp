@@ -104,16 +104,14 @@ std::optional<QString> WidgetPrompts::folderName(const QString& caption, const Q
     return folder;
 }
 
+namespace {
+
 // A progress dialog that shows itself when the step takes more than half a second; its
 // cancel button stops the step (a step that cannot be stopped shows none).
-std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const QString& text,
-                                                 bool stoppable) {
-    logPrompt("progress", caption, text);
-    QElapsedTimer clock;
-    clock.start();
-    std::shared_ptr<QProgressDialog> dialog(
-        new QProgressDialog(text, QStringLiteral("取消"), 0, 100, owner()),
-        [](QProgressDialog* d) { delete d; });
+std::shared_ptr<QProgressDialog> progressDialog(QWidget* owner, const QString& caption, const QString& text,
+                                                bool stoppable) {
+    std::shared_ptr<QProgressDialog> dialog(new QProgressDialog(text, QStringLiteral("取消"), 0, 100, owner),
+                                            [](QProgressDialog* d) { delete d; });
     dialog->setObjectName(QStringLiteral("ProgressDialog_Progress"));
     dialog->setWindowTitle(caption);
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -122,17 +120,53 @@ std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const Q
     dialog->setMinimumDuration(500);
     if (!stoppable)
         dialog->setCancelButton(nullptr);
+    return dialog;
+}
+
+// Shows the percentage; a negative one (how far is unknown) as a moving bar, shown after the
+// same half second. Whether the user asked to stop.
+bool showProgress(QProgressDialog& dialog, const QElapsedTimer& clock, int percent, bool stoppable) {
+    if (percent >= 0) {
+        if (dialog.maximum() == 0)
+            dialog.setRange(0, 100);
+        dialog.setValue(percent);
+    } else {
+        if (dialog.maximum() != 0)
+            dialog.setRange(0, 0);
+        if (dialog.isHidden() && clock.elapsed() >= dialog.minimumDuration())
+            dialog.show();
+    }
+    return !stoppable || !dialog.wasCanceled();
+}
+
+}  // namespace
+
+std::function<bool(int)> WidgetPrompts::progress(const QString& caption, const QString& text,
+                                                 bool stoppable) {
+    logPrompt("progress", caption, text);
+    QElapsedTimer clock;
+    clock.start();
+    std::shared_ptr<QProgressDialog> dialog = progressDialog(owner(), caption, text, stoppable);
     return [dialog, stoppable, clock](int percent) {
-        if (percent >= 0) {
-            dialog->setValue(percent);
-        } else {
-            // How far is unknown: a moving bar, shown after the same half second.
-            if (dialog->maximum() != 0)
-                dialog->setRange(0, 0);
-            if (dialog->isHidden() && clock.elapsed() >= dialog->minimumDuration())
-                dialog->show();
+        const bool goOn = showProgress(*dialog, clock, percent, stoppable);
+        // A moving bar moves only while the events are handled; the caller waits meanwhile.
+        if (percent < 0)
             QCoreApplication::processEvents();
+        return goOn;
+    };
+}
+
+// One dialog whose text follows the step; the caller handles the events meanwhile.
+std::function<bool(const QString&, int)> WidgetPrompts::progressWithText(const QString& caption,
+                                                                         bool stoppable) {
+    QElapsedTimer clock;
+    clock.start();
+    std::shared_ptr<QProgressDialog> dialog = progressDialog(owner(), caption, QString(), stoppable);
+    return [caption, dialog, stoppable, clock](const QString& text, int percent) {
+        if (dialog->labelText() != text) {
+            logPrompt("progress", caption, text);
+            dialog->setLabelText(text);
         }
-        return !stoppable || !dialog->wasCanceled();
+        return showProgress(*dialog, clock, percent, stoppable);
     };
 }

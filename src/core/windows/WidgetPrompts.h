@@ -21,6 +21,8 @@ public:
     std::optional<QString> folderName(const QString& caption, const QString& start) override;
     std::function<bool(int)> progress(const QString& caption, const QString& text,
                                       bool stoppable = true) override;
+    std::function<bool(const QString&, int)> progressWithText(const QString& caption,
+                                                              bool stoppable = true) override;
 
 private:
     QWidget* owner() const;

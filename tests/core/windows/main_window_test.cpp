@@ -1,4 +1,7 @@
 #include "ShellFixture.h"
+#include "core/base/StepHook.h"
+#include "core/db/SalesDaySummary.h"
+#include "core/db/SchemaUpgrade.h"
 #include "core/logic/HelpFiles.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/Tform_main.h"
@@ -8,8 +11,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -32,6 +40,23 @@ void pressKey(QWidget* main, Qt::Key key) {
     Press_Key(target, key);
 }
 
+// The day summary's first fill held after one of its steps (the step hook) until the test lets
+// it go, or for 20 seconds at most.
+struct HeldFill {
+    int at = 0;
+    std::atomic<int> steps{0};
+    QSemaphore reached, go;
+};
+HeldFill* heldFill = nullptr;
+
+void holdTheFill(const char* step) {
+    if (heldFill && QByteArray(step) == "fill:" + SalesDaySummary::Table.toLatin1() &&
+        ++heldFill->steps == heldFill->at) {
+        heldFill->reached.release();
+        heldFill->go.tryAcquire(1, 20000);
+    }
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -42,6 +67,7 @@ private slots:
     void missingSubsystemKeepsEntriesDisabled();
     void escAsksBeforeExit();
     void freshStationShowsTheQuickStartGuide();
+    void upgradeShowsItsProgressWhileTheWindowAnswers();
     void fitsASmallScreen_data();
     void fitsASmallScreen();
 };
@@ -151,6 +177,56 @@ void MainWindowTest::freshStationShowsTheQuickStartGuide() {
     QVERIFY(memo->toPlainText().startsWith(guide));
     QVERIFY(memo->toPlainText().endsWith(ProductTexts::Support_Contact + QStringLiteral("。")));
     ShellFixture::screenshot(&main, QStringLiteral("main_quick_start"));
+}
+
+// The first showing after an update fills the day summary of the sold lines: meanwhile the
+// window's thread goes on handling its events (a timer of it runs while the fill is held after a
+// step) and shows what the upgrade does and how far it has come; the station opens once it is
+// done.
+void MainWindowTest::upgradeShowsItsProgressWhileTheWindowAnswers() {
+    ShellFixture f;
+    QString error;
+    QVERIFY2(f.context.openMainConnection(&error), qPrintable(error));
+    Database& db = f.context.db();
+    db.exec(QStringLiteral("DROP TRIGGER ") + SalesDaySummary::Trigger);
+    db.exec(QStringLiteral("DROP TABLE ") + SalesDaySummary::Table);
+    constexpr int Days = 6;
+    for (int day = 0; day < Days; ++day)
+        db.exec(QStringLiteral("INSERT INTO XIAO_SHOU_BIAO (ID, SHU_LIANG, SHI_SHOU_JIN_E, RI_QI) "
+                               "VALUES (?, 1, 10, ?)"),
+                {day + 1, QDate::currentDate().addDays(-day)});
+    // Two days a step: held after the second of three steps, four days of six done.
+    HeldFill hold;
+    hold.at = 2;
+    heldFill = &hold;
+    Set_Step_Hook(holdTheFill);
+    const auto unhook = qScopeGuard([&] {
+        hold.go.release();
+        Set_Step_Hook(nullptr);
+        heldFill = nullptr;
+    });
+    QString shownWhileHeld;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        if (hold.reached.available() == 0 || f.prompts.progressSteps.isEmpty() ||
+            f.prompts.progressSteps.last() != 66)
+            return;
+        shownWhileHeld = f.prompts.progressTexts.last();
+        timer.stop();
+        hold.go.release();
+    });
+    timer.start();
+
+    Tform_main main(f.context);
+    f.context.session().Current_User_Code = QStringLiteral("admin");
+    QVERIFY(main.openAndShow());
+    QCOMPARE(shownWhileHeld,
+             QStringLiteral("正在升级数据库，请稍候...\n第2步（共7步）：正在生成每日销售汇总"));
+    QCOMPARE(f.prompts.progressStoppable.value(0), false);
+    QCOMPARE(f.prompts.messages, QStringList());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO")).toInt(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(HANG_SHU) FROM ") + SalesDaySummary::Table).toInt(), Days);
 }
 
 void MainWindowTest::fitsASmallScreen_data() {

@@ -26,57 +26,9 @@ using DailyFixture::Day;
 namespace {
 
 using SummaryRows::expectedRows;
+using SummaryRows::plainTotals;
 using SummaryRows::summaryRows;
-
-// The plain statements' totals summed row by row, as the totals show them.
-QString plainTotals(const Database& db, const SearchClauses::Statement& w) {
-    const TableQuery::ReadRows receipts =
-        TableQuery::Read_Rows(db, DailySearch::Receipts_Sql(w.where), w.values);
-    Money shipping, tax;
-    for (const QVector<QVariant>& r : receipts.rows) {
-        shipping += toMoney(r.at(10));
-        tax += toMoney(r.at(6)) + toMoney(r.at(7)) + toMoney(r.at(8));
-    }
-    const QVariantList l =
-        db.rows(
-              u"SELECT COUNT(*), SUM(SHU_LIANG), SUM(SHI_SHOU_JIN_E), SUM(TAX_VALUE1), SUM(TAX_VALUE2), "
-              "SUM(TAX_VALUE3), SUM(CHENG_BEN_JIN_E), SUM(LI_RUN_JIN_E), SUM(YUN_FEI), MIN(ID), MAX(ID), "
-              "MIN(LIU_SHUI_HAO), MAX(LIU_SHUI_HAO) FROM XIAO_SHOU_BIAO"_s +
-                  w.where,
-              w.values, 13)
-            .value(0);
-    QStringList t{QString::number(receipts.rows.size()), shipping.toPlainString(), tax.toPlainString()};
-    t << QString::number(l.at(0).toLongLong());
-    for (int i = 1; i <= 8; ++i)
-        t << toMoney(l.at(i)).toPlainString();
-    for (int i = 9; i <= 12; ++i)
-        t << QString::number(l.at(i).toLongLong());
-    return t.join(u' ');
-}
-
-QString summaryTotals(const Database& db, const SearchClauses::Statement& w) {
-    const DailyTotals::SearchTotals s = DailyTotals::Read_Search_Totals(db, w);
-    const DailyTotals::ListTotals& l = s.lines;
-    // The lines' three taxes and the receipts' are the same sum.
-    QStringList t{QString::number(s.receipts.count), s.receipts.shipping.toPlainString(),
-                  s.receipts.tax.toPlainString(),    QString::number(l.count),
-                  l.quantity.toPlainString(),        l.amount.toPlainString()};
-    const QVariantList taxes =
-        db.rows(u"SELECT SUM(TAX_VALUE1), SUM(TAX_VALUE2), SUM(TAX_VALUE3) FROM XIAO_SHOU_BIAO"_s + w.where,
-                w.values, 3)
-            .value(0);
-    Money lineTax;
-    for (const QVariant& v : taxes)
-        lineTax += toMoney(v);
-    if (lineTax != l.tax)
-        return u"lines' tax "_s + l.tax.toPlainString();
-    for (const QVariant& v : taxes)
-        t << toMoney(v).toPlainString();
-    t << l.cost.toPlainString() << l.profit.toPlainString() << l.shipping.toPlainString()
-      << QString::number(s.minId) << QString::number(s.maxId) << QString::number(s.minNumber)
-      << QString::number(s.maxNumber);
-    return t.join(u' ');
-}
+using SummaryRows::summaryTotals;
 
 // The searches compared: the fixture's day, two years, and each filter.
 QList<std::pair<QString, DailySearch::Filters>> searches() {

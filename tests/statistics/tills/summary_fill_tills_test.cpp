@@ -1,11 +1,14 @@
 #include "checkout/posting/CheckoutPosting.h"
 #include "checkout/tills/TillSales.h"
 #include "checkout/tills/TillShop.h"
+#include "core/base/StepHook.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
 #include "sales/engine/ReceiptMember.h"
 #include "statistics/KeptSummaryChecks.h"
+#include "statistics/daily/logic/DailyPages.h"
 #include "statistics/daily/logic/SaleDeletion.h"
+#include "statistics/history/logic/HistoryList.h"
 #include "support/LockWait.h"
 #include "support/ServerDb.h"
 #include "support/TillThread.h"
@@ -14,6 +17,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +116,129 @@ bool runsTransactionAfter(Database& watcher, qint64 attachment, qint64 after) {
                .toInt() > 0;
 }
 
+// A first fill held after one of its steps (the step hook) until the test lets it go.
+struct FillHold {
+    QByteArray step;  // "fill:<table>"
+    int at = 0;       // the step's number, from 1
+    std::atomic<int> reached{0};
+    Signal held, go;
+};
+FillHold* fillHold = nullptr;
+
+void holdTheFill(const char* step) {
+    if (fillHold && fillHold->step == step && ++fillHold->reached == fillHold->at) {
+        fillHold->held.raise();
+        fillHold->go.wait();
+    }
+}
+
+// Every row a list's reader gives, one portion after the other.
+TableQuery::ReadRows allRows(TableQuery::ReadRows read) {
+    while (read.source) {
+        QVector<RowSource::Row> next =
+            read.source->after(read.rows.isEmpty() ? nullptr : &read.rows.last(), 7);
+        if (next.isEmpty())
+            break;
+        read.rows += std::move(next);
+    }
+    return read;
+}
+
+// The rows a list shows against its plain statement's rows: the statement's fields, in any
+// order.
+QString listDifference(const QString& what, const TableQuery::ReadRows& shown,
+                       const TableQuery::ReadRows& plain) {
+    QStringList a, b;
+    for (const QVector<QVariant>& r : plain.rows)
+        a << PageRowChecks::rowTexts({plain.fields, {r}});
+    for (const QVector<QVariant>& r : shown.rows)
+        b << PageRowChecks::rowTexts({plain.fields, {r.mid(0, plain.fields.size())}});
+    a.sort();
+    b.sort();
+    if (a == b)
+        return {};
+    return what + u": "_s + QString::number(b.size()) + u" rows shown, "_s + QString::number(a.size()) +
+           u" by the statement"_s;
+}
+
+// What another till shows while a fill is not done: every page of the statistics window that
+// reads the sold lines, the daily detail (totals, receipts, all lines) and the item history,
+// each against the statements over the lines themselves. Empty when all agree.
+// Runs one comparison; an error it meets (a summary's table not made yet) is a difference too.
+void compareAs(QStringList& out, const QString& name, const std::function<QString()>& difference) {
+    try {
+        if (const QString d = difference(); !d.isEmpty())
+            out << d;
+    } catch (const DbError& e) {
+        out << name + u": "_s + e.message();
+    }
+}
+
+QStringList shownAgainstTheLines(Database& db) {
+    using namespace ReportPages;
+    QStringList out;
+    const QDate today = QDate::currentDate();
+    // The stock page reads the items alone.
+    for (const int page : {int(Top_Sale_Items), int(Top_Return_Items), int(Top_Members), int(Top_Employees),
+                           int(Profits), int(Incomes)}) {
+        const QString name = Pages().at(page).caption.trimmed();
+        const QVector<PageRowChecks::Check> checks{
+            {name + u", 所有"_s, page, PageRowChecks::inputs(page, QDate(1999, 1, 1), QDate(9999, 12, 31))},
+            {name + u", today"_s, page, PageRowChecks::inputs(page, today, today)}};
+        for (const PageRowChecks::Check& c : checks)
+            compareAs(out, c.name, [&] { return PageRowChecks::Differences(db, {c}).join(u'\n'); });
+    }
+
+    DailySearch::Filters all;
+    all.min = QDate(1999, 1, 1);
+    all.max = QDate(9999, 12, 31);
+    DailySearch::Filters days = all;
+    days.min = today.addDays(-1);
+    days.max = today;
+    DailySearch::Filters salesman = all;
+    salesman.salesman = u"S1"_s;
+    for (const DailySearch::Filters& f : {all, days, salesman}) {
+        const SearchClauses::Statement w = DailySearch::Where(f);
+        const QString name = u"daily detail "_s + f.min.toString(Qt::ISODate) + u' ' + f.salesman;
+        compareAs(out, name + u" totals"_s, [&] {
+            const QString shown = SummaryRows::summaryTotals(db, w), plain = SummaryRows::plainTotals(db, w);
+            return shown == plain ? QString()
+                                  : name + u" totals: "_s + shown + u" / by the lines: "_s + plain;
+        });
+        compareAs(out, name + u" lines"_s, [&] {
+            return listDifference(name + u" lines"_s,
+                                  allRows(DailyReaders::Lines(w, std::nullopt, 7)(db, {}, {})),
+                                  TableQuery::Read_Rows(db, DailySearch::All_Lines_Sql(w.where), w.values));
+        });
+        compareAs(out, name + u" receipts"_s, [&] {
+            return listDifference(name + u" receipts"_s,
+                                  allRows(DailyReaders::Receipts(w, std::nullopt, 7)(db, {}, {})),
+                                  TableQuery::Read_Rows(db, DailySearch::Receipts_Sql(w.where), w.values));
+        });
+    }
+
+    const HistoryList::Spec& items = HistoryList::Item_Records();
+    for (const QVariantList& item :
+         db.rows(u"SELECT DISTINCT TIAO_MA, DAN_WEI, GUI_GE FROM XIAO_SHOU_BIAO"_s, {}, 3)) {
+        HistoryList::FilterState state;
+        state.min = QDate(1999, 1, 1);
+        state.max = QDate(9999, 12, 31);
+        // As the window's inputs hold them: a text, empty for none.
+        const auto input = [&item](int i) {
+            return HistoryList::FilterInput{u""_s + item.at(i).toString(), -1};
+        };
+        state.inputs.insert(u"Edit_Barcode"_s, input(0));
+        state.inputs.insert(u"Edit_DAN_WEI"_s, input(1));
+        state.inputs.insert(u"Edit_GUI_GE"_s, input(2));
+        const HistoryList::Statement s = items.statement(state);
+        const QString name = u"item history "_s + item.at(0).toString();
+        compareAs(out, name, [&] {
+            return listDifference(name, items.rows(db, s.sql, s.values),
+                                  TableQuery::Read_Rows(db, s.sql, s.values));
+        });
+    }
+    return out;
+}
 }  // namespace
 
 // The first start after an update fills the kept summaries of the sold lines from the lines
@@ -126,6 +254,8 @@ private slots:
     void fillInStepsWithWritesBetween();
     void fillStoppedHalfwayGoesOn_data();
     void fillStoppedHalfwayGoesOn();
+    void anotherTillWhileAFillIsHalfway_data();
+    void anotherTillWhileAFillIsHalfway();
 };
 
 void SummaryFillTillsTest::fillWhileAnotherTillWrites_data() {
@@ -443,6 +573,98 @@ void SummaryFillTillsTest::fillStoppedHalfwayGoesOn() {
     QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
     const QStringList d = KeptSummaryChecks::Differences(*db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+void SummaryFillTillsTest::anotherTillWhileAFillIsHalfway_data() {
+    QTest::addColumn<QString>("fill");
+    // The step of that fill after which it is held; below 0, counted from its last step.
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("stage");
+    QTest::newRow("day summary") << SalesDaySummary::Table << 2 << int(UpgradeProgress::Day_Summary);
+    QTest::newRow("narrow copy, in its lines")
+        << ItemSaleLines::Table << 3 << int(UpgradeProgress::Item_Lines);
+    QTest::newRow("narrow copy, in its totals")
+        << ItemSaleLines::Table << -1 << int(UpgradeProgress::Item_Lines);
+    QTest::newRow("item history") << ItemSaleHistory::Table << 2 << int(UpgradeProgress::Item_History);
+    QTest::newRow("receipt summary") << ReceiptSummary::Table << 2 << int(UpgradeProgress::Receipt_Summary);
+}
+
+// The first start after an update is held halfway through a fill: another till's statistics
+// pages, daily detail and item history show what the lines hold, never a summary in the
+// making as the shop's figures; a till started meanwhile waits for the upgrade, showing how far
+// it has come, and opens once it is done.
+void SummaryFillTillsTest::anotherTillWhileAFillIsHalfway() {
+    QFETCH(QString, fill);
+    QFETCH(int, step);
+    QFETCH(int, stage);
+    ServerDb shop;
+    auto checker = shop.connectTill(u"checker"_s);
+    olderShopWithSales(*checker);
+    checker->exec(u"DROP TRIGGER "_s + SalesDaySummary::Trigger);
+    checker->exec(u"DROP TABLE "_s + SalesDaySummary::Table);
+    constexpr int Lines_Per_Step = 40;
+    FillHold hold;
+    hold.step = "fill:" + fill.toLatin1();
+    hold.at = step > 0 ? step : step + int(ItemSaleLines::Fill_Steps(*checker, Lines_Per_Step).count);
+    QList<UpgradeProgress> upgraderShowed;
+    std::mutex shownMutex;
+    QList<UpgradeProgress> waiterShowed;
+    TillThread upgrading([&] { return shop.connectTill(u"upgrading"_s); });
+    TillThread waiting([&] { return shop.connectTill(u"waiting"_s); });
+    fillHold = &hold;
+    Set_Step_Hook(holdTheFill);
+    // Before the tills end: a held step lets go.
+    const auto release = qScopeGuard([&] {
+        hold.go.raise();
+        Set_Step_Hook(nullptr);
+        fillHold = nullptr;
+    });
+    upgrading.post([&](Database& db) {
+        SchemaUpgrade upgrade(db);
+        upgrade.setFillSteps(Lines_Per_Step, 60, 1);
+        upgrade.setProgress([&](const UpgradeProgress& p) { upgraderShowed << p; });
+        upgrade.run();
+    });
+    QVERIFY(hold.held.wait());
+    QVERIFY(SoldLinesFill::Pending(*checker, fill));
+
+    const QStringList d = shownAgainstTheLines(*checker);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+
+    // A till started now waits, showing the stage the upgrade is in.
+    waiting.post([&](Database& db) {
+        SchemaUpgrade upgrade(db);
+        upgrade.setProgress([&](const UpgradeProgress& p) {
+            std::lock_guard guard(shownMutex);
+            waiterShowed << p;
+        });
+        upgrade.run();
+    });
+    const auto showedTheStage = [&] {
+        std::lock_guard guard(shownMutex);
+        for (const UpgradeProgress& p : waiterShowed)
+            if (p.otherTill && p.stage == stage && p.percent > 0 && p.percent < 100)
+                return true;
+        return false;
+    };
+    QVERIFY(QTest::qWaitFor(showedTheStage, 60000));
+    QVERIFY(!waiting.idle());
+    hold.go.raise();
+    QVERIFY(upgrading.wait());
+    QVERIFY(waiting.wait());
+    QCOMPARE(upgrading.takeFailures(), QStringList());
+    QCOMPARE(waiting.takeFailures(), QStringList());
+    // What the waiting till showed of the other's upgrade, the upgrading till showed itself.
+    for (const UpgradeProgress& p : waiterShowed) {
+        if (!p.otherTill || p.stage == UpgradeProgress::None)
+            continue;
+        UpgradeProgress own = p;
+        own.otherTill = false;
+        QVERIFY2(upgraderShowed.contains(own), qPrintable(p.text() + u' ' + QString::number(p.percent)));
+    }
+    QCOMPARE(checker->scalar(u"SELECT COUNT(*) FROM XI_TONG_SHENG_JI_BIAO"_s).toInt(), 0);
+    const QStringList after = KeptSummaryChecks::Differences(*checker);
+    QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(SummaryFillTillsTest)

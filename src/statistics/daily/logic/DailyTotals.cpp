@@ -3,6 +3,7 @@
 #include "core/base/Dataset.h"
 #include "core/db/Database.h"
 #include "core/db/ReceiptSummary.h"
+#include "core/db/SoldLinesFill.h"
 #include "statistics/daily/logic/DailySearch.h"
 #include "statistics/query/ParallelRead.h"
 
@@ -44,6 +45,19 @@ QString unclearTotals(const QString& where) {
                "COUNT(*) AS R, SUM(YUN_FEI_PING_JUN) AS P, MIN(YUN_FEI_PING_JUN) AS LO, "
                "MAX(YUN_FEI_PING_JUN) AS HI FROM %2%1GROUP BY LIU_SHUI_HAO HAVING COUNT(*) > 1) U)")
         .arg(where, ReceiptSummary::Table);
+}
+
+// The same totals from the lines themselves, grouped by receipt as the receipts list groups
+// them, while the receipt summary is not filled yet (another till's upgrade fills it): the
+// same columns as summaryPass, the three taxes apart.
+QString linesPass(const QString& where) {
+    return u"SELECT COUNT(*), SUM(N), SUM(Q), SUM(A), SUM(T1), SUM(C), SUM(P), MIN(I0), MAX(I1), "
+           "MIN(LIU_SHUI_HAO), MAX(LIU_SHUI_HAO), SUM(Y), 0, SUM(YS), MAX(IIF(LIU_SHUI_HAO IS NULL, 1, 0)), "
+           "SUM(T2), SUM(T3) FROM (SELECT LIU_SHUI_HAO, COUNT(*) AS N, SUM(SHU_LIANG) AS Q, "
+           "SUM(SHI_SHOU_JIN_E) AS A, SUM(TAX_VALUE1) AS T1, SUM(TAX_VALUE2) AS T2, SUM(TAX_VALUE3) AS T3, "
+           "SUM(CHENG_BEN_JIN_E) AS C, SUM(LI_RUN_JIN_E) AS P, MIN(ID) AS I0, MAX(ID) AS I1, "
+           "AVG(YUN_FEI) AS Y, SUM(YUN_FEI) AS YS FROM XIAO_SHOU_BIAO"_s +
+           where + DailySearch::Receipts_Group_By() + u")"_s;
 }
 
 // More days than a connection of its own is worth for the payment figures.
@@ -89,6 +103,14 @@ SearchTotals Read_Search_Totals(const Database& db, const SearchClauses::Stateme
                                 PaymentFigures::Figures* figures) {
     SearchTotals t;
     const auto totals = [&] {
+        if (!SoldLinesFill::Filled(db, ReceiptSummary::Table)) {
+            const QVariantList r = db.rows(linesPass(where.where), where.values, 17).value(0);
+            addLines(t, r);
+            t.lines.tax += sum(r.value(15)) + sum(r.value(16));
+            t.receipts.count = r.value(0).toLongLong();
+            t.receipts.shipping = sum(r.value(11));
+            return;
+        }
         const QVariantList r = db.rows(summaryPass(where.where), where.values, 15).value(0);
         addLines(t, r);
         t.receipts.count = r.value(0).toLongLong();

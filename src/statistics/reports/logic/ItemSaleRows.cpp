@@ -409,7 +409,8 @@ bool Applies(const Database& db, const NarrowGrouping::Grouping& g, const Narrow
         if (!ItemSaleLines::Summed_Columns().contains(s.column))
             return false;
     }
-    return ItemSaleLines::Exists(db);
+    // The copy and its totals hold part of the lines while another till's upgrade fills them.
+    return ItemSaleLines::Exists(db) && !SoldLinesFill::Pending(db, ItemSaleLines::Table);
 }
 
 TableQuery::ReadRows Read(const Database& db, const NarrowGrouping::Grouping& g,

@@ -13,7 +13,7 @@ class Database;
 // compares them. The rows are exactly those the grouping reads from the lines.
 namespace ItemSaleRows {
 
-// Whether the database has the copy and the source only filters what the copy keeps: the
+// Whether the database has the copy, filled, and the source only filters what the copy keeps: the
 // placeholders MIN_RI_QI and MAX_RI_QI bound RI_QI, every other one is named after a numbered
 // text and stands in "<column>=:<column>".
 bool Applies(const Database& db, const NarrowGrouping::Grouping& grouping,

@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/SalesDaySummary.h"
+#include "core/db/SoldLinesFill.h"
 #include "statistics/history/logic/HistoryList.h"
 #include "statistics/reports/logic/ItemSaleRows.h"
 #include "statistics/reports/logic/PagePortions.h"
@@ -80,9 +81,12 @@ namespace {
 
 // The rows of a page over the sold lines from the kept day summary, folded first when it has
 // unfolded rows of past days. A fold that fails (another till folding the same days) changes
-// nothing: the rows are read unfolded and the next search folds.
+// nothing: the rows are read unfolded and the next search folds. While the summary is not
+// filled yet (another till's upgrade fills it), the statement reads the lines.
 TableQuery::ReadRows summaryRows(Database& db, const Page& page, const SearchClauses::Statement& statement,
                                  const QString& sortKey) {
+    if (!SoldLinesFill::Filled(db, SalesDaySummary::Table))
+        return TableQuery::Read_Rows(db, statement.sql, statement.values);
     if (db.transactionDepth() == 0) {
         try {
             SalesDaySummary::Fold_Past_Days(db);
