@@ -31,12 +31,46 @@ namespace {
 
 const QString Generator_Error = QStringLiteral("生成子加1错误");
 
+// The driver's own words (English) are for a technician: they follow the sentence a shop
+// reads, under a heading of their own.
+QString With_Technical_Text(const QString& sentence, const QStringList& technical) {
+    QStringList kept;
+    for (const QString& text : technical) {
+        if (!text.trimmed().isEmpty())
+            kept << text.trimmed();
+    }
+    return kept.isEmpty() ? sentence : sentence + QStringLiteral("\n技术信息：") + kept.join(u'\n');
+}
+
 // A server refused the file because another program opened it with its own engine: on a shop's
-// network that is the host's till, started before its server.
-const QString Held_By_Another_Program_Text = QStringLiteral(
-    "主机上的收银程序正在独自使用数据库文件（它在数据库服务器启动之前打开了文件），其他收银机暂时"
-    "无法登陆。主机上的收银程序会在数据库服务器响应后几秒内自动改用服务器，请稍后再登陆；如果一直"
-    "如此，请在主机上退出收银程序，确认数据库服务器已经启动，再重新启动收银程序。\n");
+// network that is the host's till, started before its server or set to another port than the
+// server's (it then never moves to the server).
+QString Held_By_Another_Program_Text(int port) {
+    return QStringLiteral(
+               "主机上的收银程序正在独自使用数据库文件（它没有通过数据库服务器打开文件），其他收银机暂时"
+               "无法登陆。主机上收银程序的连接设置中的端口是%"
+               "1（本收银机连接数据库服务器所用的端口）时，它会在"
+               "数据库服务器响应后几秒内自动改用服务器，请稍后再登陆；如果一直如此，请在主机上确认数据库"
+               "服务器已经启动、收银程序连接设置中的端口是%1，然后在主机上退出收银程序，再重新启动它。")
+        .arg(port);
+}
+
+// The server answered but may not read or write the file: the database or its folder is not
+// the server account's, as the README's set-up for several tills makes it (its step 4).
+QString Server_File_Denied_Text(const QString& configuredHost, const QString& file) {
+    if (Database::hostIsLocal(configuredHost))
+        return QStringLiteral(
+                   "本机的数据库服务器无法读写数据库文件%1：服务器以用户firebird运行，没有读写这个文件或它"
+                   "所在文件夹的权限。请按说明文件README中“One till or several”一节的第4步，把数据库放进"
+                   "数据库服务器拥有、可以写的文件夹（例如 chown -R firebird:firebird /srv/shop、chmod 770 "
+                   "/srv/shop、chmod 660 /srv/shop/data.db），然后重新登陆。")
+            .arg(file);
+    return QStringLiteral(
+               "主机%1上的数据库服务器无法读写数据库文件%2：服务器没有读写这个文件或它所在文件夹的权限。"
+               "请在主机上检查：数据库文件和它所在的文件夹属于数据库服务器的用户firebird，并且可以读写"
+               "（见说明文件README中“One till or several”一节的第4步）。设置好后再登陆。")
+        .arg(configuredHost.trimmed(), file);
+}
 
 bool validName(const QString& name) {
     if (name.isEmpty() || name.size() > 63)
@@ -214,10 +248,15 @@ const QString Database::Connection_Lost_Text =
 const QString Database::Outcome_Unknown_Text = QStringLiteral(
     "与数据库服务器的连接在保存时中断，无法确认刚才的修改是否已经保存。请查看后再决定是否重做。");
 const QString Database::Not_Open_Text = QStringLiteral("数据库没有连接。");
-const QString Database::Host_Server_Silent_Text = QStringLiteral(
-    "本机的数据库服务器没有响应。本机是多台收银机共用数据库的主机，收银程序只通过数据库服务器打开"
-    "数据库，否则其他收银机无法登陆。请启动本机的Firebird数据库服务器（sudo systemctl start "
-    "firebird3.0），或等它启动完毕：程序每隔几秒自动重试，服务器响应后即可登陆。");
+QString Database::Host_Server_Silent_Text(int port) {
+    return QStringLiteral(
+               "本机的数据库服务器没有响应（本机127.0.0.1，端口%1）。本机是多台收银机共用数据库的主机，"
+               "收银程序只通过数据库服务器打开数据库，否则其他收银机无法登陆。请启动本机的Firebird数据库"
+               "服务器（sudo systemctl start firebird3.0），或等它启动完毕：程序每隔几秒自动重试，服务器"
+               "响应后即可登陆。如果服务器已经启动，请确认它监听的端口（firebird.conf中的RemoteServicePort）"
+               "与连接设置中的端口%1一致。")
+        .arg(port);
+}
 
 Database::LocalMode Database::Resolve_Local_Mode(LocalMode mode, const QString& file) {
     return mode == LocalMode::Auto && Owned_By_Server_Account(file) ? LocalMode::ServerOnly : mode;
@@ -265,7 +304,7 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
             if (error) {
                 const bool silent = m_failure == OpenFailure::Network || m_failure == OpenFailure::TimedOut;
                 *error = silent && mode == LocalMode::ServerOnly
-                             ? Host_Server_Silent_Text + u'\n' + serverError
+                             ? With_Technical_Text(Host_Server_Silent_Text(port), {m_engineText})
                              : serverError;
             }
             return false;
@@ -273,7 +312,7 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
     } else if (mode == LocalMode::ServerOnly) {
         m_failure = OpenFailure::Network;
         if (error)
-            *error = Host_Server_Silent_Text;
+            *error = Host_Server_Silent_Text(port);
         return false;
     }
     return openWith(QString(), port, settings.file, error);
@@ -281,31 +320,37 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
 
 bool Database::openWith(const QString& host, int port, const QString& file, QString* error) {
     m_failure = OpenFailure::None;
+    m_engineText.clear();
     if (host.isEmpty()) {
         prepareEmbeddedEngine();
     } else {
         const ServerProbeResult probe =
             Probe_Server_Database(host, port, file, Connect_Timeout_Seconds, !m_eventsHeld);
         if (!probe.ok) {
-            m_failure = probe.timedOut   ? OpenFailure::TimedOut
-                        : probe.network  ? OpenFailure::Network
-                        : probe.shutDown ? OpenFailure::ShutDown
-                        : probe.inUse    ? OpenFailure::InUse
-                                         : OpenFailure::Database;
+            m_failure = probe.timedOut     ? OpenFailure::TimedOut
+                        : probe.network    ? OpenFailure::Network
+                        : probe.shutDown   ? OpenFailure::ShutDown
+                        : probe.inUse      ? OpenFailure::InUse
+                        : probe.fileDenied ? OpenFailure::FileDenied
+                                           : OpenFailure::Database;
+            m_engineText = probe.engineText;
             if (error) {
                 if (probe.timedOut)
                     *error = QStringLiteral("连接数据库服务器超时：服务器%1在%2秒内没有应答。\n")
                                  .arg(host)
-                                 .arg(Connect_Timeout_Seconds);
+                                 .arg(Connect_Timeout_Seconds) +
+                             probe.engineText;
                 else if (probe.network)
-                    *error = QStringLiteral("连接数据库服务器%1失败：\n").arg(host);
+                    *error = QStringLiteral("连接数据库服务器%1失败：\n").arg(host) + probe.engineText;
                 else if (probe.shutDown)
-                    *error = shutDownText(m_settings.ip);
+                    *error = shutDownText(m_settings.ip) + probe.engineText;
                 else if (probe.inUse)
-                    *error = Held_By_Another_Program_Text;
+                    *error = With_Technical_Text(Held_By_Another_Program_Text(port), {probe.engineText});
+                else if (probe.fileDenied)
+                    *error =
+                        With_Technical_Text(Server_File_Denied_Text(m_settings.ip, file), {probe.engineText});
                 else
-                    *error = QStringLiteral("打开数据库失败：\n");
-                *error += probe.engineText;
+                    *error = QStringLiteral("打开数据库失败：\n") + probe.engineText;
             }
             return false;
         }
@@ -385,10 +430,17 @@ bool Database::reconnect(QString* error) {
     if (m_attachmentId > 0)
         m_lostAttachmentId = m_attachmentId;
     const QString host = m_host;
+    const bool ownFileThroughServer = servesOwnFileThroughLocalServer();
     close();
     if (!openWith(m_openHost, m_port, m_file, error)) {
-        m_lost = true;
-        return false;
+        if (!ownFileThroughServer || !openOwnEngineInstead()) {
+            m_lost = true;
+            return false;
+        }
+        // This program's engine holds the file: no connection of the server's lingers on it.
+        m_host = host;
+        m_lostAttachmentId = 0;
+        return true;
     }
     m_host = host;
     const qint64 lost = std::exchange(m_lostAttachmentId, 0);
@@ -434,6 +486,28 @@ bool Database::reconnect(QString* error) {
     }
 }
 
+bool Database::servesOwnFileThroughLocalServer() const {
+    return m_openHost == u"localhost" && m_settings.ip.trimmed().isEmpty() &&
+           Resolve_Local_Mode(m_localMode, m_file) == LocalMode::Auto;
+}
+
+bool Database::openOwnEngineInstead() {
+    const OpenFailure serverFailure = m_failure;
+    if (serverFailure != OpenFailure::Network && serverFailure != OpenFailure::TimedOut)
+        return false;
+    // Refused while a server still holds the file (it runs on, silent): the server's failure
+    // is what the caller learns.
+    QString refused;
+    if (!openWith(QString(), m_port, m_file, &refused)) {
+        m_failure = serverFailure;
+        return false;
+    }
+    qInfo(
+        "The server on this computer does not answer: the database is opened by this program's own "
+        "engine again.");
+    return true;
+}
+
 bool Database::moveToLocalServer(const std::function<bool()>& idle, bool* retry, QString* error) {
     const auto stay = [&](bool again, const QString& why) {
         if (retry)
@@ -450,14 +524,6 @@ bool Database::moveToLocalServer(const std::function<bool()>& idle, bool* retry,
     const QString configured = m_host;
     const QString file = m_file;
     const int port = m_port;
-    // A server that cannot open the file (not its to read and write) is not moved to: only this
-    // program's hold on the file may stand in its way.
-    const ServerProbeResult probe = Probe_Server_Database(QStringLiteral("localhost"), port, file);
-    if (!probe.ok && !probe.inUse)
-        return stay(probe.network, probe.engineText);
-    // The window's events were handled while the server was asked.
-    if (busy())
-        return stay(true, QStringLiteral("数据库连接正在使用。"));
     // While the connection is closed nothing else runs (a statement would find no connection,
     // the exit steps no database to copy).
     const QScopedValueRollback held(m_eventsHeld, true);
@@ -467,8 +533,10 @@ bool Database::moveToLocalServer(const std::function<bool()>& idle, bool* retry,
         m_host = configured;
         return true;
     }
-    // Another connection of this program (a search's, a report's) held the file a moment longer.
-    const bool again = m_failure == OpenFailure::InUse;
+    // Another connection of this program (a search's, a report's) held the file a moment longer,
+    // or the server went again since it was asked.
+    const bool again = m_failure == OpenFailure::InUse || m_failure == OpenFailure::Network ||
+                       m_failure == OpenFailure::TimedOut;
     QString reopenError;
     if (!openWith(QString(), port, file, &reopenError)) {
         // Taken meanwhile: the next statement opens the connection again, or says why not.
@@ -584,21 +652,6 @@ bool Database::noteFailure(const DbError& error) const {
         m_lostText = error.message();
     return true;
 }
-
-namespace {
-
-// The driver's own words (English) are for a technician: they follow the sentence a shop
-// reads, under a heading of their own.
-QString With_Technical_Text(const QString& sentence, const QStringList& technical) {
-    QStringList kept;
-    for (const QString& text : technical) {
-        if (!text.trimmed().isEmpty())
-            kept << text.trimmed();
-    }
-    return kept.isEmpty() ? sentence : sentence + QStringLiteral("\n技术信息：") + kept.join(u'\n');
-}
-
-}  // namespace
 
 DbError Database::Lost_Error(const DbError& failed) {
     if (failed.message().startsWith(Connection_Lost_Text))

@@ -44,8 +44,9 @@ public:
     // The file or its folder belongs to the account the Firebird server runs as ("firebird"),
     // which is not the account of this program.
     static bool Owned_By_Server_Account(const QString& file);
-    // What a host set up for several tills says while its server does not answer.
-    static const QString Host_Server_Silent_Text;
+    // What a host set up for several tills says while its server, asked on `port`, does not
+    // answer.
+    static QString Host_Server_Silent_Text(int port);
 
     // Opens the connection as connection.ini describes. On failure returns false and
     // sets `error` to a message for the user: a Chinese sentence saying what failed with the
@@ -57,8 +58,9 @@ public:
     // on the database host leaves it until the host's till starts again (an engine that has
     // ended answers "connection shutdown" for a healthy database: that is a Database failure).
     // InUse: another program's embedded engine holds the file (refused by this program's
-    // engine, or by the server).
-    enum class OpenFailure { None, Network, TimedOut, InUse, ShutDown, Database };
+    // engine, or by the server). FileDenied: the server answered that its account may not read
+    // or write the file.
+    enum class OpenFailure { None, Network, TimedOut, InUse, ShutDown, Database, FileDenied };
     OpenFailure lastOpenFailure() const { return m_failure; }
     // Opens a second connection to the database `other` is connected to, the same way.
     bool openLike(const Database& other, QString* error = nullptr);
@@ -80,11 +82,11 @@ public:
     // which the file stands in the way of as long as this program holds it: called at a moment
     // when nothing runs on the connection (no transaction, no statement, and `idle` true), it
     // is closed and opened through the server. What was open on it is dropped, as when it is
-    // lost. The server is asked first, while the file is still held: only one that can open it
-    // (refused only because this program holds it) is moved to. False when it did not move:
-    // `retry` tells whether a later try may succeed (the server still starting, another
-    // connection of this program holding the file a moment longer); the connection is then
-    // open as before.
+    // lost. The caller has asked the server first, while the file was still held, away from
+    // the window thread (LocalServerMove): only one that can open it (refused only because this
+    // program holds it) is moved to. False when it did not move: `retry` tells whether a later
+    // try may succeed (the server gone again, another connection of this program holding the
+    // file a moment longer); the connection is then open as before.
     bool moveToLocalServer(const std::function<bool()>& idle = {}, bool* retry = nullptr,
                            QString* error = nullptr);
     // The host of the open connection ("" for this computer).
@@ -182,6 +184,10 @@ public:
     // transaction may still be running on the server, committing or not: the new connection
     // waits until the server has ended it (and ends it itself when it lingers), so that what
     // is read afterwards is final. False, with the message, when either cannot be done.
+    // A station whose own file the server on this computer served (an empty Ip, a file that
+    // does not belong to the server's account) goes on with its own engine when that server
+    // does not answer: the engine opens the file only once no server holds it, so whatever the
+    // server did with it is over. A host's file stays the server's (it waits for the server).
     bool reconnect(QString* error = nullptr);
     static constexpr int Lost_Attachment_Wait_Ms = 10000;
 
@@ -236,6 +242,11 @@ private:
     };
 
     bool openWith(const QString& host, int port, const QString& file, QString* error);
+    // The connection goes (went, when lost) through the server on this computer to the
+    // station's own file.
+    bool servesOwnFileThroughLocalServer() const;
+    // After that server failed to answer an opening: the file opened by this program's engine.
+    bool openOwnEngineInstead();
     // One try of a statement; the commit that the driver runs after a write in auto-commit
     // mode failing with a lost connection is an unknown outcome.
     QSqlQuery execOnce(const QString& sql, const std::function<void(QSqlQuery&)>& bind) const;
@@ -252,6 +263,7 @@ private:
     ConnectionSettings m_settings;
     LocalMode m_localMode = LocalMode::Auto;
     OpenFailure m_failure = OpenFailure::None;
+    QString m_engineText;  // the engine's words when a server refused the last opening
     bool m_embedded = false;
     int m_depth = 0;
     qint64 m_attachmentId = 0;

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -50,6 +51,19 @@ bool hasCode(const ISC_STATUS* status, ISC_STATUS code) {
     return false;
 }
 
+// An I/O error whose system error is a refused permission: the server's account may not read
+// or write the file (or reach its folder).
+bool deniedFile(const ISC_STATUS* status, const QString& text) {
+    if (!hasCode(status, isc_io_error))
+        return false;
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        if (*p == isc_arg_unix && (p[1] == EACCES || p[1] == EPERM))
+            return true;
+        p += *p == isc_arg_cstring ? 3 : 2;
+    }
+    return text.contains(u"Permission denied", Qt::CaseInsensitive);
+}
+
 ServerProbeResult attach(const QByteArray& name, int timeoutSeconds) {
     QByteArray dpb(1, char(isc_dpb_version1));
     dpb += char(isc_dpb_connect_timeout);
@@ -77,6 +91,7 @@ ServerProbeResult attach(const QByteArray& name, int timeoutSeconds) {
     while (fb_interpret(buffer, sizeof buffer, &vector))
         lines << QString::fromLocal8Bit(buffer);
     r.engineText = lines.join(u'\n');
+    r.fileDenied = deniedFile(status, r.engineText);
     return r;
 }
 

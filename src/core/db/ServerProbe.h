@@ -17,6 +17,7 @@ struct ServerProbeResult {
     bool unreachable = false;  // not even a TCP connection was made (refused, or no answer)
     bool shutDown = false;     // the server answered: the database is shut down
     bool inUse = false;        // the server answered: another program's embedded engine holds the file
+    bool fileDenied = false;   // the server answered: its system lets it not read or write the file
     QString engineText;        // the engine's reason
 };
 

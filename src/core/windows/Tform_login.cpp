@@ -303,9 +303,11 @@ void Tform_login::waitForServer(bool thenLogIn) {
     m_loginWhenServerAnswers = m_loginWhenServerAnswers || thenLogIn;
     PageControl1->setCurrentWidget(TabSheet_User);
     if (Label_Server_Wait->isHidden()) {
-        Label_Server_Wait->setText(Database::Host_Server_Silent_Text);
+        const QString text =
+            Database::Host_Server_Silent_Text(ConnectionSettings::parsePort(Edit_Ip_Port->text()));
+        Label_Server_Wait->setText(text);
         Label_Server_Wait->show();
-        qInfo("%s", qUtf8Printable(Database::Host_Server_Silent_Text));
+        qInfo("%s", qUtf8Printable(text));
     }
     m_serverWait->start();
 }
@@ -447,9 +449,11 @@ void Tform_login::BitBtn_CancelClick() {
 // for the cases they fit (no server here, a server that cannot be reached).
 void Tform_login::connectionFailed() {
     const Database::OpenFailure failure = m_loginDb->lastOpenFailure();
-    // The server answered that the database is shut down, or that another program holds it:
-    // what to do is said in the message, on the login page; the connection settings are right.
-    if (failure == Database::OpenFailure::ShutDown || failure == Database::OpenFailure::InUse) {
+    // The server answered that the database is shut down, that another program holds it, or
+    // that it may not read or write the file: what to do is said in the message, on the login
+    // page; the connection settings are right.
+    if (failure == Database::OpenFailure::ShutDown || failure == Database::OpenFailure::InUse ||
+        failure == Database::OpenFailure::FileDenied) {
         m_context.prompts().message(m_connectError);
         PageControl1->setCurrentWidget(TabSheet_User);
         Edit_Login_Password->setFocus();

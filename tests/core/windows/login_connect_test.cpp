@@ -6,6 +6,7 @@
 #include "support/CutProxy.h"
 #include "support/LockWait.h"
 #include "support/PrivateServer.h"
+#include "support/QueuedEvents.h"
 #include "support/ServerDb.h"
 #include "support/WindowKeys.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -232,8 +234,11 @@ private slots:
         auto* notice = login.findChild<QLabel*>(QStringLiteral("Label_Server_Wait"));
         QVERIFY(notice);
         QTRY_VERIFY(notice->isVisible());
-        QVERIFY2(notice->text().startsWith(QStringLiteral("本机的数据库服务器没有响应")),
-                 qPrintable(notice->text()));
+        // The address and port it asks, which the server's settings must match.
+        QVERIFY2(
+            notice->text().startsWith(
+                QStringLiteral("本机的数据库服务器没有响应（本机127.0.0.1，端口%1）").arg(server.port())),
+            qPrintable(notice->text()));
         logIn(login);
         QVERIFY(login.isVisible());
         QVERIFY(notice->isVisible());
@@ -253,8 +258,10 @@ private slots:
     }
 
     // A till refused by the server because another program opened the file with its own engine
-    // (the host's till started before its server) is told so in Chinese on its login page; its
-    // connection settings are right.
+    // (the host's till started before its server, or set to another port than the server's) is
+    // told so in Chinese on its login page: when the host's till moves to the server (its port
+    // is the one this till asked), and what to check on the host; the engine's words follow.
+    // Its connection settings are right.
     void fileHeldByTheHostsProgram() {
         ServerDb shop;
         Database hostsProgram(QStringLiteral("hosts-program"));
@@ -273,6 +280,68 @@ private slots:
         QVERIFY2(f.prompts.messages.size() == 1, qPrintable(f.prompts.messages.join(u"\n----\n")));
         const QString message = f.prompts.messages.first();
         QVERIFY2(message.startsWith(QStringLiteral("主机上的收银程序正在独自使用数据库文件")),
+                 qPrintable(message));
+        QVERIFY2(
+            !message.contains(QStringLiteral("主机上的收银程序会在数据库服务器响应后几秒内自动改用服务器")),
+            qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("主机上收银程序的连接设置中的端口是3050")) &&
+                     message.contains(QStringLiteral(
+                         "请在主机上确认数据库服务器已经启动、收银程序连接设置中的端口是3050")),
+                 qPrintable(message));
+        const qsizetype technical = message.indexOf(QStringLiteral("\n技术信息："));
+        QVERIFY2(technical > 0 && message.indexOf(QStringLiteral("already opened"), technical) > technical,
+                 qPrintable(message));
+        QVERIFY(onLoginPage(login));
+        QVERIFY(login.isVisible());
+        QVERIFY(f.context.session().Current_User_Code.isEmpty());
+    }
+
+    // The server answers but may not read or write the database file (its folder is not the
+    // server's to enter): the host's till and another computer's are told so in Chinese first,
+    // with the README's set-up step, and the other till what to check on the host; the engine's
+    // words follow under their heading. The login page stays, as the settings are right.
+    void serverMayNotReadTheFile_data() {
+        QTest::addColumn<bool>("host");
+        QTest::newRow("the host's own till") << true;
+        QTest::newRow("another computer's till") << false;
+    }
+    void serverMayNotReadTheFile() {
+        QFETCH(bool, host);
+        // A folder of the test's user alone: the server runs as its own user.
+        QTemporaryDir folder;
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString file = folder.filePath(QStringLiteral("shop.db"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("POS_TEST_TEMPLATE_DB"), file));
+        ShellFixture f;
+        std::unique_ptr<CutProxy> otherComputer;
+        if (host) {
+            writeConnection(f, QString(), QStringLiteral("3050"), file);
+            // What a file of the server's account makes of Auto.
+            f.context.setLocalMode(Database::LocalMode::ServerOnly);
+        } else {
+            otherComputer = std::make_unique<CutProxy>(3050, 0x7F000002);
+            writeConnection(f, QStringLiteral("127.0.0.2"), QString::number(otherComputer->port()), file);
+            f.context.setLocalMode(Database::LocalMode::Auto);
+        }
+        Tform_login login(f.context, false);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        // Another computer without a server of its own is given the hints about starting one
+        // when the window opens, as always.
+        QVERIFY(Run_Queued_Events());
+        f.prompts.messages.clear();
+        logIn(login);
+        QVERIFY2(f.prompts.messages.size() == 1, qPrintable(f.prompts.messages.join(u"\n----\n")));
+        const QString message = f.prompts.messages.first();
+        const QString reason = host ? QStringLiteral("本机的数据库服务器无法读写数据库文件")
+                                    : QStringLiteral("主机127.0.0.2上的数据库服务器无法读写数据库文件");
+        QVERIFY2(message.startsWith(reason + file), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("README中“One till or several”一节的第4步")),
+                 qPrintable(message));
+        if (!host)
+            QVERIFY2(message.contains(QStringLiteral("请在主机上检查")), qPrintable(message));
+        const qsizetype technical = message.indexOf(QStringLiteral("\n技术信息："));
+        QVERIFY2(technical > 0 && message.indexOf(QStringLiteral("Permission denied"), technical) > technical,
                  qPrintable(message));
         QVERIFY(onLoginPage(login));
         QVERIFY(login.isVisible());
