@@ -3,7 +3,7 @@
 #include "checkout/tills/TillShop.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
-#include "sales/engine/ReceiptMember.h"
+#include "sales/engine/ReceiptOwner.h"
 #include "statistics/KeptSummaryChecks.h"
 #include "statistics/daily/logic/SaleDeletion.h"
 #include "support/LockWait.h"
