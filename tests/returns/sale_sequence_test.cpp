@@ -554,8 +554,8 @@ bool SaleSequenceTest::takeStep() {
             op = u"member"_s;  // goods of a receipt without a member, the member found afterwards
     }
     // Now and then, between sales, the member changes (drawn apart, so that the seeds of the
-    // regressions, which change no member, replay their steps).
-    if (m_changeMembers && (!hasLines || e.locked()) && m_changes.bounded(20) == 0)
+    // regressions, which change no member, replay their steps); not while it is at the till.
+    if (m_changeMembers && (!hasLines || e.locked()) && !e.member() && m_changes.bounded(5) == 0)
         op = u"change"_s;
     m_refundCardChanged = (op == u"othercard"_s || op == u"nomember"_s) && m_lastOp.startsWith(u"receipt"_s);
     m_partReturned = op == u"plus"_s && (m_lastOp.startsWith(u"receipt"_s) || m_partReturned);
