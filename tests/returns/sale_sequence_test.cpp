@@ -971,7 +971,14 @@ void SaleSequenceTest::pay() {
         });
         // A refund is paid out exactly; a sale is paid in full.
         const bool enough = paid.due < Money() ? paid.change.isZero() : paid.change >= Money();
-        if (refusedReturn && !returnsExceedReceipts())
+        // The till keeps a receipt's member on the sale as the cashier changes the card box:
+        // End never finds another there, whatever became of the member since the sale.
+        const bool refusedMember = std::any_of(messages.begin(), messages.end(), [](const QString& m) {
+            return m.contains(u"会员只能是这张小票的会员"_s);
+        });
+        if (refusedMember)
+            fail(u"the refund was refused for its receipt's member: "_s + messages.join(u" / "_s));
+        else if (refusedReturn && !returnsExceedReceipts())
             fail(u"the payment was refused: "_s + messages.join(u" / "_s));
         else if (messages.isEmpty())
             fail(u"nothing was stored and nothing said why"_s);
