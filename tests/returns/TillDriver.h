@@ -121,11 +121,12 @@ struct TillDriver {
         w->Edit_Barcode->clear();
         Type_Keys(w->Edit_Barcode, character);
     }
-    void member() {
+    // The member of `card` found, "应用会员价 ？" answered Yes.
+    void member(const QString& card = QStringLiteral("M001")) {
         f.prompts.questionAnswers << true;
         w->Edit_Card_Id->setFocus(Qt::TabFocusReason);
         w->Edit_Card_Id->selectAll();
-        Type_Keys(w->Edit_Card_Id, QStringLiteral("M001"));
+        Type_Keys(w->Edit_Card_Id, card);
         Press_Key(w->Edit_Card_Id, Qt::Key_Return);
     }
     void promo(const QString& code) {

@@ -1,5 +1,6 @@
 #include "ShopLedger.h"
 #include "TillSteps.h"
+#include "members/store/MemberCards.h"
 #include "support/EarlierHeldFiles.h"
 
 #include <QTableView>
@@ -26,9 +27,14 @@ private slots:
     void typedPriceThroughMemberPrices();
     void refundKeepsReceiptMember_data();
     void refundKeepsReceiptMember();
+    void refundAfterMemberChanged_data();
+    void refundAfterMemberChanged();
     void receiptWithoutMemberUnderCard_data();
     void receiptWithoutMemberUnderCard();
     void lineReturnedUnitByUnit();
+    void lastPartTakesWhatIsLeft_data();
+    void lastPartTakesWhatIsLeft();
+    void receiptPartUnitsWithoutMember();
     void earlierHeldReturnTakesItsShare_data();
     void earlierHeldReturnTakesItsShare();
 
@@ -282,6 +288,115 @@ void MemberPointsWindowTest::refundKeepsReceiptMember() {
     QCOMPARE(m_f->prompts.messages.value(0), told.arg(receipt));
 }
 
+void MemberPointsWindowTest::refundAfterMemberChanged_data() {
+    QTest::addColumn<QString>("before");    // the cashier's steps once M001's sale is paid
+    QTest::addColumn<QString>("change");    // what the manager does to M001 then
+    QTest::addColumn<QString>("after");     // the cashier's steps then, the refund among them
+    QTest::addColumn<QStringList>("told");  // the messages, %1 standing for the sale's receipt
+    QTest::addColumn<QString>("card");      // the card the refund is stored with
+    QTest::addColumn<int>("otherVisits");   // M002's visits counted (M002 at the refund)
+    const QString disabled = u"小票 %1 的会员 M001 已停用，退货仍从该会员扣回积分和消费。"_s;
+    const QString deleted = u"小票 %1 的会员 M001 已删除，退货不扣回任何会员的积分和消费。"_s;
+    const QString kept = u"本单有小票 %1 的退货商品，会员只能是这张小票的会员 M001，不能更换或取消。"_s;
+    const QString notFound = u"找不到此会员。"_s;
+    QTest::newRow("disabled") << QString() << u"disable"_s << u"returnlast"_s << QStringList{disabled}
+                              << u"M001"_s << 0;
+    QTest::newRow("disabled, the card box emptied") << QString() << u"disable"_s << u"returnlast; card"_s
+                                                    << QStringList{disabled, kept} << u"M001"_s << 0;
+    QTest::newRow("disabled, another card typed")
+        << QString() << u"disable"_s << u"returnlast; othercard M002"_s << QStringList{disabled, kept}
+        << u"M001"_s << 0;
+    QTest::newRow("disabled, held and recalled") << QString() << u"disable"_s << u"returnlast; hold; recall"_s
+                                                 << QStringList{disabled} << u"M001"_s << 0;
+    QTest::newRow("disabled while the refund was held")
+        << u"returnlast; hold"_s << u"disable"_s << u"recall"_s << QStringList() << u"M001"_s << 0;
+    QTest::newRow("deleted") << QString() << u"delete"_s << u"returnlast"_s << QStringList{deleted}
+                             << QString() << 0;
+    QTest::newRow("deleted, M002 at the till") << QString() << u"delete"_s << u"othercard M002; returnlast"_s
+                                               << QStringList{deleted} << u"M002"_s << 1;
+    QTest::newRow("deleted, M002 found once the receipt was read")
+        << QString() << u"delete"_s << u"returnlast; othercard M002"_s << QStringList{deleted} << u"M002"_s
+        << 1;
+    QTest::newRow("deleted, held and recalled") << QString() << u"delete"_s << u"returnlast; hold; recall"_s
+                                                << QStringList{deleted} << QString() << 0;
+    QTest::newRow("deleted while the refund was held") << u"returnlast; hold"_s << u"delete"_s << u"recall"_s
+                                                       << QStringList{notFound, deleted} << QString() << 0;
+    QTest::newRow("deleted while the refund was held, M002 found once recalled")
+        << u"returnlast; hold"_s << u"delete"_s << u"recall; othercard M002"_s
+        << QStringList{notFound, deleted} << u"M002"_s << 1;
+    QTest::newRow("another card") << QString() << u"card M009"_s << u"returnlast"_s << QStringList()
+                                  << u"M009"_s << 0;
+    QTest::newRow("another card, held and recalled")
+        << QString() << u"card M009"_s << u"returnlast; hold; recall"_s << QStringList() << u"M009"_s << 0;
+    QTest::newRow("another card while the refund was held")
+        << u"returnlast; hold"_s << u"card M009"_s << u"recall"_s << QStringList() << u"M009"_s << 0;
+}
+
+// M001 buys B (200.00, earning 400.00 points) and is then disabled, deleted or given another
+// card before its receipt is refunded, with the refund held and recalled on the way. The refund
+// goes through. A member that is still there, disabled or not, takes back what the receipt's
+// line earned and added to its purchases (it ends as before the sale, two visits on); the lines
+// of a deleted member take back nothing from anybody; M002, also when at the till, moves by
+// nothing but the visit. The window says which member the receipt had; what is shown is
+// stored and printed.
+void MemberPointsWindowTest::refundAfterMemberChanged() {
+    QFETCH(QString, before);
+    QFETCH(QString, change);
+    QFETCH(QString, after);
+    QFETCH(QStringList, told);
+    QFETCH(QString, card);
+    QFETCH(int, otherVisits);
+    Database& db = m_till->db();
+    ShopLedger first, second;
+    first.start(db, 1);
+    second.start(db, 2);
+    m_steps->run(u"member; scan B; pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 receipt = m_till->lastReceipt;
+    m_f->prompts.messages.clear();
+    m_steps->run(before);
+    if (QTest::currentTestFailed())
+        return;
+    if (change == u"disable")
+        db.exec(u"UPDATE HUI_YUAN_BIAO SET ZHUANG_TAI = 0 WHERE ID = 1"_s);
+    else if (change == u"delete")
+        db.exec(u"DELETE FROM HUI_YUAN_BIAO WHERE ID = 1"_s);
+    else
+        QCOMPARE(MemberCards::Change_Card(db, u"M001"_s, change.section(u' ', 1)).refusal,
+                 MemberCards::ChangeResult::None);
+    m_steps->run(after);
+    if (QTest::currentTestFailed())
+        return;
+    const bool gone = change == u"delete";
+    const Money points = gone ? Money() : Money::fromUnits(-400);
+    QCOMPARE(m_till->w->Edit_Card_Id->text(), card);
+    QCOMPARE(m_till->w->Edit_Point->text(), points.toString(2));
+    const TillDriver::Paid paid = m_till->pay(TillDriver::PayPlan());
+    QVERIFY(paid.receipt != 0);
+    QCOMPARE(paid.points, points);
+    QStringList expectedTold;
+    for (const QString& text : told)
+        expectedTold << text.arg(receipt);
+    QCOMPARE(m_f->prompts.messages, expectedTold);
+    QCOMPARE(db.scalar(u"SELECT HUI_YUAN_KA_HAO FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {paid.receipt})
+                 .toString(),
+             card);
+    QCOMPARE(receiptPoints(paid.receipt), points);
+    if (gone) {
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM HUI_YUAN_BIAO WHERE ID = 1"_s).toInt(), 0);
+    } else {
+        ShopLedger::Member twice = first.member;
+        twice.XIAO_FEI_CI_SHU += Money::fromUnits(2);
+        QCOMPARE(first.storedMember(db).text(), twice.text());
+    }
+    ShopLedger::Member other = second.member;
+    other.XIAO_FEI_CI_SHU += Money::fromUnits(otherVisits);
+    QCOMPARE(second.storedMember(db).text(), other.text());
+    const ReceiptFace printed(m_steps->lastReceipt());
+    QCOMPARE(printed[u"本次积分"_s], points);
+}
+
 void MemberPointsWindowTest::receiptWithoutMemberUnderCard_data() {
     QTest::addColumn<QString>("before");    // the cashier's steps before F9
     QTest::addColumn<QString>("exchange");  // the item taken in exchange in the return window
@@ -423,6 +538,95 @@ void MemberPointsWindowTest::lineReturnedUnitByUnit() {
     }
     QCOMPARE(shown, QStringList({u"-3.33"_s, u"-3.34"_s, u"-3.33"_s}));
     QCOMPARE(member().text(), before.text());
+}
+
+void MemberPointsWindowTest::lastPartTakesWhatIsLeft_data() {
+    QTest::addColumn<QString>("sold");  // the points the previous release stored for C x 2; empty: now
+    QTest::addColumn<QString>("part");  // the points it stored for one unit returned; empty: now
+    QTest::addColumn<QString>("last");  // the points box of the last unit returned now
+    QTest::newRow("sold and returned in part by the previous release")
+        << u"1.6667"_s << u"-0.8334"_s << u"-0.84"_s;
+    QTest::newRow("sold by the previous release, returned in part now")
+        << u"1.6667"_s << QString() << u"-0.83"_s;
+    QTest::newRow("sold and returned in part now") << QString() << QString() << u"-3.60"_s;
+}
+
+// C x 2 sold to M001 (at its member price, 7.20 points), one unit returned, then the last one.
+// The previous release stored a line's points to the 1/10000 (a share, 1.6667 and -0.8334) while
+// the member's points moved to the cent (1.67, -0.83): the last unit returned now takes back
+// what the member still holds from the line, and the member ends where it was.
+void MemberPointsWindowTest::lastPartTakesWhatIsLeft() {
+    QFETCH(QString, sold);
+    QFETCH(QString, part);
+    QFETCH(QString, last);
+    Database& db = m_till->db();
+    const Money before = member().points;
+    // The line's points and the member's as the previous release left them.
+    const auto storedBefore = [&](qint64 receipt, const QString& points) {
+        if (points.isEmpty())
+            return;
+        const Money stored = Money::parseOrZero(points);
+        const Money moved = receiptPoints(receipt);
+        db.exec(u"UPDATE XIAO_SHOU_BIAO SET JI_FEN = ? WHERE LIU_SHUI_HAO = ?"_s,
+                {stored.toDouble(), receipt});
+        db.exec(u"UPDATE HUI_YUAN_BIAO SET JI_FEN = JI_FEN - ? + ? WHERE ID = 1"_s,
+                {moved.toDouble(), stored.rounded(2).toDouble()});
+    };
+    m_steps->run(u"member; scan C; scan C; pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 sale = m_till->lastReceipt;
+    storedBefore(sale, sold);
+    m_steps->run(u"returnlast; plus; pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    storedBefore(m_till->lastReceipt, part);
+    m_till->returnReceipt(sale);
+    QCOMPARE(m_till->w->Edit_Point->text(), last);
+    m_steps->run(u"pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(member().points, before);
+}
+
+// C sold without a member for an amount of 2.19 typed (1.095 units), returned while M002 takes
+// two K (100.00 each) in exchange: M002's purchases count the two units and the 200.00 it
+// bought, and the 400.00 points they earn; the returned line is nobody's purchase.
+void MemberPointsWindowTest::receiptPartUnitsWithoutMember() {
+    Database& db = m_till->db();
+    ShopLedger second;
+    second.start(db, 2);
+    m_steps->run(u"scan C"_s);
+    // "点是变售价，点否变数量？": the amount changes the quantity.
+    m_f->prompts.questionAnswers << false;
+    m_steps->run(u"edit $ 2.19; pay"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(toMoney(db.scalar(u"SELECT SHU_LIANG FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s,
+                               {m_till->lastReceipt})),
+             Money::fromRaw(10950));
+    m_steps->run(u"othercard M002"_s);
+    const qint64 receipt = m_till->lastReceipt;
+    m_till->onWindow<Tform_return_exchange_item>(Qt::Key_F9, [&](Tform_return_exchange_item* r) {
+        r->Edit_Enter->setFocus();
+        Type_Keys(r->Edit_Enter, QString::number(receipt));
+        ReturnsFixture::press(r, Qt::Key_F12);
+        ReturnsFixture::press(r, Qt::Key_F2);
+        for (int i = 0; i < 2; ++i) {
+            Type_Keys(r->Edit_Enter1, TillDriver::barcode(u'K'));
+            ReturnsFixture::press(r, Qt::Key_Return);
+        }
+        ReturnsFixture::press(r, Qt::Key_Insert);
+    });
+    QCOMPARE(m_till->w->Edit_Quantity->text(), u"0.91"_s);
+    const TillDriver::Paid paid = m_till->pay(TillDriver::PayPlan());
+    QVERIFY(paid.receipt != 0);
+    ShopLedger::Member moved = second.member;
+    moved.JI_FEN += Money::fromUnits(400);
+    moved.XIAO_FEI_SHU_LIANG += Money::fromUnits(2);
+    moved.XIAO_FEI_JIN_E += Money::fromUnits(200);
+    moved.XIAO_FEI_CI_SHU += Money::fromUnits(1);
+    QCOMPARE(second.storedMember(db).text(), moved.text());
 }
 
 void MemberPointsWindowTest::earlierHeldReturnTakesItsShare_data() {

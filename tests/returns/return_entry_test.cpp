@@ -261,6 +261,7 @@ void ReturnEntryTest::readReceipt() {
     addItem(1, u"6901"_s, 9.99, 5);
     addItem(2, u"6902"_s, 3, 8);
     sold(1, 21, 1, u"6901"_s, 2, 9.99, u"M01"_s);
+    s->t.db().exec(u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, ZHUANG_TAI) VALUES (1, 'M01', 1)"_s);
     sold(2, 21, 2, u"6902"_s, 1, 3);
     sold(3, 21, 2, u"6902"_s, -1, 3);
     sold(4, 22, 2, u"6902"_s, -1, 3);
@@ -283,7 +284,7 @@ void ReturnEntryTest::readReceipt() {
     QCOMPARE(l.YE_WU_LEI_XING, u"0"_s);
     QCOMPARE(l.SHOU_YIN_TAI, u"02"_s);
     QCOMPARE(l.originReceipt, 21);
-    QCOMPARE(read.memberCard, u"M01"_s);
+    QCOMPARE(read.member.card, u"M01"_s);
     // The points are those the receipt's line earned, whatever the till's ratio gives now, and
     // one unit less returned takes back half of them.
     s->settings.Points_Ratio = 10;
@@ -544,6 +545,7 @@ void ReturnEntryTest::restOfALineReturnedInParts() {
     QFETCH(bool, onSale);
     addItem(1, u"6901"_s, 4, 5);
     // A member's receipt: its points go back from that member as the line is returned.
+    s->t.db().exec(u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, ZHUANG_TAI) VALUES (1, 'M01', 1)"_s);
     sold(1, 90, 1, u"6901"_s, 3, 3.3333, u"M01"_s);
     s->t.db().exec(
         u"UPDATE XIAO_SHOU_BIAO SET ZONG_JIN_E = 12, ZHE_KOU_JIN_E = 2, SHI_SHOU_JIN_E = 10, "

@@ -2,9 +2,10 @@
 #include "TillDriver.h"
 #include "checkout/posting/ReceiptReturns.h"
 #include "core/base/CsvExchange.h"
+#include "members/store/MemberCards.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "sales/engine/LineRecompute.h"
-#include "sales/engine/ReceiptMember.h"
+#include "sales/engine/ReceiptOwner.h"
 #include "support/RunSettings.h"
 #include "support/TestParts.h"
 
@@ -120,7 +121,8 @@ const Regression Regressions[] = {
     {"the card box emptied by Backspace while empty under 会员价 re-prices nothing", 90000002, 200},
     {"the card box emptied by Backspace while empty under 会员价, later in the sale", 90000016, 200},
     {"the member's card box emptied by Backspace while empty under 会员价", 91000017, 200, true},
-    {"what rounding the due leaves goes to a line with room, not a weighed line at the limit", 96000191, 200},
+    {"what rounding the due leaves goes to a line with room, not a weighed line at the limit", 96000191, 200,
+     true},
 };
 
 // The price a price type gives a line's item in this shop (TillDriver's items): the member
@@ -171,7 +173,11 @@ bool Order_Priced(const SaleLine& l) {
 // - the member's stored figures are what its stored sales and returns earned and paid, each
 //   receipt line's returns take back what it earned (their share for a part), and a member's
 //   sale refunded whole leaves the member as before it; goods of a receipt without a member
-//   returned while a member is at the till take back nothing and move none of its figures.
+//   returned while a member is at the till take back nothing and move none of its figures;
+// - the member's work changes the member between a sale and its return (disabled and enabled
+//   again, given another card, deleted and another member taking its place): a member still
+//   there, disabled or not, takes back what its receipts' lines earned, a deleted one's lines
+//   take back nothing from anybody, and the other member never moves.
 class SaleSequenceTest : public QObject {
     Q_OBJECT
 private slots:
@@ -185,7 +191,8 @@ private slots:
     void memberSequences();
 
 private:
-    void run(int seed, int steps, bool memberWork = false);
+    // `changeMembers`: the member's work changes the member between sales.
+    void run(int seed, int steps, bool memberWork = false, bool changeMembers = false);
     // One step chosen by the generator; false when it could not be taken.
     bool takeStep();
     void checkAfterStep();
@@ -232,6 +239,9 @@ private:
     Memberless memberlessReturns(const QVector<SaleLine>& lines) const;
     // The latest receipt sold without a member that has goods left to return; 0 when none.
     qint64 lastReceiptWithoutMember() const;
+    // The member's change between sales: disabled or enabled again, another card, or deleted
+    // with another member taking its place (whose figures the ledger counts from then on).
+    QString changeMember();
     // The member's points, stored value, quantity, amount and visits are what the member's
     // stored sales and returns earned and paid.
     QString memberLedgerProblem() const;
@@ -244,6 +254,7 @@ private:
         QString total, discount, rate, card, salesman;
         int priceType = 0;
         bool rateFromCurrentLine = false;
+        int memberChanges = 0;  // the member's changes before it was held
     };
     Held shownSale() const;
 
@@ -276,8 +287,12 @@ private:
     bool m_failed = false;
     bool m_trace = false;
     bool m_memberWork = false;         // the member's work: its mix of steps and of payments
-    ShopLedger::Member m_memberStart;  // the member's figures before the first step
+    ShopLedger::Member m_memberStart;  // the member's figures when it joined (the first step)
     ShopLedger m_other;                // the other member's figures, which never move
+    QString m_card;                    // the member's card now
+    int m_memberChanges = 0;           // the member's changes so far
+    bool m_changeMembers = false;      // the member changes between sales
+    QRandomGenerator m_changes;        // when it changes, and how
 };
 
 void SaleSequenceTest::init() {
@@ -302,6 +317,8 @@ void SaleSequenceTest::init() {
         {Other_Card});
     m_other = ShopLedger();
     m_other.start(db, 2);
+    m_card = u"M001"_s;
+    m_memberChanges = 0;
     m_steps.clear();
     m_held.clear();
     m_repricedReturns.clear();
@@ -390,19 +407,22 @@ void SaleSequenceTest::memberSequences_data() {
 
 // The member's work at the till: prices and quantities typed in the line editor, the member
 // found with or without member prices, 会员价 picked, holds and recalls, receipts returned whole
-// and in parts, refunds paid back in several tenders, the member's stored value among them.
+// and in parts, refunds paid back in several tenders, the member's stored value among them;
+// between sales the member is disabled, enabled, given another card or deleted.
 void SaleSequenceTest::memberSequences() {
     if (!QTest::currentDataTag())
         QSKIP("no seeds in this part");
     QFETCH(int, seed);
     QFETCH(int, steps);
-    run(seed, steps, true);
+    run(seed, steps, true, true);
 }
 
-void SaleSequenceTest::run(int seed, int steps, bool memberWork) {
+void SaleSequenceTest::run(int seed, int steps, bool memberWork, bool changeMembers) {
     m_seed = seed;
     m_memberWork = memberWork;
+    m_changeMembers = changeMembers;
     m_random.seed(quint32(seed));
+    m_changes.seed(quint32(seed) ^ 0x5a5a5a5au);
     // POS_SEQUENCE_TRACE prints every step before it is taken (a run that crashes says where).
     m_trace = qEnvironmentVariableIsSet("POS_SEQUENCE_TRACE");
     while (m_steps.size() < steps && !m_failed) {
@@ -448,7 +468,8 @@ SaleSequenceTest::Held SaleSequenceTest::shownSale() const {
            w->Edit_Card_Id->text().trimmed(),
            w->ComboBox_Salesman->currentText().trimmed(),
            w->ComboBox_Price_Type->currentIndex(),
-           false};
+           false,
+           m_memberChanges};
     // A held file keeps lines, not the boxes: the recalled rate is its last line's (the current
     // one once recalled).
     h.rateFromCurrentLine =
@@ -532,6 +553,10 @@ bool SaleSequenceTest::takeStep() {
         else if (m_memberWork && returnsAgainstReceipt && !keepsReceiptMember && !e.member())
             op = u"member"_s;  // goods of a receipt without a member, the member found afterwards
     }
+    // Now and then, between sales, the member changes (drawn apart, so that the seeds of the
+    // regressions, which change no member, replay their steps); not while it is at the till.
+    if (m_changeMembers && (!hasLines || e.locked()) && !e.member() && m_changes.bounded(5) == 0)
+        op = u"change"_s;
     m_refundCardChanged = (op == u"othercard"_s || op == u"nomember"_s) && m_lastOp.startsWith(u"receipt"_s);
     m_partReturned = op == u"plus"_s && (m_lastOp.startsWith(u"receipt"_s) || m_partReturned);
     static const QStringList needLines = {u"plus"_s,   u"minus"_s,  u"edit"_s,   u"gift"_s,   u"ungift"_s,
@@ -559,6 +584,9 @@ bool SaleSequenceTest::takeStep() {
         m_repricedReturns.insert(line->originLine);
     if (op == u"hold") {
         hold();
+    } else if (op == u"change") {
+        m_lastOp = changeMember();
+        m_steps << m_lastOp;
     } else if (op == u"recall") {
         recall(hasLines);
     } else if (op == u"pay") {
@@ -625,7 +653,7 @@ bool SaleSequenceTest::takeStep() {
             step = u"select "_s + QString::number(row);
             w->DBGrid_Sales->selectRow(row);
         } else if (op == u"member") {
-            t.member();
+            t.member(m_card);
         } else if (op == u"nomember") {
             w->Edit_Card_Id->setFocus(Qt::TabFocusReason);
             w->Edit_Card_Id->selectAll();
@@ -685,8 +713,8 @@ bool SaleSequenceTest::takeStep() {
                 memberless != 0 && m_random.bounded(3) == 0) {
                 receipt = memberless;
                 step = u"receipt "_s + QString::number(receipt) + u" (no member)"_s;
-                if (!e.locked() && !(e.member() && w->Edit_Card_Id->text().trimmed() == u"M001"_s)) {
-                    t.member();
+                if (!e.locked() && !(e.member() && w->Edit_Card_Id->text().trimmed() == m_card)) {
+                    t.member(m_card);
                     step.prepend(u"member; "_s);
                 }
             }
@@ -793,6 +821,11 @@ void SaleSequenceTest::recall(bool hasLines) {
                      .arg(now.size()));
         return;
     }
+    // A sale held with a member changed since comes back with the member as it is now: found
+    // again, by its new card for its receipts' goods, or not found ("找不到此会员。", its prices
+    // and rate back to the neutral ones).
+    if (!h.card.isEmpty() && h.memberChanges != m_memberChanges)
+        return;
     QStringList differs;
     if (now.size() != h.lines.size())
         differs << u"%1 lines held, %2 recalled"_s.arg(h.lines.size()).arg(now.size());
@@ -870,9 +903,9 @@ void SaleSequenceTest::pay() {
     Tform_sales* w = t.w;
     const SaleEngine& e = w->engine();
     const Money due = Money::parseOrZero(w->Edit_Total->text());
-    // The member M001 at the sale (the ledger's member).
+    // The ledger's member at the sale.
     const bool withMember =
-        e.member() && e.member()->cardNumber == u"M001"_s && w->Edit_Card_Id->text().trimmed() == u"M001"_s;
+        e.member() && e.member()->cardNumber == m_card && w->Edit_Card_Id->text().trimmed() == m_card;
     TillDriver::PayPlan plan;
     const int how = int(m_random.bounded(6));
     QString text = u"pay"_s;
@@ -938,7 +971,14 @@ void SaleSequenceTest::pay() {
         });
         // A refund is paid out exactly; a sale is paid in full.
         const bool enough = paid.due < Money() ? paid.change.isZero() : paid.change >= Money();
-        if (refusedReturn && !returnsExceedReceipts())
+        // The till keeps a receipt's member on the sale as the cashier changes the card box:
+        // End never finds another there, whatever became of the member since the sale.
+        const bool refusedMember = std::any_of(messages.begin(), messages.end(), [](const QString& m) {
+            return m.contains(u"会员只能是这张小票的会员"_s);
+        });
+        if (refusedMember)
+            fail(u"the refund was refused for its receipt's member: "_s + messages.join(u" / "_s));
+        else if (refusedReturn && !returnsExceedReceipts())
             fail(u"the payment was refused: "_s + messages.join(u" / "_s));
         else if (messages.isEmpty())
             fail(u"nothing was stored and nothing said why"_s);
@@ -948,12 +988,15 @@ void SaleSequenceTest::pay() {
                  messages.join(u" / "_s));
         return;
     }
-    // Goods returned against a receipt without a member are no purchase of the member at the
-    // sale: its quantity and amount move without them (and their points are 0, earnedProblem).
+    // Goods returned against a receipt without a member, or of a member deleted since, are no
+    // purchase of the member at the sale: its quantity (to the cent, as the quantity box shows a
+    // sale's) and amount move without them (and their points are 0, earnedProblem).
     const Memberless memberless = memberlessReturns(paid.lines);
+    Money quantity;
+    for (const SaleLine& l : paid.lines)
+        quantity += Money::fromDouble(l.SHU_LIANG);
     m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points,
-                  paid.quantity - Box_Value(memberless.quantity), paid.due - memberless.amount,
-                  paid.storedValue);
+                  Box_Value(quantity - memberless.quantity), paid.due - memberless.amount, paid.storedValue);
     QStringList problems;
     for (const QString& problem : {t.postedDisagrees(paid.receipt, shown), paymentProblem(paid, salesman),
                                    m_ledger.disagrees(m_f->t.db()), receiptProblem(paid, withMember),
@@ -1110,14 +1153,16 @@ QString SaleSequenceTest::refundProblem() const {
                     .arg(l.value(1).toString(), sold.toPlainString(), paid.toPlainString(),
                          returned.toPlainString(), refunded.toPlainString());
         }
-        // Goods returned against a member's receipt go back from that member: the refund is stored
-        // with the card the receipt was.
+        // Goods returned against a member's receipt go back from that member, disabled or not: the
+        // refund is stored with the card the receipt was. A member deleted since took back what
+        // was returned while it was there, and nobody since.
         for (const QVariantList& r :
              db.rows(u"SELECT DISTINCT r.LIU_SHUI_HAO, COALESCE(s.HUI_YUAN_KA_HAO, ''), "
                      u"COALESCE(r.HUI_YUAN_KA_HAO, ''), "
                      u"COALESCE(z.HUI_YUAN_KA_HAO, '') FROM XIAO_SHOU_BIAO r JOIN XIAO_SHOU_BIAO s ON s.ID = "
                      u"r.YUAN_XIAO_SHOU_ID JOIN ZHI_FU_BIAO z ON z.LIU_SHUI_HAO = r.LIU_SHUI_HAO WHERE "
-                     u"r.YUAN_LIU_SHUI_HAO = ? AND r.SHU_LIANG < 0"_s,
+                     u"r.YUAN_LIU_SHUI_HAO = ? AND r.SHU_LIANG < 0 AND EXISTS (SELECT 1 FROM HUI_YUAN_BIAO h "
+                     u"WHERE UPPER(h.KA_HAO) = UPPER(TRIM(s.HUI_YUAN_KA_HAO)))"_s,
                      {receipt}, 4)) {
             const QString sold = r.value(1).toString().trimmed();
             if (!sold.isEmpty() &&
@@ -1316,10 +1361,12 @@ QString SaleSequenceTest::pricingProblem(const QVector<SaleLine>& before, int cu
 }
 
 std::map<qint64, SaleSequenceTest::Moved> SaleSequenceTest::memberPayments() const {
-    // A stored line returned against a receipt line stored without a member.
+    // A stored line returned against a receipt line stored without a member or with another
+    // one's card (a member deleted since; a card changed since was carried into both).
     const QString memberless =
         u"s.YUAN_XIAO_SHOU_ID IS NOT NULL AND s.SHU_LIANG < 0 AND (SELECT "
-        u"COALESCE(TRIM(o.HUI_YUAN_KA_HAO), '') FROM XIAO_SHOU_BIAO o WHERE o.ID = s.YUAN_XIAO_SHOU_ID) = ''"_s;
+        u"UPPER(COALESCE(TRIM(o.HUI_YUAN_KA_HAO), '')) FROM XIAO_SHOU_BIAO o WHERE o.ID = "
+        u"s.YUAN_XIAO_SHOU_ID) <> UPPER(z.HUI_YUAN_KA_HAO)"_s;
     const QString sql =
         u"SELECT z.LIU_SHUI_HAO, z.YING_SHOU_JIN_E - (SELECT COALESCE(SUM(s.SHI_SHOU_JIN_E + s.TAX_VALUE1 + "
         u"s.TAX_VALUE2 + s.TAX_VALUE3), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND "
@@ -1327,9 +1374,9 @@ std::map<qint64, SaleSequenceTest::Moved> SaleSequenceTest::memberPayments() con
         u"z.CHU_ZHI_KA_JIN_E, (SELECT COALESCE(SUM(s.JI_FEN), 0) FROM XIAO_SHOU_BIAO s WHERE "
         u"s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND s.CAN_YU_JI_FEN = 1), (SELECT COALESCE(SUM(s.SHU_LIANG), 0) "
         u"FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND NOT (%1)) "
-        u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = 'M001' AND z.YE_WU_LEI_XING = 0"_s;
+        u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = ? AND z.YE_WU_LEI_XING = 0"_s;
     std::map<qint64, Moved> moved;
-    for (const QVariantList& r : m_f->t.db().rows(sql.arg(memberless), {}, 5))
+    for (const QVariantList& r : m_f->t.db().rows(sql.arg(memberless), {m_card}, 5))
         moved[r.value(0).toLongLong()] = {toMoney(r.value(1)), toMoney(r.value(2)),
                                           Box_Value(toMoney(r.value(3))), Box_Value(toMoney(r.value(4)))};
     return moved;
@@ -1339,10 +1386,11 @@ SaleSequenceTest::Memberless SaleSequenceTest::memberlessReturns(const QVector<S
     Memberless sum;
     for (const SaleLine& l : lines) {
         if (!Returns_Against_Receipt(l) ||
-            !m_f->t.db()
-                 .scalar(u"SELECT TRIM(HUI_YUAN_KA_HAO) FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {l.originLine})
-                 .toString()
-                 .isEmpty())
+            m_f->t.db()
+                    .scalar(u"SELECT TRIM(HUI_YUAN_KA_HAO) FROM XIAO_SHOU_BIAO WHERE ID = ?"_s,
+                            {l.originLine})
+                    .toString()
+                    .compare(m_card, Qt::CaseInsensitive) == 0)
             continue;
         sum.quantity += Money::fromDouble(l.SHU_LIANG);
         sum.amount += Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
@@ -1358,6 +1406,47 @@ qint64 SaleSequenceTest::lastReceiptWithoutMember() const {
             u"AND s.YUAN_XIAO_SHOU_ID IS NULL AND s.SHU_LIANG + (SELECT COALESCE(SUM(r.SHU_LIANG), 0) "
             u"FROM XIAO_SHOU_BIAO r WHERE r.YUAN_XIAO_SHOU_ID = s.ID) > 0"_s)
         .toLongLong();
+}
+
+QString SaleSequenceTest::changeMember() {
+    Database& db = m_f->t.db();
+    const qint64 id = m_ledger.memberId;
+    ++m_memberChanges;
+    switch (m_changes.bounded(4)) {
+        case 0:
+        case 1: {
+            const bool enabled =
+                db.scalar(u"SELECT ZHUANG_TAI FROM HUI_YUAN_BIAO WHERE ID = ?"_s, {id}).toInt() == 1;
+            db.exec(u"UPDATE HUI_YUAN_BIAO SET ZHUANG_TAI = ? WHERE ID = ?"_s, {enabled ? 0 : 1, id});
+            return (enabled ? u"disable "_s : u"enable "_s) + m_card;
+        }
+        case 2: {
+            const QString card = u"M1%1"_s.arg(m_memberChanges, 2, 10, QChar(u'0'));
+            if (MemberCards::Change_Card(db, m_card, card).refusal != MemberCards::ChangeResult::None) {
+                fail(u"the card %1 was not changed to %2"_s.arg(m_card, card));
+                return u"card"_s;
+            }
+            const QString step = u"card %1 -> %2"_s.arg(m_card, card);
+            m_card = card;
+            return step;
+        }
+        default: {
+            // Another member takes the deleted one's place in the ledger, its figures counted from
+            // its own start.
+            const qint64 next = db.scalar(u"SELECT MAX(ID) FROM HUI_YUAN_BIAO"_s).toLongLong() + 1;
+            const QString card = u"N%1"_s.arg(next);
+            db.exec(u"DELETE FROM HUI_YUAN_BIAO WHERE ID = ?"_s, {id});
+            db.exec(
+                u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, ZHE_KOU_LV, JI_FEN_BI, JI_FEN, JIN_E, "
+                u"MIAN_SHUI, ZHUANG_TAI) VALUES (?, ?, '会员', 0, 2, 0, ?, 0, 1)"_s,
+                {next, card, Member_Balance.toDouble()});
+            const QString step = u"delete %1 (%2 joins)"_s.arg(m_card, card);
+            m_card = card;
+            m_ledger.start(db, next);
+            m_memberStart = m_ledger.member;
+            return step;
+        }
+    }
 }
 
 QString SaleSequenceTest::memberLedgerProblem() const {
@@ -1387,11 +1476,15 @@ QString SaleSequenceTest::earnedProblem() const {
     };
     std::map<qint64, Returned> lines;
     // A line sold without a member earned nobody anything, whatever points the till's ratio
-    // stored with it: its returns take back none, whichever member is at the till then.
+    // stored with it: its returns take back none, whichever member is at the till then. A
+    // deleted member's lines took back their share while it was there, nothing since: they are
+    // left out.
     for (const QVariantList& r : db.rows(
              u"SELECT s.ID, s.SHU_LIANG, CASE WHEN COALESCE(TRIM(s.HUI_YUAN_KA_HAO), '') = '' THEN 0 ELSE "
              u"s.JI_FEN END, -SUM(r.SHU_LIANG), -SUM(r.JI_FEN), COUNT(*) "
              u"FROM XIAO_SHOU_BIAO s JOIN XIAO_SHOU_BIAO r ON r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0 "
+             u"WHERE COALESCE(TRIM(s.HUI_YUAN_KA_HAO), '') = '' OR EXISTS (SELECT 1 FROM HUI_YUAN_BIAO h "
+             u"WHERE UPPER(h.KA_HAO) = UPPER(TRIM(s.HUI_YUAN_KA_HAO))) "
              u"GROUP BY s.ID, s.SHU_LIANG, 3"_s,
              {}, 6)) {
         const Returned x{toMoney(r.value(1)), toMoney(r.value(2)), toMoney(r.value(3)), toMoney(r.value(4)),

@@ -13,10 +13,11 @@
 #include "core/db/Statement.h"
 #include "core/db/TakenKeys.h"
 #include "core/db/Transaction.h"
-#include "sales/engine/ReceiptMember.h"
+#include "sales/engine/ReceiptOwner.h"
 
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -127,9 +128,9 @@ QVariant returnedFrom(const SaleLine& line) {
 }
 
 // The receipts the sale returns goods against, each with its member (none: a sale without one).
-using ReceiptMembers = std::map<qint64, ReceiptMember>;
-ReceiptMembers returnedReceipts(const Database& db, const CheckoutSale& sale) {
-    ReceiptMembers members;
+using ReceiptOwners = std::map<qint64, ReceiptOwner>;
+ReceiptOwners returnedReceipts(const Database& db, const CheckoutSale& sale) {
+    ReceiptOwners members;
     for (const SaleLine& l : sale.lines) {
         if (!returnedFrom(l).isNull() && !members.count(l.originReceipt))
             members.emplace(l.originReceipt, Receipt_Member(db, l));
@@ -137,27 +138,28 @@ ReceiptMembers returnedReceipts(const Database& db, const CheckoutSale& sale) {
     return members;
 }
 
-// What the sale adds to its member's purchases: its quantity and amount due, less the goods
-// it returns against receipts without a member. Nobody bought those as a member: what they
-// pay back is no purchase of the member at the sale, as they take back no points (they show
-// none since they were read).
+// What the sale adds to its member's purchases: the quantity of its lines, to the cent as the
+// quantity box shows a sale's, and the amount due, less the goods it returns against receipts
+// of another member or of none (`card` is the member's). Nobody bought those as this member:
+// what they pay back is no purchase of it, as they take back no points (they show none since
+// they were read).
 struct MemberPurchase {
     Money quantity, amount;
 };
 MemberPurchase memberPurchase(const CheckoutSale& sale, const CheckoutPayment& p,
-                              const ReceiptMembers& receipts) {
-    Money quantity, amount;
+                              const ReceiptOwners& receipts, const QString& card) {
+    Money quantity, other;
     for (const SaleLine& l : sale.lines) {
-        if (returnedFrom(l).isNull() || !receipts.at(l.originReceipt).card.isEmpty())
-            continue;
-        quantity += Money::fromDouble(l.SHU_LIANG);
-        amount += Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
+        if (!returnedFrom(l).isNull() && Returned_From_Another(receipts.at(l.originReceipt), card))
+            other += Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
+        else
+            quantity += Money::fromDouble(l.SHU_LIANG);
     }
-    return {sale.order.quantity - Box_Value(quantity), p.amounts.due - amount};
+    return {Box_Value(quantity), p.amounts.due - other};
 }
 
 void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p,
-                  const ReceiptMembers& receipts) {
+                  const ReceiptOwners& receipts) {
     const qint64 id = sale.memberId();
     const Money storedValue = p.amounts[Tender::StoredValue];
     if (id == 0) {
@@ -173,7 +175,7 @@ void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPa
         "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) + ?, XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) + "
         "1, "
         "XIAO_FEI_RI_QI = ? WHERE ID = ?");
-    const MemberPurchase purchase = memberPurchase(sale, p, receipts);
+    const MemberPurchase purchase = memberPurchase(sale, p, receipts, sale.memberAtSale()->cardNumber);
     QVariantList values = {money(storedValue),     money(sale.order.points), money(purchase.quantity),
                            money(purchase.amount), p.paymentTime.date(),     id};
     if (guarded) {
@@ -216,10 +218,12 @@ QVariant returnedLine(const SaleLine& line) {
 }
 
 // Lines returned against a receipt never take back more of a receipt line than it sold, nor
-// pay out more than it was paid, and those of a member's receipt go back from that member. The
-// receipt's sold lines are locked first: a till returning from the same receipt at
-// the same moment meets an update conflict, and its posting runs again and sees this return.
-void guardReturns(const Database& db, const CheckoutSale& sale, const ReceiptMembers& receipts) {
+// pay out more than it was paid, and those of a member's receipt go back from that member,
+// disabled or not; those of a receipt whose member is gone, or that had none, take back no
+// points from the member at the sale. The receipt's sold lines are locked first: a till
+// returning from the same receipt at the same moment meets an update conflict, and its
+// posting runs again and sees this return.
+void guardReturns(const Database& db, const CheckoutSale& sale, const ReceiptOwners& receipts) {
     std::map<qint64, QVector<const SaleLine*>> returning;
     for (const SaleLine& l : sale.lines) {
         if (!returnedFrom(l).isNull())
@@ -228,9 +232,13 @@ void guardReturns(const Database& db, const CheckoutSale& sale, const ReceiptMem
     const SaleMember* member = sale.memberAtSale();
     using ReceiptReturns::Taken;
     for (const auto& [receipt, lines] : returning) {
-        if (const ReceiptMember& owner = receipts.at(receipt);
-            !owner.card.isEmpty() && !owner.isCard(member ? member->cardNumber : QString()))
+        const ReceiptOwner& owner = receipts.at(receipt);
+        if (owner.hasMember() && !owner.isCard(member ? member->cardNumber : QString()))
             throw PostingRefused(owner.keptText());
+        if (member && Returned_From_Another(owner, member->cardNumber) &&
+            std::any_of(lines.begin(), lines.end(),
+                        [](const SaleLine* l) { return l->CAN_YU_JI_FEN && !l->JI_FEN.isZero(); }))
+            throw PostingRefused(CheckoutPosting::Receipt_Points_Text.arg(receipt));
         db.exec(
             QStringLiteral("UPDATE XIAO_SHOU_BIAO SET LIU_SHUI_HAO = LIU_SHUI_HAO WHERE LIU_SHUI_HAO = ?"),
             {receipt});
@@ -560,7 +568,7 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             // waited for another's commit runs again from here, not after storing everything.
             insertDebt(db, payment, mark.receiptNumber);
             chargeGiftCard(db, payment);
-            const ReceiptMembers receipts = returnedReceipts(db, sale);
+            const ReceiptOwners receipts = returnedReceipts(db, sale);
             chargeMember(db, sale, payment, receipts);
             guardReturns(db, sale, receipts);
             const ChargedItems items = chargeItems(db, sale);

@@ -50,6 +50,10 @@ inline const QString Receipt_Returned_Text = QStringLiteral("小票 %1 的商品
 // A line of a receipt refunded for more than was paid for it.
 inline const QString Receipt_Overpaid_Text =
     QStringLiteral("小票 %1 的商品退款金额超过原来的付款金额，不能退。");
+// Goods of a receipt whose member is gone (or that had none) that take back points from the
+// member at the sale, who never earned them (the member deleted while the sale was open).
+inline const QString Receipt_Points_Text =
+    QStringLiteral("小票 %1 的退货商品不能扣回本单会员的积分，请重新结账。");
 
 // What the payment window says when a posting failed and nothing was stored.
 inline const QString Not_Stored_Text = QStringLiteral("结账失败，本单没有保存，可以再次结账。");

@@ -2,6 +2,7 @@
 
 #include "checkout/posting/ReceiptReturns.h"
 #include "core/db/Database.h"
+#include "sales/engine/SaleTotals.h"
 
 #include <algorithm>
 #include <limits>
@@ -35,14 +36,20 @@ const QString Sold_Lines = QStringLiteral(
     "FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ? ORDER BY ID");
 constexpr int Sold_Columns = 45;
 
-// What was returned so far against each line of a receipt that its returns name, summed by
-// amount (negative): quantity, gross, discount, net, cost, commission, profit, three taxes and
-// points.
+// What was returned so far against the lines of a receipt that its returns name, one row per
+// return (amounts negative): the line, quantity, gross, discount, net, cost, commission,
+// profit, three taxes and points.
 const QString Returned_Amounts = QStringLiteral(
-    "SELECT YUAN_XIAO_SHOU_ID, SUM(SHU_LIANG), SUM(ZONG_JIN_E), SUM(ZHE_KOU_JIN_E), SUM(SHI_SHOU_JIN_E), "
-    "SUM(CHENG_BEN_JIN_E), SUM(TI_CHENG_JIN_E), SUM(LI_RUN_JIN_E), SUM(TAX_VALUE1), SUM(TAX_VALUE2), "
-    "SUM(TAX_VALUE3), SUM(JI_FEN) FROM XIAO_SHOU_BIAO WHERE YUAN_LIU_SHUI_HAO = ? AND SHU_LIANG < 0 "
-    "AND YUAN_XIAO_SHOU_ID IS NOT NULL GROUP BY YUAN_XIAO_SHOU_ID");
+    "SELECT YUAN_XIAO_SHOU_ID, SHU_LIANG, ZONG_JIN_E, ZHE_KOU_JIN_E, SHI_SHOU_JIN_E, CHENG_BEN_JIN_E, "
+    "TI_CHENG_JIN_E, LI_RUN_JIN_E, TAX_VALUE1, TAX_VALUE2, TAX_VALUE3, JI_FEN FROM XIAO_SHOU_BIAO "
+    "WHERE YUAN_LIU_SHUI_HAO = ? AND SHU_LIANG < 0 AND YUAN_XIAO_SHOU_ID IS NOT NULL");
+
+// The points a stored line moved its member's points by. The member's points move to the
+// cent, and so are a line's points stored now; the previous release stored them to the
+// 1/10000 (a share of a line's points, 3.3333), while the member's moved by 3.33.
+Money Points_Moved(const QVariant& stored) {
+    return Box_Value(toMoney(stored));
+}
 
 struct Returned {
     Money quantity, gross, discount, net, cost, commission, profit, tax1, tax2, tax3, points;
@@ -81,10 +88,11 @@ std::map<qint64, Returned> returnedByLine(const Database& db, qint64 receipt,
     std::map<qint64, Returned> returned;
     for (const QVariantList& r : db.rows(Returned_Amounts, {receipt}, 12)) {
         Returned& x = returned[r.value(0).toLongLong()];
-        Money* sums[] = {&x.quantity, &x.gross, &x.discount, &x.net,  &x.cost,  &x.commission,
-                         &x.profit,   &x.tax1,  &x.tax2,     &x.tax3, &x.points};
-        for (int i = 0; i < 11; ++i)
-            *sums[i] = toMoney(r.value(i + 1));
+        Money* sums[] = {&x.quantity,   &x.gross,  &x.discount, &x.net,  &x.cost,
+                         &x.commission, &x.profit, &x.tax1,     &x.tax2, &x.tax3};
+        for (int i = 0; i < 10; ++i)
+            *sums[i] += toMoney(r.value(i + 1));
+        x.points += Points_Moved(r.value(11));
     }
     for (const SaleLine& l : onSale) {
         if (l.originReceipt == receipt && l.originLine > 0 && l.SHU_LIANG < 0)
@@ -140,7 +148,8 @@ SaleLine returnLine(const QVariantList& r, double share) {
     l.GONG_SI_MING_CHENG = text();
     l.JIA_GE_LEI_XING = next().toInt();
     l.HUI_YUAN_KA_HAO = text();
-    l.JI_FEN = back();
+    const Money earned = Points_Moved(next());
+    l.JI_FEN = share == 1 ? -earned : Money::fromDouble(-earned.toDouble() * share);
     l.YE_WU_LEI_XING = QStringLiteral("0");
     return l;
 }
@@ -196,14 +205,15 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
         line.originReceipt = read.receipt;
         line.originLine = id;
         line.noteAsRead();
+        if (read.member.card.isEmpty() && !line.HUI_YUAN_KA_HAO.trimmed().isEmpty())
+            read.member = Card_Member(db, read.receipt, line.HUI_YUAN_KA_HAO);
         // A sale without a member earned nobody points (what its lines were stored with is the
-        // till's ratio): its lines take none back from the member at the till, or from anyone.
-        if (line.HUI_YUAN_KA_HAO.trimmed().isEmpty())
+        // till's ratio), and a member deleted since holds none: the lines take none back from
+        // the member at the till, or from anyone.
+        if (line.HUI_YUAN_KA_HAO.trimmed().isEmpty() || !read.member.hasMember())
             line.JI_FEN = Money();
         if (line.SHU_LIANG != 0)
             line.earned = SaleLine::Earned{line.JI_FEN, Money::fromDouble(line.SHU_LIANG)};
-        if (read.memberCard.isEmpty())
-            read.memberCard = line.HUI_YUAN_KA_HAO.trimmed();
         if (const qint64 item = line.itemId(); item > 0) {
             const QList<QVariantList> stock = db.rows(
                 QStringLiteral("SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = ?"), {item}, 1);
@@ -223,19 +233,24 @@ void Read_Earned_Points(const Database& db, QVector<SaleLine>& lines) {
         if (line.earned || line.originReceipt <= 0 || line.originLine <= 0 || line.SHU_LIANG >= 0)
             continue;
         const QList<QVariantList> sold = db.rows(
-            QStringLiteral("SELECT s.SHU_LIANG, s.JI_FEN, (SELECT SUM(r.SHU_LIANG) FROM XIAO_SHOU_BIAO r "
-                           "WHERE r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0), (SELECT SUM(r.JI_FEN) "
-                           "FROM XIAO_SHOU_BIAO r WHERE r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0), "
-                           "s.HUI_YUAN_KA_HAO FROM XIAO_SHOU_BIAO s WHERE s.ID = ?"),
-            {line.originLine}, 5);
+            QStringLiteral("SELECT SHU_LIANG, JI_FEN, HUI_YUAN_KA_HAO FROM XIAO_SHOU_BIAO WHERE ID = ?"),
+            {line.originLine}, 3);
         if (sold.isEmpty() || toMoney(sold.first().value(0)) <= Money())
             continue;
         const QVariantList& r = sold.first();
-        // As when the receipt is read: a receipt without a member earned nobody points.
-        const bool member = !r.value(4).toString().trimmed().isEmpty();
-        const Money quantity = toMoney(r.value(0)), points = member ? toMoney(r.value(1)) : Money();
-        const Money quantityLeft = quantity + toMoney(r.value(2)),
-                    pointsLeft = member ? points + toMoney(r.value(3)) : Money();
+        // As when the receipt is read: a receipt without a member, or whose member is gone, earned
+        // nobody points.
+        const bool member = Card_Member(db, line.originReceipt, r.value(2).toString()).hasMember();
+        const Money quantity = toMoney(r.value(0)), points = member ? Points_Moved(r.value(1)) : Money();
+        Money quantityLeft = quantity, pointsLeft = points;
+        for (const QVariantList& returned : db.rows(
+                 QStringLiteral("SELECT SHU_LIANG, JI_FEN FROM XIAO_SHOU_BIAO WHERE YUAN_XIAO_SHOU_ID = ? "
+                                "AND SHU_LIANG < 0"),
+                 {line.originLine}, 2)) {
+            quantityLeft += toMoney(returned.value(0));
+            if (member)
+                pointsLeft += Points_Moved(returned.value(1));
+        }
         line.earned = -Money::fromDouble(line.SHU_LIANG) == quantityLeft
                           ? SaleLine::Earned{-pointsLeft, -quantityLeft}
                           : SaleLine::Earned{-points, -quantity};

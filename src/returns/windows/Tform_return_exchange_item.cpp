@@ -6,7 +6,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 #include "returns/logic/ReceiptReader.h"
-#include "sales/engine/ReceiptMember.h"
+#include "sales/engine/ReceiptOwner.h"
 #include "sales/windows/LineEntryController.h"
 #include "sales/windows/Tform_sales.h"
 
@@ -243,12 +243,12 @@ void Tform_return_exchange_item::BitBtn_Read_Order_IDClick() {
 bool Tform_return_exchange_item::takeReceiptMember(const ReceiptRead& read) {
     UserPrompts& prompts = m_context.prompts();
     const SaleEngine& sale = m_saleDocument.engine();
-    std::optional<ReceiptMember> owner;
+    std::optional<ReceiptOwner> owner;
     if (!sale.locked() && !guarded(QStringLiteral("读取小票失败。"),
                                    [&] { owner = Receipt_Member(m_context.db(), sale.lines().lines()); }))
         return false;
     // Goods of two members' receipts go back in one sale only from one member.
-    if (owner && !read.memberCard.isEmpty() && !owner->isCard(read.memberCard)) {
+    if (owner && read.member.hasMember() && !owner->isCard(read.member.card)) {
         prompts.message(
             QStringLiteral("本单已有小票 %1 的退货商品，小票 %2 的会员与它不同，不能在同一单退货。"
                            "请先结账，再读取小票 %2。")
@@ -257,9 +257,12 @@ bool Tform_return_exchange_item::takeReceiptMember(const ReceiptRead& read) {
         Edit_Enter->setFocus();
         return false;
     }
+    // The cashier learns of a member disabled or deleted since the sale.
+    if (const QString state = read.member.stateText(); !state.isEmpty())
+        prompts.message(state);
     // The receipt's member comes to the sale once.
-    if (!read.memberCard.isEmpty())
-        m_saleDocument.findMember(read.memberCard);
+    if (read.member.hasMember())
+        m_saleDocument.findReceiptMember(read.member);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/maintenance/FileCopy.h"
 #include "sales/engine/HeldOrder.h"
+#include "sales/windows/MemberBoxController.h"
 #include "sales/windows/Tform_sales.h"
 
 #include <QComboBox>
@@ -119,5 +120,7 @@ QVector<SaleLine> HeldOrdersController::recallHeldLines(const QVector<SaleLine>&
     if (!line.SHOU_YIN_TAI.trimmed().isEmpty())
         f.Edit_Cashier_ID->setText(line.SHOU_YIN_TAI);
     f.Edit_Promo_Code->setText(line.YOU_HUI_MA);
+    // Goods of a receipt whose member was deleted while the sale was held take back nothing.
+    f.memberBox().dropPointsOfMemberlessReturns();
     return refused;
 }

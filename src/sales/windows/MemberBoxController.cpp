@@ -69,11 +69,19 @@ void MemberBoxController::BitBtn_Find_MemberClick() {
 }
 
 void MemberBoxController::recallMember(const QString& card, bool taxExempt) {
-    f.Edit_Card_Id->setText(card);
+    // Goods of a member's receipt come back with that member, also when its card changed since
+    // the sale was held.
+    const std::optional<ReceiptOwner> owner = receiptMember();
+    f.Edit_Card_Id->setText(owner ? owner->card : card);
     findMember(taxExempt);
 }
 
-void MemberBoxController::findMember(std::optional<bool> recalledTaxExempt) {
+void MemberBoxController::findReceiptMember(const ReceiptOwner& owner) {
+    f.Edit_Card_Id->setText(owner.card);
+    findMember(std::nullopt, &owner);
+}
+
+void MemberBoxController::findMember(std::optional<bool> recalledTaxExempt, const ReceiptOwner* read) {
     UserPrompts& prompts = f.context().prompts();
     const QString text = f.Edit_Card_Id->text().trimmed();
     if (text.isEmpty()) {
@@ -85,9 +93,18 @@ void MemberBoxController::findMember(std::optional<bool> recalledTaxExempt) {
     if (f.engine().locked())
         return;
     const Money rateBefore = Money::parseOrZero(f.Edit_Discount_Rate->text());
-    const QVector<QVariantMap> found = MemberLookup(f.context().db()).find(text);
-    if (const std::optional<ReceiptMember> owner = receiptMember();
-        owner &&
+    const std::optional<ReceiptOwner> owner = receiptMember();
+    const ReceiptOwner* returned = read ? read : owner ? &*owner : nullptr;
+    const MemberLookup lookup(f.context().db());
+    QVector<QVariantMap> found;
+    // A member disabled since its receipt was sold is found for its receipt's goods only.
+    if (returned && returned->hasMember() && returned->isCard(text)) {
+        if (const std::optional<QVariantMap> row = lookup.byId(returned->memberId))
+            found << *row;
+    } else {
+        found = lookup.find(text);
+    }
+    if (owner &&
         (found.size() != 1 || !owner->isCard(found.first().value(QStringLiteral("KA_HAO")).toString()))) {
         keepReceiptMember(*owner);
         return;
@@ -139,8 +156,10 @@ void MemberBoxController::takeMember(const QVariantMap& row, Money rateBefore,
     f.GroupBox_Member_Info->setContextMenuPolicy(Qt::CustomContextMenu);
 
     // A recalled sale comes back as held, and the lock items keep the sale as it is: no
-    // questions.
-    if (recalledTaxExempt || f.menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate"))->isChecked() ||
+    // questions. A disabled member is at the sale only for its receipt's goods: no member
+    // prices, rate or exemption are offered to it.
+    if (recalledTaxExempt || row.value(QStringLiteral("ZHUANG_TAI")).toInt() != 1 ||
+        f.menuItem(QStringLiteral("MenuItem_Lock_Discount_Rate"))->isChecked() ||
         f.menuItem(QStringLiteral("MenuItem_Lock_Price_Type"))->isChecked()) {
         f.Edit_Barcode->setFocus();
         return;
@@ -194,14 +213,14 @@ void MemberBoxController::detach(bool reprice) {
     }
 }
 
-std::optional<ReceiptMember> MemberBoxController::receiptMember() const {
+std::optional<ReceiptOwner> MemberBoxController::receiptMember() const {
     const SaleEngine& engine = f.engine();
     if (engine.locked())
         return std::nullopt;
     return Receipt_Member(f.context().db(), engine.lines().lines());
 }
 
-void MemberBoxController::keepReceiptMember(const ReceiptMember& owner) {
+void MemberBoxController::keepReceiptMember(const ReceiptOwner& owner) {
     f.context().prompts().message(owner.keptText());
     f.ListBox_Members->hide();
     SaleEngine& engine = f.engine();
@@ -219,7 +238,7 @@ void MemberBoxController::keepReceiptMember(const ReceiptMember& owner) {
 }
 
 bool MemberBoxController::keepsReceiptMember() {
-    const std::optional<ReceiptMember> owner = receiptMember();
+    const std::optional<ReceiptOwner> owner = receiptMember();
     const auto& member = f.engine().member();
     if (!owner || (owner->isCard(f.Edit_Card_Id->text()) && member && owner->isCard(member->cardNumber)))
         return true;
@@ -227,10 +246,30 @@ bool MemberBoxController::keepsReceiptMember() {
     return false;
 }
 
+void MemberBoxController::dropPointsOfMemberlessReturns() {
+    SaleEngine& engine = f.engine();
+    if (engine.locked())
+        return;
+    QVector<SaleLine> lines = engine.lines().lines();
+    const QVector<ReceiptOwner> gone = Drop_Points_Of_Memberless_Returns(f.context().db(), lines);
+    if (gone.isEmpty())
+        return;
+    {
+        // Only the points change, which no line check reads.
+        const SaleLineTable::Batch batch(engine.lines());
+        for (int row = 0; row < lines.size(); ++row)
+            engine.lines().rewrite(row, lines.at(row));
+    }
+    for (const ReceiptOwner& receipt : gone) {
+        if (const QString text = receipt.stateText(); !text.isEmpty())
+            f.context().prompts().message(text);
+    }
+}
+
 void MemberBoxController::Edit_Card_IdChange() {
     const QString text = f.Edit_Card_Id->text().trimmed();
     if (text.isEmpty()) {
-        if (const std::optional<ReceiptMember> owner = receiptMember()) {
+        if (const std::optional<ReceiptOwner> owner = receiptMember()) {
             keepReceiptMember(*owner);
             return;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/Money.h"
-#include "sales/engine/ReceiptMember.h"
+#include "sales/engine/ReceiptOwner.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -25,8 +25,11 @@ public:
     // The member of a recalled held sale, found by its card as the find command finds it (the
     // card password asked), without the questions about the member's rate, member prices and
     // tax exemption: the recalled lines carry their prices, and the exemption comes back as
-    // held.
+    // held. A sale returning goods of a member's receipt gets that member, by its card now.
     void recallMember(const QString& card, bool taxExempt);
+    // The member of a receipt read for return, found by its card whatever its state (see
+    // SaleDocument::findReceiptMember).
+    void findReceiptMember(const ReceiptOwner& owner);
     // A recalled sale held without a member: the card box emptied and the member gone, with
     // nothing re-priced (the recalled lines keep their price type and order rate).
     void dropMember();
@@ -38,6 +41,10 @@ public:
     // card box and the member at the sale are that member; otherwise the cashier is told, they
     // are put back, and false.
     bool keepsReceiptMember();
+    // The open sale's lines returned against receipts whose member is gone (deleted since the
+    // sale, or the receipt's line deleted) take back no points from anybody: their points
+    // become 0, and the cashier is told which member each such receipt had.
+    void dropPointsOfMemberlessReturns();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,17 +52,20 @@ protected:
 private:
     // The member of the member's receipt the open sale returns goods against; none on a sale
     // that returns nothing against a member's receipt, or a paid one.
-    std::optional<ReceiptMember> receiptMember() const;
+    std::optional<ReceiptOwner> receiptMember() const;
     // The cashier told why the sale keeps its receipt's member; the card box and the member at
     // the sale put back to it.
-    void keepReceiptMember(const ReceiptMember& owner);
+    void keepReceiptMember(const ReceiptOwner& owner);
     // A member is at the sale and the card box names that member.
     bool memberMatchesCard() const;
     void updateEditButton();
     // The look-up of the card box; `recalledTaxExempt` is set for a recalled sale's member.
-    void findMember(std::optional<bool> recalledTaxExempt);
+    // The card of the member of a receipt whose goods the sale returns (or of `read`, a
+    // receipt being read) finds that member whatever its state.
+    void findMember(std::optional<bool> recalledTaxExempt, const ReceiptOwner* read = nullptr);
     // The member found: password, card box, summary, questions (none for a recalled sale's
-    // member), the card on the lines; `rateBefore` is the order rate when the look-up began.
+    // member, nor for a disabled one), the card on the lines; `rateBefore` is the order rate
+    // when the look-up began.
     void takeMember(const QVariantMap& row, Money rateBefore, std::optional<bool> recalledTaxExempt);
     void Edit_Card_IdChange();
     bool Edit_Card_IdKeyPress(QKeyEvent* event);

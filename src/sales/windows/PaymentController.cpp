@@ -23,6 +23,7 @@ void PaymentController::BitBtn_PaymentClick() {
     SaleEngine& engine = f.engine();
     if (const QString refusal = Payment_Refusal(engine); !refusal.isEmpty())
         return refuse(refusal);
+    f.memberBox().dropPointsOfMemberlessReturns();
     if (!f.memberBox().keepsReceiptMember()) {
         f.Edit_Barcode->setFocus();
         return;

@@ -3,6 +3,7 @@
 #include "core/db/PostingMark.h"
 #include "sales/engine/HeldOrder.h"
 #include "sales/engine/LineCommands.h"
+#include "sales/engine/ReceiptOwner.h"
 #include "sales/engine/SaleLine.h"
 
 #include <QString>
@@ -29,6 +30,10 @@ public:
     // the payment window's card do: the card number into Edit_Card_Id, then the member
     // look-up (BitBtn_Find_Member) with its password and questions.
     virtual void findMember(const QString& cardNumber) = 0;
+    // The member of a receipt read for return handed to the sale as findMember does, found
+    // by the receipt's card whatever its state: a member disabled since the sale still takes
+    // back what the receipt's lines earned (its rate, prices and tax exemption not offered).
+    virtual void findReceiptMember(const ReceiptOwner& member) = 0;
 
     // The barcode box (Edit_Barcode): its text (a scale label read by a picked item), and
     // emptied with the focus back in it when a dialog is done.

@@ -430,6 +430,10 @@ bool Tform_sales::openSaleDialog(const QString& name, const std::function<void(Q
     return true;
 }
 
+void Tform_sales::findReceiptMember(const ReceiptOwner& member) {
+    m_memberBox->findReceiptMember(member);
+}
+
 void Tform_sales::recallMember(const QString& card, bool taxExempt) {
     m_memberBox->recallMember(card, taxExempt);
 }

@@ -60,6 +60,7 @@ public:
     void showSalesman(const QString& code) override;
     void setShippingSummary(const QString& summary) override;
     void findMember(const QString& cardNumber) override;
+    void findReceiptMember(const ReceiptOwner& member) override;
     bool holdOpenSale() override;
     QVector<SaleLine> recallHeldLines(const QVector<SaleLine>& lines, const HeldSale& sale) override;
     const PostingMark& pendingPosting() const override { return Pending_Posting; }

@@ -169,22 +169,40 @@ void SaleDeletionTest::deletes() {
 void SaleDeletionTest::returnOfReceiptWithoutMember_data() {
     QTest::addColumn<bool>("receipt");
     QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("sold");    // the card receipt 102 was sold with
+    QTest::addColumn<bool>("disabled");   // M002 disabled since
+    QTest::addColumn<int>("points");      // the points line 7 took back
     QTest::addColumn<QString>("member");  // M002's visits, quantity, amount and points after
-    QTest::newRow("the returned line") << false << 7 << u"3 10 100 100"_s;
-    QTest::newRow("its receipt") << true << 103 << u"2 7 85 85"_s;
+    QTest::newRow("the returned line") << false << 7 << QString() << false << 0 << u"3 10 100 100"_s;
+    QTest::newRow("its receipt") << true << 103 << QString() << false << 0 << u"2 7 85 85"_s;
+    QTest::newRow("the returned line, the member of its receipt deleted since")
+        << false << 7 << u"M009"_s << false << 0 << u"3 10 100 100"_s;
+    QTest::newRow("its receipt, the member of the receipt it returned deleted since")
+        << true << 103 << u"M009"_s << false << 0 << u"2 7 85 85"_s;
+    QTest::newRow("the returned line of M002's receipt, M002 disabled since")
+        << false << 7 << u"M002"_s << true << -5 << u"3 11 105 105"_s;
+    QTest::newRow("its receipt, M002 disabled since")
+        << true << 103 << u"M002"_s << true << -5 << u"2 8 90 90"_s;
 }
 
-// Receipt 103 of M002 returns a unit of line 4, sold on receipt 102 without a member: the sale
-// took back no points for it and added neither its quantity nor its amount to M002. Deleted,
-// the line gives M002 nothing back of it; the receipt gives back its sold line alone (and the
-// visit). The stock comes back as for any returned line.
+// Receipt 103 of M002 returns a unit of line 4, sold on receipt 102 without a member (or to a
+// member deleted since): the sale took back no points for it and added neither its quantity
+// nor its amount to M002. Deleted, the line gives M002 nothing back of it; the receipt gives
+// back its sold line alone (and the visit). Sold to M002, disabled since, the line went back
+// from M002 and comes back to it. The stock comes back as for any returned line.
 void SaleDeletionTest::returnOfReceiptWithoutMember() {
     QFETCH(bool, receipt);
     QFETCH(int, id);
+    QFETCH(QString, sold);
+    QFETCH(bool, disabled);
+    QFETCH(int, points);
     QFETCH(QString, member);
     Database& db = m_t->db();
     db.exec(
-        u"UPDATE XIAO_SHOU_BIAO SET YUAN_LIU_SHUI_HAO = 102, YUAN_XIAO_SHOU_ID = 4, JI_FEN = 0 WHERE ID = 7"_s);
+        u"UPDATE XIAO_SHOU_BIAO SET YUAN_LIU_SHUI_HAO = 102, YUAN_XIAO_SHOU_ID = 4, JI_FEN = ? WHERE ID = 7"_s,
+        {points});
+    db.exec(u"UPDATE XIAO_SHOU_BIAO SET HUI_YUAN_KA_HAO = ? WHERE LIU_SHUI_HAO = 102"_s, {sold});
+    db.exec(u"UPDATE HUI_YUAN_BIAO SET ZHUANG_TAI = ? WHERE ID = 2"_s, {disabled ? 0 : 1});
     const QMap<QString, QString> before = DailyFixture::snapshot(db);
     const Result r = receipt ? Delete_Receipt(db, id) : Delete_Line(db, id);
     QVERIFY2(r.deleted, qPrintable(r.message));

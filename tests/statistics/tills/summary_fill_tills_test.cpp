@@ -4,7 +4,7 @@
 #include "core/base/StepHook.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/Transaction.h"
-#include "sales/engine/ReceiptMember.h"
+#include "sales/engine/ReceiptOwner.h"
 #include "statistics/KeptSummaryChecks.h"
 #include "statistics/daily/logic/DailyPages.h"
 #include "statistics/daily/logic/SaleDeletion.h"

@@ -3,7 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
-#include "sales/engine/ReceiptMember.h"
+#include "sales/engine/ReceiptOwner.h"
 
 #include <functional>
 #include <map>
@@ -24,8 +24,9 @@ struct Line {
     QVariant item;         // ID1; NULL for a line without item
     Money quantity, amount, points;
     QString card;  // trimmed
-    // Returns goods of a receipt sold without a member: nobody's purchase, so the sale that
-    // returned them added neither their quantity nor their amount to the member on its card.
+    // Returns goods of a receipt sold without a member, or to a member gone or other than the
+    // one on its card: no purchase of that member, so the sale that returned them added neither
+    // their quantity nor their amount to it.
     bool memberless = false;
 
     Money memberQuantity() const { return memberless ? Money() : quantity; }
@@ -52,7 +53,8 @@ Line lineOf(const Database& db, const QVariantList& r) {
     returned.SHU_LIANG = l.quantity.toDouble();
     returned.originReceipt = r.value(7).toLongLong();
     returned.originLine = r.value(8).toLongLong();
-    l.memberless = Returns_Against_Receipt(returned) && Receipt_Member(db, returned).card.isEmpty();
+    l.memberless =
+        Returns_Against_Receipt(returned) && Returned_From_Another(Receipt_Member(db, returned), l.card);
     return l;
 }
 
