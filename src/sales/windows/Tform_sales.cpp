@@ -5,6 +5,7 @@
 #include "core/logic/ProductTexts.h"
 #include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 #include "core/windows/Openers.h"
 #include "sales/engine/SalesStation.h"
 #include "sales/windows/HeaderController.h"
@@ -118,6 +119,13 @@ void Tform_sales::FormCreate() {
                            Edit_Tax, Edit_Point, Edit_Shipping})
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Edit_Total->setAlignment(Qt::AlignCenter);
+    // The order boxes take any key and are left through the sale's order commands.
+    for (const auto& [box, caption] : {std::pair{Edit_Total, "合计"},
+                                       {Edit_Point, "积分"},
+                                       {Edit_Shipping, "运费"},
+                                       {Edit_Discount, "折扣"},
+                                       {Edit_Discount_Rate, "折扣率"}})
+        NumberBoxes::Name(box, QString::fromUtf8(caption));
     for (QLineEdit* box : {Edit_Receipt_Id, Edit_Quantity, Edit_Subtotal, Edit_Tax, Edit_Tax_Rate})
         setReadOnlyFace(box, true);
     Edit_Cashier->setReadOnly(true);
