@@ -14,7 +14,9 @@ class UserPrompts;
 // here, so that a box never saves a text that is no number. A box reads the forms shops copy
 // ("1,000.00", "¥100", "100元", Read_Number_Text); a text that reads as no number, or a number
 // its NUMERIC(18,4) column cannot hold, stays in the box as it is, and the save is refused
-// with a message that names the box (Check).
+// with a message that names the box (Check). Every box that takes a number is made here
+// (Install, or Name for a box with keys of its own), which is how a walk over the windows finds
+// them all.
 namespace NumberBoxes {
 
 // What leaving a box does: shows the number it reads with two decimals (a blank box "0.00");
