@@ -182,7 +182,7 @@ struct Entered {
     const char* row;
     const char16_t* text;
     const char* pasted;     // the number it reads as; nullptr: no number (or blank)
-    const char16_t* typed;  // what typing it into an amount box leaves
+    const char16_t* typed;  // what typing it into an amount box leaves; nullptr: what it showed
     const char* typedValue;
 };
 
@@ -192,6 +192,8 @@ const Entered Texts[] = {
     {"yuan", u"100元", "100", u"100", "100"},
     {"full width", u"１２.５", "12.5", u".", nullptr},
     {"exponent", u"1e3", nullptr, u"13", "13"},
+    {"letters", u"abc", nullptr, nullptr, nullptr},
+    {"Chinese numeral", u"八元", nullptr, nullptr, nullptr},
     {"negative", u"-5", "-5", u"-5", "-5"},
     {"three decimals", u"0.005", "0.005", u"0.00", "0"},
     {"15 digits", u"123456789012345", nullptr, u"123456789012345", nullptr},
@@ -215,6 +217,7 @@ struct Seen {
     std::optional<Money> kept;
     QStringList messages;
     bool focusBack = false;
+    QString shownBefore;  // the box's text before the keys
 };
 
 // Ctrl+A and the text typed, or pasted with Ctrl+V, through the window; a blank text deletes.
@@ -399,6 +402,7 @@ Seen registerBox(ShellFixture& f, const AmountBox& b, const QString& text, bool 
     if (p->nameInput)
         Type_Keys(ShellFixture::control<QLineEdit>(w, name(p->nameInput)), u"名称"_s);
     auto* box = ShellFixture::control<QLineEdit>(w, name(b.box));
+    s.shownBefore = box->text();
     enter(box, text, typed);
     Press_At_Focus(Qt::Key_End);
     s.messages = f.prompts.messages;
@@ -414,6 +418,7 @@ Seen saleOrderBox(ShellFixture& f, const AmountBox& b, const QString& text, bool
         qFatal("the sales window did not open with its lines");
     auto* box = ShellFixture::control<QLineEdit>(w, name(b.box));
     *before = orderValue(*w, name(b.box));
+    s.shownBefore = box->text();
     enter(box, text, typed);
     Press_Key(box, Qt::Key_Return);
     s.messages = f.prompts.messages;
@@ -432,6 +437,7 @@ Seen manualLine(ShellFixture& f, const AmountBox& b, const QString& text, bool t
         qFatal("the sales window did not open with its lines");
     const auto ran = Run_On_Modal<Tform_no_barcode_sales>([&](Tform_no_barcode_sales* d) {
         auto* box = ShellFixture::control<QLineEdit>(d, name(b.box));
+        s.shownBefore = box->text();
         enter(box, text, typed);
         Press_Key(box, Qt::Key_Return);
         s.messages = f.prompts.messages;
@@ -481,6 +487,7 @@ Seen pointsPage(ShellFixture& f, const AmountBox& b, const QString& text, bool t
     w->list().locate(u"ID"_s, 1);
     w->findChild<QAbstractButton*>(u"SpeedButton_Point_Charge"_s)->click();
     auto* box = ShellFixture::control<QLineEdit>(&w->pointsPage(), name(b.box));
+    s.shownBefore = box->text();
     enter(box, text, typed);
     Press_Key(box, Qt::Key_End);
     s.messages = f.prompts.messages;
@@ -498,6 +505,7 @@ Seen pointsDialog(ShellFixture& f, const AmountBox& b, const QString& text, bool
     if (!Wait_Until_Active(&d))
         qFatal("the points dialog is not active");
     auto* box = ShellFixture::control<QLineEdit>(&d, name(b.box));
+    s.shownBefore = box->text();
     enter(box, text, typed);
     Press_Key(d.BitBtn_Point_Change, Qt::Key_Return);
     s.messages = f.prompts.messages;
@@ -537,6 +545,7 @@ Seen gridCell(ShellFixture& f, const AmountBox& b, const QString& text, bool typ
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!editor || !grid->isAncestorOf(editor))
         qFatal("no cell editor");
+    s.shownBefore = editor->text();
     enter(editor, text, typed);
     Press_Key(editor, Qt::Key_Return);
     s.messages = f.prompts.messages;
@@ -585,9 +594,12 @@ void AmountBoxesTest::entered() {
 
     // What the box holds once typed into: a box that lets only amount keys in drops the others.
     const bool asTyped = typed && b.keys == Keys::Amount;
-    const QString held = asTyped ? QString::fromUtf16(e.typed) : given;
+    const bool keysDropped = asTyped && !e.typed;
+    const QString held = !asTyped ? given : keysDropped ? seen.shownBefore : QString::fromUtf16(e.typed);
     const char* readText = asTyped ? e.typedValue : e.pasted;
-    const std::optional<Money> read = readText ? Money::parse(QString::fromLatin1(readText)) : std::nullopt;
+    const std::optional<Money> read = keysDropped ? Money::parse(held)
+                                      : readText  ? Money::parse(QString::fromLatin1(readText))
+                                                  : std::nullopt;
 
     // Nothing kept: a register saves no row, a line is not added, no points are spent; a sale
     // and a list's cell keep their value.
