@@ -50,6 +50,8 @@ private slots:
     void restoreTotal();
     void typedPoints_data();
     void typedPoints();
+    void orderBoxBeyondTheColumns_data();
+    void orderBoxBeyondTheColumns();
     void promoCode_data();
     void promoCode();
     void promoCodeMarks();
@@ -526,10 +528,72 @@ void OrderCommandsTest::typedPoints() {
             l.JI_FEN = l.CAN_YU_JI_FEN ? Money::parseOrZero(points[i]) : M("2");
         });
     }
-    f.engine->leavePointsBox(typed);
+    f.engine->leavePointsBox(typed, f.prompts);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(f.line(i).JI_FEN, Money::parseOrZero(expected[i]));
     QCOMPARE(f.engine->order().points.toString(2), box);
+}
+
+void OrderCommandsTest::orderBoxBeyondTheColumns_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("memberPoints");  // the member's points; "-" for no member
+    QTest::addColumn<QString>("message");
+    const QString total = u"请输入正确的合计。"_s;
+    const QString points = u"请输入正确的积分。"_s;
+    QTest::newRow("total 14 digits") << u"total"_s << u"99999999999999"_s << u"-"_s << total;
+    QTest::newRow("total 15 digits") << u"total"_s << u"123456789012345"_s << u"-"_s << total;
+    QTest::newRow("total pasted 0.005 beyond") << u"total"_s << u"99999999999999.995"_s << u"-"_s << total;
+    QTest::newRow("total beyond the member's purchases")
+        << u"total"_s << u"99999999999990"_s << u"100"_s << total;
+    QTest::newRow("shipping beyond the total")
+        << u"shipping"_s << u"99999999999990"_s << u"-"_s << u"请输入正确的运费。"_s;
+    QTest::newRow("points 15 digits") << u"points"_s << u"123456789012345"_s << u"-"_s << points;
+    QTest::newRow("points beyond the member's") << u"points"_s << u"99999999999990"_s << u"10"_s << points;
+    QTest::newRow("points the member can hold") << u"points"_s << u"99999999999989"_s << u"10"_s << QString();
+    QTest::newRow("total the sale can take") << u"total"_s << u"99999999999"_s << u"-"_s << QString();
+}
+
+// A number that would give the sale a value its stored columns or the payment cannot hold is
+// refused where it is typed, and the sale stays as it was.
+void OrderCommandsTest::orderBoxBeyondTheColumns() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, memberPoints);
+    QFETCH(QString, message);
+    EngineFixture f;
+    f.add("10");
+    f.add("20");
+    if (memberPoints != u"-") {
+        SaleMember m;
+        m.cardNumber = u"VIP001"_s;
+        m.row = {{u"KA_HAO"_s, u"VIP001"_s},
+                 {u"JI_FEN"_s, QVariant::fromValue(M(qPrintable(memberPoints)))},
+                 {u"XIAO_FEI_JIN_E"_s, QVariant::fromValue(M("100"))}};
+        f.engine->setMember(m);
+    }
+    f.engine->recomputeTotals();
+    const QVector<SaleLine> before = f.engine->lines().lines();
+    const OrderValues order = f.engine->order();
+    SaleEngine::BoxExit exit = SaleEngine::BoxExit::Done;
+    if (box == u"total")
+        exit = f.engine->leaveTotalBox(typed, f.prompts);
+    else if (box == u"shipping")
+        exit = f.engine->leaveShippingBox(typed, f.prompts);
+    else
+        exit = f.engine->leavePointsBox(typed, f.prompts);
+    if (message.isEmpty()) {
+        QCOMPARE(f.prompts.messages, QStringList());
+        QCOMPARE(exit, SaleEngine::BoxExit::Done);
+        for (const SaleLine& l : f.engine->lines().lines())
+            QVERIFY(l.fitsStoredColumns());
+        QCOMPARE(box == u"total" ? f.engine->order().total : f.engine->order().points, M(qPrintable(typed)));
+        return;
+    }
+    QCOMPARE(f.prompts.messages, QStringList{message});
+    QCOMPARE(exit, SaleEngine::BoxExit::Refused);
+    QCOMPARE(f.engine->lines().lines(), before);
+    QCOMPARE(f.engine->order(), order);
 }
 
 void OrderCommandsTest::promoCode_data() {
@@ -632,7 +696,7 @@ void OrderCommandsTest::oneChangeSignalPerCommand() {
     QCOMPARE(changed.count(), 1);
     f.engine->leaveTotalBox(QStringLiteral("140"), f.prompts);
     QCOMPARE(changed.count(), 2);
-    f.engine->leavePointsBox(QStringLiteral("3"));
+    f.engine->leavePointsBox(QStringLiteral("3"), f.prompts);
     QCOMPARE(changed.count(), 3);
     f.engine->runLineCommand(LineCommand::QuantityAdd);
     QCOMPARE(changed.count(), 4);

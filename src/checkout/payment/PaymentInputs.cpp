@@ -230,7 +230,7 @@ void Tform_payment::leaveInput(QLineEdit* edit) {
         InputHelpers::Set_Exit_Color(edit, InputHelpers::Normal_Color());
         return;
     }
-    if (!edit->text().trimmed().isEmpty() && !Read_Number_Text(edit->text())) {
+    if (!edit->text().trimmed().isEmpty() && !Read_Amount_Text(edit->text())) {
         // A pasted text that is no number stays in its box, told, instead of counting as 0.
         for (int i = 0; i < Tender_Count; ++i) {
             if (amountInput(Tender(i)) == edit)

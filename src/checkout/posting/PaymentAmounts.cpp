@@ -10,7 +10,7 @@ Money PaymentAmounts::received() const {
 }
 
 Money Read_Amount(const QString& text) {
-    return Read_Number_Text(text).value_or(Money());
+    return Read_Amount_Text(text).value_or(Money());
 }
 
 PaymentAmounts Read_Amounts(const PaymentTexts& texts) {

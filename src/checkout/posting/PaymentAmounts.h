@@ -42,7 +42,8 @@ struct PaymentAmounts {
     Money nonCash() const { return received() - (*this)[Tender::Cash]; }
 };
 
-// An amount input read while the cashier types: 0 when the text is no number.
+// An amount input read while the cashier types, to the cent as it shows it (Read_Amount_Text):
+// 0 when the text is no number.
 Money Read_Amount(const QString& text);
 // The due and the tenders, each read that way.
 PaymentAmounts Read_Amounts(const PaymentTexts& texts);

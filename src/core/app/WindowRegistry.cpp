@@ -7,6 +7,12 @@ void WindowRegistry::registerWindow(const QString& name, Kind kind, Factory fact
     m_entries.insert(name.toLower(), Entry{kind, std::move(factory)});
 }
 
+QStringList WindowRegistry::names() const {
+    QStringList names = m_entries.keys();
+    names.sort();
+    return names;
+}
+
 bool WindowRegistry::has(const QString& name) const {
     return m_entries.contains(name.toLower());
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,6 +31,8 @@ public:
 
     void registerWindow(const QString& name, Kind kind, Factory factory);
     bool has(const QString& name) const;
+    // The names registered, lower-cased, sorted.
+    QStringList names() const;
     Kind kind(const QString& name) const;
     // Creates the window; it gets `name` as its object name when it has none, and frees
     // itself when closed. Nullptr when nothing is registered under the name.

@@ -1,5 +1,7 @@
 #include "core/base/NumberHelpers.h"
 
+#include "core/base/Formats.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -157,6 +159,26 @@ std::optional<Money> Read_Number_Text(const QString& text) {
     if (!value || value->abs() > Number_Box_Limit)
         return std::nullopt;
     return value;
+}
+
+int Money_Format_Decimals() {
+    const qsizetype point = Formats::Money_Format.indexOf(u'.');
+    return point < 0 ? 0 : int(Formats::Money_Format.size() - point - 1);
+}
+
+std::optional<Money> Read_Amount_Text(const QString& text) {
+    const std::optional<Money> value = Read_Number_Text(text);
+    if (!value)
+        return std::nullopt;
+    const Money shown = value->rounded(Money_Format_Decimals());
+    if (shown.abs() > Number_Box_Limit)
+        return std::nullopt;
+    return shown;
+}
+
+QString Caption_Of_Label(const QString& label) {
+    static const QRegularExpression noise(QStringLiteral("[*：:%]|>=|\\([^)]*\\)|（[^）]*）"));
+    return QString(label).remove(noise).trimmed();
 }
 
 QString Bad_Number_Text(const QString& caption) {

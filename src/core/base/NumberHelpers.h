@@ -24,5 +24,14 @@ inline constexpr Money Number_Box_Limit = Money::fromRaw(999999999999999999LL);
 // a leading "¥" and a trailing "元". Nothing for a blank text, a text that is no number, or a
 // number beyond Number_Box_Limit.
 std::optional<Money> Read_Number_Text(const QString& text);
+// The decimals of Money_Format ("0.00": 2): what an amount box shows and lets be typed.
+int Money_Format_Decimals();
+// The number an amount box holds (money, a rate, points), as Read_Number_Text reads it, rounded
+// half away from zero to the Money_Format decimals, as the box shows it: a pasted "0.005" is
+// 0.01, as typing could give it.
+std::optional<Money> Read_Amount_Text(const QString& text);
+// A label's or column title's text as a number box's caption: without "*", the colon, a note in
+// brackets, ">=" and "%" ("折扣率(1-100)：" gives 折扣率, "优惠条件>=：" gives 优惠条件).
+QString Caption_Of_Label(const QString& label);
 // The message for a number box holding a text that is no number: "请输入正确的<caption>。".
 QString Bad_Number_Text(const QString& caption);

@@ -1,6 +1,7 @@
 #include "core/lists/RegisterEditorPage.h"
 
 #include "core/base/Money.h"
+#include "core/base/NumberHelpers.h"
 #include "core/db/Database.h"
 #include "core/lists/RegisterRules.h"
 #include "core/lists/TableQuery.h"
@@ -124,7 +125,7 @@ QWidget* RegisterEditorPage::makeInput(const RegisterInput& in, QWidget* parent)
         if (in.kind == RegisterInput::Number)
             edit->setMaxLength(14);
         if (in.kind == RegisterInput::Amount)
-            NumberBoxes::Install(edit, NumberBoxes::Caption_Of_Label(in.label));
+            NumberBoxes::Install(edit, Caption_Of_Label(in.label));
         w = edit;
     }
     w->setObjectName(in.name);

@@ -109,14 +109,18 @@ RegisterRow Edited_Row(const RegisterSpec& spec, qint64 id, const RegisterPage& 
     const auto number = [](const RegisterInput& in) {
         return in.kind == RegisterInput::Amount || in.kind == RegisterInput::Number;
     };
-    // The save has refused a text that is no number (NumberBoxes::Check); blank is 0.
-    const auto value = [](const QString& text) { return Read_Number_Text(text).value_or(Money()); };
+    // The save has refused a text that is no number (NumberBoxes::Check); blank is 0. An amount
+    // input holds its number to the cent, as it shows it.
+    const auto value = [](const RegisterInput& in, const QString& text) {
+        return (in.kind == RegisterInput::Amount ? Read_Amount_Text(text) : Read_Number_Text(text))
+            .value_or(Money());
+    };
     const auto changed = [&](const RegisterInput& in) {
         if (!loaded || !loaded->texts.contains(in.name))
             return true;
         const QString was = loaded->texts.value(in.name);
         const QString now = page.texts.value(in.name);
-        return number(in) ? value(now) != value(was) : now != was;
+        return number(in) ? value(in, now) != value(in, was) : now != was;
     };
     for (const RegisterInput& in : spec.inputs) {
         const QString text = page.texts.value(in.name);
@@ -128,13 +132,13 @@ RegisterRow Edited_Row(const RegisterSpec& spec, qint64 id, const RegisterPage& 
             !changed(in))
             continue;
         if (loaded && in.write == RegisterInput::Posted) {
-            row.changes.push_back({in.column, value(loaded->texts.value(in.name)), value(text)});
+            row.changes.push_back({in.column, value(in, loaded->texts.value(in.name)), value(in, text)});
             continue;
         }
         if (in.write == RegisterInput::WhenNotBlank && text.isEmpty())
             continue;
         if (number(in))
-            row.values.push_back({in.column, moneyValue(value(text))});
+            row.values.push_back({in.column, moneyValue(value(in, text))});
         else
             row.values.push_back({in.column, text});
     }

@@ -1,6 +1,7 @@
 #include "core/lists/TableQuery.h"
 
 #include "core/base/Money.h"
+#include "core/base/NumberHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/IscApi.h"
 #include "core/db/Transaction.h"
@@ -580,14 +581,35 @@ Qt::ItemFlags TableQuery::flags(const QModelIndex& index) const {
     return f;
 }
 
+// A cell's text as its field's value. A money cell reads the forms shops copy ("1,000.00",
+// "¥5", full-width digits) and keeps a changed amount to the cent, as it shows it; the amount
+// it holds, typed back with its four decimals, stays as it is.
+bool TableQuery::cellFromText(const QModelIndex& index, const QString& text, QVariant* out) const {
+    const FieldDef& def = m_fields.at(index.column());
+    if (def.kind != FieldKind::Currency || text.trimmed().isEmpty())
+        return fieldFromText(def.kind, text, out);
+    const std::optional<Money> read = Read_Number_Text(text);
+    if (!read)
+        return false;
+    const QVariant held = value(index.row(), index.column());
+    const std::optional<Money> value =
+        !held.isNull() && toMoney(held) == *read ? read : Read_Amount_Text(text);
+    if (!value)
+        return false;
+    *out = QVariant::fromValue(*value);
+    return true;
+}
+
 // Posts an in-place edit of one cell to the table; a text that does not convert is refused.
 bool TableQuery::setData(const QModelIndex& index, const QVariant& text, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const FieldDef& def = m_fields.at(index.column());
     QVariant v;
-    if (!fieldFromText(def.kind, text.toString(), &v))
+    if (!cellFromText(index, text.toString(), &v)) {
+        emit editRefused(Bad_Number_Text(Caption_Of_Label(def.displayLabel())));
         return false;
+    }
     QString refused;
     if (def.length > 0 && text.toString().size() > def.length)
         refused = QStringLiteral("“%1”最多%2个字。").arg(def.displayLabel()).arg(def.length);

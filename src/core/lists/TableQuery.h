@@ -215,6 +215,8 @@ signals:
     void editRefused(const QString& message);
 
 private:
+    // A cell's text as its field's value; false when it is no value of the field.
+    bool cellFromText(const QModelIndex& index, const QString& text, QVariant* out) const;
     // A statement "select * from <table> [where ...]": its condition, empty for none.
     std::optional<QString> simpleCondition() const;
     // The statement's condition and the filter's that the rows are read under.

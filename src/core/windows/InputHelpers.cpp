@@ -167,8 +167,15 @@ void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths) {
 }
 
 void Install_Numeric_Key_Filter(QLineEdit* edit) {
-    edit->installEventFilter(new NumericFilter(edit));
+    auto* filter = new NumericFilter(edit);
+    filter->setObjectName(QStringLiteral("Numeric_Key_Filter"));
+    edit->installEventFilter(filter);
     KeyboardRules::keepScansOut(edit);
+}
+
+bool Has_Numeric_Key_Filter(const QLineEdit* edit) {
+    return edit->findChild<QObject*>(QStringLiteral("Numeric_Key_Filter"), Qt::FindDirectChildrenOnly) !=
+           nullptr;
 }
 
 void Select_All_On_Click(QLineEdit* edit) {

@@ -44,6 +44,8 @@ void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths);
 // Lets only amount keys into the edit (digits, one ".", "-" at the start, the money format's
 // decimals), and no scanner's burst (KeyboardRules::keepScansOut).
 void Install_Numeric_Key_Filter(QLineEdit* edit);
+// The edit lets only amount keys in (an amount box, typed to the money format's decimals).
+bool Has_Numeric_Key_Filter(const QLineEdit* edit);
 // A click into the edit selects its whole text.
 void Select_All_On_Click(QLineEdit* edit);
 

@@ -6,7 +6,6 @@
 #include "core/windows/InputHelpers.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 
 namespace {
 
@@ -16,8 +15,16 @@ const char* const Caption_Property = "numberBoxCaption";
 
 namespace NumberBoxes {
 
-void Install(QLineEdit* edit, const QString& caption, Leave leave) {
+void Name(QLineEdit* edit, const QString& caption) {
     edit->setProperty(Caption_Property, caption);
+}
+
+QString Caption(const QLineEdit* box) {
+    return box->property(Caption_Property).toString();
+}
+
+void Install(QLineEdit* edit, const QString& caption, Leave leave) {
+    Name(edit, caption);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     InputHelpers::Install_Numeric_Key_Filter(edit);
     InputHelpers::Select_All_On_Click(edit);
@@ -32,17 +39,14 @@ void Install(QLineEdit* edit, const QString& caption, Leave leave) {
     });
 }
 
-QString Caption_Of_Label(const QString& label) {
-    static const QRegularExpression noise(QStringLiteral("[*：:%]|>=|\\([^)]*\\)|（[^）]*）"));
-    return QString(label).remove(noise).trimmed();
-}
-
 bool Is_Blank(const QLineEdit* box) {
     return box->text().trimmed().isEmpty();
 }
 
 std::optional<Money> Value(const QLineEdit* box) {
-    return Read_Number_Text(box->text());
+    // An amount box holds what its keys let be typed: the money format's decimals.
+    return InputHelpers::Has_Numeric_Key_Filter(box) ? Read_Amount_Text(box->text())
+                                                     : Read_Number_Text(box->text());
 }
 
 Money Value_Or_Zero(const QLineEdit* box) {
@@ -53,7 +57,7 @@ bool Check(UserPrompts& prompts, const QList<QLineEdit*>& boxes) {
     for (QLineEdit* box : boxes) {
         if (Is_Blank(box) || Value(box))
             continue;
-        prompts.message(Bad_Number_Text(box->property(Caption_Property).toString()));
+        prompts.message(Bad_Number_Text(Caption(box)));
         if (box->isVisible() && box->isEnabled()) {
             box->setFocus();
             box->selectAll();

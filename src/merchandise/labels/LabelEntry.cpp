@@ -1,6 +1,9 @@
 #include "merchandise/labels/LabelEntry.h"
 
+#include "core/base/NumberHelpers.h"
 #include "core/base/TextHelpers.h"
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -27,22 +30,23 @@ LabelEntryCheck Check_Label_Entry(const LabelEntryInput& input) {
         return Refuse(Input::Name, u"请输入品名。"_s);
     if (priceText.isEmpty())
         return Refuse(Input::Price, u"请输入零售价。"_s);
-    bool priceOk = false;
-    const double price = priceText.toDouble(&priceOk);
-    if (!priceOk)
+    // The forms shops copy ("1,000.00", "¥5", full-width digits), the price to the cent.
+    const std::optional<Money> price = Read_Amount_Text(priceText);
+    if (!price)
         return Refuse(Input::Price, u"零售价“%1”不是有效的数字，请重新输入。"_s.arg(priceText));
     LabelEntryCheck check;
     if (input.addMode) {
         if (quantityText.isEmpty())
             return Refuse(Input::Quantity, u"请输入打印数量。"_s);
-        bool quantityOk = false;
-        check.quantity = quantityText.toInt(&quantityOk);
-        if (!quantityOk)
+        const std::optional<Money> quantity = Read_Number_Text(quantityText);
+        if (!quantity || quantity->raw() % Money::Scale != 0 ||
+            quantity->abs() > Money::fromUnits(std::numeric_limits<int>::max()))
             return Refuse(Input::Quantity, u"打印数量“%1”不是有效的整数，请重新输入。"_s.arg(quantityText));
+        check.quantity = int(quantity->raw() / Money::Scale);
         if (check.quantity < 1)
             return Refuse(Input::Quantity, u"请输入大于0的数字。"_s);
     }
-    check.row = LabelList::makeRow(barcode, name, price);
+    check.row = LabelList::makeRow(barcode, name, price->toDouble());
     return check;
 }
 

@@ -88,7 +88,9 @@ public:
     enum class BoxExit { Done, Refused };
     // A box left with the value it showed changes nothing. A box reads the forms shops copy
     // (Read_Number_Text); a text that reads as no number changes nothing and is told
-    // (Bad_Number_Text).
+    // (Bad_Number_Text), and so is a number that would give the sale a value its stored columns
+    // or the payment cannot hold (a line priced past NUMERIC(18,4), a total or points beyond
+    // Number_Box_Limit, with the member's totals too).
     // Leaving Edit_Discount: the amount path; the discount box then shows the amount typed
     // (a blank box counts as 0) and the lines carry it to the last 1/10000.
     BoxExit leaveDiscountBox(const QString& text, UserPrompts& prompts);
@@ -96,17 +98,23 @@ public:
     // and keeps the previous rate under 1).
     BoxExit leaveRateBox(const QString& text, UserPrompts& prompts);
     // Leaving Edit_Total: a total other than the one shown is charged exactly, the lines taking
-    // part in discounts priced to it with their taxes. An empty or unreadable text changes
-    // nothing.
-    void leaveTotalBox(const QString& text, UserPrompts& prompts);
+    // part in discounts priced to it with their taxes ("请输入正确的合计。"). An empty text
+    // changes nothing.
+    BoxExit leaveTotalBox(const QString& text, UserPrompts& prompts);
     // The total's menu on the total box's text: cut (抹零) or round (四舍五入) to `decimals`
     // places, or restore the total without order discount (恢复原始金额).
     void cutTotal(const QString& totalText, int decimals, UserPrompts& prompts);
     void roundTotal(const QString& totalText, int decimals, UserPrompts& prompts);
     void restoreTotal(const QString& totalText, UserPrompts& prompts);
     // Leaving Edit_Point: a typed total of points shared equally by the lines that take part;
-    // a line returned against a receipt keeps the points it takes back.
-    void leavePointsBox(const QString& text);
+    // a line returned against a receipt keeps the points it takes back ("请输入正确的积分。").
+    // An empty text or 0 changes nothing.
+    BoxExit leavePointsBox(const QString& text, UserPrompts& prompts);
+    // Leaving Edit_Shipping: the charge, and the total as the totals recompute gives it
+    // ("请输入正确的运费。"); an empty text is 0.
+    BoxExit leaveShippingBox(const QString& text, UserPrompts& prompts);
+    // The sale with this shipping charge is one the payment and the stored columns hold.
+    bool shippingFits(Money shipping) const;
     // A promo code (the box's text) with the enabled codes found by it.
     void applyPromoCode(const QString& code, const QVector<PromoCodeRow>& found, UserPrompts& prompts);
     // The total due the lines give, to 1/10000, with the shipping.
@@ -200,7 +208,8 @@ private:
     // The two order discount paths after their box was read: the amount path with the amount
     // typed, the rate path with the rate box's value.
     // Unreached: a target that may only take money off could not be reached so.
-    enum class OrderApply { Applied, NoBase, LimitRefused, LineRefused, Unreached };
+    // TooLarge: a line priced so would not fit its stored columns (not reported).
+    enum class OrderApply { Applied, NoBase, LimitRefused, LineRefused, Unreached, TooLarge };
     // The lines priced by the order discount take `pricedDiscount` off, to the last 1/10000.
     OrderApply applyOrderAmount(Money pricedDiscount, UserPrompts& prompts);
     OrderApply applyRateBox(UserPrompts& prompts);
@@ -223,7 +232,8 @@ private:
     // beyond the rate; a line the rate would make dearer than its own price keeps that price
     // (with a target the others then take the rest, the rate box showing their rate; a total
     // above what the lines give at their own prices is priced from the list prices); all or
-    // nothing unless `bestEffort`. LineRefused when the checks refused a line (reported), or
+    // nothing unless `bestEffort`. TooLarge when a line would not fit its stored columns (not
+    // reported), LineRefused when the checks refused a line (reported), or
     // Unreached when a target with a side was not reached (not reported), or LimitRefused when
     // the rate the other lines take beside the kept ones is past the cashier's limit (reported
     // through `prompts`): no line changed and the boxes went back to the saved values.
@@ -235,7 +245,15 @@ private:
     Money shownDiscount() const;
     // The total charged becomes `wanted`; with `cut` only by taking money off what changes
     // hands (a cut toward zero), or not at all, told.
-    void overrideTotal(Money wanted, UserPrompts& prompts, bool cut = false);
+    OrderApply overrideTotal(Money wanted, UserPrompts& prompts, bool cut = false);
+    // A sale with this total due and these points is one the payment and the stored columns
+    // hold: both within Number_Box_Limit, and so are the member's points and purchase amount
+    // once it is paid.
+    bool orderFits(Money total, Money points) const;
+    // An order box's exit that changed nothing because of `result`: told when the box's value
+    // would not fit the sale (Bad_Number_Text of `caption`), and the focus goes back to the box
+    // for that and for the limit's refusal.
+    BoxExit boxExit(OrderApply result, const QString& caption, UserPrompts& prompts) const;
     void markPromoCode(const QString& code);
 
     const StationSettings& m_settings;

@@ -1,6 +1,7 @@
 // The order commands of the sale engine: the whole-order discount by amount and by rate, the
 // total override with its cut, round and restore commands, typed points and promo codes.
 #include "core/base/NumberHelpers.h"
+#include "core/db/Database.h"
 #include "sales/engine/ItemLine.h"
 #include "sales/engine/SaleEngine.h"
 
@@ -54,6 +55,17 @@ void Take_Rest(QVector<SaleLine>& lines, const QVector<int>& priced, Money delta
             return;
     }
     Absorb_Remainder(lines[largest], left, withTaxes, rc);
+}
+
+// An order box's text read to the cent, a blank text as nothing; a text that is no number is
+// told as the box's (`caption`) and gives false.
+bool Read_Order_Box(const QString& text, const QString& caption, UserPrompts& prompts,
+                    std::optional<Money>& read) {
+    read = Read_Amount_Text(text);
+    if (read || text.trimmed().isEmpty())
+        return true;
+    prompts.message(Bad_Number_Text(caption));
+    return false;
 }
 
 }  // namespace
@@ -186,6 +198,13 @@ SaleEngine::OrderApply SaleEngine::priceOrderLines(Money rate, OrderPath path, b
             line.orderPrice = line.SHOU_JIA;
         }
     }
+    for (int row : rows) {
+        if (!lines[row].fitsStoredColumns()) {
+            m_order.discountRate = m_savedRate;
+            m_order.discount = m_savedDiscount;
+            return OrderApply::TooLarge;
+        }
+    }
     if (!bestEffort) {
         for (int row : rows) {
             if (const LineCheck c = check(lines[row]); !c.ok()) {
@@ -302,6 +321,25 @@ SaleEngine::OrderApply SaleEngine::applyRateBox(UserPrompts& prompts) {
     return priceOrderLines(rate, OrderPath::Rate);
 }
 
+bool SaleEngine::orderFits(Money total, Money points) const {
+    const auto fits = [](Money value) { return value.abs() <= Number_Box_Limit; };
+    if (!fits(total) || !fits(points))
+        return false;
+    if (!m_member)
+        return true;
+    const QVariantMap& row = m_member->row;
+    return fits(toMoney(row.value(QStringLiteral("JI_FEN"))) + points) &&
+           fits(toMoney(row.value(QStringLiteral("XIAO_FEI_JIN_E"))) + total);
+}
+
+SaleEngine::BoxExit SaleEngine::boxExit(OrderApply result, const QString& caption,
+                                        UserPrompts& prompts) const {
+    if (result == OrderApply::TooLarge)
+        prompts.message(Bad_Number_Text(caption));
+    return result == OrderApply::LimitRefused || result == OrderApply::TooLarge ? BoxExit::Refused
+                                                                                : BoxExit::Done;
+}
+
 // The discount box holds the order discount the lines carry; the lines priced by it carry the
 // amount typed, beyond what lines it does not price carry (a gift card's line).
 SaleEngine::BoxExit SaleEngine::leaveDiscountBox(const QString& text, UserPrompts& prompts) {
@@ -322,7 +360,7 @@ SaleEngine::BoxExit SaleEngine::leaveDiscountBox(const QString& text, UserPrompt
         }
         result = applyOrderAmount(typed - others, prompts);
     });
-    return result == OrderApply::LimitRefused ? BoxExit::Refused : BoxExit::Done;
+    return boxExit(result, QStringLiteral("折扣"), prompts);
 }
 
 SaleEngine::BoxExit SaleEngine::leaveRateBox(const QString& text, UserPrompts& prompts) {
@@ -343,7 +381,7 @@ SaleEngine::BoxExit SaleEngine::leaveRateBox(const QString& text, UserPrompts& p
         m_order.discountRate = rate;
         result = applyRateBox(prompts);
     });
-    return result == OrderApply::LimitRefused ? BoxExit::Refused : BoxExit::Done;
+    return boxExit(result, QStringLiteral("折扣率"), prompts);
 }
 
 // The wanted total becomes the order discount: the lines priced by it are priced again from
@@ -352,12 +390,12 @@ SaleEngine::BoxExit SaleEngine::leaveRateBox(const QString& text, UserPrompts& p
 // A cut takes money off what changes hands: a sale's sold lines, or a refund's returned lines,
 // pay less, none of them more than its own price, and the lines of the other side keep what
 // they carry; a sale whose lines cannot take the cut so is not cut.
-void SaleEngine::overrideTotal(Money wanted, UserPrompts& prompts, bool cut) {
+SaleEngine::OrderApply SaleEngine::overrideTotal(Money wanted, UserPrompts& prompts, bool cut) {
     if (m_lines.isEmpty() || LineSums::of(m_lines.lines()).subtotal.isZero())
-        return;
+        return OrderApply::Applied;
     const Money exact = exactTotal();
     if (wanted == Box_Value(exact))
-        return;
+        return OrderApply::Applied;
     OrderTarget target{Money(), true, cut ? (exact.isNegative() ? -1 : 1) : 0};
     const QString noSide = target.side > 0 ? QStringLiteral("无可参与打折的销售商品，不能抹零！")
                                            : QStringLiteral("无可参与打折的退货商品，不能抹零！");
@@ -377,26 +415,35 @@ void SaleEngine::overrideTotal(Money wanted, UserPrompts& prompts, bool cut) {
     if (noBase || (!rate && !cut)) {
         m_order.discountRate = Money::fromDouble(r.neutralRate());
         prompts.message(No_Base);
-        return;
+        return OrderApply::NoBase;
     }
     if (!rate) {
         prompts.message(noSide);
-        return;
+        return OrderApply::Unreached;
     }
     m_limitRefused = false;
     if (refusedByLimit(*rate, prompts))
-        return;
+        return OrderApply::LimitRefused;
     m_order.discountRate = Box_Value(*rate);
-    if (priceOrderLines(m_order.discountRate, OrderPath::Amount, false, target, &prompts) ==
-        OrderApply::Unreached)
+    const OrderApply result =
+        priceOrderLines(m_order.discountRate, OrderPath::Amount, false, target, &prompts);
+    if (result == OrderApply::Unreached)
         prompts.message(noSide);
+    return result;
 }
 
-void SaleEngine::leaveTotalBox(const QString& text, UserPrompts& prompts) {
-    runCommand([&] {
-        if (const auto wanted = Money::parse(text))
-            overrideTotal(Box_Value(*wanted), prompts);
-    });
+SaleEngine::BoxExit SaleEngine::leaveTotalBox(const QString& text, UserPrompts& prompts) {
+    const QString caption = QStringLiteral("合计");
+    std::optional<Money> wanted;
+    if (!Read_Order_Box(text, caption, prompts, wanted))
+        return BoxExit::Refused;
+    if (!wanted)
+        return BoxExit::Done;
+    if (!orderFits(Box_Value(*wanted), m_order.points))
+        return boxExit(OrderApply::TooLarge, caption, prompts);
+    OrderApply result = OrderApply::Applied;
+    runCommand([&] { result = overrideTotal(Box_Value(*wanted), prompts); });
+    return boxExit(result, caption, prompts);
 }
 
 void SaleEngine::cutTotal(const QString& totalText, int decimals, UserPrompts& prompts) {
@@ -434,9 +481,15 @@ void SaleEngine::restoreTotal(const QString& totalText, UserPrompts& prompts) {
 
 // A line returned against a receipt takes back what its receipt's line earned: the other lines
 // that take part share what the typed points leave beside it.
-void SaleEngine::leavePointsBox(const QString& text) {
+SaleEngine::BoxExit SaleEngine::leavePointsBox(const QString& text, UserPrompts& prompts) {
+    const QString caption = QStringLiteral("积分");
+    std::optional<Money> read;
+    if (!Read_Order_Box(text, caption, prompts, read))
+        return BoxExit::Refused;
+    const Money typed = read.value_or(Money());
+    if (!typed.isZero() && !orderFits(m_order.total, typed))
+        return boxExit(OrderApply::TooLarge, caption, prompts);
     runCommand([&] {
-        const Money typed = Money::parseOrZero(text);
         const LineSums s = LineSums::of(m_lines.lines());
         // Leaving the box as it was shown changes nothing.
         if (typed == s.points || typed == Box_Value(s.points) || typed.isZero())
@@ -458,6 +511,23 @@ void SaleEngine::leavePointsBox(const QString& text) {
             m_lines.replace(row, line);
         }
     });
+    return BoxExit::Done;
+}
+
+SaleEngine::BoxExit SaleEngine::leaveShippingBox(const QString& text, UserPrompts& prompts) {
+    const QString caption = QStringLiteral("运费");
+    std::optional<Money> read;
+    if (!Read_Order_Box(text, caption, prompts, read))
+        return BoxExit::Refused;
+    const Money shipping = read.value_or(Money());
+    if (!shippingFits(shipping))
+        return boxExit(OrderApply::TooLarge, caption, prompts);
+    setShipping(shipping);
+    return BoxExit::Done;
+}
+
+bool SaleEngine::shippingFits(Money shipping) const {
+    return orderFits(m_order.total - m_order.shipping + Box_Value(shipping), m_order.points);
 }
 
 void SaleEngine::markPromoCode(const QString& code) {

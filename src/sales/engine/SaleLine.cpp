@@ -1,8 +1,10 @@
 #include "sales/engine/SaleLine.h"
 
+#include "core/base/NumberHelpers.h"
 #include "core/base/TextHelpers.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -106,6 +108,17 @@ QVariant SaleLine::value(int field) const {
         return {};
     return std::visit([this](auto member) { return QVariant::fromValue(this->*member); },
                       Fields[field].member);
+}
+
+bool SaleLine::fitsStoredColumns() const {
+    for (const auto& f : Fields) {
+        if (auto p = std::get_if<Money SaleLine::*>(&f.member); p && (this->**p).abs() > Number_Box_Limit)
+            return false;
+        if (auto p = std::get_if<double SaleLine::*>(&f.member);
+            p && !(std::fabs(this->**p) <= Number_Box_Limit.toDouble()))
+            return false;
+    }
+    return true;
 }
 
 bool SaleLine::setValue(int field, const QVariant& v) {

@@ -134,6 +134,9 @@ struct SaleLine {
 
     // Every text field cut to 255 UTF-8 bytes at a whole character.
     void cutTexts();
+    // Every number of the line is one its stored column (NUMERIC(18,4)) holds: a total or a
+    // discount of fourteen digits on a sale of a few yuan would price a line past it.
+    bool fitsStoredColumns() const;
 
     bool operator==(const SaleLine&) const = default;
 };

@@ -1,12 +1,7 @@
 #include "sales/engine/SaleTotals.h"
 
-#include "core/base/Formats.h"
+#include "core/base/NumberHelpers.h"
 #include "sales/engine/OrderDiscount.h"
-
-int Money_Format_Decimals() {
-    const qsizetype point = Formats::Money_Format.indexOf(u'.');
-    return point < 0 ? 0 : int(Formats::Money_Format.size() - point - 1);
-}
 
 Money Box_Value(Money value) {
     return value.rounded(Money_Format_Decimals());

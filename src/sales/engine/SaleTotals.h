@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Money.h"
+#include "core/base/NumberHelpers.h"
 #include "sales/engine/SaleLine.h"
 
 #include <QVector>
@@ -18,9 +19,6 @@ struct LineSums {
     static LineSums of(const QVector<SaleLine>& lines);
 };
 
-// The decimals of Money_Format ("0.00": 2): the precision of every box and of a quantity
-// worked out from a label amount.
-int Money_Format_Decimals();
 // A value as a box holds it once written with Money_Format and read back.
 Money Box_Value(Money value);
 

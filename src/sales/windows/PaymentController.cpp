@@ -1,6 +1,7 @@
 #include "sales/windows/PaymentController.h"
 
 #include "core/app/AppContext.h"
+#include "core/base/NumberHelpers.h"
 #include "sales/engine/SalePayment.h"
 #include "sales/windows/MemberBoxController.h"
 #include "sales/windows/PaymentHandOver.h"
@@ -28,11 +29,12 @@ void PaymentController::BitBtn_PaymentClick() {
         f.Edit_Barcode->setFocus();
         return;
     }
-    const std::optional<Money> shown = Money::parse(f.Edit_Total->text().trimmed());
+    // The boxes read as their exits read them (the payment key does not leave the box).
+    const std::optional<Money> shown = Read_Amount_Text(f.Edit_Total->text());
     if (!shown)
         return refuse(Payment_Messages::Unreadable_Total);
     const TotalReconciliation r =
-        Reconcile_Sale_Total(engine, *shown, Money::parseOrZero(f.Edit_Shipping->text().trimmed()));
+        Reconcile_Sale_Total(engine, *shown, Read_Amount_Text(f.Edit_Shipping->text()).value_or(Money()));
     if (r.refused) {
         // The line's check told the cashier why; the lines do not give the total shown.
         f.Edit_Barcode->setFocus();

@@ -12,8 +12,8 @@
 #include <QTimer>
 
 PricingController::PricingController(Tform_sales& form) : QObject(&form), f(form) {
-    for (QLineEdit* box :
-         {f.Edit_Discount, f.Edit_Discount_Rate, f.Edit_Total, f.Edit_Point, f.Edit_Promo_Code})
+    for (QLineEdit* box : {f.Edit_Discount, f.Edit_Discount_Rate, f.Edit_Total, f.Edit_Point, f.Edit_Shipping,
+                           f.Edit_Promo_Code})
         box->installEventFilter(this);
     const std::pair<const char*, std::pair<int, bool>> menu[] = {
         {"MenuItem_MoLing_Yuan", {0, true}}, {"MenuItem_MoLing_JIao", {1, true}},
@@ -45,8 +45,8 @@ void PricingController::passRate(const QString& rate) {
     f.Edit_Barcode->setFocus();
 }
 
-// The exit of a box: the command with what the box holds; a rate the limit refused sends
-// the focus back to the box left.
+// The exit of a box: the command with what the box holds; a rate the limit refused, or a text
+// the box cannot take, sends the focus back to the box left.
 void PricingController::boxLeft(QLineEdit* box) {
     SaleEngine& engine = f.engine();
     UserPrompts& prompts = f.context().prompts();
@@ -56,14 +56,17 @@ void PricingController::boxLeft(QLineEdit* box) {
     else if (box == f.Edit_Discount_Rate)
         exit = engine.leaveRateBox(box->text(), prompts);
     else if (box == f.Edit_Total)
-        engine.leaveTotalBox(box->text(), prompts);
+        exit = engine.leaveTotalBox(box->text(), prompts);
     else if (box == f.Edit_Point)
-        engine.leavePointsBox(box->text());
+        exit = engine.leavePointsBox(box->text(), prompts);
+    else if (box == f.Edit_Shipping)
+        exit = engine.leaveShippingBox(box->text(), prompts);
     // The box left shows its value in Money_Format, also when the value did not change.
     const OrderValues& o = engine.order();
     const Money shown = box == f.Edit_Discount        ? o.discount
                         : box == f.Edit_Discount_Rate ? o.discountRate
                         : box == f.Edit_Total         ? o.total
+                        : box == f.Edit_Shipping      ? o.shipping
                                                       : o.points;
     box->setText(shown.toString(2));
     if (exit == SaleEngine::BoxExit::Refused) {

@@ -5,10 +5,10 @@
 class Tform_sales;
 class QLineEdit;
 
-// The order boxes' own commands in the sales window: leaving the discount, rate, total and
-// points boxes, the total's rounding menu (抹零 / 四舍五入 / 恢复原始金额), the promo code box and
-// the price type. Each calls one order command of the sale engine; the boxes then show what
-// the engine holds.
+// The order boxes' own commands in the sales window: leaving the discount, rate, total,
+// points and shipping boxes, the total's rounding menu (抹零 / 四舍五入 / 恢复原始金额), the promo code box
+// and the price type. Each calls one order command of the sale engine; the boxes then show what the engine
+// holds.
 class PricingController : public QObject {
     Q_OBJECT
 public:

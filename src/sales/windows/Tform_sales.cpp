@@ -6,6 +6,7 @@
 #include "core/logic/ProductTexts.h"
 #include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
+#include "core/windows/NumberBoxes.h"
 #include "core/windows/Openers.h"
 #include "sales/engine/SalesStation.h"
 #include "sales/windows/HeaderController.h"
@@ -122,6 +123,13 @@ void Tform_sales::FormCreate() {
     // The amounts a cashier may type: a scan into one of them waits in the barcode box instead.
     for (QLineEdit* box : {Edit_Discount_Rate, Edit_Discount, Edit_Shipping, Edit_Point, Edit_Total})
         KeyboardRules::keepScansOut(box);
+    // The order boxes take any key and are left through the sale's order commands.
+    for (const auto& [box, caption] : {std::pair{Edit_Total, "合计"},
+                                       {Edit_Point, "积分"},
+                                       {Edit_Shipping, "运费"},
+                                       {Edit_Discount, "折扣"},
+                                       {Edit_Discount_Rate, "折扣率"}})
+        NumberBoxes::Name(box, QString::fromUtf8(caption));
     for (QLineEdit* box : {Edit_Receipt_Id, Edit_Quantity, Edit_Subtotal, Edit_Tax, Edit_Tax_Rate})
         setReadOnlyFace(box, true);
     Edit_Cashier->setReadOnly(true);

@@ -1,6 +1,7 @@
 #include "sales/windows/TotalsController.h"
 
 #include "core/app/AppContext.h"
+#include "core/base/NumberHelpers.h"
 #include "core/windows/HoverHints.h"
 #include "core/windows/InputHelpers.h"
 #include "sales/windows/Tform_sales.h"
@@ -89,12 +90,6 @@ void TotalsController::Edit_TotalChange() {
     c.devices().Send_To_Customer_Display(s.Display_Port, f.Edit_Total->text(), 2, s.Display_Bit_Rate.toInt());
 }
 
-// Leaving the shipping box: its charge, and the total as the recompute gives it.
-void TotalsController::Edit_ShippingExit() {
-    f.engine().setShipping(boxValue(f.Edit_Shipping));
-    setText(f.Edit_Shipping, f.engine().order().shipping);
-}
-
 bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     switch (event->type()) {
@@ -126,9 +121,8 @@ bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
             // the list shows, its view takes the focus with no popup reason).
             if (watched == f.ComboBox_Price_Type && !f.ComboBox_Price_Type->view()->hasFocus())
                 f.ComboBox_Price_Type->hidePopup();
-            // The discount, rate, total and points boxes are left through PricingController.
-            if (box == f.Edit_Shipping)
-                Edit_ShippingExit();
+            // The discount, rate, total, points and shipping boxes are left through
+            // PricingController.
             return false;
         case QEvent::MouseButtonRelease:
             if (box == f.Edit_Discount || box == f.Edit_Discount_Rate || box == f.Edit_Shipping ||
@@ -150,7 +144,9 @@ bool TotalsController::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
                 if (box == f.Edit_Point || box == f.Edit_Shipping) {
-                    setText(box, boxValue(box));
+                    // Reformatted; a text that is no number stays for the exit to refuse.
+                    if (const std::optional<Money> value = Read_Amount_Text(box->text()))
+                        setText(box, *value);
                     f.Edit_Barcode->setFocus();
                     return true;
                 }

@@ -26,7 +26,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Edit_ShippingExit();
     void Edit_TotalChange();
     void setText(QLineEdit* box, Money value);
 

@@ -362,8 +362,8 @@ void BarcodesWindowTest::sortEntriesAndCellEdits() {
     QVERIFY(!(grid->flags(grid->index(0, 3)) & Qt::ItemIsEditable));
     m_w->MenuItem_Edit_Mode->trigger();
     QVERIFY(m_w->MenuItem_Edit_Mode->isChecked());
-    QVERIFY(!grid->setData(grid->index(0, 3), u"12元"_s));
-    QCOMPARE(prompts().messages, QStringList{u"零售价“12元”不是有效的数字，请重新输入。"_s});
+    QVERIFY(!grid->setData(grid->index(0, 3), u"12元5"_s));
+    QCOMPARE(prompts().messages, QStringList{u"零售价“12元5”不是有效的数字，请重新输入。"_s});
     m_w->DBGrid_TIAO_MA->setCurrentIndex(grid->index(0, 3));
     QVERIFY(grid->setData(grid->index(0, 3), u"12"_s));
     QCOMPARE(m_w->StatusBar1_Panel1->text().right(5), u"12.00"_s);

@@ -28,8 +28,18 @@ void LabelEntryTest::check_data() {
                              << u"请输入品名。"_s;
     QTest::newRow("no price") << QStringList{u"1"_s, u"茶"_s, u" "_s, u"1"_s} << true << I::Price
                               << u"请输入零售价。"_s;
-    QTest::newRow("price no number") << QStringList{u"1"_s, u"茶"_s, u"3元"_s, u"1"_s} << true << I::Price
-                                     << u"零售价“3元”不是有效的数字，请重新输入。"_s;
+    QTest::newRow("price no number") << QStringList{u"1"_s, u"茶"_s, u"3元5"_s, u"1"_s} << true << I::Price
+                                     << u"零售价“3元5”不是有效的数字，请重新输入。"_s;
+    QTest::newRow("price exponent") << QStringList{u"1"_s, u"茶"_s, u"1e3"_s, u"1"_s} << true << I::Price
+                                    << u"零售价“1e3”不是有效的数字，请重新输入。"_s;
+    QTest::newRow("price 15 digits") << QStringList{u"1"_s, u"茶"_s, u"123456789012345"_s, u"1"_s} << true
+                                     << I::Price << u"零售价“123456789012345”不是有效的数字，请重新输入。"_s;
+    QTest::newRow("price as shops copy it")
+        << QStringList{u"1"_s, u"茶"_s, u"¥1,000.00元"_s, u"1"_s} << true << I::None << QString();
+    QTest::newRow("quantity full-width")
+        << QStringList{u"1"_s, u"茶"_s, u"3"_s, u"１２"_s} << true << I::None << QString();
+    QTest::newRow("quantity fraction") << QStringList{u"1"_s, u"茶"_s, u"3"_s, u"1.5"_s} << true
+                                       << I::Quantity << u"打印数量“1.5”不是有效的整数，请重新输入。"_s;
     QTest::newRow("no quantity") << QStringList{u"1"_s, u"茶"_s, u"3"_s, u""_s} << true << I::Quantity
                                  << u"请输入打印数量。"_s;
     QTest::newRow("quantity 0") << QStringList{u"1"_s, u"茶"_s, u"3"_s, u"0"_s} << true << I::Quantity

@@ -185,7 +185,7 @@ void HandOverTest::confirmationText_data() {
         << u"350"_s << u" 2.5 "_s
         << u"确认对 zhang 执行交班操作 ( 实收：350.00  实交：2.50  长短款：-347.50 )？"_s;
     QTest::newRow("rounded") << u"350.005"_s << u"350.015"_s
-                             << u"确认对 zhang 执行交班操作 ( 实收：350.01  实交：350.02  长短款：0.01 )？"_s;
+                             << u"确认对 zhang 执行交班操作 ( 实收：350.01  实交：350.02  长短款：0.02 )？"_s;
 }
 
 // The question names the cashier and the three amounts of the row to be written, as money.

@@ -1,6 +1,7 @@
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
 
 #include "core/app/AppContext.h"
+#include "core/base/NumberHelpers.h"
 #include "core/windows/InputHelpers.h"
 #include "core/windows/NumberBoxes.h"
 
@@ -113,6 +114,7 @@ void Tform_edit_sales_item::buildLayout() {
     setTabOrder(BitBtn_OK, BitBtn_Cancel);
     InputHelpers::Install_Input_Colors(this);
     Edit_Quantity->installEventFilter(new QuantityKeys(this));
+    NumberBoxes::Name(Edit_Quantity, QStringLiteral("数量"));
     for (QLineEdit* e : {Edit_Price, Edit_Amount, Edit_Discount_Rate, Edit_Discount})
         InputHelpers::Install_Numeric_Key_Filter(e);
     resize(515, 296);
@@ -255,7 +257,7 @@ std::optional<Input> Tform_edit_sales_item::inputOf(const QObject* w) const {
 QString Tform_edit_sales_item::captionOf(const QLineEdit* box) const {
     for (const QLabel* l : findChildren<QLabel*>()) {
         if (l->buddy() == box)
-            return NumberBoxes::Caption_Of_Label(l->text());
+            return Caption_Of_Label(l->text());
     }
     return QString();
 }

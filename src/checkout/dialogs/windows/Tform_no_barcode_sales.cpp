@@ -24,6 +24,11 @@ Money valueOf(const QLineEdit* e) {
     return NumberBoxes::Value_Or_Zero(e);
 }
 
+// The input's number, a blank input 0; nothing for a text that is no number.
+std::optional<Money> readOf(const QLineEdit* e) {
+    return NumberBoxes::Is_Blank(e) ? std::optional<Money>(Money()) : NumberBoxes::Value(e);
+}
+
 }  // namespace
 
 Tform_no_barcode_sales::Tform_no_barcode_sales(AppContext& context)
@@ -48,6 +53,12 @@ void Tform_no_barcode_sales::buildLayout() {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLineEdit* e : {Edit_Price, Edit_Cost_Price, Edit_Ti_Cheng})
         InputHelpers::Install_Numeric_Key_Filter(e);
+    // The messages name them as adding the line does.
+    NumberBoxes::Name(Edit_Price, QStringLiteral("单价"));
+    NumberBoxes::Name(Edit_Quantity, QStringLiteral("数量"));
+    NumberBoxes::Name(Edit_Amount, QStringLiteral("金额"));
+    NumberBoxes::Name(Edit_Cost_Price, QStringLiteral("进价"));
+    NumberBoxes::Name(Edit_Ti_Cheng, QStringLiteral("提成"));
     const auto box = [this](const char* name, const QString& caption) {
         auto* b = new QCheckBox(caption, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -132,16 +143,21 @@ void Tform_no_barcode_sales::leaveCurrent() {
     m_current = nullptr;
     if (!e || e == Edit_Item_Name)
         return;
+    // A text that is no number stays as it is, for adding the line to refuse, and works out
+    // nothing (it is not 0).
+    if (!readOf(e))
+        return;
     using LineEditorMath::Divide;
     using LineEditorMath::Multiply;
-    const Money price = valueOf(Edit_Price);
-    const Money quantity = valueOf(Edit_Quantity);
+    const std::optional<Money> price = readOf(Edit_Price);
+    const std::optional<Money> quantity = readOf(Edit_Quantity);
     if (e == Edit_Price || e == Edit_Quantity) {
         e->setText(valueOf(e).toString(2));
-        Edit_Amount->setText(Multiply(price, quantity).toString(2));
+        if (price && quantity)
+            Edit_Amount->setText(Multiply(*price, *quantity).toString(2));
     } else if (e == Edit_Amount) {
-        if (!quantity.isZero())
-            Edit_Price->setText(Divide(valueOf(Edit_Amount), quantity).toString(2));
+        if (price && quantity && !quantity->isZero())
+            Edit_Price->setText(Divide(valueOf(Edit_Amount), *quantity).toString(2));
         Edit_Amount->setText(valueOf(Edit_Amount).toString(2));
     } else {
         e->setText(valueOf(e).toString(2));
@@ -153,6 +169,7 @@ void Tform_no_barcode_sales::addLine(bool stayOpen) {
     leaveCurrent();
     if (!numbersValid({{Edit_Price, u"单价"},
                        {Edit_Quantity, u"数量"},
+                       {Edit_Amount, u"金额"},
                        {Edit_Cost_Price, u"进价"},
                        {Edit_Ti_Cheng, u"提成"}}))
         return;

@@ -1,6 +1,7 @@
 #include "checkout/dialogs/windows/Tform_shipping_information.h"
 
 #include "core/app/AppContext.h"
+#include "core/base/NumberHelpers.h"
 #include "core/db/DbError.h"
 #include "core/logic/ReferenceLists.h"
 #include "core/windows/InputHelpers.h"
@@ -216,9 +217,16 @@ void Tform_shipping_information::BitBtn_OKClick() {
     }
     if (!NumberBoxes::Check(m_context.prompts(), {Edit_Send_Amount}))
         return;
-    // The shipping file keeps the charge as a plain number, whatever form it was pasted in.
-    if (const std::optional<Money> charge = NumberBoxes::Value(Edit_Send_Amount);
-        charge && !Money::parse(Edit_Send_Amount->text()))
+    const std::optional<Money> charge = NumberBoxes::Value(Edit_Send_Amount);
+    if (m_sale && !m_sale->sale().engine().shippingFits(charge.value_or(Money()))) {
+        m_context.prompts().message(Bad_Number_Text(QStringLiteral("运费")));
+        Edit_Send_Amount->setFocus();
+        Edit_Send_Amount->selectAll();
+        return;
+    }
+    // The shipping file keeps the charge as a plain number to the cent, whatever form it was
+    // pasted in.
+    if (charge && Money::parse(Edit_Send_Amount->text()) != charge)
         Edit_Send_Amount->setText(charge->toPlainString());
     const ShippingInfo s = info();
     QString error;

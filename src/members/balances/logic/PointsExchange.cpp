@@ -42,7 +42,7 @@ Checked Check(const Database& db, const Rules& rules, const Input& input) {
         return refused(Card_Unknown, Field::Card);
     if (input.points.trimmed().isEmpty())
         return refused(Points_Blank, Field::Points);
-    const std::optional<Money> read = Read_Number_Text(input.points);
+    const std::optional<Money> read = Read_Amount_Text(input.points);
     if (!read)
         return refused(Bad_Number_Text(QStringLiteral("兑换积分")), Field::Points);
     const Money points = *read;

@@ -47,7 +47,7 @@ Money HandOver::Expected_Hand_In(const QDate& workDate, const QString& startTime
 }
 
 Money HandOver::Over_Short(const QString& expected, const QString& handedIn) {
-    return Read_Number_Text(handedIn).value_or(Money()) - Read_Number_Text(expected).value_or(Money());
+    return Read_Amount_Text(handedIn).value_or(Money()) - Read_Number_Text(expected).value_or(Money());
 }
 
 QString HandOver::Shift_Start(const QString& cashier, const QString& loginTime) const {
@@ -83,8 +83,8 @@ HandOver::Checked HandOver::Check(const Inputs& in) {
     const auto expected = Money::parse(in.expected.trimmed());
     if (!expected)
         return {std::nullopt, QStringLiteral("实收现金不正确，请重新计算。")};
-    // Pasted from a count sheet: the forms shops copy read as the number they show.
-    const auto handedIn = Read_Number_Text(in.handedIn);
+    // Pasted from a count sheet: the forms shops copy read as the number they show, to the cent.
+    const auto handedIn = Read_Amount_Text(in.handedIn);
     if (!handedIn)
         return {std::nullopt, QStringLiteral("实交现金不正确，请输入如 350.00 的金额。")};
     Record r;

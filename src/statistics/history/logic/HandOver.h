@@ -67,8 +67,8 @@ public:
     // Cash plus receivables of the shift window on the work date; every cashier and till counts.
     Money Expected_Hand_In(const QDate& workDate, const QString& startTime, const QString& endTime) const;
 
-    // Handed in - expected, each text read as an amount in the forms shops copy
-    // (Read_Number_Text; 0 when it does not read).
+    // Handed in - expected, each text read as an amount in the forms shops copy (Read_Number_Text,
+    // the handed-in cash to the cent as its box shows it; 0 when it does not read).
     static Money Over_Short(const QString& expected, const QString& handedIn);
 
     // The shift start: the chosen cashier's last login time when it is recorded, else this

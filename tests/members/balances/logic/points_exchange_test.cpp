@@ -1,4 +1,3 @@
-#include "core/base/NumberHelpers.h"
 #include "core/db/Transaction.h"
 #include "members/balances/logic/PointsExchange.h"
 #include "support/LockWait.h"
@@ -95,8 +94,13 @@ void PointsExchangeTest::exchange_data() {
         row("all points") << page << u"VIP001"_s << u"100"_s << QString() << int(F::None) << u"0"_s;
         row("fractional points kept exact")
             << page << u" vip001 "_s << u"12.5"_s << QString() << int(F::None) << u"87.5"_s;
-        row("four decimals") << page << u"VIP001"_s << u"0.0001"_s << QString() << int(F::None)
-                             << u"99.9999"_s;
+        // Points are kept to the cent, as the box shows them: more decimals are rounded.
+        row("four decimals") << page << u"VIP001"_s << u"0.0001"_s
+                             << (page ? u"请输入兑换数额。"_s : QString()) << int(page ? F::Points : F::None)
+                             << u"100"_s;
+        row("three decimals") << page << u"VIP001"_s << u"0.005"_s << QString() << int(F::None) << u"99.99"_s;
+        row("pasted with four decimals")
+            << page << u"VIP001"_s << u"12.3456"_s << QString() << int(F::None) << u"87.65"_s;
     }
 }
 
@@ -124,7 +128,8 @@ void PointsExchangeTest::exchange() {
         "SHI_JIAN FROM JI_FEN_DUI_HUAN_BIAO"_s);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][0].toString(), card.trimmed());
-    QCOMPARE(toMoney(rows[0][1]), Read_Number_Text(points).value());
+    // The points recorded are the points taken off.
+    QCOMPARE(toMoney(rows[0][1]), Money::fromUnits(100) - *Money::parse(left));
     QCOMPARE(rows[0][2].toString(), u" 毛巾 "_s);
     QCOMPARE(rows[0][3].toString(), u"测试超市"_s);
     QCOMPARE(rows[0][4].toString(), u"admin"_s);
