@@ -594,7 +594,7 @@ void SchemaUpgrade::addSalesDaySummary() {
     if (m_afterAdd)
         m_afterAdd(table);
     SalesDaySummary::Refill_In_Steps(
-        m_db, m_fillStepDays,
+        m_db, m_fillStepDayLines,
         [&] { m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {table}); },
         m_fillHooks.stepCommitted);
     ++m_changes;
@@ -669,17 +669,25 @@ void SchemaUpgrade::addItemSaleHistory() {
     if (!ItemSaleLines::Exists(m_db))
         return;
     const bool pending = createTableToFill(ItemSaleHistory::Table, ItemSaleHistory::Table_Sql());
-    QList<DdlStep> steps;
+    QList<DdlStep> steps, afterFill;
     addMissing(steps, Kind::Trigger, ItemSaleHistory::Trigger, ItemSaleHistory::Trigger_Sql());
     addMissing(steps, Kind::Trigger, ItemSaleHistory::Fold_Trigger, ItemSaleHistory::Fold_Trigger_Sql());
+    // The copy's index in item order is made once the copy is filled (sorting its keys once):
+    // each step adds rows of items all over the catalogue, and adding them to it rewrote most
+    // of its pages at every step. No one reads the copy before its fill has ended.
     for (const ItemSaleLines::Object& ix : ItemSaleHistory::Indexes())
-        addMissing(steps, Kind::Index, ix.name, ix.sql);
+        addMissing(pending && ix.name == ItemSaleHistory::Item_Order_Index ? afterFill : steps, Kind::Index,
+                   ix.name, ix.sql);
     ddlTogether(steps);
     if (!pending)
         return;
     if (m_afterAdd)
         m_afterAdd(ItemSaleHistory::Table);
-    fillSoldLines(ItemSaleHistory::Table, ItemSaleHistory::Fill_Steps(m_db, m_fillStepHistoryRows));
+    SoldLinesFill::Run(m_db, ItemSaleHistory::Fill_Steps(m_db, m_fillStepHistoryLines), m_lockWaitMs,
+                       m_fillHooks);
+    ddlTogether(afterFill);
+    m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {ItemSaleHistory::Table});
+    ++m_changes;
 }
 
 // The lock row, threshold and trigger that keep the writers of the sold lines and a first fill
