@@ -19,6 +19,13 @@ struct Timings {
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
     }
+    // The processor time the calling thread has used (the embedded engine's work for its
+    // statements included: the engine runs them on the caller's thread).
+    static qint64 threadCpuNs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
     // The p-th percentile in milliseconds (nearest rank).
     double percentile(int p) const {
         if (ns.isEmpty())

@@ -1,11 +1,13 @@
 // Posting a paid sale on the shared benchmark shop.
-//   pos_checkout_bench [--shop DIR] [--copy DIR] [--rounds N] [--items N --members N --days N --lines N]
+//   pos_checkout_bench [--shop DIR] [--copy DIR] [--rounds N] [--back-rounds N]
+//                      [--items N --members N --days N --lines N]
 // Each figure is one checkout as the payment window stores it: the receipt number drawn and the
 // one transaction of a 20-line sale with a member (payment row, member, stock and sold lines),
 // on the embedded engine and through the Firebird server on loopback. The postings go to a copy
 // of the shop (made once, under the backup lock, in --copy DIR, default
 // /var/tmp/pos-checkout-bench, a folder the server's user can reach), so the shop itself stays
-// as generated.
+// as generated. Then, on each connection, postings right after generators went back to 0
+// (--back-rounds N of each case; budget 100 ms each).
 #include "bench/BenchReport.h"
 #include "bench/PageCensus.h"
 #include "bench/ShopCopy.h"
@@ -132,20 +134,83 @@ void printRecordCounts(const RecordCounts& before, const RecordCounts& after, in
 
 // Sales of 20 lines rung up through the sale engine, each with a member; paid in cash and
 // one unit from the member's stored value.
+class Sales {
+public:
+    Sales(Database& db, const Shop& shop)
+        : m_db(db),
+          m_shop(shop),
+          // The receipt files go beside the copy: the shop's folder stays as generated.
+          m_paths(QFileInfo(db.file()).absolutePath()),
+          m_catalog(db) {
+        StationSettingsLoader(db, m_paths, m_printers).load(m_settings, QStringLiteral("c01"), true);
+        m_engine = std::make_unique<SaleEngine>(m_settings, m_catalog);
+    }
+    const StationPaths& paths() const { return m_paths; }
+    const StationSettings& settings() const { return m_settings; }
+
+    // The sale of round `round`, rung up, and its payment.
+    std::pair<CheckoutSale, CheckoutPayment> next(int round) {
+        SaleEngine& engine = *m_engine;
+        engine.clear();
+        engine.header().cashier = QStringLiteral("c01");
+        engine.header().till = QStringLiteral("01");
+        engine.header().companyName = m_settings.Company_Name;
+        const int member = 1 + int((qint64(round) * 7919) % m_shop.size.members);
+        const QList<QVariantList> rows =
+            m_db.rows(QStringLiteral("SELECT ID, KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU FROM HUI_YUAN_BIAO "
+                                     "WHERE ID = ?"),
+                      {member});
+        SaleMember m;
+        m.cardNumber = rows.value(0).value(1).toString();
+        m.row = {{QStringLiteral("ID"), rows.value(0).value(0)},
+                 {QStringLiteral("KA_HAO"), m.cardNumber},
+                 {QStringLiteral("XING_MING"), rows.value(0).value(2)},
+                 {QStringLiteral("JIN_E"), rows.value(0).value(3)},
+                 {QStringLiteral("JI_FEN"), rows.value(0).value(4)},
+                 {QStringLiteral("CI_SHU"), rows.value(0).value(5)}};
+        engine.header().cardNumber = m.cardNumber;
+        engine.setMember(m);
+        while (engine.lines().count() < Lines_Per_Sale) {
+            const int index = m_shop.size.weighedItems + int((qint64(m_item++) * 2654435761LL) %
+                                                             (m_shop.size.items - m_shop.size.weighedItems));
+            if (index % 97 != 96)
+                Enter_Item_Text(engine, m_catalog, ShopData::ean13(index));
+        }
+        CheckoutSale sale;
+        sale.lines = engine.lines().lines();
+        sale.header = engine.header();
+        sale.order = engine.order();
+        sale.member = engine.member();
+        CheckoutPayment pay;
+        pay.amounts.due = sale.order.total;
+        const bool stored = toMoney(rows.value(0).value(3)) >= Money::fromUnits(1);
+        pay.amounts[Tender::StoredValue] = stored ? Money::fromUnits(1) : Money();
+        pay.amounts[Tender::Cash] = sale.order.total - pay.amounts[Tender::StoredValue];
+        pay.memberCardId = m.cardNumber;
+        pay.numbers.CHU_ZHI_KA_HAO = m.cardNumber;
+        pay.tillId = QStringLiteral("01");
+        pay.userCode = QStringLiteral("c01");
+        pay.companyName = m_settings.Company_Name;
+        pay.salesman = QString();
+        pay.paymentTime = QDateTime::currentDateTime();
+        return {sale, pay};
+    }
+
+private:
+    Database& m_db;
+    const Shop& m_shop;
+    const StationPaths m_paths;
+    FixedPrinterCatalog m_printers;
+    StationSettings m_settings;
+    ItemCatalog m_catalog;
+    std::unique_ptr<SaleEngine> m_engine;
+    int m_item = 0;
+};
+
 void measure(BenchReport& report, const char* what, Database& db, Database& monitor, const Shop& shop,
              int rounds, double budget, const QString& censusFile = QString()) {
-    // The receipt files go beside the copy: the shop's folder stays as generated.
-    const StationPaths paths(QFileInfo(db.file()).absolutePath());
-    FixedPrinterCatalog printers;
-    StationSettings settings;
-    StationSettingsLoader(db, paths, printers).load(settings, QStringLiteral("c01"), true);
-    ItemCatalog catalog(db);
-    SaleEngine engine(settings, catalog);
-    engine.header().cashier = QStringLiteral("c01");
-    engine.header().till = QStringLiteral("01");
-    engine.header().companyName = settings.Company_Name;
+    Sales sales(db, shop);
     Timings wall, cpu, receipt;
-    int item = 0;
     // The posting connection's page writes, read from a connection of its own: the reading
     // transactions' own commits are not counted.
     const QVariant attachment = db.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
@@ -177,46 +242,7 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
     for (int round = 0; round < rounds + 10; ++round) {
         if (round == 10)
             serverCpu = serverCpuNs();
-        engine.clear();
-        const int member = 1 + int((qint64(round) * 7919) % shop.size.members);
-        const QList<QVariantList> rows =
-            db.rows(QStringLiteral("SELECT ID, KA_HAO, XING_MING, JIN_E, JI_FEN, CI_SHU FROM HUI_YUAN_BIAO "
-                                   "WHERE ID = ?"),
-                    {member});
-        SaleMember m;
-        m.cardNumber = rows.value(0).value(1).toString();
-        m.row = {{QStringLiteral("ID"), rows.value(0).value(0)},
-                 {QStringLiteral("KA_HAO"), m.cardNumber},
-                 {QStringLiteral("XING_MING"), rows.value(0).value(2)},
-                 {QStringLiteral("JIN_E"), rows.value(0).value(3)},
-                 {QStringLiteral("JI_FEN"), rows.value(0).value(4)},
-                 {QStringLiteral("CI_SHU"), rows.value(0).value(5)}};
-        engine.header().cardNumber = m.cardNumber;
-        engine.setMember(m);
-        while (engine.lines().count() < Lines_Per_Sale) {
-            const int index = shop.size.weighedItems + int((qint64(item++) * 2654435761LL) %
-                                                           (shop.size.items - shop.size.weighedItems));
-            if (index % 97 != 96)
-                Enter_Item_Text(engine, catalog, ShopData::ean13(index));
-        }
-        CheckoutSale sale;
-        sale.lines = engine.lines().lines();
-        sale.header = engine.header();
-        sale.order = engine.order();
-        sale.member = engine.member();
-        CheckoutPayment pay;
-        pay.amounts.due = sale.order.total;
-        const bool stored = toMoney(rows.value(0).value(3)) >= Money::fromUnits(1);
-        pay.amounts[Tender::StoredValue] = stored ? Money::fromUnits(1) : Money();
-        pay.amounts[Tender::Cash] = sale.order.total - pay.amounts[Tender::StoredValue];
-        pay.memberCardId = m.cardNumber;
-        pay.numbers.CHU_ZHI_KA_HAO = m.cardNumber;
-        pay.tillId = QStringLiteral("01");
-        pay.userCode = QStringLiteral("c01");
-        pay.companyName = settings.Company_Name;
-        pay.salesman = QString();
-        pay.paymentTime = QDateTime::currentDateTime();
-
+        const auto [sale, pay] = sales.next(round);
         QVector<quint32> countsBefore;
         if (!censusFile.isEmpty() && round >= 10) {
             QString error;
@@ -256,13 +282,14 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
         clock.restart();
         QString error;
         CheckoutReceipt::Write_Sale_Receipt(CheckoutReceipt::Receipt_Data(sale, pay, mark.receiptNumber),
-                                            paths, settings, &error);
+                                            sales.paths(), sales.settings(), &error);
         if (round >= 10) {  // the first ones warm the connection's caches
             wall.add(took);
             cpu.add(cpuTook);
             receipt.add(clock.nsecsElapsed());
         }
     }
+    db.setStatementHook({});
     printRecordCounts(recordsBefore, recordsAfter, rounds);
     int run = 0;
     for (const int n : statements)
@@ -312,6 +339,44 @@ void measure(BenchReport& report, const char* what, Database& db, Database& moni
     }
 }
 
+// A posting right after generators went back to 0 (set by hand, or a server that lost their
+// page): the insert that meets a stored row's id, or the receipt number found taken, passes the
+// generator over the stored values and posts again. Each round sets them back and posts once.
+void generatorsBack(BenchReport& report, Database& db, const Shop& shop, int rounds) {
+    Sales sales(db, shop);
+    const QStringList every = [&] {
+        QStringList names;
+        for (const QVariant& name : db.column(QStringLiteral(
+                 "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0")))
+            names << name.toString();
+        return names;
+    }();
+    const std::pair<const char*, QStringList> cases[] = {
+        {"a posting after the sold lines' ids went back to 0", {QStringLiteral("S_XIAO_SHOU_BIAO_ID")}},
+        {"a posting after the receipt numbers went back to 0", {QStringLiteral("S_LIU_SHUI_HAO_ID")}},
+        {"a posting after every generator went back to 0", every},
+    };
+    int round = 0;
+    for (const auto& [what, generators] : cases) {
+        Timings wall;
+        for (int i = 0; i < rounds; ++i) {
+            const auto [sale, pay] = sales.next(round++);
+            QStringList sets;
+            for (const QString& g : generators)
+                sets << QStringLiteral("GEN_ID(%1, -GEN_ID(%1, 0))").arg(g);
+            db.rows(QStringLiteral("SELECT ") + sets.join(u',') + QStringLiteral(" FROM RDB$DATABASE"), {},
+                    int(sets.size()));
+            QElapsedTimer clock;
+            clock.start();
+            PostingMark mark;
+            CheckoutPosting::Post_Sale(db, sale, std::nullopt, pay, &mark);
+            wall.add(clock.nsecsElapsed());
+        }
+        report.check(what, wall, 100);
+        report.within(QStringLiteral("  the longest"), wall.percentile(100), 100);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -331,6 +396,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption embeddedOption(QStringLiteral("embedded-only"),
                                             QStringLiteral("Skip the postings through the server."));
     parser.addOption(embeddedOption);
+    const QCommandLineOption backRoundsOption(
+        QStringLiteral("back-rounds"), QStringLiteral("Postings after generators went back, for each case."),
+        QStringLiteral("N"), QStringLiteral("5"));
+    parser.addOption(backRoundsOption);
     ShopSize::addOptions(parser);
     parser.addHelpOption();
     parser.process(app);
@@ -371,6 +440,7 @@ int main(int argc, char* argv[]) {
         }
         measure(report, "20-line sale with member, embedded", db, monitor, shop, rounds, 30,
                 parser.isSet(censusOption) ? copy : QString());
+        generatorsBack(report, db, shop, parser.value(backRoundsOption).toInt());
     } catch (const DbError& e) {
         report.fail(e.message());
     }
@@ -392,6 +462,7 @@ int main(int argc, char* argv[]) {
             }
             measure(report, "20-line sale with member, server", db, monitor, shop, rounds, 100,
                     parser.isSet(censusOption) ? copy : QString());
+            generatorsBack(report, db, shop, parser.value(backRoundsOption).toInt());
         }
     } catch (const DbError& e) {
         report.fail(e.message());

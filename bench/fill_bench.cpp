@@ -5,10 +5,11 @@
 // Works on its own copy of the shop (taken once under the backup lock and upgraded). Each round
 // drops the kept summaries as the version before them left the shop, then runs the upgrade, which
 // makes and fills them, while a till on a connection of its own sells items all over the
-// catalogue: how long the upgrade and each fill took, and how long the till's postings took
-// meanwhile (budget: none more than a second), each statement's time in them and the records the
-// till read. With --held the three fills of the lines run once more each holding the lines for
-// itself, as they ran before, for comparison; with --whole each fill runs in one step.
+// catalogue: how long the upgrade took (budget: the time it took with each fill in one step, for
+// the shop's sold lines) and each fill, and how long the till's postings took meanwhile (budget:
+// none more than a second), each statement's time in them and the records the till read. With --held the
+// three fills of the lines run once more each holding the lines for itself, as they ran before, for
+// comparison; with --whole each fill runs in one step.
 #include "bench/BenchCopy.h"
 #include "bench/BenchReport.h"
 #include "bench/BenchTill.h"
@@ -148,7 +149,11 @@ void statementTimes(const BenchTill& till, qint64 fromNs, qint64 toNs) {
                                   .arg(texts.at(i).simplified().left(90));
 }
 
-void round(Database& db, BenchReport& report) {
+// The whole upgrade's budget: no longer than with each fill in one step, measured on the full
+// shop (446 s for 3,137,324 sold lines on a quiet machine), for the shop's sold lines.
+constexpr double Upgrade_Ms_Per_Line = 446000.0 / 3137324;
+
+void round(Database& db, BenchReport& report, qint64 lines) {
     Spent dropping;
     dropSummaries(db);
     BenchReport::out() << "  the kept summaries dropped (" << dropping.text() << ")\n";
@@ -163,8 +168,10 @@ void round(Database& db, BenchReport& report) {
     while (till.postings().size() < 50 && till.failures().isEmpty())
         QThread::msleep(5);
 
-    // Each fill from its start (the upgrade's hook before it) to the next one or the end.
+    // Each fill from its start (the upgrade's hook before it) to the next one or the end, and
+    // the upgrading thread's processor time then.
     QVector<std::pair<QString, qint64>> fills;
+    QVector<qint64> fillCpu;
     // The records the till read, counted as each fill begins and after the last.
     QVector<QMap<QString, qint64>> reads;
     QVector<qsizetype> postingsAt;
@@ -209,6 +216,7 @@ void round(Database& db, BenchReport& report) {
         stepTimes = {};
         stepBegan = clock.nsecsElapsed();
         fills.append({step, stepBegan});
+        fillCpu << Timings::threadCpuNs();
         reads << recordReads(db, till.attachmentId());
         postingsAt << till.postings().size();
         BenchReport::out() << "  filling " << step << " (" << till.postings().size() << " postings so far)\n";
@@ -249,11 +257,13 @@ void round(Database& db, BenchReport& report) {
     stepsSoFar();
     const qint64 to = clock.nsecsElapsed();
     const qint64 cpuTook = Timings::processCpuNs() - cpu;
+    fillCpu << Timings::threadCpuNs();
     reads << recordReads(db, till.attachmentId());
     postingsAt << till.postings().size();
     till.stop();
 
-    report.note("schema upgrade with the fills", double(to - from) / 1e6);
+    report.within(QStringLiteral("the schema upgrade with the fills"), double(to - from) / 1e6,
+                  Upgrade_Ms_Per_Line * double(lines));
     BenchReport::out() << QStringLiteral("  (processor time of the process, the till's included: %1 s)\n")
                               .arg(double(cpuTook) / 1e9, 0, 'f', 1);
     for (qsizetype i = 0; i < fills.size(); ++i) {
@@ -261,14 +271,15 @@ void round(Database& db, BenchReport& report) {
         const Timings during = till.during(fills.at(i).second, end);
         BenchReport::out()
             << QStringLiteral(
-                   "  fill of %1: %2 s; %3 postings meanwhile, p50 %4 ms, p95 %5 ms, longest %6 "
-                   "ms\n")
+                   "  fill of %1: %2 s (the upgrading thread's processor time %7 s); %3 postings meanwhile, "
+                   "p50 %4 ms, p95 %5 ms, longest %6 ms\n")
                    .arg(fills.at(i).first)
                    .arg(double(end - fills.at(i).second) / 1e9, 0, 'f', 1)
                    .arg(during.ns.size())
                    .arg(during.percentile(50), 0, 'f', 1)
                    .arg(during.percentile(95), 0, 'f', 1)
-                   .arg(longest(during), 0, 'f', 1);
+                   .arg(longest(during), 0, 'f', 1)
+                   .arg(double(fillCpu.at(i + 1) - fillCpu.at(i)) / 1e9, 0, 'f', 1);
         statementTimes(till, fills.at(i).second, end);
         BenchReport::out() << "    records read per posting: "
                            << mostRead(reads.at(i), reads.at(i + 1), postingsAt.at(i + 1) - postingsAt.at(i))
@@ -347,13 +358,11 @@ void heldFills(Database& db, BenchReport& report) {
 bool held = false;
 
 void measure(Database& db, const ShopSize&, int rounds, BenchReport& report) {
-    BenchReport::out() << "sold lines: "
-                       << db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO")).toLongLong()
-                       << '\n';
-    BenchReport::out().flush();
     for (int i = 1; i <= rounds; ++i) {
-        BenchReport::out() << "round " << i << '\n';
-        round(db, report);
+        const qint64 lines = db.scalar(QStringLiteral("SELECT COUNT(*) FROM XIAO_SHOU_BIAO")).toLongLong();
+        BenchReport::out() << "round " << i << ", sold lines: " << lines << '\n';
+        BenchReport::out().flush();
+        round(db, report, lines);
     }
     if (held)
         heldFills(db, report);

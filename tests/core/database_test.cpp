@@ -3,6 +3,7 @@
 #include "core/base/IniFile.h"
 #include "core/db/ConnectionSettings.h"
 #include "core/db/IscApi.h"
+#include "core/db/TakenKeys.h"
 #include "core/db/Transaction.h"
 #include "support/TestDb.h"
 
@@ -73,6 +74,56 @@ private slots:
             QVERIFY(e.message().startsWith(QStringLiteral("生成子加1错误")));
         }
         QVERIFY_THROWS_EXCEPTION(DbError, db.Next_Generator_Id(QStringLiteral("X; DROP TABLE Y")));
+    }
+
+    // A generator that went back hands out a value stored rows hold: it is raised past every
+    // value stored from that one on, found through the column's index by a few probes, however
+    // many rows lie above it (MAX read each of them).
+    void generatorPassesStoredValues_data() {
+        QTest::addColumn<QList<qint64>>("stored");  // ranges: first, last, step
+        QTest::addColumn<qint64>("taken");
+        QTest::addColumn<qint64>("highest");  // the generator's value after
+        QTest::newRow("back to the first of 20,000")
+            << QList<qint64>{1, 20000, 1} << qint64(1) << qint64(20000);
+        QTest::newRow("back halfway") << QList<qint64>{1, 20000, 1} << qint64(10000) << qint64(20000);
+        QTest::newRow("gaps, and one far above")
+            << QList<qint64>{5, 30000, 3, 900000000, 900000000, 1} << qint64(5) << qint64(900000000);
+        QTest::newRow("the highest an INTEGER holds")
+            << QList<qint64>{1, 10000, 1, 2147483647, 2147483647, 1} << qint64(1) << qint64(2147483647);
+        QTest::newRow("below every stored value")
+            << QList<qint64>{100, 20000, 1} << qint64(3) << qint64(20000);
+        QTest::newRow("none stored from it on")
+            << QList<qint64>{1, 20000, 1} << qint64(20001) << qint64(20001);
+    }
+    void generatorPassesStoredValues() {
+        QFETCH(QList<qint64>, stored);
+        QFETCH(qint64, taken);
+        QFETCH(qint64, highest);
+        TestDb t;
+        Database& db = t.db();
+        db.exec(u"CREATE TABLE T_PASSED (ID INTEGER NOT NULL PRIMARY KEY)"_s);
+        db.exec(u"CREATE GENERATOR S_T_PASSED_ID"_s);
+        for (qsizetype i = 0; i + 2 < stored.size(); i += 3)
+            db.exec(
+                u"EXECUTE BLOCK AS DECLARE I BIGINT = %1; BEGIN WHILE (I <= %2) DO BEGIN "
+                "INSERT INTO T_PASSED (ID) VALUES (:I); I = I + %3; END END"_s.arg(stored.at(i))
+                    .arg(stored.at(i + 1))
+                    .arg(stored.at(i + 2)));
+        const auto recordsRead = [&db] {
+            return db
+                .scalar(
+                    u"SELECT r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS a "
+                    "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = a.MON$STAT_ID "
+                    "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"_s)
+                .toLongLong();
+        };
+        const qint64 before = recordsRead();
+        QCOMPARE(Pass_Stored(db, u"S_T_PASSED_ID"_s, u"T_PASSED"_s, u"ID"_s, taken), highest);
+        const qint64 read = recordsRead() - before;
+        QVERIFY2(read < 200, qPrintable(QString::number(read)));
+        QCOMPARE(db.Current_Generator_Id(u"T_PASSED"_s), highest);
+        // A generator already above them is left alone.
+        QCOMPARE(Pass_Stored(db, u"S_T_PASSED_ID"_s, u"T_PASSED"_s, u"ID"_s, taken), highest);
     }
 
     void serverClock() {

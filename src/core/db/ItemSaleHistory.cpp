@@ -1,9 +1,5 @@
 #include "core/db/ItemSaleHistory.h"
 
-#include "core/db/IscApi.h"
-
-#include <memory>
-
 namespace ItemSaleHistory {
 
 namespace {
@@ -136,8 +132,8 @@ QString Fold_Trigger_Sql() {
 QList<ItemSaleLines::Object> Indexes() {
     // An item's rows by number and date; a line's row by its id (the triggers); the numbers by
     // their barcode as the history compares it (written only when texts are first numbered).
-    return {{QStringLiteral("IX_XSJL_PIN_ID"),
-             QStringLiteral("CREATE INDEX IX_XSJL_PIN_ID ON %1 (PIN_ID,RI_QI)").arg(Table)},
+    return {{Item_Order_Index,
+             QStringLiteral("CREATE INDEX %1 ON %2 (PIN_ID,RI_QI)").arg(Item_Order_Index, Table)},
             {QStringLiteral("IX_XSJL_ID"),
              QStringLiteral("CREATE UNIQUE INDEX IX_XSJL_ID ON %1 (ID)").arg(Table)},
             {QStringLiteral("IX_XSPJ_TIAO_MA_U"),
@@ -151,18 +147,27 @@ bool Usable(const Database& db) {
 
 namespace {
 
-// The rows of the folded lines, in item order: of the narrow copy Z that `where` gives, or
-// (`lines`) of the lines L that `where` gives, each read first (an inner join with a long list
-// of lines read the whole copy) with its row of the copy through the copy's index.
-QString filling(const QString& where, bool lines = false) {
-    const QString from =
-        lines ? QStringLiteral("%2 L LEFT JOIN %1 Z ON Z.RI_QI IS NOT DISTINCT FROM L.RI_QI AND Z.ID=L.ID")
-              : QStringLiteral("%1 Z JOIN %2 L ON L.ID=Z.ID");
+// The rows of the folded lines of the narrow copy Z that `where` gives, in item order.
+QString filling(const QString& where) {
     return QStringLiteral(
-               "INSERT INTO %1 (%2) SELECT %3 FROM %4 LEFT JOIN %5 I ON I.ID=Z.PIN_ID WHERE Z.HE_BING IS NOT "
-               "NULL%6 ORDER BY Z.PIN_ID,Z.ID")
-        .arg(Table, columns(), copied(QStringLiteral("Z.PIN_ID")), from.arg(ItemSaleLines::Table, Lines),
+               "INSERT INTO %1 (%2) SELECT %3 FROM %4 Z JOIN %5 L ON L.ID=Z.ID LEFT JOIN %6 I ON "
+               "I.ID=Z.PIN_ID "
+               "WHERE Z.HE_BING IS NOT NULL%7 ORDER BY Z.PIN_ID,Z.ID")
+        .arg(Table, columns(), copied(QStringLiteral("Z.PIN_ID")), ItemSaleLines::Table, Lines,
              ItemSaleLines::Item_Table, where);
+}
+
+// The same for the lines L that `where` gives, each read first with its row of the copy through
+// the copy's index (an inner join read the whole copy), sorted in item order before their
+// numbers are read: the numbers, and the copy's index on them, are then read in their order.
+QString fillingLines(const QString& where) {
+    return QStringLiteral(
+               "INSERT INTO %1 (%2) SELECT %3 FROM (SELECT L.ID,Z.PIN_ID,%4 FROM %5 L LEFT JOIN %6 Z ON "
+               "Z.RI_QI IS NOT DISTINCT FROM L.RI_QI AND Z.ID=L.ID WHERE Z.HE_BING IS NOT NULL%7 ORDER BY "
+               "Z.PIN_ID,Z.ID) L LEFT JOIN %8 I ON I.ID=L.PIN_ID")
+        .arg(Table, columns(), copied(QStringLiteral("L.PIN_ID")),
+             listed(Values() + Texts(), QStringLiteral("L.")), Lines, ItemSaleLines::Table, where,
+             ItemSaleLines::Item_Table);
 }
 
 }  // namespace
@@ -171,49 +176,20 @@ QStringList Fill_Statements() {
     return {QStringLiteral("DELETE FROM ") + Table, filling(QString())};
 }
 
-SoldLinesFill::Steps Fill_Steps(const Database& db, qint64 rowsPerStep) {
+SoldLinesFill::Steps Fill_Steps(const Database& db, qint64 linesPerStep) {
     const QString missing = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 H WHERE H.ID=Z.ID)").arg(Table);
-    if (rowsPerStep <= 0)
+    if (linesPerStep <= 0)
         return SoldLinesFill::Steps::Of({{filling(missing)}});
-    // The folded lines in item order, read once; each step then adds the rows of the next of
-    // them one by one, in that order, each line read in the step's own snapshot. (A list of
-    // lines in one statement made the engine plan one index look-up per value, at more than
-    // half a second a step.)
-    auto lines = std::make_shared<QVector<qint64>>();
-    IscRows folded(db,
-                   QStringLiteral("SELECT ID FROM %1 WHERE HE_BING IS NOT NULL ORDER BY PIN_ID, ID")
-                       .arg(ItemSaleLines::Table),
-                   {}, true);
-    while (folded.next())
-        *lines << folded.integer(0);
-    const qsizetype perStep = qBound<qsizetype>(1, rowsPerStep, Most_Listed);
-    const qsizetype count = qMax<qsizetype>(1, (lines->size() + perStep - 1) / perStep);
-    const QString row = filling(
-        QStringLiteral(" AND L.ID=: N AND NOT EXISTS (SELECT 1 FROM %1 H WHERE H.ID=Z.ID)").arg(Table), true);
-    return {count, [lines, perStep, row](qsizetype step) {
-                QString ids;
-                for (const qint64 id : lines->mid(step * perStep, perStep))
-                    ids += QString::number(id) + u',';
-                if (ids.isEmpty())
-                    return QStringList();
-                // The ids as a text that the block walks through.
-                return QStringList{QStringLiteral("EXECUTE BLOCK AS\n"
-                                                  "DECLARE S VARCHAR(%1) CHARACTER SET ASCII = '%2';\n"
-                                                  "DECLARE P INTEGER = 1;\n"
-                                                  "DECLARE E INTEGER;\n"
-                                                  "DECLARE N INTEGER;\n"
-                                                  "BEGIN\n"
-                                                  "  WHILE (P <= CHAR_LENGTH(S)) DO\n"
-                                                  "  BEGIN\n"
-                                                  "    E = POSITION(',', S, P);\n"
-                                                  "    N = CAST(SUBSTRING(S FROM P FOR E - P) AS INTEGER);\n"
-                                                  "    P = E + 1;\n"
-                                                  "    %3;\n"
-                                                  "  END\n"
-                                                  "END")
-                                       .arg(ids.size())
-                                       .arg(ids, row)};
-            }};
+    // A step's lines lie together in the lines' pages (ids are handed out as lines are
+    // written), read in one statement and written in item order: an item's rows of a step lie
+    // together, as a fold's do. (Read one by one in item order over the whole copy, each line
+    // was on another page: millions of random page reads.)
+    const auto ids = SoldLinesFill::Key_Span(db, Lines, QStringLiteral("ID")).value_or(std::pair{0, 0});
+    QVector<QStringList> steps;
+    for (const QString& range :
+         SoldLinesFill::Ranges(QStringLiteral("L.ID"), ids.first, ids.second, linesPerStep))
+        steps << QStringList{fillingLines(QStringLiteral(" AND ") + range + missing)};
+    return SoldLinesFill::Steps::Of(steps);
 }
 
 QString Rows_Sql() {

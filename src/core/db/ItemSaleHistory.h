@@ -28,6 +28,9 @@ inline const QString Table = QStringLiteral("XIAO_SHOU_JI_LU_BIAO");
 inline const QString Trigger = QStringLiteral("XIAO_SHOU_JI_LU");
 inline const QString Fold_Trigger = QStringLiteral("XIAO_SHOU_JI_LU_HE_BING");
 
+// The copy's index on number and date, which the history reads by.
+inline const QString Item_Order_Index = QStringLiteral("IX_XSJL_PIN_ID");
+
 // The table, the triggers and the indexes (the copy's, and the numbers' upper-cased barcode).
 QString Table_Sql();
 QString Trigger_Sql();
@@ -39,13 +42,10 @@ bool Usable(const Database& db);
 
 // The fill from the lines whose narrow row is folded, in item order (no bound values).
 QStringList Fill_Statements();
-// The first fill in steps (SoldLinesFill) of `rowsPerStep` rows each (at most Most_Listed, the
-// lines' ids in a text the engine takes; all in one step when not above 0): the folded lines of
-// the narrow copy are read once in item order, and a step adds the row of each of the next of
-// them that has none, as its own snapshot sees the line.
-inline constexpr qint64 Most_Listed = 1400;
-inline constexpr qint64 Step_Rows = 1400;
-SoldLinesFill::Steps Fill_Steps(const Database& db, qint64 rowsPerStep = Step_Rows);
+// The first fill in steps (SoldLinesFill) over ranges of about `linesPerStep` of the lines'
+// ids (all in one step when not above 0): each step adds, in item order, the row of each folded
+// line of its range that has none, as its own snapshot sees the line.
+SoldLinesFill::Steps Fill_Steps(const Database& db, qint64 linesPerStep = SoldLinesFill::Step_Lines);
 
 // The history's rows of one item from the copy and from the lines not folded yet, as one
 // snapshot statement: barcode, unit and size compared upper-cased (a NULL unit or size as

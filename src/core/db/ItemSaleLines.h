@@ -59,8 +59,7 @@ QStringList Fill_Statements();
 // that have no number yet), marked; then steps that sum the marked rows into the totals of the
 // numbers that have none, a range of numbers a step. What tills add meanwhile (their rows
 // unmarked, to the next fold) and what the steps before added stays.
-inline constexpr int Step_Lines = 50000;
-SoldLinesFill::Steps Fill_Steps(const Database& db, int linesPerStep = Step_Lines);
+SoldLinesFill::Steps Fill_Steps(const Database& db, int linesPerStep = SoldLinesFill::Step_Lines);
 
 // Adds the copy's unmarked rows to the totals and marks them: one snapshot transaction (the
 // connection must have none open) that adds exactly the rows it marks. Returns whether there

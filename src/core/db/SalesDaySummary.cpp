@@ -1,6 +1,9 @@
 #include "core/db/SalesDaySummary.h"
 
+#include "core/db/SoldLinesFill.h"
 #include "core/db/Transaction.h"
+
+#include <algorithm>
 
 namespace SalesDaySummary {
 
@@ -84,6 +87,33 @@ QVariantList stepDays(Database& db, int maxRows) {
     return days;
 }
 
+// The first day of each step after the first. Ids are handed out as lines are written: the
+// days of the lines at every `linesPerStep`-th id begin steps of about that many lines, so that
+// quiet days share a step; a day found at two of those ids holds more, and is a step of its own.
+QVector<QDate> stepStarts(Database& db, int linesPerStep) {
+    const auto ids = SoldLinesFill::Key_Span(db, Lines, QStringLiteral("ID"));
+    QVector<QDate> found;
+    if (!ids)
+        return found;
+    const QString dayAt = QStringLiteral("SELECT FIRST 1 RI_QI FROM %1 WHERE ID>=? ORDER BY ID").arg(Lines);
+    const qint64 every = qMax(1, linesPerStep);
+    for (qint64 id = ids->first + every; id <= ids->second; id += every) {
+        const QVariant d = db.scalar(dayAt, {id});
+        if (d.isValid() && !d.isNull())
+            found << d.toDate();
+    }
+    std::sort(found.begin(), found.end());
+    QVector<QDate> starts;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (starts.isEmpty() || starts.constLast() < found.at(i))
+            starts << found.at(i);
+        // A step's days are those before the next step's first day.
+        if (i > 0 && found.at(i - 1) == found.at(i) && starts.constLast() == found.at(i))
+            starts << found.at(i).addDays(1);
+    }
+    return starts;
+}
+
 }  // namespace
 
 const QStringList& Summed_Columns() {
@@ -153,7 +183,7 @@ void Refill_All(Database& db) {
     fillDay(db, QVariant());
 }
 
-void Refill_In_Steps(Database& db, int daysPerStep, const std::function<void()>& last,
+void Refill_In_Steps(Database& db, int linesPerStep, const std::function<void()>& last,
                      const std::function<void()>& stepCommitted,
                      const std::function<void(qint64 done, qint64 total)>& progress) {
     // Day after day through the date index, as Refill_All.
@@ -161,13 +191,19 @@ void Refill_In_Steps(Database& db, int daysPerStep, const std::function<void()>&
     QVariant day = db.scalar(QStringLiteral("SELECT MIN(RI_QI) FROM ") + Lines);
     const QDate first = day.toDate();
     const qint64 allDays = first.isValid() ? qMax<qint64>(1, first.daysTo(QDate::currentDate()) + 1) : 1;
+    const QVector<QDate> starts = stepStarts(db, linesPerStep);
+    qsizetype nextStart = 0;
     for (bool done = false; !done;) {
+        while (nextStart < starts.size() && day.isValid() && !day.isNull() &&
+               starts.at(nextStart) <= day.toDate())
+            ++nextStart;
+        const QDate end = nextStart < starts.size() ? starts.at(nextStart) : QDate();
         // Each step a snapshot: the deltas the trigger wrote for lines it sees are replaced with
         // everything else; lines committed later keep their deltas.
         day = runPosting(db, [&] {
             QVariant d = day;
             QVariantList days;
-            for (int i = 0; i < qMax(1, daysPerStep) && d.isValid() && !d.isNull(); ++i) {
+            while (d.isValid() && !d.isNull() && (!end.isValid() || d.toDate() < end)) {
                 days << d;
                 d = db.scalar(next, {d});
             }

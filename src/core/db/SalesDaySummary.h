@@ -47,13 +47,13 @@ void Suspend_Trigger(Database& db);
 void Refill_Days(Database& db, const QVariantList& days);
 // Within the caller's transaction: replaces every row by the sums of the lines.
 void Refill_All(Database& db);
-// The same in steps of `daysPerStep` days (the connection must have no transaction open), each
-// a transaction of its own that replaces its days' rows, so that the pages it writes are
-// written at each step's commit, not all at the end (SoldLinesFill.h); the lines without a date
-// and `last` in the last step. A fill that stopped halfway is done whole again. After each step
-// `progress` gets the days done and the days from the first to today.
-inline constexpr int Step_Days = 2;
-void Refill_In_Steps(Database& db, int daysPerStep, const std::function<void()>& last,
+// The same in steps (the connection must have no transaction open), each a transaction of its
+// own that replaces its days' rows, so that the pages it writes are written at each step's
+// commit, not all at the end (SoldLinesFill.h): the days of about `linesPerStep` lines a step (a
+// day of more lines is a step of its own), the lines without a date and `last` in the last
+// step. A fill that stopped halfway is done whole again. After each step `progress` gets the
+// days done and the days from the first to today.
+void Refill_In_Steps(Database& db, int linesPerStep, const std::function<void()>& last,
                      const std::function<void()>& stepCommitted = {},
                      const std::function<void(qint64 done, qint64 total)>& progress = {});
 

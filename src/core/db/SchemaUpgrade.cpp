@@ -640,7 +640,7 @@ void SchemaUpgrade::addSalesDaySummary() {
     if (m_afterAdd)
         m_afterAdd(table);
     SalesDaySummary::Refill_In_Steps(
-        m_db, m_fillStepDays,
+        m_db, m_fillStepDayLines,
         [&] { m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {table}); },
         m_fillHooks.stepCommitted, [&](qint64 done, qint64 total) { stepDone(table, done, total); });
     ++m_changes;
@@ -717,17 +717,24 @@ void SchemaUpgrade::addItemSaleHistory() {
         return;
     report(UpgradeProgress::Item_History);
     const bool pending = createTableToFill(ItemSaleHistory::Table, ItemSaleHistory::Table_Sql());
-    QList<DdlStep> steps;
+    QList<DdlStep> steps, afterFill;
     addMissing(steps, Kind::Trigger, ItemSaleHistory::Trigger, ItemSaleHistory::Trigger_Sql());
     addMissing(steps, Kind::Trigger, ItemSaleHistory::Fold_Trigger, ItemSaleHistory::Fold_Trigger_Sql());
+    // The copy's index in item order is made once the copy is filled (sorting its keys once):
+    // each step adds rows of items all over the catalogue, and adding them to it rewrote most
+    // of its pages at every step. No one reads the copy before its fill has ended.
     for (const ItemSaleLines::Object& ix : ItemSaleHistory::Indexes())
-        addMissing(steps, Kind::Index, ix.name, ix.sql);
+        addMissing(pending && ix.name == ItemSaleHistory::Item_Order_Index ? afterFill : steps, Kind::Index,
+                   ix.name, ix.sql);
     ddlTogether(steps);
     if (!pending)
         return;
     if (m_afterAdd)
         m_afterAdd(ItemSaleHistory::Table);
-    fillSoldLines(ItemSaleHistory::Table, ItemSaleHistory::Fill_Steps(m_db, m_fillStepHistoryRows));
+    runFill(ItemSaleHistory::Table, ItemSaleHistory::Fill_Steps(m_db, m_fillStepHistoryLines));
+    ddlTogether(afterFill);
+    m_db.exec(QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU=?"), {ItemSaleHistory::Table});
+    ++m_changes;
 }
 
 // The lock row, threshold and trigger that keep the writers of the sold lines and a first fill
@@ -751,6 +758,11 @@ void SchemaUpgrade::keepSoldLinesFill() {
 void SchemaUpgrade::fillSoldLines(const QString& step, SoldLinesFill::Steps steps) {
     // The step is one of this program's table names, not text from a user.
     steps.addToLast({QStringLiteral("DELETE FROM XI_TONG_SHENG_JI_BIAO WHERE BU_ZHOU='%1'").arg(step)});
+    runFill(step, steps);
+    ++m_changes;
+}
+
+void SchemaUpgrade::runFill(const QString& step, const SoldLinesFill::Steps& steps) {
     SoldLinesFill::Hooks hooks = m_fillHooks;
     qsizetype done = 0;
     hooks.stepCommitted = [&, committed = m_fillHooks.stepCommitted] {
@@ -759,7 +771,6 @@ void SchemaUpgrade::fillSoldLines(const QString& step, SoldLinesFill::Steps step
         stepDone(step, ++done, steps.count);
     };
     SoldLinesFill::Run(m_db, steps, m_lockWaitMs, hooks);
-    ++m_changes;
 }
 
 // The kept balances of the receivables: the table with the record of its pending fill, the

@@ -37,13 +37,14 @@ public:
     // Called while a first fill of a kept summary of the sold lines waits for the tills
     // writing lines and once it holds them (tests act as a second till there).
     void setFillHooks(SoldLinesFill::Hooks hooks) { m_fillHooks = std::move(hooks); }
-    // The size of the first fills' steps (SoldLinesFill): lines of the narrow copy's and the
-    // receipt summary's, rows of the item history's copy, days of the day summary.
-    void setFillSteps(int lines, qint64 historyRows, int days) {
+    // The size of the first fills' steps (SoldLinesFill), in lines: of the narrow copy's and the
+    // receipt summary's, of the item history's copy, of the day summary's (whole days, a day of
+    // more lines a step of its own).
+    void setFillSteps(int lines, qint64 historyLines, int dayLines) {
         m_fillStepCopyLines = lines;
         m_fillStepReceiptLines = lines;
-        m_fillStepHistoryRows = historyRows;
-        m_fillStepDays = days;
+        m_fillStepHistoryLines = historyLines;
+        m_fillStepDayLines = dayLines;
     }
     // Schema statements this run executed (0 on an up-to-date database).
     int changes() const { return m_changes; }
@@ -84,6 +85,8 @@ private:
     void addItemSaleHistory();
     void keepSoldLinesFill();
     void fillSoldLines(const QString& step, SoldLinesFill::Steps steps);
+    // Runs a first fill, its progress reported after each step.
+    void runFill(const QString& step, const SoldLinesFill::Steps& steps);
     // Tells the stage and its percentage (UpgradeProgress), and records them for the waiting
     // tills while this till holds the upgrade.
     void report(UpgradeProgress::Stage stage, int percent = -1);
@@ -114,10 +117,10 @@ private:
     Database& m_db;
     int m_changes = 0;
     int m_lockWaitMs = UpgradeLock::Default_Wait_Ms;
-    int m_fillStepCopyLines = ItemSaleLines::Step_Lines;
+    int m_fillStepCopyLines = SoldLinesFill::Step_Lines;
     int m_fillStepReceiptLines = SoldLinesFill::Step_Lines;
-    qint64 m_fillStepHistoryRows = ItemSaleHistory::Step_Rows;
-    int m_fillStepDays = SalesDaySummary::Step_Days;
+    qint64 m_fillStepHistoryLines = SoldLinesFill::Step_Lines;
+    int m_fillStepDayLines = SoldLinesFill::Step_Lines;
     std::function<void(const UpgradeProgress&)> m_progress;
     bool m_shared = false;  // the waiting tills read the progress
     UpgradeProgress m_reported;

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/IscApi.h"
+#include "core/db/KeyProbes.h"
 #include "core/db/Transaction.h"
 
 #include <QDeadlineTimer>
@@ -145,19 +146,8 @@ std::optional<std::pair<qint64, qint64>> Key_Span(const Database& db, const QStr
     const QVariant first = db.scalar(QStringLiteral("SELECT MIN(%1) FROM %2").arg(column, table));
     if (!first.isValid() || first.isNull())
         return std::nullopt;
-    const QString above = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2>=?").arg(table, column);
-    // The highest value is below `high` and at or above `low`.
-    qint64 low = first.toLongLong(), step = 1;
-    while (db.scalar(above, {low + step}).isValid()) {
-        low += step;
-        step *= 2;
-    }
-    qint64 high = low + step;
-    while (high - low > 1) {
-        const qint64 mid = low + (high - low) / 2;
-        (db.scalar(above, {mid}).isValid() ? low : high) = mid;
-    }
-    return std::pair{first.toLongLong(), low};
+    const qint64 low = first.toLongLong();
+    return std::pair{low, KeyProbes::Highest_From(db, table, column, low).value_or(low)};
 }
 
 QStringList Ranges(const QString& column, qint64 first, qint64 last, qint64 perStep) {

@@ -111,8 +111,9 @@ bool Pending(const Database& db, const QString& step);
 // its readers read the lines instead.
 bool Filled(const Database& db, const QString& table);
 
-// The lines a step of the receipt summary's fill covers, about.
-inline constexpr int Step_Lines = 5000;
+// The lines a step of a fill covers, about: a step's pages are written at its commit, while a
+// till pays beside it, and each commit costs a step its own writes.
+inline constexpr int Step_Lines = 50000;
 
 // Lets the threshold go once no transaction begun before the last fill is left, or the
 // database's transaction numbers began again (a restored copy). A threshold still above every

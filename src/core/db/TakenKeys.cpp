@@ -1,6 +1,7 @@
 #include "core/db/TakenKeys.h"
 
 #include "core/db/Database.h"
+#include "core/db/KeyProbes.h"
 
 #include <QRegularExpression>
 
@@ -78,9 +79,8 @@ IdsPassed Pass_Stored_Ids(const Database& db, const DbError& error) {
 
 qint64 Pass_Stored(const Database& db, const QString& generator, const QString& table, const QString& column,
                    qint64 taken) {
-    // The values stored from the taken one on lie together above it (the generator drew them in
-    // order before it went back): read through the column's index, however large the table.
-    const QVariant largest =
-        db.scalar(QStringLiteral("SELECT MAX(%2) FROM %1 WHERE %2 >= ?").arg(table, column), {taken});
-    return Raise_Generator(db, generator, std::max(taken, largest.toLongLong()));
+    // The values stored from the taken one on lie above it (the generator drew them in order
+    // before it went back): the highest of them found through the column's index, however many.
+    const qint64 largest = KeyProbes::Highest_From(db, table, column, taken).value_or(taken);
+    return Raise_Generator(db, generator, std::max(taken, largest));
 }

@@ -1,6 +1,7 @@
 // How a list query reads its rows: whole, or in portions in ID order, and one row again.
 #include "core/db/Database.h"
 #include "core/db/IscApi.h"
+#include "core/db/KeyProbes.h"
 #include "core/lists/TableQuery.h"
 
 #include <QElapsedTimer>
@@ -129,28 +130,24 @@ void TableQuery::countRows(const Condition& c) {
         // The count visits every row without reading its values; the highest ID read with it
         // would read every row's values (three times as long). The rows have distinct IDs from
         // the lowest on, so the highest is at least lowest + count - 1: from the first ID there
-        // the ID index is searched upwards, by steps that double while an ID lies that far above
-        // and then halve. One snapshot for the count and the search, so that a row another till
-        // adds meanwhile is either counted or above the highest ID counted (a read-only one of its
-        // own: a row of a caller's transaction not committed yet is counted once a read finds it).
+        // the ID index is probed upwards (KeyProbes). One snapshot for the count and the search,
+        // so that a row another till adds meanwhile is either counted or above the highest ID
+        // counted (a read-only one of its own: a row of a caller's transaction not committed yet
+        // is counted once a read finds it).
         const QString block =
             QStringLiteral(
-                "EXECUTE BLOCK RETURNS (N BIGINT, TOP BIGINT) AS "
-                "DECLARE STEP BIGINT = 1; DECLARE GROWING SMALLINT = 1; DECLARE FOUND BIGINT; "
-                "BEGIN "
-                "SELECT COUNT(*) FROM %1 INTO :N; "
-                "SELECT MIN(ID) FROM %1 INTO :TOP; "
-                "IF (TOP IS NOT NULL) THEN BEGIN "
-                "SELECT FIRST 1 ID FROM %1 WHERE ID >= :TOP + :N - 1 ORDER BY ID INTO :TOP; "
-                "WHILE (STEP > 0) DO BEGIN "
-                "FOUND = NULL; "
-                "SELECT FIRST 1 ID FROM %1 WHERE ID >= :TOP + :STEP ORDER BY ID INTO :FOUND; "
-                "IF (FOUND IS NULL) THEN GROWING = 0; ELSE TOP = FOUND; "
-                "IF (GROWING = 1) THEN STEP = STEP * 2; ELSE STEP = STEP / 2; "
-                "END END "
-                "SUSPEND; "
+                "EXECUTE BLOCK RETURNS (N BIGINT, TOP BIGINT) AS\n%2"
+                "BEGIN\n"
+                "SELECT COUNT(*) FROM %1 INTO :N;\n"
+                "SELECT MIN(ID) FROM %1 INTO :TOP;\n"
+                "IF (TOP IS NOT NULL) THEN BEGIN\n"
+                "SELECT FIRST 1 ID FROM %1 WHERE ID >= :TOP + :N - 1 ORDER BY ID INTO :TOP;\n"
+                "%3"
+                "END\n"
+                "SUSPEND;\n"
                 "END")
-                .arg(m_table);
+                .arg(m_table, KeyProbes::Variables(),
+                     KeyProbes::Raise_To_Highest(m_table, QStringLiteral("ID")));
         IscRows r(m_db, block, {}, true);
         if (r.next()) {
             total = r.integer(0);

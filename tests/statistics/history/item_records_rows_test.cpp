@@ -399,8 +399,10 @@ void ItemRecordsRowsTest::secondTillAroundAFold() {
 }
 
 // A database whose lines were written and partly folded before the copy existed (a till of an
-// older build folding as it does): the upgrade makes the copy of the folded lines in item order;
-// an older till's fold (marks in no order) and later changes keep it.
+// older build folding as it does): the upgrade makes the copy of the folded lines in item order,
+// in steps over ranges of lines, its index in item order made once the steps have filled it
+// (each step's rows, of items all over the catalogue, rewrote most of that index); an older
+// till's fold (marks in no order) and later changes keep it.
 void ItemRecordsRowsTest::upgradeFillsTheCopy() {
     TestDb t;
     Database& db = t.db();
@@ -416,7 +418,20 @@ void ItemRecordsRowsTest::upgradeFillsTheCopy() {
     QStringList d = differingSearches(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
     SchemaUpgrade upgrade(db);
+    upgrade.setFillSteps(SoldLinesFill::Step_Lines, 4, SoldLinesFill::Step_Lines);
+    QString filling;
+    upgrade.setAfterAdd([&](const QString& step) { filling = step; });
+    QVector<bool> indexedSteps;
+    SoldLinesFill::Hooks hooks;
+    hooks.stepCommitted = [&] {
+        if (filling == ItemSaleHistory::Table)
+            indexedSteps << db.Index_Exists(ItemSaleHistory::Item_Order_Index);
+    };
+    upgrade.setFillHooks(hooks);
     upgrade.run();
+    QVERIFY2(indexedSteps.size() > 2, qPrintable(QString::number(indexedSteps.size())));
+    QVERIFY(!indexedSteps.contains(true));
+    QVERIFY(db.Index_Exists(ItemSaleHistory::Item_Order_Index));
     QVERIFY(ItemSaleHistory::Usable(db));
     QCOMPARE(count(db, ItemSaleHistory::Table), count(db, ItemSaleLines::Table, u"HE_BING IS NOT NULL"_s));
     QVERIFY(count(db, ItemSaleLines::Table, u"HE_BING IS NULL"_s) > 0);

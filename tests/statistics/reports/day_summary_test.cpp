@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 using namespace ReportPages;
 using PageRowChecks::inputs;
@@ -123,6 +125,8 @@ private slots:
     void foldLeavesWhatAPostingOpenMeanwhileWrites();
     void dataInitialiserRebuildsTheDaysItClears();
     void upgradeFillsTheSummaryFromExistingLines();
+    void upgradeFillsDaysOfAboutAStepOfLines_data();
+    void upgradeFillsDaysOfAboutAStepOfLines();
     void foldsInBoundedSteps_data();
     void foldsInBoundedSteps();
     void aSearchFoldsOneStepOfManyDays();
@@ -301,6 +305,54 @@ void DaySummaryTest::upgradeFillsTheSummaryFromExistingLines() {
     again.run();
     QCOMPARE(again.changes(), 0);
     d = PageRowChecks::Differences(db, checks());
+    QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+}
+
+void DaySummaryTest::upgradeFillsDaysOfAboutAStepOfLines_data() {
+    QTest::addColumn<QList<int>>("lines");  // the lines of each past day, the oldest first
+    QTest::addColumn<int>("limit");         // lines a step
+    QTest::addColumn<int>("steps");
+    QTest::newRow("quiet days share a step") << QList<int>(30, 4) << 40 << 3;
+    QTest::newRow("a busy day is a step of its own") << QList<int>{4, 4, 4, 100, 4, 4} << 40 << 3;
+    QTest::newRow("one step for few lines") << QList<int>{3, 5, 2} << 40 << 1;
+}
+
+// The first fill of the day summary in steps of whole days of about a step's lines each (a day
+// step each, or two, was hundreds of transactions for a shop's two years): each step fills
+// whole days of at most its lines, or a single day, and the summary then equals the lines.
+void DaySummaryTest::upgradeFillsDaysOfAboutAStepOfLines() {
+    QFETCH(QList<int>, lines);
+    QFETCH(int, limit);
+    QFETCH(int, steps);
+    TestDb t;
+    Database& db = t.db();
+    int id = 1;
+    for (qsizetype day = 0; day < lines.size(); ++day) {
+        for (int i = 0; i < lines.at(day); ++i, ++id)
+            addLine(db, id, id, i % 2 ? u"饮料"_s : u"零食"_s, u"S1"_s, u"一号店"_s,
+                    QDate::currentDate().addDays(-int(lines.size() - day)), "2.5");
+    }
+    // The days filled so far and their lines.
+    const auto filled = [&db] {
+        const QVariantList r = db.rows(u"SELECT COUNT(DISTINCT RI_QI), SUM(HANG_SHU) FROM "_s + Summary +
+                                           u" WHERE WEI_HE_BING IS NULL"_s,
+                                       {}, 2)
+                                   .value(0);
+        return std::pair{r.value(0).toInt(), r.value(1).toInt()};
+    };
+    std::pair<int, int> before{0, 0};
+    int taken = 0;
+    SalesDaySummary::Refill_In_Steps(db, limit, {}, [&] {
+        const std::pair<int, int> now = filled();
+        const int days = now.first - before.first, stepLines = now.second - before.second;
+        QVERIFY2(days >= 1 && (stepLines <= limit || days == 1),
+                 qPrintable(u"step %1: %2 days, %3 lines"_s.arg(taken).arg(days).arg(stepLines)));
+        before = now;
+        ++taken;
+    });
+    QCOMPARE(taken, steps);
+    QCOMPARE(filled(), (std::pair{int(lines.size()), int(std::accumulate(lines.begin(), lines.end(), 0))}));
+    const QStringList d = unfoldedDifferences(db);
     QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
 }
 
