@@ -23,12 +23,14 @@ function(pos_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE pos_build_flags)
 endfunction()
 
-# pos_add_test(name SOURCES ... LIBS ... [FIXTURES fixture...] [LABELS label...] [PARTS n]):
+# pos_add_test(name SOURCES ... LIBS ... [FIXTURES fixture...] [LABELS label...] [PARTS n] [COST s]):
 # one QtTest binary, run by CTest on the offscreen platform. With PARTS the binary's rows are
 # shared out among n CTest tests name_1 ... name_n that ctest -j runs side by side (each run
 # gets POS_TEST_PART i/n; the test functions skip the rows of other parts, tests/support/TestParts.h).
+# COST, about the seconds a test takes, makes ctest -j start the long tests first on a clean build
+# (without it they may start last and keep the others waiting at the end).
 function(pos_add_test name)
-  cmake_parse_arguments(ARG "" "PARTS" "SOURCES;LIBS;FIXTURES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PARTS;COST" "SOURCES;LIBS;FIXTURES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test pos_build_flags)
@@ -59,6 +61,9 @@ function(pos_add_test name)
   endif()
   if(ARG_LABELS)
     set_tests_properties(${tests} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_COST)
+    set_tests_properties(${tests} PROPERTIES COST ${ARG_COST})
   endif()
 endfunction()
 

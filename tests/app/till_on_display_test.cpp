@@ -41,6 +41,27 @@ double Money_At(const QVariantList& row, int i) {
     return qRound(row.at(i).toDouble() * 100) / 100.0;
 }
 
+// Waits for the boxes the program shows in turn, each by its title: active on the display and
+// said by the program's prompts log ("exposed|title") to be on screen, the n-th time for its
+// n-th showing.
+class ShownBoxes {
+public:
+    ShownBoxes(XSession& x, const QString& log) : m_x(x), m_log(log) {}
+    bool wait(const QString& title, QString* id = nullptr) {
+        if (!m_x.waitActive(u'^' + QRegularExpression::escape(title), XSession::Deadline_Ms, id))
+            return false;
+        const int n = ++m_shown[title];
+        const QString line = QStringLiteral("exposed|") + title;
+        return QTest::qWaitFor([&] { return XSession::readText(m_log).count(line) >= n; },
+                               XSession::Deadline_Ms);
+    }
+
+private:
+    XSession& m_x;
+    QString m_log;
+    QHash<QString, int> m_shown;
+};
+
 }  // namespace
 
 class TillOnDisplayTest : public QObject {
@@ -88,6 +109,7 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY2(x.start(screen, &error), qPrintable(error));
     QProcessEnvironment env;
     env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), exitCopy);
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("shoppos.prompts.info=true"));
     const QString log = QDir(shots).filePath(QStringLiteral("program_") + size + QStringLiteral(".log"));
     QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), station.folder()}, log, env, &error),
              qPrintable(error));
@@ -101,6 +123,9 @@ void TillOnDisplayTest::sale_by_keys() {
             qWarning("%s", qPrintable(x.lastError()));
         return ok;
     };
+    // A message, question or input box takes no key sent before it is on screen: keys for it
+    // wait until it is active and the program says it shows.
+    ShownBoxes boxes(x, log);
 
     QVERIFY(step(x.waitActive(QStringLiteral("^用户登陆"))));
     QVERIFY(step(x.type(QStringLiteral("946"))));
@@ -127,7 +152,7 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.keys({QStringLiteral("i"), QStringLiteral("Tab"), QStringLiteral("shift+Tab"),
                          QStringLiteral("Down"), QStringLiteral("Menu"), QStringLiteral("Down"),
                          QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")})));
-    QVERIFY(step(x.waitActive(QStringLiteral("^确认"))));
+    QVERIFY(step(boxes.wait(QStringLiteral("确认"))));
     QVERIFY(step(x.keys({QStringLiteral("n")})));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
     QVERIFY(step(x.screenshot(shot(QStringLiteral("till_items")))));
@@ -144,7 +169,7 @@ void TillOnDisplayTest::sale_by_keys() {
     QVERIFY(step(x.keys({QStringLiteral("F2")})));
     QVERIFY(step(x.type(QStringLiteral("8800001"))));
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
-    QVERIFY(step(x.waitActive(QStringLiteral("^确认"))));
+    QVERIFY(step(boxes.wait(QStringLiteral("确认"))));
     QVERIFY(step(x.keys({QStringLiteral("y")})));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
 
@@ -160,7 +185,7 @@ void TillOnDisplayTest::sale_by_keys() {
     // F7 holds the sale under a name, F8 recalls it; the member's rate is on the recalled lines
     // and in the rate box, so it is not offered again.
     QVERIFY(step(x.keys({QStringLiteral("F7")})));
-    QVERIFY(step(x.waitActive(QStringLiteral("^单据名称"))));
+    QVERIFY(step(boxes.wait(QStringLiteral("单据名称"))));
     QVERIFY(step(x.type(QStringLiteral("guest1"))));
     QVERIFY(step(x.keys({QStringLiteral("Return")})));
     QVERIFY(step(x.waitActiveWindow(mainWindow)));
@@ -267,7 +292,9 @@ void TillOnDisplayTest::scans_wait_for_messages() {
     // The lines the program wrote of what it told and asked.
     const auto told = [&log] {
         QStringList lines = XSession::readText(log).split(u'\n');
-        lines.removeIf([](const QString& line) { return !line.contains(u'|'); });
+        lines.removeIf([](const QString& line) {
+            return !line.contains(u'|') || line.contains(QStringLiteral("exposed|"));
+        });
         return lines;
     };
     const auto scan = [&x](const QString& barcode) { return x.scan(barcode, 5); };
@@ -302,6 +329,8 @@ void TillOnDisplayTest::scans_wait_for_messages() {
                  },
                  XSession::Deadline_Ms),
              qPrintable(said()));
+    ShownBoxes boxes(x, log);
+    QVERIFY2(boxes.wait(QStringLiteral("易收银")), qPrintable(said()));
     QVERIFY2(scan(QStringLiteral("6901002")), qPrintable(said()));
     QVERIFY2(waitsForTheCashier(QStringLiteral("message|易收银|找不到此商品。")), qPrintable(said()));
     QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
@@ -399,14 +428,15 @@ void TillOnDisplayTest::new_station_asks_a_person() {
 
     // The water typed by hand asks for the shop's name; the bread scanned meanwhile answers nothing.
     QVERIFY2(x.type(QStringLiteral("6901001")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+    ShownBoxes boxes(x, log);
     QString nameBox;
-    QVERIFY2(x.waitActive(QStringLiteral("^店铺名称"), 60000, &nameBox), qPrintable(said()));
+    QVERIFY2(boxes.wait(QStringLiteral("店铺名称"), &nameBox), qPrintable(said()));
     QVERIFY2(scan(QStringLiteral("6901002")), qPrintable(said()));
     QTest::qWait(1000);
     QVERIFY2(x.activeWindow() == nameBox, qPrintable(said()));
     QVERIFY2(x.type(QStringLiteral("shop1")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
     QString tillBox;
-    QVERIFY2(x.waitActive(QStringLiteral("^收银台编号"), 60000, &tillBox), qPrintable(said()));
+    QVERIFY2(boxes.wait(QStringLiteral("收银台编号"), &tillBox), qPrintable(said()));
     QVERIFY2(x.type(QStringLiteral("07")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
     QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
     // The scan waits in the barcode box: Enter enters it.
@@ -422,6 +452,7 @@ void TillOnDisplayTest::new_station_asks_a_person() {
             },
             Wait_Deadline_Ms),
         qPrintable(said()));
+    QVERIFY2(boxes.wait(QStringLiteral("易收银")), qPrintable(said()));
     QVERIFY2(x.holdKey(QStringLiteral("Return"), 25), qPrintable(said()));
     QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
 

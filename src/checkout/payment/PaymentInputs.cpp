@@ -13,12 +13,9 @@
 
 namespace {
 
-// Keys held shorter than this come from a scanner: the amount is wiped.
-constexpr qint64 Scanner_Hold_Ms = 30;
-
 // When the keyboard sent a key event, in milliseconds: the window system's own time stamp, so
-// that a key held by a person still counts as held when the program was busy and handles its
-// press and release together.
+// that keys typed by a person still count as apart when the program was busy and handles them
+// together.
 qint64 tickCount(const QEvent* event) {
     return qint64(static_cast<const QKeyEvent*>(event)->timestamp());
 }
@@ -122,10 +119,10 @@ void Tform_payment::sendToDisplay(const QString& text, int mode) {
 void Tform_payment::inputChanged(QLineEdit* edit) {
     if (edit->text().trimmed().isEmpty()) {
         Key_Down_Tick = 0;
-        Key_Up_Tick = 36;
-        Key_Hold_Time = 36;
+        Key_Pace_Ms = Scanner_Pace_Ms;
     }
-    if (Key_Hold_Time < Scanner_Hold_Ms && edit->text() != Money().toString(2)) {
+    // A scanner is told by its pace, not by how long a key is held: a person's quick tap types.
+    if (Key_Pace_Ms < Scanner_Pace_Ms && edit->text() != Money().toString(2)) {
         setAmount(edit, Money());  // runs this rule again with the wiped text
         return;
     }
@@ -333,20 +330,18 @@ bool Tform_payment::eventFilter(QObject* watched, QEvent* event) {
             if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
                 InputHelpers::Move_Focus_By_Key(this, key->key(), false))
                 return true;
-            Key_Down_Tick = tickCount(event);
-            break;
-        }
-        case QEvent::KeyRelease:
             if ((edit == Edit_XIAN_JIN_JIN_E || edit == Edit_XIN_YONG_KA_JIN_E ||
                  edit == Edit_CHU_ZHI_KA_JIN_E) &&
-                !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-                Key_Up_Tick = tickCount(event);
-                Key_Hold_Time = Key_Up_Tick - Key_Down_Tick;
-                // The window system's clock wraps (X: every 49 days); a person's key then.
-                if (Key_Hold_Time < 0)
-                    Key_Hold_Time = Scanner_Hold_Ms;
+                !key->isAutoRepeat()) {
+                const qint64 down = tickCount(event);
+                Key_Pace_Ms = Key_Down_Tick > 0 ? down - Key_Down_Tick : Scanner_Pace_Ms;
+                // The window system's clock wraps (X: every 49 days): a person's key then.
+                if (Key_Pace_Ms < 0)
+                    Key_Pace_Ms = Scanner_Pace_Ms;
+                Key_Down_Tick = down;
             }
             break;
+        }
         case QEvent::FocusIn: {
             // Focus coming back with the window (after a message box) enters nothing.
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();

@@ -14,6 +14,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -31,6 +32,10 @@
 #include <utility>
 
 namespace {
+
+// The prompts' log (QT_LOGGING_RULES="shoppos.prompts.info=true"): when a box is on screen and
+// takes keys, for programs that drive the till by keys.
+Q_LOGGING_CATEGORY(Box_Log, "shoppos.prompts", QtWarningMsg)
 
 // One physical key: X names it by its key code, which Shift does not change; a platform
 // without one by Qt's key.
@@ -322,6 +327,7 @@ void KeyboardRules::exposed(QWindow* window) {
             box.visibleSince = WindowSystemClock::now();
             if (!box.visibleSince)
                 qWarning("the window system does not tell its time: a box takes keys sent before it showed");
+            qCInfo(Box_Log, "exposed|%s", qUtf8Printable(box.widget->windowTitle()));
         }
     }
 }

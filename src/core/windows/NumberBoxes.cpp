@@ -17,6 +17,8 @@ namespace NumberBoxes {
 
 void Name(QLineEdit* edit, const QString& caption) {
     edit->setProperty(Caption_Property, caption);
+    // A number box takes a person's keys only: a scan never becomes its number.
+    KeyboardRules::keepScansOut(edit);
 }
 
 QString Caption(const QLineEdit* box) {
@@ -28,7 +30,6 @@ void Install(QLineEdit* edit, const QString& caption, Leave leave) {
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     InputHelpers::Install_Numeric_Key_Filter(edit);
     InputHelpers::Select_All_On_Click(edit);
-    KeyboardRules::keepScansOut(edit);
     if (leave == Leave::AsTyped)
         return;
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {

@@ -1,5 +1,7 @@
 #include "merchandise/taxes/TaxRateInput.h"
 
+#include "core/app/KeyboardRules.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -31,4 +33,6 @@ protected:
 
 void Install_Rate_Key_Filter(QLineEdit* edit) {
     edit->installEventFilter(new RateKeyFilter(edit));
+    // A rate is typed by a person: a scan never becomes one.
+    KeyboardRules::keepScansOut(edit);
 }

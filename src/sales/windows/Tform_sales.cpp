@@ -1,7 +1,6 @@
 #include "sales/windows/Tform_sales.h"
 
 #include "core/app/AppContext.h"
-#include "core/app/KeyboardRules.h"
 #include "core/logic/LoginSettings.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/GridHelpers.h"
@@ -120,10 +119,8 @@ void Tform_sales::FormCreate() {
                            Edit_Tax, Edit_Point, Edit_Shipping})
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Edit_Total->setAlignment(Qt::AlignCenter);
-    // The amounts a cashier may type: a scan into one of them waits in the barcode box instead.
-    for (QLineEdit* box : {Edit_Discount_Rate, Edit_Discount, Edit_Shipping, Edit_Point, Edit_Total})
-        KeyboardRules::keepScansOut(box);
-    // The order boxes take any key and are left through the sale's order commands.
+    // The order boxes take any key and are left through the sale's order commands; a scan into
+    // one of them waits in the barcode box instead.
     for (const auto& [box, caption] : {std::pair{Edit_Total, "合计"},
                                        {Edit_Point, "积分"},
                                        {Edit_Shipping, "运费"},

@@ -1,5 +1,6 @@
 #include "PaymentFixture.h"
 #include "checkout/posting/SalesOrder.h"
+#include "core/app/KeyboardRules.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
@@ -53,6 +54,7 @@ private slots:
     void storedValueDrawsOnTheMember_data();
     void storedValueDrawsOnTheMember();
     void scannerInputIsWiped();
+    void keysHeldWhileTheTillIsBusyAreTyped_data();
     void keysHeldWhileTheTillIsBusyAreTyped();
     void displayShowsTheTenders();
     void enterWithAnInvalidAmountPostsNothing();
@@ -272,35 +274,52 @@ void PaymentWindowTest::scannerInputIsWiped() {
     m_f->ringUp(100);
     m_pay = m_f->pay();
     QLineEdit* cash = m_pay->Edit_XIAN_JIN_JIN_E;
+    cash->setFocus();
     cash->selectAll();
-    PaymentFixture::type(cash, QStringLiteral("6901"), false);
-    // The first keystroke is taken; the ones after it came too fast.
-    QVERIFY2(cash->text().startsWith(QStringLiteral("0.00")), qPrintable(cash->text()));
+    // Keys a millisecond apart are a scanner's, however long each is held: the amount is wiped.
+    Deliver_Keys_Sent_At(window_keys_detail::Keyboard_Now() + 1000, QStringLiteral("6901"));
+    QTRY_COMPARE(KeyboardRules::keysHeldBack(), 0);
+    QCOMPARE(cash->text(), QStringLiteral("0.00"));
+    // A scan, ending in Enter, never reaches the box.
+    cash->selectAll();
+    Scan_At_Focus(QStringLiteral("6901234567892"));
+    QTRY_COMPARE(KeyboardRules::keysHeldBack(), 0);
+    QCOMPARE(cash->text(), QStringLiteral("0.00"));
+    QVERIFY(m_pay->isVisible());
     cash->clear();
     PaymentFixture::type(cash, QStringLiteral("150"), true);
     QCOMPARE(cash->text(), QStringLiteral("150"));
     QCOMPARE(m_pay->Edit_ZHAO_LING_JIN_E->text(), QStringLiteral("50.00"));
 }
 
-// A person holds each key 80 ms, but the till is busy and handles the presses and releases
-// together afterwards: the keys still count as typed by hand, not scanned.
+// A person's keys, held long or tapped short, 200 ms apart by the keyboard's stamps: the till is
+// busy and handles the presses and releases together afterwards, and they still count as typed
+// by hand, not scanned.
+void PaymentWindowTest::keysHeldWhileTheTillIsBusyAreTyped_data() {
+    QTest::addColumn<int>("holdMs");
+    QTest::newRow("held 80 ms") << 80;
+    QTest::newRow("tapped 10 ms") << 10;
+    QTest::newRow("tapped 25 ms") << 25;
+}
+
 void PaymentWindowTest::keysHeldWhileTheTillIsBusyAreTyped() {
+    QFETCH(int, holdMs);
     m_f->ringUp(100);
     m_pay = m_f->pay();
     QLineEdit* cash = m_pay->Edit_XIAN_JIN_JIN_E;
     cash->selectAll();
     QWindow* window = m_pay->windowHandle();
-    ulong sent = 100000;
+    ulong sent = window_keys_detail::Keyboard_Now() + 1000;
     for (const QChar c : QStringLiteral("150")) {
-        for (const auto& [type, at] : {std::pair{QEvent::KeyPress, sent}, {QEvent::KeyRelease, sent + 80}}) {
+        for (const auto& [type, at] :
+             {std::pair{QEvent::KeyPress, sent}, {QEvent::KeyRelease, sent + ulong(holdMs)}}) {
             auto* key = new QKeyEvent(type, c.unicode(), Qt::NoModifier, QString(c));
             key->setTimestamp(at);
             QCoreApplication::postEvent(window, key);
         }
         sent += 200;
     }
-    QCoreApplication::processEvents();
-    QCOMPARE(cash->text(), QStringLiteral("150"));
+    QTRY_COMPARE(cash->text(), QStringLiteral("150"));
     QCOMPARE(m_pay->Edit_ZHAO_LING_JIN_E->text(), QStringLiteral("50.00"));
 }
 

@@ -3,6 +3,7 @@
 #include "checkout/dialogs/windows/SaleDialogWindows.h"
 #include "checkout/dialogs/windows/Tform_no_barcode_sales.h"
 #include "checkout/payment/PaymentWindows.h"
+#include "core/app/KeyboardRules.h"
 #include "core/db/Database.h"
 #include "core/employees/EmployeeWindows.h"
 #include "core/lists/RegisterWindow.h"
@@ -660,6 +661,7 @@ void AmountBoxesTest::everyBoxIsListed() {
             listed << name(b.window).toLower() + u'/' + name(b.box);
     }
     QStringList missing;
+    QStringList scansIn;
     QSet<QString> found;
     const auto look = [&](QWidget* window) {
         const QString form = window->objectName().toLower();
@@ -677,6 +679,10 @@ void AmountBoxesTest::everyBoxIsListed() {
                 found << key;
             if (number && !listed.contains(key) && !missing.contains(key))
                 missing << key;
+            // A scanner's burst never becomes an amount: the keyboard rules keep it out.
+            if (number && !KeyboardRules::keepsScansOut(e) && !scansIn.contains(key) &&
+                key != u"form_setups/Edit_Customer_Display_Test_Text"_s)
+                scansIn << key;
         }
     };
     for (const QString& windowName : m_f->context.windows().names()) {
@@ -699,6 +705,7 @@ void AmountBoxesTest::everyBoxIsListed() {
         m_f->prompts.messages.clear();
     }
     QVERIFY2(missing.isEmpty(), qPrintable(u"not in the table: "_s + missing.join(u", "_s)));
+    QVERIFY2(scansIn.isEmpty(), qPrintable(u"taking a scanner's keys: "_s + scansIn.join(u", "_s)));
     // And the table names no box that is not there (a window made by another, the records
     // window's points dialog, is not registered).
     QStringList stale;

@@ -2,6 +2,7 @@
 #include "core/base/StepHook.h"
 #include "core/db/SalesDaySummary.h"
 #include "core/db/SchemaUpgrade.h"
+#include "core/db/SoldLinesFill.h"
 #include "core/logic/HelpFiles.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/Tform_main.h"
@@ -191,11 +192,12 @@ void MainWindowTest::upgradeShowsItsProgressWhileTheWindowAnswers() {
     db.exec(QStringLiteral("DROP TRIGGER ") + SalesDaySummary::Trigger);
     db.exec(QStringLiteral("DROP TABLE ") + SalesDaySummary::Table);
     constexpr int Days = 6;
+    // A step holds the days of a step's lines of ids: ids half a step apart make two days a step.
     for (int day = 0; day < Days; ++day)
         db.exec(QStringLiteral("INSERT INTO XIAO_SHOU_BIAO (ID, SHU_LIANG, SHI_SHOU_JIN_E, RI_QI) "
                                "VALUES (?, 1, 10, ?)"),
-                {day + 1, QDate::currentDate().addDays(-day)});
-    // Two days a step: held after the second of three steps, four days of six done.
+                {(Days - 1 - day) * (SoldLinesFill::Step_Lines / 2) + 1, QDate::currentDate().addDays(-day)});
+    // Held after the second of three steps, four days of six done.
     HeldFill hold;
     hold.at = 2;
     heldFill = &hold;
