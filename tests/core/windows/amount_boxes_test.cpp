@@ -289,6 +289,10 @@ void AmountBoxesTest::entered_data() {
     int row = 0;
     for (int b = 0; b < int(std::size(Boxes)); ++b) {
         for (int t = 0; t < int(std::size(Texts)); ++t) {
+            // A box another test types into, and a scanner's burst (everyBoxIsListed checks that
+            // every number box keeps it out), have no row here.
+            if (Boxes[b].reach == Reach::Elsewhere || !Texts[t].text)
+                continue;
             for (const bool typed : {false, true}) {
                 if (Row_In_This_Part(row++))
                     QTest::newRow(qPrintable(name(Boxes[b].window) + u' ' + name(Boxes[b].box) + u' ' +
@@ -563,10 +567,6 @@ void AmountBoxesTest::entered() {
     QFETCH(bool, typed);
     const AmountBox& b = boxAt(box);
     const Entered& e = Texts[text];
-    if (b.reach == Reach::Elsewhere)
-        QSKIP(qPrintable(u"typed into by "_s + name(b.coveredBy)));
-    if (!e.text)
-        QSKIP("a scanner's burst is kept out by the keyboard rules");
     const QString given = QString::fromUtf16(e.text);
     Money before;
     Seen seen;
