@@ -65,6 +65,7 @@ private slots:
     void severalMembersOpenThePicker();
     void memberLeaves();
     void escTakesTheMemberOffAndTheNextScanSells();
+    void aScanLeftOutByTheMembersMessageWaits_data();
     void aScanLeftOutByTheMembersMessageWaits();
     void aScanIntoAnAmountBoxWaitsInTheBarcodeBox_data();
     void aScanIntoAnAmountBoxWaitsInTheBarcodeBox();
@@ -269,10 +270,27 @@ void PricingWindowTest::escTakesTheMemberOffAndTheNextScanSells() {
     QCOMPARE(w->Edit_Card_Id->text(), QString());
 }
 
+void PricingWindowTest::aScanLeftOutByTheMembersMessageWaits_data() {
+    QTest::addColumn<Scan_Timing>("timing");  // of the scan 6920202888883 and its Enter (13)
+    QTest::addColumn<bool>("enter");          // the scan ends in Enter
+    QTest::addColumn<int>("closeAfterMs");    // the person's Enter after the scan's last key; -1 later
+    QTest::newRow("a scan") << Scan_Timing() << true << -1;
+    QTest::newRow("a scan, a key held 50 ms") << Scan_Timing{{4, Scanned_Key{4, 50}}} << true << -1;
+    // "88": the second pressed with the first's release stamp, as X may stamp a scanner's.
+    QTest::newRow("a scan, a doubled character on one stamp")
+        << Scan_Timing{{10, Scanned_Key{0, 4}}} << true << -1;
+    QTest::newRow("a scan, the person's Enter 20 ms after its Enter") << Scan_Timing() << true << 16;
+    QTest::newRow("a scan's characters, the person's Enter 250 ms after") << Scan_Timing() << false << 250;
+}
+
 // A message asked from the card box ("找不到此会员。", as the member's questions are) leaves
-// out a scan that comes while it is up; once it is closed the scan waits in the barcode box,
-// selected, as after every box.
+// out a scan that comes while it is up, however its keys are stamped; once it is closed the scan
+// waits in the barcode box, selected, as after every box. So do a scan's characters that the
+// person's Enter closing the message came before its own Enter.
 void PricingWindowTest::aScanLeftOutByTheMembersMessageWaits() {
+    QFETCH(Scan_Timing, timing);
+    QFETCH(bool, enter);
+    QFETCH(int, closeAfterMs);
     WidgetPrompts boxes;
     m_f->prompts.showMessagesIn = &boxes;
     const auto scripted = qScopeGuard([this] { m_f->prompts.showMessagesIn = nullptr; });
@@ -281,10 +299,12 @@ void PricingWindowTest::aScanLeftOutByTheMembersMessageWaits() {
     QString told;
     const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* message) {
         told = message->text();
-        Scan_At_Focus(u"6920202888883"_s);
-        QVERIFY(Run_Queued_Events());
-        QVERIFY2(message->isVisible(), "the scan closed the message");
-        Tap_At_Focus(Qt::Key_Return, 25);
+        Scan_At_Focus(u"6920202888883"_s, timing, enter);
+        if (enter) {
+            QVERIFY(Run_Queued_Events());
+            QVERIFY2(message->isVisible(), "the scan closed the message");
+        }
+        Tap_At_Focus(Qt::Key_Return, 25, closeAfterMs);
         QTRY_VERIFY(!message->isVisible());
     });
     findMember(u"C999"_s);

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -39,6 +40,8 @@ constexpr int Person_Hold_Ms = 60;
 constexpr int Person_Gap_Ms = 100;
 constexpr int Scanner_Hold_Ms = 4;
 constexpr int Scanner_Gap_Ms = 8;
+// How long X waits, by default, before it repeats a key held down.
+constexpr int X_Repeat_Delay_Ms = 660;
 
 namespace window_keys_detail {
 
@@ -320,10 +323,10 @@ inline void Press_Key(QWidget* control, char key, Qt::KeyboardModifiers modifier
 
 namespace window_keys_detail {
 
-inline void Tap_In(QPointer<QWindow> window, Qt::Key key, int holdMs) {
+inline void Tap_In(QPointer<QWindow> window, Qt::Key key, int holdMs, int afterMs = -1) {
     const QList<QPointer<QAbstractButton>> down = Buttons_Down();
     const QString text = Text_Of(key, Qt::NoModifier);
-    const ulong pressed = Person_Key_Time();
+    const ulong pressed = afterMs < 0 ? Person_Key_Time() : Key_Time_At(Last_Key_Time() + ulong(afterMs));
     Queued_Key_Entry()(window, Key_Time_At(pressed + ulong(holdMs)), QEvent::KeyRelease, key, Qt::NoModifier,
                        text, false, 1);
     Send(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, pressed);
@@ -341,10 +344,11 @@ inline void Tap_Key(QWidget* control, Qt::Key key, int holdMs = Person_Hold_Ms) 
     Tap_In(Focus(control), key, holdMs);
 }
 
-// A person's tap of `key` where the focus is now.
-inline void Tap_At_Focus(Qt::Key key, int holdMs = Person_Hold_Ms) {
+// A person's tap of `key` where the focus is now; pressed `afterMs` after the last key event by
+// the stamps, if given, rather than a person's time after it.
+inline void Tap_At_Focus(Qt::Key key, int holdMs = Person_Hold_Ms, int afterMs = -1) {
     using namespace window_keys_detail;
-    Tap_In(Focused_Window(), key, holdMs);
+    Tap_In(Focused_Window(), key, holdMs, afterMs);
 }
 
 // A person's Ctrl+A then Ctrl+V in `control`, each key held Person_Hold_Ms by the stamps: the
@@ -364,12 +368,12 @@ inline void Paste_Over(QWidget* control) {
 }
 
 // Keeps `key` held down until the keyboard has repeated it `repeats` times, as X reports it:
-// one press, then every `intervalMs` a release and a press with one time stamp, the first two
-// marked as repeats and the others not (Qt marks only the repeats it sees coming), then the
-// release. As on X, each repeat goes to the window that has the focus when it comes: a dialog
-// the press opened gets the repeats while the press's command still runs (the repeats come from
-// a timer inside that dialog's loop). Returns once the key is released and the press's command
-// has returned.
+// one press, then, from X_Repeat_Delay_Ms on by the stamps, every `intervalMs` a release and a
+// press with one time stamp, the first two marked as repeats and the others not (Qt marks only
+// the repeats it sees coming), then the release. As on X, each repeat goes to the window that has the focus
+// when it comes: a dialog the press opened gets the repeats while the press's command still runs (the repeats
+// come from a timer inside that dialog's loop). Returns once the key is released and the press's command has
+// returned.
 inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs = 30) {
     using namespace window_keys_detail;
     QPointer<QWindow> window = Focus(control);
@@ -394,7 +398,7 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
         if (sent < repeats) {
             const bool marked = sent < 2;
             ++sent;
-            const ulong time = Key_Time_At(pressed + ulong(sent * intervalMs));
+            const ulong time = Key_Time_At(pressed + ulong(X_Repeat_Delay_Ms + (sent - 1) * intervalMs));
             Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, marked, time);
             if (target)
                 Send(target, QEvent::KeyPress, key, Qt::NoModifier, text, marked, time);
@@ -402,7 +406,7 @@ inline void Hold_Key(QWidget* control, Qt::Key key, int repeats, int intervalMs 
         }
         keyboard.stop();
         Send(target, QEvent::KeyRelease, key, Qt::NoModifier, text, false,
-             Key_Time_At(pressed + ulong((repeats + 1) * intervalMs)));
+             Key_Time_At(pressed + ulong(X_Repeat_Delay_Ms + repeats * intervalMs)));
         released = true;
         --Keys_Held();
     });
@@ -476,30 +480,60 @@ inline void Deliver_Keys_Sent_At(ulong sentAt, const QString& text) {
     }
 }
 
-// Scans `text`: its keys and Enter as a barcode scanner types them, each held Scanner_Hold_Ms and
-// sent Scanner_Gap_Ms after the one before by the stamps, however long the program takes over
-// each; the key at `slowKey` (text.size(): the Enter), if any, held `slowHoldMs`, as a loaded
-// machine may stamp it. As on a display, each key goes to the window that has the focus when it
-// comes: a box that the first keys showed gets the rest.
-inline void Scan_At_Focus(const QString& text, qsizetype slowKey = -1, int slowHoldMs = 50) {
+// One key of a scan by the stamps: pressed `afterMs` after the release of the key before (0: with
+// that release's own stamp, as a scanner's doubled character may come), held `holdMs` (0:
+// released with the press's stamp). With `atOnce` it comes here at once, however long the stamps
+// say it came after the key before: the window system hands over together the keys it got while
+// the program was busy.
+struct Scanned_Key {
+    int afterMs = Scanner_Gap_Ms - Scanner_Hold_Ms;
+    int holdMs = Scanner_Hold_Ms;
+    bool atOnce = false;
+};
+using Scan_Timing = QHash<qsizetype, Scanned_Key>;
+
+// Scans `text`: its keys and Enter (unless `enter` is false) as a barcode scanner types them, each
+// as `timing` says by its index (text.size(): the Enter; a key not named goes at a scanner's pace,
+// held Scanner_Hold_Ms and sent Scanner_Gap_Ms after the one before), by the stamps, however long
+// the program takes over each. A hold or a pause of Slow_Key_Ms or more also lasts that long here,
+// as on a display, so that the program's own timers run meanwhile. As on a display, each key goes
+// to the window that has the focus when it comes: a box that the first keys showed gets the rest.
+constexpr int Slow_Key_Ms = 20;
+inline void Scan_At_Focus(const QString& text, const Scan_Timing& timing, bool enter = true) {
     using namespace window_keys_detail;
     // A scan begins a while after any key before it.
-    ulong at = Person_Key_Time();
-    const QString keys = text + u'\n';
+    ulong released = 0;
+    const QString keys = enter ? text + u'\n' : text;
     for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Scanned_Key k = timing.value(i);
+        if (i > 0 && k.afterMs >= Slow_Key_Ms && !k.atOnce)
+            QTest::qWait(k.afterMs);
         QPointer<QWindow> window = Focused_Window();
         if (!window)
             return;
         const auto [key, typed] = Key_Of(keys.at(i));
-        const int hold = i == slowKey ? slowHoldMs : Scanner_Hold_Ms;
-        const ulong pressed = Key_Time_At(at);
+        // Stamps never go back; two may be equal.
+        ulong& last = Last_Key_Time();
+        const ulong pressed = i == 0 ? Person_Key_Time() : (last = qMax(last, released + ulong(k.afterMs)));
         Send(window, QEvent::KeyPress, key, Qt::NoModifier, typed, false, pressed);
+        if (k.holdMs >= Slow_Key_Ms && !k.atOnce)
+            QTest::qWait(k.holdMs);
+        released = last = qMax(last, pressed + ulong(k.holdMs));
         if (window)
-            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, typed, false,
-                 Key_Time_At(pressed + ulong(hold)));
-        at = pressed + ulong(hold + Scanner_Gap_Ms - Scanner_Hold_Ms);
+            Send(window, QEvent::KeyRelease, key, Qt::NoModifier, typed, false, released);
     }
-    Wait_Keys_Settled();
+    // A scan without its Enter leaves its keys held back: what comes next decides.
+    if (enter)
+        Wait_Keys_Settled();
+}
+
+// Scans `text` at a scanner's pace; the key at `slowKey` (text.size(): the Enter), if any, held
+// `slowHoldMs`, as a loaded machine may stamp it.
+inline void Scan_At_Focus(const QString& text, qsizetype slowKey = -1, int slowHoldMs = 50) {
+    Scan_Timing timing;
+    if (slowKey >= 0)
+        timing.insert(slowKey, Scanned_Key{Scanner_Gap_Ms - Scanner_Hold_Ms, slowHoldMs});
+    Scan_At_Focus(text, timing);
 }
 
 // Scans `text` into `control`, which has the focus first.

@@ -143,7 +143,11 @@ KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows)
         // once the events waiting have been handled.
         const quint64 seen = m_keyEvents;
         QTimer::singleShot(0, this, [this, seen] {
-            if (seen == m_keyEvents)
+            if (seen != m_keyEvents)
+                return;
+            if (burstOpen())
+                m_burstOver->start();
+            else
                 releaseHeldBack();
         });
     });
@@ -299,14 +303,19 @@ void KeyboardRules::forgetBox(const QWidget* window) {
     const auto it = m_boxes.find(window);
     if (it == m_boxes.end())
         return;
+    // Keys typed into the box that are still held back go with it; their characters wait.
+    const qsizetype before = m_heldBack.size();
+    m_heldBack.removeIf([window, &it](const HeldBack& held) {
+        if (held.window && held.window != window->windowHandle())
+            return false;
+        if (!held.text.isEmpty() && held.text.front().isPrint())
+            it->scan += held.text;
+        return true;
+    });
+    Keys_Held_Back -= int(before - m_heldBack.size());
     if (!it->scan.isEmpty())
         m_scanNotTaken = it->scan;
     m_boxes.erase(it);
-    // Keys typed into the box that are still held back go with it.
-    const qsizetype before = m_heldBack.size();
-    m_heldBack.removeIf(
-        [window](const HeldBack& held) { return !held.window || held.window == window->windowHandle(); });
-    Keys_Held_Back -= int(before - m_heldBack.size());
     // The command that showed the box goes on once its event loop is gone.
     if (!m_scanNotTaken.isEmpty())
         announceScan(QThread::currentThread()->loopLevel());
@@ -364,24 +373,32 @@ void KeyboardRules::noteKeyTime(quint32 time) {
 quint64 KeyboardRules::pressRun(QWindow* window, const QKeyEvent* key, bool* fresh) {
     const quint64 id = keyOf(key);
     *fresh = false;
-    if (m_press.run && m_press.key == id && m_press.time == key->timestamp())
+    HeldKey& k = m_keys[id];
+    // The press seen again (its shortcut check came first): the key is still down.
+    if (m_press.run && m_press.key == id && m_press.time == key->timestamp() && k.down)
         return m_press.run;
     *fresh = true;
-    HeldKey& k = m_keys[id];
-    // A repeat: marked as one, or a press that comes with the time of the key's release.
-    const bool repeat =
-        k.run && (key->isAutoRepeat() || (!k.down && k.released && k.releasedAt == key->timestamp()));
+    const auto time = quint32(key->timestamp());
+    // A repeat: marked as one, or a press that comes with the time of the key's release, of a key
+    // down as long as the window system waits before it repeats one. Sooner, it is the key typed
+    // again (a scanner's doubled character), whatever Qt marked.
+    const bool repeat = k.run && (key->isAutoRepeat() || (!k.down && k.released && k.releasedAt == time)) &&
+                        qint32(time - quint32(k.pressedAt)) >= Repeat_Delay_Ms;
     if (!repeat) {
         k.run = ++m_runs;
         k.window = window;
+        k.pressedAt = time;
     }
     k.down = true;
-    const auto time = quint32(key->timestamp());
     const bool scanner = scannerKey(key) && !isFunctionKey(key->key());
+    k.typing = scannerKey(key);
     // Its burst: the keys before it, each close to the key event before; a held key's repeats
-    // and the keys no scanner types end it.
+    // and the keys no scanner types end it. A scanner's Enter may come after a pause.
+    const bool pausedEnter = scanner && isEnter(key->key()) && m_burst.keys >= Pause_Scan_Keys &&
+                             m_burst.scannersPace(m_burst.last) && m_lastKeyAt &&
+                             !later(time, *m_lastKeyAt + quint32(Enter_Pause_Ms));
     const bool close = m_lastKeyAt && !later(time, *m_lastKeyAt + quint32(Burst_Gap_Ms - 1));
-    if (!close || repeat || (!scanner && scannerKey(key)) ||
+    if ((!close && !pausedEnter) || repeat || (!scanner && scannerKey(key)) ||
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         m_burst = Burst{};
     if (scanner && !repeat) {
@@ -398,9 +415,11 @@ quint64 KeyboardRules::pressRun(QWindow* window, const QKeyEvent* key, bool* fre
                     scanner,
                     repeat,
                     scanner ? m_burst.keys : 0,
-                    m_burst.keys >= 2 && qint64(qint32(m_burst.last - m_burst.first)) <
-                                             qint64(Scan_Pace_Ms) * (m_burst.keys - 1),
+                    pausedEnter || m_burst.scannersPace(m_burst.last),
                     Verdict::Pass};
+    // A burst ends at its Enter: the key after it starts anew, however soon.
+    if (scanner && isEnter(key->key()))
+        m_burst = Burst{};
     return k.run;
 }
 
@@ -427,6 +446,7 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
     }
     if (fresh || key->type() == QEvent::KeyRelease) {
         ++m_keyEvents;
+        m_sinceKey.start();
         if (!m_heldBack.isEmpty())
             m_burstOver->start();
     }
@@ -548,16 +568,34 @@ void KeyboardRules::holdBack(QWindow* window, const QKeyEvent* key, quint64 id, 
     m_burstOver->start();
 }
 
+bool KeyboardRules::burstOpen() const {
+    const qint64 quiet = m_sinceKey.isValid() ? m_sinceKey.elapsed() : Repeat_Delay_Ms;
+    if (quiet < Enter_Pause_Ms && m_burst.keys >= Pause_Scan_Keys && m_burst.scannersPace(m_burst.last))
+        return true;
+    // A key that stays down longer than the repeat delay repeats: with no key event since, its
+    // release went elsewhere.
+    if (quiet >= Repeat_Delay_Ms)
+        return false;
+    return std::any_of(m_keys.cbegin(), m_keys.cend(), [](const HeldKey& k) { return k.down && k.typing; });
+}
+
 void KeyboardRules::releaseHeldBack() {
     while (!m_heldBack.isEmpty()) {
         const HeldBack press = m_heldBack.takeFirst();
         --Keys_Held_Back;
-        if (!press.window)
-            continue;
-        for (Box& box : m_boxes) {
-            if (box.widget && box.widget->windowHandle() == press.window)
-                box.taken.insert(press.run);
+        Box* box = nullptr;
+        for (Box& b : m_boxes) {
+            if (b.widget && press.window && b.widget->windowHandle() == press.window)
+                box = &b;
         }
+        const bool character = !press.text.isEmpty() && press.text.front().isPrint();
+        QWidget* receiver = press.window ? receiverIn(press.window) : nullptr;
+        if (character && (!press.window || (box && !(receiver && takesText(receiver))))) {
+            keepNotTaken(box, press.text);
+            continue;
+        }
+        if (box)
+            box->taken.insert(press.run);
         deliver(press.window, press, true);
         if (press.releasedAt && press.window)
             deliver(press.window, press, true, QEvent::KeyRelease);
@@ -604,12 +642,29 @@ void KeyboardRules::leaveOutScan(QWidget* guarded) {
         return;
     }
     box->leftOut << text;
-    if (auto* message = qobject_cast<QMessageBox*>(guarded)) {
-        message->setInformativeText(leftOutText(box->leftOut));
-    } else if (auto* input = qobject_cast<QInputDialog*>(guarded)) {
-        if (box->leftOut.size() == 1)
-            box->label = input->labelText();
-        input->setLabelText(box->label + u'\n' + leftOutText(box->leftOut));
+    tellLeftOut(*box);
+}
+
+void KeyboardRules::keepNotTaken(Box* box, const QString& text) {
+    if (!box) {
+        m_scanNotTaken += text;
+        announceScan(QThread::currentThread()->loopLevel());
+        return;
+    }
+    box->scan += text;
+    tellLeftOut(*box);
+}
+
+void KeyboardRules::tellLeftOut(Box& box) {
+    QStringList told = box.leftOut;
+    if (!box.scan.isEmpty())
+        told << box.scan;
+    if (auto* message = qobject_cast<QMessageBox*>(box.widget)) {
+        message->setInformativeText(leftOutText(told));
+    } else if (auto* input = qobject_cast<QInputDialog*>(box.widget)) {
+        if (!box.label)
+            box.label = input->labelText();
+        input->setLabelText(*box.label + u'\n' + leftOutText(told));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -26,7 +27,9 @@ class WindowRegistry;
 // the keyboard to the window under it, which gets none of its repeats. The window
 // system repeats a held key, and X reports most repeats as a new release and press, unmarked,
 // that carry one time stamp: that shared time, not when the program gets to the events, tells
-// a repeat from a new press.
+// a repeat from a new press, once the key has been down as long as the window system waits
+// before it repeats a key (a scanner's doubled character, "00", may come with its release's
+// stamp too, but a few ms after the press before).
 //
 // A window marked with takeOnlyLaterKeys (a message box, a question, an input box) takes no
 // key sent before it was on screen: a scanner's burst or keys typed while the program was busy
@@ -39,14 +42,18 @@ class WindowRegistry;
 // keepScansOut (a price, an amount, a rate, a count, points). A scanner types a burst: several
 // keys a few ms apart, ending in Enter. A key pressed within Burst_Gap_Ms of the key event before
 // it (a press or a release) belongs to that burst, however long either is held; a key with no
-// other key close before it is a person's, however short its hold. A burst is a scan when it
-// ends in Enter after Scan_Keys keys or more, at a scanner's pace: none of its keys reach the
+// other key close before it is a person's, however short its hold. A burst stays open while one
+// of its keys is down, and ends at its Enter: the next key starts anew. A burst is a scan when it
+// ends in Enter after Scan_Keys keys or more, at a scanner's pace, or after Pause_Scan_Keys
+// characters at a scanner's pace and a pause of at most Enter_Pause_Ms: none of its keys reach the
 // box, and its text is kept for the window under it (takeScanNotTaken), told in the box. A
 // character waits until its burst is over, then goes on in the order typed: at the next key that
-// shows it a person's, or once no key follows it closely. Enter, Space and Tab with no key close
-// before them go on at once; Esc and the function keys are never a scanner's, nor are Y and N in
-// a box that takes no text (the answers of a question). An input box that a person's key (or the
-// mouse) opened takes a scan as well, unless it asks what only a person may answer.
+// shows it a person's, or once no key follows it closely; whatever the verdict, a character that a
+// message or a question would not take waits for the window under it, as a scan does (nothing
+// typed is lost). Enter, Space and Tab with no key close before them go on at once; Esc and the
+// function keys are never a scanner's, nor are Y and N in a box that takes no text (the answers
+// of a question). An input box that a person's key (or the mouse) opened takes a scan as well,
+// unless it asks what only a person may answer.
 //
 // A key that no window or shortcut took for itself then follows these rules:
 // - a character typed with Alt types nothing (Alt with a letter is a command, as on Windows);
@@ -74,6 +81,14 @@ public:
     // fast typist that roll into each other, are farther apart from press to press.
     static constexpr int Scan_Keys = 3;
     static constexpr int Scan_Pace_Ms = 30;
+    // A scanner may pause before its Enter (its suffix): an Enter this soon after the last key of
+    // Pause_Scan_Keys characters or more at a scanner's pace still ends their scan. No person types
+    // that many keys that fast, nor answers a scan in that time.
+    static constexpr int Enter_Pause_Ms = 200;
+    static constexpr int Pause_Scan_Keys = 4;
+    // A key held down repeats only after this long. X waits 660 ms by default, and desktops let it
+    // be set down to about 200 ms; Qt does not tell the delay. A scanner holds a key a few ms.
+    static constexpr int Repeat_Delay_Ms = 200;
 
     enum class Scans { Never, WhenOpenedByAPerson };
     // While one lives, the boxes shown take only a person's keys, whoever opened them (what a
@@ -114,6 +129,8 @@ private:
         QPointer<QWindow> window;  // the top-level window the run's first press went to
         bool down = false;
         bool released = false;
+        bool typing = false;  // a key a scanner may type, not a modifier
+        ulong pressedAt = 0;  // the run's first press
         ulong releasedAt = 0;
     };
     // What a guarded window does with a press: takes it now, holds it back until its burst is
@@ -135,6 +152,12 @@ private:
         int keys = 0;  // keys a scanner may type
         quint32 first = 0;
         quint32 last = 0;
+        // Its keys so far come at a scanner's pace: `more` keys later, at most Scan_Pace_Ms apart
+        // on average.
+        bool scannersPace(quint32 at, int more = 0) const {
+            const int n = keys + more;
+            return n >= 2 && qint64(qint32(at - first)) < qint64(Scan_Pace_Ms) * (n - 1);
+        }
     };
 
     // A key press held back until its burst is over.
@@ -159,10 +182,10 @@ private:
         bool exposed = false;
         std::optional<quint32> visibleSince;  // by the window system's clock
         bool openedByPerson = false;
-        QSet<quint64> taken;  // runs of keys it took: their repeats go straight on
-        QString scan;         // the scanner's keys left out since its last Enter
-        QStringList leftOut;  // the scans left out, for its text
-        QString label;        // an input box's own prompt
+        QSet<quint64> taken;           // runs of keys it took: their repeats go straight on
+        QString scan;                  // the scanner's keys left out since its last Enter
+        QStringList leftOut;           // the scans left out, for its text
+        std::optional<QString> label;  // an input box's own prompt
     };
 
     // The key runs under way when `window` (a top-level window or an embedded one) showed.
@@ -179,8 +202,17 @@ private:
     Verdict verdictFor(const QWidget* guarded, const QWidget* receiver) const;
     bool sentBeforeVisible(Box& box, quint32 time);
     void holdBack(QWindow* window, const QKeyEvent* key, quint64 id, quint64 run);
-    // The keys held back go on as a person's, in the order typed.
+    // The burst of the keys held back may go on: one of its keys is down, or a scanner's
+    // characters may get their Enter yet.
+    bool burstOpen() const;
+    // The keys held back go on as a person's, in the order typed; the characters of a box that
+    // takes no text wait for the window under it.
     void releaseHeldBack();
+    // `text` held back for `box` (none: a window now gone) and not taken waits for the window
+    // under it.
+    void keepNotTaken(Box* box, const QString& text);
+    // Tells in `box` the scans it left out, and the keys it did not take so far.
+    void tellLeftOut(Box& box);
     void deliver(QWindow* window, const HeldBack& press, bool persons, QEvent::Type type = QEvent::KeyPress);
     // A key of a scan sent before `box` was on screen.
     void leaveOutSentBefore(Box& box, const QKeyEvent* key);
@@ -206,6 +238,7 @@ private:
     Burst m_burst;
     std::optional<quint32> m_lastKeyAt;  // the latest key event's time stamp
     quint64 m_keyEvents = 0;             // key events seen
+    QElapsedTimer m_sinceKey;            // since the latest key event, by this computer's clock
     QList<HeldBack> m_heldBack;
     QTimer* m_burstOver = nullptr;  // no key close after the last: the keys held back go on
     QTimer* m_announce = nullptr;   // a scan left out waits to be told

@@ -260,14 +260,15 @@ void KeyboardRulesTest::heldKeyNeverActsInTheWindowUnderTheOneItClosed() {
     QVERIFY(Wait_Until_Active(&question));
     question.box->setFocus();
     QPointer<QWindow> asked = Window_Of(&question);
-    Send(asked, QEvent::KeyPress, key, Qt::NoModifier, {}, false);
+    const ulong pressed = Key_Time();
+    Send(asked, QEvent::KeyPress, key, Qt::NoModifier, {}, false, pressed);
     QTRY_VERIFY(!question.isVisible());
     QCOMPARE(question.result(), answer);
     QVERIFY(Wait_Until_Active(&w.window));
     w.box->setFocus();
     QPointer<QWindow> under = Window_Of(&w.window);
     for (int i = 0; i < 5; ++i) {
-        const ulong time = Key_Time();
+        const ulong time = Key_Time_At(pressed + ulong(X_Repeat_Delay_Ms + i * 30));
         Send(under, QEvent::KeyRelease, key, Qt::NoModifier, {}, i < 2, time);
         Send(under, QEvent::KeyPress, key, Qt::NoModifier, {}, i < 2, time);
     }
@@ -482,41 +483,56 @@ void KeyboardRulesTest::menuKeyOpensTheGridMenuAtItsRow() {
 }
 
 void KeyboardRulesTest::aNumberBoxTakesOnlyAPersonsKeys_data() {
-    QTest::addColumn<QString>("made");     // how the box was made
-    QTest::addColumn<QString>("keys");     // typed by a person, rolled by a fast typist, scanned
-    QTest::addColumn<int>("holdMs");       // how long the person holds each key
-    QTest::addColumn<int>("slowKey");      // the scan's key held 50 ms; -1 none
-    QTest::addColumn<QString>("text");     // the box's text afterwards
-    QTest::addColumn<int>("enters");       // the Enter presses the window saw
-    QTest::addColumn<QString>("leftOut");  // the scan kept for the window under it
-    const QString code = u"6901234567892"_s;
+    QTest::addColumn<QString>("made");        // how the box was made
+    QTest::addColumn<QString>("keys");        // typed by a person, rolled by a fast typist, scanned
+    QTest::addColumn<int>("holdMs");          // how long the person holds each key
+    QTest::addColumn<Scan_Timing>("timing");  // of the scan's keys, its Enter 13
+    QTest::addColumn<QString>("text");        // the box's text afterwards
+    QTest::addColumn<int>("enters");          // the Enter presses the window saw
+    QTest::addColumn<QString>("leftOut");     // the scan kept for the window under it
+    const QString code = u"6901002345672"_s;
+    const auto held = [](qsizetype key) { return Scan_Timing{{key, Scanned_Key{4, 50}}}; };
     for (const char* made : {"number box", "amount keys"}) {
         const QString box = QString::fromLatin1(made);
         for (const int hold : {20, 30, 40, 60}) {
             QTest::addRow("%s, a person types, %d ms holds", made, hold)
-                << box << u"typed"_s << hold << -1 << u"12.5"_s << 1 << QString();
+                << box << u"typed"_s << hold << Scan_Timing() << u"12.5"_s << 1 << QString();
         }
         QTest::addRow("%s, a fast typist's keys roll into each other", made)
-            << box << u"rolled"_s << 90 << -1 << u"12.5"_s << 1 << QString();
-        QTest::addRow("%s, a scan", made) << box << u"scanned"_s << 0 << -1 << QString() << 0 << code;
+            << box << u"rolled"_s << 90 << Scan_Timing() << u"12.5"_s << 1 << QString();
+        QTest::addRow("%s, a scan", made)
+            << box << u"scanned"_s << 0 << Scan_Timing() << QString() << 0 << code;
+        QTest::addRow("%s, a scan, its first key held 50 ms", made)
+            << box << u"scanned"_s << 0 << held(0) << QString() << 0 << code;
         QTest::addRow("%s, a scan, a key in the middle held 50 ms", made)
-            << box << u"scanned"_s << 0 << 6 << QString() << 0 << code;
+            << box << u"scanned"_s << 0 << held(6) << QString() << 0 << code;
+        QTest::addRow("%s, a scan, its last digit held 50 ms", made)
+            << box << u"scanned"_s << 0 << held(12) << QString() << 0 << code;
         QTest::addRow("%s, a scan, its Enter held 50 ms", made)
-            << box << u"scanned"_s << 0 << 13 << QString() << 0 << code;
+            << box << u"scanned"_s << 0 << held(13) << QString() << 0 << code;
+        QTest::addRow("%s, a scan, a pause of 50 ms before its Enter", made)
+            << box << u"scanned"_s << 0 << Scan_Timing{{13, Scanned_Key{50, 4}}} << QString() << 0 << code;
+        // "00": the second pressed with the first's release stamp, as X may stamp a scanner's.
+        QTest::addRow("%s, a scan, a doubled character, one stamp between", made)
+            << box << u"scanned"_s << 0 << Scan_Timing{{5, Scanned_Key{0, 4}}} << QString() << 0 << code;
+        QTest::addRow("%s, a scan, a doubled character, 1 ms between", made)
+            << box << u"scanned"_s << 0 << Scan_Timing{{5, Scanned_Key{1, 4}}} << QString() << 0 << code;
+        QTest::addRow("%s, a person's Enter 20 ms after a scan's Enter", made)
+            << box << u"scanned, then Enter"_s << 0 << Scan_Timing() << QString() << 1 << code;
     }
     QTest::newRow("a box that takes every key, a scan")
-        << u"plain"_s << u"scanned"_s << 0 << -1 << code << 1 << QString();
+        << u"plain"_s << u"scanned"_s << 0 << Scan_Timing() << code << 1 << QString();
 }
 
 // A number box takes a person's keys, however briefly each is held and however close they come
-// from press to release, and never a scanner's: a scan leaves it as it was and waits for the
-// window under it.
+// from press to release, and never a scanner's, however its keys are stamped: a scan leaves it as
+// it was and waits for the window under it. The person's key after a scan is the person's.
 void KeyboardRulesTest::aNumberBoxTakesOnlyAPersonsKeys() {
     using namespace window_keys_detail;
     QFETCH(QString, made);
     QFETCH(QString, keys);
     QFETCH(int, holdMs);
-    QFETCH(int, slowKey);
+    QFETCH(Scan_Timing, timing);
     QFETCH(QString, text);
     QFETCH(int, enters);
     QFETCH(QString, leftOut);
@@ -547,7 +563,10 @@ void KeyboardRulesTest::aNumberBoxTakesOnlyAPersonsKeys() {
         }
         Wait_Keys_Settled();
     } else {
-        Scan_Keys(amount, u"6901234567892"_s, slowKey);
+        Focus(amount);
+        Scan_At_Focus(u"6901002345672"_s, timing);
+        if (keys == u"scanned, then Enter")
+            Tap_At_Focus(Qt::Key_Return, Person_Hold_Ms, 20 - Scanner_Hold_Ms);
     }
     QVERIFY(Run_Queued_Events());
     QCOMPARE(amount->text(), text);

@@ -34,6 +34,8 @@ enum class Keys {
     ScanSentBefore,      // a scan sent before the box showed, handed over once it is up
     EnterBeforeOnScreen  // Enter sent once the box was shown, before the window system showed it
 };
+// What comes just before a person's key: nothing, a scan, a scan's characters without its Enter.
+enum class Before { Nothing, Scan, ScansCharacters };
 
 // A till window: F5 typed by a person, or the Enter that ends a scan in its box, asks.
 class Till : public QWidget {
@@ -261,6 +263,8 @@ void PromptKeysTest::aPersonsQuickTapActsOnce_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("holdMs");
     QTest::addColumn<QString>("expected");  // the answer; empty: cancelled
+    QTest::addColumn<Before>("before");     // what came just before the tap
+    QTest::addColumn<int>("afterMs");       // the tap after the key before it, by the stamps
     struct Tap {
         const char* box;
         Kind kind;
@@ -284,18 +288,37 @@ void PromptKeysTest::aPersonsQuickTapActsOnce_data() {
     for (const Tap& tap : taps) {
         for (const int hold : {20, 30, 40, 60}) {
             QTest::addRow("%s, %s held %d ms", tap.box, tap.keyName, hold)
-                << tap.kind << tap.key << hold << QString::fromLatin1(tap.expected);
+                << tap.kind << tap.key << hold << QString::fromLatin1(tap.expected) << Before::Nothing << -1;
+        }
+        // A scan ends at its Enter: the person's key right after it is the person's. (The input
+        // box a person opened takes a scan.)
+        if (tap.key == Qt::Key_Return && tap.kind != Kind::Input) {
+            for (const int after : {10, 20, 30}) {
+                QTest::addRow("%s, %s %d ms after a scan's Enter", tap.box, tap.keyName, after)
+                    << tap.kind << tap.key << Person_Hold_Ms << QString::fromLatin1(tap.expected)
+                    << Before::Scan << after - Scanner_Hold_Ms;
+            }
+        }
+        // A scan's characters held back when the person's key closes the box: they wait.
+        if (tap.kind == Kind::Message || tap.kind == Kind::Question) {
+            QTest::addRow("%s, %s 250 ms after a scan's characters", tap.box, tap.keyName)
+                << tap.kind << tap.key << Person_Hold_Ms << QString::fromLatin1(tap.expected)
+                << Before::ScansCharacters << 250;
         }
     }
 }
 
 // A person's key with no other key close before it answers a box once, however short its hold;
-// into an input box the person first types the answer, each key held as long.
+// into an input box the person first types the answer, each key held as long. A scan just before
+// it changes nothing of that: its code waits for the window under the box, whether it came whole
+// or the person's key came before its Enter.
 void PromptKeysTest::aPersonsQuickTapActsOnce() {
     QFETCH(Kind, kind);
     QFETCH(int, key);
     QFETCH(int, holdMs);
     QFETCH(QString, expected);
+    QFETCH(Before, before);
+    QFETCH(int, afterMs);
     WindowRegistry registry;
     KeyboardRules rules(registry);
     Till till;
@@ -308,7 +331,9 @@ void PromptKeysTest::aPersonsQuickTapActsOnce() {
             Type_At_Focus(u"01"_s, holdMs);
             QCOMPARE(qobject_cast<QInputDialog*>(box)->textValue(), u"01"_s);
         }
-        Tap_At_Focus(Qt::Key(key), holdMs);
+        if (before != Before::Nothing)
+            Scan_At_Focus(u"6901009"_s, Scan_Timing(), before == Before::Scan);
+        Tap_At_Focus(Qt::Key(key), holdMs, afterMs);
         QTRY_VERIFY(!box->isVisible());
     });
     Tap_Key(till.box, Qt::Key_F5);
@@ -316,13 +341,13 @@ void PromptKeysTest::aPersonsQuickTapActsOnce() {
     QCOMPARE(till.asked, 1);
     QCOMPARE(till.answer.value_or(QString()), expected);
     QCOMPARE(till.answer.has_value(), !expected.isEmpty());
-    QCOMPARE(rules.takeScanNotTaken(), QString());
+    QCOMPARE(rules.takeScanNotTaken(), before == Before::Nothing ? QString() : u"6901009"_s);
 }
 
 void PromptKeysTest::aSlowKeyStaysInTheScan_data() {
     QTest::addColumn<Kind>("kind");
-    QTest::addColumn<bool>("scanned");  // a scan asked (else a person's F5)
-    QTest::addColumn<int>("slowKey");   // the key of the scan held 50 ms
+    QTest::addColumn<bool>("scanned");        // a scan asked (else a person's F5)
+    QTest::addColumn<Scan_Timing>("timing");  // of the scan 6901009 and its Enter (7)
     const QList<std::tuple<const char*, Kind, bool>> boxes{
         {"message", Kind::Message, false},
         {"question", Kind::Question, false},
@@ -330,18 +355,29 @@ void PromptKeysTest::aSlowKeyStaysInTheScan_data() {
         {"shop name box", Kind::ShopName, false},
         {"till number box", Kind::TillNumber, false},
     };
+    const auto held = [](qsizetype key) { return Scan_Timing{{key, Scanned_Key{4, 50}}}; };
     for (const auto& [name, kind, scanned] : boxes) {
-        QTest::addRow("%s, a key in the middle held 50 ms", name) << kind << scanned << 3;
-        QTest::addRow("%s, the Enter held 50 ms", name) << kind << scanned << 7;
+        QTest::addRow("%s, a key in the middle held 50 ms", name) << kind << scanned << held(3);
+        QTest::addRow("%s, the Enter held 50 ms", name) << kind << scanned << held(7);
+        for (const qsizetype key : {0, 1, 2, 4, 5, 6})
+            QTest::addRow("%s, key %lld held 50 ms", name, qint64(key)) << kind << scanned << held(key);
+        QTest::addRow("%s, a pause of 50 ms before the Enter", name)
+            << kind << scanned << Scan_Timing{{7, Scanned_Key{50, 4}}};
+        // "00": the second pressed with the first's release stamp, as X may stamp a scanner's.
+        QTest::addRow("%s, a doubled character, one stamp between", name)
+            << kind << scanned << Scan_Timing{{5, Scanned_Key{0, 4}}};
+        QTest::addRow("%s, a doubled character, 1 ms between", name)
+            << kind << scanned << Scan_Timing{{5, Scanned_Key{1, 4}}};
     }
 }
 
-// A scanner's key held long (a loaded machine stamps one so now and then) belongs to its burst
-// all the same: the scan answers nothing, and the whole code waits for the window under it.
+// A scanner's key held long (a loaded machine stamps one so now and then), a pause before its
+// Enter, a doubled character whose keys share a stamp: the burst is one scan all the same, which
+// answers nothing, and the whole code waits for the window under it.
 void PromptKeysTest::aSlowKeyStaysInTheScan() {
     QFETCH(Kind, kind);
     QFETCH(bool, scanned);
-    QFETCH(int, slowKey);
+    QFETCH(Scan_Timing, timing);
     WindowRegistry registry;
     KeyboardRules rules(registry);
     Till till;
@@ -351,7 +387,7 @@ void PromptKeysTest::aSlowKeyStaysInTheScan() {
     const bool input = kind != Kind::Message && kind != Kind::Question;
     QString told;
     const auto ran = Run_On_Modal<QDialog>([&](QDialog* box) {
-        Scan_At_Focus(u"6901009"_s, slowKey);
+        Scan_At_Focus(u"6901009"_s, timing);
         QVERIFY(Run_Queued_Events());
         QVERIFY2(box->isVisible(), "the scan answered the box");
         if (auto* inputBox = qobject_cast<QInputDialog*>(box))
