@@ -13,6 +13,7 @@
 #include "statistics/reports/windows/ReportsWindows.h"
 #include "statistics/reports/windows/Tform_reports.h"
 #include "support/KeyWalk.h"
+#include "support/PrivateServer.h"
 #include "support/WindowKeys.h"
 
 #include <QApplication>
@@ -45,6 +46,8 @@ private slots:
     void failedSearchShowsZeros_data();
     void failedSearchShowsZeros();
     void failedMembersSearchIsShown();
+    void localServerStopsBetweenSearches_data();
+    void localServerStopsBetweenSearches();
     void countThatIsNoNumberIsRefused();
     void countPickedAndTypedByKeys();
     void printsThePageToPdf();
@@ -246,6 +249,46 @@ void ReportsWindowTest::failedSearchShowsZeros() {
     QCOMPARE(m_f->prompts.messages.size(), 1);
     QVERIFY(m_f->prompts.messages.last().startsWith(u"读取查询条件列表失败："_s));
     QVERIFY(!list(u"ZQuery_Top_Members"_s).isOpen());
+}
+
+void ReportsWindowTest::localServerStopsBetweenSearches_data() {
+    QTest::addColumn<bool>("otherPage");
+    QTest::newRow("the page searched again") << false;
+    QTest::newRow("another page shown") << true;
+}
+
+// A station of its own file served by the Firebird server on this computer: the server stops
+// between two searches. The station goes on with its own engine, and the page reads through
+// it: its filters are filled and its rows shown, without a word about a missing connection.
+void ReportsWindowTest::localServerStopsBetweenSearches() {
+    QFETCH(bool, otherPage);
+    QVERIFY2(PrivateServer::Unavailable().isEmpty(), qPrintable(PrivateServer::Unavailable()));
+    Database& db = m_f->context.db();
+    db.close();
+    PrivateServer server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    IniFile ini(m_f->context.paths().path(u"Privates\\connection.ini"_s));
+    QVERIFY(ini.writeString(u"Connection"_s, u"Port"_s, QString::number(server.port())));
+    m_f->context.setLocalMode(Database::LocalMode::Auto);
+    QVERIFY2(m_f->context.openMainConnection(&error), qPrintable(error));
+    QVERIFY(!db.isEmbedded());
+    QVERIFY(open(Top_Sale_Items));
+    searchJune(QString(), u"BitBtn_Search_Top_Sales"_s);
+    QCOMPARE(total(u"Edit_Sales_Amount"_s), u"50.50"_s);
+
+    server.kill();
+    if (otherPage) {
+        child<QPushButton>(u"BitBtn_Top_Members"_s)->click();
+        QTRY_COMPARE(total(u"Edit_XIAO_FEI_JIN_E"_s), u"125.00"_s);
+        QVERIFY(child<QComboBox>(u"ComboBox_Company_Name5"_s)->count() > 0);
+    } else {
+        child<QPushButton>(u"BitBtn_Search_Top_Sales"_s)->click();
+        QTRY_COMPARE(total(u"Edit_Sales_Amount"_s), u"50.50"_s);
+    }
+    settle();
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QVERIFY(db.isEmbedded());
 }
 
 // The members page shows what failed, and zeroes its totals as well.
