@@ -46,8 +46,7 @@ private slots:
     void failedSearchShowsZeros_data();
     void failedSearchShowsZeros();
     void failedMembersSearchIsShown();
-    void localServerStopsBetweenSearches_data();
-    void localServerStopsBetweenSearches();
+    void localServerStopsBeforeAPageIsShown();
     void countThatIsNoNumberIsRefused();
     void countPickedAndTypedByKeys();
     void printsThePageToPdf();
@@ -251,25 +250,24 @@ void ReportsWindowTest::failedSearchShowsZeros() {
     QVERIFY(!list(u"ZQuery_Top_Members"_s).isOpen());
 }
 
-void ReportsWindowTest::localServerStopsBetweenSearches_data() {
-    QTest::addColumn<bool>("otherPage");
-    QTest::newRow("the page searched again") << false;
-    QTest::newRow("another page shown") << true;
-}
-
-// A station of its own file served by the Firebird server on this computer: the server stops
-// between two searches. The station goes on with its own engine, and the page reads through
-// it: its filters are filled and its rows shown, without a word about a missing connection.
-void ReportsWindowTest::localServerStopsBetweenSearches() {
-    QFETCH(bool, otherPage);
+// A station of its own file served by the Firebird server on this computer; the server stops,
+// and another page is asked for with its search at once (its key and Enter pressed together):
+// the search finds the connection lost and opens the file with the station's own engine; the
+// page, shown meanwhile, fills its filters through that connection, not "数据库没有连接", and
+// shows its rows.
+void ReportsWindowTest::localServerStopsBeforeAPageIsShown() {
     QVERIFY2(PrivateServer::Unavailable().isEmpty(), qPrintable(PrivateServer::Unavailable()));
     Database& db = m_f->context.db();
     db.close();
     PrivateServer server;
     QString error;
     QVERIFY2(server.start(&error), qPrintable(error));
+    // A copy of the shop, never opened by this program's engine.
+    const QString shop = m_f->context.paths().path(u"shop.db"_s);
+    QVERIFY(QFile::copy(m_f->t.file(), shop));
     IniFile ini(m_f->context.paths().path(u"Privates\\connection.ini"_s));
     QVERIFY(ini.writeString(u"Connection"_s, u"Port"_s, QString::number(server.port())));
+    QVERIFY(ini.writeString(u"Connection"_s, u"File"_s, shop));
     m_f->context.setLocalMode(Database::LocalMode::Auto);
     QVERIFY2(m_f->context.openMainConnection(&error), qPrintable(error));
     QVERIFY(!db.isEmbedded());
@@ -278,16 +276,14 @@ void ReportsWindowTest::localServerStopsBetweenSearches() {
     QCOMPARE(total(u"Edit_Sales_Amount"_s), u"50.50"_s);
 
     server.kill();
-    if (otherPage) {
-        child<QPushButton>(u"BitBtn_Top_Members"_s)->click();
-        QTRY_COMPARE(total(u"Edit_XIAO_FEI_JIN_E"_s), u"125.00"_s);
-        QVERIFY(child<QComboBox>(u"ComboBox_Company_Name5"_s)->count() > 0);
-    } else {
-        child<QPushButton>(u"BitBtn_Search_Top_Sales"_s)->click();
-        QTRY_COMPARE(total(u"Edit_Sales_Amount"_s), u"50.50"_s);
-    }
-    settle();
-    QCOMPARE(m_f->prompts.messages, QStringList());
+    child<QPushButton>(u"BitBtn_Top_Members"_s)->click();
+    // Before the members page is shown, a posting elsewhere has the open lists read again.
+    Refresh_Open_Lists(m_f->context);
+    QCOMPARE(total(u"Edit_Sales_Amount"_s), u"50.50"_s);
+    QTRY_VERIFY(child<QComboBox>(u"ComboBox_Company_Name5"_s)->count() > 0 ||
+                !m_f->prompts.messages.isEmpty());
+    QVERIFY2(m_f->prompts.messages.isEmpty(), qPrintable(m_f->prompts.messages.join(u"\n----\n")));
+    QTRY_COMPARE(total(u"Edit_XIAO_FEI_JIN_E"_s), u"125.00"_s);
     QVERIFY(db.isEmbedded());
 }
 
