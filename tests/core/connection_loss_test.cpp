@@ -257,6 +257,7 @@ enum class TillStep {
     Read,    // a read on the open connection
     Lookup,  // a look-up in the kept read transaction, open since one before
     Open,    // a connection opened
+    Beside,  // another connection opened like the till's (a read apart, the upgrade's lock)
 };
 
 // A step that ends tells "ends" from "hangs": the system's own time-outs take minutes (a
@@ -276,11 +277,14 @@ void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork_data() {
     QTest::newRow("lost before, host gone, then a read") << Away::GoneAfterLoss << TillStep::Read;
     QTest::newRow("host gone, then a connection opened") << Away::Gone << TillStep::Open;
     QTest::newRow("server silent, then a connection opened") << Away::Silent << TillStep::Open;
+    QTest::newRow("server stopped, then a connection beside") << Away::Stopped << TillStep::Beside;
+    QTest::newRow("server silent, then a connection beside") << Away::Silent << TillStep::Beside;
 }
 
-// However the server went away, a till's next step says so (Connection_Lost_Text, or the
-// time-out when opening) instead of waiting on the network; once the server answers again the
-// till's next step works.
+// However the server went away, a till's next step says so instead of waiting on the network:
+// Connection_Lost_Text for a till that worked with it, whichever of its connections finds it
+// first, and for a connection opened anew that the server did not answer; the engine's words
+// under their heading. Once the server answers again the till's next step works.
 void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork() {
     QFETCH(Away, away);
     QFETCH(TillStep, next);
@@ -335,6 +339,13 @@ void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork() {
                 }
                 break;
             }
+            case TillStep::Beside: {
+                Database beside(u"beside"_s);
+                QString error;
+                if (!beside.openLike(*db, &error))
+                    throw DbError(error);
+                break;
+            }
         }
     };
     QVERIFY2(till.run(step, Hang_Ms), "the till waits on the network");
@@ -342,10 +353,13 @@ void ConnectionLossTest::serverAwayIsToldWithoutWaitingOnTheNetwork() {
     QCOMPARE(failures.size(), 1);
     if (next == TillStep::Open) {
         QCOMPARE(failure, Database::OpenFailure::TimedOut);
-        QVERIFY2(failures.at(0).startsWith(u"连接数据库服务器超时"_s), qPrintable(failures.at(0)));
+        QVERIFY2(
+            failures.at(0).startsWith(u"本机的数据库服务器没有应答（地址127.0.0.1，端口%1）"_s.arg(port)),
+            qPrintable(failures.at(0)));
     } else {
         QVERIFY2(failures.at(0).startsWith(Database::Connection_Lost_Text), qPrintable(failures.at(0)));
     }
+    QVERIFY2(failures.at(0).contains(u"\n技术信息："_s), qPrintable(failures.at(0)));
 
     comeBack(proxy);
     QVERIFY(till.run(step, Hang_Ms));

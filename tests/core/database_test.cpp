@@ -314,8 +314,8 @@ private slots:
                      1);
         QCOMPARE(
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0")).toInt(),
-            28);  // with the item change log's, the sold items' numbers, the fill threshold, the
-                  // supplier renames' records and the upgrade's progress and beat
+            29);  // with the item change log's, the sold items' numbers, the fill threshold, the
+                  // supplier renames' records and the upgrade's progress, beat and connection
         QCOMPARE(db.scalar(QStringLiteral("SELECT BIAO_SHI_MA FROM TIAO_MA_CHENG_SHE_ZHI_BIAO")).toString(),
                  QStringLiteral("88"));
     }

@@ -9,6 +9,7 @@
 #include "support/TillThread.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -316,6 +317,58 @@ private slots:
         // Once the other till is done, the upgrade runs.
         held.commit();
         SchemaUpgrade(*waiting).run();
+    }
+
+    // A till started after the upgrading till froze (its program stopped while it held the
+    // upgrade, its connection still open): the beat has not moved since this till began to wait,
+    // which is silence as much as a beat that stopped. It gives up after the silence limit, not
+    // after the longer one for an upgrade standing still, and names the till to check as the
+    // server knows its connection. Once that program is gone, the upgrade runs here.
+    void tillStartedAfterTheUpgradingTillFroze() {
+        ServerDb shop;
+        {
+            auto a = connectTill(shop.file(), QStringLiteral("till-a"));
+            a->exec(QStringLiteral("DROP TRIGGER ") + SalesDaySummary::Trigger);
+            a->exec(QStringLiteral("DROP TABLE ") + SalesDaySummary::Table);
+        }
+        QProcess frozen;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("POS_FREEZE_AT_STEP"), QStringLiteral("fill:") + SalesDaySummary::Table);
+        frozen.setProcessEnvironment(env);
+        frozen.start(dbTool(), {QStringLiteral("upgrade"), QStringLiteral("127.0.0.1"), shop.file()});
+        QVERIFY(frozen.waitForStarted());
+        const auto gone = qScopeGuard([&] {
+            frozen.kill();
+            frozen.waitForFinished();
+        });
+        const qint64 pid = frozen.processId();
+        // Stopped at the fill, holding the upgrade.
+        const auto stopped = [pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray line = stat.readAll();
+            return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stopped() || frozen.state() == QProcess::NotRunning, 120000);
+        QVERIFY2(stopped(), frozen.readAllStandardError().constData());
+
+        auto waiting = connectTill(shop.file(), QStringLiteral("till-b"));
+        SchemaUpgrade upgrade(*waiting);
+        upgrade.setSilenceLimit(3000);
+        upgrade.setLockWait(60000);
+        const QString error = errorOf(upgrade);
+        QVERIFY2(error.startsWith(QStringLiteral("升级数据库失败：正在升级数据库的收银机（")) &&
+                     error.contains(QStringLiteral("）已有3秒没有响应，请检查该收银机")),
+                 qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("地址127.0.0.1")) &&
+                     error.contains(QStringLiteral("进程号%1").arg(pid)),
+                 qPrintable(error));
+
+        frozen.kill();
+        QVERIFY(frozen.waitForFinished());
+        SchemaUpgrade(*waiting).run();
+        QVERIFY(waiting->Table_Exists(SalesDaySummary::Table));
     }
 
     void waitingForAnUpgradeThatMovesOnOrStandsStill_data() {

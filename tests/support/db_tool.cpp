@@ -23,8 +23,9 @@
 //                             exit's automatic backup; prints "notice ...", "rates 1,2",
 //                             "backup-state N", "backup FILE" or "backup-failed ...")
 // POS_KILL_AT_STEP names a step of the backup, restore or rename (see Step_Reached) at which the
-// tool kills itself; POS_LOCAL_MODE=embedded|server chooses how an empty HOST is served;
-// POS_FAIL_AFTER_FIRST_RENAME makes a restore fail after the database was moved aside.
+// tool kills itself; POS_FREEZE_AT_STEP one at which it stops itself (SIGSTOP), as a program
+// that froze, until it is sent SIGCONT or killed; POS_LOCAL_MODE=embedded|server chooses how an empty HOST is
+// served; POS_FAIL_AFTER_FIRST_RENAME makes a restore fail after the database was moved aside.
 #include "core/base/StepHook.h"
 #include "core/db/Database.h"
 #include "core/db/SchemaUpgrade.h"
@@ -47,11 +48,13 @@
 
 namespace {
 
-QByteArray killStep;
+QByteArray killStep, freezeStep;
 
 void killAtStep(const char* step) {
     if (killStep == step)
         std::raise(SIGKILL);
+    if (freezeStep == step)
+        std::raise(SIGSTOP);
 }
 
 Database::LocalMode localMode() {
@@ -119,7 +122,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     killStep = qgetenv("POS_KILL_AT_STEP");
-    if (!killStep.isEmpty())
+    freezeStep = qgetenv("POS_FREEZE_AT_STEP");
+    if (!killStep.isEmpty() || !freezeStep.isEmpty())
         Set_Step_Hook(killAtStep);
     try {
         if (args.size() == 3 && args.at(1) == u"start")

@@ -72,6 +72,67 @@ QString Server_File_Denied_Text(const QString& configuredHost, const QString& fi
         .arg(configuredHost.trimmed(), file);
 }
 
+// A server that was not reached when a connection was first opened: what the till knows of
+// the reason (nothing took the connection; it was taken and not answered; the computer did not
+// answer at all), what to do about it, and the engine's words. `host` is the address asked.
+QString Server_Unreachable_Text(const QString& configuredHost, const QString& host, int port,
+                                const ServerProbeResult& probe) {
+    const QString technical = probe.engineText.trimmed().isEmpty()
+                                  ? QStringLiteral("no answer from %1/%2 within %3 s")
+                                        .arg(host)
+                                        .arg(port)
+                                        .arg(Connect_Timeout_Seconds)
+                                  : probe.engineText;
+    const QString seconds = QString::number(Connect_Timeout_Seconds);
+    QString sentence;
+    if (Database::hostIsLocal(configuredHost)) {
+        sentence =
+            probe.timedOut
+                ? QStringLiteral(
+                      "本机的数据库服务器没有应答（地址%1，端口%2）：它在%3秒内没有回应，可能正忙或已停止"
+                      "响应。请稍后再登陆；如果一直如此，请重新启动本机的Firebird数据库服务器（sudo "
+                      "systemctl restart firebird3.0）。")
+                      .arg(host, QString::number(port), seconds)
+                : QStringLiteral(
+                      "本机的数据库服务器没有运行（地址%1，端口%2）：这个端口上没有数据库服务器接受连接。"
+                      "请启动本机的Firebird数据库服务器（sudo systemctl start firebird3.0），并确认它"
+                      "监听的端口（firebird.conf中的RemoteServicePort）与连接设置中的端口%2一致，然后"
+                      "再登陆。")
+                      .arg(host, QString::number(port));
+    } else if (probe.timedOut && probe.unreachable) {
+        sentence = QStringLiteral(
+                       "主机%1没有应答（端口%2）：%3秒内连不上这台电脑。请检查主机已经开机、网络连接正常、"
+                       "连接设置中的服务器IP正确，然后再登陆。")
+                       .arg(configuredHost.trimmed(), QString::number(port), seconds);
+    } else if (probe.timedOut) {
+        sentence = QStringLiteral(
+                       "主机%1上的数据库服务器没有应答（端口%2）：它接受了连接，但在%3秒内没有回应，可能"
+                       "正忙或已停止响应。请稍后再登陆；如果一直如此，请在主机上重新启动Firebird数据库"
+                       "服务器。")
+                       .arg(configuredHost.trimmed(), QString::number(port), seconds);
+    } else {
+        sentence = QStringLiteral(
+                       "主机%1上的数据库服务器没有运行（端口%2）：主机上这个端口没有数据库服务器接受连接。"
+                       "请在主机上启动Firebird数据库服务器，并确认它监听的端口与连接设置中的端口%2一致、"
+                       "连接设置中的服务器IP正确，然后再登陆。")
+                       .arg(configuredHost.trimmed(), QString::number(port));
+    }
+    return With_Technical_Text(sentence, {technical});
+}
+
+// The server answered but did not open the file (none at that path, or not a database).
+QString Server_Cannot_Open_Text(const QString& configuredHost, const QString& file) {
+    if (Database::hostIsLocal(configuredHost))
+        return QStringLiteral(
+                   "本机的数据库服务器打不开数据库文件%1。请检查连接设置中的数据库文件路径是否正确、"
+                   "文件是否存在并且完好，然后再登陆。")
+            .arg(file);
+    return QStringLiteral(
+               "主机%1上的数据库服务器打不开数据库文件%2。请检查连接设置中的数据库文件是不是主机上的"
+               "路径（例如/srv/shop/data.db），并在主机上确认这个文件存在并且完好，然后再登陆。")
+        .arg(configuredHost.trimmed(), file);
+}
+
 bool validName(const QString& name) {
     if (name.isEmpty() || name.size() > 63)
         return false;
@@ -335,13 +396,12 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
                                            : OpenFailure::Database;
             m_engineText = probe.engineText;
             if (error) {
-                if (probe.timedOut)
-                    *error = QStringLiteral("连接数据库服务器超时：服务器%1在%2秒内没有应答。\n")
-                                 .arg(host)
-                                 .arg(Connect_Timeout_Seconds) +
-                             probe.engineText;
+                // A server that went away from a connection that worked is told as the loss of
+                // that connection, whichever connection of the program finds it first.
+                if (probe.network && m_reopening)
+                    *error = With_Technical_Text(Connection_Lost_Text, {probe.engineText});
                 else if (probe.network)
-                    *error = QStringLiteral("连接数据库服务器%1失败：\n").arg(host) + probe.engineText;
+                    *error = Server_Unreachable_Text(m_settings.ip, host, port, probe);
                 else if (probe.shutDown)
                     *error = shutDownText(m_settings.ip) + probe.engineText;
                 else if (probe.inUse)
@@ -350,7 +410,8 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
                     *error =
                         With_Technical_Text(Server_File_Denied_Text(m_settings.ip, file), {probe.engineText});
                 else
-                    *error = QStringLiteral("打开数据库失败：\n") + probe.engineText;
+                    *error =
+                        With_Technical_Text(Server_Cannot_Open_Text(m_settings.ip, file), {probe.engineText});
             }
             return false;
         }
@@ -425,6 +486,10 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
 
 bool Database::reconnect(QString* error) {
     m_reconnecting = true;
+    const QScopedValueRollback reopening(m_reopening, true);
+    // While the connection is closed nothing else runs on it: a page shown or a timer meanwhile
+    // would find no connection instead of the one opened again.
+    const QScopedValueRollback held(m_eventsHeld, true);
     const auto done = qScopeGuard([this] { m_reconnecting = false; });
     // Remembered until the lost connection is known to be gone, across reconnects that fail.
     if (m_attachmentId > 0)
@@ -558,6 +623,8 @@ Database::Target Database::target() const {
 bool Database::openAt(const Target& target, QString* error) {
     close();
     m_settings = target.settings;
+    // Another connection to a database the program works with.
+    const QScopedValueRollback reopening(m_reopening, true);
     return openWith(target.host, target.port, target.file, error);
 }
 
@@ -667,7 +734,10 @@ void Database::reopenIfLost() const {
     // Database is ever made const; the callers only hold it so).
     if (const_cast<Database*>(this)->reconnect(&error))
         return;
-    const QString text = With_Technical_Text(Connection_Lost_Text, {m_lostText, error});
+    // A server that was not reached again: the engine's words of both, under one heading.
+    const bool unreached = m_failure == OpenFailure::Network || m_failure == OpenFailure::TimedOut;
+    const QString text =
+        With_Technical_Text(Connection_Lost_Text, {m_lostText, unreached ? m_engineText : error});
     throw DbError(text, QSqlError(QString(), QStringLiteral("connection lost"), QSqlError::ConnectionError));
 }
 

@@ -272,7 +272,8 @@ private:
     mutable bool m_lost = false;    // found lost; the next statement opens it again
     mutable QString m_lostText;     // the driver's words when it was found lost
     bool m_reconnecting = false;    // reconnect's own statements are not tried again
-    bool m_eventsHeld = false;      // opening, the window's events wait (moveToLocalServer)
+    bool m_eventsHeld = false;      // opening, the window's events wait (moveToLocalServer, reconnect)
+    bool m_reopening = false;       // opening again, or beside a connection that worked
     std::function<void(CommitStep)> m_commitHook;
     std::function<void(const DbError&)> m_conflictHook;
     std::function<void(TurnStep)> m_turnHook;

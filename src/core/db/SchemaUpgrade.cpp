@@ -402,10 +402,13 @@ void SchemaUpgrade::addFilledColumn(const QString& column, const QString& table,
 }
 
 void SchemaUpgrade::run() {
-    UpgradeLock lock(m_db, m_lockWaitMs, [this](const UpgradeProgress& other) {
-        if (m_progress)
-            m_progress(other);
-    });
+    UpgradeLock lock(
+        m_db, m_lockWaitMs,
+        [this](const UpgradeProgress& other) {
+            if (m_progress)
+                m_progress(other);
+        },
+        m_silenceMs);
     m_shared = lock.held();
     // The waiting tills read no stage once this upgrade has ended, whichever way it ended.
     const auto ended = qScopeGuard([this] {

@@ -25,6 +25,8 @@ public:
     void run();
     // How long another till's upgrade may stand still before this one gives up (UpgradeLock).
     void setLockWait(int ms) { m_lockWaitMs = ms; }
+    // How long the upgrading till's beat may stand still before this one gives up (UpgradeLock).
+    void setSilenceLimit(int ms) { m_silenceMs = ms; }
     // What the upgrade is doing and how far it has come, or another till's upgrade that it waits
     // for, whenever that changes; called on the upgrade's thread. It may throw DbError to stop
     // the upgrade there: what it committed stays, and the next start goes on from it.
@@ -117,6 +119,7 @@ private:
     Database& m_db;
     int m_changes = 0;
     int m_lockWaitMs = UpgradeLock::Default_Wait_Ms;
+    int m_silenceMs = UpgradeLock::Silent_Ms;
     int m_fillStepCopyLines = SoldLinesFill::Step_Lines;
     int m_fillStepReceiptLines = SoldLinesFill::Step_Lines;
     qint64 m_fillStepHistoryLines = SoldLinesFill::Step_Lines;

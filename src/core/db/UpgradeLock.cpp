@@ -79,6 +79,12 @@ struct UpgradeLock::Holder {
                         throw;
                     continue;
                 }
+                // The waiting tills learn which program upgrades, to name it should it fall silent.
+                try {
+                    UpgradeProgress::Record_Holder(db);
+                } catch (const DbError& e) {
+                    qWarning("upgrading connection not recorded: %s", qPrintable(e.message()));
+                }
                 set(State::Held);
                 // Every second a beat tells the waiting tills that this program lives and holds
                 // the upgrade.
@@ -129,8 +135,8 @@ struct UpgradeLock::Holder {
     }
 };
 
-UpgradeLock::UpgradeLock(Database& db, int waitMs,
-                         const std::function<void(const UpgradeProgress&)>& notice) {
+UpgradeLock::UpgradeLock(Database& db, int waitMs, const std::function<void(const UpgradeProgress&)>& notice,
+                         int silentMs) {
     if (db.isEmbedded())
         return;
     ensureLockRow(db);
@@ -139,7 +145,7 @@ UpgradeLock::UpgradeLock(Database& db, int waitMs,
     Holder* h = m_holder.get();
     h->thread = std::thread([h, &db] { h->run(&db); });
     try {
-        wait(db, waitMs, notice);
+        wait(db, waitMs, silentMs, notice);
     } catch (...) {
         h->abandon();
         m_holder.reset();
@@ -154,14 +160,16 @@ UpgradeLock::UpgradeLock(Database& db, int waitMs,
 }
 
 // Waits until the lock is taken (or cannot be): while the till holding it moves on, or beats
-// and has moved within `waitMs`.
-void UpgradeLock::wait(Database& db, int waitMs, const std::function<void(const UpgradeProgress&)>& notice) {
+// and has moved within `waitMs`. A beat that has not moved since the wait began counts as
+// silent as one that stopped: the upgrading till may have frozen before this till started.
+void UpgradeLock::wait(Database& db, int waitMs, int silentMs,
+                       const std::function<void(const UpgradeProgress&)>& notice) {
     constexpr qint64 Read_Every_Ms = 500;
     Holder* h = m_holder.get();
     QElapsedTimer clock;
     clock.start();
     std::optional<UpgradeProgress::Recorded> seen;
-    qint64 lastRead = -Read_Every_Ms, lastMove = 0, lastBeat = -1;
+    qint64 lastRead = -Read_Every_Ms, lastMove = 0, lastBeat = 0;
     for (;;) {
         {
             std::unique_lock<std::mutex> guard(h->mutex);
@@ -188,11 +196,15 @@ void UpgradeLock::wait(Database& db, int waitMs, const std::function<void(const 
         }
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        const qint64 silentMs = qMin<qint64>(waitMs, Silent_Ms);
-        if (lastBeat >= 0 && now - lastBeat > silentMs)
-            throw DbError(QStringLiteral("升级数据库失败：正在升级数据库的收银机已有%1秒没有响应，"
-                                         "请检查该收银机，稍后重新启动程序。")
-                              .arg(silentMs / 1000));
+        const qint64 silent = qMin(waitMs, silentMs);
+        if (now - lastBeat > silent) {
+            const QString till = UpgradeProgress::Upgrading_Till(db);
+            throw DbError(
+                QStringLiteral("升级数据库失败：正在升级数据库的收银机%1已有%2秒没有响应，"
+                               "请检查该收银机，稍后重新启动程序。")
+                    .arg(till.isEmpty() ? QString() : QStringLiteral("（") + till + QStringLiteral("）"))
+                    .arg(silent / 1000));
+        }
         if (now - lastMove > waitMs)
             throw DbError(
                 QStringLiteral("升级数据库失败：其他收银机升级数据库已有%1秒没有进展，请稍后重新启动程序。")

@@ -13,10 +13,10 @@
 // does not keep concurrent schema changes of one table apart reliably, so they must not
 // overlap. A till waits for another till's upgrade as long as it goes on: the upgrading till
 // records its progress and beats every second while it holds the lock (UpgradeProgress). An
-// upgrade whose progress stands still for `waitMs` (or whose beat, once heard, stops for
-// Silent_Ms) is given up and DbError says so; an upgrading till that ended or failed lets the
-// lock go, and this till then upgrades itself. The embedded engine serves one program only
-// and takes no lock.
+// upgrade whose progress stands still for `waitMs`, or whose beat has not moved for `silentMs`
+// since the wait began or since it last moved, is given up and DbError says so (naming the
+// upgrading till); an upgrading till that ended or failed lets the lock go, and this till then
+// upgrades itself. The embedded engine serves one program only and takes no lock.
 class UpgradeLock {
 public:
     // The longest a step of the upgrade runs without its progress moving: one statement of a
@@ -29,7 +29,7 @@ public:
     // `notice` gets the other till's progress (UpgradeProgress::otherTill) every half second
     // once the wait has lasted that long; it may throw DbError to stop waiting.
     UpgradeLock(Database& db, int waitMs = Default_Wait_Ms,
-                const std::function<void(const UpgradeProgress&)>& notice = {});
+                const std::function<void(const UpgradeProgress&)>& notice = {}, int silentMs = Silent_Ms);
     ~UpgradeLock();
     UpgradeLock(const UpgradeLock&) = delete;
     UpgradeLock& operator=(const UpgradeLock&) = delete;
@@ -40,7 +40,8 @@ public:
 
 private:
     struct Holder;
-    void wait(Database& db, int waitMs, const std::function<void(const UpgradeProgress&)>& notice);
+    void wait(Database& db, int waitMs, int silentMs,
+              const std::function<void(const UpgradeProgress&)>& notice);
 
     std::unique_ptr<Holder> m_holder;
 };

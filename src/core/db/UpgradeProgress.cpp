@@ -2,6 +2,8 @@
 
 #include "core/db/Database.h"
 
+#include <QStringList>
+
 namespace {
 
 // A recorded progress: the stage times this, plus the percentage plus one (0: unknown).
@@ -45,7 +47,7 @@ QString UpgradeProgress::text() const {
 }
 
 void UpgradeProgress::Ensure_Generators(Database& db) {
-    for (const QString& generator : {Progress_Generator, Beat_Generator}) {
+    for (const QString& generator : {Progress_Generator, Beat_Generator, Holder_Generator}) {
         if (db.Generator_Exists(generator))
             continue;
         try {
@@ -66,6 +68,33 @@ void UpgradeProgress::Record(const Database& db, const UpgradeProgress& progress
 
 void UpgradeProgress::Beat(const Database& db) {
     db.scalar(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(Beat_Generator));
+}
+
+void UpgradeProgress::Record_Holder(const Database& db) {
+    db.scalar(QStringLiteral("SELECT GEN_ID(%1, CURRENT_CONNECTION - GEN_ID(%1, 0)) FROM RDB$DATABASE")
+                  .arg(Holder_Generator));
+}
+
+QString UpgradeProgress::Upgrading_Till(const Database& db) {
+    try {
+        // Every till connects as the same user, so the server shows each the others' connections.
+        const QVariantList r =
+            db.rows(QStringLiteral("SELECT TRIM(MON$REMOTE_HOST), TRIM(MON$REMOTE_ADDRESS), MON$REMOTE_PID "
+                                   "FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = GEN_ID(%1, 0)")
+                        .arg(Holder_Generator),
+                    {}, 3)
+                .value(0);
+        QStringList parts;
+        if (const QString host = r.value(0).toString(); !host.isEmpty())
+            parts << QStringLiteral("计算机名") + host;
+        if (const QString address = r.value(1).toString(); !address.isEmpty())
+            parts << QStringLiteral("地址") + address;
+        if (const qint64 pid = r.value(2).toLongLong(); pid > 0)
+            parts << QStringLiteral("进程号") + QString::number(pid);
+        return parts.join(QStringLiteral("，"));
+    } catch (const DbError&) {
+        return QString();
+    }
 }
 
 std::optional<UpgradeProgress::Recorded> UpgradeProgress::Read(const Database& db) {

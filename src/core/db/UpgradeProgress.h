@@ -38,7 +38,10 @@ struct UpgradeProgress {
 
     static inline const QString Progress_Generator = QStringLiteral("S_SHENG_JI_JIN_DU_ID");
     static inline const QString Beat_Generator = QStringLiteral("S_SHENG_JI_XIN_TIAO_ID");
-    // Makes the two generators where missing (another till making them at the same moment is
+    // The engine's number of the upgrading program's lock connection, by which the waiting
+    // tills find that program among the server's connections (Upgrading_Till).
+    static inline const QString Holder_Generator = QStringLiteral("S_SHENG_JI_LIAN_JIE_ID");
+    // Makes the three generators where missing (another till making them at the same moment is
     // no error). Throws DbError.
     static void Ensure_Generators(Database& db);
     // Records the stage and percentage for the waiting tills (None: no upgrade under way).
@@ -46,6 +49,12 @@ struct UpgradeProgress {
     static void Record(const Database& db, const UpgradeProgress& progress);
     // One beat of the upgrading program. Throws DbError.
     static void Beat(const Database& db);
+    // Records `db`'s connection as the upgrading program's. Throws DbError.
+    static void Record_Holder(const Database& db);
+    // The upgrading program as the server knows its connection, for the shop's staff to find
+    // the till: "计算机名till-2，地址192.168.1.12，进程号4321"; empty when that connection
+    // cannot be found.
+    static QString Upgrading_Till(const Database& db);
     // What the upgrading till recorded: its progress (stage and percentage) as a number that
     // changes with them, and its beat; nothing when they cannot be read.
     struct Recorded {

@@ -445,8 +445,8 @@ void Tform_login::BitBtn_CancelClick() {
     reject();
 }
 
-// What really failed is shown, in Chinese with the engine's text below it; the hints are kept
-// for the cases they fit (no server here, a server that cannot be reached).
+// What really failed is shown, in Chinese with what to do and the engine's text below it; the
+// hint about starting a server is kept for a station of its own with no server here.
 void Tform_login::connectionFailed() {
     const Database::OpenFailure failure = m_loginDb->lastOpenFailure();
     // The server answered that the database is shut down, that another program holds it, or
@@ -460,18 +460,21 @@ void Tform_login::connectionFailed() {
         return;
     }
     Shortcuts::Create_Server_Shortcut();
-    const bool unreachable =
-        failure == Database::OpenFailure::Network || failure == Database::OpenFailure::TimedOut;
+    // A server named by its address was not reached, or did not open the file: the message
+    // says which and what to check (the server here or on the host, the address, port and file).
+    if (!Edit_Ip_Address->text().trimmed().isEmpty()) {
+        m_context.prompts().message(m_connectError);
+        PageControl1->setCurrentWidget(TabSheet_Server);
+        return;
+    }
     if (!serverRunsHere()) {
-        m_context.prompts().message(unreachable ? Server_Hint() + u'\n' + m_connectError : Server_Hint());
+        m_context.prompts().message(Server_Hint());
         Edit_Login_Password->setFocus();
         return;
     }
     PageControl1->setCurrentWidget(TabSheet_Server);
-    if (Edit_Ip_Address->text().trimmed().isEmpty() && !QFile::exists(Edit_Database_File->text()))
+    if (!QFile::exists(Edit_Database_File->text()))
         m_context.prompts().message(QStringLiteral("数据库文件不存在，请重新输入。"));
-    else if (unreachable)
-        m_context.prompts().message(m_connectError + QStringLiteral("\n\n") + Connection_Hint());
     else
         m_context.prompts().message(m_connectError);
 }
@@ -623,16 +626,4 @@ QString Tform_login::Server_Hint() {
                "2.双击桌面上的\"启动服务器\"，启动一下数据服务器。此操作仅做一次即可，以后无需再做。\r\n\r\n"
                "3.根据上面的提示启动后，仍然不能登陆系统，请联系客服 QQ：") +
            ProductTexts::Support_Contact + QStringLiteral(" 。\r\n");
-}
-
-QString Tform_login::Connection_Hint() {
-    return QStringLiteral(
-               "服务器连接不正确，请按如下提示做检查配置：配置完毕后再点[登陆]按钮，进行登陆。\r\n\r\n"
-               "1.请检查IP地址,可以填写局域网IP，也可以填写ADSL动态IP(单机或服务器端使用请将IP填写为空)、"
-               "数据库文件地址是否正确，并重新输入。\n\r\n"
-               "2."
-               "要连接IP的电脑是否未开机、未安装收银系统或未启动服务。单机使用或服务器端，请忽略此条提示。\n"
-               "\r\n"
-               "根据上面的提示配置后，仍然出此提示，请联系客服 QQ：") +
-           ProductTexts::Support_Contact + QStringLiteral("。");
 }

@@ -61,7 +61,6 @@ private:
     void setHint(const QString& text);
     QString Login_Server_Now_Text() const;
     static QString Server_Hint();
-    static QString Connection_Hint();
 
     AppContext& m_context;
     std::unique_ptr<Database> m_loginDb;

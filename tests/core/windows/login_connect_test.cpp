@@ -27,6 +27,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void writeConnection(ShellFixture& f, const QString& ip, const QString& port, const QString& file) {
@@ -80,6 +82,38 @@ private:
     int m_port = 0;
 };
 
+// A server text as a till shows it: the reason in Chinese first, with what to do, then the
+// engine's words under their heading; none of the hints about starting a server here.
+void Check_Server_Text(const QString& message, const QString& reason, const QString& toDo) {
+    const qsizetype technical = message.indexOf(QStringLiteral("\n技术信息："));
+    QVERIFY2(message.startsWith(reason), qPrintable(message));
+    QVERIFY2(technical > 0 && message.left(technical).contains(toDo), qPrintable(message));
+    const QString words = message.mid(technical + 6).trimmed();
+    QVERIFY2(!words.isEmpty() && !message.left(technical).contains(words.section(u'\n', 0, 0)),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("初次使用前")) &&
+                 !message.contains(QStringLiteral("服务器连接不正确")),
+             qPrintable(message));
+}
+
+// The login window opened, the initial password typed and Enter pressed, on a station whose
+// login fails: the one message the login gave (the hints that a computer without a server of its
+// own gets when the window opens are left out), and whether the user tab stayed in front. The
+// window stays open, no one logged in.
+void Failed_Login(ShellFixture& f, QString* message, bool* userPage) {
+    Tform_login login(f.context, false);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QVERIFY(Run_Queued_Events());
+    f.prompts.messages.clear();
+    logIn(login);
+    QVERIFY2(f.prompts.messages.size() == 1, qPrintable(f.prompts.messages.join(u"\n----\n")));
+    *message = f.prompts.messages.first();
+    *userPage = onLoginPage(login);
+    QVERIFY(login.isVisible());
+    QVERIFY(f.context.session().Current_User_Code.isEmpty());
+}
+
 }  // namespace
 
 // The login's connection step: what failed is said, a silent server is given up within the
@@ -108,8 +142,58 @@ private slots:
         QVERIFY(painted);
         QVERIFY(login.isVisible());
         QCOMPARE(f.prompts.messages.size(), 1);
-        QVERIFY2(f.prompts.messages.first().contains(QStringLiteral("连接数据库服务器超时")),
+        // It runs: told as not answering, not as one to start.
+        Check_Server_Text(
+            f.prompts.messages.first(),
+            QStringLiteral("本机的数据库服务器没有应答（地址127.0.0.1，端口%1）").arg(server.port()),
+            QStringLiteral("请重新启动本机的Firebird数据库服务器"));
+        QVERIFY2(!f.prompts.messages.first().contains(QStringLiteral("没有运行")),
                  qPrintable(f.prompts.messages.first()));
+    }
+
+    // A till whose server (on this computer or on the host named by its address) is not there,
+    // takes the connection and never answers, or has no such file: the reason in Chinese, what
+    // to do, the engine's words under their heading, as every other server text.
+    void serverNotThereOrWithoutTheFile_data() {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<int>("away");  // 0 nothing on the port, 1 silent, 2 closes at once, 3 no such file
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("toDo");
+        QTest::newRow("this computer's server not running")
+            << u"127.0.0.1"_s << 0 << u"本机的数据库服务器没有运行（地址127.0.0.1，端口%1）"_s
+            << u"请启动本机的Firebird数据库服务器"_s;
+        QTest::newRow("the host's server not running")
+            << u"127.0.0.2"_s << 2 << u"主机127.0.0.2上的数据库服务器没有运行（端口%1）"_s
+            << u"请在主机上启动Firebird数据库服务器"_s;
+        QTest::newRow("the host's server never answers")
+            << u"127.0.0.2"_s << 1 << u"主机127.0.0.2上的数据库服务器没有应答（端口%1）：它接受了连接"_s
+            << u"请在主机上重新启动Firebird数据库服务器"_s;
+        QTest::newRow("the host's server has no such file")
+            << u"127.0.0.2"_s << 3 << u"主机127.0.0.2上的数据库服务器打不开数据库文件/srv/no-shop/data.db。"_s
+            << u"请检查连接设置中的数据库文件是不是主机上的路径"_s;
+    }
+    void serverNotThereOrWithoutTheFile() {
+        QFETCH(QString, ip);
+        QFETCH(int, away);
+        QFETCH(QString, reason);
+        QFETCH(QString, toDo);
+        auto proxy = std::make_unique<CutProxy>(3050, ip == u"127.0.0.2" ? 0x7F000002 : INADDR_LOOPBACK);
+        const quint16 port = proxy->port();
+        if (away == 0)
+            proxy.reset();  // nothing listens there now
+        else if (away == 1)
+            proxy->setSilent(true);
+        else if (away == 2)
+            proxy->setRefusing(true);
+        ShellFixture f;
+        writeConnection(f, ip, QString::number(port), u"/srv/no-shop/data.db"_s);
+        f.context.setLocalMode(Database::LocalMode::Auto);
+        QString message;
+        bool userPage = false;
+        Failed_Login(f, &message, &userPage);
+        if (QTest::currentTestFailed())
+            return;
+        Check_Server_Text(message, reason.contains(u"%1") ? reason.arg(port) : reason, toDo);
     }
 
     // A damaged database file: the engine's reason, not the hint about the IP address; the
@@ -323,16 +407,11 @@ private slots:
             writeConnection(f, QStringLiteral("127.0.0.2"), QString::number(otherComputer->port()), file);
             f.context.setLocalMode(Database::LocalMode::Auto);
         }
-        Tform_login login(f.context, false);
-        login.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&login));
-        // Another computer without a server of its own is given the hints about starting one
-        // when the window opens, as always.
-        QVERIFY(Run_Queued_Events());
-        f.prompts.messages.clear();
-        logIn(login);
-        QVERIFY2(f.prompts.messages.size() == 1, qPrintable(f.prompts.messages.join(u"\n----\n")));
-        const QString message = f.prompts.messages.first();
+        QString message;
+        bool userPage = false;
+        Failed_Login(f, &message, &userPage);
+        if (QTest::currentTestFailed())
+            return;
         const QString reason = host ? QStringLiteral("本机的数据库服务器无法读写数据库文件")
                                     : QStringLiteral("主机127.0.0.2上的数据库服务器无法读写数据库文件");
         QVERIFY2(message.startsWith(reason + file), qPrintable(message));
@@ -343,9 +422,7 @@ private slots:
         const qsizetype technical = message.indexOf(QStringLiteral("\n技术信息："));
         QVERIFY2(technical > 0 && message.indexOf(QStringLiteral("Permission denied"), technical) > technical,
                  qPrintable(message));
-        QVERIFY(onLoginPage(login));
-        QVERIFY(login.isVisible());
-        QVERIFY(f.context.session().Current_User_Code.isEmpty());
+        QVERIFY(userPage);
     }
 
     void portThatIsNotANumber() {

@@ -13,6 +13,7 @@
 #include "statistics/reports/windows/ReportsWindows.h"
 #include "statistics/reports/windows/Tform_reports.h"
 #include "support/KeyWalk.h"
+#include "support/PrivateServer.h"
 #include "support/WindowKeys.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ private slots:
     void failedSearchShowsZeros_data();
     void failedSearchShowsZeros();
     void failedMembersSearchIsShown();
+    void localServerStopsBeforeAPageIsShown();
     void countThatIsNoNumberIsRefused();
     void countPickedAndTypedByKeys();
     void printsThePageToPdf();
@@ -246,6 +248,43 @@ void ReportsWindowTest::failedSearchShowsZeros() {
     QCOMPARE(m_f->prompts.messages.size(), 1);
     QVERIFY(m_f->prompts.messages.last().startsWith(u"读取查询条件列表失败："_s));
     QVERIFY(!list(u"ZQuery_Top_Members"_s).isOpen());
+}
+
+// A station of its own file served by the Firebird server on this computer; the server stops,
+// and another page is asked for with its search at once (its key and Enter pressed together):
+// the search finds the connection lost and opens the file with the station's own engine; the
+// page, shown meanwhile, fills its filters through that connection, not "数据库没有连接", and
+// shows its rows.
+void ReportsWindowTest::localServerStopsBeforeAPageIsShown() {
+    QVERIFY2(PrivateServer::Unavailable().isEmpty(), qPrintable(PrivateServer::Unavailable()));
+    Database& db = m_f->context.db();
+    db.close();
+    PrivateServer server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    // A copy of the shop, never opened by this program's engine.
+    const QString shop = m_f->context.paths().path(u"shop.db"_s);
+    QVERIFY(QFile::copy(m_f->t.file(), shop));
+    IniFile ini(m_f->context.paths().path(u"Privates\\connection.ini"_s));
+    QVERIFY(ini.writeString(u"Connection"_s, u"Port"_s, QString::number(server.port())));
+    QVERIFY(ini.writeString(u"Connection"_s, u"File"_s, shop));
+    m_f->context.setLocalMode(Database::LocalMode::Auto);
+    QVERIFY2(m_f->context.openMainConnection(&error), qPrintable(error));
+    QVERIFY(!db.isEmbedded());
+    QVERIFY(open(Top_Sale_Items));
+    searchJune(QString(), u"BitBtn_Search_Top_Sales"_s);
+    QCOMPARE(total(u"Edit_Sales_Amount"_s), u"50.50"_s);
+
+    server.kill();
+    child<QPushButton>(u"BitBtn_Top_Members"_s)->click();
+    // Before the members page is shown, a posting elsewhere has the open lists read again.
+    Refresh_Open_Lists(m_f->context);
+    QCOMPARE(total(u"Edit_Sales_Amount"_s), u"50.50"_s);
+    QTRY_VERIFY(child<QComboBox>(u"ComboBox_Company_Name5"_s)->count() > 0 ||
+                !m_f->prompts.messages.isEmpty());
+    QVERIFY2(m_f->prompts.messages.isEmpty(), qPrintable(m_f->prompts.messages.join(u"\n----\n")));
+    QTRY_COMPARE(total(u"Edit_XIAO_FEI_JIN_E"_s), u"125.00"_s);
+    QVERIFY(db.isEmbedded());
 }
 
 // The members page shows what failed, and zeroes its totals as well.
