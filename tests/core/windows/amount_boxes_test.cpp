@@ -864,6 +864,8 @@ void AmountBoxesTest::numberPromptKeepsScansOut_data() {
 // scanner's keys out whoever opened it (here a person's key); the number kept is the person's,
 // and the scan waits in the window's entry box, selected, for Enter to enter it.
 void AmountBoxesTest::numberPromptKeepsScansOut() {
+    if (!QTest::currentDataTag())
+        QSKIP("run by another part of this program");
     QFETCH(Asked, asked);
     QFETCH(QString, prompt);
     WidgetPrompts boxes;
