@@ -587,6 +587,7 @@ void PricingWindowTest::countCard() {
     for (int i = 0; i < 5; ++i)
         reduce->trigger();
     QCOMPARE(m_f->prompts.inputs.size(), 5);
+    QCOMPARE(m_f->prompts.inputsNumber, QList<bool>(5, true));  // boxes no scan answers
     QCOMPARE(m_f->prompts.messages,
              (QStringList{u"扣减数数不正确，请重新操作!"_s, u"扣减数数不正确，请重新操作!"_s,
                           u"扣减次数大于会员可用次数，请重新操作!"_s}));

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -462,6 +463,35 @@ inline void Type_Keys(QWidget* control, const QString& text, int holdMs = 0) {
 inline void Type_At_Focus(const QString& text, int holdMs = 0) {
     using namespace window_keys_detail;
     Type_In(Focused_Window(), text, holdMs);
+}
+
+// Types `text` into `control` as a fast person rolls keys: each pressed `apartMs` after the one
+// before by the stamps and held `holdMs`, so that with a hold longer than the gap the next key
+// goes down before the last comes up.
+inline void Roll_Keys(QWidget* control, const QString& text, int apartMs, int holdMs = Person_Hold_Ms) {
+    using namespace window_keys_detail;
+    QPointer<QWindow> window = Focus(control);
+    struct Stroke {
+        ulong at;
+        QEvent::Type type;
+        int key;
+        QString typed;
+    };
+    QList<Stroke> strokes;
+    const ulong first = Person_Key_Time();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto [key, typed] = Key_Of(text.at(i));
+        const ulong pressed = first + ulong(i * apartMs);
+        strokes << Stroke{pressed, QEvent::KeyPress, key, typed}
+                << Stroke{pressed + ulong(holdMs), QEvent::KeyRelease, key, typed};
+    }
+    std::stable_sort(strokes.begin(), strokes.end(),
+                     [](const Stroke& a, const Stroke& b) { return a.at < b.at; });
+    for (const Stroke& s : std::as_const(strokes)) {
+        if (window)
+            Send(window, s.type, s.key, Qt::NoModifier, s.typed, false, Key_Time_At(s.at));
+    }
+    Wait_Keys_Settled();
 }
 
 // Hands the window that has the focus now the keys of `text` ("\n" for Enter, "\x1b" for Esc) as a scanner

@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -338,14 +337,12 @@ QGroupBox* Tform_setups::buildScaleBox() {
         {"Edit_Decimal_Digits", u"小数位数：", u"在此输入金额或重量码中小数部分的位数，默认值为2。"},
         {"Edit_Random_Code_Digits", u"随机码位数：", u"在此输入条码称中末尾的随机数位数，默认值为1。"},
     };
-    const auto digitsOnly =
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box);
     for (int i = 0; i < 6; ++i) {
         const auto& f = fields[i];
         const QString tab = i == 5 ? QStringLiteral("按Shift+Tab转到上一个输入框。") : Tab_Both;
         QLineEdit* e = edit(box, f.name, u(f.help) + tab, 60);
         if (i > 0)
-            e->setValidator(digitsOnly);
+            InputHelpers::Install_Digits_Only(e);
         grid->addWidget(label(box, u(f.caption)), 2 + i / 2, (i % 2) * 2, Qt::AlignRight);
         grid->addWidget(e, 2 + i / 2, (i % 2) * 2 + 1);
     }

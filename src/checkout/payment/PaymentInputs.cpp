@@ -13,13 +13,6 @@
 
 namespace {
 
-// When the keyboard sent a key event, in milliseconds: the window system's own time stamp, so
-// that keys typed by a person still count as apart when the program was busy and handles them
-// together.
-qint64 tickCount(const QEvent* event) {
-    return qint64(static_cast<const QKeyEvent*>(event)->timestamp());
-}
-
 void setTextColor(QLineEdit* edit, const QColor& color) {
     QPalette p = edit->palette();
     p.setColor(QPalette::Text, color);
@@ -114,18 +107,10 @@ void Tform_payment::sendToDisplay(const QString& text, int mode) {
     m_context.devices().Send_To_Customer_Display(s.Display_Port, text, mode, s.Display_Bit_Rate.toInt());
 }
 
-// The change rule of the due and the tenders: the scanner guard, the change, the customer
-// display and the stored value's colour.
+// The change rule of the due and the tenders: the change, the customer display and the stored
+// value's colour. A scanner's keys never reach a tender box: the keyboard rules keep them out
+// of every amount box (a person's fast keys rolling into each other type).
 void Tform_payment::inputChanged(QLineEdit* edit) {
-    if (edit->text().trimmed().isEmpty()) {
-        Key_Down_Tick = 0;
-        Key_Pace_Ms = Scanner_Pace_Ms;
-    }
-    // A scanner is told by its pace, not by how long a key is held: a person's quick tap types.
-    if (Key_Pace_Ms < Scanner_Pace_Ms && edit->text() != Money().toString(2)) {
-        setAmount(edit, Money());  // runs this rule again with the wiped text
-        return;
-    }
     const PaymentAmounts a = amounts();
     const Money change = a.change();
     Edit_ZHAO_LING_JIN_E->setText(change.toString(2));
@@ -330,16 +315,6 @@ bool Tform_payment::eventFilter(QObject* watched, QEvent* event) {
             if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
                 InputHelpers::Move_Focus_By_Key(this, key->key(), false))
                 return true;
-            if ((edit == Edit_XIAN_JIN_JIN_E || edit == Edit_XIN_YONG_KA_JIN_E ||
-                 edit == Edit_CHU_ZHI_KA_JIN_E) &&
-                !key->isAutoRepeat()) {
-                const qint64 down = tickCount(event);
-                Key_Pace_Ms = Key_Down_Tick > 0 ? down - Key_Down_Tick : Scanner_Pace_Ms;
-                // The window system's clock wraps (X: every 49 days): a person's key then.
-                if (Key_Pace_Ms < 0)
-                    Key_Pace_Ms = Scanner_Pace_Ms;
-                Key_Down_Tick = down;
-            }
             break;
         }
         case QEvent::FocusIn: {

@@ -79,13 +79,7 @@ public:
     QLabel* Label_Hint = nullptr;
     QComboBox* ComboBox_YE_WU_LEI_XING = nullptr;
 
-    // Keys pressed closer together than this come from a scanner: the amount is wiped.
-    static constexpr qint64 Scanner_Pace_Ms = 30;
-
     // Window fields.
-    // When the last key went down in a tender box, and how long after the key before it.
-    qint64 Key_Down_Tick = 0;
-    qint64 Key_Pace_Ms = Scanner_Pace_Ms;
     bool Tenders_Valid = true;
     QDateTime Payment_Time;
     bool Payment_Time_Refreshed = false;

@@ -21,6 +21,13 @@ public:
     // A one-value input box; nothing when cancelled. `password` hides what is typed.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                          const QString& initial = QString(), bool password = false) = 0;
+    // An input box that asks for a number (a quantity, an amount, a count): a scanner's keys
+    // never answer it, whoever opened it (the scan waits for the window under it). By default a
+    // plain input box.
+    virtual std::optional<QString> inputNumber(const QString& caption, const QString& prompt,
+                                               const QString& initial = QString()) {
+        return input(caption, prompt, initial, false);
+    }
     // File dialogs; nothing when cancelled. `filter` in Qt's form ("CSV文件 (*.csv)").
     virtual std::optional<QString> openFileName(const QString& caption, const QString& filter,
                                                 const QString& defaultSuffix = QString()) = 0;
@@ -64,6 +71,7 @@ public:
     QStringList questions;     // every question asked
     QStringList inputs;        // every input prompt
     QList<bool> inputsMasked;  // whether each input hid what was typed
+    QList<bool> inputsNumber;  // whether each input asked for a number
     QList<bool> questionAnswers;
     QList<std::optional<QString>> inputAnswers;
     QList<std::optional<QString>> fileAnswers;
@@ -92,8 +100,18 @@ public:
                                  bool password) override {
         inputs << prompt;
         inputsMasked << password;
+        inputsNumber << false;
         if (showInputsIn)
             return showInputsIn->input(caption, prompt, initial, password);
+        return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
+    }
+    std::optional<QString> inputNumber(const QString& caption, const QString& prompt,
+                                       const QString& initial) override {
+        inputs << prompt;
+        inputsMasked << false;
+        inputsNumber << true;
+        if (showInputsIn)
+            return showInputsIn->inputNumber(caption, prompt, initial);
         return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
     }
     std::optional<QString> openFileName(const QString&, const QString&, const QString&) override {

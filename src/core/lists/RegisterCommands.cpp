@@ -155,7 +155,7 @@ void RegisterWindow::SpeedButton_Print_LabelClick() {
         m_context.prompts().message(m_spec.labels.emptyMessage);
         return;
     }
-    const auto answer = m_context.prompts().input(QStringLiteral("打印标签"), m_spec.labels.prompt);
+    const auto answer = m_context.prompts().inputNumber(QStringLiteral("打印标签"), m_spec.labels.prompt);
     if (!answer)
         return;
     const MemDataset rows = m_spec.labels.rows(*m_list, RegisterRules::Label_Count(*answer));

@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -170,6 +171,13 @@ void Install_Numeric_Key_Filter(QLineEdit* edit) {
     auto* filter = new NumericFilter(edit);
     filter->setObjectName(QStringLiteral("Numeric_Key_Filter"));
     edit->installEventFilter(filter);
+    KeyboardRules::keepScansOut(edit);
+}
+
+void Install_Digits_Only(QLineEdit* edit, int maxDigits) {
+    const QString digits =
+        maxDigits > 0 ? QStringLiteral("[0-9]{0,%1}").arg(maxDigits) : QStringLiteral("[0-9]*");
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), edit));
     KeyboardRules::keepScansOut(edit);
 }
 

@@ -46,6 +46,9 @@ void Limit_Input_Lengths(QWidget* form, const QHash<QString, int>& lengths);
 void Install_Numeric_Key_Filter(QLineEdit* edit);
 // The edit lets only amount keys in (an amount box, typed to the money format's decimals).
 bool Has_Numeric_Key_Filter(const QLineEdit* edit);
+// Lets only digits into the edit, at most `maxDigits` when above 0 (a count: copies, labels,
+// backups, digits), and no scanner's burst (KeyboardRules::keepScansOut).
+void Install_Digits_Only(QLineEdit* edit, int maxDigits = 0);
 // A click into the edit selects its whole text.
 void Select_All_On_Click(QLineEdit* edit);
 

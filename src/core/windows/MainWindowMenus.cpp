@@ -439,7 +439,7 @@ void Tform_main::MenuItem_Receipt_CopiesClick() {
         return;
     }
     StationOptions options(m_context.paths());
-    const auto answer = m_context.prompts().input(
+    const auto answer = m_context.prompts().inputNumber(
         QStringLiteral("打印设置"), QStringLiteral("请输入结账时小票打印份数(仅Windows驱动打印)："),
         options.receiptCopiesText());
     if (answer)

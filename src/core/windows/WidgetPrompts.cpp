@@ -64,13 +64,25 @@ bool WidgetPrompts::question(const QString& text, const QString& caption) {
 // answer (KeyboardRules::OnlyAPerson: a new station's shop name and till number).
 std::optional<QString> WidgetPrompts::input(const QString& caption, const QString& prompt,
                                             const QString& initial, bool password) {
+    return inputBox(caption, prompt, initial, password, KeyboardRules::Scans::WhenOpenedByAPerson);
+}
+
+// A number is never a scan: the box keeps a scanner's keys out whoever opened it.
+std::optional<QString> WidgetPrompts::inputNumber(const QString& caption, const QString& prompt,
+                                                  const QString& initial) {
+    return inputBox(caption, prompt, initial, false, KeyboardRules::Scans::Never);
+}
+
+std::optional<QString> WidgetPrompts::inputBox(const QString& caption, const QString& prompt,
+                                               const QString& initial, bool password,
+                                               KeyboardRules::Scans scans) {
     logPrompt("input", caption, prompt);
     QInputDialog box(owner());
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
     box.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     box.setTextValue(initial);
-    KeyboardRules::takeOnlyLaterKeys(&box, KeyboardRules::Scans::WhenOpenedByAPerson);
+    KeyboardRules::takeOnlyLaterKeys(&box, scans);
     const bool ok = box.exec() == QDialog::Accepted;
     const QString text = box.textValue();
     logPrompt("answer", caption, !ok ? QStringLiteral("cancelled") : password ? QStringLiteral("***") : text);

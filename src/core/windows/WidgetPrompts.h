@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/KeyboardRules.h"
 #include "core/base/UserPrompts.h"
 
 class QWidget;
@@ -14,6 +15,8 @@ public:
     bool question(const QString& text, const QString& caption = QStringLiteral("确认")) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& initial = QString(), bool password = false) override;
+    std::optional<QString> inputNumber(const QString& caption, const QString& prompt,
+                                       const QString& initial = QString()) override;
     std::optional<QString> openFileName(const QString& caption, const QString& filter,
                                         const QString& defaultSuffix = QString()) override;
     std::optional<QString> saveFileName(const QString& caption, const QString& filter,
@@ -26,6 +29,8 @@ public:
 
 private:
     QWidget* owner() const;
+    std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& initial,
+                                    bool password, KeyboardRules::Scans scans);
 
     QWidget* m_parent;
 };

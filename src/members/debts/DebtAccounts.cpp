@@ -160,9 +160,9 @@ void DebtAccounts::Pay_Debts(UserPrompts& prompts, const QString& operatorCode) 
     if (!prompts.question(QStringLiteral("对当前客户 ") + nameText + QStringLiteral(" 执行还款操作 ？")))
         return;
     const QString owed = shown.abs().toPlainString();
-    const auto answer =
-        prompts.input(QStringLiteral("还款金额 (客户：") + nameText + u')',
-                      QStringLiteral("请输入本次还款金额(欠款金额") + owed + QStringLiteral(")："), owed);
+    const auto answer = prompts.inputNumber(
+        QStringLiteral("还款金额 (客户：") + nameText + u')',
+        QStringLiteral("请输入本次还款金额(欠款金额") + owed + QStringLiteral(")："), owed);
     if (!answer)
         return;
     // The forms shops copy read as the number they show; other text is no amount above 0.

@@ -1,6 +1,7 @@
 #include "merchandise/entry/ItemEntryBox.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/KeyboardRules.h"
 #include "core/base/LegacyCodec.h"
 #include "core/base/StationFile.h"
 #include "core/db/DbError.h"
@@ -30,6 +31,24 @@ ItemEntryBox::ItemEntryBox(AppContext& context, QLineEdit* box, QListWidget* lis
     m_box->installEventFilter(this);
     connect(m_box, &QLineEdit::textChanged, this, &ItemEntryBox::textChanged);
     connect(m_list, &QListWidget::itemClicked, this, &ItemEntryBox::chooseEntry);
+    if (KeyboardRules* keyboard = context.keyboard())
+        connect(keyboard, &KeyboardRules::scanLeftOut, this, &ItemEntryBox::takeScanLeftOut);
+}
+
+// Once the command under way has ended: Enter enters the scan, the next scan takes its place.
+void ItemEntryBox::takeScanLeftOut() {
+    if (!m_box->isVisible() || !m_box->isEnabled())
+        return;
+    if (QWidget* active = QApplication::activeWindow(); active && active != m_box->window())
+        return;
+    KeyboardRules* keyboard = m_context.keyboard();
+    const QString scan = keyboard ? keyboard->takeScanNotTaken().trimmed() : QString();
+    if (scan.isEmpty())
+        return;
+    m_keyHold = 0;  // a scan's text: no type-ahead list
+    m_box->setText(scan);
+    m_box->selectAll();
+    m_box->setFocus();
 }
 
 bool ItemEntryBox::eventFilter(QObject* watched, QEvent* event) {

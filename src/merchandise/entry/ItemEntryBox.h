@@ -75,6 +75,8 @@ protected:
 
 private:
     void textChanged();
+    // A scan that a box or a number box of this window left out waits here, selected.
+    void takeScanLeftOut();
     void showEntries(const QStringList& entries);
 
     AppContext& m_context;

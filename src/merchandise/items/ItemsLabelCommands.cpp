@@ -47,7 +47,7 @@ void Tform_items::MenuItem_Barcode_Click(const LabelSheet& sheet) {
         prompts.message(u"请添加要打印的条码。"_s);
         return;
     }
-    const auto answer = prompts.input(u"打印条码"_s, u"请输入要打印的条码数量："_s);
+    const auto answer = prompts.inputNumber(u"打印条码"_s, u"请输入要打印的条码数量："_s);
     if (!answer)
         return;
     LabelListModel labels;

@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
@@ -157,9 +156,8 @@ void Tform_barcodes::buildEditPage() {
     InputHelpers::Install_Numeric_Key_Filter(Edit_Ling_Shou_Jia);
     Edit_Da_Yin_Shu_Liang =
         input("Edit_Da_Yin_Shu_Liang", u"在此输入要打印的商品条码数量。按Shift+Tab转到上一个输入框。"_s);
-    // Digits only; a pasted text that is no whole number does not get in either.
-    Edit_Da_Yin_Shu_Liang->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), Edit_Da_Yin_Shu_Liang));
+    // Digits only; a pasted text that is no whole number does not get in either, nor a scan.
+    InputHelpers::Install_Digits_Only(Edit_Da_Yin_Shu_Liang, 6);
     Label7 = Named(new QLabel(u"打印数量："_s, Panel_Center), "Label7");
     BitBtn_Select_Item = Button(Panel_Center, "BitBtn_Select_Item", u"选择(&X)..."_s, QString());
     RadioButton_Tian_Jia = Named(new QRadioButton(u"添加"_s, Panel_Center), "RadioButton_Tian_Jia");

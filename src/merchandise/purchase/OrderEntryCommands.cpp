@@ -38,9 +38,9 @@ void OrderEntryPage::itemNotFound() {
 }
 
 void OrderEntryPage::addItem(const ItemRow& item) {
-    const std::optional<QString> answer =
-        f.context().prompts().input(QStringLiteral("数量"), mode() == 0 ? QStringLiteral("请输入进货数量：")
-                                                                        : QStringLiteral("请输入退货数量："));
+    const std::optional<QString> answer = f.context().prompts().inputNumber(
+        QStringLiteral("数量"),
+        mode() == 0 ? QStringLiteral("请输入进货数量：") : QStringLiteral("请输入退货数量："));
     if (!answer) {
         clearEntry();
         return;
@@ -88,7 +88,7 @@ void OrderEntryPage::editPrice(bool retail) {
     const QString caption = retail ? QStringLiteral("修改零售价") : QStringLiteral("修改会员价");
     const QString prompt =
         retail ? QStringLiteral("请输入商品零售价：") : QStringLiteral("请输入商品会员价：");
-    const std::optional<QString> answer = f.context().prompts().input(
+    const std::optional<QString> answer = f.context().prompts().inputNumber(
         caption, prompt, (retail ? line.LING_SHOU_JIA : line.HUI_YUAN_JIA).toString(2));
     // An answer that is no number keeps the price.
     const std::optional<Money> price = answer ? Read_Number_Text(*answer) : std::nullopt;

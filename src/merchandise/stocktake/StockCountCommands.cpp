@@ -80,8 +80,8 @@ void StockCountPage::MenuItem_Edit_QuantityClick() {
     if (row < 0)
         return;
     const std::optional<QString> answer =
-        f.context().prompts().input(QStringLiteral("修改数量"), QStringLiteral("请输入商品盘点数量："),
-                                    MemDataset_Stocks->at(row).PAN_DIAN_SHU_LIANG.toPlainString());
+        f.context().prompts().inputNumber(QStringLiteral("修改数量"), QStringLiteral("请输入商品盘点数量："),
+                                          MemDataset_Stocks->at(row).PAN_DIAN_SHU_LIANG.toPlainString());
     if (!answer)
         return;
     // The forms shops copy read as the number they show; a text that is no number counts as 1.

@@ -98,8 +98,8 @@ void LineCommandsController::MenuItem_Reduce_TimesClick() {
         prompts.message(QStringLiteral("会员可用次数小于等于0，不能扣减。"));
         return;
     }
-    const auto answer =
-        prompts.input(QStringLiteral("次数扣减"), QStringLiteral("请输入扣减次数："), QStringLiteral("1"));
+    const auto answer = prompts.inputNumber(QStringLiteral("次数扣减"), QStringLiteral("请输入扣减次数："),
+                                            QStringLiteral("1"));
     if (!answer)
         return;
     bool ok = false;

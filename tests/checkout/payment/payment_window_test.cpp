@@ -54,6 +54,8 @@ private slots:
     void storedValueDrawsOnTheMember_data();
     void storedValueDrawsOnTheMember();
     void scannerInputIsWiped();
+    void fastKeysAreAPersons_data();
+    void fastKeysAreAPersons();
     void keysHeldWhileTheTillIsBusyAreTyped_data();
     void keysHeldWhileTheTillIsBusyAreTyped();
     void displayShowsTheTenders();
@@ -276,12 +278,7 @@ void PaymentWindowTest::scannerInputIsWiped() {
     QLineEdit* cash = m_pay->Edit_XIAN_JIN_JIN_E;
     cash->setFocus();
     cash->selectAll();
-    // Keys a millisecond apart are a scanner's, however long each is held: the amount is wiped.
-    Deliver_Keys_Sent_At(window_keys_detail::Keyboard_Now() + 1000, QStringLiteral("6901"));
-    QTRY_COMPARE(KeyboardRules::keysHeldBack(), 0);
-    QCOMPARE(cash->text(), QStringLiteral("0.00"));
     // A scan, ending in Enter, never reaches the box.
-    cash->selectAll();
     Scan_At_Focus(QStringLiteral("6901234567892"));
     QTRY_COMPARE(KeyboardRules::keysHeldBack(), 0);
     QCOMPARE(cash->text(), QStringLiteral("0.00"));
@@ -290,6 +287,33 @@ void PaymentWindowTest::scannerInputIsWiped() {
     PaymentFixture::type(cash, QStringLiteral("150"), true);
     QCOMPARE(cash->text(), QStringLiteral("150"));
     QCOMPARE(m_pay->Edit_ZHAO_LING_JIN_E->text(), QStringLiteral("50.00"));
+}
+
+// The keyboard rules decide for the tenders as for every box: a fast cashier's digits, each
+// pressed 10, 25 or 40 ms after the one before while it is still down, are typed; a scan that
+// follows never reaches the tender, and waits in the sales window's barcode box.
+void PaymentWindowTest::fastKeysAreAPersons_data() {
+    QTest::addColumn<int>("apartMs");
+    QTest::newRow("10 ms apart") << 10;
+    QTest::newRow("25 ms apart") << 25;
+    QTest::newRow("40 ms apart") << 40;
+}
+
+void PaymentWindowTest::fastKeysAreAPersons() {
+    QFETCH(int, apartMs);
+    m_f->ringUp(100);
+    m_pay = m_f->pay();
+    QLineEdit* cash = m_pay->Edit_XIAN_JIN_JIN_E;
+    cash->selectAll();
+    Roll_Keys(cash, u"150"_s, apartMs);
+    QCOMPARE(cash->text(), u"150"_s);
+    QCOMPARE(m_pay->Edit_ZHAO_LING_JIN_E->text(), u"50.00"_s);
+    Scan_At_Focus(u"6920202888883"_s);
+    QCOMPARE(cash->text(), u"150"_s);
+    QVERIFY(m_pay->isVisible());
+    QTRY_COMPARE(m_f->window->Edit_Barcode->text(), u"6920202888883"_s);
+    Tap_Key(cash, Qt::Key_Return);
+    QTRY_COMPARE(count(db(), "ZHI_FU_BIAO"), 1);
 }
 
 // A person's keys, held long or tapped short, 200 ms apart by the keyboard's stamps: the till is

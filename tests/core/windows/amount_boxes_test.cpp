@@ -12,6 +12,7 @@
 #include "core/windows/NumberBoxes.h"
 #include "core/windows/Openers.h"
 #include "core/windows/ShellFixture.h"
+#include "core/windows/WidgetPrompts.h"
 #include "members/balances/windows/BalanceWindows.h"
 #include "members/balances/windows/MemberPointsPage.h"
 #include "members/balances/windows/Tform_point_change.h"
@@ -21,6 +22,14 @@
 #include "members/window/MemberWindows.h"
 #include "members/window/Tform_members.h"
 #include "merchandise/MerchandiseWindows.h"
+#include "merchandise/labels/LabelListModel.h"
+#include "merchandise/labels/Tform_barcodes.h"
+#include "merchandise/purchase/OrderEntryPage.h"
+#include "merchandise/purchase/PurchaseLines.h"
+#include "merchandise/purchase/Tform_orders.h"
+#include "merchandise/stocktake/StockCountList.h"
+#include "merchandise/stocktake/StockCountPage.h"
+#include "merchandise/stocktake/Tform_stock_taking.h"
 #include "pos_devices/windows/ReceiptWindows.h"
 #include "returns/windows/ReturnWindows.h"
 #include "sales/windows/SalesWindows.h"
@@ -29,6 +38,7 @@
 #include "statistics/history/windows/HistoryWindows.h"
 #include "statistics/reports/windows/ReportsWindows.h"
 #include "support/ModalStep.h"
+#include "support/QueuedEvents.h"
 #include "support/TestParts.h"
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
@@ -36,11 +46,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 #include <iterator>
@@ -59,12 +71,20 @@ class AmountBoxesTest : public QObject {
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase() { m_f.reset(); }
     void entered_data();
     void entered();
+    void numberPromptKeepsScansOut_data();
+    void numberPromptKeepsScansOut();
     void everyBoxIsListed();
 
 private:
+    // One database and one context for many rows: each row starts from the rows the fresh
+    // database held (a row that failed, from a fresh database).
+    void resetData();
+
     std::unique_ptr<ShellFixture> m_f;
+    QHash<QString, int> m_freshRows;  // the rows of each table in the fresh database
 };
 
 namespace {
@@ -103,6 +123,7 @@ struct AmountBox {
     const char16_t* tooMuch = u"";
     const char* column = "";     // Register and GridCell: the stored column
     const char* coveredBy = "";  // Elsewhere: the test that types into it
+    bool takesScans = false;     // a box a scan may answer (a receipt's number), or no number kept
 };
 
 constexpr char16_t Above_100[] = u"打折比率不能超过100。";
@@ -168,7 +189,17 @@ const AmountBox Boxes[] = {
     {.window = "form_add_member", .box = "Edit_ZHE_KOU_LV", .reach = Reach::Elsewhere, .refusal = u"请输入正确的折扣。", .coveredBy = "sale_dialogs_window_test"},
     {.window = "form_add_member", .box = "Edit_JI_FEN", .reach = Reach::Elsewhere, .refusal = u"请输入正确的积分。", .coveredBy = "sale_dialogs_window_test"},
     {.window = "form_setups", .box = "Edit_Money", .reach = Reach::Elsewhere, .refusal = u"积分比例必须是整数。", .coveredBy = "setup_store_test"},
-    {.window = "form_setups", .box = "Edit_Customer_Display_Test_Text", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "setups_device_tests_test (a text for the display, kept nowhere)"},
+    {.window = "form_setups", .box = "Edit_Customer_Display_Test_Text", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "setups_device_tests_test (a text for the display, kept nowhere)", .takesScans = true},
+    // The counts made with a digits validator: the letters never get in.
+    {.window = "form_setups", .box = "Edit_Barcode_Digits", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "setup_store_test"},
+    {.window = "form_setups", .box = "Edit_Money_Weight_Digits", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "setup_store_test"},
+    {.window = "form_setups", .box = "Edit_Integer_Digits", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "setup_store_test"},
+    {.window = "form_setups", .box = "Edit_Decimal_Digits", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "setup_store_test"},
+    {.window = "form_setups", .box = "Edit_Random_Code_Digits", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "setup_store_test"},
+    {.window = "form_auto_backup_set", .box = "Edit_Backups", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "auto_backup_set_test"},
+    {.window = "form_barcodes", .box = "Edit_Da_Yin_Shu_Liang", .reach = Reach::Elsewhere, .refusal = u"打印数量“%1”不是有效的整数，请重新输入。", .coveredBy = "barcodes_window_test, label_entry_test, numberPromptKeepsScansOut"},
+    // A receipt's number: the printed receipt's code may be scanned into it.
+    {.window = "form_print_receipt", .box = "Edit1", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "reprint_window_test", .takesScans = true},
     {.window = "form_taxes", .box = "Edit_SHUI_LV", .reach = Reach::Elsewhere, .refusal = u"请输入正确的税率。", .coveredBy = "tax_rates_test"},
     // The money cells of the register lists in edit mode.
     {.window = "form_gift_cards", .box = "JIN_E", .reach = Reach::GridCell, .refusal = u"请输入正确的金额。", .keys = Keys::Any, .column = "JIN_E"},
@@ -234,13 +265,60 @@ void enter(QLineEdit* box, const QString& text, bool typed) {
     }
 }
 
+// A box whose validator lets digits in and no letter (a count).
+bool takesOnlyNumbers(const QLineEdit* e) {
+    const QValidator* v = e->validator();
+    if (!v)
+        return false;
+    int at = 0;
+    QString digit = u"1"_s;
+    QString letter = u"a"_s;
+    return v->validate(digit, at) != QValidator::Invalid && v->validate(letter, at) == QValidator::Invalid;
+}
+
 bool focusIn(QWidget* box) {
     return QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, 2000);
 }
 
 }  // namespace
 
+namespace {
+
+// The rows of each of `tables`, a few tables a query.
+QHash<QString, int> rowCounts(Database& db, const QStringList& tables) {
+    QHash<QString, int> rows;
+    for (qsizetype first = 0; first < tables.size(); first += 50) {
+        QStringList counts;
+        for (const QString& t : tables.mid(first, 50))
+            counts << u"SELECT '"_s + t + u"', COUNT(*) FROM "_s + t;
+        for (const QVariantList& row : db.rows(counts.join(u" UNION ALL "_s)))
+            rows.insert(row.at(0).toString().trimmed(), row.at(1).toInt());
+    }
+    return rows;
+}
+
+}  // namespace
+
+void AmountBoxesTest::resetData() {
+    Database& db = m_f->context.db();
+    const QHash<QString, int> now = rowCounts(db, m_freshRows.keys());
+    for (auto it = m_freshRows.cbegin(); it != m_freshRows.cend(); ++it) {
+        if (now.value(it.key()) == it.value())
+            continue;
+        // A table of settings keeps what a window stored in it (as on a station that goes on).
+        if (it.value() == 0)
+            db.exec(u"DELETE FROM "_s + it.key());
+        else if (it.key() == u"YUAN_GONG_BIAO")
+            db.exec(u"DELETE FROM YUAN_GONG_BIAO WHERE DAI_MA = 'N7001'"_s);
+    }
+    m_f->prompts = ScriptedPrompts();
+}
+
 void AmountBoxesTest::init() {
+    if (m_f) {
+        resetData();
+        return;
+    }
     m_f = std::make_unique<ShellFixture>();
     QString error;
     QVERIFY2(m_f->context.openMainConnection(&error), qPrintable(error));
@@ -263,6 +341,12 @@ void AmountBoxesTest::init() {
     registerMerchandiseWindows(c);
     registerReturnWindows(c);
     registerBalanceWindows(c);
+    QStringList tables;
+    for (const QVariant& t : c.db().column(
+             u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+             "AND RDB$VIEW_BLR IS NULL"_s))
+        tables << t.toString().trimmed();
+    m_freshRows = rowCounts(c.db(), tables);
 }
 
 void AmountBoxesTest::cleanup() {
@@ -279,7 +363,8 @@ void AmountBoxesTest::cleanup() {
     }
     for (const QPointer<QWidget>& w : windows)
         delete w.data();
-    m_f.reset();
+    if (QTest::currentTestFailed())
+        m_f.reset();
 }
 
 void AmountBoxesTest::entered_data() {
@@ -376,14 +461,20 @@ const RegisterPage* registerOf(const char* form) {
     return nullptr;
 }
 
-RegisterWindow* openRegister(ShellFixture& f, void (Openers::*open)(), const char* form) {
+// A window opened by its opener, active, sized like a main window's client area.
+template <class T>
+T* openWindow(ShellFixture& f, void (Openers::*open)(), const QString& form) {
     Openers openers(f.context);
     (openers.*open)();
-    auto* w = qobject_cast<RegisterWindow*>(f.context.windows().find(name(form)));
+    auto* w = qobject_cast<T*>(f.context.windows().find(form));
     if (!w)
         return nullptr;
     w->resize(1000, 620);
     return Wait_Until_Active(w) ? w : nullptr;
+}
+
+RegisterWindow* openRegister(ShellFixture& f, void (Openers::*open)(), const char* form) {
+    return openWindow<RegisterWindow>(f, open, name(form));
 }
 
 std::optional<Money> storedIn(ShellFixture& f, const QString& column, const QString& table,
@@ -649,6 +740,163 @@ void AmountBoxesTest::entered() {
     }
 }
 
+namespace {
+
+// Where a scan comes while a number is asked: an input box that asks for one, opened by a
+// person's key, or a count box of a window.
+enum class Asked {
+    PurchaseQuantity,  // the purchase's "请输入进货数量：" after an item typed by hand
+    CountedQuantity,   // the stock count's 修改数量 ("*" typed into the empty entry box)
+    LabelCount,        // the label list's 打印数量
+};
+
+constexpr char16_t Carton[] = u"6920202888883";
+
+// The stock the number prompts work on: 可乐 typed by hand, the carton's code scanned.
+void addPromptItems(ShellFixture& f) {
+    f.context.db().exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, JIN_JIA, KU_CUN_SHU_LIANG, "
+        "ZHUANG_TAI) VALUES (1, '6901234567892', '可乐', 10, 5, 100, 1)"_s);
+    f.context.db().exec(
+        u"INSERT INTO SHANG_PIN_BIAO (ID, TIAO_MA, PIN_MING, LING_SHOU_JIA, JIN_JIA, KU_CUN_SHU_LIANG, "
+        "ZHUANG_TAI) VALUES (2, ?, '茶', 20, 12, 100, 1)"_s,
+        {QString::fromUtf16(Carton)});
+}
+
+// What a number box or a number prompt did with a scan: the text the scan put in it (empty:
+// none), the box's prompt, the number then kept from the person's keys, and the window's entry
+// box.
+struct PromptSeen {
+    QString held;
+    QString label;
+    QString kept;
+    QLineEdit* entry = nullptr;
+};
+
+// The scan comes while the input box is up; then the person types `typed` and Enter.
+std::shared_ptr<bool> scanIntoTheBox(PromptSeen& seen, const QString& typed) {
+    return Run_On_Modal<QInputDialog>([&seen, typed](QInputDialog* shown) {
+        QPointer<QInputDialog> box = shown;
+        const QString before = box->textValue();
+        Scan_At_Focus(QString::fromUtf16(Carton));
+        QVERIFY(Run_Queued_Events());
+        QVERIFY2(box && box->isVisible(), "the scan answered the box");
+        seen.held = box->textValue() == before ? QString() : box->textValue();
+        seen.label = box->labelText();
+        Press_At_Focus(Qt::Key_A, Qt::ControlModifier);
+        Type_At_Focus(typed + u'\n', Person_Hold_Ms);
+        QTRY_VERIFY(!box || !box->isVisible());
+    });
+}
+
+// 可乐's code typed by hand into the entry box, and Enter.
+void typeItem(QLineEdit* entry) {
+    Type_Keys(entry, u"6901234567892"_s, Person_Hold_Ms);
+    Tap_Key(entry, Qt::Key_Return);
+}
+
+PromptSeen purchaseQuantity(ShellFixture& f) {
+    PromptSeen seen;
+    auto* w = openWindow<Tform_orders>(f, &Openers::Open_Orders_Purchase, u"form_orders"_s);
+    if (!w)
+        qFatal("the purchase window did not open");
+    seen.entry = w->TabSheet_Add->Edit_Enter;
+    const auto ran = scanIntoTheBox(seen, u"2"_s);
+    typeItem(seen.entry);
+    if (!*ran)
+        qFatal("no quantity was asked");
+    const PurchaseLines& lines = w->TabSheet_Add->lines();
+    for (const PurchaseLine& l : lines.lines())
+        seen.kept += (seen.kept.isEmpty() ? u""_s : u" "_s) + l.SHU_LIANG.toPlainString();
+    return seen;
+}
+
+PromptSeen countedQuantity(ShellFixture& f) {
+    PromptSeen seen;
+    auto* w = openWindow<Tform_stock_taking>(f, &Openers::Open_Stock_Taking_Window, u"form_stock_taking"_s);
+    if (!w)
+        qFatal("the stock count did not open");
+    seen.entry = w->TabSheet_Add->Edit_Enter;
+    typeItem(seen.entry);
+    const auto ran = scanIntoTheBox(seen, u"3"_s);
+    Type_Keys(seen.entry, u"*"_s, Person_Hold_Ms);
+    if (!*ran)
+        qFatal("no counted quantity was asked");
+    const StockCountList& lines = w->TabSheet_Add->lines();
+    for (int i = 0; i < lines.count(); ++i)
+        seen.kept += (seen.kept.isEmpty() ? u""_s : u" "_s) + lines.at(i).PAN_DIAN_SHU_LIANG.toPlainString();
+    return seen;
+}
+
+PromptSeen labelCount(ShellFixture& f) {
+    PromptSeen seen;
+    auto* w = openWindow<Tform_barcodes>(f, &Openers::Open_Barcodes_Window, u"form_barcodes"_s);
+    if (!w)
+        qFatal("the label list did not open");
+    w->SpeedButton_Add->click();
+    seen.entry = ShellFixture::control<QLineEdit>(w, u"Edit_Tiao_Ma"_s);
+    auto* count = ShellFixture::control<QLineEdit>(w, u"Edit_Da_Yin_Shu_Liang"_s);
+    const QString before = count->text();
+    Scan_Keys(count, QString::fromUtf16(Carton));
+    Run_Queued_Events();
+    seen.held = count->text() == before ? QString() : count->text();
+    seen.kept = QString::number(w->labels().rowCount());
+    return seen;
+}
+
+}  // namespace
+
+void AmountBoxesTest::numberPromptKeepsScansOut_data() {
+    QTest::addColumn<Asked>("asked");
+    QTest::addColumn<QString>("prompt");  // the box's own text; empty: a count box of the window
+    QTest::addColumn<QString>("kept");    // what the window keeps from the person's keys
+    int row = 0;
+    const auto add = [&row](const char* name, Asked asked, const QString& prompt, const QString& kept) {
+        if (Row_In_This_Part(row++))
+            QTest::newRow(name) << asked << prompt << kept;
+    };
+    add("purchase quantity after a typed item", Asked::PurchaseQuantity, u"请输入进货数量："_s, u"2"_s);
+    add("stock count's changed quantity", Asked::CountedQuantity, u"请输入商品盘点数量："_s, u"3"_s);
+    add("label list's print count", Asked::LabelCount, QString(), u"0"_s);
+}
+
+// A number is never a scan: a number box, or an input box that asks for a number, keeps a
+// scanner's keys out whoever opened it (here a person's key); the number kept is the person's,
+// and the scan waits in the window's entry box, selected, for Enter to enter it.
+void AmountBoxesTest::numberPromptKeepsScansOut() {
+    if (!QTest::currentDataTag())
+        QSKIP("run by another part of this program");
+    QFETCH(Asked, asked);
+    QFETCH(QString, prompt);
+    WidgetPrompts boxes;
+    m_f->prompts.showInputsIn = &boxes;
+    const auto scripted = qScopeGuard([this] { m_f->prompts.showInputsIn = nullptr; });
+    addPromptItems(*m_f);
+    PromptSeen seen;
+    switch (asked) {
+        case Asked::PurchaseQuantity:
+            seen = purchaseQuantity(*m_f);
+            break;
+        case Asked::CountedQuantity:
+            seen = countedQuantity(*m_f);
+            break;
+        case Asked::LabelCount:
+            seen = labelCount(*m_f);
+            break;
+    }
+    QVERIFY(!QTest::currentTestFailed());
+    const QString scan = QString::fromUtf16(Carton);
+    QCOMPARE(seen.held, QString());
+    if (!prompt.isEmpty()) {
+        QCOMPARE(m_f->prompts.inputs, QStringList{prompt});
+        QCOMPARE(seen.label, prompt + u"\n未录入的扫描："_s + scan);
+    }
+    QTEST(seen.kept, "kept");
+    QCOMPARE(m_f->prompts.messages, QStringList());
+    QTRY_COMPARE(seen.entry->text(), scan);
+    QCOMPARE(seen.entry->selectedText(), scan);
+}
+
 // Every number box of every window is in the table: each registered window is opened in turn
 // (a register window on its add page too) and each box that takes a number (an amount box, a
 // box made as a number box, or one that shows a number with decimals to be typed over) is looked
@@ -656,9 +904,12 @@ void AmountBoxesTest::entered() {
 void AmountBoxesTest::everyBoxIsListed() {
     SKIP_UNLESS_IN_THIS_PART();
     QSet<QString> listed;
+    QSet<QString> takingScans;
     for (const AmountBox& b : Boxes) {
         if (b.reach != Reach::GridCell)
             listed << name(b.window).toLower() + u'/' + name(b.box);
+        if (b.takesScans)
+            takingScans << name(b.window).toLower() + u'/' + name(b.box);
     }
     QStringList missing;
     QStringList scansIn;
@@ -672,7 +923,7 @@ void AmountBoxesTest::everyBoxIsListed() {
                 e->parent()->inherits("QAbstractSpinBox") || e->parent()->inherits("QComboBox"))
                 continue;
             const bool number = InputHelpers::Has_Numeric_Key_Filter(e) ||
-                                !NumberBoxes::Caption(e).isEmpty() ||
+                                !NumberBoxes::Caption(e).isEmpty() || takesOnlyNumbers(e) ||
                                 (e->text().contains(u'.') && Money::parse(e->text()));
             const QString key = form + u'/' + e->objectName();
             if (number)
@@ -681,7 +932,7 @@ void AmountBoxesTest::everyBoxIsListed() {
                 missing << key;
             // A scanner's burst never becomes an amount: the keyboard rules keep it out.
             if (number && !KeyboardRules::keepsScansOut(e) && !scansIn.contains(key) &&
-                key != u"form_setups/Edit_Customer_Display_Test_Text"_s)
+                !takingScans.contains(key))
                 scansIn << key;
         }
     };

@@ -660,6 +660,7 @@ void CardWindowsTest::missingTemplatesOnlySaySo() {
     m_f->prompts.inputAnswers << u"2"_s;
     m_window->findChild<QAction*>(u"MenuItem_Print_Label"_s)->trigger();
     QCOMPARE(m_f->prompts.inputs, QStringList{u"请输入要打印的礼品卡标签数量："_s});
+    QCOMPARE(m_f->prompts.inputsNumber, QList<bool>{true});  // a box no scan answers
     QCOMPARE(m_f->prompts.messages,
              (QStringList{u"请添加要打印的礼品卡。"_s, u"找不到报表文件gift_card.lrf。"_s,
                           u"找不到报表文件Gift_Card_Label.lrf。"_s}));

@@ -199,6 +199,7 @@ void DebtAccountsTest::repaymentRow() {
     prompts.inputAnswers << u"0.5"_s;
     a.Pay_Debts(prompts, u"cashier7"_s);
     QCOMPARE(prompts.inputs, QStringList{u"请输入本次还款金额(欠款金额130.5)："_s});
+    QCOMPARE(prompts.inputsNumber, QList<bool>{true});  // a box no scan answers
     const auto row = t.db().rows(
         u"SELECT KE_HU_XING_MING, LIAN_XI_DIAN_HUA, LIAN_XI_DI_ZHI, ZONG_JIN_E, YE_WU_LEI_XING, "
         u"YE_WU_HAO_MA, "

@@ -73,6 +73,7 @@ void ItemLabelsTest::menusNameTheLayouts() {
     action(u"MenuItem_Barcodes_5_9"_s)->trigger();  // the count is asked and cancelled
     QCOMPARE(clicked, 1);
     QCOMPARE(m_m->prompts().inputs, QStringList{u"请输入要打印的条码数量："_s});
+    QCOMPARE(m_m->prompts().inputsNumber, QList<bool>{true});  // a box no scan answers
     QCOMPARE(m_w->toolButton(u"SpeedButton_Print"_s)->text(), u"打印报表(&R)"_s);
 }
 

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -76,9 +75,8 @@ void Tform_auto_backup_set::buildControls() {
     Edit_Backups->setAlignment(Qt::AlignCenter);
     Edit_Backups->setMaxLength(9);
     Edit_Backups->setFixedWidth(60);
-    // Only digits (Backspace works as always).
-    Edit_Backups->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit_Backups));
+    // Only digits (Backspace works as always), never a scan.
+    InputHelpers::Install_Digits_Only(Edit_Backups);
     Label4 = new QLabel(QStringLiteral("次备份"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     std::tie(BitBtn_OK, BitBtn_Cancel) = InputHelpers::Make_Ok_Cancel_Buttons(this);
