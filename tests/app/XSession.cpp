@@ -2,12 +2,20 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -15,6 +23,106 @@ namespace {
 void dieWithParent() {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
+
+// The keyboard's side of the session, the X server and xdotool, runs before the other work of
+// a crowded machine (where the test may raise its priority: as root): a keyboard and a scanner
+// send their keys whatever the computer is busy with, and an X server reads its devices on a
+// thread of its own, so their keys are stamped as sent.
+void dieWithParentAndKeepUp() {
+    dieWithParent();
+    ::setpriority(PRIO_PROCESS, 0, -10);
+}
+
+// The key events the X server sends to the windows shown when it is made, read on a connection
+// of its own: every window is asked for its key events, and the server reports each key event
+// to every client that asked for it on the window it goes to, with the same time stamp. (Each
+// window of the program asks for them itself, so the program gets every one as before.)
+class KeyEvents {
+public:
+    explicit KeyEvents(const QString& display)
+        : m_connection(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_setup_t* setup = xcb_get_setup(m_connection);
+        for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(setup); screen.rem;
+             xcb_screen_next(&screen))
+            watch(screen.data->root);
+        nameKeys(setup->min_keycode, setup->max_keycode);
+    }
+    ~KeyEvents() { xcb_disconnect(m_connection); }
+    KeyEvents(const KeyEvents&) = delete;
+    KeyEvents& operator=(const KeyEvents&) = delete;
+
+    // The key events come so far, reading until `presses` keys have been pressed and the last
+    // of them released, or `timeoutMs` is up.
+    QList<XSession::KeyStamp> read(int presses, int timeoutMs) {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!xcb_connection_has_error(m_connection)) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                std::unique_ptr<xcb_generic_event_t, decltype(&::free)> owned(event, &::free);
+                const int type = event->response_type & 0x7f;
+                if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+                    continue;
+                const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+                m_keys.append({type == XCB_KEY_PRESS,
+                               m_names.value(key->detail, QStringLiteral("key %1").arg(key->detail)),
+                               key->time});
+                if (type == XCB_KEY_PRESS && ++m_presses == presses)
+                    m_last = key->detail;
+                else if (type == XCB_KEY_RELEASE && m_presses >= presses && key->detail == m_last)
+                    return m_keys;
+            }
+            if (deadline.hasExpired())
+                break;
+            pollfd more{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&more, 1, int(qMin<qint64>(deadline.remainingTime(), 100)));
+        }
+        return m_keys;
+    }
+
+private:
+    // Asks for the key events of `window` and of every window under it.
+    void watch(xcb_window_t window) {
+        const uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &events);
+        // A window destroyed meanwhile has no tree: its error is an event, passed over.
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&::free)> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), &::free);
+        if (!tree)
+            return;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            watch(children[i]);
+    }
+
+    // Each key code's name, by its first symbol on the server's keyboard. The answer comes after
+    // every request before it: the windows' key events are asked for once it is here.
+    void nameKeys(int first, int last) {
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&::free)> map(
+            xcb_get_keyboard_mapping_reply(
+                m_connection, xcb_get_keyboard_mapping(m_connection, first, last - first + 1), nullptr),
+            &::free);
+        if (!map || map->keysyms_per_keycode == 0)
+            return;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map.get());
+        const int codes = xcb_get_keyboard_mapping_keysyms_length(map.get()) / map->keysyms_per_keycode;
+        for (int i = 0; i < codes; ++i) {
+            const xcb_keysym_t symbol = symbols[i * map->keysyms_per_keycode];
+            if (symbol > 0x20 && symbol < 0x7f)
+                m_names[first + i] = QString(QChar(char16_t(symbol)));
+            else if (symbol == 0xff0d)
+                m_names[first + i] = QStringLiteral("Return");
+            else if (symbol == 0xffe1 || symbol == 0xffe2)
+                m_names[first + i] = QStringLiteral("Shift");
+        }
+    }
+
+    xcb_connection_t* m_connection;
+    QHash<int, QString> m_names;
+    QList<XSession::KeyStamp> m_keys;
+    int m_presses = 0;
+    int m_last = -1;  // the key code of the last press waited for
+};
 
 }  // namespace
 
@@ -52,8 +160,9 @@ QProcessEnvironment XSession::environment() const {
     return env;
 }
 
-void XSession::startChild(QProcess& process, const QString& program, const QStringList& arguments) {
-    process.setChildProcessModifier(dieWithParent);
+void XSession::startChild(QProcess& process, const QString& program, const QStringList& arguments,
+                          bool keepUp) {
+    process.setChildProcessModifier(keepUp ? dieWithParentAndKeepUp : dieWithParent);
     process.start(program, arguments);
 }
 
@@ -85,7 +194,7 @@ bool XSession::start(QSize screen, QString* error) {
         (display.isEmpty() ? QStringList{QStringLiteral("-displayfd"), QStringLiteral("1")}
                            : QStringList{display, QStringLiteral("-displayfd"), QStringLiteral("1")}) +
         arguments;
-    startChild(m_server, QStringLiteral("Xvfb"), arguments);
+    startChild(m_server, QStringLiteral("Xvfb"), arguments, true);
     if (!m_server.waitForStarted(Deadline_Ms))
         return fail(QStringLiteral("Xvfb does not start: ") + m_server.errorString());
     const QDeadlineTimer deadline(Deadline_Ms);
@@ -162,7 +271,7 @@ bool XSession::programRunning() const {
 bool XSession::xdotool(const QStringList& arguments, int timeoutMs, QString* output) {
     QProcess p;
     p.setProcessEnvironment(environment());
-    startChild(p, QStringLiteral("xdotool"), arguments);
+    startChild(p, QStringLiteral("xdotool"), arguments, true);
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished(3000);
@@ -269,12 +378,54 @@ bool XSession::type(const QString& text, int holdMs) {
 
 bool XSession::scan(const QString& code, int holdMs) {
     // One xdotool run for the whole burst (a second run starts only some ms later): each
-    // character by its key name, then Return.
+    // character by its key name, then Return. A capital is typed with Shift.
     QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(2 * holdMs)};
-    for (const QChar c : code)
+    m_scanKeys.clear();
+    for (const QChar c : code) {
         arguments << QString(c);
+        if (c.isUpper())
+            m_scanKeys << QStringLiteral("Shift");
+        m_scanKeys << QString(c);
+    }
     arguments << QStringLiteral("Return");
-    return xdotool(arguments, Deadline_Ms);
+    m_scanKeys << QStringLiteral("Return");
+    KeyEvents sent(m_display);
+    const bool ok = xdotool(arguments, Deadline_Ms);
+    // xdotool has ended once its keys are sent: the server stamps them as soon as it gets to
+    // them. Keys that went to a window made during the scan are not seen, nor waited for long.
+    m_scanStamps = ok ? sent.read(int(m_scanKeys.size()), 10000) : QList<KeyStamp>();
+    return ok;
+}
+
+bool XSession::lastScanAtScannersPace() const {
+    // xdotool releases each key once more just before it presses it: a release of a key that is
+    // not down is not the scanner's.
+    QSet<QString> down;
+    std::optional<quint32> before;
+    QList<quint32> presses;
+    for (const KeyStamp& stamp : m_scanStamps) {
+        if (stamp.press) {
+            if (before && stamp.time - *before > quint32(Scanner_Gap_Ms))
+                return false;
+            presses << stamp.time;
+            down.insert(stamp.key);
+        } else if (!down.remove(stamp.key)) {
+            continue;
+        }
+        before = stamp.time;
+    }
+    return presses.size() >= m_scanKeys.size() && presses.size() >= 2 &&
+           presses.last() - presses.first() <= quint32(Scanner_Pace_Ms * (presses.size() - 1));
+}
+
+QString XSession::lastScanStamps() const {
+    if (m_scanStamps.isEmpty())
+        return QStringLiteral("no key events seen");
+    QStringList said;
+    for (const KeyStamp& stamp : m_scanStamps)
+        said << stamp.key + (stamp.press ? u'+' : u'-') +
+                    QString::number(stamp.time - m_scanStamps.first().time);
+    return said.join(u' ');
 }
 
 bool XSession::screenshot(const QString& file) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -67,18 +68,43 @@ public:
     // faster than 35 ms a key).
     bool type(const QString& text, int holdMs = 60);
     // Scans `code` (digits and letters) as a barcode scanner does: its keys and Return in one
-    // burst, each key held `holdMs` and as long again before the next.
+    // burst, each key held `holdMs` and as long again before the next. The key events the X
+    // server sends the windows meanwhile are read with its time stamps, the ones the program
+    // reads too (lastScanStamps).
     bool scan(const QString& code, int holdMs = 4);
+    // A scanner presses its keys at most Scanner_Pace_Ms apart on average, each at most
+    // Scanner_Gap_Ms after the key event before: well within what the program takes for a scan
+    // (keys under 30 ms apart on average, each within 40 ms of the key event before), and
+    // faster than any person types.
+    static constexpr int Scanner_Pace_Ms = 25;
+    static constexpr int Scanner_Gap_Ms = 35;
+    // Whether the last scan reached the X server at a scanner's pace, by the server's own
+    // stamps, every key seen. On a crowded machine xdotool or the X server can be kept from the
+    // processor between two keys: such a scan is a person's typing as the program sees it, and
+    // tells nothing of how it takes a scan.
+    bool lastScanAtScannersPace() const;
+    // The last scan's key events as the X server stamped them, for the log: each key down (+)
+    // or up (-) with the ms since the first, such as "6+0 6-4 9+8 9-12 ... Return-56" (xdotool
+    // releases each key once more just before it presses it).
+    QString lastScanStamps() const;
     // The whole screen as a PNG file.
     bool screenshot(const QString& file);
 
     // What went wrong last, for the failure message.
     const QString& lastError() const { return m_error; }
 
+    // A key event as the X server stamped it (its clock, in ms).
+    struct KeyStamp {
+        bool press = false;
+        QString key;  // its name ("6", "Return"), or its key code on the X server
+        quint32 time = 0;
+    };
+
 private:
     bool xdotool(const QStringList& arguments, int timeoutMs, QString* output = nullptr);
     QProcessEnvironment environment() const;
-    void startChild(QProcess& process, const QString& program, const QStringList& arguments);
+    void startChild(QProcess& process, const QString& program, const QStringList& arguments,
+                    bool keepUp = false);
     static void stop(QProcess& process, int timeoutMs);
 
     QTemporaryDir m_dir;  // the window manager's home: no user's settings change it
@@ -87,4 +113,6 @@ private:
     QProcess m_windowManager;
     QProcess m_program;
     QString m_error;
+    QStringList m_scanKeys;  // the keys the last scan pressed, in order
+    QList<KeyStamp> m_scanStamps;
 };

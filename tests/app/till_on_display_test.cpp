@@ -11,6 +11,7 @@
 #include "support/Deadlines.h"
 #include "support/ServerDb.h"
 #include "support/TestDb.h"
+#include "support/TestParts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,6 +63,61 @@ private:
     QHash<QString, int> m_shown;
 };
 
+// What a failed row shows: the screen, where the keys went (a PNG in POS_SCREENSHOTS), and the
+// program's whole log; said() is for a check's message (which the test log cuts short): what
+// went wrong last, the last scan as the X server stamped it, and the program's log.
+class Failure {
+public:
+    Failure(XSession& x, const QString& log, const QString& shot)
+        : m_x(x), m_log(log), m_shot(QDir(qEnvironmentVariable("POS_SCREENSHOTS")).filePath(shot)) {
+        QFile::remove(m_shot);
+    }
+    ~Failure() {
+        if (!QTest::currentTestFailed())
+            return;
+        m_x.screenshot(m_shot);
+        qInfo("the program's log:\n%s", qUtf8Printable(XSession::readText(m_log)));
+    }
+    Failure(const Failure&) = delete;
+    Failure& operator=(const Failure&) = delete;
+    QString said() const {
+        return m_x.lastError() + QStringLiteral("\nthe last scan as the X server stamped it: ") +
+               m_x.lastScanStamps() + u'\n' + XSession::readText(m_log);
+    }
+
+private:
+    XSession& m_x;
+    QString m_log;
+    QString m_shot;
+};
+
+// A row whose scan reached the X server slower than a scanner types (xdotool or the X server
+// kept from the processor on a crowded machine) tells nothing of how the program takes a scan:
+// it asks to be run again from its start, up to this many times in all.
+constexpr int Scan_Attempts = 4;
+
+// Runs `attempt` until it ends without asking to be run again (`*again`).
+void Until_Scanned(const std::function<void(bool* again)>& attempt) {
+    for (int n = 1;; ++n) {
+        bool again = false;
+        attempt(&again);
+        if (QTest::currentTestFailed() || !again)
+            return;
+        if (n == Scan_Attempts)
+            QFAIL("no scan of the row reached the X server at a scanner's pace");
+        qInfo("a scan reached the X server slower than a scanner types: the row again");
+    }
+}
+
+// Scans `code` with keys held `holdMs` and logs the X server's stamps of its keys.
+bool Scan(XSession& x, const QString& code, int holdMs) {
+    const bool ok = x.scan(code, holdMs);
+    qInfo("scan %s (%s): %s", qPrintable(code),
+          x.lastScanAtScannersPace() ? "a scanner's pace" : "slower than a scanner",
+          qPrintable(x.lastScanStamps()));
+    return ok;
+}
+
 }  // namespace
 
 class TillOnDisplayTest : public QObject {
@@ -82,6 +138,7 @@ void TillOnDisplayTest::sale_by_keys_data() {
 }
 
 void TillOnDisplayTest::sale_by_keys() {
+    SKIP_UNLESS_IN_THIS_PART();
     QFETCH(QSize, screen);
     QElapsedTimer clock;
     clock.start();
@@ -257,124 +314,126 @@ void TillOnDisplayTest::sale_by_keys() {
 // for the cashier's Enter. Esc asks before ending, the first after the login too, and again
 // after N answered it.
 void TillOnDisplayTest::scans_wait_for_messages() {
+    SKIP_UNLESS_IN_THIS_PART();
     const QString program = qEnvironmentVariable("POS_PROGRAM");
     QVERIFY2(QFile::exists(program), "POS_PROGRAM does not name the built program");
-    ServerDb shop;
-    // The till copies the database at its end: the server writes beside it.
-    shop.giveFolderToServer();
-    CutProxy proxy;
-    {
-        const auto db = shop.connectTill(QStringLiteral("seed"));
-        Seed_Shop(*db);
-    }
-    QTemporaryDir station;
-    const QString home = station.path();
-    QVERIFY(Make_Server_Station(home, proxy.port(), shop.file()));
+    Until_Scanned([&](bool* again) {
+        ServerDb shop;
+        // The till copies the database at its end: the server writes beside it.
+        shop.giveFolderToServer();
+        CutProxy proxy;
+        {
+            const auto db = shop.connectTill(QStringLiteral("seed"));
+            Seed_Shop(*db);
+        }
+        QTemporaryDir station;
+        const QString home = station.path();
+        QVERIFY(Make_Server_Station(home, proxy.port(), shop.file()));
 
-    XSession x;
-    QString error;
-    QVERIFY2(x.start(QSize(1024, 768), &error), qPrintable(error));
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("shoppos.prompts.info=true"));
-    env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), home);
-    const QString log = home + QStringLiteral("/program.log");
-    QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), home}, log, env, &error), qPrintable(error));
-    auto stop = qScopeGuard([&] { x.stopProgram(10000); });
-    // On a failure the screen shows where the keys went.
-    const QString shot =
-        QDir(qEnvironmentVariable("POS_SCREENSHOTS")).filePath(QStringLiteral("scans_failed.png"));
-    QFile::remove(shot);
-    auto failed = qScopeGuard([&] {
-        if (QTest::currentTestFailed())
-            x.screenshot(shot);
+        XSession x;
+        QString error;
+        QVERIFY2(x.start(QSize(1024, 768), &error), qPrintable(error));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("shoppos.prompts.info=true"));
+        env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), home);
+        const QString log = home + QStringLiteral("/program.log");
+        QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), home}, log, env, &error),
+                 qPrintable(error));
+        auto stop = qScopeGuard([&] { x.stopProgram(10000); });
+        const Failure failure(x, log, QStringLiteral("scans_failed.png"));
+        const auto said = [&] { return failure.said(); };
+        // The lines the program wrote of what it told and asked.
+        const auto told = [&log] {
+            QStringList lines = XSession::readText(log).split(u'\n');
+            lines.removeIf([](const QString& line) {
+                return !line.contains(u'|') || line.contains(QStringLiteral("exposed|"));
+            });
+            return lines;
+        };
+        const auto scan = [&x](const QString& barcode) { return Scan(x, barcode, 5); };
+        // A message shown: its line is the last the program wrote, and a second later still is.
+        const auto waitsForTheCashier = [&](const QString& text) {
+            if (!QTest::qWaitFor([&] { return !told().isEmpty() && told().constLast().contains(text); },
+                                 XSession::Deadline_Ms))
+                return false;
+            const QStringList before = told();
+            QTest::qWait(1000);
+            return told() == before;
+        };
+
+        QVERIFY2(x.waitActive(QStringLiteral("^用户登陆")), qPrintable(said()));
+        QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+        QString mainWindow;
+        QVERIFY2(x.waitActive(XSession::Main_Window, XSession::Deadline_Ms, &mainWindow), qPrintable(said()));
+        // The first Esc after the login asks before ending; N tapped keeps the program.
+        QVERIFY2(x.keys({QStringLiteral("Escape")}) && x.waitActive(QStringLiteral("^确认")),
+                 qPrintable(said()));
+        QVERIFY2(x.holdKey(QStringLiteral("n"), 60) && x.waitActiveWindow(mainWindow), qPrintable(said()));
+        QVERIFY2(x.keys({QStringLiteral("s"), QStringLiteral("alt+h")}), qPrintable(said()));
+
+        // An unknown barcode, then the bread scanned while its message is up: the message stays;
+        // once the cashier closes it, Enter enters the bread waiting in the box.
+        QVERIFY2(scan(QStringLiteral("6909999")), qPrintable(said()));
+        // The next scan once the message has the keyboard (keys the window system sends the main
+        // window before that never reach the program: it is blocked by the message).
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return told().join(u'\n').contains(QStringLiteral("找不到此商品。")) &&
+                                x.activeWindow() != mainWindow;
+                     },
+                     XSession::Deadline_Ms),
+                 qPrintable(said()));
+        ShownBoxes boxes(x, log);
+        QVERIFY2(boxes.wait(QStringLiteral("易收银")), qPrintable(said()));
+        QVERIFY2(scan(QStringLiteral("6901002")), qPrintable(said()));
+        if (!x.lastScanAtScannersPace())
+            return void(*again = true);
+        QVERIFY2(waitsForTheCashier(QStringLiteral("message|易收银|找不到此商品。")), qPrintable(said()));
+        QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+        QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
+        QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+
+        // The server stops answering: a scan at a scanner's pace is told once, by its Enter, and the
+        // message waits; the cashier closes it, and once the server answers Enter enters the water.
+        proxy.setRefusing(true);
+        proxy.cutAll();
+        QVERIFY2(scan(QStringLiteral("6901001")), qPrintable(said()));
+        if (!x.lastScanAtScannersPace())
+            return void(*again = true);
+        QVERIFY2(waitsForTheCashier(QStringLiteral("message|错误|与数据库服务器的连接中断")),
+                 qPrintable(said()));
+        QVERIFY2(!told().join(u'\n').contains(QStringLiteral("读取商品列表失败")), qPrintable(said()));
+        QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+        QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
+        proxy.setRefusing(false);
+        QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+
+        // End pays the water and the bread in cash (the cash equals the amount due), Esc closes the
+        // sales window; Esc asks before ending, N tapped (60 ms) keeps the program, and the next Esc
+        // asks again: Y ends it.
+        QVERIFY2(x.keys({QStringLiteral("End")}) && x.waitActive(QStringLiteral("^结账")),
+                 qPrintable(said()));
+        QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActiveWindow(mainWindow), qPrintable(said()));
+        QVERIFY2(x.keys({QStringLiteral("Escape"), QStringLiteral("Escape")}), qPrintable(said()));
+        QVERIFY2(x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
+        QVERIFY2(x.holdKey(QStringLiteral("n"), 60), qPrintable(said()));
+        QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
+        QVERIFY2(x.keys({QStringLiteral("Escape")}), qPrintable(said()));
+        QVERIFY2(x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
+        QVERIFY2(x.keys({QStringLiteral("y")}), qPrintable(said()));
+        QVERIFY2(x.programEnded(XSession::Deadline_Ms),
+                 qPrintable(QStringLiteral("the program kept running: ") + said()));
+        stop.dismiss();
+
+        // The sale holds the bread and the water, once each, and nothing else.
+        const auto db = shop.connectTill(QStringLiteral("check"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO")).toInt(), 1);
+        QStringList sold;
+        for (const QVariantList& line :
+             db->rows(QStringLiteral("SELECT TIAO_MA, SHU_LIANG FROM XIAO_SHOU_BIAO ORDER BY TIAO_MA")))
+            sold << line.at(0).toString() + u' ' + QString::number(Money_At(line, 1));
+        QCOMPARE(sold, (QStringList{QStringLiteral("6901001 1"), QStringLiteral("6901002 1")}));
     });
-    const auto said = [&]() -> QString { return x.lastError() + u'\n' + XSession::readText(log); };
-    // The lines the program wrote of what it told and asked.
-    const auto told = [&log] {
-        QStringList lines = XSession::readText(log).split(u'\n');
-        lines.removeIf([](const QString& line) {
-            return !line.contains(u'|') || line.contains(QStringLiteral("exposed|"));
-        });
-        return lines;
-    };
-    const auto scan = [&x](const QString& barcode) { return x.scan(barcode, 5); };
-    // A message shown: its line is the last the program wrote, and a second later still is.
-    const auto waitsForTheCashier = [&](const QString& text) {
-        if (!QTest::qWaitFor([&] { return !told().isEmpty() && told().constLast().contains(text); },
-                             XSession::Deadline_Ms))
-            return false;
-        const QStringList before = told();
-        QTest::qWait(1000);
-        return told() == before;
-    };
-
-    QVERIFY2(x.waitActive(QStringLiteral("^用户登陆")), qPrintable(said()));
-    QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
-    QString mainWindow;
-    QVERIFY2(x.waitActive(XSession::Main_Window, XSession::Deadline_Ms, &mainWindow), qPrintable(said()));
-    // The first Esc after the login asks before ending; N tapped keeps the program.
-    QVERIFY2(x.keys({QStringLiteral("Escape")}) && x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
-    QVERIFY2(x.holdKey(QStringLiteral("n"), 60) && x.waitActiveWindow(mainWindow), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("s"), QStringLiteral("alt+h")}), qPrintable(said()));
-
-    // An unknown barcode, then the bread scanned while its message is up: the message stays;
-    // once the cashier closes it, Enter enters the bread waiting in the box.
-    QVERIFY2(scan(QStringLiteral("6909999")), qPrintable(said()));
-    // The next scan once the message has the keyboard (keys the window system sends the main
-    // window before that never reach the program: it is blocked by the message).
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     return told().join(u'\n').contains(QStringLiteral("找不到此商品。")) &&
-                            x.activeWindow() != mainWindow;
-                 },
-                 XSession::Deadline_Ms),
-             qPrintable(said()));
-    ShownBoxes boxes(x, log);
-    QVERIFY2(boxes.wait(QStringLiteral("易收银")), qPrintable(said()));
-    QVERIFY2(scan(QStringLiteral("6901002")), qPrintable(said()));
-    QVERIFY2(waitsForTheCashier(QStringLiteral("message|易收银|找不到此商品。")), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
-    QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
-
-    // The server stops answering: a scan at a scanner's pace is told once, by its Enter, and the
-    // message waits; the cashier closes it, and once the server answers Enter enters the water.
-    proxy.setRefusing(true);
-    proxy.cutAll();
-    QVERIFY2(scan(QStringLiteral("6901001")), qPrintable(said()));
-    QVERIFY2(waitsForTheCashier(QStringLiteral("message|错误|与数据库服务器的连接中断")), qPrintable(said()));
-    QVERIFY2(!told().join(u'\n').contains(QStringLiteral("读取商品列表失败")), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
-    QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
-    proxy.setRefusing(false);
-    QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
-
-    // End pays the water and the bread in cash (the cash equals the amount due), Esc closes the
-    // sales window; Esc asks before ending, N tapped (60 ms) keeps the program, and the next Esc
-    // asks again: Y ends it.
-    QVERIFY2(x.keys({QStringLiteral("End")}) && x.waitActive(QStringLiteral("^结账")), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActiveWindow(mainWindow), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("Escape"), QStringLiteral("Escape")}), qPrintable(said()));
-    QVERIFY2(x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
-    QVERIFY2(x.holdKey(QStringLiteral("n"), 60), qPrintable(said()));
-    QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("Escape")}), qPrintable(said()));
-    QVERIFY2(x.waitActive(QStringLiteral("^确认")), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("y")}), qPrintable(said()));
-    QVERIFY2(x.programEnded(XSession::Deadline_Ms),
-             qPrintable(QStringLiteral("the program kept running: ") + said()));
-    stop.dismiss();
-
-    // The sale holds the bread and the water, once each, and nothing else.
-    const auto db = shop.connectTill(QStringLiteral("check"));
-    QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ZHI_FU_BIAO")).toInt(), 1);
-    const QList<QVariantList> lines =
-        db->rows(QStringLiteral("SELECT TIAO_MA, SHU_LIANG FROM XIAO_SHOU_BIAO ORDER BY TIAO_MA"));
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.at(0).at(0).toString(), QStringLiteral("6901001"));
-    QCOMPARE(Money_At(lines.at(0), 1), 1.0);
-    QCOMPARE(lines.at(1).at(0).toString(), QStringLiteral("6901002"));
-    QCOMPARE(Money_At(lines.at(1), 1), 1.0);
 }
 
 void TillOnDisplayTest::new_station_asks_a_person_data() {
@@ -388,95 +447,98 @@ void TillOnDisplayTest::new_station_asks_a_person_data() {
 // the typed code is sold, and the scan waits in the barcode box for Enter. An unknown code's
 // message closes on a quick tap of Enter (25 ms).
 void TillOnDisplayTest::new_station_asks_a_person() {
+    SKIP_UNLESS_IN_THIS_PART();
     QFETCH(QSize, screen);
     const QString program = qEnvironmentVariable("POS_PROGRAM");
     QVERIFY2(QFile::exists(program), "POS_PROGRAM does not name the built program");
-    TestDb station;
-    Seed_Shop(station.db(), false);
-    station.db().close();
-    const QString exitCopy = station.paths().path(QStringLiteral("exit-copy"));
-    QVERIFY(QDir().mkpath(exitCopy));
+    Until_Scanned([&](bool* again) {
+        TestDb station;
+        Seed_Shop(station.db(), false);
+        station.db().close();
+        const QString exitCopy = station.paths().path(QStringLiteral("exit-copy"));
+        QVERIFY(QDir().mkpath(exitCopy));
 
-    XSession x;
-    QString error;
-    QVERIFY2(x.start(screen, &error), qPrintable(error));
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("shoppos.prompts.info=true"));
-    env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), exitCopy);
-    const QString log = station.paths().path(QStringLiteral("program.log"));
-    QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), station.folder()}, log, env, &error),
-             qPrintable(error));
-    auto stop = qScopeGuard([&] { x.stopProgram(10000); });
-    const QString shot =
-        QDir(qEnvironmentVariable("POS_SCREENSHOTS"))
-            .filePath(
-                QStringLiteral("new_station_failed_%1x%2.png").arg(screen.width()).arg(screen.height()));
-    QFile::remove(shot);
-    auto failed = qScopeGuard([&] {
-        if (QTest::currentTestFailed())
-            x.screenshot(shot);
+        XSession x;
+        QString error;
+        QVERIFY2(x.start(screen, &error), qPrintable(error));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("shoppos.prompts.info=true"));
+        env.insert(QStringLiteral("POS_EXIT_COPY_ROOT"), exitCopy);
+        const QString log = station.paths().path(QStringLiteral("program.log"));
+        QVERIFY2(x.startProgram(program, {QStringLiteral("--home"), station.folder()}, log, env, &error),
+                 qPrintable(error));
+        auto stop = qScopeGuard([&] { x.stopProgram(10000); });
+        const Failure failure(
+            x, log, QStringLiteral("new_station_failed_%1x%2.png").arg(screen.width()).arg(screen.height()));
+        const auto said = [&] { return failure.said(); };
+        // A scanner: the code and Enter, 8 ms a key.
+        const auto scan = [&x](const QString& barcode) { return Scan(x, barcode, 4); };
+
+        QVERIFY2(x.waitActive(QStringLiteral("^用户登陆"), 60000), qPrintable(said()));
+        QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+        QString mainWindow;
+        QVERIFY2(x.waitActive(XSession::Main_Window, XSession::Deadline_Ms, &mainWindow), qPrintable(said()));
+        QVERIFY2(x.keys({QStringLiteral("s"), QStringLiteral("alt+h")}), qPrintable(said()));
+
+        // The water typed by hand asks for the shop's name; the bread scanned meanwhile answers nothing.
+        QVERIFY2(x.type(QStringLiteral("6901001")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+        ShownBoxes boxes(x, log);
+        QVERIFY2(boxes.wait(QStringLiteral("店铺名称")), qPrintable(said()));
+        QVERIFY2(scan(QStringLiteral("6901002")), qPrintable(said()));
+        if (!x.lastScanAtScannersPace())
+            return void(*again = true);
+        QVERIFY2(x.type(QStringLiteral("shop1")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+        QString tillBox;
+        QVERIFY2(boxes.wait(QStringLiteral("收银台编号"), &tillBox), qPrintable(said()));
+        // The program takes the keys in the order sent: the name box's one answer is the name the
+        // cashier typed after the scan.
+        QStringList answers = XSession::readText(log).split(u'\n');
+        answers.removeIf(
+            [](const QString& line) { return !line.contains(QStringLiteral("answer|店铺名称|")); });
+        QVERIFY2(answers.size() == 1 && answers.first().endsWith(QStringLiteral("answer|店铺名称|shop1")),
+                 qPrintable(said()));
+        QVERIFY2(x.type(QStringLiteral("07")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
+        QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
+        // The scan waits in the barcode box: Enter enters it.
+        QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+
+        // An unknown code: its message closes on a quick tap of Enter.
+        QVERIFY2(scan(QStringLiteral("6909999")), qPrintable(said()));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return XSession::readText(log).contains(
+                                    QStringLiteral("message|易收银|找不到此商品。")) &&
+                                x.activeWindow() != mainWindow;
+                     },
+                     Wait_Deadline_Ms),
+                 qPrintable(said()));
+        QVERIFY2(boxes.wait(QStringLiteral("易收银")), qPrintable(said()));
+        QVERIFY2(x.holdKey(QStringLiteral("Return"), 25), qPrintable(said()));
+        QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
+
+        // End pays in cash (the cash equals the amount due); the program ends on SIGTERM.
+        QVERIFY2(x.keys({QStringLiteral("End")}) && x.waitActive(QStringLiteral("^结账")),
+                 qPrintable(said()));
+        QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActiveWindow(mainWindow), qPrintable(said()));
+        QVERIFY2(x.stopProgram(), "the program did not end on SIGTERM");
+        stop.dismiss();
+
+        QString openError;
+        QVERIFY2(station.db().open(station.db().settings(), &openError), qPrintable(openError));
+        QCOMPARE(station.db().scalar(QStringLiteral("SELECT MING_CHENG FROM GONG_SI_XIN_XI_BIAO")).toString(),
+                 QStringLiteral("shop1"));
+        QCOMPARE(IniFile(station.paths().path(QStringLiteral("privates/cashier_id.ini")))
+                     .readString(QStringLiteral("Cashier"), QStringLiteral("ID")),
+                 QStringLiteral("07"));
+        const QList<QVariantList> lines = station.db().rows(
+            QStringLiteral("SELECT TIAO_MA, SHU_LIANG, SHOU_YIN_TAI FROM XIAO_SHOU_BIAO ORDER BY TIAO_MA"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).at(0).toString(), QStringLiteral("6901001"));
+        QCOMPARE(Money_At(lines.at(0), 1), 1.0);
+        QCOMPARE(lines.at(1).at(0).toString(), QStringLiteral("6901002"));
+        QCOMPARE(Money_At(lines.at(1), 1), 1.0);
+        QCOMPARE(lines.at(0).at(2).toString(), QStringLiteral("07"));
     });
-    const auto said = [&]() -> QString { return x.lastError() + u'\n' + XSession::readText(log); };
-    // A scanner: the code and Enter, 8 ms a key.
-    const auto scan = [&x](const QString& barcode) { return x.scan(barcode, 4); };
-
-    QVERIFY2(x.waitActive(QStringLiteral("^用户登陆"), 60000), qPrintable(said()));
-    QVERIFY2(x.type(QStringLiteral("946")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
-    QString mainWindow;
-    QVERIFY2(x.waitActive(XSession::Main_Window, XSession::Deadline_Ms, &mainWindow), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("s"), QStringLiteral("alt+h")}), qPrintable(said()));
-
-    // The water typed by hand asks for the shop's name; the bread scanned meanwhile answers nothing.
-    QVERIFY2(x.type(QStringLiteral("6901001")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
-    ShownBoxes boxes(x, log);
-    QString nameBox;
-    QVERIFY2(boxes.wait(QStringLiteral("店铺名称"), &nameBox), qPrintable(said()));
-    QVERIFY2(scan(QStringLiteral("6901002")), qPrintable(said()));
-    QTest::qWait(1000);
-    QVERIFY2(x.activeWindow() == nameBox, qPrintable(said()));
-    QVERIFY2(x.type(QStringLiteral("shop1")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
-    QString tillBox;
-    QVERIFY2(boxes.wait(QStringLiteral("收银台编号"), &tillBox), qPrintable(said()));
-    QVERIFY2(x.type(QStringLiteral("07")) && x.keys({QStringLiteral("Return")}), qPrintable(said()));
-    QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
-    // The scan waits in the barcode box: Enter enters it.
-    QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
-
-    // An unknown code: its message closes on a quick tap of Enter.
-    QVERIFY2(scan(QStringLiteral("6909999")), qPrintable(said()));
-    QVERIFY2(
-        QTest::qWaitFor(
-            [&] {
-                return XSession::readText(log).contains(QStringLiteral("message|易收银|找不到此商品。")) &&
-                       x.activeWindow() != mainWindow;
-            },
-            Wait_Deadline_Ms),
-        qPrintable(said()));
-    QVERIFY2(boxes.wait(QStringLiteral("易收银")), qPrintable(said()));
-    QVERIFY2(x.holdKey(QStringLiteral("Return"), 25), qPrintable(said()));
-    QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
-
-    // End pays in cash (the cash equals the amount due); the program ends on SIGTERM.
-    QVERIFY2(x.keys({QStringLiteral("End")}) && x.waitActive(QStringLiteral("^结账")), qPrintable(said()));
-    QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActiveWindow(mainWindow), qPrintable(said()));
-    QVERIFY2(x.stopProgram(), "the program did not end on SIGTERM");
-    stop.dismiss();
-
-    QString openError;
-    QVERIFY2(station.db().open(station.db().settings(), &openError), qPrintable(openError));
-    QCOMPARE(station.db().scalar(QStringLiteral("SELECT MING_CHENG FROM GONG_SI_XIN_XI_BIAO")).toString(),
-             QStringLiteral("shop1"));
-    QCOMPARE(IniFile(station.paths().path(QStringLiteral("privates/cashier_id.ini")))
-                 .readString(QStringLiteral("Cashier"), QStringLiteral("ID")),
-             QStringLiteral("07"));
-    const QList<QVariantList> lines = station.db().rows(
-        QStringLiteral("SELECT TIAO_MA, SHU_LIANG, SHOU_YIN_TAI FROM XIAO_SHOU_BIAO ORDER BY TIAO_MA"));
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.at(0).at(0).toString(), QStringLiteral("6901001"));
-    QCOMPARE(Money_At(lines.at(0), 1), 1.0);
-    QCOMPARE(lines.at(1).at(0).toString(), QStringLiteral("6901002"));
-    QCOMPARE(Money_At(lines.at(1), 1), 1.0);
-    QCOMPARE(lines.at(0).at(2).toString(), QStringLiteral("07"));
 }
 
 QTEST_GUILESS_MAIN(TillOnDisplayTest)

@@ -23,10 +23,15 @@ fail() {
 # ---- inside a case's namespaces ----
 
 # The system's folders as a server of this namespace sees them: empty run, lock and log folders
-# and a copy of the security database.
+# and a copy of the security database. The script under test is read before the mounts, which
+# hide the checkout when it lies under one of those folders, and run from the case's own /tmp.
 isolate() {
+  local text
+  text=$(cat "$script")
   ip link set lo up
   mount -t tmpfs -o mode=1777 tmpfs /tmp
+  script=/tmp/firebird-test-server.sh
+  printf '%s\n' "$text" >"$script"
   mount -t tmpfs -o mode=0755 tmpfs /run
   mkdir -p /var/log/firebird
   mount -t tmpfs -o mode=0770 tmpfs /var/log/firebird
