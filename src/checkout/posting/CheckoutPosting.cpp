@@ -198,19 +198,13 @@ void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPa
         sql += QStringLiteral(" AND COALESCE(JIN_E, 0) >= ?");
         values << money(storedValue);
     }
-    // Disabled meanwhile at another till.
-    if (storedValue > Money())
-        sql += QStringLiteral(" AND ZHUANG_TAI = 1");
     // As the gift card's: the changed row told by RETURNING.
     if (!Statement(db, sql + QStringLiteral(" RETURNING ID")).returning(values, 1).at(0).isNull())
         return;
-    const QList<QVariantList> state =
-        db.rows(QStringLiteral("SELECT ZHUANG_TAI FROM HUI_YUAN_BIAO WHERE ID = ?"), {id}, 1);
-    if (state.isEmpty())
-        throw PostingRefused(CheckoutPosting::Member_Gone_Text);
-    if (state.first().value(0).toInt() != 1 && storedValue > Money())
-        throw PostingRefused(Stopped_Member_Text(member.cardNumber));
-    throw PostingRefused(CheckoutPosting::Member_Balance_Short_Text);
+    const bool exists =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM HUI_YUAN_BIAO WHERE ID = ?"), {id}).toInt() > 0;
+    throw PostingRefused(exists ? CheckoutPosting::Member_Balance_Short_Text
+                                : CheckoutPosting::Member_Gone_Text);
 }
 
 void insertDelivery(const Database& db, const CheckoutSale& sale, const DeliveryData& d, qint64 receiptNumber,

@@ -52,7 +52,7 @@ struct StoredValueContext {
     bool overdraft = false;              // Allow_Member_Overdraft
     // The member is disabled (at the sale for its receipt's goods): its stored value pays for
     // nothing, though a refund may still go back onto it. The text names the stop.
-    QString stoppedText;
+    QString stoppedText{};
 };
 
 // What the cashier is told when a disabled member's stored value would pay.
