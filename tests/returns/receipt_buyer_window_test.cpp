@@ -42,6 +42,12 @@ private:
     void disableMember(qint64 id);
     // Every member's figures now, by id.
     std::map<qint64, ShopLedger::Member> members();
+    // Members' figures as text, a member a line with its id.
+    static QStringList describe(const std::map<qint64, ShopLedger::Member>& members);
+    QStringList membersNow() { return describe(members()); }
+    // The refund `receipt` stored without a member, every member's figures as `expected`, and
+    // B back in stock.
+    void storedWithoutMember(qint64 receipt, const std::map<qint64, ShopLedger::Member>& expected);
     // M001 buys B; the ledger's start before it.
     qint64 sellB();
 
@@ -156,6 +162,25 @@ std::map<qint64, ShopLedger::Member> ReceiptBuyerWindowTest::members() {
     return found;
 }
 
+QStringList ReceiptBuyerWindowTest::describe(const std::map<qint64, ShopLedger::Member>& members) {
+    QStringList lines;
+    for (const auto& [id, member] : members)
+        lines << u"%1: %2"_s.arg(id).arg(member.text());
+    return lines;
+}
+
+void ReceiptBuyerWindowTest::storedWithoutMember(qint64 receipt,
+                                                 const std::map<qint64, ShopLedger::Member>& expected) {
+    Database& db = m_till->db();
+    QCOMPARE(db.scalar(u"SELECT COALESCE(HUI_YUAN_KA_HAO, '') FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s,
+                       {receipt})
+                 .toString(),
+             QString());
+    QCOMPARE(membersNow(), describe(expected));
+    QCOMPARE(toMoney(db.scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 2"_s)),
+             Money::fromUnits(1000));
+}
+
 qint64 ReceiptBuyerWindowTest::sellB() {
     m_before = members();
     m_steps->run(u"member; scan B; pay"_s);
@@ -212,18 +237,9 @@ void ReceiptBuyerWindowTest::numberGivenOutAgain() {
     QVERIFY(paid.receipt != 0);
     QCOMPARE(paid.due, Money::fromUnits(-200));
     QCOMPARE(m_f->prompts.messages, QStringList{Deleted_Text.arg(receipt)});
-    QCOMPARE(db.scalar(u"SELECT COALESCE(HUI_YUAN_KA_HAO, '') FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s,
-                       {paid.receipt})
-                 .toString(),
-             QString());
-    const std::map<qint64, ShopLedger::Member> now = members();
-    QCOMPARE(now.size(), expected.size());
-    for (const auto& [id, member] : expected)
-        QCOMPARE(u"%1: %2"_s.arg(id).arg(now.at(id).text()), u"%1: %2"_s.arg(id).arg(member.text()));
+    storedWithoutMember(paid.receipt, expected);
     // M002 is as before the sale, whatever card it holds.
-    QCOMPARE(now.at(2).text(), sold.at(2).text());
-    QCOMPARE(toMoney(db.scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 2"_s)),
-             Money::fromUnits(1000));
+    QCOMPARE(members().at(2).text(), sold.at(2).text());
 }
 
 void ReceiptBuyerWindowTest::disabledMemberEarnsNothingNew_data() {
@@ -293,9 +309,7 @@ void ReceiptBuyerWindowTest::disabledMemberEarnsNothingNew() {
              Money::fromUnits(-400));
     std::map<qint64, ShopLedger::Member> expected = m_before;
     expected[1].XIAO_FEI_CI_SHU += Money::fromUnits(2);
-    const std::map<qint64, ShopLedger::Member> now = members();
-    for (const auto& [id, member] : expected)
-        QCOMPARE(u"%1: %2"_s.arg(id).arg(now.at(id).text()), u"%1: %2"_s.arg(id).arg(member.text()));
+    QCOMPARE(membersNow(), describe(expected));
 }
 
 void ReceiptBuyerWindowTest::deletedAtAnotherTill_data() {
@@ -332,16 +346,7 @@ void ReceiptBuyerWindowTest::deletedAtAnotherTill() {
     QVERIFY(paid.receipt != 0);
     QCOMPARE(paid.due.toString(2), due);
     QCOMPARE(m_f->prompts.messages, QStringList{Deleted_Text.arg(receipt)});
-    QCOMPARE(db.scalar(u"SELECT COALESCE(HUI_YUAN_KA_HAO, '') FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s,
-                       {paid.receipt})
-                 .toString(),
-             QString());
-    const std::map<qint64, ShopLedger::Member> now = members();
-    QCOMPARE(now.size(), expected.size());
-    for (const auto& [id, member] : expected)
-        QCOMPARE(u"%1: %2"_s.arg(id).arg(now.at(id).text()), u"%1: %2"_s.arg(id).arg(member.text()));
-    QCOMPARE(toMoney(db.scalar(u"SELECT KU_CUN_SHU_LIANG FROM SHANG_PIN_BIAO WHERE ID = 2"_s)),
-             Money::fromUnits(1000));
+    storedWithoutMember(paid.receipt, expected);
 }
 
 QTEST_MAIN(ReceiptBuyerWindowTest)
