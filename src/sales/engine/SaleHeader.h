@@ -23,9 +23,9 @@ struct SaleMember {
     // The sale carries the member's tax exemption (the member row's MIAN_SHUI is 1 and the
     // cashier accepted it); only then are the member's lines tax-free.
     bool taxExempt = false;
+    QVariantMap row;  // the whole HUI_YUAN_BIAO row
     // The member is disabled (ZHUANG_TAI not 1): it comes to a sale only for the goods of its
     // receipts, which take back what they earned; the sale's other goods earn it nothing and
     // its stored value pays for nothing.
     bool stopped = false;
-    QVariantMap row;  // the whole HUI_YUAN_BIAO row
 };
