@@ -298,7 +298,6 @@ void MemberPointsWindowTest::refundAfterMemberChanged_data() {
     const QString disabled = u"小票 %1 的会员 M001 已停用，退货仍从该会员扣回积分和消费。"_s;
     const QString deleted = u"小票 %1 的会员 M001 已删除，退货不扣回任何会员的积分和消费。"_s;
     const QString kept = u"本单有小票 %1 的退货商品，会员只能是这张小票的会员 M001，不能更换或取消。"_s;
-    const QString notFound = u"找不到此会员。"_s;
     QTest::newRow("disabled") << QString() << u"disable"_s << u"returnlast"_s << QStringList{disabled}
                               << u"M001"_s << 0;
     QTest::newRow("disabled, the card box emptied") << QString() << u"disable"_s << u"returnlast; card"_s
@@ -319,11 +318,12 @@ void MemberPointsWindowTest::refundAfterMemberChanged_data() {
         << 1;
     QTest::newRow("deleted, held and recalled") << QString() << u"delete"_s << u"returnlast; hold; recall"_s
                                                 << QStringList{deleted} << QString() << 0;
-    QTest::newRow("deleted while the refund was held") << u"returnlast; hold"_s << u"delete"_s << u"recall"_s
-                                                       << QStringList{notFound, deleted} << QString() << 0;
+    // The held sale's card was the deleted member's: the recall brings no member and says why.
+    QTest::newRow("deleted while the refund was held")
+        << u"returnlast; hold"_s << u"delete"_s << u"recall"_s << QStringList{deleted} << QString() << 0;
     QTest::newRow("deleted while the refund was held, M002 found once recalled")
-        << u"returnlast; hold"_s << u"delete"_s << u"recall; othercard M002"_s
-        << QStringList{notFound, deleted} << u"M002"_s << 1;
+        << u"returnlast; hold"_s << u"delete"_s << u"recall; othercard M002"_s << QStringList{deleted}
+        << u"M002"_s << 1;
     QTest::newRow("another card") << QString() << u"card M009"_s << u"returnlast"_s << QStringList()
                                   << u"M009"_s << 0;
     QTest::newRow("another card, held and recalled")

@@ -218,7 +218,8 @@ private:
     Money roomlessRest(bool receiptLines = true) const;
     QString dearerProblem(const QVector<SaleLine>& before) const;
     // The points a line's amount earns now: by the till's ratio, or the member's factor while
-    // the member is at the sale (this shop's items earn no points of their own).
+    // the member is at the sale, none while it is disabled (this shop's items earn no points of
+    // their own).
     Money rulePoints(const SaleLine& l) const;
     // After a step: the lines re-pricing by price type priced (to `repricedTo`, -1: none) kept
     // a price the cashier gave them unless the new price is lower, a member price only where
@@ -286,13 +287,15 @@ private:
     std::set<std::pair<QString, Money>> m_restPrices;
     bool m_failed = false;
     bool m_trace = false;
-    bool m_memberWork = false;         // the member's work: its mix of steps and of payments
-    ShopLedger::Member m_memberStart;  // the member's figures when it joined (the first step)
-    ShopLedger m_other;                // the other member's figures, which never move
-    QString m_card;                    // the member's card now
-    int m_memberChanges = 0;           // the member's changes so far
-    bool m_changeMembers = false;      // the member changes between sales
-    QRandomGenerator m_changes;        // when it changes, and how
+    bool m_memberWork = false;           // the member's work: its mix of steps and of payments
+    ShopLedger::Member m_memberStart;    // the member's figures when it joined (the first step)
+    ShopLedger m_other;                  // the other member's figures, which never move
+    QString m_card;                      // the member's card now
+    qint64 m_memberSince = 0;            // the last receipt stored before the member joined
+    std::set<qint64> m_stoppedReceipts;  // the member's receipts paid while it was disabled
+    int m_memberChanges = 0;             // the member's changes so far
+    bool m_changeMembers = false;        // the member changes between sales
+    QRandomGenerator m_changes;          // when it changes, and how
 };
 
 void SaleSequenceTest::init() {
@@ -318,6 +321,8 @@ void SaleSequenceTest::init() {
     m_other = ShopLedger();
     m_other.start(db, 2);
     m_card = u"M001"_s;
+    m_memberSince = 0;
+    m_stoppedReceipts.clear();
     m_memberChanges = 0;
     m_steps.clear();
     m_held.clear();
@@ -906,6 +911,9 @@ void SaleSequenceTest::pay() {
     // The ledger's member at the sale.
     const bool withMember =
         e.member() && e.member()->cardNumber == m_card && w->Edit_Card_Id->text().trimmed() == m_card;
+    // A disabled member (at the sale for its receipts' goods) earns nothing else, buys nothing
+    // else and pays nothing from its stored value.
+    const bool stopped = withMember && e.member()->stopped;
     TillDriver::PayPlan plan;
     const int how = int(m_random.bounded(6));
     QString text = u"pay"_s;
@@ -992,11 +1000,26 @@ void SaleSequenceTest::pay() {
     // purchase of the member at the sale: its quantity (to the cent, as the quantity box shows a
     // sale's) and amount move without them (and their points are 0, earnedProblem).
     const Memberless memberless = memberlessReturns(paid.lines);
-    Money quantity;
-    for (const SaleLine& l : paid.lines)
+    Money quantity, ownQuantity, ownAmount;
+    for (const SaleLine& l : paid.lines) {
         quantity += Money::fromDouble(l.SHU_LIANG);
-    m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points,
-                  Box_Value(quantity - memberless.quantity), paid.due - memberless.amount, paid.storedValue);
+        if (Returns_Against_Receipt(l)) {
+            ownQuantity += Money::fromDouble(l.SHU_LIANG);
+            ownAmount += Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
+        }
+    }
+    if (stopped) {
+        m_stoppedReceipts.insert(paid.receipt);
+        if (!paid.storedValue.isZero())
+            fail(u"a disabled member paid %1 from its stored value"_s.arg(paid.storedValue.toString(2)));
+        m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points,
+                      Box_Value(ownQuantity - memberless.quantity), ownAmount - memberless.amount,
+                      paid.storedValue);
+    } else {
+        m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points,
+                      Box_Value(quantity - memberless.quantity), paid.due - memberless.amount,
+                      paid.storedValue);
+    }
     QStringList problems;
     for (const QString& problem : {t.postedDisagrees(paid.receipt, shown), paymentProblem(paid, salesman),
                                    m_ledger.disagrees(m_f->t.db()), receiptProblem(paid, withMember),
@@ -1162,7 +1185,7 @@ QString SaleSequenceTest::refundProblem() const {
                      u"COALESCE(z.HUI_YUAN_KA_HAO, '') FROM XIAO_SHOU_BIAO r JOIN XIAO_SHOU_BIAO s ON s.ID = "
                      u"r.YUAN_XIAO_SHOU_ID JOIN ZHI_FU_BIAO z ON z.LIU_SHUI_HAO = r.LIU_SHUI_HAO WHERE "
                      u"r.YUAN_LIU_SHUI_HAO = ? AND r.SHU_LIANG < 0 AND EXISTS (SELECT 1 FROM HUI_YUAN_BIAO h "
-                     u"WHERE UPPER(h.KA_HAO) = UPPER(TRIM(s.HUI_YUAN_KA_HAO)))"_s,
+                     u"WHERE h.ID = s.HUI_YUAN_ID)"_s,
                      {receipt}, 4)) {
             const QString sold = r.value(1).toString().trimmed();
             if (!sold.isEmpty() &&
@@ -1315,7 +1338,7 @@ QString SaleSequenceTest::dearerProblem(const QVector<SaleLine>& before) const {
 Money SaleSequenceTest::rulePoints(const SaleLine& l) const {
     const SaleEngine& e = m_till->engine();
     if (e.member() && !m_till->w->Edit_Card_Id->text().trimmed().isEmpty())
-        return Money::fromDouble(l.SHI_SHOU_JIN_E * 2);
+        return e.member()->stopped ? Money() : Money::fromDouble(l.SHI_SHOU_JIN_E * 2);
     const double ratio = m_f->context.settings().Points_Ratio;
     return ratio == 0 ? Money() : Money::fromDouble(l.SHI_SHOU_JIN_E / ratio);
 }
@@ -1361,24 +1384,33 @@ QString SaleSequenceTest::pricingProblem(const QVector<SaleLine>& before, int cu
 }
 
 std::map<qint64, SaleSequenceTest::Moved> SaleSequenceTest::memberPayments() const {
-    // A stored line returned against a receipt line stored without a member or with another
-    // one's card (a member deleted since; a card changed since was carried into both).
+    // A stored line returned against a receipt line sold without a member or to another one (a
+    // member deleted since, whose number this one may hold now).
     const QString memberless =
-        u"s.YUAN_XIAO_SHOU_ID IS NOT NULL AND s.SHU_LIANG < 0 AND (SELECT "
-        u"UPPER(COALESCE(TRIM(o.HUI_YUAN_KA_HAO), '')) FROM XIAO_SHOU_BIAO o WHERE o.ID = "
-        u"s.YUAN_XIAO_SHOU_ID) <> UPPER(z.HUI_YUAN_KA_HAO)"_s;
+        u"s.YUAN_XIAO_SHOU_ID IS NOT NULL AND s.SHU_LIANG < 0 AND (SELECT o.HUI_YUAN_ID FROM XIAO_SHOU_BIAO "
+        u"o WHERE o.ID = s.YUAN_XIAO_SHOU_ID) IS DISTINCT FROM %2"_s.arg(m_ledger.memberId);
+    // A line returned against one of the member's receipts.
+    const QString own = u"s.YUAN_XIAO_SHOU_ID IS NOT NULL AND s.SHU_LIANG < 0 AND NOT (%1)"_s;
     const QString sql =
         u"SELECT z.LIU_SHUI_HAO, z.YING_SHOU_JIN_E - (SELECT COALESCE(SUM(s.SHI_SHOU_JIN_E + s.TAX_VALUE1 + "
         u"s.TAX_VALUE2 + s.TAX_VALUE3), 0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND "
         u"%1), "
         u"z.CHU_ZHI_KA_JIN_E, (SELECT COALESCE(SUM(s.JI_FEN), 0) FROM XIAO_SHOU_BIAO s WHERE "
         u"s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND s.CAN_YU_JI_FEN = 1), (SELECT COALESCE(SUM(s.SHU_LIANG), 0) "
-        u"FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND NOT (%1)) "
-        u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = ? AND z.YE_WU_LEI_XING = 0"_s;
+        u"FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND NOT (%1)), "
+        u"(SELECT COALESCE(SUM(s.SHI_SHOU_JIN_E + s.TAX_VALUE1 + s.TAX_VALUE2 + s.TAX_VALUE3), 0) FROM "
+        u"XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND %2), (SELECT COALESCE(SUM(s.SHU_LIANG), "
+        u"0) FROM XIAO_SHOU_BIAO s WHERE s.LIU_SHUI_HAO = z.LIU_SHUI_HAO AND %2) "
+        u"FROM ZHI_FU_BIAO z WHERE z.HUI_YUAN_KA_HAO = ? AND z.YE_WU_LEI_XING = 0 AND z.LIU_SHUI_HAO > ?"_s;
     std::map<qint64, Moved> moved;
-    for (const QVariantList& r : m_f->t.db().rows(sql.arg(memberless), {m_card}, 5))
-        moved[r.value(0).toLongLong()] = {toMoney(r.value(1)), toMoney(r.value(2)),
-                                          Box_Value(toMoney(r.value(3))), Box_Value(toMoney(r.value(4)))};
+    for (const QVariantList& r :
+         m_f->t.db().rows(sql.arg(memberless, own.arg(memberless)), {m_card, m_memberSince}, 7)) {
+        const qint64 receipt = r.value(0).toLongLong();
+        // Paid while the member was disabled: only its receipts' goods moved its purchases.
+        const bool stopped = m_stoppedReceipts.count(receipt) > 0;
+        moved[receipt] = {toMoney(r.value(stopped ? 5 : 1)), toMoney(r.value(2)),
+                          Box_Value(toMoney(r.value(3))), Box_Value(toMoney(r.value(stopped ? 6 : 4)))};
+    }
     return moved;
 }
 
@@ -1387,10 +1419,9 @@ SaleSequenceTest::Memberless SaleSequenceTest::memberlessReturns(const QVector<S
     for (const SaleLine& l : lines) {
         if (!Returns_Against_Receipt(l) ||
             m_f->t.db()
-                    .scalar(u"SELECT TRIM(HUI_YUAN_KA_HAO) FROM XIAO_SHOU_BIAO WHERE ID = ?"_s,
+                    .scalar(u"SELECT COALESCE(HUI_YUAN_ID, 0) FROM XIAO_SHOU_BIAO WHERE ID = ?"_s,
                             {l.originLine})
-                    .toString()
-                    .compare(m_card, Qt::CaseInsensitive) == 0)
+                    .toLongLong() == m_ledger.memberId)
             continue;
         sum.quantity += Money::fromDouble(l.SHU_LIANG);
         sum.amount += Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
@@ -1432,9 +1463,10 @@ QString SaleSequenceTest::changeMember() {
         }
         default: {
             // Another member takes the deleted one's place in the ledger, its figures counted from
-            // its own start.
+            // its own start; now and then it is given the deleted member's number, which finds
+            // none of the deleted member's receipts.
             const qint64 next = db.scalar(u"SELECT MAX(ID) FROM HUI_YUAN_BIAO"_s).toLongLong() + 1;
-            const QString card = u"N%1"_s.arg(next);
+            const QString card = m_changes.bounded(2) == 0 ? m_card : u"N%1"_s.arg(next);
             db.exec(u"DELETE FROM HUI_YUAN_BIAO WHERE ID = ?"_s, {id});
             db.exec(
                 u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, ZHE_KOU_LV, JI_FEN_BI, JI_FEN, JIN_E, "
@@ -1442,6 +1474,8 @@ QString SaleSequenceTest::changeMember() {
                 {next, card, Member_Balance.toDouble()});
             const QString step = u"delete %1 (%2 joins)"_s.arg(m_card, card);
             m_card = card;
+            m_memberSince =
+                db.scalar(u"SELECT COALESCE(MAX(LIU_SHUI_HAO), 0) FROM ZHI_FU_BIAO"_s).toLongLong();
             m_ledger.start(db, next);
             m_memberStart = m_ledger.member;
             return step;
@@ -1484,7 +1518,7 @@ QString SaleSequenceTest::earnedProblem() const {
              u"s.JI_FEN END, -SUM(r.SHU_LIANG), -SUM(r.JI_FEN), COUNT(*) "
              u"FROM XIAO_SHOU_BIAO s JOIN XIAO_SHOU_BIAO r ON r.YUAN_XIAO_SHOU_ID = s.ID AND r.SHU_LIANG < 0 "
              u"WHERE COALESCE(TRIM(s.HUI_YUAN_KA_HAO), '') = '' OR EXISTS (SELECT 1 FROM HUI_YUAN_BIAO h "
-             u"WHERE UPPER(h.KA_HAO) = UPPER(TRIM(s.HUI_YUAN_KA_HAO))) "
+             u"WHERE h.ID = s.HUI_YUAN_ID) "
              u"GROUP BY s.ID, s.SHU_LIANG, 3"_s,
              {}, 6)) {
         const Returned x{toMoney(r.value(1)), toMoney(r.value(2)), toMoney(r.value(3)), toMoney(r.value(4)),

@@ -94,8 +94,11 @@ std::optional<Money> Tform_payment::giftCardBalance() const {
 StoredValueContext Tform_payment::storedValueContext() const {
     StoredValueContext c;
     c.saleMode = m_type == BusinessType::Sale;
-    if (const SaleMember* m = saleMember())
+    if (const SaleMember* m = saleMember()) {
         c.memberBalance = Money::fromDouble(m->row.value(QStringLiteral("JIN_E")).toDouble());
+        if (m->stopped)
+            c.stoppedText = Stopped_Member_Text(m->cardNumber);
+    }
     c.overdraft = m_context.settings().Allow_Member_Overdraft;
     return c;
 }
@@ -170,6 +173,10 @@ void Tform_payment::enterInput(QLineEdit* edit) {
         if (e.amount)
             setAmount(edit, *e.amount);
         edit->selectAll();
+        if (!e.message.isEmpty() && !m_stopTold) {
+            m_stopTold = true;
+            m_context.prompts().message(e.message);
+        }
         return;
     }
     if (edit == Edit_LI_PIN_KA_JIN_E) {

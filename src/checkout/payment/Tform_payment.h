@@ -156,6 +156,9 @@ private:
     bool m_done = false;
     QLineEdit* m_entered = nullptr;  // the input whose exit rule runs when it is left
     bool m_returningFocus = false;   // the focus goes back to an input: no entry rule
+    // A disabled member's stop was told on entering the stored value (once: the message box
+    // gives the focus back to the input, which would tell it again).
+    bool m_stopTold = false;
     // The input whose check failed last, and its text then: unchanged, it is not checked again.
     QLineEdit* m_failedInput = nullptr;
     QString m_failedText;

@@ -1,6 +1,7 @@
 #include "checkout/posting/CheckoutPosting.h"
 
 #include "checkout/posting/ReceiptReturns.h"
+#include "checkout/posting/TenderRules.h"
 #include "core/base/Formats.h"
 #include "core/base/IniFile.h"
 #include "core/base/NumberHelpers.h"
@@ -140,22 +141,26 @@ ReceiptOwners returnedReceipts(const Database& db, const CheckoutSale& sale) {
 
 // What the sale adds to its member's purchases: the quantity of its lines, to the cent as the
 // quantity box shows a sale's, and the amount due, less the goods it returns against receipts
-// of another member or of none (`card` is the member's). Nobody bought those as this member:
-// what they pay back is no purchase of it, as they take back no points (they show none since
-// they were read).
+// of another member or of none. Nobody bought those as this member: what they pay back is no
+// purchase of it, as they take back no points (they show none since they were read). A
+// disabled member's purchases only give back what its receipts' goods added to them.
 struct MemberPurchase {
     Money quantity, amount;
 };
 MemberPurchase memberPurchase(const CheckoutSale& sale, const CheckoutPayment& p,
-                              const ReceiptOwners& receipts, const QString& card) {
-    Money quantity, other;
+                              const ReceiptOwners& receipts, const SaleMember& member) {
+    Money quantity, other, own;
     for (const SaleLine& l : sale.lines) {
-        if (!returnedFrom(l).isNull() && Returned_From_Another(receipts.at(l.originReceipt), card))
-            other += Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
-        else
+        const Money amount = Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
+        const bool returned = !returnedFrom(l).isNull();
+        if (returned && Returned_From_Another(receipts.at(l.originReceipt), member.cardNumber)) {
+            other += amount;
+        } else if (!member.stopped || returned) {
             quantity += Money::fromDouble(l.SHU_LIANG);
+            own += amount;
+        }
     }
-    return {Box_Value(quantity), p.amounts.due - other};
+    return {Box_Value(quantity), member.stopped ? own : p.amounts.due - other};
 }
 
 void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p,
@@ -168,6 +173,17 @@ void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPa
             throw PostingRefused(CheckoutPosting::Stored_Value_Without_Member_Text);
         return;
     }
+    const SaleMember& member = *sale.memberAtSale();
+    // A disabled member is at the sale for its receipts' goods only: its stored value pays for
+    // nothing, and nothing but those goods moves its points.
+    if (member.stopped) {
+        if (storedValue > Money())
+            throw PostingRefused(Stopped_Member_Text(member.cardNumber));
+        if (std::any_of(sale.lines.begin(), sale.lines.end(),
+                        [](const SaleLine& l) { return l.CAN_YU_JI_FEN && !l.earned && !l.JI_FEN.isZero(); }))
+            throw PostingRefused(
+                CheckoutPosting::Stopped_Member_Points_Text.arg(member.cardNumber.trimmed()));
+    }
     const bool guarded = !p.overdraft && storedValue > Money();
     QString sql = QStringLiteral(
         "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) + ?, "
@@ -175,7 +191,7 @@ void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPa
         "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) + ?, XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) + "
         "1, "
         "XIAO_FEI_RI_QI = ? WHERE ID = ?");
-    const MemberPurchase purchase = memberPurchase(sale, p, receipts, sale.memberAtSale()->cardNumber);
+    const MemberPurchase purchase = memberPurchase(sale, p, receipts, member);
     QVariantList values = {money(storedValue),     money(sale.order.points), money(purchase.quantity),
                            money(purchase.amount), p.paymentTime.date(),     id};
     if (guarded) {
@@ -357,11 +373,14 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
             "JI_FEN, YUN_FEI, TAX_NAME1, TAX_RATE1, TAX_VALUE1, TAX_NAME2, TAX_RATE2, TAX_VALUE2, TAX_NAME3, "
             "TAX_RATE3, TAX_VALUE3, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, GONG_YING_SHANG, "
             "GONG_SI_MING_CHENG, YOU_HUI_MA, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN, "
-            "YUAN_LIU_SHUI_HAO, YUAN_XIAO_SHOU_ID) "
+            "YUAN_LIU_SHUI_HAO, YUAN_XIAO_SHOU_ID, HUI_YUAN_ID) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?)"));
+            "?, ?, ?, ?, ?, ?)"));
     const QString card = SaleCard::Stored(sale.header.cardNumber);
+    // The buyer is recorded by its id: a card number can be given to another member later.
+    const qint64 memberId = sale.memberId();
+    const QVariant buyer = memberId != 0 ? QVariant(memberId) : QVariant(QMetaType::fromType<qint64>());
     const QString cashier = sale.header.cashier.trimmed();
     const QString till = sale.header.till.trimmed();
     // The ids of all the lines drawn at once (each draw is a write of its own), the receipt
@@ -443,7 +462,8 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
              l.SHI_JIAN.isValid() ? QVariant(l.SHI_JIAN.date()) : QVariant(QMetaType::fromType<QDate>()),
              p.paymentTime,
              returnedFrom(l),
-             returnedLine(l)});
+             returnedLine(l),
+             buyer});
     }
     ReceiptSummary::Work_Out(db, receiptNumber);
 }

@@ -41,6 +41,8 @@ namespace CheckoutPosting {
 inline const QString Gift_Card_Short_Text = QStringLiteral("礼品卡余额不足。");
 inline const QString Member_Balance_Short_Text = QStringLiteral("会员储值卡余额不足。");
 inline const QString Member_Gone_Text = QStringLiteral("会员不存在，不能结账。");
+// A disabled member at the sale would earn points on goods other than its receipts'.
+inline const QString Stopped_Member_Points_Text = QStringLiteral("会员 %1 已停用，本单新购商品不能积分。");
 inline const QString Recharge_Member_Gone_Text = QStringLiteral("会员不存在，不能充值。");
 // Stored value paid or paid back on a sale without a member.
 inline const QString Stored_Value_Without_Member_Text =

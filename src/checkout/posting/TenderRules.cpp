@@ -78,6 +78,10 @@ CreditCardEntry Credit_Card_Entry(const PaymentAmounts& onEntry) {
     return e;
 }
 
+QString Stopped_Member_Text(const QString& card) {
+    return QStringLiteral("会员 %1 已停用，不能用会员卡储值付款。").arg(card.trimmed());
+}
+
 StoredValueEntry Stored_Value_Entry(const PaymentAmounts& onEntry, const StoredValueContext& c) {
     StoredValueEntry e;
     if (!c.saleMode)
@@ -87,6 +91,11 @@ StoredValueEntry Stored_Value_Entry(const PaymentAmounts& onEntry, const StoredV
             static_cast<TenderFill&>(e) = refundFill(onEntry, Tender::StoredValue);
             e.editable = true;
         }
+        return e;
+    }
+    if (c.memberBalance && !c.stoppedText.isEmpty()) {
+        if (onEntry.due > Money())
+            e.message = c.stoppedText;
         return e;
     }
     const Money change = onEntry.change();
@@ -115,6 +124,15 @@ InputExit Stored_Value_Exit(const PaymentAmounts& a, const StoredValueContext& c
     const Money amount = a[Tender::StoredValue];
     if (a.due.isNegative())
         return refundExit(Tender::StoredValue, amount, a.due);
+    if (!c.stoppedText.isEmpty()) {
+        if (!amount.isZero()) {
+            x.valid = false;
+            x.message = c.stoppedText;
+            x.amount = Money();
+            x.keepFocus = true;
+        }
+        return x;
+    }
     if (c.overdraft) {
         if (amount > a.due) {
             x.message = QStringLiteral("会员卡支付金额不能大于应收。");

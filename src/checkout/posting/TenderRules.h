@@ -50,12 +50,19 @@ struct StoredValueContext {
     bool saleMode = true;                // a recharge is never paid from the card itself
     std::optional<Money> memberBalance;  // JIN_E of the member at the sale; none without one
     bool overdraft = false;              // Allow_Member_Overdraft
+    // The member is disabled (at the sale for its receipt's goods): its stored value pays for
+    // nothing, though a refund may still go back onto it. The text names the stop.
+    QString stoppedText{};
 };
+
+// What the cashier is told when a disabled member's stored value would pay.
+QString Stopped_Member_Text(const QString& card);
 
 // Entering the stored-value input. On a refund with the member at the sale the input is
 // editable whatever the balance (the refund goes onto it) and fills in as the credit card's.
 struct StoredValueEntry : TenderFill {
     bool editable = false;
+    QString message;  // told on entry: a disabled member's stored value cannot pay
 };
 StoredValueEntry Stored_Value_Entry(const PaymentAmounts& onEntry, const StoredValueContext& c);
 

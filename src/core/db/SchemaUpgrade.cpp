@@ -94,6 +94,24 @@ const QString Item_Change_Trigger = QStringLiteral(
     "      VALUES (GEN_ID(S_SHANG_PIN_BIAN_DONG_BIAO_ID, 1), NEW.ID);\n"
     "END");
 
+// A member deleted or given another card number records itself as the buyer of the sold lines
+// that carry its card and name no buyer (stored before buyers were recorded, from its
+// registration on), before its number can be given to another member: those lines stay its
+// purchases, whoever holds the number later.
+const QString Member_Sales_Trigger = QStringLiteral(
+    "CREATE TRIGGER HUI_YUAN_XIAO_SHOU_GUI_SHU FOR HUI_YUAN_BIAO ACTIVE BEFORE UPDATE OR DELETE POSITION 0 "
+    "AS\n"
+    "BEGIN\n"
+    "  IF (TRIM(COALESCE(OLD.KA_HAO, '')) = '') THEN\n"
+    "    EXIT;\n"
+    "  IF (UPDATING) THEN\n"
+    "    IF (UPPER(NEW.KA_HAO) IS NOT DISTINCT FROM UPPER(OLD.KA_HAO)) THEN\n"
+    "      EXIT;\n"
+    "  UPDATE XIAO_SHOU_BIAO SET HUI_YUAN_ID = OLD.ID\n"
+    "    WHERE UPPER(HUI_YUAN_KA_HAO) = UPPER(OLD.KA_HAO) AND HUI_YUAN_ID IS NULL\n"
+    "      AND (OLD.SHI_JIAN IS NULL OR SHI_JIAN IS NULL OR SHI_JIAN >= OLD.SHI_JIAN);\n"
+    "END");
+
 // Index name, table, and the indexed column or expression.
 struct IndexDef {
     const char* name;
@@ -526,6 +544,10 @@ void SchemaUpgrade::run() {
     // sale's under the same receipt number (PostingMark.h); NULL on rows stored before.
     addColumn(QStringLiteral("JIE_ZHANG_BIAO_SHI"), QStringLiteral("ZHI_FU_BIAO"),
               QStringLiteral("VARCHAR(40)"));
+    // The member a sold line was sold to (HUI_YUAN_BIAO.ID); NULL on lines sold without a
+    // member or stored before this was recorded.
+    addColumn(QStringLiteral("HUI_YUAN_ID"), QStringLiteral("XIAO_SHOU_BIAO"), QStringLiteral("INTEGER"));
+    createTrigger(QStringLiteral("HUI_YUAN_XIAO_SHOU_GUI_SHU"), Member_Sales_Trigger);
     addSaleNumbers();
     keepSoldLinesFill();
     addSalesDaySummary();

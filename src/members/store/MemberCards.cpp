@@ -39,7 +39,7 @@ ChangeResult Change_Card(Database& db, const QString& oldText, const QString& ne
             return refuse(ChangeResult::NewTaken, New_Taken);
         ChangeResult changed;
         changed.id = members.first().value(0).toLongLong();
-        MemberStore::Carry_Card_Number(db, oldCard, newCard);
+        MemberStore::Carry_Card_Number(db, changed.id, oldCard, newCard);
         db.exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET KA_HAO=? WHERE ID=?"), {newCard, changed.id});
         return changed;
     });

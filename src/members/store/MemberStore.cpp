@@ -22,7 +22,7 @@ bool Has_Opening_Date(const Database& db) {
     return db.Field_Exists(QStringLiteral("KAI_KA_RI_QI"), QStringLiteral("HUI_YUAN_BIAO"));
 }
 
-void Carry_Card_Number(Database& db, const QString& oldCard, const QString& newCard) {
+void Carry_Card_Number(Database& db, qint64 memberId, const QString& oldCard, const QString& newCard) {
     // A blank card is that of every sale without a member.
     if (oldCard.trimmed().isEmpty())
         return;
@@ -30,9 +30,12 @@ void Carry_Card_Number(Database& db, const QString& oldCard, const QString& newC
     const bool summary = ReceiptSummary::Exists(db);
     if (summary)
         ReceiptSummary::Note_Only(db);
+    // Lines recorded as another member's purchase (a member deleted whose number this member
+    // was given since) stay with their card.
     db.exec(
-        QStringLiteral("UPDATE XIAO_SHOU_BIAO SET HUI_YUAN_KA_HAO=? WHERE UPPER(HUI_YUAN_KA_HAO)=UPPER(?)"),
-        {newCard, oldCard});
+        QStringLiteral("UPDATE XIAO_SHOU_BIAO SET HUI_YUAN_KA_HAO=? WHERE UPPER(HUI_YUAN_KA_HAO)=UPPER(?) "
+                       "AND (HUI_YUAN_ID IS NULL OR HUI_YUAN_ID=?)"),
+        {newCard, oldCard, memberId});
     if (summary)
         ReceiptSummary::Refresh_Noted(db);
     db.exec(QStringLiteral("UPDATE ZHI_FU_BIAO SET HUI_YUAN_KA_HAO=? WHERE UPPER(HUI_YUAN_KA_HAO)=UPPER(?)"),
@@ -113,7 +116,7 @@ SaveResult Save_Member(Database& db, const MemberRecord& r, const SaveContext& c
             d.scalar(QStringLiteral("SELECT KA_HAO FROM HUI_YUAN_BIAO WHERE ID=?"), {saving.id});
         // Rewriting every sale line of an unchanged card would only hold locks.
         if (stored.isValid() && stored.toString() != saving.key)
-            Carry_Card_Number(d, stored.toString(), saving.key);
+            Carry_Card_Number(d, saving.id, stored.toString(), saving.key);
     };
     return runPosting(db, [&] {
         SaveResult saved;

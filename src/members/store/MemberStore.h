@@ -60,10 +60,11 @@ struct SaveResult {
 // Throws DbError (nothing is then written; a member deleted meanwhile gives Member_Gone).
 SaveResult Save_Member(Database& db, const MemberRecord& record, const SaveContext& context);
 
-// The card number carried into the history: sales lines, payments and points exchanges that
-// carry `oldCard` in any letter case get `newCard`; a blank `oldCard` carries nothing. Runs in
-// the caller's transaction.
-void Carry_Card_Number(Database& db, const QString& oldCard, const QString& newCard);
+// The card number of member `memberId` carried into the history: sales lines, payments and
+// points exchanges that carry `oldCard` in any letter case get `newCard`, except sales lines
+// recorded as another member's purchase; a blank `oldCard` carries nothing. Runs in the
+// caller's transaction.
+void Carry_Card_Number(Database& db, qint64 memberId, const QString& oldCard, const QString& newCard);
 
 // The logged-in employee's discount limit as the members window loads it: the employee's
 // rate when exactly one employee has the code (letter case ignored), else 100; 0, NULL and

@@ -206,7 +206,7 @@ ReceiptRead Read_Receipt(const Database& db, const QString& typed, const QDateTi
         line.originLine = id;
         line.noteAsRead();
         if (read.member.card.isEmpty() && !line.HUI_YUAN_KA_HAO.trimmed().isEmpty())
-            read.member = Card_Member(db, read.receipt, line.HUI_YUAN_KA_HAO);
+            read.member = Receipt_Member(db, line);
         // A sale without a member earned nobody points (what its lines were stored with is the
         // till's ratio), and a member deleted since holds none: the lines take none back from
         // the member at the till, or from anyone.
@@ -232,15 +232,15 @@ void Read_Earned_Points(const Database& db, QVector<SaleLine>& lines) {
     for (SaleLine& line : lines) {
         if (line.earned || line.originReceipt <= 0 || line.originLine <= 0 || line.SHU_LIANG >= 0)
             continue;
-        const QList<QVariantList> sold = db.rows(
-            QStringLiteral("SELECT SHU_LIANG, JI_FEN, HUI_YUAN_KA_HAO FROM XIAO_SHOU_BIAO WHERE ID = ?"),
-            {line.originLine}, 3);
+        const QList<QVariantList> sold =
+            db.rows(QStringLiteral("SELECT SHU_LIANG, JI_FEN FROM XIAO_SHOU_BIAO WHERE ID = ?"),
+                    {line.originLine}, 2);
         if (sold.isEmpty() || toMoney(sold.first().value(0)) <= Money())
             continue;
         const QVariantList& r = sold.first();
         // As when the receipt is read: a receipt without a member, or whose member is gone, earned
         // nobody points.
-        const bool member = Card_Member(db, line.originReceipt, r.value(2).toString()).hasMember();
+        const bool member = Receipt_Member(db, line).hasMember();
         const Money quantity = toMoney(r.value(0)), points = member ? Points_Moved(r.value(1)) : Money();
         Money quantityLeft = quantity, pointsLeft = points;
         for (const QVariantList& returned : db.rows(

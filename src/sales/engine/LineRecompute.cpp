@@ -62,6 +62,10 @@ void LineRecompute::points(SaleLine& line) const {
         line.JI_FEN = line.earned->share(line.SHU_LIANG);
         return;
     }
+    if (m_member.present && m_member.stopped) {
+        line.JI_FEN = Money();
+        return;
+    }
     const double net = line.SHI_SHOU_JIN_E;
     line.JI_FEN = m_rules.pointsRatio != 0 ? Money::fromDouble(net / m_rules.pointsRatio) : Money();
     const Money itemPoints = m_facts.points(line.ID1);

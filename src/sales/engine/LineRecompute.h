@@ -41,6 +41,8 @@ inline const QString Gift_Note = QStringLiteral("赠品");
 struct MemberPoints {
     bool present = false;     // a member row is at the sale
     double pointsFactor = 0;  // JI_FEN_BI: the member's points per money unit
+    // The member is disabled: it is at the sale for its receipt's goods only, and earns nothing.
+    bool stopped = false;
 };
 
 // The sale line recompute: numbered steps that derive a line's dependent values from its

@@ -70,6 +70,7 @@ SaleMember Sale_Member(const QVariantMap& row) {
     SaleMember m;
     m.cardNumber = row.value(QStringLiteral("KA_HAO")).toString();
     m.pointsFactor = Member_Money(row, QStringLiteral("JI_FEN_BI")).toDouble();
+    m.stopped = row.value(QStringLiteral("ZHUANG_TAI")).toInt() != 1;
     m.row = row;
     return m;
 }

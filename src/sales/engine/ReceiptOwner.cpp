@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 
+#include <QDateTime>
 #include <QSet>
 
 #include <map>
@@ -38,40 +39,69 @@ bool Returned_From_Another(const ReceiptOwner& receipt, const QString& saleCard)
 
 ReceiptOwner Receipt_Member(const Database& db, const SaleLine& returned) {
     // A line held by an earlier version may name its receipt alone; the lines of one receipt
-    // are stored with one card.
+    // are stored with one member.
     const QList<QVariantList> rows =
         returned.originLine > 0
-            ? db.rows(QStringLiteral("SELECT HUI_YUAN_KA_HAO FROM XIAO_SHOU_BIAO WHERE ID = ?"),
-                      {returned.originLine}, 1)
-            : db.rows(QStringLiteral("SELECT FIRST 1 HUI_YUAN_KA_HAO FROM XIAO_SHOU_BIAO "
-                                     "WHERE LIU_SHUI_HAO = ? AND SHU_LIANG > 0 ORDER BY ID"),
-                      {returned.originReceipt}, 1);
-    return Card_Member(db, returned.originReceipt, rows.value(0).value(0).toString());
+            ? db.rows(QStringLiteral("SELECT HUI_YUAN_KA_HAO, HUI_YUAN_ID, SHI_JIAN FROM XIAO_SHOU_BIAO "
+                                     "WHERE ID = ?"),
+                      {returned.originLine}, 3)
+            : db.rows(
+                  QStringLiteral("SELECT FIRST 1 HUI_YUAN_KA_HAO, HUI_YUAN_ID, SHI_JIAN FROM XIAO_SHOU_BIAO "
+                                 "WHERE LIU_SHUI_HAO = ? AND SHU_LIANG > 0 ORDER BY ID"),
+                  {returned.originReceipt}, 3);
+    const QVariantList row = rows.value(0);
+    return Sold_To(db, returned.originReceipt, row.value(0).toString(), row.value(1), row.value(2));
 }
 
-ReceiptOwner Card_Member(const Database& db, qint64 receipt, const QString& card) {
+ReceiptOwner Sold_To(const Database& db, qint64 receipt, const QString& card, const QVariant& buyer,
+                     const QVariant& soldAt) {
     ReceiptOwner owner{receipt, card.trimmed()};
     if (owner.card.isEmpty())
         return owner;
-    // The member as the daily detail's deletion finds it: the one member holding the card,
-    // whatever its state.
-    const QList<QVariantList> members =
-        db.rows(QStringLiteral("SELECT ID, ZHUANG_TAI FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO) = UPPER(?)"),
-                {owner.card}, 2);
-    if (members.size() == 1) {
-        owner.memberId = members.first().value(0).toLongLong();
-        owner.enabled = members.first().value(1).toInt() == 1;
+    if (buyer.isValid() && !buyer.isNull()) {
+        owner.boughtBy = buyer.toLongLong();
+        const QList<QVariantList> member =
+            db.rows(QStringLiteral("SELECT ID, ZHUANG_TAI, KA_HAO FROM HUI_YUAN_BIAO WHERE ID = ?"),
+                    {owner.boughtBy}, 3);
+        if (!member.isEmpty()) {
+            owner.memberId = owner.boughtBy;
+            owner.enabled = member.first().value(1).toInt() == 1;
+            if (const QString now = member.first().value(2).toString().trimmed(); !now.isEmpty())
+                owner.card = now;
+        }
+        return owner;
     }
+    // Stored before the buyer was recorded: the member as the daily detail's deletion finds it,
+    // the one member holding the card, whatever its state, unless it came after the sale.
+    const QList<QVariantList> members = db.rows(
+        QStringLiteral("SELECT ID, ZHUANG_TAI, SHI_JIAN FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO) = UPPER(?)"),
+        {owner.card}, 3);
+    if (members.size() != 1)
+        return owner;
+    const QDateTime registered = members.first().value(2).toDateTime();
+    const QDateTime sold = soldAt.toDateTime();
+    if (registered.isValid() && sold.isValid() && registered > sold)
+        return owner;
+    owner.memberId = members.first().value(0).toLongLong();
+    owner.enabled = members.first().value(1).toInt() == 1;
     return owner;
 }
 
-std::optional<ReceiptOwner> Receipt_Member(const Database& db, const QVector<SaleLine>& lines) {
+QVector<ReceiptOwner> Receipt_Owners(const Database& db, const QVector<SaleLine>& lines) {
     QSet<qint64> read;
+    QVector<ReceiptOwner> owners;
     for (const SaleLine& l : lines) {
         if (!Returns_Against_Receipt(l) || read.contains(l.originReceipt))
             continue;
         read.insert(l.originReceipt);
-        if (ReceiptOwner owner = Receipt_Member(db, l); owner.hasMember())
+        owners << Receipt_Member(db, l);
+    }
+    return owners;
+}
+
+std::optional<ReceiptOwner> Receipt_Member(const Database& db, const QVector<SaleLine>& lines) {
+    for (const ReceiptOwner& owner : Receipt_Owners(db, lines)) {
+        if (owner.hasMember())
             return owner;
     }
     return std::nullopt;

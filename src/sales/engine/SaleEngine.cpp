@@ -29,6 +29,7 @@ MemberPoints SaleEngine::memberPoints() const {
     if (m_member && !m_header.cardNumber.trimmed().isEmpty()) {
         p.present = true;
         p.pointsFactor = m_member->pointsFactor;
+        p.stopped = m_member->stopped;
     }
     return p;
 }

@@ -24,4 +24,8 @@ struct SaleMember {
     // cashier accepted it); only then are the member's lines tax-free.
     bool taxExempt = false;
     QVariantMap row;  // the whole HUI_YUAN_BIAO row
+    // The member is disabled (ZHUANG_TAI not 1): it comes to a sale only for the goods of its
+    // receipts, which take back what they earned; the sale's other goods earn it nothing and
+    // its stored value pays for nothing.
+    bool stopped = false;
 };

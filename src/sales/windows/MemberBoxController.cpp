@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 
 namespace {
@@ -70,8 +71,22 @@ void MemberBoxController::BitBtn_Find_MemberClick() {
 
 void MemberBoxController::recallMember(const QString& card, bool taxExempt) {
     // Goods of a member's receipt come back with that member, also when its card changed since
-    // the sale was held.
-    const std::optional<ReceiptOwner> owner = receiptMember();
+    // the sale was held. A sale held with the card of a receipt's member deleted since comes back
+    // without a member: whoever holds that number now did not buy the goods.
+    const SaleEngine& engine = f.engine();
+    std::optional<ReceiptOwner> owner;
+    bool buyerGone = false;
+    if (!engine.locked()) {
+        for (const ReceiptOwner& o : Receipt_Owners(f.context().db(), engine.lines().lines())) {
+            if (o.hasMember() && !owner)
+                owner = o;
+            buyerGone = buyerGone || (o.memberGone() && o.isCard(card));
+        }
+    }
+    if (!owner && buyerGone) {
+        dropMember();
+        return;
+    }
     f.Edit_Card_Id->setText(owner ? owner->card : card);
     findMember(taxExempt);
 }
@@ -151,6 +166,7 @@ void MemberBoxController::takeMember(const QVariantMap& row, Money rateBefore,
         engine.header().cardNumber = member.cardNumber;
     }
     engine.attachMember(member);
+    dropPointsOfStoppedMember();
     updateEditButton();
     f.Label_Member_Information->setText(Member_Summary(row));
     f.GroupBox_Member_Info->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -250,19 +266,50 @@ void MemberBoxController::dropPointsOfMemberlessReturns() {
     SaleEngine& engine = f.engine();
     if (engine.locked())
         return;
+    dropPointsOfStoppedMember();
     QVector<SaleLine> lines = engine.lines().lines();
     const QVector<ReceiptOwner> gone = Drop_Points_Of_Memberless_Returns(f.context().db(), lines);
-    if (gone.isEmpty())
-        return;
-    {
+    if (!gone.isEmpty()) {
         // Only the points change, which no line check reads.
         const SaleLineTable::Batch batch(engine.lines());
         for (int row = 0; row < lines.size(); ++row)
             engine.lines().rewrite(row, lines.at(row));
     }
+    QSet<qint64> told;
     for (const ReceiptOwner& receipt : gone) {
+        told.insert(receipt.receipt);
         if (const QString text = receipt.stateText(); !text.isEmpty())
             f.context().prompts().message(text);
+    }
+    // The member at the sale came for its receipt's goods and was deleted since (at another
+    // till too): the sale goes on without it, and the refund moves nobody.
+    const auto& member = engine.member();
+    if (!member)
+        return;
+    const qint64 id = member->row.value(QStringLiteral("ID")).toLongLong();
+    for (const ReceiptOwner& receipt : Receipt_Owners(f.context().db(), engine.lines().lines())) {
+        if (!receipt.memberGone() || receipt.boughtBy != id)
+            continue;
+        if (!told.contains(receipt.receipt))
+            f.context().prompts().message(receipt.stateText());
+        dropMember();
+        return;
+    }
+}
+
+void MemberBoxController::dropPointsOfStoppedMember() {
+    SaleEngine& engine = f.engine();
+    const auto& member = engine.member();
+    if (engine.locked() || !member || !member->stopped)
+        return;
+    SaleLineTable& lines = engine.lines();
+    const SaleLineTable::Batch batch(lines);
+    for (int row = 0; row < lines.count(); ++row) {
+        SaleLine line = lines.at(row);
+        if (line.earned || line.JI_FEN.isZero())
+            continue;
+        line.JI_FEN = Money();
+        lines.rewrite(row, line);
     }
 }
 

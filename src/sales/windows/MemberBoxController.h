@@ -44,6 +44,9 @@ public:
     // The open sale's lines returned against receipts whose member is gone (deleted since the
     // sale, or the receipt's line deleted) take back no points from anybody: their points
     // become 0, and the cashier is told which member each such receipt had.
+    // A disabled member at the sale earns nothing (dropPointsOfStoppedMember).
+    // A member at the sale that bought such a receipt (deleted meanwhile at any till) leaves the
+    // sale, which then moves nobody's figures.
     void dropPointsOfMemberlessReturns();
 
 protected:
@@ -67,6 +70,9 @@ private:
     // member, nor for a disabled one), the card on the lines; `rateBefore` is the order rate
     // when the look-up began.
     void takeMember(const QVariantMap& row, Money rateBefore, std::optional<bool> recalledTaxExempt);
+    // A disabled member at the sale (there for its receipts' goods) earns nothing: the lines but
+    // those returned against receipts, which take back what they earned, get no points.
+    void dropPointsOfStoppedMember();
     void Edit_Card_IdChange();
     bool Edit_Card_IdKeyPress(QKeyEvent* event);
     void BitBtn_Select_MemberClick();

@@ -1,3 +1,4 @@
+#include "members/store/MemberCards.h"
 #include "statistics/daily/DailyFixture.h"
 #include "statistics/daily/logic/SaleDeletion.h"
 #include "support/TestDb.h"
@@ -44,6 +45,8 @@ private slots:
     void deletes();
     void returnOfReceiptWithoutMember_data();
     void returnOfReceiptWithoutMember();
+    void deletedMembersNumberGivenOut_data();
+    void deletedMembersNumberGivenOut();
     void visitGoesWithTheReceiptsLastLine();
     void lineOrReceiptGoneMeanwhileChangesNothing();
     void refusalHalfWayLeavesEveryTable_data();
@@ -210,6 +213,42 @@ void SaleDeletionTest::returnOfReceiptWithoutMember() {
     QCOMPARE(after.value(u"member M002"_s), member);
     QCOMPARE(after.value(u"member M001"_s), before.value(u"member M001"_s));
     QCOMPARE(after.value(u"item 2"_s), u"39 21"_s);
+}
+
+void SaleDeletionTest::deletedMembersNumberGivenOut_data() {
+    QTest::addColumn<bool>("cardChange");  // M002 given M001 by a card change, else a new member
+    QTest::addColumn<bool>("receipt");
+    QTest::addColumn<int>("id");
+    QTest::newRow("receipt 105, a new member given M001") << false << true << 105;
+    QTest::newRow("receipt 105, M002 given M001") << true << true << 105;
+    QTest::newRow("line 10, a new member given M001") << false << false << 10;
+    QTest::newRow("line 10, M002 given M001") << true << false << 10;
+}
+
+// M001 deleted, its number given to a new member or to M002 by a card change: deleting M001's
+// receipt 105 (or a line of it) gives nothing back to whoever holds the number now; every
+// member's figures, by id, stay as they were. The stock comes back.
+void SaleDeletionTest::deletedMembersNumberGivenOut() {
+    QFETCH(bool, cardChange);
+    QFETCH(bool, receipt);
+    QFETCH(int, id);
+    Database& db = m_t->db();
+    db.exec(u"DELETE FROM HUI_YUAN_BIAO WHERE ID = 1"_s);
+    if (cardChange)
+        QCOMPARE(MemberCards::Change_Card(db, u"m002"_s, u"M001"_s).refusal, MemberCards::ChangeResult::None);
+    else
+        db.exec(
+            u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, JI_FEN, SHI_JIAN) VALUES (3, 'M001', '王五', "
+            u"0, CURRENT_TIMESTAMP)"_s);
+    const auto members = [&db] {
+        return db.rows(
+            u"SELECT ID, XIAO_FEI_CI_SHU, XIAO_FEI_SHU_LIANG, XIAO_FEI_JIN_E, JI_FEN FROM "
+            u"HUI_YUAN_BIAO ORDER BY ID"_s);
+    };
+    const QList<QVariantList> before = members();
+    const Result r = receipt ? Delete_Receipt(db, id) : Delete_Line(db, id);
+    QVERIFY2(r.deleted, qPrintable(r.message));
+    QCOMPARE(members(), before);
 }
 
 // The receipt's visit is taken off once, with the line that leaves it empty.

@@ -22,13 +22,7 @@ ItemFacts& SaleDocumentLines::facts() {
 }
 
 MemberPoints SaleDocumentLines::memberPoints() const {
-    const SaleEngine& engine = m_engine;
-    MemberPoints p;
-    if (engine.member() && !engine.header().cardNumber.trimmed().isEmpty()) {
-        p.present = true;
-        p.pointsFactor = engine.member()->pointsFactor;
-    }
-    return p;
+    return m_engine.memberPoints();
 }
 
 SaleHeader SaleDocumentLines::header() const {

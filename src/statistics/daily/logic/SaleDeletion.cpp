@@ -23,10 +23,10 @@ struct Line {
     bool numbered = true;  // false for a line stored without a receipt number
     QVariant item;         // ID1; NULL for a line without item
     Money quantity, amount, points;
-    QString card;  // trimmed
+    qint64 memberId = 0;  // the member who bought the line, while it exists; 0: none
     // Returns goods of a receipt sold without a member, or to a member gone or other than the
-    // one on its card: no purchase of that member, so the sale that returned them added neither
-    // their quantity nor their amount to it.
+    // line's: no purchase of that member, so the sale that returned them added neither their
+    // quantity nor their amount to it.
     bool memberless = false;
 
     Money memberQuantity() const { return memberless ? Money() : quantity; }
@@ -35,8 +35,8 @@ struct Line {
 
 const QString Line_Columns =
     u"ID, LIU_SHUI_HAO, ID1, SHU_LIANG, SHI_SHOU_JIN_E, JI_FEN, HUI_YUAN_KA_HAO, "
-    "YUAN_LIU_SHUI_HAO, YUAN_XIAO_SHOU_ID"_s;
-constexpr int Line_Column_Count = 9;
+    "YUAN_LIU_SHUI_HAO, YUAN_XIAO_SHOU_ID, HUI_YUAN_ID, SHI_JIAN"_s;
+constexpr int Line_Column_Count = 11;
 
 Line lineOf(const Database& db, const QVariantList& r) {
     Line l;
@@ -47,14 +47,16 @@ Line lineOf(const Database& db, const QVariantList& r) {
     l.quantity = toMoney(r.value(3));
     l.amount = toMoney(r.value(4));
     l.points = toMoney(r.value(5));
-    l.card = r.value(6).toString().trimmed();
+    l.memberId = Sold_To(db, l.receipt, r.value(6).toString(), r.value(9), r.value(10)).memberId;
     // The receipt's member read as the posting read it.
     SaleLine returned;
     returned.SHU_LIANG = l.quantity.toDouble();
     returned.originReceipt = r.value(7).toLongLong();
     returned.originLine = r.value(8).toLongLong();
-    l.memberless =
-        Returns_Against_Receipt(returned) && Returned_From_Another(Receipt_Member(db, returned), l.card);
+    if (Returns_Against_Receipt(returned)) {
+        const ReceiptOwner owner = Receipt_Member(db, returned);
+        l.memberless = !owner.hasMember() || owner.memberId != l.memberId;
+    }
     return l;
 }
 
@@ -62,21 +64,17 @@ QVariant money(Money m) {
     return moneyValue(m);
 }
 
-// The member's totals taken back: quantity, amount and points, and a visit when the receipt
-// is gone. Only a card that names exactly one member is touched.
-void giveBackMember(const Database& db, const QString& card, Money quantity, Money amount, Money points,
+// The totals of the member who bought (none: 0) taken back: quantity, amount and points, and a
+// visit when the receipt is gone.
+void giveBackMember(const Database& db, qint64 memberId, Money quantity, Money amount, Money points,
                     bool visit) {
-    if (card.isEmpty())
-        return;
-    const QVariantList ids =
-        db.column(u"SELECT ID FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO)=UPPER(?)"_s, {card});
-    if (ids.size() != 1)
+    if (memberId == 0)
         return;
     db.exec(
         u"UPDATE HUI_YUAN_BIAO SET XIAO_FEI_SHU_LIANG = COALESCE(XIAO_FEI_SHU_LIANG, 0) - ?, "
         "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) - ?, "
         "XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) - ? WHERE ID = ?"_s,
-        {money(quantity), money(amount), money(points), visit ? 1 : 0, ids.first()});
+        {money(quantity), money(amount), money(points), visit ? 1 : 0, memberId});
 }
 
 // Stock back and sold quantity down; an item deleted since the sale is skipped.
@@ -198,7 +196,7 @@ Result Delete_Line(Database& db, qint64 lineId) {
                 db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {line.receipt})
                         .toLongLong() == 0;
             // The member before the item, as a sale locks them, so the two never wait on each other.
-            giveBackMember(db, line.card, line.memberQuantity(), line.memberAmount(), line.points,
+            giveBackMember(db, line.memberId, line.memberQuantity(), line.memberAmount(), line.points,
                            last && line.numbered);
             giveBackStock(db, line.item, line.quantity);
             if (last)
@@ -225,17 +223,15 @@ Result Delete_Receipt(Database& db, qint64 receiptNumber) {
             if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {receiptNumber})
                     .numRowsAffected() != lines.size())
                 throw Gone{};
-            // Each member of the receipt's cards once, with the sums of its lines.
+            // Each member of the receipt's lines once, with the sums of its lines.
             struct Sums {
-                QString card;
                 Money quantity, amount, points;
             };
-            std::map<QString, Sums> members;
+            std::map<qint64, Sums> members;
             std::map<qint64, Money> items;
             for (const Line& l : lines) {
-                if (!l.card.isEmpty()) {
-                    Sums& s = members[l.card.toUpper()];
-                    s.card = l.card;
+                if (l.memberId != 0) {
+                    Sums& s = members[l.memberId];
                     s.quantity += l.memberQuantity();
                     s.amount += l.memberAmount();
                     s.points += l.points;
@@ -243,8 +239,8 @@ Result Delete_Receipt(Database& db, qint64 receiptNumber) {
                 if (l.item.isValid() && !l.item.isNull())
                     items[l.item.toLongLong()] += l.quantity;
             }
-            for (const auto& [key, s] : members)
-                giveBackMember(db, s.card, s.quantity, s.amount, s.points, true);
+            for (const auto& [member, s] : members)
+                giveBackMember(db, member, s.quantity, s.amount, s.points, true);
             // Items in id order, as a sale takes them.
             for (const auto& [item, quantity] : items)
                 giveBackStock(db, item, quantity);
@@ -268,7 +264,7 @@ Result Delete_Unnumbered_Lines(Database& db, const QString& where, const QVarian
             for (const Line& l : lines) {
                 if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {l.id}).numRowsAffected() != 1)
                     throw Gone{};
-                giveBackMember(db, l.card, l.memberQuantity(), l.memberAmount(), l.points, false);
+                giveBackMember(db, l.memberId, l.memberQuantity(), l.memberAmount(), l.points, false);
                 giveBackStock(db, l.item, l.quantity);
             }
             return Result{true, true, QString()};
