@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUuid>
@@ -180,13 +181,13 @@ void Tform_login::buildUserTab(QWidget* page) {
     Label_Server_Wait->setWordWrap(true);
     Label_Server_Wait->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_Server_Wait->setStyleSheet(QStringLiteral("color: #c00000;"));
-    Label_Server_Wait->hide();
     ScrollBox_Server_Wait = new QScrollArea(page);
     ScrollBox_Server_Wait->setObjectName(QStringLiteral("ScrollBox_Server_Wait"));
     ScrollBox_Server_Wait->setFrameShape(QFrame::NoFrame);
     ScrollBox_Server_Wait->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox_Server_Wait->setWidgetResizable(true);
-    ScrollBox_Server_Wait->setWidget(Label_Server_Wait);
+    ScrollBox_Server_Wait->setWidget(Label_Server_Wait);  // which shows it
+    Label_Server_Wait->hide();
     ScrollBox_Server_Wait->viewport()->setAutoFillBackground(false);
     ScrollBox_Server_Wait->hide();
     layout->addWidget(ScrollBox_Server_Wait, 1);
@@ -316,7 +317,7 @@ bool Tform_login::localServerAnswers() const {
 void Tform_login::waitForServer(bool thenLogIn) {
     m_loginWhenServerAnswers = m_loginWhenServerAnswers || thenLogIn;
     PageControl1->setCurrentWidget(TabSheet_User);
-    if (Label_Server_Wait->isHidden()) {
+    if (ScrollBox_Server_Wait->isHidden()) {
         const QString text =
             Database::Host_Server_Silent_Text(ConnectionSettings::parsePort(Edit_Ip_Port->text()));
         Label_Server_Wait->setText(text);
@@ -335,7 +336,9 @@ void Tform_login::showServerWait(bool shown) {
     // The window grows by the height the text lacks, as far as the screen has room; each step
     // lays the page out again, since a scroll bar takes width from the text.
     const QScreen* s = screen();
-    const int frame = frameGeometry().height() - geometry().height();
+    // Before the window manager has framed the window its title bar is not known yet.
+    const int frame = qMax(frameGeometry().height() - geometry().height(),
+                           style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8);
     const int most = s ? qMax(Designed_Size.height(), s->availableGeometry().height() - frame) : INT_MAX;
     for (int step = 0; step < 3; ++step) {
         layout()->activate();

@@ -17,8 +17,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -457,15 +461,22 @@ void LoginWindowTest::serverWaitTextShownWhole_data() {
 }
 
 // The host set up for several tills, started while its server does not answer: the login page's
-// waiting text is shown whole, on an 800 x 600 screen (the offscreen screen) and so on a
-// 1366 x 768 one: every line of it inside its label and, when the screen has room, inside the
+// waiting text is shown whole on the screen (offscreen, 800 x 600; the window is no larger on a
+// 1366 x 768 one): every line of it inside its label and, when the screen has room, inside the
 // page without scrolling.
 void LoginWindowTest::serverWaitTextShownWhole() {
     QFETCH(double, fontScale);
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    // A port held bound and not listening: refused, and taken by nothing else meanwhile.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(held >= 0);
+    const auto release = qScopeGuard([held] { ::close(held); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    const quint16 port = ntohs(address.sin_port);
     ShellFixture f;
     IniFile ini(f.t.paths().path(u"Privates\\connection.ini"_s));
     ini.writeString(u"Connection"_s, u"Ip"_s, QString());
@@ -476,7 +487,6 @@ void LoginWindowTest::serverWaitTextShownWhole() {
     font.setPixelSize(qRound(QFontInfo(programFont).pixelSize() * fontScale));
     QApplication::setFont(font);
     const auto restore = qScopeGuard([&] { QApplication::setFont(programFont); });
-    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(800, 600));
 
     Tform_login login(f.context, false);
     login.show();
@@ -489,7 +499,10 @@ void LoginWindowTest::serverWaitTextShownWhole() {
     ShellFixture::screenshot(&login, u"login_wait_%1"_s.arg(fontScale));
     QVERIFY2(text->height() >= text->heightForWidth(text->width()),
              qPrintable(u"%1 of %2 pixels"_s.arg(text->height()).arg(text->heightForWidth(text->width()))));
-    QVERIFY(login.frameGeometry().width() <= 800 && login.frameGeometry().height() <= 600);
+    // On the screen, and with the program's font small enough for an 800 x 600 one.
+    QVERIFY(login.screen()->availableGeometry().contains(login.frameGeometry()));
+    if (fontScale == 1.0)
+        QVERIFY(login.frameGeometry().width() <= 800 && login.frameGeometry().height() <= 600);
     auto* box = login.findChild<QScrollArea*>(u"ScrollBox_Server_Wait"_s);
     QVERIFY(box);
     const bool whole = text->height() <= box->viewport()->height();
