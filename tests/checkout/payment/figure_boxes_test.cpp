@@ -99,74 +99,86 @@ void FigureBoxesTest::cleanup() {
 
 void FigureBoxesTest::shownWhole_data() {
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QString>("price");   // of the one item sold, its stock the same
-    QTest::addColumn<QString>("cash");    // paid for it
-    QTest::addColumn<QString>("refund");  // then shown in every figure box of the sales window
-    for (const QSize screen : {QSize(800, 600), QSize(1366, 768)}) {
-        const QString size = u"%1x%2 "_s.arg(screen.width()).arg(screen.height());
-        QTest::newRow(qPrintable(size + u"change 84.50"_s))
-            << screen << u"15.50"_s << u"100"_s << u"-84.50"_s;
-        QTest::newRow(qPrintable(size + u"99,999.99"_s))
-            << screen << u"99999.99"_s << u"199999.98"_s << u"-99999.99"_s;
-        // The largest a box holds: what the stored columns take.
-        QTest::newRow(qPrintable(size + u"the largest"_s))
-            << screen << u"49999999999.99"_s << u"99999999999.98"_s << u"-99999999999.99"_s;
-    }
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("1366x768") << QSize(1366, 768);
 }
 
-// A sale of one item, paid in cash with change, on the main window at the screen's size: the
-// sales window's boxes and lines with the sale, the payment window's with the tenders, the
-// last sale's figures after the payment, and a refund's negative figures.
+// Sales of one item each, paid in cash with change, on the main window at the screen's size:
+// the sales window's boxes and lines with the sale, the payment window's with the tenders, the
+// last sale's figures after the payment, and a refund's negative figures; from a change of
+// 84.50 to the largest amounts the stored columns hold.
 void FigureBoxesTest::shownWhole() {
     QFETCH(QSize, screen);
-    QFETCH(QString, price);
-    QFETCH(QString, cash);
-    QFETCH(QString, refund);
-    m_f->addItem(1, u"6901234567892"_s, u"电视机"_s, price.toDouble(), 1, price.toDouble());
+    struct Sale {
+        const char* barcode;
+        QString price;   // of the item, its stock the same
+        QString cash;    // paid for it
+        QString refund;  // then shown in every figure box of the sales window
+    };
+    const Sale sales[] = {
+        {"6901234567892", u"15.50"_s, u"100"_s, u"-84.50"_s},
+        {"6920202888883", u"99999.99"_s, u"199999.98"_s, u"-99999.99"_s},
+        {"6903148042441", u"49999999999.99"_s, u"99999999999.98"_s, u"-99999999999.99"_s},
+    };
+    qint64 id = 0;
+    for (const Sale& s : sales)
+        m_f->addItem(++id, QString::fromLatin1(s.barcode), u"电视机"_s, s.price.toDouble(), 1,
+                     s.price.toDouble());
     Tform_main main(m_f->context);
     main.resize(screen);
     main.show();
     Tform_sales* w = m_f->open(screen.width(), screen.height());
     QVERIFY(w && w->parentWidget());
-    m_f->scan(u"6901234567892"_s);
-    QCOMPARE(w->Edit_Total->text(), Money::parse(price)->toString(2));
     const QList<QLineEdit*> saleBoxes = {
         w->Edit_Quantity, w->Edit_Subtotal, w->Edit_Discount_Rate, w->Edit_Discount, w->Edit_Shipping,
         w->Edit_Point,    w->Edit_Total,    w->Edit_Ying_Fu,       w->Edit_Shi_Shou, w->Edit_Zhao_Ling};
-    QTRY_COMPARE(cutBoxes(&main, saleBoxes), QStringList());
-    QCOMPARE(cutCells(w->DBGrid_Sales).join(u"; "_s), QString());
-    QVERIFY2(main.width() <= screen.width() && main.height() <= screen.height(), "the main window grew");
+    for (const Sale& s : sales) {
+        m_f->scan(QString::fromLatin1(s.barcode));
+        QCOMPARE(w->Edit_Total->text(), Money::parse(s.price)->toString(2));
+        QTRY_COMPARE(cutBoxes(&main, saleBoxes), QStringList());
+        QCOMPARE(cutCells(w->DBGrid_Sales).join(u"; "_s), QString());
+        QVERIFY2(main.width() <= screen.width() && main.height() <= screen.height(), "the main window grew");
 
-    bool paid = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* pay = qobject_cast<Tform_payment*>(QApplication::activeModalWidget());
-        if (!pay)
-            return;
-        PaymentFixture::enter(pay->Edit_XIAN_JIN_JIN_E, cash);
-        PaymentFixture::key(pay, Qt::Key_F3);  // the cash box left: the change shown
-        QCOMPARE(
-            cutBoxes(pay, {pay->Edit_YING_SHOU_JIN_E, pay->Edit_XIAN_JIN_JIN_E, pay->Edit_CHU_ZHI_KA_JIN_E,
-                           pay->Edit_XIN_YONG_KA_JIN_E, pay->Edit_ZHAO_LING_JIN_E}),
-            QStringList());
-        ShellFixture::screenshot(pay,
-                                 u"payment_%1x%2_%3"_s.arg(screen.width()).arg(screen.height()).arg(price));
-        PaymentFixture::key(pay, Qt::Key_F1);
-        PaymentFixture::key(pay, Qt::Key_Return);
-        paid = true;
-    });
-    Press_Key(w->Edit_Barcode, Qt::Key_End);
-    QVERIFY(paid);
-    QTRY_VERIFY(!m_f->context.windows().find(u"form_payment"_s));
-    QCOMPARE(m_f->prompts.messages, QStringList());
-    QCOMPARE(w->Edit_Shi_Shou->text(), Money::parse(cash)->toString(2));
-    QCOMPARE(w->Edit_Zhao_Ling->text(), (*Money::parse(cash) - *Money::parse(price)).toString(2));
-    QTRY_COMPARE(cutBoxes(&main, saleBoxes), QStringList());
-    ShellFixture::screenshot(&main, u"sales_%1x%2_%3"_s.arg(screen.width()).arg(screen.height()).arg(price));
+        bool paid = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* pay = qobject_cast<Tform_payment*>(QApplication::activeModalWidget());
+            if (!pay)
+                return;
+            PaymentFixture::enter(pay->Edit_XIAN_JIN_JIN_E, s.cash);
+            PaymentFixture::key(pay, Qt::Key_F3);  // the cash box left: the change shown
+            QCOMPARE(cutBoxes(pay, {pay->Edit_YING_SHOU_JIN_E, pay->Edit_XIAN_JIN_JIN_E,
+                                    pay->Edit_CHU_ZHI_KA_JIN_E, pay->Edit_XIN_YONG_KA_JIN_E,
+                                    pay->Edit_ZHAO_LING_JIN_E}),
+                     QStringList());
+            ShellFixture::screenshot(
+                pay, u"payment_%1x%2_%3"_s.arg(screen.width()).arg(screen.height()).arg(s.price));
+            PaymentFixture::key(pay, Qt::Key_F1);
+            PaymentFixture::key(pay, Qt::Key_Return);
+            paid = true;
+        });
+        Press_Key(w->Edit_Barcode, Qt::Key_End);
+        QVERIFY(paid);
+        QTRY_VERIFY(!m_f->context.windows().find(u"form_payment"_s));
+        QCOMPARE(m_f->prompts.messages, QStringList());
+        QCOMPARE(w->Edit_Shi_Shou->text(), Money::parse(s.cash)->toString(2));
+        QCOMPARE(w->Edit_Zhao_Ling->text(), (*Money::parse(s.cash) - *Money::parse(s.price)).toString(2));
+        QTRY_COMPARE(cutBoxes(&main, saleBoxes), QStringList());
+        ShellFixture::screenshot(&main,
+                                 u"sales_%1x%2_%3"_s.arg(screen.width()).arg(screen.height()).arg(s.price));
 
-    for (QLineEdit* box : saleBoxes)
-        box->setText(refund);
-    QTRY_COMPARE(cutBoxes(&main, saleBoxes), QStringList());
-    QVERIFY2(main.width() <= screen.width() && main.height() <= screen.height(), "the main window grew");
+        const QStringList shown = [&] {
+            QStringList texts;
+            for (QLineEdit* box : saleBoxes)
+                texts << box->text();
+            return texts;
+        }();
+        for (QLineEdit* box : saleBoxes)
+            box->setText(s.refund);
+        QTRY_COMPARE(cutBoxes(&main, saleBoxes), QStringList());
+        QVERIFY2(main.width() <= screen.width() && main.height() <= screen.height(), "the main window grew");
+        for (int i = 0; i < saleBoxes.size(); ++i)
+            saleBoxes[i]->setText(shown[i]);
+    }
 }
 
 QTEST_MAIN(FigureBoxesTest)

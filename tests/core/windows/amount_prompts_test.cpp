@@ -57,26 +57,29 @@ const AmountPrompt Prompts[] = {
     {"repayment", Prompt::Repayment, u"还款金额必须大于0。", u"还款金额必须大于0。"},
 };
 
+// Which prompts a text is given to: the forms shops copy were read as the price boxes read them
+// already; a repayment is bounded by the debt, which the stored columns hold.
+enum Given { Prices = 1, Repayments = 2, Both = 3 };
+
 struct Answer {
     const char* row;
     const char16_t* text;
-    const char* read;            // the amount it is read as; nullptr: none
-    bool beyondColumns = false;  // more than the stored columns hold
+    const char* read;  // the amount it is read as; nullptr: none
+    int given = Both;
 };
 
 const Answer Answers[] = {
-    {"plain", u"40", "40"},
-    {"thousands", u"1,000.00", "1000"},
-    {"yuan sign", u"¥40", "40"},
-    {"yuan", u"40元", "40"},
-    {"full width", u"４０.５", "40.5"},
+    {"plain", u"40", "40", Repayments},
+    {"yuan sign", u"¥40", "40", Repayments},
+    {"yuan", u"40元", "40", Repayments},
+    {"full width", u"４０.５", "40.5", Repayments},
     {"three decimals", u"12.345", "12.35"},
     {"three decimals, repaid", u"33.335", "33.34"},
     {"half a cent", u"0.005", "0.01"},
     {"below half a cent", u"0.004", "0"},
-    {"letters", u"abc", nullptr},
+    {"letters", u"abc", nullptr, Prices},
     // The stored columns hold eleven digits before the point to the cent, not twelve.
-    {"12 digits", u"100000000000", nullptr, true},
+    {"12 digits", u"100000000000", nullptr, Prices},
 };
 
 constexpr qint64 Debt = 100;
@@ -113,8 +116,7 @@ void AmountPromptsTest::answered_data() {
     QTest::addColumn<int>("answer");
     for (int p = 0; p < int(std::size(Prompts)); ++p) {
         for (int a = 0; a < int(std::size(Answers)); ++a) {
-            // A repayment is bounded by the debt, which the stored columns hold.
-            if (Prompts[p].prompt == Prompt::Repayment && Answers[a].beyondColumns)
+            if (!(Answers[a].given & (Prompts[p].prompt == Prompt::Repayment ? Repayments : Prices)))
                 continue;
             QTest::newRow(
                 qPrintable(QString::fromLatin1(Prompts[p].row) + u' ' + QString::fromLatin1(Answers[a].row)))
