@@ -8,6 +8,15 @@
 
 namespace {
 
+// The width the box gives its text: its contents less the frame and the edit's own margins.
+int textRoom(const QLineEdit* box) {
+    const int frame =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+    const QMargins margins = box->textMargins();
+    // The edit keeps 2 pixels either side of its text, and one for the cursor.
+    return box->contentsRect().width() - 2 * frame - margins.left() - margins.right() - 5;
+}
+
 // Smaller than this a figure is no longer read at a glance: the box grows instead.
 constexpr int Smallest_Pixel_Size = 9;
 
@@ -28,7 +37,7 @@ public:
 private:
     void fit() {
         const QString text = m_box->text();
-        const int room = FigureFont::Text_Room(m_box);
+        const int room = textRoom(m_box);
         const auto width = [&text](const QFont& f) { return QFontMetrics(f).horizontalAdvance(text); };
         // One pixel at a time, whichever way the font was given.
         QFont font = m_designed;
@@ -57,14 +66,6 @@ namespace FigureFont {
 
 void Install(QLineEdit* box) {
     new FigureFitter(box);
-}
-
-int Text_Room(const QLineEdit* box) {
-    const int frame =
-        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
-    const QMargins margins = box->textMargins();
-    // The edit keeps 2 pixels either side of its text, and one for the cursor.
-    return box->contentsRect().width() - 2 * frame - margins.left() - margins.right() - 5;
 }
 
 }  // namespace FigureFont

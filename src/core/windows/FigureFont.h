@@ -9,7 +9,5 @@ class QLineEdit;
 namespace FigureFont {
 
 void Install(QLineEdit* box);
-// The width the box gives its text: its contents less the frame and the edit's own margins.
-int Text_Room(const QLineEdit* box);
 
 }  // namespace FigureFont

@@ -175,7 +175,7 @@ void Tform_login::buildUserTab(QWidget* page) {
     layout->addWidget(note(QStringLiteral("初始登陆密码为946,登陆后可在员工管理模块中进行修改。"), page));
     layout->addWidget(note(QStringLiteral("在员工管理中，可根据需要添加或修改员工的相应操作权限。"), page));
     // The waiting text is long and its wording may change: it takes the room below the notes,
-    // the window grows for it (fitServerWait), and what the screen has no room for scrolls.
+    // the window grows for it (showServerWait), and what the screen has no room for scrolls.
     Label_Server_Wait = new QLabel;
     Label_Server_Wait->setObjectName(QStringLiteral("Label_Server_Wait"));
     Label_Server_Wait->setWordWrap(true);

@@ -355,6 +355,8 @@ void Tform_sales::resizeEvent(QResizeEvent* event) {
         grid->addWidget(buttons[i], i / perRow, i % perRow);
 }
 
+// The grid's fixed fractions of its width, widened where the grid's font needs more room
+// for a column's title or texts (a whole EAN-13 barcode at least); the name column gives way.
 void Tform_sales::Layout_Sales_Grid_Columns() {
     if (!DBGrid_Sales || !m_model)
         return;
