@@ -1,12 +1,14 @@
 #include "core/db/Database.h"
 
 #include "core/base/IniFile.h"
+#include "core/base/NumberHelpers.h"
 #include "core/db/ConnectionSettings.h"
 #include "core/db/IscApi.h"
 #include "core/db/TakenKeys.h"
 #include "core/db/Transaction.h"
 #include "support/TestDb.h"
 
+#include <QRandomGenerator>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -338,6 +340,30 @@ private slots:
         db.exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = JIN_E + ? WHERE ID=1"),
                 {QVariant::fromValue(m)});
         QCOMPARE(toMoney(db.scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=1"))), m + m);
+    }
+
+    // Every amount a number box takes (up to Number_Box_Limit) comes back from a NUMERIC(18,4)
+    // column to the 1/10000, through the driver's doubles both ways; fourteen digits do not.
+    void largestAmountsRoundTripExactly() {
+        TestDb t;
+        Database& db = t.db();
+        db.exec(QStringLiteral("INSERT INTO LI_PIN_KA_BIAO (ID, KA_HAO, JIN_E) VALUES (1, 'G', 0)"));
+        const auto roundTrip = [&db](Money m) {
+            db.exec(QStringLiteral("UPDATE LI_PIN_KA_BIAO SET JIN_E = ? WHERE ID=1"),
+                    {QVariant::fromValue(m)});
+            return toMoney(db.scalar(QStringLiteral("SELECT JIN_E FROM LI_PIN_KA_BIAO WHERE ID=1")));
+        };
+        QList<Money> amounts;
+        for (qint64 below = 0; below < 200; ++below)
+            amounts << Money::fromRaw(Number_Box_Limit.raw() - below * 9973);
+        QRandomGenerator random(84);
+        for (int i = 0; i < 300; ++i)
+            amounts << Money::fromRaw(qint64(random.bounded(quint64(Number_Box_Limit.raw()) + 1)));
+        for (const Money m : amounts) {
+            QCOMPARE(roundTrip(m).toFixedString(), m.toFixedString());
+            QCOMPARE(roundTrip(-m).toFixedString(), (-m).toFixedString());
+        }
+        QVERIFY(roundTrip(Money::fromUnits(99999999999999LL)) != Money::fromUnits(99999999999999LL));
     }
 
     void chineseTextRoundTrips() {

@@ -127,7 +127,7 @@ private slots:
     }
 
     // The forms shops copy read as the number they show; other text, and numbers beyond what
-    // NUMERIC(18,4) holds, read as none.
+    // NUMERIC(18,4) holds to the 1/10000 through the driver, read as none.
     void readNumberText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");  // empty: none
@@ -139,7 +139,10 @@ private slots:
         QTest::newRow("yuan after") << u"100元"_s << u"100.0000"_s;
         QTest::newRow("minus before the sign") << u"-¥3"_s << u"-3.0000"_s;
         QTest::newRow("blanks inside") << u" ¥ 1,000 元 "_s << u"1000.0000"_s;
-        QTest::newRow("largest") << u"99999999999999.9999"_s << u"99999999999999.9999"_s;
+        QTest::newRow("largest") << u"99999999999.9999"_s << u"99999999999.9999"_s;
+        QTest::newRow("largest below 0") << u"-99999999999.9999"_s << u"-99999999999.9999"_s;
+        QTest::newRow("12 digits") << u"100000000000"_s << QString();
+        QTest::newRow("14 digits") << u"99999999999999"_s << QString();
         QTest::newRow("15 digits") << u"100000000000000"_s << QString();
         QTest::newRow("20 digits") << u"12345678901234567890"_s << QString();
         QTest::newRow("letters") << u"abc"_s << QString();

@@ -544,14 +544,18 @@ void OrderCommandsTest::orderBoxBeyondTheColumns_data() {
     QTest::newRow("total 14 digits") << u"total"_s << u"99999999999999"_s << u"-"_s << total;
     QTest::newRow("total 15 digits") << u"total"_s << u"123456789012345"_s << u"-"_s << total;
     QTest::newRow("total pasted 0.005 beyond") << u"total"_s << u"99999999999999.995"_s << u"-"_s << total;
+    // The stored columns hold eleven digits before the point to the cent (the driver's doubles).
+    QTest::newRow("total 12 digits") << u"total"_s << u"100000000000"_s << u"-"_s << total;
     QTest::newRow("total beyond the member's purchases")
-        << u"total"_s << u"99999999999990"_s << u"100"_s << total;
+        << u"total"_s << u"99999999990"_s << u"100"_s << total;
     QTest::newRow("shipping beyond the total")
-        << u"shipping"_s << u"99999999999990"_s << u"-"_s << u"请输入正确的运费。"_s;
+        << u"shipping"_s << u"99999999990"_s << u"-"_s << u"请输入正确的运费。"_s;
     QTest::newRow("points 15 digits") << u"points"_s << u"123456789012345"_s << u"-"_s << points;
-    QTest::newRow("points beyond the member's") << u"points"_s << u"99999999999990"_s << u"10"_s << points;
-    QTest::newRow("points the member can hold") << u"points"_s << u"99999999999989"_s << u"10"_s << QString();
-    QTest::newRow("total the sale can take") << u"total"_s << u"99999999999"_s << u"-"_s << QString();
+    QTest::newRow("points 14 digits") << u"points"_s << u"99999999999999"_s << u"0"_s << points;
+    QTest::newRow("points 12 digits") << u"points"_s << u"100000000000"_s << u"-"_s << points;
+    QTest::newRow("points beyond the member's") << u"points"_s << u"99999999990"_s << u"10"_s << points;
+    QTest::newRow("points the member can hold") << u"points"_s << u"99999999989"_s << u"10"_s << QString();
+    QTest::newRow("total the sale can take") << u"total"_s << u"9999999999"_s << u"-"_s << QString();
 }
 
 // A number that would give the sale a value its stored columns or the payment cannot hold is

@@ -1,4 +1,5 @@
 #include "checkout/payment/Tform_payment.h"
+#include "core/windows/FigureFont.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -37,6 +38,7 @@ void Tform_payment::buildLayout() {
         auto* e = named(new QLineEdit(QStringLiteral("0.00"), this), name);
         e->setFont(boldFont(e, 27));
         e->setGeometry(x, y, w, 35);
+        FigureFont::Install(e);
         return e;
     };
     Label1 = label("Label1", QStringLiteral("应付："), 86, 25);

@@ -16,9 +16,10 @@ Money Currency_Abs(Money V);
 // Formats a value with a number mask such as "0.00" or "#,##0.00"; "0" for a mask it refuses.
 QString Safe_Format_Float(const QString& format, double value);
 
-// The largest number a number box saves: what NUMERIC(18,4) holds, fourteen digits before the
-// point.
-inline constexpr Money Number_Box_Limit = Money::fromRaw(999999999999999999LL);
+// The largest number a number box saves: what a NUMERIC(18,4) column holds to the 1/10000 as
+// the database driver passes it, a double (eleven digits before the point); a larger one comes
+// back changed in its cents (99999999999999 as 99999999999999.0016).
+inline constexpr Money Number_Box_Limit = Money::fromRaw(999999999999999LL);
 // The number a typed or pasted text shows, also in the forms shops copy from a price list or a
 // receipt: blanks around or inside it, full-width digits, thousands separators ("1,000.00"),
 // a leading "¥" and a trailing "元". Nothing for a blank text, a text that is no number, or a

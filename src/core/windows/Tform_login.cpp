@@ -22,12 +22,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <climits>
 #include <utility>
 
 namespace {
@@ -94,7 +98,7 @@ Tform_login::Tform_login(AppContext& context, bool reloginMode, QWidget* parent)
     body->addLayout(buttons);
     layout->addLayout(body);
     layout->addWidget(StatusBar1);
-    setFixedSize(520, 400);
+    setFixedSize(Designed_Size);
 
     connect(BitBtn_OK, &QPushButton::clicked, this, &Tform_login::BitBtn_OKClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &Tform_login::BitBtn_CancelClick);
@@ -170,12 +174,23 @@ void Tform_login::buildUserTab(QWidget* page) {
     layout->addLayout(form);
     layout->addWidget(note(QStringLiteral("初始登陆密码为946,登陆后可在员工管理模块中进行修改。"), page));
     layout->addWidget(note(QStringLiteral("在员工管理中，可根据需要添加或修改员工的相应操作权限。"), page));
-    Label_Server_Wait = new QLabel(page);
+    // The waiting text is long and its wording may change: it takes the room below the notes,
+    // the window grows for it (showServerWait), and what the screen has no room for scrolls.
+    Label_Server_Wait = new QLabel;
     Label_Server_Wait->setObjectName(QStringLiteral("Label_Server_Wait"));
     Label_Server_Wait->setWordWrap(true);
+    Label_Server_Wait->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_Server_Wait->setStyleSheet(QStringLiteral("color: #c00000;"));
+    ScrollBox_Server_Wait = new QScrollArea(page);
+    ScrollBox_Server_Wait->setObjectName(QStringLiteral("ScrollBox_Server_Wait"));
+    ScrollBox_Server_Wait->setFrameShape(QFrame::NoFrame);
+    ScrollBox_Server_Wait->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox_Server_Wait->setWidgetResizable(true);
+    ScrollBox_Server_Wait->setWidget(Label_Server_Wait);  // which shows it
     Label_Server_Wait->hide();
-    layout->addWidget(Label_Server_Wait);
+    ScrollBox_Server_Wait->viewport()->setAutoFillBackground(false);
+    ScrollBox_Server_Wait->hide();
+    layout->addWidget(ScrollBox_Server_Wait, 1);
     layout->addStretch();
 }
 
@@ -302,14 +317,41 @@ bool Tform_login::localServerAnswers() const {
 void Tform_login::waitForServer(bool thenLogIn) {
     m_loginWhenServerAnswers = m_loginWhenServerAnswers || thenLogIn;
     PageControl1->setCurrentWidget(TabSheet_User);
-    if (Label_Server_Wait->isHidden()) {
+    if (ScrollBox_Server_Wait->isHidden()) {
         const QString text =
             Database::Host_Server_Silent_Text(ConnectionSettings::parsePort(Edit_Ip_Port->text()));
         Label_Server_Wait->setText(text);
-        Label_Server_Wait->show();
+        showServerWait(true);
         qInfo("%s", qUtf8Printable(text));
     }
     m_serverWait->start();
+}
+
+void Tform_login::showServerWait(bool shown) {
+    Label_Server_Wait->setVisible(shown);
+    ScrollBox_Server_Wait->setVisible(shown);
+    setFixedSize(Designed_Size);
+    if (!shown)
+        return;
+    // The window grows by the height the text lacks, as far as the screen has room; each step
+    // lays the page out again, since a scroll bar takes width from the text.
+    const QScreen* s = screen();
+    // Before the window manager has framed the window its title bar is not known yet.
+    const int frame = qMax(frameGeometry().height() - geometry().height(),
+                           style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8);
+    const int most = s ? qMax(Designed_Size.height(), s->availableGeometry().height() - frame) : INT_MAX;
+    for (int step = 0; step < 3; ++step) {
+        layout()->activate();
+        TabSheet_User->layout()->activate();
+        const QWidget* view = ScrollBox_Server_Wait->viewport();
+        const int missing = Label_Server_Wait->heightForWidth(view->width()) - view->height();
+        const int wanted = qMin(height() + missing, most);
+        if (missing <= 0 || wanted <= height())
+            break;
+        setFixedSize(width(), wanted);
+    }
+    if (isVisible())
+        InputHelpers::Center_On_Screen(this);
 }
 
 void Tform_login::checkServer() {
@@ -319,7 +361,7 @@ void Tform_login::checkServer() {
     if (!localServerAnswers())
         return;
     m_serverWait->stop();
-    Label_Server_Wait->hide();
+    showServerWait(false);
     if (std::exchange(m_loginWhenServerAnswers, false))
         BitBtn_OK->click();
 }

@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -51,6 +52,8 @@ private:
     // asked for, or the employee logs in by himself).
     void waitForServer(bool thenLogIn);
     void checkServer();
+    // Shows or hides the host's waiting text, the window as high as the whole text needs.
+    void showServerWait(bool shown);
     bool Configure_Login_Connection();
     void fillEmployeeList();
     void setEmployeeList(const QStringList& codes);
@@ -61,6 +64,8 @@ private:
     void setHint(const QString& text);
     QString Login_Server_Now_Text() const;
     static QString Server_Hint();
+
+    static constexpr QSize Designed_Size{520, 400};
 
     AppContext& m_context;
     std::unique_ptr<Database> m_loginDb;
@@ -85,6 +90,7 @@ private:
     QCheckBox* CheckBox_Save_Password = nullptr;
     QCheckBox* CheckBox_Auto_Login = nullptr;
     QLabel* Label_Server_Wait = nullptr;  // the host's server does not answer
+    QScrollArea* ScrollBox_Server_Wait = nullptr;
     QPushButton* BitBtn_OK = nullptr;
     QPushButton* BitBtn_Cancel = nullptr;
     QStatusBar* StatusBar1 = nullptr;

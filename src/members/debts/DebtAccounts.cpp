@@ -165,8 +165,8 @@ void DebtAccounts::Pay_Debts(UserPrompts& prompts, const QString& operatorCode) 
         QStringLiteral("请输入本次还款金额(欠款金额") + owed + QStringLiteral(")："), owed);
     if (!answer)
         return;
-    // The forms shops copy read as the number they show; other text is no amount above 0.
-    const Money amount = Read_Number_Text(*answer).value_or(Money());
+    // Read as the money boxes read it, to the cent; other text is no amount above 0.
+    const Money amount = Read_Amount_Text(*answer).value_or(Money());
     if (amount <= Money()) {
         prompts.message(QStringLiteral("还款金额必须大于0。"));
         return;
@@ -205,7 +205,7 @@ void DebtAccounts::Pay_Debts(UserPrompts& prompts, const QString& operatorCode) 
                     .compare(nameText.trimmed(), Qt::CaseInsensitive) == 0 &&
             m_group->value(row, phoneField) == phone) {
             m_group->setCurrentRow(row);
-            prompts.message(QStringLiteral("本次还款成功,还款金额：") + *answer +
+            prompts.message(QStringLiteral("本次还款成功,还款金额：") + amount.toString(2) +
                             QStringLiteral("，仍欠金额：") +
                             m_group->value(row, m_group->fieldIndex(Amount)).value<Money>().toPlainString());
             return;

@@ -90,10 +90,15 @@ void OrderEntryPage::editPrice(bool retail) {
         retail ? QStringLiteral("请输入商品零售价：") : QStringLiteral("请输入商品会员价：");
     const std::optional<QString> answer = f.context().prompts().inputNumber(
         caption, prompt, (retail ? line.LING_SHOU_JIA : line.HUI_YUAN_JIA).toString(2));
-    // An answer that is no number keeps the price.
-    const std::optional<Money> price = answer ? Read_Number_Text(*answer) : std::nullopt;
-    if (!price)
+    if (!answer)
         return;
+    // Read as the price boxes read it, to the cent; an answer that is no number keeps the price.
+    const std::optional<Money> price = Read_Amount_Text(*answer);
+    if (!price) {
+        f.context().prompts().message(
+            Bad_Number_Text(retail ? QStringLiteral("零售价") : QStringLiteral("会员价")));
+        return;
+    }
     if (retail)
         MemDataset_Orders->setRetailPrice(row, *price);
     else

@@ -43,6 +43,27 @@ QVector<int> SaleGridProfile::fitWidths(int width, const QVector<int>& needs) co
             total -= take;
         }
     }
+    // The text columns (code, name, unit, size) give way before a figure is cut: a cut name is
+    // read in the line's details, a cut digit is a wrong amount.
+    int texts = 0;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].alignment & Qt::AlignLeft)
+            texts += qMax(0, w[c] - Least_Column_Width);
+    }
+    if (total > width && texts > 0) {
+        const int take = qMin(total - width, texts);
+        int taken = 0;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].alignment & Qt::AlignLeft) {
+                const int spare = qMax(0, w[c] - Least_Column_Width);
+                const int part = qMin(spare, int(qint64(take) * spare / texts) + 1);
+                const int now = qMin(part, take - taken);
+                w[c] -= now;
+                taken += now;
+            }
+        }
+        total -= taken;
+    }
     if (total > width && total > 0) {
         for (int& column : w)
             column = column * width / total;

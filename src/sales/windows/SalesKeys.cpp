@@ -83,6 +83,11 @@ bool Tform_sales::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             return false;
+        case QEvent::Resize:
+            // The lines area changes with the order panel too (a figure box that grew).
+            if (w == DBGrid_Sales->viewport())
+                Layout_Sales_Grid_Columns();
+            return false;
         default:
             return false;
     }

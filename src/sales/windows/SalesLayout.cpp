@@ -140,6 +140,7 @@ public:
         f.DBGrid_Sales->verticalHeader()->setMinimumSectionSize(18);
         f.DBGrid_Sales->verticalHeader()->setDefaultSectionSize(f.DBGrid_Sales->fontMetrics().height() + 8);
         f.DBGrid_Sales->horizontalHeader()->setHighlightSections(false);
+        f.DBGrid_Sales->horizontalHeader()->setMinimumSectionSize(SaleGridProfile::Least_Column_Width);
         f.DBGrid_Sales->setContextMenuPolicy(Qt::CustomContextMenu);
         f.DBGrid_Sales->setFocusPolicy(Qt::ClickFocus);
         f.Memo_Keys = named(new QPlainTextEdit(f.Splitter1), "Memo_Keys");

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/logic/LoginSettings.h"
 #include "core/logic/ProductTexts.h"
+#include "core/windows/FigureFont.h"
 #include "core/windows/GridHelpers.h"
 #include "core/windows/InputHelpers.h"
 #include "core/windows/NumberBoxes.h"
@@ -135,7 +136,6 @@ void Tform_sales::FormCreate() {
     total.setPointSize(22);
     total.setBold(true);
     Edit_Total->setFont(total);
-    connect(Edit_Total, &QLineEdit::textChanged, this, &Tform_sales::fitTotalFont);
     QPalette red = Edit_Total->palette();
     red.setColor(QPalette::Text, Qt::red);
     Edit_Total->setPalette(red);
@@ -146,6 +146,10 @@ void Tform_sales::FormCreate() {
     QPalette green = Edit_Zhao_Ling->palette();
     green.setColor(QPalette::Text, QColor(0, 128, 0));
     Edit_Zhao_Ling->setPalette(green);
+    // Every figure shows its whole amount in a narrow window (800 x 600): its font gives way.
+    for (QLineEdit* box : {Edit_Quantity, Edit_Subtotal, Edit_Discount_Rate, Edit_Discount, Edit_Shipping,
+                           Edit_Point, Edit_Total, Edit_Ying_Fu, Edit_Shi_Shou, Edit_Zhao_Ling})
+        FigureFont::Install(box);
     QFont barcode = Edit_Barcode->font();
     barcode.setPointSize(12);
     Edit_Barcode->setFont(barcode);
@@ -334,7 +338,6 @@ void Tform_sales::FormShow() {
 void Tform_sales::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Layout_Sales_Grid_Columns();
-    fitTotalFont();
     if (!m_lineDetails.isEmpty() &&
         StatusPanel[1]->text().remove(u' ') == QString(m_lineDetails).remove(u' '))
         showLineDetails();
@@ -350,22 +353,6 @@ void Tform_sales::resizeEvent(QResizeEvent* event) {
     const int perRow = needed + 8 > width() ? 6 : int(buttons.size());
     for (int i = 0; i < buttons.size(); ++i)
         grid->addWidget(buttons[i], i / perRow, i % perRow);
-}
-
-// In a narrow window (800 x 600) the box is about 100 pixels wide: at 22 points a refund's
-// minus sign or a total's first digits were cut off ("12.00" shown for -12.00).
-void Tform_sales::fitTotalFont() {
-    QFont font = Edit_Total->font();
-    const int room = Edit_Total->contentsRect().width() -
-                     2 * Edit_Total->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Edit_Total) -
-                     4;
-    for (int size = 22; size > 8; --size) {
-        font.setPointSize(size);
-        if (QFontMetrics(font).horizontalAdvance(Edit_Total->text()) <= room)
-            break;
-    }
-    if (font != Edit_Total->font())
-        Edit_Total->setFont(font);
 }
 
 // The grid's fixed fractions of its width, widened where the grid's font needs more room

@@ -81,8 +81,6 @@ public:
 
     // Layout_Sales_Grid_Columns: widths as fractions of the grid's width.
     void Layout_Sales_Grid_Columns();
-    // The total in the largest size up to its 22 points that shows it whole.
-    void fitTotalFont();
     // Status bar: panel 1 help text, panels 0 and 1 back to their defaults.
     void showHelp(const QString& text);
     void restoreHint();

@@ -229,7 +229,8 @@ const Entered Texts[] = {
     {"negative", u"-5", "-5", u"-5", "-5"},
     {"three decimals", u"0.005", "0.005", u"0.00", "0"},
     {"15 digits", u"123456789012345", nullptr, u"123456789012345", nullptr},
-    {"14 digits", u"99999999999999", "99999999999999", u"99999999999999", "99999999999999"},
+    // More than the stored columns hold to the cent (the driver's doubles): no number.
+    {"14 digits", u"99999999999999", nullptr, u"99999999999999", nullptr},
     {"empty", u"", nullptr, u"", nullptr},
     // A scanner's burst (a barcode scanned into the box) is the keyboard rules' to keep out.
     {"scanner burst", nullptr, nullptr, u"", nullptr},
@@ -722,12 +723,7 @@ void AmountBoxesTest::entered() {
         else
             kept = value;
     }
-    // Beyond a hundred thousand million the database driver's doubles hold no cents.
-    const auto printed = [](const std::optional<Money>& m) {
-        if (!m)
-            return u"nothing"_s;
-        return m->abs() < Money::fromUnits(100000000000) ? m->toPlainString() : m->toString(2);
-    };
+    const auto printed = [](const std::optional<Money>& m) { return m ? m->toPlainString() : u"nothing"_s; };
     if (refusal.isEmpty()) {
         QCOMPARE(seen.messages, QStringList());
         QCOMPARE(printed(seen.kept), printed(kept));

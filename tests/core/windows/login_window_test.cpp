@@ -12,9 +12,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +42,8 @@ private slots:
     void legacyLoginIniKeepsTheOtherEmployees();
     void employeeListStandsOnTheEmployeeShown_data();
     void employeeListStandsOnTheEmployeeShown();
+    void serverWaitTextShownWhole_data();
+    void serverWaitTextShownWhole();
 };
 
 void LoginWindowTest::password_data() {
@@ -441,6 +451,66 @@ void LoginWindowTest::employeeListStandsOnTheEmployeeShown() {
     QCOMPARE(shown, user);
     QCOMPARE(f.prompts.messages, QStringList());
     QCOMPARE(f.context.session().Current_User_Code, user);
+}
+
+void LoginWindowTest::serverWaitTextShownWhole_data() {
+    QTest::addColumn<double>("fontScale");
+    QTest::newRow("the program's font") << 1.0;
+    // Longer wording, or a larger font: the text is measured, the window grows or scrolls.
+    QTest::newRow("a font twice as large") << 2.0;
+}
+
+// The host set up for several tills, started while its server does not answer: the login page's
+// waiting text is shown whole on the screen (offscreen, 800 x 600; the window is no larger on a
+// 1366 x 768 one): every line of it inside its label and, when the screen has room, inside the
+// page without scrolling.
+void LoginWindowTest::serverWaitTextShownWhole() {
+    QFETCH(double, fontScale);
+    // A port held bound and not listening: refused, and taken by nothing else meanwhile.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(held >= 0);
+    const auto release = qScopeGuard([held] { ::close(held); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    const quint16 port = ntohs(address.sin_port);
+    ShellFixture f;
+    IniFile ini(f.t.paths().path(u"Privates\\connection.ini"_s));
+    ini.writeString(u"Connection"_s, u"Ip"_s, QString());
+    ini.writeString(u"Connection"_s, u"Port"_s, QString::number(port));
+    f.context.setLocalMode(Database::LocalMode::ServerOnly);
+    const QFont programFont = QApplication::font();
+    QFont font = programFont;
+    font.setPixelSize(qRound(QFontInfo(programFont).pixelSize() * fontScale));
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(programFont); });
+
+    Tform_login login(f.context, false);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    auto* text = login.findChild<QLabel*>(u"Label_Server_Wait"_s);
+    QVERIFY(text);
+    QTRY_VERIFY(text->isVisible());
+    QVERIFY(text->text().startsWith(u"本机的数据库服务器没有响应"_s));
+    QApplication::processEvents();
+    ShellFixture::screenshot(&login, u"login_wait_%1"_s.arg(fontScale));
+    QVERIFY2(text->height() >= text->heightForWidth(text->width()),
+             qPrintable(u"%1 of %2 pixels"_s.arg(text->height()).arg(text->heightForWidth(text->width()))));
+    // On the screen, and with the program's font small enough for an 800 x 600 one.
+    QVERIFY(login.screen()->availableGeometry().contains(login.frameGeometry()));
+    if (fontScale == 1.0)
+        QVERIFY(login.frameGeometry().width() <= 800 && login.frameGeometry().height() <= 600);
+    auto* box = login.findChild<QScrollArea*>(u"ScrollBox_Server_Wait"_s);
+    QVERIFY(box);
+    const bool whole = text->height() <= box->viewport()->height();
+    if (fontScale == 1.0)
+        QVERIFY2(whole,
+                 qPrintable(u"%1 of %2 pixels shown"_s.arg(box->viewport()->height()).arg(text->height())));
+    else
+        QVERIFY(whole || box->verticalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(LoginWindowTest)

@@ -104,14 +104,14 @@ void DebtAccountsTest::repayment_data() {
     const QDate a1 = All_First, a2 = All_Last;
     QTest::newRow("several debts and a repayment")
         << zhang << a1 << a2 << u"张三|138"_s << u"30"_s
-        << QStringList{u"本次还款成功,还款金额：30，仍欠金额：-50"_s} << QStringList{u"张三|138|-50"_s}
+        << QStringList{u"本次还款成功,还款金额：30.00，仍欠金额：-50"_s} << QStringList{u"张三|138|-50"_s}
         << u"-50"_s;
     QTest::newRow("repaying all") << zhang << a1 << a2 << u"张三|138"_s << u"80"_s
                                   << QStringList{u"张三客户欠款已付清，不再显示。"_s} << QStringList{}
                                   << u"0"_s;
-    QTest::newRow("the amount as typed") << zhang << a1 << a2 << u"张三|138"_s << u" 12.50"_s
-                                         << QStringList{u"本次还款成功,还款金额： 12.50，仍欠金额：-67.5"_s}
-                                         << QStringList{u"张三|138|-67.5"_s} << u"-67.5"_s;
+    QTest::newRow("the amount read") << zhang << a1 << a2 << u"张三|138"_s << u" 12.50"_s
+                                     << QStringList{u"本次还款成功,还款金额：12.50，仍欠金额：-67.5"_s}
+                                     << QStringList{u"张三|138|-67.5"_s} << u"-67.5"_s;
     QTest::newRow("repaying too much")
         << zhang << a1 << a2 << u"张三|138"_s << u"80.01"_s << QStringList{u"还款金额不能大于欠款金额。"_s}
         << QStringList{u"张三|138|-80"_s} << u"-80"_s;
@@ -129,7 +129,7 @@ void DebtAccountsTest::repayment_data() {
     const QStringList li = {u"李四|111|-40|2026-03-01 09:00"_s, u"李四|222|-60|2026-03-02 09:00"_s};
     QTest::newRow("one name with two phones")
         << li << a1 << a2 << u"李四|222"_s << u"10"_s
-        << QStringList{u"本次还款成功,还款金额：10，仍欠金额：-50"_s}
+        << QStringList{u"本次还款成功,还款金额：10.00，仍欠金额：-50"_s}
         << QStringList{u"李四|111|-40"_s, u"李四|222|-50"_s} << u"-50"_s;
     QTest::newRow("one name with two phones, one paid off")
         << li << a1 << a2 << u"李四|222"_s << u"60"_s << QStringList{u"李四客户欠款已付清，不再显示。"_s}

@@ -151,7 +151,7 @@ void DebtsWindowTest::keysActOnce() {
     m_f->prompts.inputAnswers << u"30"_s;
     Press_Key(grid, Qt::Key_F2);
     QCOMPARE(m_f->prompts.questions.size(), 1);
-    QCOMPARE(m_f->prompts.messages, QStringList{u"本次还款成功,还款金额：30，仍欠金额：-50"_s});
+    QCOMPARE(m_f->prompts.messages, QStringList{u"本次还款成功,还款金额：30.00，仍欠金额：-50"_s});
     QCOMPARE(text(u"Edit_Current_Debts"_s), u"-50.00"_s);
     QCOMPARE(text(u"Edit_Pay_Debts"_s), u"80.00"_s);
 
