@@ -153,9 +153,11 @@ KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows)
             // The next key of the burst may have been sent in time and not read yet (a busy
             // program reads late): every event the window system has sent is read first, and what
             // reached the program's queue meanwhile is run too; a key among them decides instead.
-            // Reading runs events: a verdict due meanwhile waits.
+            // Reading runs events: a verdict due meanwhile (a dialog opened by the mouse runs its
+            // own loop inside it) is made from what has been read, so that no box's keys wait for
+            // that dialog to close.
             if (m_readingSent) {
-                m_burstOver->start();
+                releaseHeldBack();
                 return;
             }
             const QPointer<KeyboardRules> self(this);
