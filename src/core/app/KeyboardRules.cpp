@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -143,6 +144,29 @@ KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows)
         // once the events waiting have been handled.
         const quint64 seen = m_keyEvents;
         QTimer::singleShot(0, this, [this, seen] {
+            if (seen != m_keyEvents)
+                return;
+            if (burstOpen()) {
+                m_burstOver->start();
+                return;
+            }
+            // The next key of the burst may have been sent in time and not read yet (a busy
+            // program reads late): every event the window system has sent is read first, and what
+            // reached the program's queue meanwhile is run too; a key among them decides instead.
+            // Reading runs events: a verdict due meanwhile (a dialog opened by the mouse runs its
+            // own loop inside it) is made from what has been read, so that no box's keys wait for
+            // that dialog to close.
+            if (m_readingSent) {
+                releaseHeldBack();
+                return;
+            }
+            const QPointer<KeyboardRules> self(this);
+            m_readingSent = true;
+            QGuiApplication::sync();
+            QCoreApplication::processEvents();
+            if (!self)
+                return;
+            m_readingSent = false;
             if (seen != m_keyEvents)
                 return;
             if (burstOpen())

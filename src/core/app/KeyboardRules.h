@@ -241,6 +241,7 @@ private:
     QElapsedTimer m_sinceKey;            // since the latest key event, by this computer's clock
     QList<HeldBack> m_heldBack;
     QTimer* m_burstOver = nullptr;  // no key close after the last: the keys held back go on
+    bool m_readingSent = false;     // reading the events the window system has sent, before a verdict
     QTimer* m_announce = nullptr;   // a scan left out waits to be told
     int m_announceOutside = 0;
     QHash<const QWidget*, QHash<quint64, quint64>> m_runsAtShow;
