@@ -1,7 +1,7 @@
 // A long run of scans at a scanner's pace, its keys' stamps jittered as a loaded display stamps
-// them, into whatever is up at the till: the barcode box, "找不到此商品。", a number box of the
-// sale. Not one code is lost: after each scan the code is sold, or waits in the barcode box and
-// is sold by the cashier's Enter.
+// them, into whatever is up at the till: the barcode box, "找不到此商品。" (one to three scans
+// while it is up), a number box of the sale. Not one code is lost: after each scan the code is
+// sold, or waits in the barcode box, in the order scanned, and is sold by the cashier's Enter.
 #include "SalesFixture.h"
 #include "core/windows/WidgetPrompts.h"
 #include "support/ModalStep.h"
@@ -77,14 +77,21 @@ void ScanRunTest::aThousandScansLoseNoCode() {
     };
     QHash<QString, double> sold;
     QRandomGenerator random(20240601);
-    for (int n = 0; n < 1000; ++n) {
-        const QString code = codes.at(random.bounded(int(codes.size())));
-        const Scan_Timing timing = Jittered(random, code.size());
+    for (int n = 0; n < 1000;) {
         const auto into = Into(random.bounded(3));
-        const QByteArray what = u"scan %1 of %2 (%3) into %4"_s.arg(n)
-                                    .arg(code, Describe(timing, code.size()))
-                                    .arg(int(into))
-                                    .toUtf8();
+        QStringList scanned;
+        QList<Scan_Timing> timings;
+        QStringList described;
+        for (int k = into == Into::Message ? random.bounded(1, 4) : 1; k > 0; --k) {
+            scanned << codes.at(random.bounded(int(codes.size())));
+            timings << Jittered(random, scanned.last().size());
+            described << u"%1 (%2)"_s.arg(scanned.last(), Describe(timings.last(), scanned.last().size()));
+        }
+        const QByteArray what =
+            u"scan %1 of %2 into %3"_s.arg(n).arg(described.join(u", ")).arg(int(into)).toUtf8();
+        n += int(scanned.size());
+        const QString& code = scanned.first();
+        const Scan_Timing& timing = timings.first();
         switch (into) {
             case Into::BarcodeBox:
                 w->Edit_Barcode->setFocus();
@@ -92,9 +99,13 @@ void ScanRunTest::aThousandScansLoseNoCode() {
                 break;
             case Into::Message: {
                 const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* message) {
-                    Scan_At_Focus(code, timing);
-                    QVERIFY(Run_Queued_Events());
-                    QVERIFY2(message->isVisible(), what.constData());
+                    for (qsizetype i = 0; i < scanned.size(); ++i) {
+                        Scan_At_Focus(scanned.at(i), timings.at(i));
+                        QVERIFY(Run_Queued_Events());
+                        QVERIFY2(message->isVisible(), what.constData());
+                    }
+                    QVERIFY2(message->informativeText() == u"未录入的扫描："_s + scanned.join(u'、'),
+                             what.constData());
                     Tap_At_Focus(Qt::Key_Return, 25);
                     QTRY_VERIFY(!message->isVisible());
                 });
@@ -108,14 +119,16 @@ void ScanRunTest::aThousandScansLoseNoCode() {
                 Scan_At_Focus(code, timing);
                 break;
         }
-        if (into != Into::BarcodeBox) {
-            // The code waits in the barcode box, selected; the cashier's Enter sells it.
-            QTRY_VERIFY2(w->Edit_Barcode->text() == code, what.constData());
-            QVERIFY2(w->Edit_Barcode->selectedText() == code, what.constData());
-            Tap_Key(w->Edit_Barcode, Qt::Key_Return);
+        for (const QString& each : std::as_const(scanned)) {
+            if (into != Into::BarcodeBox) {
+                // Each code waits in the barcode box in turn, selected; the cashier's Enter sells it.
+                QTRY_VERIFY2(w->Edit_Barcode->text() == each, what.constData());
+                QVERIFY2(w->Edit_Barcode->selectedText() == each, what.constData());
+                Tap_Key(w->Edit_Barcode, Qt::Key_Return);
+            }
+            sold[each] += 1;
+            QVERIFY2(soldOf(each) == sold.value(each), what.constData());
         }
-        sold[code] += 1;
-        QVERIFY2(soldOf(code) == sold.value(code), what.constData());
         QVERIFY2(w->Edit_Barcode->text().isEmpty(), what.constData());
     }
 }

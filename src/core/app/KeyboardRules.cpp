@@ -178,7 +178,7 @@ KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows)
     m_announce = new QTimer(this);
     m_announce->setInterval(50);
     connect(m_announce, &QTimer::timeout, this, [this] {
-        if (m_scanNotTaken.isEmpty()) {
+        if (m_scansNotTaken.isEmpty()) {
             m_announce->stop();
         } else if (QThread::currentThread()->loopLevel() < m_announceOutside &&
                    !QApplication::activeModalWidget()) {
@@ -223,8 +223,18 @@ bool KeyboardRules::keepsScansOut(const QWidget* box) {
     return when == Scans_Out_When().cend() || (*when)();
 }
 
-QString KeyboardRules::takeScanNotTaken() {
-    return std::exchange(m_scanNotTaken, QString());
+QString KeyboardRules::takeScanNotTaken(const QWidget* taker) {
+    if (m_scansNotTaken.isEmpty())
+        return {};
+    m_lastNotTakenOpen = false;
+    const QString scan = m_scansNotTaken.takeFirst();
+    m_takerWindow = taker && !m_scansNotTaken.isEmpty() ? taker->window() : nullptr;
+    return scan;
+}
+
+void KeyboardRules::queueNotTaken(const QString& text) {
+    m_scansNotTaken << text;
+    m_lastNotTakenOpen = false;
 }
 
 int KeyboardRules::keysHeldBack() {
@@ -338,10 +348,10 @@ void KeyboardRules::forgetBox(const QWidget* window) {
     });
     Keys_Held_Back -= int(before - m_heldBack.size());
     if (!it->scan.isEmpty())
-        m_scanNotTaken = it->scan;
+        queueNotTaken(it->scan);
     m_boxes.erase(it);
     // The command that showed the box goes on once its event loop is gone.
-    if (!m_scanNotTaken.isEmpty())
+    if (!m_scansNotTaken.isEmpty())
         announceScan(QThread::currentThread()->loopLevel());
 }
 
@@ -492,9 +502,14 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
     if (guarded)
         return guard(guarded, window, key, id, run);
     if (!fromBefore) {
-        // A key typed elsewhere: the cashier has gone on, a scan left out is no longer waiting.
-        if (key->type() == QEvent::KeyPress && scannerKey(key))
-            m_scanNotTaken.clear();
+        // A key typed elsewhere: the cashier has gone on, the scans left out are no longer
+        // waiting. Keys typed in the window that took one of them go on with the rest: each
+        // waits there in turn.
+        if (key->type() == QEvent::KeyPress && scannerKey(key) &&
+            (!m_takerWindow || !receiver || receiver->window() != m_takerWindow)) {
+            m_scansNotTaken.clear();
+            m_takerWindow = nullptr;
+        }
         return false;
     }
     if (!run || !receiver)
@@ -604,6 +619,7 @@ bool KeyboardRules::burstOpen() const {
 }
 
 void KeyboardRules::releaseHeldBack() {
+    m_lastNotTakenOpen = false;
     while (!m_heldBack.isEmpty()) {
         const HeldBack press = m_heldBack.takeFirst();
         --Keys_Held_Back;
@@ -656,7 +672,7 @@ void KeyboardRules::leaveOutScan(QWidget* guarded) {
     m_heldBack.clear();
     if (text.isEmpty())
         return;
-    m_scanNotTaken = text;
+    queueNotTaken(text);
     if (!box) {
         // A number box: the scan is told beside it, and the window under it may take it now.
         QToolTip::showText(guarded->mapToGlobal(QPoint(0, guarded->height())), leftOutText({text}), guarded);
@@ -671,7 +687,12 @@ void KeyboardRules::leaveOutScan(QWidget* guarded) {
 
 void KeyboardRules::keepNotTaken(Box* box, const QString& text) {
     if (!box) {
-        m_scanNotTaken += text;
+        // The characters of one release of keys held back make one text.
+        if (m_lastNotTakenOpen)
+            m_scansNotTaken.last() += text;
+        else
+            m_scansNotTaken << text;
+        m_lastNotTakenOpen = true;
         announceScan(QThread::currentThread()->loopLevel());
         return;
     }

@@ -109,9 +109,10 @@ public:
     // while it answers true (a grid while its current cell holds a number).
     static void keepScansOut(QWidget* box, std::function<bool()> when = {});
     static bool keepsScansOut(const QWidget* box);
-    // The text of the last scan that a box did not take, once; empty when none was left out or a
-    // key has been typed elsewhere since.
-    QString takeScanNotTaken();
+    // The scans that boxes did not take wait in the order scanned: this takes the first of them,
+    // once; empty when none waits. A key typed elsewhere drops those that wait, except a key
+    // typed in the window of `taker`, the control that took the one before: it takes them in turn.
+    QString takeScanNotTaken(const QWidget* taker = nullptr);
     // The keys held back now until their burst is over, by every instance (tests wait for 0).
     static int keysHeldBack();
 
@@ -211,6 +212,8 @@ private:
     // `text` held back for `box` (none: a window now gone) and not taken waits for the window
     // under it.
     void keepNotTaken(Box* box, const QString& text);
+    // A whole text left out joins the texts waiting.
+    void queueNotTaken(const QString& text);
     // Tells in `box` the scans it left out, and the keys it did not take so far.
     void tellLeftOut(Box& box);
     void deliver(QWindow* window, const HeldBack& press, bool persons, QEvent::Type type = QEvent::KeyPress);
@@ -249,6 +252,8 @@ private:
     const QEvent* m_replaying = nullptr;  // a held press being delivered now
     bool m_personsKey = false;            // ... and it is a person's
     bool m_mouseLast = false;             // the last input was the mouse's, not a key's
-    QString m_scanNotTaken;
+    QStringList m_scansNotTaken;          // left out and not yet taken, in the order typed
+    bool m_lastNotTakenOpen = false;      // the last of them still gets the characters being released
+    QPointer<QWidget> m_takerWindow;      // the window taking them in turn
     bool m_openingMenu = false;
 };

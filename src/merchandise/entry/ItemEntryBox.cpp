@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 
 ItemEntryBox::ItemEntryBox(AppContext& context, QLineEdit* box, QListWidget* list, ItemEntrySettings settings)
     : QObject(box),
@@ -41,11 +42,16 @@ void ItemEntryBox::takeScanLeftOut() {
         return;
     if (QWidget* active = QApplication::activeWindow(); active && active != m_box->window())
         return;
+    // What the box holds stays until it is entered: a scan offered before, or the cashier's text.
+    if (const QString text = m_box->text();
+        !text.isEmpty() && (m_box->selectedText() != text || text == m_offered))
+        return;
     KeyboardRules* keyboard = m_context.keyboard();
-    const QString scan = keyboard ? keyboard->takeScanNotTaken().trimmed() : QString();
+    const QString scan = keyboard ? keyboard->takeScanNotTaken(m_box).trimmed() : QString();
     if (scan.isEmpty())
         return;
     m_keyHold = 0;  // a scan's text: no type-ahead list
+    m_offered = scan;
     m_box->setText(scan);
     m_box->selectAll();
     m_box->setFocus();
@@ -162,6 +168,8 @@ void ItemEntryBox::clear() {
 }
 
 void ItemEntryBox::read(const ItemCatalog& catalog, const EntryActions& actions) {
+    // Once this entry is done, the next scan that a box left out waits here.
+    const auto offerNext = qScopeGuard([this] { takeScanLeftOut(); });
     hideList();
     const QString text = m_box->text().trimmed();
     UserPrompts& prompts = m_context.prompts();

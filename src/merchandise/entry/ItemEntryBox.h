@@ -87,4 +87,5 @@ private:
     qint64 m_keyDown = 0;
     qint64 m_keyUp = 36;
     qint64 m_keyHold = 36;
+    QString m_offered;  // the last scan left out that waited here
 };

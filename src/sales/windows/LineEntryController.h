@@ -48,6 +48,7 @@ private:
     qint64 m_keyDown = 0;
     qint64 m_keyUp = 36;
     int m_keyHold = 36;
+    QString m_offered;      // the last scan left out that waited in the barcode box
     int m_focusLost = 0;    // times the box lost the focus
     QString m_listFailure;  // the item list's failure, told once the key's hold is known
 };

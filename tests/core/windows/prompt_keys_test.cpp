@@ -132,6 +132,8 @@ private slots:
     void aBoxTakesOnlyAPersonsLaterKeys();
     void anInputBoxAPersonOpenedTakesAScan_data();
     void anInputBoxAPersonOpenedTakesAScan();
+    void scansLeftOutWaitInTurn_data();
+    void scansLeftOutWaitInTurn();
     void aPersonsQuickTapActsOnce_data();
     void aPersonsQuickTapActsOnce();
     void aSlowKeyStaysInTheScan_data();
@@ -256,6 +258,54 @@ void PromptKeysTest::anInputBoxAPersonOpenedTakesAScan() {
     QVERIFY(*ran);
     QCOMPARE(till.answer, std::optional<QString>(u"6901002"_s));
     QCOMPARE(rules.takeScanNotTaken(), u"6901001"_s);
+}
+
+void PromptKeysTest::scansLeftOutWaitInTurn_data() {
+    QTest::addColumn<bool>("typedElsewhere");
+    QTest::newRow("keys typed where the first waits") << false;
+    QTest::newRow("a key typed in another window") << true;
+}
+
+// Two scans and a scan's characters that one box left out wait for the window under it in the
+// order scanned, each once: the window takes them in turn, whatever is typed in it meanwhile. A key
+// typed in another window means the cashier has gone on: what still waits is dropped.
+void PromptKeysTest::scansLeftOutWaitInTurn() {
+    QFETCH(bool, typedElsewhere);
+    WindowRegistry registry;
+    KeyboardRules rules(registry);
+    Till till;
+    till.kind = Kind::Message;
+    till.show();
+    QVERIFY(Wait_Until_Active(&till));
+    QString told;
+    const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* box) {
+        Scan_At_Focus(u"6901002"_s);
+        Scan_At_Focus(u"6920202888883"_s);
+        Scan_At_Focus(u"690"_s, Scan_Timing(), false);
+        Type_At_Focus(u"\n"_s, Person_Hold_Ms);
+        QTRY_VERIFY(!box->isVisible());
+        told = Told_In(box);
+    });
+    Tap_Key(till.box, Qt::Key_F5);
+    QVERIFY(*ran);
+    QCOMPARE(till.asked, 1);
+    QCOMPARE(told, u"未录入的扫描：6901002、6920202888883、690"_s);
+    QCOMPARE(rules.takeScanNotTaken(till.box), u"6901002"_s);
+    if (!typedElsewhere) {
+        Type_Keys(till.box, u"6901002"_s, Person_Hold_Ms);
+        QCOMPARE(rules.takeScanNotTaken(till.box), u"6920202888883"_s);
+        Type_Keys(till.box, u"1"_s, Person_Hold_Ms);
+        QCOMPARE(rules.takeScanNotTaken(till.box), u"690"_s);
+    } else {
+        QWidget other;
+        auto* box = new QLineEdit(&other);
+        (new QVBoxLayout(&other))->addWidget(box);
+        other.show();
+        QVERIFY(Wait_Until_Active(&other));
+        Type_Keys(box, u"1"_s, Person_Hold_Ms);
+        QCOMPARE(box->text(), u"1"_s);
+    }
+    QCOMPARE(rules.takeScanNotTaken(till.box), QString());
 }
 
 void PromptKeysTest::aPersonsQuickTapActsOnce_data() {

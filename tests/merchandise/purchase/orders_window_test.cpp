@@ -3,6 +3,7 @@
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/Tform_main.h"
+#include "core/windows/WidgetPrompts.h"
 #include "merchandise/WindowFixture.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/OrderListPage.h"
@@ -10,6 +11,8 @@
 #include "merchandise/purchase/Tform_orders.h"
 #include "merchandise/suppliers/SupplierStore.h"
 #include "support/KeyWalk.h"
+#include "support/ModalStep.h"
+#include "support/QueuedEvents.h"
 #include "support/WindowKeys.h"
 
 #include <QAction>
@@ -17,10 +20,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -41,6 +46,7 @@ private slots:
     void entryMessages();
     void commandCharactersAndDialogs();
     void typeAheadOnlyForHeldKeys();
+    void scansLeftOutWaitInTurn();
     void refusedSaveKeepsTheLines();
     void pastedIntoTheLineEditor_data();
     void pastedIntoTheLineEditor();
@@ -347,6 +353,42 @@ void OrdersWindowTest::commandCharactersAndDialogs() {
     press(entry()->DBGrid_Orders, Qt::Key_Delete);
     QCOMPARE(lines().count(), 2);
     QCOMPARE(p.questions, QStringList(2, u"删除记录 ？"_s));
+}
+
+// Two cartons scanned while a quantity is asked wait in the entry box in the order scanned, each
+// selected in turn once the one before is entered: none is lost, none becomes a quantity.
+void OrdersWindowTest::scansLeftOutWaitInTurn() {
+    QVERIFY(m_w = openPurchase());
+    WidgetPrompts boxes;
+    ScriptedPrompts& p = m_m->prompts();
+    p.showInputsIn = &boxes;
+    const auto scripted = qScopeGuard([&p] { p.showInputsIn = nullptr; });
+    QLineEdit* box = entry()->Edit_Enter;
+    const auto answer = [](const QStringList& scans, const QString& typed) {
+        return Run_On_Modal<QInputDialog>([scans, typed](QInputDialog* shown) {
+            QPointer<QInputDialog> asked = shown;
+            for (const QString& scan : scans)
+                Scan_At_Focus(scan);
+            QVERIFY(Run_Queued_Events());
+            QVERIFY2(asked && asked->isVisible(), "a scan answered the box");
+            Type_At_Focus(typed + u'\n', Person_Hold_Ms);
+            QTRY_VERIFY(!asked || !asked->isVisible());
+        });
+    };
+    auto ran = answer({u"6902"_s, u"6903"_s}, u"2"_s);
+    Type_Keys(box, u"6901"_s, Person_Hold_Ms);
+    Tap_Key(box, Qt::Key_Return);
+    QVERIFY(*ran);
+    for (const auto& [scan, typed] : {std::pair{u"6902"_s, u"3"_s}, std::pair{u"6903"_s, u"4"_s}}) {
+        QTRY_COMPARE(box->text(), scan);
+        QCOMPARE(box->selectedText(), scan);
+        ran = answer({}, typed);
+        Tap_Key(box, Qt::Key_Return);
+        QVERIFY(*ran);
+    }
+    QCOMPARE(shape(), u"1:2 2:3 3:4"_s);
+    QCOMPARE(p.inputs, QStringList(3, u"请输入进货数量："_s));
+    QVERIFY(box->text().isEmpty());
 }
 
 void OrdersWindowTest::typeAheadOnlyForHeldKeys() {
