@@ -11,6 +11,7 @@
 #include "statistics/history/logic/HistoryList.h"
 #include "support/LockWait.h"
 #include "support/ServerDb.h"
+#include "support/TestParts.h"
 #include "support/TillThread.h"
 
 #include <QScopeGuard>
@@ -271,6 +272,7 @@ void SummaryFillTillsTest::fillWhileAnotherTillWrites_data() {
 }
 
 void SummaryFillTillsTest::fillWhileAnotherTillWrites() {
+    SKIP_UNLESS_IN_THIS_PART();
     QFETCH(bool, writesBefore);
     QFETCH(bool, changeOnly);
     ServerDb shop;
@@ -379,6 +381,7 @@ void SummaryFillTillsTest::saleWhileAFillRuns_data() {
 // deleted, or a line added to an older receipt, meanwhile on a third till waits for the fill. Afterwards
 // every kept summary equals its statement.
 void SummaryFillTillsTest::saleWhileAFillRuns() {
+    SKIP_UNLESS_IN_THIS_PART();
     QFETCH(QString, fill);
     QFETCH(qsizetype, from);
     QFETCH(qsizetype, to);
@@ -487,6 +490,7 @@ void SummaryFillTillsTest::saleWhileAFillRuns() {
 // line and pays a sale between the steps, and afterwards every kept summary equals its
 // statement.
 void SummaryFillTillsTest::fillInStepsWithWritesBetween() {
+    SKIP_UNLESS_IN_THIS_PART();
     ServerDb shop;
     auto checker = shop.connectTill(u"checker"_s);
     olderShopWithSales(*checker);
@@ -542,6 +546,7 @@ void SummaryFillTillsTest::fillStoppedHalfwayGoesOn_data() {
 // sale, deletes and changes lines, and its fold of the item totals waits for the fill; the
 // next start goes on from the steps committed, and every kept summary equals its statement.
 void SummaryFillTillsTest::fillStoppedHalfwayGoesOn() {
+    SKIP_UNLESS_IN_THIS_PART();
     QFETCH(QString, fill);
     QFETCH(int, committed);
     ServerDb shop;
@@ -594,6 +599,7 @@ void SummaryFillTillsTest::anotherTillWhileAFillIsHalfway_data() {
 // making as the shop's figures; a till started meanwhile waits for the upgrade, showing how far
 // it has come, and opens once it is done.
 void SummaryFillTillsTest::anotherTillWhileAFillIsHalfway() {
+    SKIP_UNLESS_IN_THIS_PART();
     QFETCH(QString, fill);
     QFETCH(int, step);
     QFETCH(int, stage);
