@@ -88,12 +88,14 @@ void TillDriver::unexpected(const QString& what) {
 }
 
 // Reads what the program said since the last look: the member's discount question is answered
-// as the sale means to, every other question or message is a finding. False after a finding.
+// as the sale means to, every other question or message is a finding. A progress window asks
+// nothing (a till that waits at its first start while another upgrades the database shows one).
+// False after a finding.
 bool TillDriver::answerQuestions(const SaleIntent* intent) {
     if (!intent)
         intent = m_current;
     for (const Prompt& p : m_prompts.fresh()) {
-        if (p.kind == u"answer" || p.kind == u"closed")
+        if (p.kind == u"answer" || p.kind == u"closed" || p.kind == u"progress")
             continue;
         if (std::any_of(m_expected.cbegin(), m_expected.cend(),
                         [&](const QString& text) { return p.text.contains(text); }))
