@@ -1,5 +1,6 @@
 #include "core/base/Dataset.h"
 #include "core/db/Database.h"
+#include "core/db/ReceiptSummary.h"
 #include "core/db/Transaction.h"
 #include "statistics/reports/ReportFixture.h"
 #include "statistics/reports/logic/PagePortions.h"
@@ -95,6 +96,9 @@ void addManyLines(Database& db) {
         return (seed >> 16) % n;
     };
     runPosting(db, [&] {
+        // The lines carry no receipt number: one receipt, worked out once at the end rather than
+        // after each of its 400 lines.
+        ReceiptSummary::Note_Only(db);
         for (int i = 0; i < 400; ++i) {
             const int amount = int(next(20000)) - 3000;
             const QVariant name =
@@ -113,6 +117,7 @@ void addManyLines(Database& db) {
                  next(3) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(moneyValue(Money::fromUnits(1))),
                  shops.at(next(2)), QDate(2024, next(2) ? 6 : 5, 1 + int(next(28))), salesmen.at(next(6))});
         }
+        ReceiptSummary::Refresh_Noted(db);
         // Items with ids far apart, some above the id generator's value, read in parts of the ids.
         for (int i = 0; i < 40; ++i)
             db.exec(
