@@ -169,9 +169,11 @@ int main(int argc, char* argv[]) {
     out() << "session in " << work << ", seed " << seed << ", " << duration << " s of selling" << Qt::endl;
 
     // Each till on a thread of its own. Once all three sell, the plan's times are set. At the
-    // end the tills end one after the other, the clients first: the host's exit copy then holds
-    // every sale (and no two programs on this computer copy the database at once).
-    std::latch started(4), go(2);
+    // end, once every till has finished the sale it was in (on a busy machine the last one ends
+    // well after the selling time), the tills end one after the other, the clients first: every
+    // exit copy then holds every sale (and no two programs on this computer copy the database at
+    // once).
+    std::latch started(4), go(2), soldOut(3);
     std::latch tillEnded[3] = {std::latch(1), std::latch(1), std::latch(1)};
     const int endsAfter[3] = {2, -1, 1};
     QDateTime sellFrom, sellUntil;
@@ -184,6 +186,7 @@ int main(int argc, char* argv[]) {
             go.wait();
             if (up)
                 d.sell(sellUntil);
+            soldOut.arrive_and_wait();
             if (endsAfter[i] >= 0)
                 tillEnded[endsAfter[i]].wait();
             if (up)
