@@ -442,8 +442,15 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
         m_failure = host.isEmpty() && text.contains(u"engine instance")          ? OpenFailure::InUse
                     : refusedAsShutDown && shutDownByItsHeader(host, port, file) ? OpenFailure::ShutDown
                                                                                  : OpenFailure::Database;
+        // The server went away between the probe and the open: told as the loss of the
+        // connection that worked, as the probe tells it.
+        if (m_failure == OpenFailure::Database && m_reopening && !host.isEmpty() &&
+            Probe_Server_Database(host, port, file, Connect_Timeout_Seconds, !m_eventsHeld).network)
+            m_failure = OpenFailure::Network;
         if (error) {
-            if (m_failure == OpenFailure::ShutDown)
+            if (m_failure == OpenFailure::Network)
+                *error = With_Technical_Text(Connection_Lost_Text, {text});
+            else if (m_failure == OpenFailure::ShutDown)
                 *error = shutDownText(m_settings.ip) + text;
             else if (m_failure == OpenFailure::InUse)
                 *error = QStringLiteral(
