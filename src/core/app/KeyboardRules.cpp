@@ -232,6 +232,19 @@ QString KeyboardRules::takeScanNotTaken(const QWidget* taker) {
     return scan;
 }
 
+bool KeyboardRules::offerScanNotTaken(QLineEdit* box, QString& offered) {
+    if (const QString text = box->text(); !text.isEmpty() && (box->selectedText() != text || text == offered))
+        return false;
+    const QString scan = takeScanNotTaken(box).trimmed();
+    if (scan.isEmpty())
+        return false;
+    offered = scan;
+    box->setText(scan);
+    box->selectAll();
+    box->setFocus();
+    return true;
+}
+
 void KeyboardRules::queueNotTaken(const QString& text) {
     m_scansNotTaken << text;
     m_lastNotTakenOpen = false;

@@ -15,6 +15,7 @@
 
 class QAbstractItemView;
 class QKeyEvent;
+class QLineEdit;
 class QTimer;
 class QWidget;
 class WindowRegistry;
@@ -113,6 +114,10 @@ public:
     // once; empty when none waits. A key typed elsewhere drops those that wait, except a key
     // typed in the window of `taker`, the control that took the one before: it takes them in turn.
     QString takeScanNotTaken(const QWidget* taker = nullptr);
+    // Puts the first scan waiting into `box`, selected and focused, unless the box holds text to
+    // be entered first: a scan offered before (`offered`, which this updates) or the cashier's own
+    // text that is not wholly selected. True when a scan was put there.
+    bool offerScanNotTaken(QLineEdit* box, QString& offered);
     // The keys held back now until their burst is over, by every instance (tests wait for 0).
     static int keysHeldBack();
 

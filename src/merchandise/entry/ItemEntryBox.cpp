@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QScopeGuard>
 
+#include <utility>
+
 ItemEntryBox::ItemEntryBox(AppContext& context, QLineEdit* box, QListWidget* list, ItemEntrySettings settings)
     : QObject(box),
       m_context(context),
@@ -42,19 +44,13 @@ void ItemEntryBox::takeScanLeftOut() {
         return;
     if (QWidget* active = QApplication::activeWindow(); active && active != m_box->window())
         return;
-    // What the box holds stays until it is entered: a scan offered before, or the cashier's text.
-    if (const QString text = m_box->text();
-        !text.isEmpty() && (m_box->selectedText() != text || text == m_offered))
-        return;
     KeyboardRules* keyboard = m_context.keyboard();
-    const QString scan = keyboard ? keyboard->takeScanNotTaken(m_box).trimmed() : QString();
-    if (scan.isEmpty())
+    if (!keyboard)
         return;
-    m_keyHold = 0;  // a scan's text: no type-ahead list
-    m_offered = scan;
-    m_box->setText(scan);
-    m_box->selectAll();
-    m_box->setFocus();
+    // A scan's text opens no type-ahead list.
+    const qint64 hold = std::exchange(m_keyHold, 0);
+    if (!keyboard->offerScanNotTaken(m_box, m_offered))
+        m_keyHold = hold;
 }
 
 bool ItemEntryBox::eventFilter(QObject* watched, QEvent* event) {

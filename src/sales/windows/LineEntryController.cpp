@@ -319,19 +319,10 @@ void LineEntryController::offerScanNotTaken() {
     KeyboardRules* keyboard = f.context().keyboard();
     if (!keyboard || !f.Edit_Barcode->isVisible())
         return;
-    // What the box holds stays until it is entered: a scan offered before, or the cashier's text
-    // (unless it is selected, for the next scan to take its place).
-    if (const QString text = f.Edit_Barcode->text();
-        !text.isEmpty() && (f.Edit_Barcode->selectedText() != text || text == m_offered))
-        return;
-    const QString scan = keyboard->takeScanNotTaken(f.Edit_Barcode).trimmed();
-    if (scan.isEmpty())
-        return;
-    m_keyHold = 0;  // a scan's text: no item list
-    m_offered = scan;
-    f.Edit_Barcode->setText(scan);
-    f.Edit_Barcode->selectAll();
-    f.Edit_Barcode->setFocus();
+    // A scan's text opens no item list.
+    const int hold = std::exchange(m_keyHold, 0);
+    if (!keyboard->offerScanNotTaken(f.Edit_Barcode, m_offered))
+        m_keyHold = hold;
 }
 
 void LineEntryController::readBarcode() {
