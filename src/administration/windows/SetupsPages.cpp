@@ -1,6 +1,7 @@
 #include "administration/windows/SetupsTaxPage.h"
 #include "administration/windows/Tform_setups.h"
 #include "core/app/AppContext.h"
+#include "core/app/KeyboardRules.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QCheckBox>
@@ -119,9 +120,12 @@ void commandEdits(QWidget* box, QGridLayout* grid, int row, int column, const ch
     line->setSpacing(2);
     for (int i = 1; i <= 5; ++i) {
         const QByteArray name = QByteArray(prefix) + QByteArray::number(i);
-        line->addWidget(edit(box, name.constData(),
-                             QStringLiteral("在此输入开钱箱命令的第%1个字节(十进制数字)。").arg(i) + Tab_Both,
-                             42));
+        QLineEdit* byte =
+            edit(box, name.constData(),
+                 QStringLiteral("在此输入开钱箱命令的第%1个字节(十进制数字)。").arg(i) + Tab_Both, 42);
+        // A byte is typed: a scan is no byte.
+        KeyboardRules::keepScansOut(byte);
+        line->addWidget(byte);
     }
     line->addStretch(1);
     grid->addWidget(label(box, u(u"命令：")), row, column);
@@ -295,6 +299,8 @@ QGroupBox* Tform_setups::buildDisplayBox() {
                              QStringLiteral("9600"), QStringLiteral("19200")},
                             u(u"在此选择顾客显示屏的波特率，默认值2400。") + Tab_Both);
     rate->setMinimumWidth(80);
+    // A rate is chosen or typed: a scan is no rate.
+    KeyboardRules::keepScansOut(rate);
     grid->addWidget(rate, 1, 3);
     grid->addWidget(label(box, u(u"测试文本：")), 2, 0);
     QLineEdit* text =
@@ -341,8 +347,11 @@ QGroupBox* Tform_setups::buildScaleBox() {
         const auto& f = fields[i];
         const QString tab = i == 5 ? QStringLiteral("按Shift+Tab转到上一个输入框。") : Tab_Both;
         QLineEdit* e = edit(box, f.name, u(f.help) + tab, 60);
+        // The identification code takes any key a person types (no filter), but no scan.
         if (i > 0)
             InputHelpers::Install_Digits_Only(e);
+        else
+            KeyboardRules::keepScansOut(e);
         grid->addWidget(label(box, u(f.caption)), 2 + i / 2, (i % 2) * 2, Qt::AlignRight);
         grid->addWidget(e, 2 + i / 2, (i % 2) * 2 + 1);
     }
