@@ -412,11 +412,13 @@ QWidget* Tform_setups::buildCashierPage() {
     QGroupBox* till = groupBox("GroupBox6", u(u"收银台："));
     auto* t = new QGridLayout(till);
     t->addWidget(label(till, u(u"收银台编号：")), 0, 0);
-    t->addWidget(
+    QLineEdit* tillId =
         edit(till, "Edit_Cashier_ID",
              u(u"在此输入收银台编号(如001，002或A、B、C、D)等，每个收银台编号唯一，服务器端可设置为0。"
-               u"按Tab转到下一个输入框。")),
-        0, 1);
+               u"按Tab转到下一个输入框。"));
+    // A till's number is typed: a scan is none.
+    KeyboardRules::keepScansOut(tillId);
+    t->addWidget(tillId, 0, 1);
     t->addWidget(label(till, u(u"消费折扣类型：")), 1, 0);
     QComboBox* discount = combo(till, "ComboBox_Discount_Type",
                                 {u(u"模式一：售价=原价－原价*折扣率"), u(u"模式二：售价=原价*折扣率")},

@@ -1,6 +1,7 @@
 // The sales window's page layout: every component under its component name, top to bottom
 // shop title, entry bar, lines with the key list, order panel, command buttons, status bar,
 // and the popup menus with their items.
+#include "core/app/KeyboardRules.h"
 #include "sales/windows/SaleLinesModel.h"
 #include "sales/windows/Tform_sales.h"
 
@@ -97,6 +98,8 @@ public:
         f.Edit_Promo_Code = edit(p, "Edit_Promo_Code", 60);
         f.Label_Cashier_ID = label(p, "Label_Cashier_ID", QStringLiteral("收银台："));
         f.Edit_Cashier_ID = edit(p, "Edit_Cashier_ID", 36);
+        // A scan typed while the till's number has the focus is no till number.
+        KeyboardRules::keepScansOut(f.Edit_Cashier_ID);
         f.Edit_Receipt_Id = edit(p, "Edit_Receipt_Id", 50);
         f.Edit_Receipt_Id->setText(QStringLiteral("0"));
 

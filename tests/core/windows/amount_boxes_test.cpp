@@ -220,6 +220,10 @@ const AmountBox Boxes[] = {
     {.window = "form_setups", .box = "Edit_Cash_Drawer_Port_Command4", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
     {.window = "form_setups", .box = "Edit_Cash_Drawer_Port_Command5", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
     {.window = "form_setups", .box = "ComboBox_Customer_Display_Bit_Rate", .reach = Reach::Elsewhere, .refusal = u"波特率必须是整数。", .coveredBy = "setups_device_tests_test"},
+    // A till's number.
+    {.window = "form_setups", .box = "Edit_Cashier_ID", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "setup_store_test"},
+    {.window = "form_sales", .box = "Edit_Cashier_ID", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "sales_window_test"},
+    {.window = "form_hand_over", .box = "ComboBox_Cashier_Id", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "hand_over_window_test"},
     // The label list's price cells in the edit mode.
     {.window = "form_barcodes", .box = "LING_SHOU_JIA", .reach = Reach::Elsewhere, .refusal = u"零售价“%1”不是有效的数字，请重新输入。", .coveredBy = "barcodes_window_test"},
     // The money cells of the register lists in edit mode.
@@ -986,6 +990,10 @@ void AmountBoxesTest::numberPromptKeepsScansOut() {
 // mode, in each column that holds a number.
 void AmountBoxesTest::everyBoxIsListed() {
     SKIP_UNLESS_IN_THIS_PART();
+    // A station with its till's number, as one that has sold.
+    QDir().mkpath(m_f->t.paths().path(u"privates"_s));
+    IniFile(m_f->t.paths().path(u"Privates\\cashier_id.ini"_s)).writeString(u"Cashier"_s, u"ID"_s, u"01"_s);
+    m_f->context.Load_Station_Settings();
     QSet<QString> listed;
     QSet<QString> takingScans;
     for (const AmountBox& b : Boxes) {
