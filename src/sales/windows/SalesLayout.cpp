@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -185,9 +186,10 @@ public:
         prompt->setWordWrap(true);
         prompt->setMinimumWidth(60);
         grid->addWidget(prompt, 0, 0, 1, 4);
-        // Narrow screens: the buttons give way before the card box does.
+        // Narrow screens: the buttons give way before the card box does, down to their captions.
         for (QPushButton* b : {f.BitBtn_Find_Member, f.BitBtn_Member_Records, f.BitBtn_Select_Member})
-            b->setMinimumWidth(36);
+            b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) +
+                               2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
         grid->addWidget(f.Edit_Card_Id, 1, 0);
         grid->addWidget(f.BitBtn_Find_Member, 1, 1);
         grid->addWidget(f.BitBtn_Member_Records, 1, 2);
