@@ -1038,14 +1038,15 @@ void AmountBoxesTest::everyBoxIsListed() {
             editMode->trigger();
         for (QTableView* grid : window->findChildren<QTableView*>()) {
             QAbstractItemModel* m = grid->model();
-            if (!m || grid->isHidden() || grid->editTriggers() == QAbstractItemView::NoEditTriggers ||
-                grid->objectName().isEmpty())
+            if (!m || grid->isHidden() || grid->objectName().isEmpty())
                 continue;
-            if (m->rowCount() == 0) {
-                if (editMode)
-                    noRow << form + u'/' + grid->objectName();
+            // A list with an edit mode and no row would be passed over unseen.
+            if (m->rowCount() == 0 && editMode) {
+                noRow << form + u'/' + grid->objectName();
                 continue;
             }
+            if (grid->editTriggers() == QAbstractItemView::NoEditTriggers)
+                continue;
             for (int c = 0; c < m->columnCount(); ++c) {
                 const QModelIndex at = m->index(0, c);
                 if (!(m->flags(at) & Qt::ItemIsEditable) || !holdsNumber(m, at))
