@@ -133,19 +133,19 @@ void FigureBoxesTest::shownWhole() {
     QFETCH(QSize, screen);
     struct Sale {
         const char* barcode;
+        QString name;
         QString price;   // of the item, its stock the same
         QString cash;    // paid for it
         QString refund;  // then shown in every figure box of the sales window
     };
     const Sale sales[] = {
-        {"6901234567892", u"15.50"_s, u"100"_s, u"-84.50"_s},
-        {"6920202888883", u"99999.99"_s, u"199999.98"_s, u"-99999.99"_s},
-        {"6903148042441", u"49999999999.99"_s, u"99999999999.98"_s, u"-99999999999.99"_s},
+        {"6901234567892", u"电视机"_s, u"15.50"_s, u"100"_s, u"-84.50"_s},
+        {"6920202888883", u"曲面液晶电视机"_s, u"99999.99"_s, u"199999.98"_s, u"-99999.99"_s},
+        {"6903148042441", u"电视机"_s, u"49999999999.99"_s, u"99999999999.98"_s, u"-99999999999.99"_s},
     };
     qint64 id = 0;
     for (const Sale& s : sales)
-        m_f->addItem(++id, QString::fromLatin1(s.barcode), u"电视机"_s, s.price.toDouble(), 1,
-                     s.price.toDouble());
+        m_f->addItem(++id, QString::fromLatin1(s.barcode), s.name, s.price.toDouble(), 1, s.price.toDouble());
     Tform_main main(m_f->context);
     main.resize(screen);
     main.show();
