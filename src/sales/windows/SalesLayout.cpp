@@ -1,6 +1,7 @@
 // The sales window's page layout: every component under its component name, top to bottom
 // shop title, entry bar, lines with the key list, order panel, command buttons, status bar,
 // and the popup menus with their items.
+#include "core/app/KeyboardRules.h"
 #include "sales/windows/SaleLinesModel.h"
 #include "sales/windows/Tform_sales.h"
 
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -97,6 +99,8 @@ public:
         f.Edit_Promo_Code = edit(p, "Edit_Promo_Code", 60);
         f.Label_Cashier_ID = label(p, "Label_Cashier_ID", QStringLiteral("收银台："));
         f.Edit_Cashier_ID = edit(p, "Edit_Cashier_ID", 36);
+        // A scan typed while the till's number has the focus is no till number.
+        KeyboardRules::keepScansOut(f.Edit_Cashier_ID);
         f.Edit_Receipt_Id = edit(p, "Edit_Receipt_Id", 50);
         f.Edit_Receipt_Id->setText(QStringLiteral("0"));
 
@@ -182,9 +186,10 @@ public:
         prompt->setWordWrap(true);
         prompt->setMinimumWidth(60);
         grid->addWidget(prompt, 0, 0, 1, 4);
-        // Narrow screens: the buttons give way before the card box does.
+        // Narrow screens: the buttons give way before the card box does, down to their captions.
         for (QPushButton* b : {f.BitBtn_Find_Member, f.BitBtn_Member_Records, f.BitBtn_Select_Member})
-            b->setMinimumWidth(36);
+            b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) +
+                               2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
         grid->addWidget(f.Edit_Card_Id, 1, 0);
         grid->addWidget(f.BitBtn_Find_Member, 1, 1);
         grid->addWidget(f.BitBtn_Member_Records, 1, 2);

@@ -356,7 +356,8 @@ void Tform_sales::resizeEvent(QResizeEvent* event) {
 }
 
 // The grid's fixed fractions of its width, widened where the grid's font needs more room
-// for a column's title or texts (a whole EAN-13 barcode at least); the name column gives way.
+// for a column's title or texts (a whole EAN-13 barcode at least); the name column gives way,
+// down to its names within its share.
 void Tform_sales::Layout_Sales_Grid_Columns() {
     if (!DBGrid_Sales || !m_model)
         return;
@@ -369,7 +370,12 @@ void Tform_sales::Layout_Sales_Grid_Columns() {
         const QString field = SaleLineFields::name(columns[c].field);
         int need = titles.horizontalAdvance(columns[c].title) + margin;
         if (field == u"PIN_MING") {
-            need = qMax(need, cells.horizontalAdvance(QStringLiteral("品名品名")) + margin);
+            // The names whole as far as the column's share of the grid reaches.
+            int names = cells.horizontalAdvance(QStringLiteral("品名品名")) + margin;
+            for (int row = 0; row < m_model->rowCount(); ++row)
+                names =
+                    qMax(names, cells.horizontalAdvance(m_model->index(row, c).data().toString()) + margin);
+            need = qMax(need, qMin(names, qRound(DBGrid_Sales->viewport()->width() * columns[c].width)));
         } else {
             if (field == u"TIAO_MA")
                 need = qMax(need, cells.horizontalAdvance(QStringLiteral("6901234567892")) + margin);
