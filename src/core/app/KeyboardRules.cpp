@@ -91,10 +91,9 @@ bool later(quint32 a, quint32 b) {
     return qint32(a - b) > 0;
 }
 
-// A key a scanner may type: a character, Enter, a key without Ctrl, Alt or Meta; not a
-// modifier key by itself.
-bool scannerKey(const QKeyEvent* key) {
-    switch (key->key()) {
+// A modifier key by itself.
+bool modifierKey(int key) {
+    switch (key) {
         case Qt::Key_Shift:
         case Qt::Key_Control:
         case Qt::Key_Alt:
@@ -102,10 +101,17 @@ bool scannerKey(const QKeyEvent* key) {
         case Qt::Key_AltGr:
         case Qt::Key_CapsLock:
         case Qt::Key_NumLock:
-            return false;
+            return true;
         default:
-            return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            return false;
     }
+}
+
+// A key a scanner may type: a character, Enter, a key without Ctrl, Alt or Meta; not a
+// modifier key by itself.
+bool scannerKey(const QKeyEvent* key) {
+    return !modifierKey(key->key()) &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 bool isEnter(int key) {
@@ -136,18 +142,7 @@ QString notRunText(const QStringList& keys) {
 
 // A key that runs a command: not a character, Enter or Tab, nor a modifier key by itself.
 bool commandKey(const QKeyEvent* key) {
-    switch (key->key()) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_Meta:
-        case Qt::Key_AltGr:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
-            return false;
-        default:
-            return isFunctionKey(key->key()) || !scannerKey(key);
-    }
+    return !modifierKey(key->key()) && (isFunctionKey(key->key()) || !scannerKey(key));
 }
 
 // A key as the keyboard names it ("End", "F7", "Ctrl+P").
