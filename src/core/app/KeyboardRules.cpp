@@ -387,8 +387,7 @@ void KeyboardRules::readSentBefore(QWidget* box) {
         return;
     const QPointer<KeyboardRules> self(this);
     m_readingFor = box;
-    // No timer runs meanwhile: whatever it would do waits until the box's loop runs it.
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    QueuedKeys::deliverWaiting();
     if (self)
         m_readingFor = nullptr;
 }

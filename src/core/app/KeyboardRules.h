@@ -203,8 +203,8 @@ private:
 
     // The key runs under way when `window` (a top-level window or an embedded one) showed.
     void rememberShown(QWidget* window);
-    // Reads the events the window system has sent, as the modal `box` is about to show: the keys
-    // among them, typed before it showed, are judged as the box's.
+    // Delivers the window system's events that wait in Qt, as the modal `box` is about to show:
+    // the keys among them, typed before it showed, are judged as the box's.
     void readSentBefore(QWidget* box);
     // The window of the box that blocks `window` now, or null.
     QWindow* boxOver(QWindow* window) const;
@@ -274,6 +274,6 @@ private:
     QPointer<QWidget> m_takerWindow;      // the window taking them in turn
     bool m_openingMenu = false;
 
-    QPointer<QWidget> m_readingFor;  // the box about to show, while the events sent before it are read
+    QPointer<QWidget> m_readingFor;  // the box about to show, while the events waiting are delivered
     std::unique_ptr<QueuedKeys> m_queuedKeys;
 };

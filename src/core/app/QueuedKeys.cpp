@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cstdlib>
 #include <memory>
@@ -211,6 +212,10 @@ bool QueuedKeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     moved.setTimestamp(key->time);
     QCoreApplication::sendEvent(box, &moved);
     return true;
+}
+
+void QueuedKeys::deliverWaiting() {
+    QWindowSystemInterface::flushWindowSystemEvents();
 }
 
 quint32 QueuedKeys::keysym(quint8 keycode, quint16 state) {

@@ -25,6 +25,11 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // Delivers the events the window system has handed Qt and Qt has not delivered yet, and only
+    // those: no timer nor posted event runs meanwhile. As a box is about to show, the keys among
+    // them still reach the window it is going to block.
+    static void deliverWaiting();
+
 private:
     // The X server's symbol of the key with `keycode` under the modifiers of `state`; 0 for none.
     quint32 keysym(quint8 keycode, quint16 state);
