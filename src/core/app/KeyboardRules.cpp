@@ -302,8 +302,8 @@ bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-            // Read as a box is about to show: a click in the window it blocks goes nowhere, as Qt
-            // drops it once the box shows.
+            // Delivered as a box is about to show: a click in the window it blocks goes nowhere,
+            // as Qt drops it once the box shows.
             if (m_readingFor && event->spontaneous() && qobject_cast<QWindow*>(watched) &&
                 watched != m_readingFor->windowHandle())
                 return true;
@@ -554,7 +554,7 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
         if (!m_heldBack.isEmpty())
             m_burstOver->start();
     }
-    // Read as a box is about to show, for the window it is going to block: sent before the box.
+    // Delivered as a box is about to show, for the window it is going to block: sent before the box.
     if (m_readingFor && window != m_readingFor->windowHandle()) {
         if (Box* box = boxOf(m_readingFor); box && key->type() == QEvent::KeyPress)
             leaveOutSentBefore(*box, key);
