@@ -127,7 +127,14 @@ void BusyTillOnDisplayTest::keysTypedMeanwhileAreKept() {
     const QString told = Logged(QStringLiteral("told"), QStringLiteral("易收银"),
                                 u"未录入的扫描：6901002\n未执行的按键：End"_s);
     QVERIFY2(QTest::qWaitFor([&] { return logSays(told); }, Wait_Deadline_Ms), qPrintable(said()));
-    QVERIFY2(x.waitActive(QStringLiteral("^易收银")), qPrintable(said()));
+    // The message has the keyboard (its title is the main window's).
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QString active = x.activeWindow();
+                     return !active.isEmpty() && active != mainWindow;
+                 },
+                 XSession::Deadline_Ms),
+             qPrintable(said()));
     // The cashier closes it; the bread waits in the barcode box for Enter; End then pays.
     QVERIFY2(x.keys({QStringLiteral("Return")}) && x.waitActiveWindow(mainWindow), qPrintable(said()));
     QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
