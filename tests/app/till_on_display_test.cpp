@@ -342,11 +342,12 @@ void TillOnDisplayTest::scans_wait_for_messages() {
         auto stop = qScopeGuard([&] { x.stopProgram(10000); });
         const Failure failure(x, log, QStringLiteral("scans_failed.png"));
         const auto said = [&] { return failure.said(); };
-        // The lines the program wrote of what it told and asked.
+        // The lines the program wrote of what it told and asked (not what a box says it left out).
         const auto told = [&log] {
             QStringList lines = XSession::readText(log).split(u'\n');
             lines.removeIf([](const QString& line) {
-                return !line.contains(u'|') || line.contains(QStringLiteral("exposed|"));
+                return !line.contains(u'|') || line.contains(QStringLiteral("exposed|")) ||
+                       line.contains(QStringLiteral("told|"));
             });
             return lines;
         };

@@ -1,6 +1,7 @@
 #include "core/app/KeyboardRules.h"
 
 #include "core/app/FocusChain.h"
+#include "core/app/QueuedKeys.h"
 #include "core/app/WindowRegistry.h"
 #include "core/app/WindowSystemClock.h"
 
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -89,10 +91,9 @@ bool later(quint32 a, quint32 b) {
     return qint32(a - b) > 0;
 }
 
-// A key a scanner may type: a character, Enter, a key without Ctrl, Alt or Meta; not a
-// modifier key by itself.
-bool scannerKey(const QKeyEvent* key) {
-    switch (key->key()) {
+// A modifier key by itself.
+bool modifierKey(int key) {
+    switch (key) {
         case Qt::Key_Shift:
         case Qt::Key_Control:
         case Qt::Key_Alt:
@@ -100,10 +101,17 @@ bool scannerKey(const QKeyEvent* key) {
         case Qt::Key_AltGr:
         case Qt::Key_CapsLock:
         case Qt::Key_NumLock:
-            return false;
+            return true;
         default:
-            return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            return false;
     }
+}
+
+// A key a scanner may type: a character, Enter, a key without Ctrl, Alt or Meta; not a
+// modifier key by itself.
+bool scannerKey(const QKeyEvent* key) {
+    return !modifierKey(key->key()) &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 bool isEnter(int key) {
@@ -126,6 +134,21 @@ bool takesText(const QWidget* w) {
 
 QString leftOutText(const QStringList& scans) {
     return QStringLiteral("未录入的扫描：") + scans.join(u'、');
+}
+
+QString notRunText(const QStringList& keys) {
+    return QStringLiteral("未执行的按键：") + keys.join(u'、');
+}
+
+// A key that runs a command: not a character, Enter or Tab, nor a modifier key by itself.
+bool commandKey(const QKeyEvent* key) {
+    return !modifierKey(key->key()) && (isFunctionKey(key->key()) || !scannerKey(key));
+}
+
+// A key as the keyboard names it ("End", "F7", "Ctrl+P").
+QString keyName(const QKeyEvent* key) {
+    return QKeySequence(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())))
+        .toString(QKeySequence::PortableText);
 }
 
 // A button that Enter presses, as Space does (a check box or a radio button is an input).
@@ -186,6 +209,7 @@ KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows)
             emit scanLeftOut();
         }
     });
+    m_queuedKeys = std::make_unique<QueuedKeys>([this](QWindow* window) { return boxOver(window); });
     qApp->installEventFilter(this);
 }
 
@@ -258,8 +282,12 @@ bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Show: {
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && (w->isWindow() || m_windows.windowOf(w) == w))
+            if (w && (w->isWindow() || m_windows.windowOf(w) == w)) {
                 rememberShown(w);
+                // Its Show comes before Qt blocks the windows under a modal box.
+                if (w->isWindow() && w->isModal() && m_boxes.contains(w))
+                    readSentBefore(w);
+            }
             return false;
         }
         case QEvent::Hide:
@@ -272,7 +300,15 @@ bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-            if (qobject_cast<QWindow*>(watched) && event->spontaneous()) {
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            // Delivered as a box is about to show: a click in the window it blocks goes nowhere,
+            // as Qt drops it once the box shows.
+            if (m_readingFor && event->spontaneous() && qobject_cast<QWindow*>(watched) &&
+                watched != m_readingFor->windowHandle())
+                return true;
+            if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+                qobject_cast<QWindow*>(watched) && event->spontaneous()) {
                 m_mouseLast = true;
                 // A person at work: what they typed goes on before the click acts.
                 releaseHeldBack();
@@ -344,6 +380,27 @@ void KeyboardRules::rememberShown(QWidget* window) {
     // Shown again on the screen it is on: exposed already.
     if (window->windowHandle() && window->windowHandle()->isExposed())
         exposed(window->windowHandle());
+}
+
+void KeyboardRules::readSentBefore(QWidget* box) {
+    if (m_readingFor)
+        return;
+    const QPointer<KeyboardRules> self(this);
+    m_readingFor = box;
+    QueuedKeys::deliverWaiting();
+    if (self)
+        m_readingFor = nullptr;
+}
+
+QWindow* KeyboardRules::boxOver(QWindow* window) const {
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients))
+        return nullptr;
+    for (const Box& box : m_boxes) {
+        if (box.widget && box.widget->windowHandle() == modal)
+            return modal;
+    }
+    return nullptr;
 }
 
 void KeyboardRules::forgetBox(const QWidget* window) {
@@ -496,6 +553,13 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
         m_sinceKey.start();
         if (!m_heldBack.isEmpty())
             m_burstOver->start();
+    }
+    // Delivered as a box is about to show, for the window it is going to block: sent before the box.
+    if (m_readingFor && window != m_readingFor->windowHandle()) {
+        if (Box* box = boxOf(m_readingFor); box && key->type() == QEvent::KeyPress)
+            leaveOutSentBefore(*box, key);
+        key->accept();
+        return true;
     }
     // Repeats, and the release, of a key that went down in another window (one now closed).
     if (run && m_keys.value(id).window != window) {
@@ -666,10 +730,16 @@ void KeyboardRules::deliver(QWindow* window, const HeldBack& press, bool persons
     m_personsKey = outerPersons;
 }
 
-// A key sent before the box was on screen: a scanner's text is kept, a whole scan at each Enter.
+// A key sent before the box was on screen: a scanner's text is kept, a whole scan at each Enter; a
+// command's key is named, not run.
 void KeyboardRules::leaveOutSentBefore(Box& box, const QKeyEvent* key) {
-    if (!scannerKey(key) || isFunctionKey(key->key()))
+    if (!scannerKey(key) || isFunctionKey(key->key())) {
+        if (commandKey(key) && !m_press.repeat) {
+            box.keysNotRun << keyName(key);
+            tellLeftOut(box);
+        }
         return;
+    }
     if (!isEnter(key->key()))
         box.scan += key->text();
     else if (!box.scan.isEmpty())
@@ -717,12 +787,22 @@ void KeyboardRules::tellLeftOut(Box& box) {
     QStringList told = box.leftOut;
     if (!box.scan.isEmpty())
         told << box.scan;
+    QStringList lines;
+    if (!told.isEmpty())
+        lines << leftOutText(told);
+    if (!box.keysNotRun.isEmpty())
+        lines << notRunText(box.keysNotRun);
+    const QString text = lines.join(u'\n');
     if (auto* message = qobject_cast<QMessageBox*>(box.widget)) {
-        message->setInformativeText(leftOutText(told));
+        message->setInformativeText(text);
     } else if (auto* input = qobject_cast<QInputDialog*>(box.widget)) {
         if (!box.label)
             box.label = input->labelText();
-        input->setLabelText(*box.label + u'\n' + leftOutText(told));
+        input->setLabelText(*box.label + u'\n' + text);
+    }
+    if (box.widget) {
+        qCInfo(Box_Log, "told|%s|%s", qUtf8Printable(box.widget->windowTitle()),
+               qUtf8Printable(QString(text).replace(u'\n', QStringLiteral("\\n"))));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractItemView;
@@ -18,6 +19,7 @@ class QKeyEvent;
 class QLineEdit;
 class QTimer;
 class QWidget;
+class QueuedKeys;
 class WindowRegistry;
 
 // The keyboard as every window of the program sees it, in one filter on the application.
@@ -37,7 +39,11 @@ class WindowRegistry;
 // (the window system hands them to the window that has the focus once they are read) neither
 // answer it nor close it before the cashier has seen it. The time stamp of a key event says when
 // it was sent, by the window system's clock (WindowSystemClock): the box's time is that clock
-// read when the box is exposed, a moment after it was shown.
+// read when the box is exposed, a moment after it was shown. Qt hands no key to a window that a
+// modal box blocks: so the keys the window system sent meanwhile for the window under a box are
+// read as the box is about to show, before it blocks that window, and those read only after it
+// (on X) are handed to the box (QueuedKeys); either way the box judges them by their stamps. A
+// command's key sent before the box showed (End, an F-key, Esc) is not run, and the box names it.
 //
 // Nor does such a window take a scanner's keys, and neither does a number box marked with
 // keepScansOut (a price, an amount, a rate, a count, points). A scanner types a burst: several
@@ -191,11 +197,17 @@ private:
         QSet<quint64> taken;           // runs of keys it took: their repeats go straight on
         QString scan;                  // the scanner's keys left out since its last Enter
         QStringList leftOut;           // the scans left out, for its text
+        QStringList keysNotRun;        // the commands' keys sent before it showed, for its text
         std::optional<QString> label;  // an input box's own prompt
     };
 
     // The key runs under way when `window` (a top-level window or an embedded one) showed.
     void rememberShown(QWidget* window);
+    // Delivers the window system's events that wait in Qt, as the modal `box` is about to show:
+    // the keys among them, typed before it showed, are judged as the box's.
+    void readSentBefore(QWidget* box);
+    // The window of the box that blocks `window` now, or null.
+    QWindow* boxOver(QWindow* window) const;
     void forgetBox(const QWidget* window);
     void exposed(QWindow* window);
     Box* boxOf(const QWidget* window);
@@ -261,4 +273,7 @@ private:
     bool m_lastNotTakenOpen = false;      // the last of them still gets the characters being released
     QPointer<QWidget> m_takerWindow;      // the window taking them in turn
     bool m_openingMenu = false;
+
+    QPointer<QWidget> m_readingFor;  // the box about to show, while the events waiting are delivered
+    std::unique_ptr<QueuedKeys> m_queuedKeys;
 };
