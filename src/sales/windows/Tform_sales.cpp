@@ -568,9 +568,15 @@ void Tform_sales::showPendingScans() {
     Label_Pending_Scans->setVisible(!codes.isEmpty());
     const QString all = QStringLiteral("待录入%1个：").arg(codes.size()) + codes.join(u'、');
     Label_Pending_Scans->setToolTip(all);
-    // As many codes as the place holds; all of them in the tooltip.
+    // As many codes as the entry bar holds beside the barcode box at its narrowest and the
+    // buttons; all of them in the tooltip.
     const QFontMetrics metrics = Label_Pending_Scans->fontMetrics();
-    const int room = qMax(Label1->width(), Label_Pending_Scans->minimumWidth());
+    const QLayout* bar = Label_Pending_Scans->parentWidget()->layout();
+    const int spacing = qMax(bar->spacing(), 6);
+    const int room = Panel_Barcode->contentsRect().width() - bar->contentsMargins().left() -
+                     bar->contentsMargins().right() - Edit_Barcode->minimumWidth() -
+                     BitBtn_Read_Barcode->sizeHint().width() - BitBtn_Select_Items->sizeHint().width() -
+                     4 * spacing - 2 * Label_Pending_Scans->margin() - 8;
     QString shown = all;
     for (qsizetype n = codes.size() - 1; n > 0 && metrics.horizontalAdvance(shown) > room; --n)
         shown = QStringLiteral("待录入%1个：").arg(codes.size()) + codes.first(n).join(u'、') + u"…";
