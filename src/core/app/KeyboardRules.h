@@ -108,8 +108,8 @@ public:
     // and no OnlyAPerson lives.
     static void takeOnlyLaterKeys(QWidget* window, Scans scans = Scans::Never);
     // `box` (a number box, or a control holding one) takes only a person's keys: a scan typed
-    // into it is left out, shown beside it and kept for the window under it. With `when`, only
-    // while it answers true (a grid while its current cell holds a number).
+    // into it is left out, shown beside it, and joins the pending scans of the window it is in.
+    // With `when`, only while it answers true (a grid while its current cell holds a number).
     static void keepScansOut(QWidget* box, std::function<bool()> when = {});
     static bool keepsScansOut(const QWidget* box);
     // The keys held back now until their burst is over, by every instance (tests wait for 0).
@@ -206,8 +206,8 @@ private:
     // The burst of the keys held back may go on: one of its keys is down, or a scanner's
     // characters may get their Enter yet.
     bool burstOpen() const;
-    // The keys held back go on as a person's, in the order typed; the characters of a box that
-    // takes no text wait for the window under it.
+    // The keys held back go on as a person's, in the order typed; in a box that takes no text a
+    // person's characters are refused, a scan's kept as its scan.
     void releaseHeldBack();
     // A scan left out joins the list of the window it was scanned in, or is refused when that
     // window keeps none.

@@ -1,7 +1,6 @@
 #include "sales/windows/PaymentController.h"
 
 #include "core/app/AppContext.h"
-#include "core/app/PendingScans.h"
 #include "core/base/NumberHelpers.h"
 #include "sales/engine/SalePayment.h"
 #include "sales/windows/LineEntryController.h"
@@ -63,8 +62,6 @@ void PaymentController::openPaymentWindow() {
         delete window;
         return;
     }
-    // Scans left out of the payment window join this sale.
-    PendingScans::Attach(window, &f.pendingScans());
     SalesWindowPayment sale(f);
     dialog->paySale(sale);
 }
