@@ -1,6 +1,7 @@
 #include "core/app/KeyboardRules.h"
 
 #include "core/app/FocusChain.h"
+#include "core/app/PendingScans.h"
 #include "core/app/QueuedKeys.h"
 #include "core/app/WindowRegistry.h"
 #include "core/app/WindowSystemClock.h"
@@ -201,12 +202,12 @@ KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows)
     m_announce = new QTimer(this);
     m_announce->setInterval(50);
     connect(m_announce, &QTimer::timeout, this, [this] {
-        if (m_scansNotTaken.isEmpty()) {
+        if (m_refused.isEmpty()) {
             m_announce->stop();
         } else if (QThread::currentThread()->loopLevel() < m_announceOutside &&
                    !QApplication::activeModalWidget()) {
             m_announce->stop();
-            emit scanLeftOut();
+            emit scansRefused(std::exchange(m_refused, QStringList()));
         }
     });
     m_queuedKeys = std::make_unique<QueuedKeys>([this](QWindow* window) { return boxOver(window); });
@@ -247,31 +248,14 @@ bool KeyboardRules::keepsScansOut(const QWidget* box) {
     return when == Scans_Out_When().cend() || (*when)();
 }
 
-QString KeyboardRules::takeScanNotTaken(const QWidget* taker) {
-    if (m_scansNotTaken.isEmpty())
-        return {};
-    m_lastNotTakenOpen = false;
-    const QString scan = m_scansNotTaken.takeFirst();
-    m_takerWindow = taker && !m_scansNotTaken.isEmpty() ? taker->window() : nullptr;
-    return scan;
-}
-
-bool KeyboardRules::offerScanNotTaken(QLineEdit* box, QString& offered) {
-    if (const QString text = box->text(); !text.isEmpty() && (box->selectedText() != text || text == offered))
-        return false;
-    const QString scan = takeScanNotTaken(box).trimmed();
-    if (scan.isEmpty())
-        return false;
-    offered = scan;
-    box->setText(scan);
-    box->selectAll();
-    box->setFocus();
-    return true;
-}
-
-void KeyboardRules::queueNotTaken(const QString& text) {
-    m_scansNotTaken << text;
-    m_lastNotTakenOpen = false;
+void KeyboardRules::routeScan(PendingScans* pending, const QString& text) {
+    if (text.trimmed().isEmpty())
+        return;
+    if (pending) {
+        pending->append(text);
+        return;
+    }
+    m_refused << text.trimmed();
 }
 
 int KeyboardRules::keysHeldBack() {
@@ -376,6 +360,15 @@ void KeyboardRules::rememberShown(QWidget* window) {
         box.openedByPerson = !m_press.scannerKey || m_press.burstKeys < 2 || !m_press.scannersPace;
     else
         box.openedByPerson = m_mouseLast;
+    // The window under the box: the one that had the focus when it showed (a box over a box
+    // hands on the list of the window under the first).
+    const QWidget* under = QApplication::focusWidget();
+    if (!under || under->window() == window)
+        under = window->parentWidget();
+    if (const Box* below = under ? boxOf(under->window()) : nullptr)
+        box.pending = below->pending;
+    else
+        box.pending = under ? PendingScans::Of(under) : nullptr;
     m_boxes.insert(window, box);
     // Shown again on the screen it is on: exposed already.
     if (window->windowHandle() && window->windowHandle()->isExposed())
@@ -417,11 +410,10 @@ void KeyboardRules::forgetBox(const QWidget* window) {
         return true;
     });
     Keys_Held_Back -= int(before - m_heldBack.size());
-    if (!it->scan.isEmpty())
-        queueNotTaken(it->scan);
+    routeScan(it->pending, it->scan);
     m_boxes.erase(it);
-    // The command that showed the box goes on once its event loop is gone.
-    if (!m_scansNotTaken.isEmpty())
+    // A scan refused is told once the command that showed the box has ended.
+    if (!m_refused.isEmpty())
         announceScan(QThread::currentThread()->loopLevel());
 }
 
@@ -578,17 +570,8 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
     }
     if (guarded)
         return guard(guarded, window, key, id, run);
-    if (!fromBefore) {
-        // A key typed elsewhere: the cashier has gone on, the scans left out are no longer
-        // waiting. Keys typed in the window that took one of them go on with the rest: each
-        // waits there in turn.
-        if (key->type() == QEvent::KeyPress && scannerKey(key) &&
-            (!m_takerWindow || !receiver || receiver->window() != m_takerWindow)) {
-            m_scansNotTaken.clear();
-            m_takerWindow = nullptr;
-        }
+    if (!fromBefore)
         return false;
-    }
     if (!run || !receiver)
         return false;
     // Taken: no shortcut fires for it either.
@@ -696,7 +679,17 @@ bool KeyboardRules::burstOpen() const {
 }
 
 void KeyboardRules::releaseHeldBack() {
-    m_lastNotTakenOpen = false;
+    // Characters that came at a scanner's pace are a scan's whose Enter has not come: where
+    // nothing takes text they are kept as a scan is. A person's are refused there, with a beep.
+    QList<quint32> times;
+    for (const HeldBack& press : std::as_const(m_heldBack)) {
+        if (!press.text.isEmpty() && press.text.front().isPrint())
+            times << press.time;
+    }
+    const bool scanners = times.size() >= Scan_Keys && qint64(qint32(times.last() - times.first())) <
+                                                           qint64(Scan_Pace_Ms) * (times.size() - 1);
+    bool beeped = false;
+    QString orphan;  // a scan's characters whose window is gone
     while (!m_heldBack.isEmpty()) {
         const HeldBack press = m_heldBack.takeFirst();
         --Keys_Held_Back;
@@ -708,7 +701,14 @@ void KeyboardRules::releaseHeldBack() {
         const bool character = !press.text.isEmpty() && press.text.front().isPrint();
         QWidget* receiver = press.window ? receiverIn(press.window) : nullptr;
         if (character && (!press.window || (box && !(receiver && takesText(receiver))))) {
-            keepNotTaken(box, press.text);
+            if (scanners && box) {
+                box->scan += press.text;
+                tellLeftOut(*box);
+            } else if (scanners) {
+                orphan += press.text;
+            } else if (!std::exchange(beeped, true)) {
+                QApplication::beep();
+            }
             continue;
         }
         if (box)
@@ -716,6 +716,11 @@ void KeyboardRules::releaseHeldBack() {
         deliver(press.window, press, true);
         if (press.releasedAt && press.window)
             deliver(press.window, press, true, QEvent::KeyRelease);
+    }
+    // Named once the command under way has ended.
+    if (!orphan.isEmpty()) {
+        m_refused << orphan;
+        announceScan(QThread::currentThread()->loopLevel());
     }
 }
 
@@ -755,31 +760,19 @@ void KeyboardRules::leaveOutScan(QWidget* guarded) {
     m_heldBack.clear();
     if (text.isEmpty())
         return;
-    queueNotTaken(text);
     if (!box) {
-        // A number box: the scan is told beside it, and the window under it may take it now.
+        // A number box: the scan is told beside it and joins the list of the window it is in.
         QToolTip::showText(guarded->mapToGlobal(QPoint(0, guarded->height())), leftOutText({text}), guarded);
-        // Typed into a dialog: once the dialog's event loop is gone; else once this key is done.
-        const int level = QThread::currentThread()->loopLevel();
-        announceScan(QApplication::activeModalWidget() ? level : level + 1);
+        routeScan(PendingScans::Of(guarded), text);
+        if (!m_refused.isEmpty()) {
+            // Typed into a dialog: once the dialog's event loop is gone; else once this key is done.
+            const int level = QThread::currentThread()->loopLevel();
+            announceScan(QApplication::activeModalWidget() ? level : level + 1);
+        }
         return;
     }
+    routeScan(box->pending, text);
     box->leftOut << text;
-    tellLeftOut(*box);
-}
-
-void KeyboardRules::keepNotTaken(Box* box, const QString& text) {
-    if (!box) {
-        // The characters of one release of keys held back make one text.
-        if (m_lastNotTakenOpen)
-            m_scansNotTaken.last() += text;
-        else
-            m_scansNotTaken << text;
-        m_lastNotTakenOpen = true;
-        announceScan(QThread::currentThread()->loopLevel());
-        return;
-    }
-    box->scan += text;
     tellLeftOut(*box);
 }
 

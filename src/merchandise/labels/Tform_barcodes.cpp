@@ -221,6 +221,7 @@ void Tform_barcodes::buildEditPage() {
     settings.followsSmartHints = false;
     settings.emptiesCommandCharacters = false;
     settings.keyFileTooltip = false;
+    settings.keepsPendingScans = false;
     m_entry = new ItemEntryBox(m_context, Edit_Tiao_Ma, ListBox_Barcodes, settings);
 }
 

@@ -86,7 +86,13 @@ public:
         QPalette blue = f.Label1->palette();
         blue.setColor(QPalette::WindowText, Qt::blue);
         f.Label1->setPalette(blue);
+        QPalette red = f.Label1->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
         f.Edit_Barcode = edit(p, "Edit_Barcode", 160);
+        f.Label_Pending_Scans = label(p, "Label_Pending_Scans", QString());
+        f.Label_Pending_Scans->setPalette(red);
+        f.Label_Pending_Scans->setMinimumWidth(f.Label1->sizeHint().width());
+        f.Label_Pending_Scans->hide();
         f.BitBtn_Read_Barcode = button(p, "BitBtn_Read_Barcode", QStringLiteral("查找(Enter)"));
         f.BitBtn_Select_Items = button(p, "BitBtn_Select_Items", QStringLiteral("选择商品(&X) >>"));
         f.DateEdit1 = named(new QDateEdit(p), "DateEdit1");
@@ -108,6 +114,7 @@ public:
         rows->setContentsMargins(6, 4, 6, 4);
         auto* top = new QHBoxLayout;
         top->addWidget(f.Label1);
+        top->addWidget(f.Label_Pending_Scans);
         top->addWidget(f.Edit_Barcode, 1);
         top->addWidget(f.BitBtn_Read_Barcode);
         top->addWidget(f.BitBtn_Select_Items);

@@ -4,6 +4,7 @@
 #include "checkout/dialogs/windows/Tform_no_barcode_sales.h"
 #include "checkout/payment/PaymentWindows.h"
 #include "core/app/KeyboardRules.h"
+#include "core/app/PendingScans.h"
 #include "core/db/Database.h"
 #include "core/employees/EmployeeWindows.h"
 #include "core/lists/BatchImportWindow.h"
@@ -857,9 +858,11 @@ struct PromptSeen {
     QLineEdit* entry = nullptr;
 };
 
-// The scan comes while the input box is up; then the person types `typed` and Enter.
-std::shared_ptr<bool> scanIntoTheBox(PromptSeen& seen, const QString& typed) {
-    return Run_On_Modal<QInputDialog>([&seen, typed](QInputDialog* shown) {
+// The scan comes while the input box is up; then the person types `typed` and Enter (`next`
+// runs before, to answer a box that follows).
+std::shared_ptr<bool> scanIntoTheBox(PromptSeen& seen, const QString& typed,
+                                     const std::function<void()>& next = {}) {
+    return Run_On_Modal<QInputDialog>([&seen, typed, next](QInputDialog* shown) {
         QPointer<QInputDialog> box = shown;
         const QString before = box->textValue();
         Scan_At_Focus(QString::fromUtf16(Carton));
@@ -867,6 +870,8 @@ std::shared_ptr<bool> scanIntoTheBox(PromptSeen& seen, const QString& typed) {
         QVERIFY2(box && box->isVisible(), "the scan answered the box");
         seen.held = box->textValue() == before ? QString() : box->textValue();
         seen.label = box->labelText();
+        if (next)
+            next();
         Press_At_Focus(Qt::Key_A, Qt::ControlModifier);
         Type_At_Focus(typed + u'\n', Person_Hold_Ms);
         QTRY_VERIFY(!box || !box->isVisible());
@@ -885,9 +890,17 @@ PromptSeen purchaseQuantity(ShellFixture& f) {
     if (!w)
         qFatal("the purchase window did not open");
     seen.entry = w->TabSheet_Add->Edit_Enter;
-    const auto ran = scanIntoTheBox(seen, u"2"_s);
+    // The carton left out waits its turn and asks its own quantity once the first is entered.
+    std::shared_ptr<bool> cartonAsked;
+    const auto ran = scanIntoTheBox(seen, u"2"_s, [&cartonAsked] {
+        cartonAsked = Run_On_Modal<QInputDialog>([](QInputDialog* shown) {
+            QPointer<QInputDialog> box = shown;
+            Type_At_Focus(u"5\n"_s, Person_Hold_Ms);
+            QTRY_VERIFY(!box || !box->isVisible());
+        });
+    });
     typeItem(seen.entry);
-    if (!*ran)
+    if (!*ran || !cartonAsked || !*cartonAsked)
         qFatal("no quantity was asked");
     const PurchaseLines& lines = w->TabSheet_Add->lines();
     for (const PurchaseLine& l : lines.lines())
@@ -939,14 +952,15 @@ void AmountBoxesTest::numberPromptKeepsScansOut_data() {
         if (Row_In_This_Part(row++))
             QTest::newRow(name) << asked << prompt << kept;
     };
-    add("purchase quantity after a typed item", Asked::PurchaseQuantity, u"请输入进货数量："_s, u"2"_s);
+    add("purchase quantity after a typed item", Asked::PurchaseQuantity, u"请输入进货数量："_s, u"2 5"_s);
     add("stock count's changed quantity", Asked::CountedQuantity, u"请输入商品盘点数量："_s, u"3"_s);
     add("label list's print count", Asked::LabelCount, QString(), u"0"_s);
 }
 
 // A number is never a scan: a number box, or an input box that asks for a number, keeps a
 // scanner's keys out whoever opened it (here a person's key); the number kept is the person's,
-// and the scan waits in the window's entry box, selected, for Enter to enter it.
+// and the scan joins the window's pending scans: the purchase entry reads it next with its own
+// quantity, the stock count keeps it for Enter, the label list (which reads no code) names it.
 void AmountBoxesTest::numberPromptKeepsScansOut() {
     if (!QTest::currentDataTag())
         QSKIP("run by another part of this program");
@@ -971,14 +985,27 @@ void AmountBoxesTest::numberPromptKeepsScansOut() {
     QVERIFY(!QTest::currentTestFailed());
     const QString scan = QString::fromUtf16(Carton);
     QCOMPARE(seen.held, QString());
-    if (!prompt.isEmpty()) {
-        QCOMPARE(m_f->prompts.inputs, QStringList{prompt});
+    if (!prompt.isEmpty())
         QCOMPARE(seen.label, prompt + u"\n未录入的扫描："_s + scan);
-    }
     QTEST(seen.kept, "kept");
-    QCOMPARE(m_f->prompts.messages, QStringList());
-    QTRY_COMPARE(seen.entry->text(), scan);
-    QCOMPARE(seen.entry->selectedText(), scan);
+    QCOMPARE(seen.entry->text(), QString());
+    const PendingScans* pending = PendingScans::Of(seen.entry);
+    switch (asked) {
+        case Asked::PurchaseQuantity:
+            QCOMPARE(m_f->prompts.inputs, QStringList(2, prompt));
+            QCOMPARE(pending->codes(), QStringList());
+            QCOMPARE(m_f->prompts.messages, QStringList());
+            break;
+        case Asked::CountedQuantity:
+            QCOMPARE(m_f->prompts.inputs, QStringList{prompt});
+            QCOMPARE(pending->codes(), QStringList{scan});
+            QCOMPARE(m_f->prompts.messages, QStringList());
+            break;
+        case Asked::LabelCount:
+            QVERIFY(!pending);
+            QTRY_COMPARE(m_f->prompts.messages, QStringList{PendingScans::Refused_Text({scan})});
+            break;
+    }
 }
 
 // Every number box of every window is in the table: each registered window is opened in turn
