@@ -1,12 +1,14 @@
 // Keys the window system holds for the sales window while a look-up holds the window thread, read
 // only once the look-up's message ("找不到此商品。") shows, which blocks the sales window: none
-// is dropped. A scan among them is named in the message and waits for the cashier; End is named
-// and does not open the payment.
+// is dropped. A scan among them is named in the message and waits in the sale's pending scans;
+// End is named and does not open the payment.
 #include "SalesFixture.h"
+#include "core/app/PendingScans.h"
 #include "core/windows/WidgetPrompts.h"
 #include "support/ModalStep.h"
 #include "support/WindowKeys.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -107,11 +109,13 @@ void BusyWindowKeysTest::keysTypedWhileBusyReachTheMessage() {
     QCOMPARE(text, u"找不到此商品。"_s);
     QCOMPARE(informative, told);
     QCOMPARE(paid.count(), 0);
-    // The scans wait for the cashier in the order scanned: each Enter sells one.
-    for (const QString& code : std::as_const(waiting)) {
-        QTRY_COMPARE(barcode->text(), code);
-        Tap_Key(barcode, Qt::Key_Return);
-    }
+    // The scans wait for the cashier in the sale's pending scans, in the order scanned, shown
+    // beside the barcode box; the cashier's Enter sells them in turn.
+    QTRY_COMPARE(w->pendingScans().codes(), waiting);
+    QVERIFY(w->Label_Pending_Scans->isVisible());
+    QCOMPARE(barcode->text(), QString());
+    Tap_Key(barcode, Qt::Key_Return);
+    QTRY_VERIFY(w->pendingScans().isEmpty());
     const SaleLineTable& lines = w->engine().lines();
     QCOMPARE(lines.count(), waiting.size());
     for (int i = 0; i < lines.count(); ++i) {
