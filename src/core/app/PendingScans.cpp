@@ -49,6 +49,13 @@ QString PendingScans::Waiting_Text(const QStringList& codes) {
     return QStringLiteral("还有扫描未录入：") + codes.join(u'、');
 }
 
+QString PendingScans::With_Code(const QString& message, const QString& code) {
+    const qsizetype end = message.indexOf(u'\n');
+    if (end < 0)
+        return message + u'\n' + code;
+    return message.left(end) + u'\n' + code + message.mid(end);
+}
+
 QString PendingScans::Refused_Text(const QStringList& codes) {
     return QStringLiteral("此处不能录入扫描：") + codes.join(u'、');
 }

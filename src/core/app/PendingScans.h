@@ -30,6 +30,9 @@ public:
     static QString Waiting_Text(const QStringList& codes);
     // A scan left out of a window that cannot enter it: "此处不能录入扫描：6901001".
     static QString Refused_Text(const QStringList& codes);
+    // A message about a scan that waited, its code on a line of its own under the message's
+    // first line.
+    static QString With_Code(const QString& message, const QString& code);
 
 signals:
     void changed();

@@ -183,7 +183,8 @@ void ItemEntryBox::clear() {
 void ItemEntryBox::read(const ItemCatalog& catalog, const EntryActions& actions) {
     hideList();
     QString text = m_box->text().trimmed();
-    if (!m_pending->isEmpty()) {
+    bool waited = !m_pending->isEmpty();
+    if (waited) {
         // The box's text was typed after the scans that wait: it goes behind them.
         if (!text.isEmpty()) {
             const qint64 hold = std::exchange(m_keyHold, 0);
@@ -195,11 +196,14 @@ void ItemEntryBox::read(const ItemCatalog& catalog, const EntryActions& actions)
     }
     // Each code in turn, with its own questions (a quantity); scans left out meanwhile join the
     // back of the list and are read after it.
-    while (readOne(catalog, actions, text) && !m_pending->isEmpty())
+    while (readOne(catalog, actions, text, waited) && !m_pending->isEmpty()) {
         text = m_pending->takeFirst();
+        waited = true;
+    }
 }
 
-bool ItemEntryBox::readOne(const ItemCatalog& catalog, const EntryActions& actions, const QString& text) {
+bool ItemEntryBox::readOne(const ItemCatalog& catalog, const EntryActions& actions, const QString& text,
+                           bool waited) {
     UserPrompts& prompts = m_context.prompts();
     if (text.isEmpty()) {
         prompts.message(QStringLiteral("请输入商品条码。"));
@@ -230,6 +234,6 @@ bool ItemEntryBox::readOne(const ItemCatalog& catalog, const EntryActions& actio
     }
     QApplication::beep();
     clear();
-    actions.none();
+    actions.none(waited ? text : QString());
     return false;
 }

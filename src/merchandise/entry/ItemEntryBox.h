@@ -35,7 +35,9 @@ struct ItemEntrySettings {
 struct EntryActions {
     std::function<void(const ItemRow& item)> one;      // exactly one item
     std::function<void(const QString& text)> several;  // several: the item picker on the text
-    std::function<void()> none;                        // none (after the beep, the box emptied)
+    // None (after the beep, the box emptied): `waited` is the code when it was a scan that
+    // waited, for the message to name it; empty for the box's own text.
+    std::function<void(const QString& waited)> none;
 };
 
 // The item entry box of the merchandise windows (Edit_Enter, the label list's Edit_Tiao_Ma)
@@ -87,8 +89,8 @@ protected:
 
 private:
     void textChanged();
-    // Reads one text; true when it found exactly one item.
-    bool readOne(const ItemCatalog& catalog, const EntryActions& actions, const QString& text);
+    // Reads one text (`waited`: a scan that waited); true when it found exactly one item.
+    bool readOne(const ItemCatalog& catalog, const EntryActions& actions, const QString& text, bool waited);
     void showPendingScans();
     void showEntries(const QStringList& entries);
 

@@ -1,6 +1,7 @@
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/app/AppContext.h"
+#include "core/app/PendingScans.h"
 #include "core/base/NumberHelpers.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/Openers.h"
@@ -21,19 +22,22 @@ void OrderEntryPage::clearEntry() {
 }
 
 void OrderEntryPage::BitBtn_Read_BarcodeClick() {
-    m_entry->read(m_catalog,
-                  {[this](const ItemRow& item) { addItem(item); },
-                   [this](const QString& text) { openItemPicker(text, true); }, [this] { itemNotFound(); }});
+    m_entry->read(m_catalog, {[this](const ItemRow& item) { addItem(item); },
+                              [this](const QString& text) { openItemPicker(text, true); },
+                              [this](const QString& waited) { itemNotFound(waited); }});
 }
 
-void OrderEntryPage::itemNotFound() {
+void OrderEntryPage::itemNotFound(const QString& waited) {
+    const auto named = [&waited](const QString& text) {
+        return waited.isEmpty() ? text : PendingScans::With_Code(text, waited);
+    };
     AppContext& c = f.context();
     // Without the item catalogue built in there is no item page to offer.
     if (!c.windows().has(QStringLiteral("form_items"))) {
-        c.prompts().message(QStringLiteral("找不到此商品。"), QStringLiteral("提示"));
+        c.prompts().message(named(QStringLiteral("找不到此商品。")), QStringLiteral("提示"));
         return;
     }
-    if (c.prompts().question(QStringLiteral("找不到此商品，是否添加 ？"), QStringLiteral("提示")))
+    if (c.prompts().question(named(QStringLiteral("找不到此商品，是否添加 ？")), QStringLiteral("提示")))
         Openers(c).Open_Items_Add();
 }
 

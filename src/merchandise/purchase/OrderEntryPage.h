@@ -95,7 +95,8 @@ private:
     void bindKeys();
     void ComboBox_ModeChange();
     void addItem(const ItemRow& item);
-    void itemNotFound();
+    // Nothing found for the entry; `waited` names a scan that waited.
+    void itemNotFound(const QString& waited);
     void clearEntry();
     void linesChanged();
     void lineStatus();

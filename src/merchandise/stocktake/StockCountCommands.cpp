@@ -1,6 +1,7 @@
 #include "checkout/dialogs/logic/PickedDocuments.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
 #include "core/app/AppContext.h"
+#include "core/app/PendingScans.h"
 #include "core/base/NumberHelpers.h"
 #include "merchandise/entry/DocumentPages.h"
 #include "merchandise/entry/ItemEntryBox.h"
@@ -50,13 +51,17 @@ void StockCountPage::clearEntry() {
 }
 
 void StockCountPage::BitBtn_Read_BarcodeClick() {
-    m_entry->read(m_catalog, {[this](const ItemRow& item) {
-                                  MemDataset_Stocks->countItem(item,
-                                                               f.context().settings().Accumulate_Quantity);
-                                  clearEntry();
-                              },
-                              [this](const QString& text) { openItemPicker(text, true); },
-                              [this] { f.context().prompts().message(QStringLiteral("找不到此商品。")); }});
+    m_entry->read(
+        m_catalog,
+        {[this](const ItemRow& item) {
+             MemDataset_Stocks->countItem(item, f.context().settings().Accumulate_Quantity);
+             clearEntry();
+         },
+         [this](const QString& text) { openItemPicker(text, true); },
+         [this](const QString& waited) {
+             const QString text = QStringLiteral("找不到此商品。");
+             f.context().prompts().message(waited.isEmpty() ? text : PendingScans::With_Code(text, waited));
+         }});
 }
 
 void StockCountPage::openItemPicker(const QString& search, bool runSearch) {

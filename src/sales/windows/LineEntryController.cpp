@@ -28,14 +28,6 @@ namespace {
 
 constexpr int Typed_Key_Ms = KeyboardRules::Typed_Key_Ms;
 
-// A message about a scan, its code on a line of its own under the message's first line.
-QString With_Code(const QString& message, const QString& code) {
-    const qsizetype end = message.indexOf(u'\n');
-    if (end < 0)
-        return message + u'\n' + code;
-    return message.left(end) + u'\n' + code + message.mid(end);
-}
-
 }  // namespace
 
 LineEntryController::LineEntryController(Tform_sales& form)
@@ -347,14 +339,15 @@ bool LineEntryController::enterText(const QString& text) {
         // place, and scanning it again enters it once.
         const QString code = m_naming.isEmpty() ? text : m_naming;
         finishEntry();
-        f.context().prompts().message(With_Code(Shown_Error_Text(e), code), QStringLiteral("错误"));
+        f.context().prompts().message(PendingScans::With_Code(Shown_Error_Text(e), code),
+                                      QStringLiteral("错误"));
     }
     return false;
 }
 
 // A scan entered from the list names its code on a line of its own under the message.
 void LineEntryController::tellFailure(const QString& message) {
-    f.context().prompts().message(m_naming.isEmpty() ? message : With_Code(message, m_naming));
+    f.context().prompts().message(m_naming.isEmpty() ? message : PendingScans::With_Code(message, m_naming));
 }
 
 bool LineEntryController::readBarcode(const QString& text) {

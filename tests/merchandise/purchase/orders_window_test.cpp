@@ -405,7 +405,8 @@ void OrdersWindowTest::scansLeftOutWaitInTurn() {
     Type_Keys(box, u"6901"_s, Person_Hold_Ms);
     Tap_Key(box, Qt::Key_Return);
     QVERIFY(*asked.front());
-    QCOMPARE(p.questions, QStringList{u"找不到此商品，是否添加 ？"_s});
+    // The question names the code that waited: the box is empty, the cashier did not see it.
+    QCOMPARE(p.questions, QStringList{u"找不到此商品，是否添加 ？\n6999"_s});
     QCOMPARE(pending.codes(), QStringList{u"6904"_s});
     QCOMPARE(box->placeholderText(), u"待录入1个：6904"_s);
     QCOMPARE(shape(), u"1:7 2:3 3:4"_s);
