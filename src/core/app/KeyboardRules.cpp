@@ -211,6 +211,12 @@ KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows)
         }
     });
     m_queuedKeys = std::make_unique<QueuedKeys>([this](QWindow* window) { return boxOver(window); });
+    // The control a box's scans belong to when no control has the focus as the box shows (the
+    // window system has not yet handed it back after the box before).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && !m_boxes.contains(now->window()))
+            m_lastFocus = now;
+    });
     qApp->installEventFilter(this);
 }
 
@@ -364,7 +370,7 @@ void KeyboardRules::rememberShown(QWidget* window) {
     // hands on the list of the window under the first).
     const QWidget* under = QApplication::focusWidget();
     if (!under || under->window() == window)
-        under = window->parentWidget();
+        under = m_lastFocus && m_lastFocus->isVisible() ? m_lastFocus.data() : window->parentWidget();
     if (const Box* below = under ? boxOf(under->window()) : nullptr)
         box.pending = below->pending;
     else

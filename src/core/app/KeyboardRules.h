@@ -262,6 +262,7 @@ private:
     const QEvent* m_replaying = nullptr;  // a held press being delivered now
     bool m_personsKey = false;            // ... and it is a person's
     bool m_mouseLast = false;             // the last input was the mouse's, not a key's
+    QPointer<QWidget> m_lastFocus;        // the last control outside a box that had the focus
     QStringList m_refused;                // scans left out of a window without a list, not yet told
     bool m_openingMenu = false;
 

@@ -46,6 +46,7 @@ private slots:
     void scansWaitUntilEntered();
     void scansTypedInThePaymentJoinTheSale();
     void aPersonsCharactersInAMessageAreNotKept();
+    void aBoxShownBeforeTheFocusCameBack();
     void shownWholeBesideTheBarcodeBox_data();
     void shownWholeBesideTheBarcodeBox();
 
@@ -265,6 +266,29 @@ void PendingScansTest::aPersonsCharactersInAMessageAreNotKept() {
     m_f->scan(Water);
     QCOMPARE(m_f->prompts.messages, QStringList());
     QCOMPARE(shape(), u"W:1"_s);
+}
+
+// A box shown right after another closed, before the window system handed the focus back to the
+// sales window (the first scan of a new station: the till number, then "找不到此商品。"): the
+// scans it leaves out still belong to the sale.
+void PendingScansTest::aBoxShownBeforeTheFocusCameBack() {
+    Tform_sales* w = m_f->open();
+    QTRY_COMPARE(QApplication::focusWidget(), w->Edit_Barcode);
+    QApplication::setActiveWindow(nullptr);
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    WidgetPrompts boxes;
+    const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* message) {
+        Scan_At_Focus(Water);
+        Scan_At_Focus(Tea);
+        QVERIFY(Run_Queued_Events());
+        QCOMPARE(message->informativeText(), u"未录入的扫描："_s + Water + u'、' + Tea);
+        Tap_At_Focus(Qt::Key_Return);
+        QTRY_VERIFY(!message->isVisible());
+    });
+    boxes.message(u"找不到此商品。"_s, {});
+    QVERIFY(*ran);
+    QCOMPARE(Letters(w->pendingScans().codes()), (QStringList{u"W"_s, u"T"_s}));
+    QCOMPARE(m_f->prompts.messages, QStringList());
 }
 
 void PendingScansTest::shownWholeBesideTheBarcodeBox_data() {
