@@ -441,13 +441,8 @@ void ConnectionLossTest::aReopenHasOneDeadline() {
     QFETCH(QList<Database::OpenStep>, steps);
     ServerDb shop;
     CutProxy proxy;
-    Database db(u"till"_s);
-    ConnectionSettings s;
-    s.ip = u"127.0.0.1"_s;
-    s.port = proxy.port();
-    s.file = shop.file();
-    QString error;
-    QVERIFY2(db.open(s, &error), qPrintable(error));
+    const std::unique_ptr<Database> till = shop.connectTillThrough(proxy.port(), u"till"_s);
+    Database& db = *till;
     QList<Database::OpenStep> seen;
     QList<qint64> deadlines;  // each step's, by the steady clock
     qint64 firstLeftMs = -1;  // what the first step was given
