@@ -148,6 +148,16 @@ private:
     // Opens the box of `box` by a person's key (or the mouse) in its window; a step the test can
     // check afterwards.
     void open(Box box);
+    // A back-office window opened by its opener, active; null when it is not.
+    template <class T>
+    T* shown(void (Openers::*opener)(), const QString& form) {
+        (Openers(m_f->context).*opener)();
+        auto* w = qobject_cast<T*>(m_f->context.windows().find(form));
+        m_other = w;
+        if (w)
+            w->resize(1366, 768);
+        return w && Wait_Until_Active(w) ? w : nullptr;
+    }
 
     std::unique_ptr<PaymentFixture> m_f;
     AnsweredBoxes m_boxes;
@@ -230,12 +240,8 @@ void InputBoxScansTest::open(Box box) {
             break;
         case Box::LocateItem: {
             m_f->addItem(1, u"6901234567892"_s, u"可乐"_s);
-            Openers(m_f->context).Open_Stock_Taking_Window();
-            auto* w = qobject_cast<Tform_stock_taking*>(m_f->context.windows().find(u"form_stock_taking"_s));
+            auto* w = shown<Tform_stock_taking>(&Openers::Open_Stock_Taking_Window, u"form_stock_taking"_s);
             QVERIFY(w);
-            m_other = w;
-            w->resize(1000, 620);
-            QVERIFY(Wait_Until_Active(w));
             // Two lines counted by hand, the last current.
             QLineEdit* entry = w->TabSheet_Add->Edit_Enter;
             for (const QString& code : {QString::fromUtf16(Scanned), u"6901234567892"_s}) {
@@ -251,12 +257,8 @@ void InputBoxScansTest::open(Box box) {
             DailyFixture::addShop(m_f->context.db());
             m_f->context.db().exec(u"UPDATE SHU_XING_BIAO SET GONG_SI_MING_CHENG=?, SHOU_YIN_TAI=?"_s,
                                    {u"一号店\r\n二号店"_s, u"T1\r\nT2"_s});
-            Openers(m_f->context).Open_End_Of_Day_Window();
-            auto* w = qobject_cast<Tform_end_of_day*>(m_f->context.windows().find(u"form_end_of_day"_s));
+            auto* w = shown<Tform_end_of_day>(&Openers::Open_End_Of_Day_Window, u"form_end_of_day"_s);
             QVERIFY(w);
-            m_other = w;
-            w->resize(1366, 768);
-            QVERIFY(Wait_Until_Active(w));
             w->findChild<QDateEdit*>(u"DateEdit_Min"_s)->setDate(DailyFixture::Day);
             w->findChild<QDateEdit*>(u"DateEdit_Max"_s)->setDate(DailyFixture::Day);
             w->findChild<QPushButton*>(u"BitBtn_Search"_s)->click();
