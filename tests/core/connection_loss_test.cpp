@@ -52,6 +52,8 @@ private slots:
     void serverAwayIsToldWithoutWaitingOnTheNetwork_data();
     void serverAwayIsToldWithoutWaitingOnTheNetwork();
     void silenceDuringALongStatementIsToldAsSoon();
+    void aReopenHasOneDeadline_data();
+    void aReopenHasOneDeadline();
     void closedOnPurposeStaysClosed();
 };
 
@@ -403,6 +405,87 @@ void ConnectionLossTest::silenceDuringALongStatementIsToldAsSoon() {
     hold.reset();
     comeBack(proxy);
     QVERIFY(till.run([&](Database&) { db.reset(); }));
+}
+
+namespace {
+
+// How the server fails the till's reopen.
+enum class Reopen {
+    Silent,         // it takes the connection and never answers
+    Refusing,       // nothing takes the connection
+    GoneAtTheOpen,  // it answers the trial attach, and is gone before the open
+    SilentFirst     // silent under a statement on the connection that worked, then the reopen
+};
+
+}  // namespace
+
+void ConnectionLossTest::aReopenHasOneDeadline_data() {
+    QTest::addColumn<Reopen>("reopen");
+    QTest::addColumn<QList<Database::OpenStep>>("steps");
+    using S = Database::OpenStep;
+    QTest::newRow("server takes the connection, never answers") << Reopen::Silent << QList<S>{S::Trial};
+    QTest::newRow("server refuses") << Reopen::Refusing << QList<S>{S::Trial};
+    QTest::newRow("server gone between the trial and the open")
+        << Reopen::GoneAtTheOpen << QList<S>{S::Trial, S::Open, S::Check};
+    QTest::newRow("server silent under a statement, then the reopen")
+        << Reopen::SilentFirst << QList<S>{S::Trial};
+}
+
+// A reopen of a lost connection holds the till at most Reopen_Hold_Ms in all, however the server
+// fails it: each step that waits on the server (the trial attach, the driver's open, the check
+// after a failed open) is given what is left of one deadline, never a time-out of its own. A
+// statement that meets a silent server is given up after one trial (which the watch gives what
+// is left of the statement's hold), not two one after the other.
+void ConnectionLossTest::aReopenHasOneDeadline() {
+    QFETCH(Reopen, reopen);
+    QFETCH(QList<Database::OpenStep>, steps);
+    ServerDb shop;
+    CutProxy proxy;
+    const std::unique_ptr<Database> till = shop.connectTillThrough(proxy.port(), u"till"_s);
+    Database& db = *till;
+    QList<Database::OpenStep> seen;
+    QList<qint64> deadlines;  // each step's, by the steady clock
+    qint64 firstLeftMs = -1;  // what the first step was given
+    db.setOpenHook([&](Database::OpenStep step, const QDeadlineTimer& deadline) {
+        if (seen.isEmpty())
+            firstLeftMs = deadline.remainingTime();
+        seen << step;
+        deadlines << deadline.deadline();
+        if (step == Database::OpenStep::Open && reopen == Reopen::GoneAtTheOpen)
+            proxy.setRefusing(true);
+    });
+    const auto failsLost = [&] {
+        try {
+            db.scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s);
+            QFAIL("the read went on without the server");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(Database::Connection_Lost_Text), qPrintable(e.message()));
+        }
+    };
+    if (reopen == Reopen::SilentFirst) {
+        proxy.setSilent(true);
+        const int taken = proxy.taken();
+        failsLost();
+        // One trial: its TCP connection and its attach.
+        QCOMPARE(proxy.taken() - taken, 2);
+        QCOMPARE(seen, QList<Database::OpenStep>());
+    } else {
+        proxy.cutAll();
+    }
+    if (reopen == Reopen::Silent)
+        proxy.setSilent(true);
+    if (reopen == Reopen::Refusing)
+        proxy.setRefusing(true);
+    failsLost();
+    QCOMPARE(seen, steps);
+    QVERIFY2(firstLeftMs >= 0 && firstLeftMs <= Database::Reopen_Hold_Ms,
+             qPrintable(QString::number(firstLeftMs)));
+    for (const qint64 deadline : deadlines)
+        QCOMPARE(deadline, deadlines.first());
+    db.setOpenHook({});
+    proxy.setSilent(false);
+    proxy.setRefusing(false);
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM YUAN_GONG_BIAO"_s).toInt(), 1);
 }
 
 // A backup or restore closes the connection while it copies the file: a statement meanwhile

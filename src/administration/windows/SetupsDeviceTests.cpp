@@ -210,7 +210,7 @@ void Tform_setups::BitBtn_Test_Barcode_ScaleClick() {
         return;
     }
     const std::optional<QString> typed =
-        prompts.input(QStringLiteral("电子条码称测试"), ScaleBarcodeTest::Label_Prompt(layout));
+        prompts.inputCode(QStringLiteral("电子条码称测试"), ScaleBarcodeTest::Label_Prompt(layout));
     if (!typed)
         return;
     const ScaleBarcodeTest::Answer answer = ScaleBarcodeTest::Read_Label(layout, *typed);

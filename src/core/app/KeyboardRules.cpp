@@ -78,9 +78,6 @@ const char* const Keeps_Scans_Out = "keepsScansOut";
 // The keys every instance holds back now.
 int Keys_Held_Back = 0;
 
-// The OnlyAPerson guards alive.
-int Only_A_Person = 0;
-
 // When a control marked Keeps_Scans_Out keeps them out, for those that do only at times.
 QHash<const QWidget*, std::function<bool()>>& Scans_Out_When() {
     static QHash<const QWidget*, std::function<bool()>> when;
@@ -225,14 +222,6 @@ KeyboardRules::~KeyboardRules() {
     Keys_Held_Back -= int(m_heldBack.size());
 }
 
-KeyboardRules::OnlyAPerson::OnlyAPerson() {
-    ++Only_A_Person;
-}
-
-KeyboardRules::OnlyAPerson::~OnlyAPerson() {
-    --Only_A_Person;
-}
-
 void KeyboardRules::takeOnlyLaterKeys(QWidget* window, Scans scans) {
     window->setProperty(Later_Keys_Only, true);
     window->setProperty(Scans_When_Opened_By_A_Person, scans == Scans::WhenOpenedByAPerson);
@@ -353,9 +342,8 @@ void KeyboardRules::rememberShown(QWidget* window) {
         return;
     Box box;
     box.widget = window;
-    box.scans = window->property(Scans_When_Opened_By_A_Person).toBool() && Only_A_Person == 0
-                    ? Scans::WhenOpenedByAPerson
-                    : Scans::Never;
+    box.scans =
+        window->property(Scans_When_Opened_By_A_Person).toBool() ? Scans::WhenOpenedByAPerson : Scans::Never;
     // Opened by the press being delivered now, by a person's key held back until its burst was
     // over, or by the mouse. A key no scanner types (a function key, a key with Ctrl or Alt) is
     // a person's, and so is a key with no other key close before it.

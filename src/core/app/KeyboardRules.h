@@ -61,8 +61,8 @@ class WindowRegistry;
 // or once no key follows it closely; a person's character that a message or a question would not
 // take is refused with a beep. Enter, Space and Tab with no key close before them go on at once; Esc and the
 // function keys are never a scanner's, nor are Y and N in a box that takes no text (the answers
-// of a question). An input box that a person's key (or the mouse) opened takes a scan as well,
-// unless it asks what only a person may answer.
+// of a question). An input box that asks for a code (Scans::WhenOpenedByAPerson) takes a scan as
+// well when a person's key (or the mouse) opened it.
 //
 // A key that no window or shortcut took for itself then follows these rules:
 // - a character typed with Alt types nothing (Alt with a letter is a command, as on Windows);
@@ -100,18 +100,9 @@ public:
     static constexpr int Repeat_Delay_Ms = 200;
 
     enum class Scans { Never, WhenOpenedByAPerson };
-    // While one lives, the boxes shown take only a person's keys, whoever opened them (what a
-    // new station asks before its first sale: the shop's name, the till number).
-    class OnlyAPerson {
-    public:
-        OnlyAPerson();
-        ~OnlyAPerson();
-        OnlyAPerson(const OnlyAPerson&) = delete;
-        OnlyAPerson& operator=(const OnlyAPerson&) = delete;
-    };
     // `window` takes only a person's keys sent after it was on screen; with
-    // Scans::WhenOpenedByAPerson a scanner's keys too when a person's key or the mouse opened it
-    // and no OnlyAPerson lives.
+    // Scans::WhenOpenedByAPerson (a box that asks for a code) a scanner's keys too when a person's
+    // key or the mouse opened it.
     static void takeOnlyLaterKeys(QWidget* window, Scans scans = Scans::Never);
     // `box` (a number box, or a control holding one) takes only a person's keys: a scan typed
     // into it is left out, shown beside it, and joins the pending scans of the window it is in.

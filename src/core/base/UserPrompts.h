@@ -18,7 +18,9 @@ public:
     virtual void message(const QString& text, const QString& caption = QString()) = 0;
     // A Yes/No question; true for Yes.
     virtual bool question(const QString& text, const QString& caption = QStringLiteral("确认")) = 0;
-    // A one-value input box; nothing when cancelled. `password` hides what is typed.
+    // A one-value input box; nothing when cancelled. `password` hides what is typed. It asks
+    // what a person answers (a name, a password, a note, a phone): a scanner's keys never answer
+    // it, whoever opened it (the scan waits for the window under it).
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                          const QString& initial = QString(), bool password = false) = 0;
     // An input box that asks for a number (a quantity, an amount, a count): a scanner's keys
@@ -26,6 +28,13 @@ public:
     // plain input box.
     virtual std::optional<QString> inputNumber(const QString& caption, const QString& prompt,
                                                const QString& initial = QString()) {
+        return input(caption, prompt, initial, false);
+    }
+    // An input box that asks for a code a scanner may type (an item's barcode to find, a
+    // receipt's number): a scan answers it when a person's key or the mouse opened it. By
+    // default a plain input box.
+    virtual std::optional<QString> inputCode(const QString& caption, const QString& prompt,
+                                             const QString& initial = QString()) {
         return input(caption, prompt, initial, false);
     }
     // File dialogs; nothing when cancelled. `filter` in Qt's form ("CSV文件 (*.csv)").
@@ -72,6 +81,7 @@ public:
     QStringList inputs;        // every input prompt
     QList<bool> inputsMasked;  // whether each input hid what was typed
     QList<bool> inputsNumber;  // whether each input asked for a number
+    QList<bool> inputsCode;    // whether each input asked for a code a scan may answer
     QList<bool> questionAnswers;
     QList<std::optional<QString>> inputAnswers;
     QList<std::optional<QString>> fileAnswers;
@@ -98,21 +108,18 @@ public:
     }
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial,
                                  bool password) override {
-        inputs << prompt;
-        inputsMasked << password;
-        inputsNumber << false;
-        if (showInputsIn)
-            return showInputsIn->input(caption, prompt, initial, password);
-        return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
+        return asked(prompt, password, false, false,
+                     [&](UserPrompts& shown) { return shown.input(caption, prompt, initial, password); });
     }
     std::optional<QString> inputNumber(const QString& caption, const QString& prompt,
                                        const QString& initial) override {
-        inputs << prompt;
-        inputsMasked << false;
-        inputsNumber << true;
-        if (showInputsIn)
-            return showInputsIn->inputNumber(caption, prompt, initial);
-        return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
+        return asked(prompt, false, true, false,
+                     [&](UserPrompts& shown) { return shown.inputNumber(caption, prompt, initial); });
+    }
+    std::optional<QString> inputCode(const QString& caption, const QString& prompt,
+                                     const QString& initial) override {
+        return asked(prompt, false, false, true,
+                     [&](UserPrompts& shown) { return shown.inputCode(caption, prompt, initial); });
     }
     std::optional<QString> openFileName(const QString&, const QString&, const QString&) override {
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.takeFirst();
@@ -130,5 +137,18 @@ public:
             progressSteps << percent;
             return !stoppable || stopProgressAt < 0 || percent < stopProgressAt;
         };
+    }
+
+private:
+    // Records an input box asked; the answer of the box it is shown in, else the next scripted one.
+    template <class Show>
+    std::optional<QString> asked(const QString& prompt, bool masked, bool number, bool code, Show show) {
+        inputs << prompt;
+        inputsMasked << masked;
+        inputsNumber << number;
+        inputsCode << code;
+        if (showInputsIn)
+            return show(*showInputsIn);
+        return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
     }
 };

@@ -298,13 +298,13 @@ QString shutDownText(const QString& configuredHost) {
 // database whose header says so is shut down. The header is read from the file where this
 // computer holds it; for a database on another computer the server's answer to a trial attach
 // tells.
-bool shutDownByItsHeader(const QString& host, int port, const QString& file) {
+bool shutDownByItsHeader(const QString& host, int port, const QString& file, QDeadlineTimer deadline) {
     if (Database::hostIsLocal(host)) {
         const DatabaseHeaderState header = Read_Database_Header(file);
         if (header.read)
             return header.shutDown;
     }
-    return !host.isEmpty() && Probe_Server_Database(host, port, file).shutDown;
+    return !host.isEmpty() && Probe_Server_Database(host, port, file, deadline).shutDown;
 }
 
 }  // namespace
@@ -386,11 +386,20 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
 bool Database::openWith(const QString& host, int port, const QString& file, QString* error) {
     m_failure = OpenFailure::None;
     m_engineText.clear();
+    // Each step that waits on the server is given Connect_Timeout_Seconds, or in a reopen what
+    // is left of the reopen's deadline.
+    const auto step = [this](OpenStep s) {
+        const QDeadlineTimer by =
+            m_openBy.isForever() ? QDeadlineTimer(Connect_Timeout_Seconds * 1000) : m_openBy;
+        if (m_openHook)
+            m_openHook(s, by);
+        return by;
+    };
     if (host.isEmpty()) {
         prepareEmbeddedEngine();
     } else {
         const ServerProbeResult probe =
-            Probe_Server_Database(host, port, file, Connect_Timeout_Seconds, !m_eventsHeld);
+            Probe_Server_Database(host, port, file, step(OpenStep::Trial), !m_eventsHeld);
         if (!probe.ok) {
             m_failure = probe.timedOut     ? OpenFailure::TimedOut
                         : probe.network    ? OpenFailure::Network
@@ -437,19 +446,22 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     bool opened = false;
     {
+        if (!host.isEmpty())
+            step(OpenStep::Open);
         const KeepSignalHandlers keep;
         opened = db.open();
     }
     if (!opened) {
         const QString text = db.lastError().databaseText();
         const bool refusedAsShutDown = text.contains(u"shutdown");
-        m_failure = host.isEmpty() && text.contains(u"engine instance")          ? OpenFailure::InUse
-                    : refusedAsShutDown && shutDownByItsHeader(host, port, file) ? OpenFailure::ShutDown
-                                                                                 : OpenFailure::Database;
+        m_failure = host.isEmpty() && text.contains(u"engine instance") ? OpenFailure::InUse
+                    : refusedAsShutDown && shutDownByItsHeader(host, port, file, step(OpenStep::Check))
+                        ? OpenFailure::ShutDown
+                        : OpenFailure::Database;
         // The server went away between the probe and the open: told as the loss of the
-        // connection that worked, as the probe tells it.
+        // connection that worked, as the probe tells it (with no time left, it did not answer).
         if (m_failure == OpenFailure::Database && m_reopening && !host.isEmpty() &&
-            Probe_Server_Database(host, port, file, Connect_Timeout_Seconds, !m_eventsHeld).network)
+            Probe_Server_Database(host, port, file, step(OpenStep::Check), !m_eventsHeld).network)
             m_failure = OpenFailure::Network;
         if (error) {
             if (m_failure == OpenFailure::Network)
@@ -498,6 +510,8 @@ bool Database::openWith(const QString& host, int port, const QString& file, QStr
 bool Database::reconnect(QString* error) {
     m_reconnecting = true;
     const QScopedValueRollback reopening(m_reopening, true);
+    // However the server fails to answer, the reopen holds the program this long at most.
+    const QScopedValueRollback by(m_openBy, QDeadlineTimer(Reopen_Hold_Ms));
     // While the connection is closed nothing else runs on it: a page shown or a timer meanwhile
     // would find no connection instead of the one opened again.
     const QScopedValueRollback held(m_eventsHeld, true);

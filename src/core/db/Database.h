@@ -3,8 +3,10 @@
 #include "core/base/Money.h"
 #include "core/db/ConnectionSettings.h"
 #include "core/db/DbError.h"
+#include "core/db/ServerProbe.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -189,8 +191,18 @@ public:
     // does not belong to the server's account) goes on with its own engine when that server
     // does not answer: the engine opens the file only once no server holds it, so whatever the
     // server did with it is over. A host's file stays the server's (it waits for the server).
+    // A server that does not answer holds it at most Reopen_Hold_Ms in all: the trial attach,
+    // the open and the check after a failed open share one deadline.
     bool reconnect(QString* error = nullptr);
     static constexpr int Lost_Attachment_Wait_Ms = 10000;
+    static constexpr int Reopen_Hold_Ms = Connect_Timeout_Seconds * 1000;
+
+    // Called before each step of an opening that may wait on a server (the trial attach, the
+    // driver's open, the check whether the server went after a failed open), with the deadline
+    // the step is given: a test seam for the time an opening may hold the program.
+    enum class OpenStep { Trial, Open, Check };
+    using OpenHook = std::function<void(OpenStep, const QDeadlineTimer& deadline)>;
+    void setOpenHook(OpenHook hook) { m_openHook = std::move(hook); }
 
     // Called by the outermost transaction guard right before and right after its commit; a
     // test seam for failures at that moment (a hook that throws DbError fails the commit
@@ -279,6 +291,8 @@ private:
     std::function<void(const DbError&)> m_conflictHook;
     std::function<void(TurnStep)> m_turnHook;
     StatementHook m_statementHook;
+    OpenHook m_openHook;
+    QDeadlineTimer m_openBy{QDeadlineTimer::Forever};             // a reopen's deadline for every step of it
     mutable QHash<QString, QHash<QString, int>> m_columnLengths;  // by upper-case table name
     mutable QHash<QString, QVector<int>> m_parameterLengths;      // by statement
     mutable std::unique_ptr<KeptReads> m_keptReads;

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -144,10 +145,10 @@ bool Server_Port_Answers(const QString& host, int port, int timeoutMs) {
 }
 
 ServerProbeResult Probe_Server_Database(const QString& host, int port, const QString& file,
-                                        int timeoutSeconds, bool handleEvents) {
+                                        QDeadlineTimer given, bool handleEvents) {
     const QByteArray name = (host + u'/' + QString::number(port) + u':' + file).toLocal8Bit();
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline = start + std::chrono::seconds(timeoutSeconds);
+    const qint64 givenMs = given.isForever() ? Connect_Timeout_Seconds * 1000 : given.remainingTime();
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(qMax<qint64>(0, givenMs));
     auto pending = std::make_shared<Pending>();
     std::thread([pending, host, port, name, deadline] {
         ServerProbeResult r = tryServer(host, port, name, deadline);
@@ -159,26 +160,31 @@ ServerProbeResult Probe_Server_Database(const QString& host, int port, const QSt
         pending->done.notify_all();
     }).detach();
     // The window thread paints meanwhile; what the user types waits for the answer. Firebird
-    // counts its time-out in whole seconds: a second more, then the trial is left to end alone.
+    // counts its time-out in whole seconds: the wait ends at the deadline all the same, and the
+    // trial is left to end alone.
     QCoreApplication* app = QCoreApplication::instance();
     const bool windowThread = handleEvents && app && QThread::currentThread() == app->thread();
-    const Clock::time_point givenUp = deadline + std::chrono::seconds(1);
     std::unique_lock lock(pending->mutex);
-    while (!pending->ready && Clock::now() < givenUp) {
+    while (!pending->ready && Clock::now() < deadline) {
         if (windowThread) {
             lock.unlock();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents,
+                                            int(std::clamp<qint64>(msLeft(deadline), 1, 50)));
             lock.lock();
         }
-        pending->done.wait_for(lock, std::chrono::milliseconds(50), [&] { return pending->ready; });
+        pending->done.wait_until(lock, qMin(deadline, Clock::now() + std::chrono::milliseconds(50)),
+                                 [&] { return pending->ready; });
     }
     ServerProbeResult r = pending->result;
     if (!pending->ready) {
         r.network = true;
         r.timedOut = true;
+        // The client library has said nothing yet: what is known, in its manner.
+        r.engineText = QStringLiteral("no answer from %1/%2 within %3 s (connection timed out)")
+                           .arg(host)
+                           .arg(port)
+                           .arg(QString::number(double(givenMs) / 1000, 'g', 2));
     }
-    const qint64 elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    r.timedOut = r.timedOut || (!r.ok && r.network && elapsed >= timeoutSeconds * 1000 - 500);
+    r.timedOut = r.timedOut || (!r.ok && r.network && msLeft(deadline) <= 500);
     return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 
 // A trial attach to a database on a Firebird server, run off the calling thread (the window
@@ -8,8 +9,9 @@
 // connection is made: to a host that does not answer at all, a connect waits for the system's
 // time-out (two minutes on Linux, 21 seconds on Windows). The probe first makes a TCP
 // connection of its own within the time-out, then attaches with Firebird's time-out set to
-// what is left, and stops waiting when the time is up whatever the client library does. It
-// tells whether the server answers and opens the file, and why not.
+// what is left, and stops waiting when the time is up whatever the client library does (the
+// trial goes on alone and ends by itself). It tells whether the server answers and opens the
+// file, and why not.
 struct ServerProbeResult {
     bool ok = false;
     bool network = false;      // the server was not reached (not the file's fault)
@@ -30,9 +32,13 @@ inline constexpr int Connect_Timeout_Seconds = 4;
 // computer refuses at once when none listens).
 bool Server_Port_Answers(const QString& host, int port, int timeoutMs = 700);
 
-// On the window thread its events are handled meanwhile (without the user's input), unless
-// `handleEvents` is false: nothing else may run then (the caller's connection is closed for a
-// moment).
+// Given up at `deadline`. On the window thread its events are handled meanwhile (without the
+// user's input), unless `handleEvents` is false: nothing else may run then (the caller's
+// connection is closed for a moment).
 ServerProbeResult Probe_Server_Database(const QString& host, int port, const QString& file,
-                                        int timeoutSeconds = Connect_Timeout_Seconds,
-                                        bool handleEvents = true);
+                                        QDeadlineTimer deadline, bool handleEvents = true);
+inline ServerProbeResult Probe_Server_Database(const QString& host, int port, const QString& file,
+                                               int timeoutSeconds = Connect_Timeout_Seconds,
+                                               bool handleEvents = true) {
+    return Probe_Server_Database(host, port, file, QDeadlineTimer(timeoutSeconds * 1000), handleEvents);
+}

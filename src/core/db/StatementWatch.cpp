@@ -20,8 +20,10 @@ struct StatementWatch::State {
     quint64 statement = 0;  // counts the statements begun; the running one while `running`
     bool running = false;
     bool gaveUp = false;
-    int failedTrials = 0;   // trials of the running statement that found the server silent
-    Clock::time_point due;  // when the running statement is asked after
+    int failedTrials = 0;        // trials of the running statement that found the server silent
+    Clock::time_point due;       // when the running statement is asked after
+    Clock::time_point holdEnds;  // the running statement's Hold_Ms are over
+    bool tried = false;          // the running statement has had a trial
     isc_db_handle attachment;
     QString host;
     int port;
@@ -54,6 +56,8 @@ void StatementWatch::begin() {
         s.gaveUp = false;
         s.failedTrials = 0;
         s.due = Clock::now() + std::chrono::milliseconds(Answer_Grace_Ms);
+        s.holdEnds = Clock::now() + std::chrono::milliseconds(Hold_Ms);
+        s.tried = false;
         // A thread waiting for a due time finds the new one when it wakes; only an idle one is
         // woken, so that a till's many short statements cost no thread switches.
         wake = s.idle;
@@ -86,16 +90,22 @@ void StatementWatch::run(const std::shared_ptr<State>& state) {
             s.changed.wait_until(lock, s.due);
             continue;
         }
-        // The statement has not answered: is the server there at all?
+        // The statement has not answered: is the server there at all? The first trial by the
+        // end of the statement's hold.
         const quint64 statement = s.statement;
+        const bool withinHold = !std::exchange(s.tried, true) && Clock::now() < s.holdEnds;
+        const QDeadlineTimer deadline(
+            withinHold
+                ? std::chrono::duration_cast<std::chrono::milliseconds>(s.holdEnds - Clock::now()).count()
+                : qint64(Connect_Timeout_Seconds) * 1000);
         lock.unlock();
-        const ServerProbeResult probe = Probe_Server_Database(s.host, s.port, s.file);
+        const ServerProbeResult probe = Probe_Server_Database(s.host, s.port, s.file, deadline);
         lock.lock();
         if (s.stop || !s.running || s.statement != statement)
             continue;
         // A server that takes the connection but does not answer in time may only be overloaded:
-        // it is given a second trial.
-        const bool gone = probe.unreachable || (probe.network && s.failedTrials > 0);
+        // it is given a second trial, unless it has answered nothing since the statement began.
+        const bool gone = probe.unreachable || (probe.network && (withinHold || s.failedTrials > 0));
         if (!gone) {
             s.failedTrials = probe.ok || !probe.network ? 0 : s.failedTrials + 1;
             s.due = s.failedTrials > 0 ? Clock::now() : Clock::now() + std::chrono::milliseconds(Recheck_Ms);

@@ -18,11 +18,14 @@
 // lock). When that trial finds no server (nothing takes the connection, or twice in a row the
 // server takes it and does not answer), the connection is closed under the statement, which
 // then fails as a lost connection. However long the statement has run, a server that falls
-// silent is so told within Told_Within_Ms: a pause and two trials.
+// silent is so told within Told_Within_Ms: a pause and two trials. A statement that meets a
+// silent server from its start holds its caller Hold_Ms at most: its first trial is given what
+// is left of that time, and a server that takes that trial and does not answer it is gone.
 class StatementWatch {
 public:
     static constexpr int Answer_Grace_Ms = 1000;
     static constexpr int Recheck_Ms = 1000;
+    static constexpr int Hold_Ms = Connect_Timeout_Seconds * 1000;
     static constexpr int Told_Within_Ms = Recheck_Ms + 2 * (Connect_Timeout_Seconds + 1) * 1000;
 
     // Watches `attachment`, a connection to `file` on the server at host:port, which stays

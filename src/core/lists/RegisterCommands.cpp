@@ -82,11 +82,13 @@ void RegisterWindow::SpeedButton_DeleteClick() {
 void RegisterWindow::SpeedButton_LocateClick() {
     if (!m_list->isOpen())
         return;
-    const auto text = m_context.prompts().input(QStringLiteral("查找"), m_spec.locatePrompt);
+    UserPrompts& prompts = m_context.prompts();
+    const auto text = m_spec.locateByCode ? prompts.inputCode(QStringLiteral("查找"), m_spec.locatePrompt)
+                                          : prompts.input(QStringLiteral("查找"), m_spec.locatePrompt);
     if (!text)
         return;
     if (text->trimmed().isEmpty()) {
-        m_context.prompts().message(QStringLiteral("输入不能为空。"));
+        prompts.message(QStringLiteral("输入不能为空。"));
         return;
     }
     RegisterRules::Locate(*m_list, m_spec.locateColumns, *text);

@@ -107,6 +107,7 @@ struct RegisterSpec {
     QVector<RegisterStatusField> statusFields;
     QString locatePrompt;
     QStringList locateColumns;
+    bool locateByCode = false;  // the locate box asks for a code: a scan may answer it
     int searchFirstField = 1;
     int exportFirstField = 0;
     RegisterReport report;

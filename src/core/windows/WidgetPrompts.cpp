@@ -59,18 +59,24 @@ bool WidgetPrompts::question(const QString& text, const QString& caption) {
     return yes;
 }
 
-// An input box too takes no key sent before it showed, nor a scanner's keys unless a person's
-// key or the mouse opened it (a barcode asked for) and it does not ask what only a person may
-// answer (KeyboardRules::OnlyAPerson: a new station's shop name and till number).
+// An input box too takes no key sent before it showed. What it asks is a person's to answer (a
+// name, a password, a note): a scanner's keys never answer it, whoever opened it.
 std::optional<QString> WidgetPrompts::input(const QString& caption, const QString& prompt,
                                             const QString& initial, bool password) {
-    return inputBox(caption, prompt, initial, password, KeyboardRules::Scans::WhenOpenedByAPerson);
+    return inputBox(caption, prompt, initial, password, KeyboardRules::Scans::Never);
 }
 
-// A number is never a scan: the box keeps a scanner's keys out whoever opened it.
+// A number is never a scan either.
 std::optional<QString> WidgetPrompts::inputNumber(const QString& caption, const QString& prompt,
                                                   const QString& initial) {
     return inputBox(caption, prompt, initial, false, KeyboardRules::Scans::Never);
+}
+
+// A code may be scanned: a scan answers the box when a person's key or the mouse opened it (a
+// scan that opened it was meant for the window under it).
+std::optional<QString> WidgetPrompts::inputCode(const QString& caption, const QString& prompt,
+                                                const QString& initial) {
+    return inputBox(caption, prompt, initial, false, KeyboardRules::Scans::WhenOpenedByAPerson);
 }
 
 std::optional<QString> WidgetPrompts::inputBox(const QString& caption, const QString& prompt,

@@ -17,6 +17,8 @@ public:
                                  const QString& initial = QString(), bool password = false) override;
     std::optional<QString> inputNumber(const QString& caption, const QString& prompt,
                                        const QString& initial = QString()) override;
+    std::optional<QString> inputCode(const QString& caption, const QString& prompt,
+                                     const QString& initial = QString()) override;
     std::optional<QString> openFileName(const QString& caption, const QString& filter,
                                         const QString& defaultSuffix = QString()) override;
     std::optional<QString> saveFileName(const QString& caption, const QString& filter,

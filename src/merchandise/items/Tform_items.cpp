@@ -104,6 +104,7 @@ RegisterSpec Tform_items::Spec() {
     };
     s.locatePrompt = QStringLiteral("请输入查找的条码或品名：");
     s.locateColumns = {QStringLiteral("TIAO_MA"), QStringLiteral("PIN_MING")};
+    s.locateByCode = true;
     s.exportFirstField = 1;
     s.toolButtons = {
         {QStringLiteral("SpeedButton_List"), QStringLiteral("点击此按钮，显示商品资料列表。快捷键：Alt+L。")},

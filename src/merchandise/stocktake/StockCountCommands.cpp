@@ -113,8 +113,8 @@ void StockCountPage::MenuItem_Delete_ItemClick() {
 
 void StockCountPage::BitBtn_Locate_BarcodeClick() {
     hideItemList();
-    const std::optional<QString> answer =
-        f.context().prompts().input(QStringLiteral("定位商品"), QStringLiteral("请输入要定位的商品条码："));
+    const std::optional<QString> answer = f.context().prompts().inputCode(
+        QStringLiteral("定位商品"), QStringLiteral("请输入要定位的商品条码："));
     if (!answer || answer->trimmed().isEmpty() || MemDataset_Stocks->isEmpty())
         return;
     const int row = MemDataset_Stocks->findBarcode(*answer);

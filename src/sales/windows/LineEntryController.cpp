@@ -252,7 +252,6 @@ bool LineEntryController::askShopName() {
     StationSettings& settings = f.context().settings();
     QString name = f.Panel_Company_Name->text();
     if (name.trimmed().isEmpty()) {
-        const KeyboardRules::OnlyAPerson typed;
         const auto answer = f.context().prompts().input(
             QStringLiteral("店铺名称"), QStringLiteral("初次使用前，必须先输入您的店铺名称: "));
         if (!answer)
@@ -277,7 +276,6 @@ bool LineEntryController::askTillNumber() {
     f.Edit_Cashier_ID->setText(station.tillId());
     if (!f.Edit_Cashier_ID->text().trimmed().isEmpty())
         return true;
-    const KeyboardRules::OnlyAPerson typed;
     const auto answer = f.context().prompts().input(
         QStringLiteral("收银台编号"),
         QStringLiteral("初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "));

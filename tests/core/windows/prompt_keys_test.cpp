@@ -25,10 +25,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The boxes of the prompts service: a message, a question, an input box that a scan may answer
-// when a person asked, and the input boxes only a person answers (a new station's shop name and
-// till number).
-enum class Kind { Message, Question, Input, ShopName, TillNumber };
+// The boxes of the prompts service: a message, a question, input boxes only a person answers (a
+// plain one, a new station's shop name and till number), and an input box that asks for a code,
+// which a scan may answer when a person asked.
+enum class Kind { Message, Question, Input, ShopName, TillNumber, Code };
 enum class Keys {
     Person,              // the answer typed by a person
     ScanOnScreen,        // a scan once the box is on screen, then the person's answer
@@ -65,18 +65,17 @@ public:
             case Kind::Input:
                 answer = prompts.input(u"收银台编号"_s, u"请输入收银台编号："_s);
                 break;
-            case Kind::ShopName: {
-                const KeyboardRules::OnlyAPerson typed;
+            case Kind::ShopName:
                 answer = prompts.input(u"店铺名称"_s, u"初次使用前，必须先输入您的店铺名称: "_s);
                 break;
-            }
-            case Kind::TillNumber: {
-                const KeyboardRules::OnlyAPerson typed;
+            case Kind::TillNumber:
                 answer = prompts.input(
                     u"收银台编号"_s,
                     u"初次使用前，必须先输入当前收银台编号(如01，02等,不收银的电脑请输入00): "_s);
                 break;
-            }
+            case Kind::Code:
+                answer = prompts.inputCode(u"定位商品"_s, u"请输入要定位的商品条码："_s);
+                break;
         }
         ++asked;
         return true;
@@ -149,11 +148,9 @@ void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys_data() {
     QTest::addColumn<int>("holdMs");    // how long the person holds each key
     QTest::addColumn<int>("clockMs");   // the window system's clock ahead of this computer's
     QTest::addColumn<bool>("scanned");  // a scan opened the box (else a person's F5)
-    const QList<std::pair<const char*, Kind>> kinds{{"message", Kind::Message},
-                                                    {"question", Kind::Question},
-                                                    {"input box", Kind::Input},
-                                                    {"shop name box", Kind::ShopName},
-                                                    {"till number box", Kind::TillNumber}};
+    const QList<std::pair<const char*, Kind>> kinds{
+        {"message", Kind::Message},        {"question", Kind::Question},          {"input box", Kind::Input},
+        {"shop name box", Kind::ShopName}, {"till number box", Kind::TillNumber}, {"code box", Kind::Code}};
     for (const auto& [name, kind] : kinds) {
         const auto row = [name](const char* what) { return QByteArray(QByteArray(name) + ", " + what); };
         QTest::newRow(row("a person, 60 ms holds").constData()) << kind << Keys::Person << 60 << 0 << false;
@@ -195,7 +192,7 @@ void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys() {
     std::optional<KeyAtShow> early;
     if (keys == Keys::EnterBeforeOnScreen)
         early.emplace(Qt::Key_Return);
-    const bool input = kind == Kind::Input || kind == Kind::ShopName || kind == Kind::TillNumber;
+    const bool input = kind != Kind::Message && kind != Kind::Question;
     const QString person = kind == Kind::Question ? u"y"_s : input ? u"01\n"_s : u"\n"_s;
     const QString expected = kind == Kind::Question ? u"yes"_s : input ? u"01"_s : u"OK"_s;
     // Sent before the box showed: before the key that asks, by the window system's clock.
@@ -226,26 +223,34 @@ void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys() {
     if (kind == Kind::Message)
         QCOMPARE(told, leftOut ? u"未录入的扫描：6901002"_s : QString());
     // A person's answer is awaited: the box tells the scan it left out.
-    if (kind == Kind::ShopName || kind == Kind::TillNumber)
+    if (input)
         QCOMPARE(told.endsWith(u"\n未录入的扫描：6901002"_s), leftOut);
 }
 
 void PromptKeysTest::anInputBoxAPersonOpenedTakesAScan_data() {
+    QTest::addColumn<Kind>("kind");
     QTest::addColumn<int>("clockMs");
-    QTest::newRow("the display's clock as this computer's") << 0;
-    QTest::newRow("the display's clock 296 ms behind") << -296;
+    QTest::addColumn<bool>("takes");  // the scan answers the box
+    QTest::newRow("code box") << Kind::Code << 0 << true;
+    QTest::newRow("code box, the display's clock 296 ms behind") << Kind::Code << -296 << true;
+    QTest::newRow("plain input box") << Kind::Input << 0 << false;
+    QTest::newRow("plain input box, the display's clock 296 ms behind") << Kind::Input << -296 << false;
+    QTest::newRow("shop name box") << Kind::ShopName << 0 << false;
 }
 
-// An input box that a person's key opened takes a scan as its answer (a barcode asked for),
-// but not a scan sent before it showed.
+// An input box that asks for a code (a barcode to find) takes a scan as its answer when a
+// person's key opened it, but not a scan sent before it showed. Any other input box (a name, a
+// password, a note) keeps the scan out all the same: the person's typing answers it.
 void PromptKeysTest::anInputBoxAPersonOpenedTakesAScan() {
     using namespace window_keys_detail;
+    QFETCH(Kind, kind);
     QFETCH(int, clockMs);
+    QFETCH(bool, takes);
     Set_Display_Clock_Offset(clockMs);
     WindowRegistry registry;
     KeyboardRules rules(registry);
     Till till;
-    till.kind = Kind::Input;
+    till.kind = kind;
     till.show();
     QVERIFY(Wait_Until_Active(&till));
     const ulong before = Keyboard_Now() - 100;
@@ -255,12 +260,20 @@ void PromptKeysTest::anInputBoxAPersonOpenedTakesAScan() {
         QVERIFY(box->isVisible());
         QCOMPARE(box->textValue(), QString());
         Scan_At_Focus(u"6901002"_s);
+        if (!takes) {
+            QVERIFY(Run_Queued_Events());
+            QVERIFY2(box->isVisible(), "the scan answered the box");
+            QCOMPARE(box->textValue(), QString());
+            Type_At_Focus(u"01\n"_s, Person_Hold_Ms);
+        }
         QTRY_VERIFY(!box->isVisible());
     });
     Tap_Key(till.box, Qt::Key_F5);
     QVERIFY(*ran);
-    QCOMPARE(till.answer, std::optional<QString>(u"6901002"_s));
-    QCOMPARE(till.pending.codes(), QStringList{u"6901001"_s});
+    QCOMPARE(till.answer, std::optional<QString>(takes ? u"6901002"_s : u"01"_s));
+    // The scans the box left out wait in the window under it, in the order scanned.
+    QCOMPARE(till.pending.codes(),
+             takes ? QStringList{u"6901001"_s} : (QStringList{u"6901001"_s, u"6901002"_s}));
 }
 
 void PromptKeysTest::scansLeftOutWaitInTurn_data() {
@@ -336,15 +349,17 @@ void PromptKeysTest::aPersonsQuickTapActsOnce_data() {
         {"shop name box", Kind::ShopName, "Esc", Qt::Key_Escape, ""},
         {"till number box", Kind::TillNumber, "Enter", Qt::Key_Return, "01"},
         {"till number box", Kind::TillNumber, "Esc", Qt::Key_Escape, ""},
+        {"code box", Kind::Code, "Enter", Qt::Key_Return, "01"},
+        {"code box", Kind::Code, "Esc", Qt::Key_Escape, ""},
     };
     for (const Tap& tap : taps) {
         for (const int hold : {20, 30, 40, 60}) {
             QTest::addRow("%s, %s held %d ms", tap.box, tap.keyName, hold)
                 << tap.kind << tap.key << hold << QString::fromLatin1(tap.expected) << Before::Nothing << -1;
         }
-        // A scan ends at its Enter: the person's key right after it is the person's. (The input
+        // A scan ends at its Enter: the person's key right after it is the person's. (The code
         // box a person opened takes a scan.)
-        if (tap.key == Qt::Key_Return && tap.kind != Kind::Input) {
+        if (tap.key == Qt::Key_Return && tap.kind != Kind::Code) {
             for (const int after : {10, 20, 30}) {
                 QTest::addRow("%s, %s %d ms after a scan's Enter", tap.box, tap.keyName, after)
                     << tap.kind << tap.key << Person_Hold_Ms << QString::fromLatin1(tap.expected)
@@ -377,7 +392,7 @@ void PromptKeysTest::aPersonsQuickTapActsOnce() {
     till.kind = kind;
     till.show();
     QVERIFY(Wait_Until_Active(&till));
-    const bool input = kind == Kind::Input || kind == Kind::ShopName || kind == Kind::TillNumber;
+    const bool input = kind != Kind::Message && kind != Kind::Question;
     const auto ran = Run_On_Modal<QDialog>([&](QDialog* box) {
         if (input) {
             Type_At_Focus(u"01"_s, holdMs);
@@ -406,6 +421,7 @@ void PromptKeysTest::aSlowKeyStaysInTheScan_data() {
         {"input box asked by a scan", Kind::Input, true},
         {"shop name box", Kind::ShopName, false},
         {"till number box", Kind::TillNumber, false},
+        {"code box asked by a scan", Kind::Code, true},
     };
     const auto held = [](qsizetype key) { return Scan_Timing{{key, Scanned_Key{4, 50}}}; };
     for (const auto& [name, kind, scanned] : boxes) {

@@ -258,6 +258,8 @@ void ItemsWindowTest::findFiltersExactly() {
     m_m->prompts().inputAnswers = {u"O'Neil's 饼干"_s, u"   "_s, u"o'neil's 饼干"_s};
     w->toolButton(u"SpeedButton_Locate"_s)->click();
     QCOMPARE(m_m->prompts().inputs.last(), u"请输入查找的条码或品名："_s);
+    // It asks for a barcode: a scan may answer it.
+    QVERIFY(m_m->prompts().inputsCode.last());
     QCOMPARE(barcodes(w), QStringList{u"6920000000002"_s});
     QCOMPARE(status0(), u"共计：1 项  "_s);
     w->toolButton(u"SpeedButton_Locate"_s)->click();

@@ -73,7 +73,7 @@ bool Tform_end_of_day::goToReceipt(const QVariant& number) {
 void Tform_end_of_day::MenuItem_Find_ReceiptClick() {
     if (!ZQuery_XIAO_SHOU_BIAO_GROUP->isOpen())
         return;
-    const auto text = m_context.prompts().input(u"查找"_s, u"请输入小票流水号："_s);
+    const auto text = m_context.prompts().inputCode(u"查找"_s, u"请输入小票流水号："_s);
     if (!text || text->trimmed().isEmpty())
         return;
     // Receipt numbers are whole numbers: a text that is none names no receipt.
