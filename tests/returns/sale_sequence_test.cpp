@@ -125,6 +125,14 @@ const Regression Regressions[] = {
      true},
 };
 
+// Seeds of the member's work, the member changed between sales, that catch a fault of an
+// earlier release when it is put back by hand; CI runs them with its member seeds.
+const Regression Member_Regressions[] = {
+    {"a number given out again to a new member, then the deleted member's receipt refunded", 7000104, 12,
+     true},
+    {"a disabled member's stored value paying for goods taken beside its receipt's", 7000135, 60, true},
+};
+
 // The price a price type gives a line's item in this shop (TillDriver's items): the member
 // price for the member's type of an item that has one, else the list price. The line's own
 // price type when none is given.
@@ -407,6 +415,11 @@ void SaleSequenceTest::memberSequences_data() {
     for (int seed = 1; seed <= Ci_Member_Seeds; ++seed) {
         if (Row_In_This_Part(seed - 1))
             QTest::addRow("seed %d", seed) << seed << Ci_Member_Steps;
+    }
+    for (int i = 0; i < int(std::size(Member_Regressions)); ++i) {
+        if (Row_In_This_Part(Ci_Member_Seeds + i))
+            QTest::newRow(Member_Regressions[i].name)
+                << Member_Regressions[i].seed << Member_Regressions[i].steps;
     }
 }
 
@@ -1010,7 +1023,8 @@ void SaleSequenceTest::pay() {
     }
     if (stopped) {
         m_stoppedReceipts.insert(paid.receipt);
-        if (!paid.storedValue.isZero())
+        // A refund may go back onto its stored value; nothing may be paid from it.
+        if (paid.storedValue > Money())
             fail(u"a disabled member paid %1 from its stored value"_s.arg(paid.storedValue.toString(2)));
         m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points,
                       Box_Value(ownQuantity - memberless.quantity), ownAmount - memberless.amount,
