@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString Copy_Version = QStringLiteral("1");
+const QString Copy_Version = QStringLiteral("2");
 const QDate All_First(1999, 1, 1);
 const QDate All_Last(9999, 12, 31);
 
@@ -65,7 +65,10 @@ void addSample(Database& db, const QString& card, BenchReport& report) {
                            "DUI_HUAN_NEI_RONG, CAO_ZUO_REN, SHI_JIAN) VALUES "
                            "(GEN_ID(S_JI_FEN_DUI_HUAN_BIAO_ID, 1), ?, ?, 10, '毛巾', 'c01', ?)"),
             {first.addDays(i * 2), card, QDateTime(first.addDays(i * 2), QTime(11, 0))});
-    db.exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JI_FEN = 1000000, JIN_E = 1000000 WHERE KA_HAO = ?"),
+    // Every row of the card is the sample member's: it holds the card since before the first of
+    // them (the lists show a holder the rows stored before it had the card no more).
+    db.exec(QStringLiteral("UPDATE HUI_YUAN_BIAO SET JI_FEN = 1000000, JIN_E = 1000000, SHI_JIAN = NULL "
+                           "WHERE KA_HAO = ?"),
             {card});
     tx.commit();
     report.note("the sample member (once)", elapsedMs(clock));

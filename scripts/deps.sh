@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   g++ lld cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-ibase qt6-serialport-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libcups2-dev cups cups-client cups-bsd cups-filters
   libzint-dev libicu-dev libxcb1-dev

@@ -32,8 +32,12 @@ void DeviceTestRulesTest::drawerCommand_data() {
     QTest::newRow("empty edits are skipped")
         << QStringList{u"27"_s, QString(), u" 0 "_s, u"  "_s, QString()} << QByteArray::fromHex("1b00") << -1;
     QTest::newRow("all empty") << QStringList(5, QString()) << QByteArray() << -1;
-    QTest::newRow("256 is the byte 0")
-        << QStringList{u"256"_s, {}, {}, {}, {}} << QByteArray::fromHex("00") << -1;
+    QTest::newRow("255 is the last byte")
+        << QStringList{u"255"_s, {}, {}, {}, {}} << QByteArray::fromHex("ff") << -1;
+    QTest::newRow("256 is no byte") << QStringList{u"256"_s, {}, {}, {}, {}} << QByteArray() << 0;
+    QTest::newRow("below 0") << QStringList{{}, {}, u"-1"_s, {}, {}} << QByteArray() << 2;
+    QTest::newRow("a scanned code") << QStringList{u"27"_s, u"6901234567892"_s, {}, {}, {}} << QByteArray()
+                                    << 1;
     QTest::newRow("letters") << QStringList{u"27"_s, u"p"_s, {}, {}, {}} << QByteArray() << 1;
     QTest::newRow("fraction") << QStringList{{}, {}, {}, u"60.5"_s, {}} << QByteArray() << 3;
 }

@@ -102,15 +102,20 @@ void SetupsDeviceTestsTest::drawerByPort_data() {
 
     QTest::newRow("empty edits are skipped")
         << "COM5" << QStringList{u"27"_s, {}, u"112"_s, {}, {}} << QByteArray::fromHex("1b70") << QString();
-    QTest::newRow("the low eight bits")
-        << "COM5" << QStringList{u"368"_s, {}, {}, {}, {}} << QByteArray::fromHex("70") << QString();
+    // No byte but 0 to 255 reaches the drawer: 368 is no 112, nor a code pasted in a byte.
+    QTest::newRow("a byte above 255") << "COM5" << QStringList{u"368"_s, {}, {}, {}, {}} << QByteArray()
+                                      << "开钱箱命令必须是0到255的整数。";
+    QTest::newRow("a code in a byte") << "COM5" << QStringList{u"27"_s, u"112"_s, u"69012345"_s, {}, {}}
+                                      << QByteArray() << "开钱箱命令必须是0到255的整数。";
+    QTest::newRow("a byte below 0") << "COM5" << QStringList{u"27"_s, u"-1"_s, {}, {}, {}} << QByteArray()
+                                    << "开钱箱命令必须是0到255的整数。";
     // The drawer refuses a command of control bytes only, as the checkout's does.
     QTest::newRow("27 and 0 only") << "COM5" << QStringList{u"27"_s, {}, u"0"_s, {}, {}} << QByteArray()
                                    << "开钱箱命令不能为空。";
     QTest::newRow("no command") << "COM5" << QStringList(5, QString()) << QByteArray()
                                 << "请输入开钱箱命令。";
     QTest::newRow("not a number") << "COM5" << QStringList{u"27"_s, u"p"_s, {}, {}, {}} << QByteArray()
-                                  << "开钱箱命令必须是整数。";
+                                  << "开钱箱命令必须是0到255的整数。";
     QTest::newRow("empty port") << " " << QStringList{u"27"_s, {}, {}, {}, {}} << QByteArray()
                                 << "请选择端口。";
     QTest::newRow("port without device")

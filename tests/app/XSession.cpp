@@ -301,6 +301,18 @@ QString XSession::activeWindow() {
     return window;
 }
 
+QStringList XSession::windows(const QString& titlePattern) {
+    // A search that finds none fails.
+    QString ids;
+    xdotool({QStringLiteral("search"), QStringLiteral("--name"), titlePattern}, Deadline_Ms, &ids);
+    return ids.split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool XSession::pauseWindowManager(bool paused) {
+    const qint64 id = m_windowManager.processId();
+    return id > 0 && ::kill(pid_t(id), paused ? SIGSTOP : SIGCONT) == 0;
+}
+
 QSize XSession::windowSize(const QString& window) {
     QString shell;
     if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, Deadline_Ms,

@@ -56,6 +56,11 @@ public:
     QString activeTitle();
     // The id of the active window, empty when none is.
     QString activeWindow();
+    // The ids of the windows, shown or not, whose title matches `titlePattern`.
+    QStringList windows(const QString& titlePattern);
+    // Stops the window manager (SIGSTOP), or lets it go on (SIGCONT): while it is stopped a new
+    // window is not shown, and the keyboard stays with the window that has it.
+    bool pauseWindowManager(bool paused);
     // The size of a window's own area, without the frame the window manager puts around it.
     QSize windowSize(const QString& window);
     // Presses and releases each key in turn (xdotool key names: "Return", "F2", "asterisk"),

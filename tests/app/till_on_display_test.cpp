@@ -342,11 +342,12 @@ void TillOnDisplayTest::scans_wait_for_messages() {
         auto stop = qScopeGuard([&] { x.stopProgram(10000); });
         const Failure failure(x, log, QStringLiteral("scans_failed.png"));
         const auto said = [&] { return failure.said(); };
-        // The lines the program wrote of what it told and asked.
+        // The lines the program wrote of what it told and asked (not what a box says it left out).
         const auto told = [&log] {
             QStringList lines = XSession::readText(log).split(u'\n');
             lines.removeIf([](const QString& line) {
-                return !line.contains(u'|') || line.contains(QStringLiteral("exposed|"));
+                return !line.contains(u'|') || line.contains(QStringLiteral("exposed|")) ||
+                       line.contains(QStringLiteral("told|"));
             });
             return lines;
         };
@@ -372,7 +373,7 @@ void TillOnDisplayTest::scans_wait_for_messages() {
         QVERIFY2(x.keys({QStringLiteral("s"), QStringLiteral("alt+h")}), qPrintable(said()));
 
         // An unknown barcode, then the bread scanned while its message is up: the message stays;
-        // once the cashier closes it, Enter enters the bread waiting in the box.
+        // once the cashier closes it, Enter enters the bread waiting in the sale's pending scans.
         QVERIFY2(scan(QStringLiteral("6909999")), qPrintable(said()));
         // The next scan once the message has the keyboard (keys the window system sends the main
         // window before that never reach the program: it is blocked by the message).
@@ -393,8 +394,9 @@ void TillOnDisplayTest::scans_wait_for_messages() {
         QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
         QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
 
-        // The server stops answering: a scan at a scanner's pace is told once, by its Enter, and the
-        // message waits; the cashier closes it, and once the server answers Enter enters the water.
+        // The server stops answering: a scan at a scanner's pace is told once, by its Enter, with
+        // its code, and the message waits; the cashier closes it, and once the server answers the
+        // water scanned again is entered once.
         proxy.setRefusing(true);
         proxy.cutAll();
         QVERIFY2(scan(QStringLiteral("6901001")), qPrintable(said()));
@@ -402,11 +404,12 @@ void TillOnDisplayTest::scans_wait_for_messages() {
             return void(*again = true);
         QVERIFY2(waitsForTheCashier(QStringLiteral("message|错误|与数据库服务器的连接中断")),
                  qPrintable(said()));
+        QVERIFY2(told().constLast().contains(QStringLiteral("\\n6901001\\n")), qPrintable(said()));
         QVERIFY2(!told().join(u'\n').contains(QStringLiteral("读取商品列表失败")), qPrintable(said()));
         QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
         QVERIFY2(x.waitActiveWindow(mainWindow), qPrintable(said()));
         proxy.setRefusing(false);
-        QVERIFY2(x.keys({QStringLiteral("Return")}), qPrintable(said()));
+        QVERIFY2(scan(QStringLiteral("6901001")), qPrintable(said()));
 
         // End pays the water and the bread in cash (the cash equals the amount due), Esc closes the
         // sales window; Esc asks before ending, N tapped (60 ms) keeps the program, and the next Esc

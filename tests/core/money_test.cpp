@@ -159,6 +159,29 @@ private slots:
         QCOMPARE(read ? read->toFixedString() : QString(), expected);
     }
 
+    // An amount beyond what a box holds is told from a text that is no amount: a repayment of
+    // it is too much, not below 0.
+    void amountAboveLimit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("above");
+        QTest::newRow("largest") << u"99999999999.99"_s << false;
+        QTest::newRow("rounds above the largest") << u"99999999999.995"_s << true;
+        QTest::newRow("12 digits") << u"100000000000"_s << true;
+        QTest::newRow("20 digits, grouped") << u"¥12,345,678,901,234,567,890元"_s << true;
+        QTest::newRow("full width") << u"１２３４５６７８９０１２３４"_s << true;
+        QTest::newRow("below 0") << u"-100000000000"_s << false;
+        QTest::newRow("letters") << u"abc"_s << false;
+        QTest::newRow("two points") << u"100000000000.1.2"_s << false;
+        QTest::newRow("blank") << u" "_s << false;
+    }
+    void amountAboveLimit() {
+        QFETCH(QString, text);
+        QFETCH(bool, above);
+        QCOMPARE(Is_Amount_Above_Limit(text), above);
+        if (above)
+            QVERIFY(!Read_Amount_Text(text));
+    }
+
     void absAndFormat() {
         QCOMPARE(Currency_Abs(Money::fromRaw(-1)), Money::fromRaw(1));
         QCOMPARE(Safe_Format_Float(QStringLiteral("0.00"), 3.5), QStringLiteral("3.50"));

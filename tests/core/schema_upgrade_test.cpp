@@ -141,6 +141,74 @@ private slots:
         QCOMPARE(db.column(u"SELECT LIU_SHUI_HAO FROM "_s + Sale_Numbers_Table), QVariantList{9});
     }
 
+    // A shop whose sold lines record their member already, its payments and points exchanges
+    // not: the payment rows of a sale take the member its lines name (not where two sales under
+    // one number name two, nor a top-up or lines that name none). From then on a card changed
+    // by a plain update (another till) records when, and a member deleted or given another
+    // card records itself on the rows of its card that name none, from its registration on.
+    void paymentsTakeTheirMemberFromTheirLines() {
+        TestDb t;
+        Database& db = t.db();
+        for (const char* sql :
+             {"DROP TRIGGER HUI_YUAN_XIAO_SHOU_GUI_SHU", "ALTER TABLE ZHI_FU_BIAO DROP HUI_YUAN_ID",
+              "ALTER TABLE JI_FEN_DUI_HUAN_BIAO DROP HUI_YUAN_ID",
+              "ALTER TABLE HUI_YUAN_BIAO DROP HUAN_KA_SHI_JIAN"})
+            db.exec(QString::fromLatin1(sql));
+        // The trigger as the earlier upgrade made it: the sold lines alone.
+        db.exec(
+            u"CREATE TRIGGER HUI_YUAN_XIAO_SHOU_GUI_SHU FOR HUI_YUAN_BIAO ACTIVE BEFORE UPDATE OR DELETE "
+            "POSITION 0 AS\nBEGIN\n  IF (DELETING) THEN\n    UPDATE XIAO_SHOU_BIAO SET HUI_YUAN_ID = OLD.ID\n"
+            "      WHERE UPPER(HUI_YUAN_KA_HAO) = UPPER(OLD.KA_HAO) AND HUI_YUAN_ID IS NULL;\nEND"_s);
+        const QDateTime joined(QDate(2024, 3, 1), QTime(9, 0));
+        const QString member =
+            u"INSERT INTO HUI_YUAN_BIAO (ID, KA_HAO, XING_MING, SHI_JIAN) VALUES (?, ?, ?, ?)"_s;
+        db.exec(member, {1, u"M1"_s, u"甲"_s, joined});
+        db.exec(member, {2, u"M2"_s, u"乙"_s, joined});
+        const QVariant none(QMetaType::fromType<qint64>());
+        const QString line =
+            u"INSERT INTO XIAO_SHOU_BIAO (ID, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, HUI_YUAN_ID, SHU_LIANG, "
+            u"SHI_JIAN) "
+            "VALUES (?, ?, ?, ?, 1, ?)"_s;
+        const QString payment =
+            u"INSERT INTO ZHI_FU_BIAO (ID, YE_WU_LEI_XING, LIU_SHUI_HAO, HUI_YUAN_KA_HAO, "
+            "SHI_JIAN) VALUES (?, ?, ?, ?, ?)"_s;
+        const QDateTime sold = joined.addDays(1);
+        const QDateTime before = joined.addDays(-1);  // by a member deleted before M2 joined
+        for (const QVariantList& row : QList<QVariantList>{{1, 11, u"m1"_s, 1, sold},
+                                                           {2, 12, u"M2"_s, none, sold},
+                                                           {3, 13, u"M1"_s, 1, sold},
+                                                           {4, 13, u"M2"_s, 2, sold},
+                                                           {5, 14, u"M2"_s, none, before}})
+            db.exec(line, row);
+        for (const QVariantList& row : QList<QVariantList>{{1, 0, 11, u"M1"_s, sold},
+                                                           {2, 0, 12, u"M2"_s, sold},
+                                                           {3, 0, 13, u"M1"_s, sold},
+                                                           {4, 1, 0, u"M1"_s, sold},
+                                                           {5, 0, 14, u"M2"_s, before}})
+            db.exec(payment, row);
+        db.exec(
+            u"INSERT INTO JI_FEN_DUI_HUAN_BIAO (ID, KA_HAO, DUI_HUAN_JI_FEN, SHI_JIAN) VALUES (1, 'm2', 5, ?)"_s,
+            {sold});
+        SchemaUpgrade upgrade(db);
+        upgrade.run();
+        const QString members = u"SELECT ID, COALESCE(HUI_YUAN_ID, 0) FROM %1 ORDER BY ID"_s;
+        QCOMPARE(db.rows(members.arg(u"ZHI_FU_BIAO"_s)),
+                 (QList<QVariantList>{{1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}));
+        SchemaUpgrade again(db);
+        again.run();
+        QCOMPARE(again.changes(), 0);
+
+        db.exec(u"UPDATE HUI_YUAN_BIAO SET KA_HAO = 'M9' WHERE ID = 1"_s);
+        QVERIFY(!db.scalar(u"SELECT HUAN_KA_SHI_JIAN FROM HUI_YUAN_BIAO WHERE ID = 1"_s).isNull());
+        QVERIFY(db.scalar(u"SELECT HUAN_KA_SHI_JIAN FROM HUI_YUAN_BIAO WHERE ID = 2"_s).isNull());
+        db.exec(u"DELETE FROM HUI_YUAN_BIAO WHERE ID = 2"_s);
+        QCOMPARE(db.rows(members.arg(u"XIAO_SHOU_BIAO"_s)),
+                 (QList<QVariantList>{{1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 0}}));
+        QCOMPARE(db.rows(members.arg(u"ZHI_FU_BIAO"_s)),
+                 (QList<QVariantList>{{1, 1}, {2, 2}, {3, 1}, {4, 1}, {5, 0}}));
+        QCOMPARE(db.rows(members.arg(u"JI_FEN_DUI_HUAN_BIAO"_s)), (QList<QVariantList>{{1, 2}}));
+    }
+
     // Indexes that served no statement and cost every sale synchronous page writes: a database
     // that has them loses them at the next start, and no other index on the column is left.
     void unusedIndexIsDropped_data() {

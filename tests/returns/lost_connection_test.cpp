@@ -4,6 +4,7 @@
 // however it travels (held and recalled, paid again), and every message starts in Chinese.
 #include "TillDriver.h"
 #include "checkout/posting/CheckoutPosting.h"
+#include "core/app/PendingScans.h"
 #include "core/base/IniFile.h"
 #include "core/windows/PosApplication.h"
 #include "core/windows/WidgetPrompts.h"
@@ -237,7 +238,7 @@ void LostConnectionTest::serverAwayKeepsTheSaleUntilItAnswers() {
     m_f->scan(u"6901234567892"_s);
     QVERIFY(!m_f->prompts.messages.isEmpty());
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
-    QCOMPARE(m_f->window->Edit_Barcode->text(), u"6901234567892"_s);
+    QCOMPARE(m_f->window->Edit_Barcode->text(), QString());
     // End: no payment window while the server is away, only the reason.
     const qsizetype told = m_f->prompts.messages.size();
     QVERIFY(!pay());
@@ -259,10 +260,10 @@ void LostConnectionTest::serverAwayKeepsTheSaleUntilItAnswers() {
         QCOMPARE(stock(), 98.0);
         return;
     }
-    // The server answers: Enter on the barcode still in the box enters it.
+    // The server answers: the code scanned again is entered once.
     m_proxy->setRefusing(false);
     m_f->window->Edit_Barcode->setFocus();
-    Press_Key(m_f->window->Edit_Barcode, Qt::Key_Return);
+    m_f->scan(u"6901234567892"_s);
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
     QVERIFY(pay());
     QCOMPARE(m_f->prompts.messages, QStringList());
@@ -272,29 +273,38 @@ void LostConnectionTest::serverAwayKeepsTheSaleUntilItAnswers() {
 }
 
 void LostConnectionTest::aScanLeftInTheBoxGivesWayToTheNext_data() {
-    QTest::addColumn<bool>("scanAgain");
-    QTest::newRow("the next scan") << true;
-    QTest::newRow("Enter alone") << false;
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("a scan") << false;
+    QTest::newRow("a code typed by a person") << true;
 }
 
-// A scan while the server is away stays in the box, selected: once the server answers, the
-// scanner's next scan (digits and Enter at a scanner's pace) takes its place and adds the
-// bottle, and Enter alone enters the one left.
+// A code whose look-up fails while the server is away leaves the box, named in the message on
+// a line of its own: once the server answers, the scanner's next scan of it adds one bottle,
+// never two, and another code scanned next loses nothing unseen.
 void LostConnectionTest::aScanLeftInTheBoxGivesWayToTheNext() {
-    QFETCH(bool, scanAgain);
+    QFETCH(bool, typed);
     m_proxy->setRefusing(true);
     m_proxy->cutAll();
-    m_f->scan(u"6901234567892"_s);
+    const QString code = u"6901234567892"_s;
+    QLineEdit* box = m_f->window->Edit_Barcode;
+    if (typed) {
+        box->setFocus();
+        Type_Keys(box, code, Person_Hold_Ms);
+        Press_Key(box, Qt::Key_Return);
+    } else {
+        m_f->scan(code);
+    }
     QVERIFY(!m_f->prompts.messages.isEmpty());
+    const QString told = m_f->prompts.messages.last();
+    QVERIFY2(told.startsWith(Database::Connection_Lost_Text) && told.split(u'\n').contains(code),
+             qPrintable(told));
+    QVERIFY2(technicalTextAfterTheReason(told), qPrintable(told));
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
-    QCOMPARE(m_f->window->Edit_Barcode->text(), u"6901234567892"_s);
+    QCOMPARE(box->text(), QString());
 
     m_proxy->setRefusing(false);
     m_f->prompts.messages.clear();
-    if (scanAgain)
-        m_f->scan(u"6901234567892"_s);
-    else
-        Press_Key(m_f->window->Edit_Barcode, Qt::Key_Return);
+    m_f->scan(code);
     QCOMPARE(m_f->prompts.messages, QStringList());
     QCOMPARE(m_f->window->engine().lines().count(), 1);
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
@@ -316,8 +326,9 @@ void LostConnectionTest::theMessageWaitsForTheCashier_data() {
 }
 
 // The real message box, while the server is away: the keys a scanner or a held key sent before
-// it showed neither close it nor reach the sale; the cashier's Enter afterwards closes it, the
-// scan left in the box is selected and Enter enters it once the server answers.
+// it showed neither close it nor reach the sale; the cashier's Enter afterwards closes it. The
+// code that failed has left the box; the scan sent meanwhile waits, and once the server answers
+// Enter enters it once (without it, the code scanned again is entered once).
 void LostConnectionTest::theMessageWaitsForTheCashier() {
     using namespace window_keys_detail;
     QFETCH(Burst, burst);
@@ -355,12 +366,18 @@ void LostConnectionTest::theMessageWaitsForTheCashier() {
     QVERIFY2(told.startsWith(Database::Connection_Lost_Text), qPrintable(told));
     QCOMPARE(m_f->window->engine().lines().count(), 1);
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
-    QCOMPARE(box->text(), u"6901234567892"_s);
-    QCOMPARE(box->selectedText(), u"6901234567892"_s);
+    QCOMPARE(box->text(), QString());
+    const bool rescanned = burst == Burst::SentBeforeTheBox;
+    QCOMPARE(m_f->window->pendingScans().codes(),
+             rescanned ? QStringList{u"6901234567892"_s} : QStringList());
 
     m_proxy->setRefusing(false);
-    Press_Key(box, Qt::Key_Return);
+    if (rescanned)
+        Press_Key(box, Qt::Key_Return);
+    else
+        Scan_Keys(box, u"6901234567892"_s);
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 3.0);
+    QCOMPARE(m_f->window->pendingScans().codes(), QStringList());
 }
 
 void LostConnectionTest::theItemListTellsOnlyAPerson_data() {
@@ -371,9 +388,9 @@ void LostConnectionTest::theItemListTellsOnlyAPerson_data() {
 
 // The item list asks the server at the first key typed into the empty box. While the server is
 // away a person is told so at once; a scanner's burst is not broken into: its Enter tells why
-// the item is not found. Either message, in the real message box, waits for the cashier, and
-// the text left in the box is selected, so that the next scan takes its place once the server
-// answers.
+// the item is not found. Either message, in the real message box, waits for the cashier; the
+// person's text left in the box is selected, so that the next scan takes its place once the
+// server answers, and the scan whose look-up failed has left the box.
 void LostConnectionTest::theItemListTellsOnlyAPerson() {
     QFETCH(bool, byHand);
     WidgetPrompts boxes;
@@ -405,7 +422,7 @@ void LostConnectionTest::theItemListTellsOnlyAPerson() {
              qPrintable(told));
     QVERIFY2(technicalTextAfterTheReason(told), qPrintable(told));
     QCOMPARE(m_f->window->engine().lines().at(0).SHU_LIANG, 2.0);
-    const QString left = byHand ? u"6"_s : u"6901234567892"_s;
+    const QString left = byHand ? u"6"_s : QString();
     QCOMPARE(box->text(), left);
     QCOMPARE(box->selectedText(), left);
 
@@ -437,7 +454,7 @@ void LostConnectionTest::aScanWaitsWhileABoxIsUp_data() {
 // A code scanned or typed asks something (a message or an input box, the real ones); the next
 // scan comes while it is up. It never answers the box, which stays until the cashier answers it
 // by hand (a new station's shop name and till number too, whoever asked); then that scan waits
-// in the barcode box, selected, and a person's Enter enters it.
+// in the sale's pending scans, never in the barcode box, and a person's Enter enters it.
 void LostConnectionTest::aScanWaitsWhileABoxIsUp() {
     QFETCH(Asks, asks);
     QFETCH(bool, byHand);
@@ -517,8 +534,8 @@ void LostConnectionTest::aScanWaitsWhileABoxIsUp() {
     const SaleLineTable& lines = m_f->window->engine().lines();
     QCOMPARE(lines.at(0).SHU_LIANG, firstUse ? 3.0 : 2.0);
     QCOMPARE(lines.count(), 1);
-    QCOMPARE(box->text(), bread);
-    QCOMPARE(box->selectedText(), bread);
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(m_f->window->pendingScans().codes(), QStringList{bread});
     Tap_Key(box, Qt::Key_Return);
     QCOMPARE(lines.count(), 2);
     QCOMPARE(lines.at(1).TIAO_MA, bread);

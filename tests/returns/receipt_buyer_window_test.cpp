@@ -1,14 +1,24 @@
 #include "ShopLedger.h"
 #include "TillSteps.h"
+#include "core/db/SchemaUpgrade.h"
 #include "core/lists/ListCommands.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/Openers.h"
+#include "members/balances/logic/MemberPayments.h"
+#include "members/balances/logic/MemberRecords.h"
+#include "members/balances/windows/BalanceWindows.h"
+#include "members/balances/windows/MemberRechargePage.h"
+#include "members/balances/windows/Tform_member_payment.h"
+#include "members/balances/windows/Tform_member_records.h"
+#include "members/balances/windows/Tform_point_change.h"
 #include "members/window/MemberCardPage.h"
 #include "members/window/MemberEditorPage.h"
 #include "members/window/MemberWindows.h"
 #include "members/window/Tform_members.h"
+#include "support/OldSchema.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -19,7 +29,8 @@ using namespace Qt::StringLiterals;
 // since: M001 (id 1, twice its amount in points, 300.00 stored) buys B (200.00, 400.00 points);
 // the manager then deletes M001 and gives its number to a new member or to M002 (id 2) by a
 // card change, or disables M001, or another till deletes M001 while its refund is on screen.
-// Every member's figures are checked by its id after the refund.
+// Every member's figures are checked by its id after the refund. The member's records windows
+// show the holder of a number its own history only.
 class ReceiptBuyerWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -31,6 +42,8 @@ private slots:
     void disabledMemberEarnsNothingNew();
     void deletedAtAnotherTill_data();
     void deletedAtAnotherTill();
+    void holderSeesItsOwnHistory_data();
+    void holderSeesItsOwnHistory();
 
 private:
     // The members window, opened on the list with member `id` current.
@@ -50,6 +63,18 @@ private:
     void storedWithoutMember(qint64 receipt, const std::map<qint64, ShopLedger::Member>& expected);
     // M001 buys B; the ledger's start before it.
     qint64 sellB();
+    // `amount` put on member `id`'s stored value through the members window, paid in cash.
+    void recharge(qint64 id, const QString& amount);
+    // `points` of the member of `card` exchanged through the member records window's dialog.
+    void exchangePoints(const QString& card, const QString& points);
+    // What the member records window and the member payment records window list for `card`, a
+    // line each: "sold NAME QUANTITY AMOUNT", "exchanged POINTS", "topped up AMOUNT" and "paid
+    // AMOUNT" (from the stored value).
+    QStringList historyShown(const QString& card);
+    // M001 deleted through the members window; with `beforeUpgrade` as a previous version
+    // deleted it (the rows stored so far record no member, nothing records M001 on them at its
+    // deletion), then the upgrade.
+    void deleteM001(bool beforeUpgrade);
 
     std::unique_ptr<ReturnsFixture> m_f;
     std::unique_ptr<TillDriver> m_till;
@@ -68,6 +93,7 @@ void ReceiptBuyerWindowTest::init() {
     m_till = std::make_unique<TillDriver>(*m_f);
     m_till->openShop();
     registerMemberWindows(m_f->context);
+    registerBalanceWindows(m_f->context);
     m_f->context.session().Current_User_Code = u"admin"_s;
     Database& db = m_till->db();
     db.exec(
@@ -82,7 +108,8 @@ void ReceiptBuyerWindowTest::init() {
 }
 
 void ReceiptBuyerWindowTest::cleanup() {
-    delete m_f->context.windows().find(u"form_members"_s);
+    for (const char* name : {"form_members", "form_member_records", "form_member_payment"})
+        delete m_f->context.windows().find(QString::fromLatin1(name));
     m_steps.reset();
     m_till.reset();
     delete m_f->window;
@@ -187,16 +214,102 @@ qint64 ReceiptBuyerWindowTest::sellB() {
     return m_till->lastReceipt;
 }
 
+void ReceiptBuyerWindowTest::recharge(qint64 id, const QString& amount) {
+    Tform_members* w = membersOn(id);
+    QVERIFY(w);
+    w->findChild<QToolButton*>(u"SpeedButton_Member_Charge"_s)->click();
+    MemberRechargePage& page = w->rechargePage();
+    page.Edit_Jiao_Fei_Jin_E->setFocus();
+    Type_Keys(page.Edit_Jiao_Fei_Jin_E, amount);
+    bool paid = false;
+    Run_On_Modal<Tform_payment>([&](Tform_payment* p) {
+        paid = true;
+        p->Edit_XIAN_JIN_JIN_E->setFocus();
+        p->Edit_XIAN_JIN_JIN_E->selectAll();
+        Type_Keys(p->Edit_XIAN_JIN_JIN_E, amount, 40);
+        ReturnsFixture::press(p, Qt::Key_End);
+    });
+    Press_Key(page.Edit_Jiao_Fei_Jin_E, Qt::Key_End);
+    QVERIFY(paid);
+    QVERIFY2(m_f->prompts.messages.isEmpty(), qPrintable(m_f->prompts.messages.join(u" | "_s)));
+    w->close();
+}
+
+void ReceiptBuyerWindowTest::exchangePoints(const QString& card, const QString& points) {
+    Openers(m_f->context).Open_Member_Records(card);
+    auto* w = qobject_cast<Tform_member_records*>(m_f->context.windows().find(u"form_member_records"_s));
+    QVERIFY(w);
+    bool shown = false;
+    Run_On_Modal<Tform_point_change>([&](Tform_point_change* d) {
+        shown = true;
+        Type_Keys(d->Edit_Dui_Huan_Ji_Fen, points);
+        ReturnsFixture::press(d, Qt::Key_Return);  // to the goods
+        ReturnsFixture::press(d, Qt::Key_Return);  // to the date
+        ReturnsFixture::press(d, Qt::Key_Return);  // to the exchange button
+        ReturnsFixture::press(d, Qt::Key_Return);  // exchanges
+    });
+    w->findChild<QPushButton*>(u"BitBtn_Change_Point"_s)->click();
+    QVERIFY(shown);
+    delete w;
+}
+
+QStringList ReceiptBuyerWindowTest::historyShown(const QString& card) {
+    QStringList shown;
+    const auto amount = [](const TableQuery& list, int row, const QString& field) {
+        return toMoney(list.value(row, list.fieldIndex(field))).toString(2);
+    };
+    Openers(m_f->context).Open_Member_Records(card);
+    auto* records =
+        qobject_cast<Tform_member_records*>(m_f->context.windows().find(u"form_member_records"_s));
+    if (!records)
+        return {u"no member records window"_s};
+    const TableQuery& sold = records->records().ZQuery_Member_Records();
+    for (int row = 0; row < sold.rowCount(); ++row)
+        shown << u"sold %1 %2 %3"_s.arg(sold.value(row, sold.fieldIndex(u"PIN_MING"_s)).toString(),
+                                        amount(sold, row, u"SHU_LIANG"_s), amount(sold, row, u"JIN_E"_s));
+    const TableQuery& exchanged = records->records().ZQuery_JI_FEN_DUI_HUAN();
+    for (int row = 0; row < exchanged.rowCount(); ++row)
+        shown << u"exchanged "_s + amount(exchanged, row, u"DUI_HUAN_JI_FEN"_s);
+    delete records;
+    Openers(m_f->context).Open_Member_Payment(card);
+    auto* payments =
+        qobject_cast<Tform_member_payment*>(m_f->context.windows().find(u"form_member_payment"_s));
+    if (!payments)
+        return shown << u"no member payment window"_s;
+    const TableQuery& charges = payments->payments().ZQuery_CHONG_ZHI_JI_LU();
+    for (int row = 0; row < charges.rowCount(); ++row)
+        shown << u"topped up "_s + amount(charges, row, u"YING_SHOU_JIN_E"_s);
+    const TableQuery& paid = payments->payments().ZQuery_ZHI_FU_JI_LU();
+    for (int row = 0; row < paid.rowCount(); ++row)
+        shown << u"paid "_s + amount(paid, row, u"CHU_ZHI_KA_JIN_E"_s);
+    delete payments;
+    return shown;
+}
+
+void ReceiptBuyerWindowTest::deleteM001(bool beforeUpgrade) {
+    if (beforeUpgrade)
+        makeBeforeMembersRecorded(m_till->db());
+    deleteMember(1);
+    if (beforeUpgrade && !QTest::currentTestFailed())
+        SchemaUpgrade(m_till->db()).run();
+}
+
 void ReceiptBuyerWindowTest::numberGivenOutAgain_data() {
     QTest::addColumn<QString>("work");   // what the members window does once M001 is deleted
     QTest::addColumn<bool>("held");      // the refund read and held before, recalled after
     QTest::addColumn<bool>("recorded");  // the sale recorded its buyer (else stored as before)
-    QTest::newRow("a new member given M001") << u"add"_s << false << true;
-    QTest::newRow("M002 given M001") << u"card"_s << false << true;
-    QTest::newRow("a new member given M001, the refund held") << u"add"_s << true << true;
-    QTest::newRow("M002 given M001, the refund held") << u"card"_s << true << true;
-    QTest::newRow("M002 given M001, sold before buyers were recorded") << u"card"_s << false << false;
-    QTest::newRow("a new member given M001, sold before buyers were recorded") << u"add"_s << true << false;
+    QTest::addColumn<bool>("upgraded");  // M001 deleted before the upgrade that records buyers
+    QTest::newRow("a new member given M001") << u"add"_s << false << true << false;
+    QTest::newRow("M002 given M001") << u"card"_s << false << true << false;
+    QTest::newRow("a new member given M001, the refund held") << u"add"_s << true << true << false;
+    QTest::newRow("M002 given M001, the refund held") << u"card"_s << true << true << false;
+    QTest::newRow("M002 given M001, sold before buyers were recorded")
+        << u"card"_s << false << false << false;
+    QTest::newRow("a new member given M001, sold before buyers were recorded")
+        << u"add"_s << true << false << false;
+    QTest::newRow("M002 given M001, M001 deleted before the upgrade") << u"card"_s << false << false << true;
+    QTest::newRow("a new member given M001, M001 deleted before the upgrade")
+        << u"add"_s << false << false << true;
 }
 
 // M001 deleted: its receipt's refund takes back nothing from the member who holds its number
@@ -207,18 +320,21 @@ void ReceiptBuyerWindowTest::numberGivenOutAgain() {
     QFETCH(QString, work);
     QFETCH(bool, held);
     QFETCH(bool, recorded);
+    QFETCH(bool, upgraded);
     Database& db = m_till->db();
     const qint64 receipt = sellB();
     if (QTest::currentTestFailed())
         return;
-    if (!recorded)
+    if (!recorded && !upgraded)
         db.exec(u"UPDATE XIAO_SHOU_BIAO SET HUI_YUAN_ID = NULL WHERE LIU_SHUI_HAO = ?"_s, {receipt});
     const std::map<qint64, ShopLedger::Member> sold = members();
     if (held)
         m_steps->run(u"returnlast; hold"_s);
     if (QTest::currentTestFailed())
         return;
-    deleteMember(1);
+    deleteM001(upgraded);
+    if (QTest::currentTestFailed())
+        return;
     if (work == u"add")
         addMember(u"M001"_s);
     else
@@ -347,6 +463,71 @@ void ReceiptBuyerWindowTest::deletedAtAnotherTill() {
     QCOMPARE(paid.due.toString(2), due);
     QCOMPARE(m_f->prompts.messages, QStringList{Deleted_Text.arg(receipt)});
     storedWithoutMember(paid.receipt, expected);
+}
+
+void ReceiptBuyerWindowTest::holderSeesItsOwnHistory_data() {
+    QTest::addColumn<QString>("work");   // how M001's number is given out again once it is deleted
+    QTest::addColumn<bool>("upgraded");  // the history stored and M001 deleted before the upgrade
+    QTest::newRow("a new member given M001") << u"add"_s << false;
+    QTest::newRow("M002 given M001") << u"card"_s << false;
+    QTest::newRow("a new member given M001, M001 deleted before the upgrade") << u"add"_s << true;
+    QTest::newRow("M002 given M001, M001 deleted before the upgrade") << u"card"_s << true;
+}
+
+// M001 buys B paying 120.00 from its stored value, exchanges 100 points and tops up 50.00; M002
+// buys K paying it from its stored value and tops up 30.00. Each payment row and exchange
+// records its member. M001 is deleted and its number given to a new member, who buys K and
+// tops up 20.00, or to M002 by a card change. The records windows of M001 now list the
+// holder's own history: no purchase, payment, top-up or exchange of the deleted member.
+void ReceiptBuyerWindowTest::holderSeesItsOwnHistory() {
+    QFETCH(QString, work);
+    QFETCH(bool, upgraded);
+    Database& db = m_till->db();
+    m_steps->run(u"member; scan B"_s);
+    if (QTest::currentTestFailed())
+        return;
+    TillDriver::PayPlan split;
+    split.cash = u"80"_s;
+    split.storedValue = true;
+    TillDriver::Paid paid = m_till->pay(split);
+    QVERIFY(paid.receipt != 0);
+    QCOMPARE(paid.storedValue, Money::fromUnits(120));
+    exchangePoints(u"M001"_s, u"100"_s);
+    recharge(1, u"50"_s);
+    if (QTest::currentTestFailed())
+        return;
+    m_till->member(u"M002"_s);
+    m_steps->run(u"scan K"_s);
+    TillDriver::PayPlan stored;
+    stored.cash = u"0"_s;
+    stored.storedValue = true;
+    paid = m_till->pay(stored);
+    QVERIFY(paid.receipt != 0);
+    QCOMPARE(paid.storedValue, Money::fromUnits(100));
+    recharge(2, u"30"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(db.column(u"SELECT HUI_YUAN_ID FROM ZHI_FU_BIAO ORDER BY ID"_s), QVariantList({1, 1, 2, 2}));
+    QCOMPARE(db.column(u"SELECT HUI_YUAN_ID FROM JI_FEN_DUI_HUAN_BIAO"_s), QVariantList{1});
+    QCOMPARE(historyShown(u"M001"_s), QStringList({u"sold 商品B 1.00 200.00"_s, u"exchanged 100.00"_s,
+                                                   u"topped up 50.00"_s, u"paid 120.00"_s}));
+    deleteM001(upgraded);
+    if (QTest::currentTestFailed())
+        return;
+    QStringList own;
+    if (work == u"add") {
+        addMember(u"M001"_s);
+        m_till->member(u"M001"_s);
+        m_steps->run(u"scan K; pay"_s);
+        recharge(3, u"20"_s);
+        own << u"sold 商品K 1.00 100.00"_s << u"topped up 20.00"_s;
+    } else {
+        changeCard(2, u"M001"_s);
+        own << u"sold 商品K 1.00 100.00"_s << u"topped up 30.00"_s << u"paid 100.00"_s;
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(historyShown(u"M001"_s), own);
 }
 
 QTEST_MAIN(ReceiptBuyerWindowTest)

@@ -1,4 +1,5 @@
 #include "SalesFixture.h"
+#include "core/app/PendingScans.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
 #include "sales/windows/SaleDocument.h"
@@ -284,9 +285,9 @@ void PricingWindowTest::aScanLeftOutByTheMembersMessageWaits_data() {
 }
 
 // A message asked from the card box ("找不到此会员。", as the member's questions are) leaves
-// out a scan that comes while it is up, however its keys are stamped; once it is closed the scan
-// waits in the barcode box, selected, as after every box. So do a scan's characters that the
-// person's Enter closing the message came before its own Enter.
+// out a scan that comes while it is up, however its keys are stamped; the scan joins the sale's
+// pending scans, as after every box, never the card box or the barcode box. So do a scan's
+// characters that the person's Enter closing the message came before its own Enter.
 void PricingWindowTest::aScanLeftOutByTheMembersMessageWaits() {
     QFETCH(Scan_Timing, timing);
     QFETCH(bool, enter);
@@ -310,11 +311,9 @@ void PricingWindowTest::aScanLeftOutByTheMembersMessageWaits() {
     findMember(u"C999"_s);
     QVERIFY(*ran);
     QCOMPARE(told, u"找不到此会员。"_s);
-    QTRY_COMPARE(w->Edit_Barcode->text(), u"6920202888883"_s);
-    QCOMPARE(w->Edit_Barcode->selectedText(), u"6920202888883"_s);
-    // The window under the message has the barcode box focused (the offscreen platform does not
-    // activate the window again by itself).
-    QCOMPARE(w->focusWidget(), w->Edit_Barcode);
+    QCOMPARE(w->pendingScans().codes(), QStringList{u"6920202888883"_s});
+    QCOMPARE(w->Label_Pending_Scans->text(), u"待录入1个：6920202888883"_s);
+    QCOMPARE(w->Edit_Barcode->text(), QString());
     QCOMPARE(w->Edit_Card_Id->text(), QString());
     QCOMPARE(w->engine().lines().count(), 1);
     Tap_Key(w->Edit_Barcode, Qt::Key_Return);
@@ -335,7 +334,7 @@ void PricingWindowTest::aScanIntoAnAmountBoxWaitsInTheBarcodeBox_data() {
 }
 
 // A barcode scanned into a box of the sale's amounts is no amount: the box, the total and the
-// points stay as they were, and the scan waits in the barcode box, selected, for Enter.
+// points stay as they were, and the scan joins the sale's pending scans for Enter.
 void PricingWindowTest::aScanIntoAnAmountBoxWaitsInTheBarcodeBox() {
     QFETCH(QString, box);
     QFETCH(int, slowKey);
@@ -352,9 +351,8 @@ void PricingWindowTest::aScanIntoAnAmountBoxWaitsInTheBarcodeBox() {
     amount->setFocus();
     QApplication::processEvents();  // entering the box selects its text
     Scan_Keys(amount, u"6901234567892"_s, slowKey);
-    QTRY_COMPARE(w->Edit_Barcode->text(), u"6901234567892"_s);
-    QCOMPARE(w->Edit_Barcode->selectedText(), u"6901234567892"_s);
-    QCOMPARE(QApplication::focusWidget(), w->Edit_Barcode);
+    QCOMPARE(w->pendingScans().codes(), QStringList{u"6901234567892"_s});
+    QCOMPARE(w->Edit_Barcode->text(), QString());
     QCOMPARE(amount->text(), before);
     QCOMPARE(w->Edit_Total->text(), total);
     QCOMPARE(w->Edit_Point->text(), points);

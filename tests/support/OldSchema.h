@@ -7,11 +7,29 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+// Takes away what records the member of stored rows, as an older version of the program left
+// the database: the member's id on the sold lines and payment rows (the points exchange table's
+// with `exchanges`) and the trigger that records it on a member's deletion. What the ids held is
+// lost: the rows are then as that version stored them. (When a member got its card, which
+// that version did not record either, stays: the members table's trigger fails on that column
+// dropped and added again while the database is open.)
+inline void makeBeforeMembersRecorded(Database& db, bool exchanges = true) {
+    QStringList statements = {QStringLiteral("DROP TRIGGER HUI_YUAN_XIAO_SHOU_GUI_SHU"),
+                              QStringLiteral("ALTER TABLE XIAO_SHOU_BIAO DROP HUI_YUAN_ID"),
+                              QStringLiteral("ALTER TABLE ZHI_FU_BIAO DROP HUI_YUAN_ID")};
+    if (exchanges)
+        statements << QStringLiteral("ALTER TABLE JI_FEN_DUI_HUAN_BIAO DROP HUI_YUAN_ID");
+    for (const QString& s : statements)
+        db.exec(s);
+}
+
 // Turns a new database back into the shape an older version of the program left: the columns,
 // tables and generators that the upgrade adds are taken away, the debts table has its older
 // design, columns stand at other positions, and there are rows in the tables the upgrade fills.
 inline void makeOldSchema(Database& db) {
+    makeBeforeMembersRecorded(db, false);
     const char* const statements[] = {
+        "ALTER TABLE HUI_YUAN_BIAO DROP HUAN_KA_SHI_JIAN",
         "ALTER TABLE SHOU_YIN_TAI_SHE_ZHI_BIAO DROP MO_LING_LEI_XING",
         "ALTER TABLE SHOU_YIN_TAI_SHE_ZHI_BIAO DROP FU_SHU_XIAO_SHOU",
         "ALTER TABLE SHOU_YIN_TAI_SHE_ZHI_BIAO DROP DI_YU_JIN_JIA",

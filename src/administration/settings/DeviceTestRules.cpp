@@ -10,12 +10,13 @@ std::optional<QByteArray> Drawer_Test_Command(const std::array<QString, 5>& valu
             continue;
         bool ok = false;
         const qlonglong n = value.toLongLong(&ok, 10);
-        if (!ok) {
+        // A byte is 0 to 255: a larger number (a barcode pasted in) is no byte of the command.
+        if (!ok || n < 0 || n > 255) {
             if (badIndex)
                 *badIndex = i;
             return std::nullopt;
         }
-        command.append(char(n & 0xFF));
+        command.append(char(n));
     }
     return command;
 }

@@ -72,7 +72,7 @@ void Tform_setups::BitBtn_Test_PrinterClick() {
 namespace {
 
 // The command of one way's five edits; nothing (the message shown, the edit focused) when a
-// value is no whole number or no edit holds one.
+// value is no whole number from 0 to 255 or no edit holds one.
 std::optional<QByteArray> drawerCommand(QWidget* window, UserPrompts& prompts, const QString& prefix) {
     std::array<QString, 5> values;
     for (int i = 0; i < 5; ++i)
@@ -81,7 +81,7 @@ std::optional<QByteArray> drawerCommand(QWidget* window, UserPrompts& prompts, c
     const std::optional<QByteArray> command = DeviceTestRules::Drawer_Test_Command(values, &bad);
     if (!command || command->isEmpty()) {
         prompts.message(command ? QStringLiteral("请输入开钱箱命令。")
-                                : QStringLiteral("开钱箱命令必须是整数。"));
+                                : QStringLiteral("开钱箱命令必须是0到255的整数。"));
         window->findChild<QLineEdit*>(prefix + QString::number(command ? 1 : bad + 1))->setFocus();
         return std::nullopt;
     }

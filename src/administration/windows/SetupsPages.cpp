@@ -1,6 +1,7 @@
 #include "administration/windows/SetupsTaxPage.h"
 #include "administration/windows/Tform_setups.h"
 #include "core/app/AppContext.h"
+#include "core/app/KeyboardRules.h"
 #include "core/windows/InputHelpers.h"
 
 #include <QCheckBox>
@@ -119,9 +120,12 @@ void commandEdits(QWidget* box, QGridLayout* grid, int row, int column, const ch
     line->setSpacing(2);
     for (int i = 1; i <= 5; ++i) {
         const QByteArray name = QByteArray(prefix) + QByteArray::number(i);
-        line->addWidget(edit(box, name.constData(),
-                             QStringLiteral("在此输入开钱箱命令的第%1个字节(十进制数字)。").arg(i) + Tab_Both,
-                             42));
+        QLineEdit* byte =
+            edit(box, name.constData(),
+                 QStringLiteral("在此输入开钱箱命令的第%1个字节(十进制数字)。").arg(i) + Tab_Both, 42);
+        // A byte is typed: a scan is no byte.
+        KeyboardRules::keepScansOut(byte);
+        line->addWidget(byte);
     }
     line->addStretch(1);
     grid->addWidget(label(box, u(u"命令：")), row, column);
@@ -295,6 +299,8 @@ QGroupBox* Tform_setups::buildDisplayBox() {
                              QStringLiteral("9600"), QStringLiteral("19200")},
                             u(u"在此选择顾客显示屏的波特率，默认值2400。") + Tab_Both);
     rate->setMinimumWidth(80);
+    // A rate is chosen or typed: a scan is no rate.
+    KeyboardRules::keepScansOut(rate);
     grid->addWidget(rate, 1, 3);
     grid->addWidget(label(box, u(u"测试文本：")), 2, 0);
     QLineEdit* text =
@@ -341,8 +347,11 @@ QGroupBox* Tform_setups::buildScaleBox() {
         const auto& f = fields[i];
         const QString tab = i == 5 ? QStringLiteral("按Shift+Tab转到上一个输入框。") : Tab_Both;
         QLineEdit* e = edit(box, f.name, u(f.help) + tab, 60);
+        // The identification code takes any key a person types (no filter), but no scan.
         if (i > 0)
             InputHelpers::Install_Digits_Only(e);
+        else
+            KeyboardRules::keepScansOut(e);
         grid->addWidget(label(box, u(f.caption)), 2 + i / 2, (i % 2) * 2, Qt::AlignRight);
         grid->addWidget(e, 2 + i / 2, (i % 2) * 2 + 1);
     }
@@ -403,11 +412,13 @@ QWidget* Tform_setups::buildCashierPage() {
     QGroupBox* till = groupBox("GroupBox6", u(u"收银台："));
     auto* t = new QGridLayout(till);
     t->addWidget(label(till, u(u"收银台编号：")), 0, 0);
-    t->addWidget(
+    QLineEdit* tillId =
         edit(till, "Edit_Cashier_ID",
              u(u"在此输入收银台编号(如001，002或A、B、C、D)等，每个收银台编号唯一，服务器端可设置为0。"
-               u"按Tab转到下一个输入框。")),
-        0, 1);
+               u"按Tab转到下一个输入框。"));
+    // A till's number is typed: a scan is none.
+    KeyboardRules::keepScansOut(tillId);
+    t->addWidget(tillId, 0, 1);
     t->addWidget(label(till, u(u"消费折扣类型：")), 1, 0);
     QComboBox* discount = combo(till, "ComboBox_Discount_Type",
                                 {u(u"模式一：售价=原价－原价*折扣率"), u(u"模式二：售价=原价*折扣率")},

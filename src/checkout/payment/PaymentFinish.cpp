@@ -4,6 +4,7 @@
 #include "checkout/posting/FinishChecks.h"
 #include "checkout/posting/SalesOrder.h"
 #include "core/app/AppContext.h"
+#include "core/app/PendingScans.h"
 #include "core/base/Formats.h"
 #include "core/report/Report.h"
 #include "pos_devices/devices/PortTable.h"
@@ -124,6 +125,12 @@ void Tform_payment::finish(Finish button) {
     runPendingExitRule();
     if (!Tenders_Valid || m_done || !BitBtn_Cancel->isEnabled())
         return;
+    // Scans typed while the payment was up belong to this sale: it is not paid without them.
+    if (const PendingScans* pending = PendingScans::Of(this);
+        m_type == BusinessType::Sale && pending && !pending->isEmpty()) {
+        refuse({PendingScans::Waiting_Text(pending->codes())});
+        return;
+    }
     PaymentAmounts a;
     if (const auto refusal = Check_Finish(texts(), button == Finish::Credit, &a)) {
         refuse(*refusal);

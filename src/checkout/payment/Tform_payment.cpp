@@ -2,6 +2,7 @@
 
 #include "checkout/posting/CheckoutReceipt.h"
 #include "core/app/AppContext.h"
+#include "core/app/PendingScans.h"
 #include "core/base/IniFile.h"
 #include "core/logic/StationSettingsLoader.h"
 #include "core/windows/Openers.h"
@@ -43,6 +44,8 @@ Tform_payment::~Tform_payment() = default;
 
 void Tform_payment::setUpSale(PaymentSale& sale) {
     m_sale = &sale;
+    // Scans left out of this window belong to the sale it pays: they wait in its window's list.
+    PendingScans::Attach(this, PendingScans::Of(sale.saleWindow()));
     m_type = BusinessType::Sale;
     ComboBox_YE_WU_LEI_XING->setCurrentIndex(0);
     setWindowTitle(sale.paymentCaption());

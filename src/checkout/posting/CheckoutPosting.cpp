@@ -65,8 +65,10 @@ void insertDebt(const Database& db, const CheckoutPayment& p, qint64 receiptNumb
          text255(p.debtor.phone), text255(p.debtor.address), p.userCode, money(*p.debt)});
 }
 
+// The payment row; `memberId` is the member it was stored for (0: none), recorded beside its
+// card as the sold lines record theirs.
 void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptNumber, const QDate& date,
-                   const QString& token = QString()) {
+                   qint64 memberId, const QString& token = QString()) {
     const PaymentAmounts& a = p.amounts;
     const PaymentTexts& n = p.numbers;
     db.exec(
@@ -76,10 +78,11 @@ void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptN
             "ZHI_PIAO_HAO, "
             "LI_PIN_KA_JIN_E, LI_PIN_KA_KA_HAO, CHU_ZHI_KA_JIN_E, CHU_ZHI_KA_HAO, DIAN_ZI_ZHANG_HU_JIN_E, "
             "DIAN_ZI_ZHANG_HU_HAO, YING_SHOU_JIN_E, SHI_SHOU_JIN_E, ZHAO_LING_JIN_E, SHOU_YIN_YUAN, "
-            "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU, JIE_ZHANG_BIAO_SHI) "
+            "XIAO_SHOU_YUAN, SHOU_YIN_TAI, GONG_SI_MING_CHENG, RI_QI, SHI_JIAN, BEI_ZHU, JIE_ZHANG_BIAO_SHI, "
+            "HUI_YUAN_ID) "
             "VALUES (GEN_ID(S_ZHI_FU_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, "
-            "?, ?, ?, ?, ?, '', ?)"),
+            "?, ?, ?, ?, ?, '', ?, ?)"),
         {int(p.type),
          receiptNumber,
          SaleCard::Stored(p.memberCardId),
@@ -105,7 +108,8 @@ void insertPayment(const Database& db, const CheckoutPayment& p, qint64 receiptN
          p.companyName,
          date,
          p.paymentTime,
-         token.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(token)});
+         token.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(token),
+         memberId != 0 ? QVariant(memberId) : QVariant(QMetaType::fromType<qint64>())});
 }
 
 void chargeGiftCard(const Database& db, const CheckoutPayment& p) {
@@ -626,7 +630,7 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             const MemberShares shares = chargeMember(db, sale, payment, receipts);
             guardReturns(db, sale, receipts);
             const ChargedItems items = chargeItems(db, sale);
-            insertPayment(db, payment, mark.receiptNumber, date, mark.token);
+            insertPayment(db, payment, mark.receiptNumber, date, sale.memberId(), mark.token);
             if (sale.hasShipping && delivery)
                 insertDelivery(db, sale, *delivery, mark.receiptNumber, payment.paymentTime);
             postLines(db, sale, payment, mark.receiptNumber, items, shares);
@@ -692,7 +696,7 @@ RechargeResult Post_Recharge(Database& db, const RechargeRequest& request, const
     const PostingTurn turn(db, sharedRows(nullptr, payment, request.memberId));
     return runPosting(db, [&] {
         insertDebt(db, payment, 0);
-        insertPayment(db, payment, 0, payment.paymentTime.date());
+        insertPayment(db, payment, 0, payment.paymentTime.date(), request.memberId);
         chargeGiftCard(db, payment);
         const bool countCard = request.kind == RechargeRequest::Kind::CountCard;
         const QString sql =

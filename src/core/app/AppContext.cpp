@@ -1,6 +1,7 @@
 #include "core/app/AppContext.h"
 
 #include "core/app/KeyboardRules.h"
+#include "core/app/PendingScans.h"
 #include "core/app/WindowFocus.h"
 #include "core/db/ConnectionSettings.h"
 #include "core/logic/StationSettingsLoader.h"
@@ -16,6 +17,10 @@ AppContext::AppContext(StationPaths paths, UserPrompts& prompts)
     // Built before any window, so that the windows' own key previews come first.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         m_keyboard = std::make_unique<KeyboardRules>(m_windows);
+        // A scan left out of a window with nowhere to put it is named, never dropped unseen.
+        QObject::connect(
+            m_keyboard.get(), &KeyboardRules::scansRefused, m_keyboard.get(),
+            [this](const QStringList& codes) { m_prompts.message(PendingScans::Refused_Text(codes)); });
         m_focus = std::make_unique<WindowFocus>(m_windows);
     }
 }

@@ -1,6 +1,8 @@
 #include "core/app/KeyboardRules.h"
 
 #include "core/app/FocusChain.h"
+#include "core/app/PendingScans.h"
+#include "core/app/QueuedKeys.h"
 #include "core/app/WindowRegistry.h"
 #include "core/app/WindowSystemClock.h"
 
@@ -14,6 +16,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -89,10 +92,9 @@ bool later(quint32 a, quint32 b) {
     return qint32(a - b) > 0;
 }
 
-// A key a scanner may type: a character, Enter, a key without Ctrl, Alt or Meta; not a
-// modifier key by itself.
-bool scannerKey(const QKeyEvent* key) {
-    switch (key->key()) {
+// A modifier key by itself.
+bool modifierKey(int key) {
+    switch (key) {
         case Qt::Key_Shift:
         case Qt::Key_Control:
         case Qt::Key_Alt:
@@ -100,10 +102,17 @@ bool scannerKey(const QKeyEvent* key) {
         case Qt::Key_AltGr:
         case Qt::Key_CapsLock:
         case Qt::Key_NumLock:
-            return false;
+            return true;
         default:
-            return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            return false;
     }
+}
+
+// A key a scanner may type: a character, Enter, a key without Ctrl, Alt or Meta; not a
+// modifier key by itself.
+bool scannerKey(const QKeyEvent* key) {
+    return !modifierKey(key->key()) &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 bool isEnter(int key) {
@@ -126,6 +135,21 @@ bool takesText(const QWidget* w) {
 
 QString leftOutText(const QStringList& scans) {
     return QStringLiteral("未录入的扫描：") + scans.join(u'、');
+}
+
+QString notRunText(const QStringList& keys) {
+    return QStringLiteral("未执行的按键：") + keys.join(u'、');
+}
+
+// A key that runs a command: not a character, Enter or Tab, nor a modifier key by itself.
+bool commandKey(const QKeyEvent* key) {
+    return !modifierKey(key->key()) && (isFunctionKey(key->key()) || !scannerKey(key));
+}
+
+// A key as the keyboard names it ("End", "F7", "Ctrl+P").
+QString keyName(const QKeyEvent* key) {
+    return QKeySequence(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())))
+        .toString(QKeySequence::PortableText);
 }
 
 // A button that Enter presses, as Space does (a check box or a radio button is an input).
@@ -178,14 +202,15 @@ KeyboardRules::KeyboardRules(const WindowRegistry& windows) : m_windows(windows)
     m_announce = new QTimer(this);
     m_announce->setInterval(50);
     connect(m_announce, &QTimer::timeout, this, [this] {
-        if (m_scansNotTaken.isEmpty()) {
+        if (m_refused.isEmpty()) {
             m_announce->stop();
         } else if (QThread::currentThread()->loopLevel() < m_announceOutside &&
                    !QApplication::activeModalWidget()) {
             m_announce->stop();
-            emit scanLeftOut();
+            emit scansRefused(std::exchange(m_refused, QStringList()));
         }
     });
+    m_queuedKeys = std::make_unique<QueuedKeys>([this](QWindow* window) { return boxOver(window); });
     qApp->installEventFilter(this);
 }
 
@@ -223,31 +248,14 @@ bool KeyboardRules::keepsScansOut(const QWidget* box) {
     return when == Scans_Out_When().cend() || (*when)();
 }
 
-QString KeyboardRules::takeScanNotTaken(const QWidget* taker) {
-    if (m_scansNotTaken.isEmpty())
-        return {};
-    m_lastNotTakenOpen = false;
-    const QString scan = m_scansNotTaken.takeFirst();
-    m_takerWindow = taker && !m_scansNotTaken.isEmpty() ? taker->window() : nullptr;
-    return scan;
-}
-
-bool KeyboardRules::offerScanNotTaken(QLineEdit* box, QString& offered) {
-    if (const QString text = box->text(); !text.isEmpty() && (box->selectedText() != text || text == offered))
-        return false;
-    const QString scan = takeScanNotTaken(box).trimmed();
-    if (scan.isEmpty())
-        return false;
-    offered = scan;
-    box->setText(scan);
-    box->selectAll();
-    box->setFocus();
-    return true;
-}
-
-void KeyboardRules::queueNotTaken(const QString& text) {
-    m_scansNotTaken << text;
-    m_lastNotTakenOpen = false;
+void KeyboardRules::routeScan(PendingScans* pending, const QString& text) {
+    if (text.trimmed().isEmpty())
+        return;
+    if (pending) {
+        pending->append(text);
+        return;
+    }
+    m_refused << text.trimmed();
 }
 
 int KeyboardRules::keysHeldBack() {
@@ -258,8 +266,12 @@ bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Show: {
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && (w->isWindow() || m_windows.windowOf(w) == w))
+            if (w && (w->isWindow() || m_windows.windowOf(w) == w)) {
                 rememberShown(w);
+                // Its Show comes before Qt blocks the windows under a modal box.
+                if (w->isWindow() && w->isModal() && m_boxes.contains(w))
+                    readSentBefore(w);
+            }
             return false;
         }
         case QEvent::Hide:
@@ -272,7 +284,15 @@ bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-            if (qobject_cast<QWindow*>(watched) && event->spontaneous()) {
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            // Delivered as a box is about to show: a click in the window it blocks goes nowhere,
+            // as Qt drops it once the box shows.
+            if (m_readingFor && event->spontaneous() && qobject_cast<QWindow*>(watched) &&
+                watched != m_readingFor->windowHandle())
+                return true;
+            if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+                qobject_cast<QWindow*>(watched) && event->spontaneous()) {
                 m_mouseLast = true;
                 // A person at work: what they typed goes on before the click acts.
                 releaseHeldBack();
@@ -340,10 +360,40 @@ void KeyboardRules::rememberShown(QWidget* window) {
         box.openedByPerson = !m_press.scannerKey || m_press.burstKeys < 2 || !m_press.scannersPace;
     else
         box.openedByPerson = m_mouseLast;
+    // The window under the box: the one that had the focus when it showed (a box over a box
+    // hands on the list of the window under the first).
+    const QWidget* under = QApplication::focusWidget();
+    if (!under || under->window() == window)
+        under = window->parentWidget();
+    if (const Box* below = under ? boxOf(under->window()) : nullptr)
+        box.pending = below->pending;
+    else
+        box.pending = under ? PendingScans::Of(under) : nullptr;
     m_boxes.insert(window, box);
     // Shown again on the screen it is on: exposed already.
     if (window->windowHandle() && window->windowHandle()->isExposed())
         exposed(window->windowHandle());
+}
+
+void KeyboardRules::readSentBefore(QWidget* box) {
+    if (m_readingFor)
+        return;
+    const QPointer<KeyboardRules> self(this);
+    m_readingFor = box;
+    QueuedKeys::deliverWaiting();
+    if (self)
+        m_readingFor = nullptr;
+}
+
+QWindow* KeyboardRules::boxOver(QWindow* window) const {
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients))
+        return nullptr;
+    for (const Box& box : m_boxes) {
+        if (box.widget && box.widget->windowHandle() == modal)
+            return modal;
+    }
+    return nullptr;
 }
 
 void KeyboardRules::forgetBox(const QWidget* window) {
@@ -360,11 +410,10 @@ void KeyboardRules::forgetBox(const QWidget* window) {
         return true;
     });
     Keys_Held_Back -= int(before - m_heldBack.size());
-    if (!it->scan.isEmpty())
-        queueNotTaken(it->scan);
+    routeScan(it->pending, it->scan);
     m_boxes.erase(it);
-    // The command that showed the box goes on once its event loop is gone.
-    if (!m_scansNotTaken.isEmpty())
+    // A scan refused is told once the command that showed the box has ended.
+    if (!m_refused.isEmpty())
         announceScan(QThread::currentThread()->loopLevel());
 }
 
@@ -497,6 +546,13 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
         if (!m_heldBack.isEmpty())
             m_burstOver->start();
     }
+    // Delivered as a box is about to show, for the window it is going to block: sent before the box.
+    if (m_readingFor && window != m_readingFor->windowHandle()) {
+        if (Box* box = boxOf(m_readingFor); box && key->type() == QEvent::KeyPress)
+            leaveOutSentBefore(*box, key);
+        key->accept();
+        return true;
+    }
     // Repeats, and the release, of a key that went down in another window (one now closed).
     if (run && m_keys.value(id).window != window) {
         key->accept();
@@ -514,17 +570,8 @@ bool KeyboardRules::heldFromBefore(QWindow* window, QKeyEvent* key) {
     }
     if (guarded)
         return guard(guarded, window, key, id, run);
-    if (!fromBefore) {
-        // A key typed elsewhere: the cashier has gone on, the scans left out are no longer
-        // waiting. Keys typed in the window that took one of them go on with the rest: each
-        // waits there in turn.
-        if (key->type() == QEvent::KeyPress && scannerKey(key) &&
-            (!m_takerWindow || !receiver || receiver->window() != m_takerWindow)) {
-            m_scansNotTaken.clear();
-            m_takerWindow = nullptr;
-        }
+    if (!fromBefore)
         return false;
-    }
     if (!run || !receiver)
         return false;
     // Taken: no shortcut fires for it either.
@@ -632,7 +679,17 @@ bool KeyboardRules::burstOpen() const {
 }
 
 void KeyboardRules::releaseHeldBack() {
-    m_lastNotTakenOpen = false;
+    // Characters that came at a scanner's pace are a scan's whose Enter has not come: where
+    // nothing takes text they are kept as a scan is. A person's are refused there, with a beep.
+    QList<quint32> times;
+    for (const HeldBack& press : std::as_const(m_heldBack)) {
+        if (!press.text.isEmpty() && press.text.front().isPrint())
+            times << press.time;
+    }
+    const bool scanners = times.size() >= Scan_Keys && qint64(qint32(times.last() - times.first())) <
+                                                           qint64(Scan_Pace_Ms) * (times.size() - 1);
+    bool beeped = false;
+    QString orphan;  // a scan's characters whose window is gone
     while (!m_heldBack.isEmpty()) {
         const HeldBack press = m_heldBack.takeFirst();
         --Keys_Held_Back;
@@ -644,7 +701,14 @@ void KeyboardRules::releaseHeldBack() {
         const bool character = !press.text.isEmpty() && press.text.front().isPrint();
         QWidget* receiver = press.window ? receiverIn(press.window) : nullptr;
         if (character && (!press.window || (box && !(receiver && takesText(receiver))))) {
-            keepNotTaken(box, press.text);
+            if (scanners && box) {
+                box->scan += press.text;
+                tellLeftOut(*box);
+            } else if (scanners) {
+                orphan += press.text;
+            } else if (!std::exchange(beeped, true)) {
+                QApplication::beep();
+            }
             continue;
         }
         if (box)
@@ -652,6 +716,11 @@ void KeyboardRules::releaseHeldBack() {
         deliver(press.window, press, true);
         if (press.releasedAt && press.window)
             deliver(press.window, press, true, QEvent::KeyRelease);
+    }
+    // Named once the command under way has ended.
+    if (!orphan.isEmpty()) {
+        m_refused << orphan;
+        announceScan(QThread::currentThread()->loopLevel());
     }
 }
 
@@ -666,10 +735,16 @@ void KeyboardRules::deliver(QWindow* window, const HeldBack& press, bool persons
     m_personsKey = outerPersons;
 }
 
-// A key sent before the box was on screen: a scanner's text is kept, a whole scan at each Enter.
+// A key sent before the box was on screen: a scanner's text is kept, a whole scan at each Enter; a
+// command's key is named, not run.
 void KeyboardRules::leaveOutSentBefore(Box& box, const QKeyEvent* key) {
-    if (!scannerKey(key) || isFunctionKey(key->key()))
+    if (!scannerKey(key) || isFunctionKey(key->key())) {
+        if (commandKey(key) && !m_press.repeat) {
+            box.keysNotRun << keyName(key);
+            tellLeftOut(box);
+        }
         return;
+    }
     if (!isEnter(key->key()))
         box.scan += key->text();
     else if (!box.scan.isEmpty())
@@ -685,31 +760,19 @@ void KeyboardRules::leaveOutScan(QWidget* guarded) {
     m_heldBack.clear();
     if (text.isEmpty())
         return;
-    queueNotTaken(text);
     if (!box) {
-        // A number box: the scan is told beside it, and the window under it may take it now.
+        // A number box: the scan is told beside it and joins the list of the window it is in.
         QToolTip::showText(guarded->mapToGlobal(QPoint(0, guarded->height())), leftOutText({text}), guarded);
-        // Typed into a dialog: once the dialog's event loop is gone; else once this key is done.
-        const int level = QThread::currentThread()->loopLevel();
-        announceScan(QApplication::activeModalWidget() ? level : level + 1);
+        routeScan(PendingScans::Of(guarded), text);
+        if (!m_refused.isEmpty()) {
+            // Typed into a dialog: once the dialog's event loop is gone; else once this key is done.
+            const int level = QThread::currentThread()->loopLevel();
+            announceScan(QApplication::activeModalWidget() ? level : level + 1);
+        }
         return;
     }
+    routeScan(box->pending, text);
     box->leftOut << text;
-    tellLeftOut(*box);
-}
-
-void KeyboardRules::keepNotTaken(Box* box, const QString& text) {
-    if (!box) {
-        // The characters of one release of keys held back make one text.
-        if (m_lastNotTakenOpen)
-            m_scansNotTaken.last() += text;
-        else
-            m_scansNotTaken << text;
-        m_lastNotTakenOpen = true;
-        announceScan(QThread::currentThread()->loopLevel());
-        return;
-    }
-    box->scan += text;
     tellLeftOut(*box);
 }
 
@@ -717,12 +780,22 @@ void KeyboardRules::tellLeftOut(Box& box) {
     QStringList told = box.leftOut;
     if (!box.scan.isEmpty())
         told << box.scan;
+    QStringList lines;
+    if (!told.isEmpty())
+        lines << leftOutText(told);
+    if (!box.keysNotRun.isEmpty())
+        lines << notRunText(box.keysNotRun);
+    const QString text = lines.join(u'\n');
     if (auto* message = qobject_cast<QMessageBox*>(box.widget)) {
-        message->setInformativeText(leftOutText(told));
+        message->setInformativeText(text);
     } else if (auto* input = qobject_cast<QInputDialog*>(box.widget)) {
         if (!box.label)
             box.label = input->labelText();
-        input->setLabelText(*box.label + u'\n' + leftOutText(told));
+        input->setLabelText(*box.label + u'\n' + text);
+    }
+    if (box.widget) {
+        qCInfo(Box_Log, "told|%s|%s", qUtf8Printable(box.widget->windowTitle()),
+               qUtf8Printable(QString(text).replace(u'\n', QStringLiteral("\\n"))));
     }
 }
 

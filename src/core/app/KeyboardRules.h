@@ -11,13 +11,16 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractItemView;
 class QKeyEvent;
 class QLineEdit;
+class PendingScans;
 class QTimer;
 class QWidget;
+class QueuedKeys;
 class WindowRegistry;
 
 // The keyboard as every window of the program sees it, in one filter on the application.
@@ -37,7 +40,11 @@ class WindowRegistry;
 // (the window system hands them to the window that has the focus once they are read) neither
 // answer it nor close it before the cashier has seen it. The time stamp of a key event says when
 // it was sent, by the window system's clock (WindowSystemClock): the box's time is that clock
-// read when the box is exposed, a moment after it was shown.
+// read when the box is exposed, a moment after it was shown. Qt hands no key to a window that a
+// modal box blocks: so the keys the window system sent meanwhile for the window under a box are
+// read as the box is about to show, before it blocks that window, and those read only after it
+// (on X) are handed to the box (QueuedKeys); either way the box judges them by their stamps. A
+// command's key sent before the box showed (End, an F-key, Esc) is not run, and the box names it.
 //
 // Nor does such a window take a scanner's keys, and neither does a number box marked with
 // keepScansOut (a price, an amount, a rate, a count, points). A scanner types a burst: several
@@ -47,11 +54,12 @@ class WindowRegistry;
 // of its keys is down, and ends at its Enter: the next key starts anew. A burst is a scan when it
 // ends in Enter after Scan_Keys keys or more, at a scanner's pace, or after Pause_Scan_Keys
 // characters at a scanner's pace and a pause of at most Enter_Pause_Ms: none of its keys reach the
-// box, and its text is kept for the window under it (takeScanNotTaken), told in the box. A
-// character waits until its burst is over, then goes on in the order typed: at the next key that
-// shows it a person's, or once no key follows it closely; whatever the verdict, a character that a
-// message or a question would not take waits for the window under it, as a scan does (nothing
-// typed is lost). Enter, Space and Tab with no key close before them go on at once; Esc and the
+// box, and its text joins the pending scans (PendingScans) of the window it was scanned in, told in
+// the box: for a number box the window the box is in, for a box the window under it. A window
+// that keeps no such list refuses the scan with a message that names it. A character waits until
+// its burst is over, then goes on in the order typed: at the next key that shows it a person's,
+// or once no key follows it closely; a person's character that a message or a question would not
+// take is refused with a beep. Enter, Space and Tab with no key close before them go on at once; Esc and the
 // function keys are never a scanner's, nor are Y and N in a box that takes no text (the answers
 // of a question). An input box that a person's key (or the mouse) opened takes a scan as well,
 // unless it asks what only a person may answer.
@@ -106,25 +114,17 @@ public:
     // and no OnlyAPerson lives.
     static void takeOnlyLaterKeys(QWidget* window, Scans scans = Scans::Never);
     // `box` (a number box, or a control holding one) takes only a person's keys: a scan typed
-    // into it is left out, shown beside it and kept for the window under it. With `when`, only
-    // while it answers true (a grid while its current cell holds a number).
+    // into it is left out, shown beside it, and joins the pending scans of the window it is in.
+    // With `when`, only while it answers true (a grid while its current cell holds a number).
     static void keepScansOut(QWidget* box, std::function<bool()> when = {});
     static bool keepsScansOut(const QWidget* box);
-    // The scans that boxes did not take wait in the order scanned: this takes the first of them,
-    // once; empty when none waits. A key typed elsewhere drops those that wait, except a key
-    // typed in the window of `taker`, the control that took the one before: it takes them in turn.
-    QString takeScanNotTaken(const QWidget* taker = nullptr);
-    // Puts the first scan waiting into `box`, selected and focused, unless the box holds text to
-    // be entered first: a scan offered before (`offered`, which this updates) or the cashier's own
-    // text that is not wholly selected. True when a scan was put there.
-    bool offerScanNotTaken(QLineEdit* box, QString& offered);
     // The keys held back now until their burst is over, by every instance (tests wait for 0).
     static int keysHeldBack();
 
 signals:
-    // A scan was left out (by a box, or a number box) and the command under way then has ended,
-    // with no dialog up: the window under it may take it now (takeScanNotTaken).
-    void scanLeftOut();
+    // Scans left out of a window that keeps no list of pending scans, told once the command
+    // under way has ended and no dialog is up.
+    void scansRefused(const QStringList& codes);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -188,14 +188,21 @@ private:
         bool exposed = false;
         std::optional<quint32> visibleSince;  // by the window system's clock
         bool openedByPerson = false;
-        QSet<quint64> taken;           // runs of keys it took: their repeats go straight on
-        QString scan;                  // the scanner's keys left out since its last Enter
-        QStringList leftOut;           // the scans left out, for its text
-        std::optional<QString> label;  // an input box's own prompt
+        QSet<quint64> taken;             // runs of keys it took: their repeats go straight on
+        QString scan;                    // the scanner's keys left out since its last Enter
+        QStringList leftOut;             // the scans left out, for its text
+        QStringList keysNotRun;          // the commands' keys sent before it showed, for its text
+        std::optional<QString> label;    // an input box's own prompt
+        QPointer<PendingScans> pending;  // the list of the window under it
     };
 
     // The key runs under way when `window` (a top-level window or an embedded one) showed.
     void rememberShown(QWidget* window);
+    // Delivers the window system's events that wait in Qt, as the modal `box` is about to show:
+    // the keys among them, typed before it showed, are judged as the box's.
+    void readSentBefore(QWidget* box);
+    // The window of the box that blocks `window` now, or null.
+    QWindow* boxOver(QWindow* window) const;
     void forgetBox(const QWidget* window);
     void exposed(QWindow* window);
     Box* boxOf(const QWidget* window);
@@ -211,14 +218,12 @@ private:
     // The burst of the keys held back may go on: one of its keys is down, or a scanner's
     // characters may get their Enter yet.
     bool burstOpen() const;
-    // The keys held back go on as a person's, in the order typed; the characters of a box that
-    // takes no text wait for the window under it.
+    // The keys held back go on as a person's, in the order typed; in a box that takes no text a
+    // person's characters are refused, a scan's kept as its scan.
     void releaseHeldBack();
-    // `text` held back for `box` (none: a window now gone) and not taken waits for the window
-    // under it.
-    void keepNotTaken(Box* box, const QString& text);
-    // A whole text left out joins the texts waiting.
-    void queueNotTaken(const QString& text);
+    // A scan left out joins the list of the window it was scanned in, or is refused when that
+    // window keeps none.
+    void routeScan(PendingScans* pending, const QString& text);
     // Tells in `box` the scans it left out, and the keys it did not take so far.
     void tellLeftOut(Box& box);
     void deliver(QWindow* window, const HeldBack& press, bool persons, QEvent::Type type = QEvent::KeyPress);
@@ -227,7 +232,7 @@ private:
     // The scan that ends now, with the keys held back, is left out of `guarded`.
     void leaveOutScan(QWidget* guarded);
     void noteKeyTime(quint32 time);
-    // Tells scanLeftOut once the event loops from `outside` on are gone and no dialog is up.
+    // Tells scansRefused once the event loops from `outside` on are gone and no dialog is up.
     void announceScan(int outside);
     // Keeps the run of each key; true when the key belongs to a run that went down before the
     // window it is typed into was shown.
@@ -250,15 +255,16 @@ private:
     QList<HeldBack> m_heldBack;
     QTimer* m_burstOver = nullptr;  // no key close after the last: the keys held back go on
     bool m_readingSent = false;     // reading the events the window system has sent, before a verdict
-    QTimer* m_announce = nullptr;   // a scan left out waits to be told
+    QTimer* m_announce = nullptr;   // a scan refused waits to be told
     int m_announceOutside = 0;
     QHash<const QWidget*, QHash<quint64, quint64>> m_runsAtShow;
     QHash<const QWidget*, Box> m_boxes;   // shown windows that take only later keys
     const QEvent* m_replaying = nullptr;  // a held press being delivered now
     bool m_personsKey = false;            // ... and it is a person's
     bool m_mouseLast = false;             // the last input was the mouse's, not a key's
-    QStringList m_scansNotTaken;          // left out and not yet taken, in the order typed
-    bool m_lastNotTakenOpen = false;      // the last of them still gets the characters being released
-    QPointer<QWidget> m_takerWindow;      // the window taking them in turn
+    QStringList m_refused;                // scans left out of a window without a list, not yet told
     bool m_openingMenu = false;
+
+    QPointer<QWidget> m_readingFor;  // the box about to show, while the events waiting are delivered
+    std::unique_ptr<QueuedKeys> m_queuedKeys;
 };

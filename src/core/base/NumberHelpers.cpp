@@ -130,7 +130,11 @@ QString Safe_Format_Float(const QString& format, double value) {
     return result;
 }
 
-std::optional<Money> Read_Number_Text(const QString& text) {
+namespace {
+
+// A typed or pasted number's text in plain ASCII: its sign, digits and point; nothing for
+// commas that are no thousands separators.
+std::optional<QString> plainNumberText(const QString& text) {
     // Full-width digits, signs, points, commas and "￥" become their ASCII forms and "¥".
     QString t = text.normalized(QString::NormalizationForm_KC);
     static const QRegularExpression blanks(QStringLiteral("\\s"));
@@ -155,7 +159,14 @@ std::optional<Money> Read_Number_Text(const QString& text) {
             return std::nullopt;
         t.remove(u',');
     }
-    const std::optional<Money> value = Money::parse(QString(sign + t));
+    return QString(sign + t);
+}
+
+}  // namespace
+
+std::optional<Money> Read_Number_Text(const QString& text) {
+    const std::optional<QString> plain = plainNumberText(text);
+    const std::optional<Money> value = plain ? Money::parse(*plain) : std::nullopt;
     if (!value || value->abs() > Number_Box_Limit)
         return std::nullopt;
     return value;
@@ -174,6 +185,16 @@ std::optional<Money> Read_Amount_Text(const QString& text) {
     if (shown.abs() > Number_Box_Limit)
         return std::nullopt;
     return shown;
+}
+
+bool Is_Amount_Above_Limit(const QString& text) {
+    const std::optional<QString> plain = plainNumberText(text);
+    static const QRegularExpression positive(QStringLiteral("^\\+?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!plain || !positive.match(*plain).hasMatch())
+        return false;
+    // Digits that fit no Money at all are above the limit as well.
+    const std::optional<Money> value = Money::parse(*plain);
+    return !value || value->rounded(Money_Format_Decimals()) > Number_Box_Limit;
 }
 
 QString Caption_Of_Label(const QString& label) {

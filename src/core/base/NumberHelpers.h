@@ -31,6 +31,9 @@ int Money_Format_Decimals();
 // half away from zero to the Money_Format decimals, as the box shows it: a pasted "0.005" is
 // 0.01, as typing could give it.
 std::optional<Money> Read_Amount_Text(const QString& text);
+// True for a positive number, in the forms Read_Number_Text reads, that Read_Amount_Text gives
+// nothing for only because it is beyond Number_Box_Limit: more than any amount held.
+bool Is_Amount_Above_Limit(const QString& text);
 // A label's or column title's text as a number box's caption: without "*", the colon, a note in
 // brackets, ">=" and "%" ("折扣率(1-100)：" gives 折扣率, "优惠条件>=：" gives 优惠条件).
 QString Caption_Of_Label(const QString& label);

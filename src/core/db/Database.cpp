@@ -72,6 +72,23 @@ QString Server_File_Denied_Text(const QString& configuredHost, const QString& fi
         .arg(configuredHost.trimmed(), file);
 }
 
+// This computer's server that took no connection, or took one and did not answer within the
+// time-out (hung): one text for a till of this computer and for the host of several tills.
+QString Local_Server_Text(const QString& host, int port, bool hung) {
+    if (hung)
+        return QStringLiteral(
+                   "本机的数据库服务器没有应答（地址%1，端口%2）：它在%3秒内没有回应，可能正忙或已停止"
+                   "响应。请稍后再登陆；如果一直如此，请重新启动本机的Firebird数据库服务器（sudo "
+                   "systemctl restart firebird3.0）。")
+            .arg(host, QString::number(port), QString::number(Connect_Timeout_Seconds));
+    return QStringLiteral(
+               "本机的数据库服务器没有运行（地址%1，端口%2）：这个端口上没有数据库服务器接受连接。"
+               "请启动本机的Firebird数据库服务器（sudo systemctl start firebird3.0），并确认它"
+               "监听的端口（firebird.conf中的RemoteServicePort）与连接设置中的端口%2一致，然后"
+               "再登陆。")
+        .arg(host, QString::number(port));
+}
+
 // A server that was not reached when a connection was first opened: what the till knows of
 // the reason (nothing took the connection; it was taken and not answered; the computer did not
 // answer at all), what to do about it, and the engine's words. `host` is the address asked.
@@ -86,19 +103,7 @@ QString Server_Unreachable_Text(const QString& configuredHost, const QString& ho
     const QString seconds = QString::number(Connect_Timeout_Seconds);
     QString sentence;
     if (Database::hostIsLocal(configuredHost)) {
-        sentence =
-            probe.timedOut
-                ? QStringLiteral(
-                      "本机的数据库服务器没有应答（地址%1，端口%2）：它在%3秒内没有回应，可能正忙或已停止"
-                      "响应。请稍后再登陆；如果一直如此，请重新启动本机的Firebird数据库服务器（sudo "
-                      "systemctl restart firebird3.0）。")
-                      .arg(host, QString::number(port), seconds)
-                : QStringLiteral(
-                      "本机的数据库服务器没有运行（地址%1，端口%2）：这个端口上没有数据库服务器接受连接。"
-                      "请启动本机的Firebird数据库服务器（sudo systemctl start firebird3.0），并确认它"
-                      "监听的端口（firebird.conf中的RemoteServicePort）与连接设置中的端口%2一致，然后"
-                      "再登陆。")
-                      .arg(host, QString::number(port));
+        sentence = Local_Server_Text(host, port, probe.timedOut);
     } else if (probe.timedOut && probe.unreachable) {
         sentence = QStringLiteral(
                        "主机%1没有应答（端口%2）：%3秒内连不上这台电脑。请检查主机已经开机、网络连接正常、"
@@ -309,14 +314,11 @@ const QString Database::Connection_Lost_Text =
 const QString Database::Outcome_Unknown_Text = QStringLiteral(
     "与数据库服务器的连接在保存时中断，无法确认刚才的修改是否已经保存。请查看后再决定是否重做。");
 const QString Database::Not_Open_Text = QStringLiteral("数据库没有连接。");
-QString Database::Host_Server_Silent_Text(int port) {
-    return QStringLiteral(
-               "本机的数据库服务器没有响应（本机127.0.0.1，端口%1）。本机是多台收银机共用数据库的主机，"
-               "收银程序只通过数据库服务器打开数据库，否则其他收银机无法登陆。请启动本机的Firebird数据库"
-               "服务器（sudo systemctl start firebird3.0），或等它启动完毕：程序每隔几秒自动重试，服务器"
-               "响应后即可登陆。如果服务器已经启动，请确认它监听的端口（firebird.conf中的RemoteServicePort）"
-               "与连接设置中的端口%1一致。")
-        .arg(port);
+QString Database::Host_Server_Silent_Text(int port, bool hung) {
+    return Local_Server_Text(QStringLiteral("127.0.0.1"), port, hung) +
+           QStringLiteral(
+               "本机是多台收银机共用数据库的主机，收银程序只通过数据库服务器打开数据库，否则其他收银机"
+               "无法登陆。程序每隔几秒自动重试，服务器响应后即可登陆。");
 }
 
 Database::LocalMode Database::Resolve_Local_Mode(LocalMode mode, const QString& file) {
@@ -365,7 +367,9 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
             if (error) {
                 const bool silent = m_failure == OpenFailure::Network || m_failure == OpenFailure::TimedOut;
                 *error = silent && mode == LocalMode::ServerOnly
-                             ? With_Technical_Text(Host_Server_Silent_Text(port), {m_engineText})
+                             ? With_Technical_Text(
+                                   Host_Server_Silent_Text(port, m_failure == OpenFailure::TimedOut),
+                                   {m_engineText})
                              : serverError;
             }
             return false;
@@ -373,7 +377,7 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
     } else if (mode == LocalMode::ServerOnly) {
         m_failure = OpenFailure::Network;
         if (error)
-            *error = Host_Server_Silent_Text(port);
+            *error = Host_Server_Silent_Text(port, false);
         return false;
     }
     return openWith(QString(), port, settings.file, error);

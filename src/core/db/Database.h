@@ -44,9 +44,10 @@ public:
     // The file or its folder belongs to the account the Firebird server runs as ("firebird"),
     // which is not the account of this program.
     static bool Owned_By_Server_Account(const QString& file);
-    // What a host set up for several tills says while its server, asked on `port`, does not
-    // answer.
-    static QString Host_Server_Silent_Text(int port);
+    // What a host set up for several tills says while its server, asked on `port`, takes no
+    // connection, or takes one and does not answer (`hung`): this computer's server named as a
+    // till of this computer names it, then that the host waits for it.
+    static QString Host_Server_Silent_Text(int port, bool hung);
 
     // Opens the connection as connection.ini describes. On failure returns false and
     // sets `error` to a message for the user: a Chinese sentence saying what failed with the

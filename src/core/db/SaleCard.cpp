@@ -19,4 +19,31 @@ Condition Rows_Of(const QString& card) {
     return {QStringLiteral("UPPER(HUI_YUAN_KA_HAO)=UPPER(?)"), {trimmed}, QStringLiteral("RI_QI+0")};
 }
 
+QDateTime Holding_Since(const QVariant& registered, const QVariant& changed) {
+    const QDateTime from = registered.toDateTime();
+    const QDateTime to = changed.toDateTime();
+    if (!from.isValid())
+        return to;
+    return to.isValid() && to > from ? to : from;
+}
+
+Condition Holders_Rows(const Holder& holder) {
+    // A row of unknown time may be the holder's.
+    if (!holder.since.isValid())
+        return {QStringLiteral("(HUI_YUAN_ID=? OR HUI_YUAN_ID IS NULL)"), {holder.id}, QString()};
+    return {QStringLiteral("(HUI_YUAN_ID=? OR (HUI_YUAN_ID IS NULL AND (SHI_JIAN IS NULL OR SHI_JIAN>=?)))"),
+            {holder.id, holder.since},
+            QString()};
+}
+
+Condition Rows_Of(const QString& card, const std::optional<Holder>& holder) {
+    Condition rows = Rows_Of(card);
+    if (!holder || rows.values.isEmpty())
+        return rows;
+    const Condition own = Holders_Rows(*holder);
+    rows.sql += QStringLiteral(" AND ") + own.sql;
+    rows.values += own.values;
+    return rows;
+}
+
 }  // namespace SaleCard

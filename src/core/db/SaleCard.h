@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantList>
+
+#include <optional>
 
 // The member card of a stored sale: HUI_YUAN_KA_HAO of the sold lines and of the payment rows.
 // A sale without a member is stored with an empty text, as the card box leaves it and as the
@@ -26,5 +29,24 @@ struct Condition {
     QString date;
 };
 Condition Rows_Of(const QString& card);
+
+// The member holding a card, and the moment from which it holds it: the later of its
+// registration (HUI_YUAN_BIAO.SHI_JIAN) and its last card change (HUAN_KA_SHI_JIAN); invalid
+// when neither is known. A number can be given to another member once its member is deleted
+// or given another card.
+struct Holder {
+    qint64 id = 0;
+    QDateTime since;
+};
+QDateTime Holding_Since(const QVariant& registered, const QVariant& changed);
+
+// Of the rows of a card (a sold line, a payment row, a points exchange), those of its holder:
+// the rows that recorded it (HUI_YUAN_ID), and the rows that recorded no member (stored before
+// the member was recorded) unless they were stored (SHI_JIAN) before the holder had the card.
+// A condition to add to the card's with AND, and its bound values.
+Condition Holders_Rows(const Holder& holder);
+
+// Rows_Of, kept to the holder's rows when the card has one.
+Condition Rows_Of(const QString& card, const std::optional<Holder>& holder);
 
 }  // namespace SaleCard

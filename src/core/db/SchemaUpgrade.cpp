@@ -94,22 +94,62 @@ const QString Item_Change_Trigger = QStringLiteral(
     "      VALUES (GEN_ID(S_SHANG_PIN_BIAN_DONG_BIAO_ID, 1), NEW.ID);\n"
     "END");
 
-// A member deleted or given another card number records itself as the buyer of the sold lines
-// that carry its card and name no buyer (stored before buyers were recorded, from its
-// registration on), before its number can be given to another member: those lines stay its
-// purchases, whoever holds the number later.
+// A member deleted or given another card number records itself as the member of the sold
+// lines, payment rows and points exchanges that carry its card and name no member (stored
+// before members were recorded), from the moment it had the card on, before its number can be
+// given to another member: those rows stay its own, whoever holds the number later. A changed
+// card number records when the member got it (HUAN_KA_SHI_JIAN), whichever till changed it. A
+// shop may have no points exchange table: that one is reached by a statement of its own.
 const QString Member_Sales_Trigger = QStringLiteral(
-    "CREATE TRIGGER HUI_YUAN_XIAO_SHOU_GUI_SHU FOR HUI_YUAN_BIAO ACTIVE BEFORE UPDATE OR DELETE POSITION 0 "
-    "AS\n"
+    "CREATE OR ALTER TRIGGER HUI_YUAN_XIAO_SHOU_GUI_SHU FOR HUI_YUAN_BIAO ACTIVE BEFORE UPDATE OR DELETE "
+    "POSITION 0 AS\n"
+    "DECLARE VARIABLE CONG TIMESTAMP;\n"
     "BEGIN\n"
-    "  IF (TRIM(COALESCE(OLD.KA_HAO, '')) = '') THEN\n"
-    "    EXIT;\n"
     "  IF (UPDATING) THEN\n"
+    "  BEGIN\n"
     "    IF (UPPER(NEW.KA_HAO) IS NOT DISTINCT FROM UPPER(OLD.KA_HAO)) THEN\n"
     "      EXIT;\n"
+    "    NEW.HUAN_KA_SHI_JIAN = CURRENT_TIMESTAMP;\n"
+    "  END\n"
+    "  IF (TRIM(COALESCE(OLD.KA_HAO, '')) = '') THEN\n"
+    "    EXIT;\n"
+    "  CONG = OLD.SHI_JIAN;\n"
+    "  IF (CONG IS NULL OR OLD.HUAN_KA_SHI_JIAN > CONG) THEN\n"
+    "    CONG = OLD.HUAN_KA_SHI_JIAN;\n"
     "  UPDATE XIAO_SHOU_BIAO SET HUI_YUAN_ID = OLD.ID\n"
     "    WHERE UPPER(HUI_YUAN_KA_HAO) = UPPER(OLD.KA_HAO) AND HUI_YUAN_ID IS NULL\n"
-    "      AND (OLD.SHI_JIAN IS NULL OR SHI_JIAN IS NULL OR SHI_JIAN >= OLD.SHI_JIAN);\n"
+    "      AND (:CONG IS NULL OR SHI_JIAN IS NULL OR SHI_JIAN >= :CONG);\n"
+    "  UPDATE ZHI_FU_BIAO SET HUI_YUAN_ID = OLD.ID\n"
+    "    WHERE UPPER(HUI_YUAN_KA_HAO) = UPPER(OLD.KA_HAO) AND HUI_YUAN_ID IS NULL\n"
+    "      AND (:CONG IS NULL OR SHI_JIAN IS NULL OR SHI_JIAN >= :CONG);\n"
+    "  IF (EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'JI_FEN_DUI_HUAN_BIAO'\n"
+    "      AND RDB$FIELD_NAME = 'HUI_YUAN_ID')) THEN\n"
+    "    EXECUTE STATEMENT ('UPDATE JI_FEN_DUI_HUAN_BIAO SET HUI_YUAN_ID = ? WHERE UPPER(KA_HAO) = UPPER(?) "
+    "'\n"
+    "      || 'AND HUI_YUAN_ID IS NULL AND (CAST(? AS TIMESTAMP) IS NULL OR SHI_JIAN IS NULL OR SHI_JIAN >= "
+    "?)')\n"
+    "      (OLD.ID, OLD.KA_HAO, CONG, CONG);\n"
+    "END");
+// What tells the trigger above from its earlier form, which recorded the sold lines alone.
+const QString Member_Sales_Trigger_Mark = QStringLiteral("HUAN_KA_SHI_JIAN");
+
+// The payment rows of the sales whose lines recorded their member take it from them: the lines
+// of one receipt number that name one member and the payment rows under it with their card.
+// (Two tills' sales under one number name two members and are left alone.)
+const QString Payment_Members_Fill = QStringLiteral(
+    "EXECUTE BLOCK AS\n"
+    "DECLARE VARIABLE R INTEGER;\n"
+    "DECLARE VARIABLE M INTEGER;\n"
+    "DECLARE VARIABLE K VARCHAR(255);\n"
+    "BEGIN\n"
+    "  FOR SELECT LIU_SHUI_HAO, MIN(HUI_YUAN_ID), MIN(UPPER(HUI_YUAN_KA_HAO)) FROM XIAO_SHOU_BIAO\n"
+    "      WHERE HUI_YUAN_ID IS NOT NULL AND LIU_SHUI_HAO IS NOT NULL GROUP BY LIU_SHUI_HAO\n"
+    "      HAVING MIN(HUI_YUAN_ID) = MAX(HUI_YUAN_ID) AND MIN(UPPER(HUI_YUAN_KA_HAO)) = "
+    "MAX(UPPER(HUI_YUAN_KA_HAO))\n"
+    "      INTO : R, : M, : K DO\n"
+    "    UPDATE ZHI_FU_BIAO SET HUI_YUAN_ID = : M\n"
+    "      WHERE LIU_SHUI_HAO = : R AND YE_WU_LEI_XING = 0 AND HUI_YUAN_ID IS NULL\n"
+    "        AND UPPER(HUI_YUAN_KA_HAO) = : K;\n"
     "END");
 
 // Index name, table, and the indexed column or expression.
@@ -385,7 +425,7 @@ bool SchemaUpgrade::stepPending(const QString& step) {
 }
 
 void SchemaUpgrade::addFilledColumn(const QString& column, const QString& table, const QString& type,
-                                    const std::function<void()>& place) {
+                                    const std::function<void()>& place, const std::function<void()>& fill) {
     const QString step = table + u'.' + column;
     bool pending = stepPending(step);
     if (!m_db.Field_Exists(column, table)) {
@@ -413,10 +453,39 @@ void SchemaUpgrade::addFilledColumn(const QString& column, const QString& table,
     if (!pending)
         return;
     place();
+    if (fill) {
+        fillOnce(step, fill);
+        return;
+    }
     // Rows that already hold a value (written since the column was added) keep it.
     fillOnce(step, [&] {
         m_db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2 IS NULL").arg(table, column), {0});
     });
+}
+
+// The member a payment row or a points exchange was stored for (HUI_YUAN_BIAO.ID), as the sold
+// lines record theirs; NULL on rows without a member or stored before this was recorded (the
+// payments of sales whose lines recorded it take it from them). The moment a member got its
+// card number by a card change (HUAN_KA_SHI_JIAN, placed before the note); then the trigger
+// that records both.
+void SchemaUpgrade::addMemberOfRows() {
+    const QString id = QStringLiteral("HUI_YUAN_ID");
+    addFilledColumn(
+        id, QStringLiteral("ZHI_FU_BIAO"), QStringLiteral("INTEGER"), [] {},
+        [&] { m_db.exec(Payment_Members_Fill); });
+    addColumn(id, QStringLiteral("JI_FEN_DUI_HUAN_BIAO"), QStringLiteral("INTEGER"));
+    const QString changed = QStringLiteral("HUAN_KA_SHI_JIAN");
+    if (addColumn(changed, Members, QStringLiteral("TIMESTAMP")))
+        setColumnPosition(changed, Members, m_db.Column_Position(QStringLiteral("BEI_ZHU"), Members));
+    const auto current = [&] {
+        return m_db.lookupRows(
+                       QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=? AND "
+                                      "RDB$TRIGGER_SOURCE CONTAINING ?"),
+                       {QStringLiteral("HUI_YUAN_XIAO_SHOU_GUI_SHU"), Member_Sales_Trigger_Mark}, 1)
+                   .size() == 1;
+    };
+    if (m_db.Table_Exists(Members) && !current())
+        ddl(Member_Sales_Trigger, current);
 }
 
 void SchemaUpgrade::run() {
@@ -547,7 +616,6 @@ void SchemaUpgrade::run() {
     // The member a sold line was sold to (HUI_YUAN_BIAO.ID); NULL on lines sold without a
     // member or stored before this was recorded.
     addColumn(QStringLiteral("HUI_YUAN_ID"), QStringLiteral("XIAO_SHOU_BIAO"), QStringLiteral("INTEGER"));
-    createTrigger(QStringLiteral("HUI_YUAN_XIAO_SHOU_GUI_SHU"), Member_Sales_Trigger);
     addSaleNumbers();
     keepSoldLinesFill();
     addSalesDaySummary();
@@ -561,6 +629,7 @@ void SchemaUpgrade::run() {
     // The record of the renames carried into other tables in steps (CarriedRename.h).
     createGenerator(CarriedRename::Generator);
     createTable(CarriedRename::Table, CarriedRename::Table_Sql());
+    addMemberOfRows();
     // What a sold line added to its member's purchases, quantity and amount, which a deletion
     // takes back; NULL on lines stored before this was recorded (a deletion counts those as it
     // always did).

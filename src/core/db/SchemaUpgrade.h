@@ -62,10 +62,10 @@ private:
     void moveLast(const QString& column, const QString& table);
     void createGenerator(const QString& generator);
     void createTable(const QString& table, const QString& sql);
-    // A column whose existing rows get 0: added together with a record of the pending fill,
-    // placed (`place`) and filled, the record then removed with the fill.
+    // A column whose existing rows get 0 (or what `fill` writes): added together with a record
+    // of the pending fill, placed (`place`) and filled, the record then removed with the fill.
     void addFilledColumn(const QString& column, const QString& table, const QString& type,
-                         const std::function<void()>& place);
+                         const std::function<void()>& place, const std::function<void()>& fill = {});
     bool stepPending(const QString& step);
     // A table filled from existing rows: created when missing, committed together with a
     // record of its pending fill; whether the fill is pending (also after a run that stopped
@@ -74,6 +74,8 @@ private:
     bool createTableToFill(const QString& table, const QString& sql);
     void fillOnce(const QString& step, const std::function<void()>& fill);
     void createTrigger(const QString& trigger, const QString& sql);
+    // The member of the payment rows and points exchanges, the moment a member got its card.
+    void addMemberOfRows();
     // Whether an object of the schema is there; a step that makes it when it is not.
     enum class Kind { Table, Index, Trigger, Procedure };
     bool exists(Kind kind, const QString& name) const;

@@ -314,12 +314,13 @@ bool Tform_login::localServerAnswers() const {
                                ConnectionSettings::parsePort(Edit_Ip_Port->text()), 500);
 }
 
-void Tform_login::waitForServer(bool thenLogIn) {
+void Tform_login::waitForServer(bool thenLogIn, bool hung) {
     m_loginWhenServerAnswers = m_loginWhenServerAnswers || thenLogIn;
     PageControl1->setCurrentWidget(TabSheet_User);
-    if (ScrollBox_Server_Wait->isHidden()) {
-        const QString text =
-            Database::Host_Server_Silent_Text(ConnectionSettings::parsePort(Edit_Ip_Port->text()));
+    m_serverHung = hung;
+    const QString text =
+        Database::Host_Server_Silent_Text(ConnectionSettings::parsePort(Edit_Ip_Port->text()), hung);
+    if (ScrollBox_Server_Wait->isHidden() || Label_Server_Wait->text() != text) {
         Label_Server_Wait->setText(text);
         showServerWait(true);
         qInfo("%s", qUtf8Printable(text));
@@ -361,7 +362,9 @@ void Tform_login::checkServer() {
     if (!localServerAnswers())
         return;
     m_serverWait->stop();
-    showServerWait(false);
+    // A hung server takes the connection at once: its text stays while the login tries again.
+    if (!m_serverHung)
+        showServerWait(false);
     if (std::exchange(m_loginWhenServerAnswers, false))
         BitBtn_OK->click();
 }
@@ -421,13 +424,18 @@ void Tform_login::BitBtn_OKClick() {
         Edit_Database_File->setFocus();
         return;
     }
-    if (!Configure_Login_Connection()) {
-        const Database::OpenFailure failure = m_loginDb->lastOpenFailure();
-        if (hostOfSeveralTills() &&
-            (failure == Database::OpenFailure::Network || failure == Database::OpenFailure::TimedOut))
-            waitForServer(true);
-        else
-            connectionFailed();
+    const bool connected = Configure_Login_Connection();
+    const Database::OpenFailure failure = m_loginDb->lastOpenFailure();
+    if (!connected && hostOfSeveralTills() &&
+        (failure == Database::OpenFailure::Network || failure == Database::OpenFailure::TimedOut)) {
+        waitForServer(true, failure == Database::OpenFailure::TimedOut);
+        return;
+    }
+    // Anything but a silent server of the host: its waiting text goes.
+    if (!ScrollBox_Server_Wait->isHidden())
+        showServerWait(false);
+    if (!connected) {
+        connectionFailed();
         return;
     }
     const QString typed = ComboBox_Login_Name->currentText();

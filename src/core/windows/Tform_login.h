@@ -47,10 +47,11 @@ private:
     // for several tills).
     bool hostOfSeveralTills() const;
     bool localServerAnswers() const;
-    // The host's server does not answer: the login page says so and the server is asked again
-    // every second; once it answers the login goes on, by itself when `thenLogIn` (a login was
-    // asked for, or the employee logs in by himself).
-    void waitForServer(bool thenLogIn);
+    // The host's server does not answer: the login page says so (that it takes no connection,
+    // or that it took one and did not answer: `hung`) and the server is asked again every
+    // second; once it answers the login goes on, by itself when `thenLogIn` (a login was asked
+    // for, or the employee logs in by himself).
+    void waitForServer(bool thenLogIn, bool hung = false);
     void checkServer();
     // Shows or hides the host's waiting text, the window as high as the whole text needs.
     void showServerWait(bool shown);
@@ -77,6 +78,7 @@ private:
     QString m_connectError;  // why the last connection attempt failed
     QTimer* m_serverWait = nullptr;
     bool m_loginWhenServerAnswers = false;
+    bool m_serverHung = false;  // the host's server took the connection and did not answer
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet_User = nullptr;

@@ -110,6 +110,10 @@ QString DebtAccounts::customerCondition(const QVariant& name, QVariantList& valu
         "UPPER(KE_HU_XING_MING)=UPPER(?) AND KE_HU_XING_MING=? AND LIAN_XI_DIAN_HUA IS NOT DISTINCT FROM ?");
 }
 
+Money DebtAccounts::Owed_To_The_Cent(Money balance) {
+    return balance.abs().rounded(Money_Format_Decimals());
+}
+
 Money DebtAccounts::Balance(const QVariant& name, const QVariant& phone) const {
     QVariantList values{phone};
     const QString where = customerCondition(name, values);
@@ -133,7 +137,7 @@ DebtAccounts::Repayment DebtAccounts::Post_Repayment(const QVariant& name, const
             balance += toMoney(row.at(0));
         if (!balance.isNegative())
             return Repayment::NoDebt;
-        if (amount > balance.abs())
+        if (amount > Owed_To_The_Cent(balance))
             return Repayment::TooMuch;
         const qint64 id = m_db.Next_Generator_Id(Table);
         m_db.exec(
@@ -159,19 +163,26 @@ void DebtAccounts::Pay_Debts(UserPrompts& prompts, const QString& operatorCode) 
     const QString nameText = name.toString();
     if (!prompts.question(QStringLiteral("对当前客户 ") + nameText + QStringLiteral(" 执行还款操作 ？")))
         return;
-    const QString owed = shown.abs().toPlainString();
+    const Money owed = Owed_To_The_Cent(shown);
+    const QString owedText = owed.toPlainString();
     const auto answer = prompts.inputNumber(
         QStringLiteral("还款金额 (客户：") + nameText + u')',
-        QStringLiteral("请输入本次还款金额(欠款金额") + owed + QStringLiteral(")："), owed);
+        QStringLiteral("请输入本次还款金额(欠款金额") + owedText + QStringLiteral(")："), owedText);
     if (!answer)
         return;
-    // Read as the money boxes read it, to the cent; other text is no amount above 0.
-    const Money amount = Read_Amount_Text(*answer).value_or(Money());
+    // Read as the money boxes read it, to the cent; other text is no amount above 0, and a
+    // number beyond what any amount holds is above the debt.
+    const std::optional<Money> read = Read_Amount_Text(*answer);
+    const Money amount = read.value_or(Money());
+    if (!read && Is_Amount_Above_Limit(*answer)) {
+        prompts.message(QStringLiteral("还款金额不能大于欠款金额。"));
+        return;
+    }
     if (amount <= Money()) {
         prompts.message(QStringLiteral("还款金额必须大于0。"));
         return;
     }
-    if (amount > shown.abs()) {
+    if (amount > owed) {
         prompts.message(QStringLiteral("还款金额不能大于欠款金额。"));
         return;
     }

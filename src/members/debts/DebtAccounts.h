@@ -46,11 +46,16 @@ public:
     // the balance shown, posts it and reports. Nothing happens on an empty or closed summary.
     void Pay_Debts(UserPrompts& prompts, const QString& operatorCode);
 
+    // What a debt (a negative balance) asks to be repaid: its amount to the cent, as amounts are
+    // typed; a debt stored with a third decimal (66.665) is repaid whole with 66.67.
+    static Money Owed_To_The_Cent(Money balance);
+
     enum class Repayment { Posted, NoDebt, TooMuch };
     // Writes one repayment row after checking the amount against the customer's balance over
-    // all time, read inside the posting with the customer's rows locked, so that neither a
-    // narrowed range, a stale list nor another till repaying at the same time can put the
-    // customer in credit. Refusals write nothing. Throws DbError when the posting fails.
+    // all time (to the cent), read inside the posting with the customer's rows locked, so that
+    // neither a narrowed range, a stale list nor another till repaying at the same time can put
+    // the customer in credit by more than the rounding of the last cent. Refusals write nothing.
+    // Throws DbError when the posting fails.
     Repayment Post_Repayment(const QVariant& name, const QVariant& phone, const QVariant& address,
                              Money amount, const QString& operatorCode);
 

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/ReceiptSummary.h"
+#include "core/db/SaleCard.h"
 #include "core/db/Transaction.h"
 #include "core/lists/RegisterStore.h"
 #include "core/logic/ReferenceLists.h"
@@ -26,23 +27,30 @@ void Carry_Card_Number(Database& db, qint64 memberId, const QString& oldCard, co
     // A blank card is that of every sale without a member.
     if (oldCard.trimmed().isEmpty())
         return;
+    // The member's rows are those it recorded, and those that recorded no member from the
+    // moment it had the card on; they are recorded as its own as they go to the new number.
+    // Rows recorded as another member's (a member deleted whose number this member was given
+    // since), or stored before this member had the number, stay with their card.
+    const QList<QVariantList> member = db.rows(
+        QStringLiteral("SELECT SHI_JIAN, HUAN_KA_SHI_JIAN FROM HUI_YUAN_BIAO WHERE ID=?"), {memberId}, 2);
+    const SaleCard::Condition own = SaleCard::Holders_Rows(
+        {memberId, SaleCard::Holding_Since(member.value(0).value(0), member.value(0).value(1))});
+    const auto carry = [&](const QString& table, const QString& cardColumn) {
+        db.exec(QStringLiteral("UPDATE %1 SET %2=?, HUI_YUAN_ID=? WHERE UPPER(%2)=UPPER(?) AND ")
+                        .arg(table, cardColumn) +
+                    own.sql,
+                QVariantList{newCard, memberId, oldCard} + own.values);
+    };
     // The receipt summary is recomputed once per receipt touched, not once per line.
     const bool summary = ReceiptSummary::Exists(db);
     if (summary)
         ReceiptSummary::Note_Only(db);
-    // Lines recorded as another member's purchase (a member deleted whose number this member
-    // was given since) stay with their card.
-    db.exec(
-        QStringLiteral("UPDATE XIAO_SHOU_BIAO SET HUI_YUAN_KA_HAO=? WHERE UPPER(HUI_YUAN_KA_HAO)=UPPER(?) "
-                       "AND (HUI_YUAN_ID IS NULL OR HUI_YUAN_ID=?)"),
-        {newCard, oldCard, memberId});
+    carry(QStringLiteral("XIAO_SHOU_BIAO"), QStringLiteral("HUI_YUAN_KA_HAO"));
     if (summary)
         ReceiptSummary::Refresh_Noted(db);
-    db.exec(QStringLiteral("UPDATE ZHI_FU_BIAO SET HUI_YUAN_KA_HAO=? WHERE UPPER(HUI_YUAN_KA_HAO)=UPPER(?)"),
-            {newCard, oldCard});
+    carry(QStringLiteral("ZHI_FU_BIAO"), QStringLiteral("HUI_YUAN_KA_HAO"));
     if (db.Table_Exists(QStringLiteral("JI_FEN_DUI_HUAN_BIAO")))
-        db.exec(QStringLiteral("UPDATE JI_FEN_DUI_HUAN_BIAO SET KA_HAO=? WHERE UPPER(KA_HAO)=UPPER(?)"),
-                {newCard, oldCard});
+        carry(QStringLiteral("JI_FEN_DUI_HUAN_BIAO"), QStringLiteral("KA_HAO"));
 }
 
 namespace {

@@ -60,9 +60,10 @@ struct SaveResult {
 // Throws DbError (nothing is then written; a member deleted meanwhile gives Member_Gone).
 SaveResult Save_Member(Database& db, const MemberRecord& record, const SaveContext& context);
 
-// The card number of member `memberId` carried into the history: sales lines, payments and
-// points exchanges that carry `oldCard` in any letter case get `newCard`, except sales lines
-// recorded as another member's purchase; a blank `oldCard` carries nothing. Runs in the
+// The card number of member `memberId` carried into the history: the sales lines, payments and
+// points exchanges of the member (SaleCard::Holders_Rows) that carry `oldCard` in any letter
+// case get `newCard` and record the member; rows recorded as another member's, or stored
+// before the member had the card, stay. A blank `oldCard` carries nothing. Runs in the
 // caller's transaction.
 void Carry_Card_Number(Database& db, qint64 memberId, const QString& oldCard, const QString& newCard);
 

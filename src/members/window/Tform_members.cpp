@@ -47,8 +47,9 @@ RegisterSpec Tform_members::Spec(bool withOpeningDate) {
     s.emptyKeyMessage = MemberStore::Card_Blank;
     s.duplicateMessage = MemberStore::Card_Taken;
     s.columns = MemberList::Member_Columns(withOpeningDate);
-    // Photos are read one member at a time (editor); the list comes in portions of 100.
-    s.listLeavesOut = {QStringLiteral("TU_PIAN")};
+    // Photos are read one member at a time (editor); the list comes in portions of 100. When a
+    // member got its card number is for the lists of its history, not shown nor exported.
+    s.listLeavesOut = {QStringLiteral("TU_PIAN"), QStringLiteral("HUAN_KA_SHI_JIAN")};
     s.firstPortion = 100;
     s.portion = 100;
     s.showCount = false;

@@ -1,7 +1,7 @@
 #include "merchandise/entry/ItemEntryBox.h"
 
 #include "core/app/AppContext.h"
-#include "core/app/KeyboardRules.h"
+#include "core/app/PendingScans.h"
 #include "core/base/LegacyCodec.h"
 #include "core/base/StationFile.h"
 #include "core/db/DbError.h"
@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScopeGuard>
 
 #include <utility>
 
@@ -24,7 +23,8 @@ ItemEntryBox::ItemEntryBox(AppContext& context, QLineEdit* box, QListWidget* lis
       m_box(box),
       m_list(list),
       m_settings(std::move(settings)),
-      m_search(context.db()) {
+      m_search(context.db()),
+      m_pending(new PendingScans(this)) {
     m_search.setValueColumn(m_settings.valueColumn);
     m_list->hide();
     m_list->setFocusPolicy(Qt::NoFocus);
@@ -34,26 +34,31 @@ ItemEntryBox::ItemEntryBox(AppContext& context, QLineEdit* box, QListWidget* lis
     m_box->installEventFilter(this);
     connect(m_box, &QLineEdit::textChanged, this, &ItemEntryBox::textChanged);
     connect(m_list, &QListWidget::itemClicked, this, &ItemEntryBox::chooseEntry);
-    if (KeyboardRules* keyboard = context.keyboard())
-        connect(keyboard, &KeyboardRules::scanLeftOut, this, &ItemEntryBox::takeScanLeftOut);
+    connect(m_pending, &PendingScans::changed, this, &ItemEntryBox::showPendingScans);
 }
 
-// Once the command under way has ended: Enter enters the scan, the next scan takes its place.
-void ItemEntryBox::takeScanLeftOut() {
-    if (!m_box->isVisible() || !m_box->isEnabled())
-        return;
-    if (QWidget* active = QApplication::activeWindow(); active && active != m_box->window())
-        return;
-    KeyboardRules* keyboard = m_context.keyboard();
-    if (!keyboard)
-        return;
-    // A scan's text opens no type-ahead list.
-    const qint64 hold = std::exchange(m_keyHold, 0);
-    if (!keyboard->offerScanNotTaken(m_box, m_offered))
-        m_keyHold = hold;
+// The empty box shows how many scans wait and their codes.
+void ItemEntryBox::showPendingScans() {
+    const QStringList& codes = m_pending->codes();
+    if (codes.isEmpty())
+        m_box->setPlaceholderText(QString());
+    else
+        m_box->setPlaceholderText(QStringLiteral("待录入%1个：").arg(codes.size()) + codes.join(u'、'));
+}
+
+bool ItemEntryBox::refuseWhileScansWait() {
+    if (m_pending->isEmpty())
+        return false;
+    m_context.prompts().message(PendingScans::Waiting_Text(m_pending->codes()));
+    clear();
+    return true;
 }
 
 bool ItemEntryBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && refuseWhileScansWait()) {
+        event->ignore();
+        return true;
+    }
     if (watched != m_box)
         return false;
     switch (event->type()) {
@@ -79,6 +84,18 @@ bool ItemEntryBox::eventFilter(QObject* watched, QEvent* event) {
             return false;
         case QEvent::FocusOut:
             hideList();
+            return false;
+        case QEvent::Show:
+            // The scans left out anywhere in the box's window wait in its list, and the window
+            // does not close while they wait.
+            if (QWidget* window = m_context.windows().windowOf(m_box);
+                m_settings.keepsPendingScans && window != m_window) {
+                if (m_window)
+                    m_window->removeEventFilter(this);
+                m_window = window;
+                PendingScans::Attach(window, m_pending);
+                window->installEventFilter(this);
+            }
             return false;
         default:
             return false;
@@ -164,37 +181,55 @@ void ItemEntryBox::clear() {
 }
 
 void ItemEntryBox::read(const ItemCatalog& catalog, const EntryActions& actions) {
-    // Once this entry is done, the next scan that a box left out waits here.
-    const auto offerNext = qScopeGuard([this] { takeScanLeftOut(); });
     hideList();
-    const QString text = m_box->text().trimmed();
+    QString text = m_box->text().trimmed();
+    if (!m_pending->isEmpty()) {
+        // The box's text was typed after the scans that wait: it goes behind them.
+        if (!text.isEmpty()) {
+            const qint64 hold = std::exchange(m_keyHold, 0);
+            m_box->clear();
+            m_keyHold = hold;
+            m_pending->append(text);
+        }
+        text = m_pending->takeFirst();
+    }
+    // Each code in turn, with its own questions (a quantity); scans left out meanwhile join the
+    // back of the list and are read after it.
+    while (readOne(catalog, actions, text) && !m_pending->isEmpty())
+        text = m_pending->takeFirst();
+}
+
+bool ItemEntryBox::readOne(const ItemCatalog& catalog, const EntryActions& actions, const QString& text) {
     UserPrompts& prompts = m_context.prompts();
     if (text.isEmpty()) {
         prompts.message(QStringLiteral("请输入商品条码。"));
         clear();
-        return;
+        return false;
     }
     EntryItems found;
     try {
         found = Find_Entry_Items(catalog, text);
     } catch (const DbError& e) {
-        prompts.message(QStringLiteral("读取商品失败：") + Engine_Error_Text(e), QStringLiteral("错误"));
-        return;
+        prompts.message(QStringLiteral("读取商品失败：") + Engine_Error_Text(e) + u'\n' + text,
+                        QStringLiteral("错误"));
+        clear();
+        return false;
     }
     if (found.items.size() == 1) {
         actions.one(found.items.first());
-        return;
+        return true;
     }
     if (found.byId ||
         (found.items.size() > 1 && m_context.windows().find(QStringLiteral("form_select_item")))) {
         clear();
-        return;
+        return false;
     }
     if (found.items.size() > 1) {
         actions.several(text);
-        return;
+        return false;
     }
     QApplication::beep();
     clear();
     actions.none();
+    return false;
 }

@@ -4,11 +4,13 @@
 #include "sales/engine/ItemSearch.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class AppContext;
+class PendingScans;
 class QLineEdit;
 class QListWidget;
 
@@ -24,6 +26,9 @@ struct ItemEntrySettings {
     bool emptiesCommandCharacters = true;
     // The text of key1.txt in the station folder is the box's tooltip.
     bool keyFileTooltip = true;
+    // Scans left out of the window wait to be read (read); a window that reads no code from the
+    // box (the label list's barcode is an input like the others) refuses them instead.
+    bool keepsPendingScans = true;
 };
 
 // What a window does with the items its entry box's text finds.
@@ -57,7 +62,14 @@ public:
     void hideList();
     // Empties the box and gives it the focus (when it can take it).
     void clear();
-    // Reads the box's trimmed text as Enter does ("@-" and a number: that item id; else a
+    // The scans left out of this box's window, shown in the empty box; read enters them.
+    PendingScans& pendingScans() { return *m_pending; }
+    // Save and close leave no scan behind: refused with a message that names those that wait;
+    // true when refused.
+    bool refuseWhileScansWait();
+    // Reads the scans that wait, from the front, then the box's own text, each as one entry; a
+    // code that finds nothing stops the run and the rest wait. Each is read as Enter reads the
+    // box's trimmed text ("@-" and a number: that item id; else a
     // barcode, else a whole name): an empty box says "请输入商品条码。"; an id that finds no
     // single enabled item, or several items while the item picker is open, change nothing and
     // empty the box; otherwise the window's action for what was found runs.
@@ -75,8 +87,9 @@ protected:
 
 private:
     void textChanged();
-    // A scan that a box or a number box of this window left out waits here, selected.
-    void takeScanLeftOut();
+    // Reads one text; true when it found exactly one item.
+    bool readOne(const ItemCatalog& catalog, const EntryActions& actions, const QString& text);
+    void showPendingScans();
     void showEntries(const QStringList& entries);
 
     AppContext& m_context;
@@ -87,5 +100,6 @@ private:
     qint64 m_keyDown = 0;
     qint64 m_keyUp = 36;
     qint64 m_keyHold = 36;
-    QString m_offered;  // the last scan left out that waited here
+    PendingScans* m_pending;
+    QPointer<QWidget> m_window;  // the window whose scans wait in m_pending
 };

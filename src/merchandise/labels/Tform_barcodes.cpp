@@ -1,6 +1,7 @@
 #include "merchandise/labels/Tform_barcodes.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/KeyboardRules.h"
 #include "core/base/Formats.h"
 #include "core/base/NumberHelpers.h"
 #include "core/logic/ProductTexts.h"
@@ -220,6 +221,7 @@ void Tform_barcodes::buildEditPage() {
     settings.followsSmartHints = false;
     settings.emptiesCommandCharacters = false;
     settings.keyFileTooltip = false;
+    settings.keepsPendingScans = false;
     m_entry = new ItemEntryBox(m_context, Edit_Tiao_Ma, ListBox_Barcodes, settings);
 }
 
@@ -250,6 +252,13 @@ void Tform_barcodes::buildMenus() {
     MenuItem_Edit_Mode->setObjectName(u"MenuItem_Edit_Mode"_s);
     MenuItem_Edit_Mode->setCheckable(true);
     connect(MenuItem_Edit_Mode, &QAction::triggered, this, [this] { MenuItem_Edit_ModeClick(); });
+    // In the edit mode a scan typed into a price cell is no price (a barcode cell takes it).
+    KeyboardRules::keepScansOut(DBGrid_TIAO_MA, [this] {
+        const QModelIndex at = DBGrid_TIAO_MA->currentIndex();
+        return MenuItem_Edit_Mode->isChecked() && at.isValid() &&
+               MemDataset_TIAO_MA->headerData(at.column(), Qt::Horizontal, Qt::UserRole).toString() ==
+                   u"LING_SHOU_JIA";
+    });
     DBGrid_TIAO_MA->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid_TIAO_MA, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu_DBGrid->popup(DBGrid_TIAO_MA->viewport()->mapToGlobal(at));

@@ -2,6 +2,7 @@
 #include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
 #include "core/windows/Openers.h"
+#include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/purchase/OrderEntryPage.h"
 #include "merchandise/purchase/OrderListPage.h"
 #include "merchandise/purchase/PurchasePosting.h"
@@ -76,6 +77,8 @@ void OrderEntryPage::BitBtn_CancelClick() {
 }
 
 void OrderEntryPage::BitBtn_SaveClick(bool print) {
+    if (m_entry->refuseWhileScansWait())
+        return;
     UserPrompts& prompts = f.context().prompts();
     if (MemDataset_Orders->isEmpty()) {
         prompts.message(QStringLiteral("进货单为空，不能保存。"));

@@ -1,6 +1,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DbError.h"
 #include "core/windows/InputHelpers.h"
+#include "merchandise/entry/ItemEntryBox.h"
 #include "merchandise/stocktake/StockCountExchange.h"
 #include "merchandise/stocktake/StockCountList.h"
 #include "merchandise/stocktake/StockCountPage.h"
@@ -62,6 +63,8 @@ void StockCountPage::BitBtn_CancelClick() {
 }
 
 void StockCountPage::BitBtn_SaveClick(bool print) {
+    if (m_entry->refuseWhileScansWait())
+        return;
     if (MemDataset_Stocks->isEmpty())
         return;
     UserPrompts& prompts = f.context().prompts();

@@ -32,9 +32,10 @@ std::optional<QByteArray> CashDrawer::Drawer_Command(const std::array<QString, 5
     for (const QString& value : values) {
         bool ok = false;
         const qlonglong n = value.trimmed().toLongLong(&ok, 10);
-        if (!ok)
+        // Never a wrong byte: a number outside 0 to 255 is refused as a text is.
+        if (!ok || n < 0 || n > 255)
             return std::nullopt;
-        command.append(char(n & 0xFF));
+        command.append(char(n));
     }
     return command;
 }

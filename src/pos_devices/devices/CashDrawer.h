@@ -22,7 +22,7 @@ public:
     bool Open_Drawer_By_Port(const QString& portName, const QByteArray& command);
     bool Open_Drawer_By_Card(const QString& programPath);
 
-    // The five command bytes, each value taken modulo 256; nothing when a value is no integer.
+    // The five command bytes; nothing when a value is no whole number from 0 to 255.
     static std::optional<QByteArray> Drawer_Command(const std::array<QString, 5>& values);
 
 private:

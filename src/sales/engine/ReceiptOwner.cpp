@@ -1,6 +1,7 @@
 #include "sales/engine/ReceiptOwner.h"
 
 #include "core/db/Database.h"
+#include "core/db/SaleCard.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -72,15 +73,17 @@ ReceiptOwner Sold_To(const Database& db, qint64 receipt, const QString& card, co
         return owner;
     }
     // Stored before the buyer was recorded: the member as the daily detail's deletion finds it,
-    // the one member holding the card, whatever its state, unless it came after the sale.
-    const QList<QVariantList> members = db.rows(
-        QStringLiteral("SELECT ID, ZHUANG_TAI, SHI_JIAN FROM HUI_YUAN_BIAO WHERE UPPER(KA_HAO) = UPPER(?)"),
-        {owner.card}, 3);
+    // the one member holding the card, whatever its state, unless it was registered or given
+    // the card after the sale.
+    const QList<QVariantList> members =
+        db.rows(QStringLiteral("SELECT ID, ZHUANG_TAI, SHI_JIAN, HUAN_KA_SHI_JIAN FROM HUI_YUAN_BIAO "
+                               "WHERE UPPER(KA_HAO) = UPPER(?)"),
+                {owner.card}, 4);
     if (members.size() != 1)
         return owner;
-    const QDateTime registered = members.first().value(2).toDateTime();
+    const QDateTime since = SaleCard::Holding_Since(members.first().value(2), members.first().value(3));
     const QDateTime sold = soldAt.toDateTime();
-    if (registered.isValid() && sold.isValid() && registered > sold)
+    if (since.isValid() && sold.isValid() && since > sold)
         return owner;
     owner.memberId = members.first().value(0).toLongLong();
     owner.enabled = members.first().value(1).toInt() == 1;

@@ -50,9 +50,10 @@ ReceiptOwner Receipt_Member(const Database& db, const SaleLine& returned);
 // without a member), `buyer` (XIAO_SHOU_BIAO.HUI_YUAN_ID) and `soldAt` (its SHI_JIAN): the
 // member of that id whatever its card and state now, none when it is gone. A line stored
 // before the buyer was recorded (NULL) names the one member holding its card now, unless that
-// member was registered after the line was sold (a number given out again). A member deleted
-// or given another card since recorded itself on such lines first (the trigger
-// HUI_YUAN_XIAO_SHOU_GUI_SHU), so a number given out later never finds them.
+// member was registered or given the card after the line was sold (a number given out again,
+// to a new member or by a card change). A member deleted or given another card since recorded
+// itself on such lines first (the trigger HUI_YUAN_XIAO_SHOU_GUI_SHU), so a number given out
+// later never finds them.
 ReceiptOwner Sold_To(const Database& db, qint64 receipt, const QString& card, const QVariant& buyer,
                      const QVariant& soldAt);
 

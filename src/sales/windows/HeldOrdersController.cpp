@@ -45,6 +45,8 @@ QString HeldOrdersController::askFile() {
 }
 
 bool HeldOrdersController::BitBtn_Hold_OrderClick() {
+    if (f.refuseWhileScansWait())
+        return false;
     SaleEngine& engine = f.engine();
     if (!f.DBGrid_Sales->isEnabled() || engine.locked() || engine.lines().isEmpty())
         return false;
@@ -75,6 +77,8 @@ bool HeldOrdersController::BitBtn_Hold_OrderClick() {
 }
 
 void HeldOrdersController::BitBtn_Unhold_OrderClick() {
+    if (f.refuseWhileScansWait())
+        return;
     const QString folder = f.context().paths().path(HeldOrders::Folder);
     f.openSaleDialog(QStringLiteral("form_unhold_order"), [folder](QWidget* dialog) {
         dialog->setWindowTitle(QStringLiteral("取单"));

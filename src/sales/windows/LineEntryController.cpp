@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/app/KeyboardRules.h"
+#include "core/app/PendingScans.h"
 #include "core/db/DbError.h"
 #include "core/windows/GridHelpers.h"
 #include "core/windows/HoverHints.h"
@@ -27,6 +28,14 @@ namespace {
 
 constexpr int Typed_Key_Ms = KeyboardRules::Typed_Key_Ms;
 
+// A message about a scan, its code on a line of its own under the message's first line.
+QString With_Code(const QString& message, const QString& code) {
+    const qsizetype end = message.indexOf(u'\n');
+    if (end < 0)
+        return message + u'\n' + code;
+    return message.left(end) + u'\n' + code + message.mid(end);
+}
+
 }  // namespace
 
 LineEntryController::LineEntryController(Tform_sales& form)
@@ -46,7 +55,7 @@ LineEntryController::LineEntryController(Tform_sales& form)
     connect(&engine, &SaleEngine::lineRefused, this, [this](const LineCheck& check) {
         f.Edit_Barcode->clear();
         hideList();
-        f.context().prompts().message(check.message);
+        tellFailure(check.message);
     });
     // After every stored line: back to the box, and its next change opens no list.
     connect(&engine.lines(), &SaleLineTable::posted, this, [this] {
@@ -55,8 +64,6 @@ LineEntryController::LineEntryController(Tform_sales& form)
             f.Edit_Barcode->setFocus();
         m_keyHold = 30;
     });
-    if (KeyboardRules* keyboard = form.context().keyboard())
-        connect(keyboard, &KeyboardRules::scanLeftOut, this, &LineEntryController::offerScanNotTaken);
 }
 
 bool LineEntryController::eventFilter(QObject* watched, QEvent* event) {
@@ -117,7 +124,7 @@ bool LineEntryController::Edit_BarcodeKeyDown(QKeyEvent* event) {
             ListBox_BarcodesClick();
             return true;
         }
-        if (!f.Edit_Barcode->text().trimmed().isEmpty()) {
+        if (!f.Edit_Barcode->text().trimmed().isEmpty() || !f.pendingScans().isEmpty()) {
             BitBtn_Read_BarcodeClick();
             return true;
         }
@@ -193,7 +200,6 @@ void LineEntryController::Edit_BarcodeKeyUp(const QKeyEvent* event) {
     // holds is selected, so that the next scan takes its place.
     if (m_focusLost != focusLost)
         f.Edit_Barcode->selectAll();
-    offerScanNotTaken();
 }
 
 void LineEntryController::Edit_BarcodeChange() {
@@ -300,48 +306,76 @@ void LineEntryController::finishEntry() {
     f.Edit_Barcode->setFocus();
 }
 
+// The scans that wait are entered first, from the front, then the box's own text, typed after
+// them. The run stops at the first that is not entered; the rest wait.
 void LineEntryController::BitBtn_Read_BarcodeClick() {
-    try {
-        readBarcode();
-    } catch (const DbError& e) {
-        // The text stays for Enter to enter it again once the server answers; selected, so
-        // that the scanner's next scan takes its place instead of being added to it.
-        f.Edit_Barcode->selectAll();
-        f.context().prompts().message(Shown_Error_Text(e), QStringLiteral("错误"));
+    PendingScans& pending = f.pendingScans();
+    if (pending.isEmpty()) {
+        enterText(f.Edit_Barcode->text().trimmed());
+        return;
     }
-    offerScanNotTaken();
-}
-
-// A scan that came while a message or a question was up, and that it did not take, waits in
-// the box, selected: Enter enters it, the next scan takes its place. So does a scan left out by
-// a box opened from elsewhere or by a number box, once its command has ended.
-void LineEntryController::offerScanNotTaken() {
-    KeyboardRules* keyboard = f.context().keyboard();
-    if (!keyboard || !f.Edit_Barcode->isVisible())
-        return;
-    // A scan's text opens no item list.
-    const int hold = std::exchange(m_keyHold, 0);
-    if (!keyboard->offerScanNotTaken(f.Edit_Barcode, m_offered))
+    if (const QString typed = f.Edit_Barcode->text().trimmed(); !typed.isEmpty()) {
+        const int hold = std::exchange(m_keyHold, 0);
+        f.Edit_Barcode->clear();
         m_keyHold = hold;
+        pending.append(typed);
+    }
+    enterPendingScans();
 }
 
-void LineEntryController::readBarcode() {
+bool LineEntryController::enterPendingScans() {
+    PendingScans& pending = f.pendingScans();
+    while (!pending.isEmpty()) {
+        // A new station's questions come before the first scan leaves the list.
+        if (!askShopName() || !askTillNumber())
+            return false;
+        const QString code = pending.takeFirst();
+        m_naming = code;
+        const bool entered = enterText(code);
+        m_naming.clear();
+        if (!entered)
+            return false;
+    }
+    return true;
+}
+
+bool LineEntryController::enterText(const QString& text) {
+    try {
+        return readBarcode(text);
+    } catch (const DbError& e) {
+        // Told with the code, which leaves the box: a scan typed meanwhile never takes its
+        // place, and scanning it again enters it once.
+        const QString code = m_naming.isEmpty() ? text : m_naming;
+        finishEntry();
+        f.context().prompts().message(With_Code(Shown_Error_Text(e), code), QStringLiteral("错误"));
+    }
+    return false;
+}
+
+// A scan entered from the list names its code on a line of its own under the message.
+void LineEntryController::tellFailure(const QString& message) {
+    f.context().prompts().message(m_naming.isEmpty() ? message : With_Code(message, m_naming));
+}
+
+bool LineEntryController::readBarcode(const QString& text) {
     if (!askShopName() || !askTillNumber())
-        return;
-    const QString text = f.Edit_Barcode->text().trimmed();
+        return false;
     if (text.isEmpty()) {
         f.context().prompts().message(QStringLiteral("请输入商品条码。"));
         finishEntry();
-        return;
+        return false;
     }
     if (f.engine().locked()) {
+        const QString typed = f.Edit_Barcode->text();
         f.startNewSaleIfPaid();
-        f.Edit_Barcode->setText(text);
+        f.Edit_Barcode->setText(typed);
     }
     using Kind = EntryOutcome::Kind;
     const EntryOutcome outcome = Enter_Item_Text(f.engine(), f.catalog(), text);
     switch (outcome.kind) {
         case Kind::Added:
+            finishEntry();
+            return true;
         case Kind::Refused:
             finishEntry();
             break;
@@ -352,24 +386,24 @@ void LineEntryController::readBarcode() {
                     f.context().prompts().message(QStringLiteral("有%1个商品与“%2”相符，请输入完整的条码。")
                                                       .arg(outcome.matches)
                                                       .arg(text));
-                    return;
+                    return false;
                 }
                 openItemPicker(text, true);
             }
             break;
         case Kind::NotFound:
             QApplication::beep();
-            f.context().prompts().message(QStringLiteral("找不到此商品。"));
+            tellFailure(QStringLiteral("找不到此商品。"));
             finishEntry();
             break;
         case Kind::BadLabelValue:
-            f.context().prompts().message(QStringLiteral("条码秤标签的金额或重量不是数字：") +
-                                          outcome.labelValue);
+            tellFailure(QStringLiteral("条码秤标签的金额或重量不是数字：") + outcome.labelValue);
             break;
         case Kind::SeveralGiftCards:
         case Kind::NoSingleItem:
             break;
     }
+    return false;
 }
 
 void LineEntryController::openItemPicker(const QString& search, bool runSearch) {

@@ -16,8 +16,11 @@ class LineEntryController : public QObject {
 public:
     explicit LineEntryController(Tform_sales& form);
 
-    // BitBtn_Read_BarcodeClick.
+    // BitBtn_Read_BarcodeClick: the scans that wait, then the box's text.
     void BitBtn_Read_BarcodeClick();
+    // Enters the scans that wait, from the front; false when one was not entered (it is told and
+    // leaves the list; the rest wait).
+    bool enterPendingScans();
     // ListBox_BarcodesClick: "@-" and the picked entry's id into the box, then item entry.
     void ListBox_BarcodesClick();
     // Opens the item picker on the sale, its search run with `search` (null: not run).
@@ -35,11 +38,13 @@ private:
     void Edit_BarcodeChange();
     void showList(const QStringList& entries);
     void hideList();
-    void readBarcode();
+    // Enters `text` as one item; false when it was not entered (told to the cashier).
+    bool enterText(const QString& text);
+    bool readBarcode(const QString& text);
+    void tellFailure(const QString& message);
     bool askShopName();
     bool askTillNumber();
     void finishEntry();
-    void offerScanNotTaken();
 
     Tform_sales& f;
     ItemSearch m_search;
@@ -48,7 +53,7 @@ private:
     qint64 m_keyDown = 0;
     qint64 m_keyUp = 36;
     int m_keyHold = 36;
-    QString m_offered;      // the last scan left out that waited in the barcode box
+    QString m_naming;       // the scan from the list being entered, named when it fails
     int m_focusLost = 0;    // times the box lost the focus
     QString m_listFailure;  // the item list's failure, told once the key's hold is known
 };

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/base/NumberHelpers.h"
 #include "sales/engine/SalePayment.h"
+#include "sales/windows/LineEntryController.h"
 #include "sales/windows/MemberBoxController.h"
 #include "sales/windows/PaymentHandOver.h"
 #include "sales/windows/SalesWindowPayment.h"
@@ -21,6 +22,9 @@ void PaymentController::refuse(const QString& message) {
 }
 
 void PaymentController::BitBtn_PaymentClick() {
+    // The scans that wait belong to this sale: entered first; one not entered stops the payment.
+    if (!f.lineEntry().enterPendingScans())
+        return;
     SaleEngine& engine = f.engine();
     if (const QString refusal = Payment_Refusal(engine); !refusal.isEmpty())
         return refuse(refusal);

@@ -43,18 +43,24 @@ QVector<int> SaleGridProfile::fitWidths(int width, const QVector<int>& needs) co
             total -= take;
         }
     }
-    // The text columns (code, name, unit, size) give way before a figure is cut: a cut name is
-    // read in the line's details, a cut digit is a wrong amount.
-    int texts = 0;
-    for (int c = 0; c < columns.size(); ++c) {
-        if (columns[c].alignment & Qt::AlignLeft)
-            texts += qMax(0, w[c] - Least_Column_Width);
-    }
-    if (total > width && texts > 0) {
+    // The text columns give way before a figure is cut, a cut digit being a wrong amount: the
+    // code, unit and size first (the code is read in the line's details and the status bar),
+    // the name, by which the cashier knows the line, last.
+    const auto shrinkTexts = [&](bool name) {
+        const auto gives = [&](int c) {
+            return (columns[c].alignment & Qt::AlignLeft) && (c == flexible) == name;
+        };
+        int texts = 0;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (gives(c))
+                texts += qMax(0, w[c] - Least_Column_Width);
+        }
+        if (total <= width || texts <= 0)
+            return;
         const int take = qMin(total - width, texts);
         int taken = 0;
         for (int c = 0; c < columns.size(); ++c) {
-            if (columns[c].alignment & Qt::AlignLeft) {
+            if (gives(c)) {
                 const int spare = qMax(0, w[c] - Least_Column_Width);
                 const int part = qMin(spare, int(qint64(take) * spare / texts) + 1);
                 const int now = qMin(part, take - taken);
@@ -63,7 +69,9 @@ QVector<int> SaleGridProfile::fitWidths(int width, const QVector<int>& needs) co
             }
         }
         total -= taken;
-    }
+    };
+    shrinkTexts(false);
+    shrinkTexts(true);
     if (total > width && total > 0) {
         for (int& column : w)
             column = column * width / total;

@@ -28,8 +28,8 @@ struct SaleGridProfile {
     // Pixel widths of the columns in a grid `width` wide: each column its fraction, but never
     // less than it `needs` to show its title and texts whole; the column of the name (PIN_MING)
     // gives up what the others take beyond their fraction, down to what it needs. When even
-    // that does not fit, the text columns (left-aligned) shrink, and then every column in
-    // proportion.
+    // that does not fit, the other text columns (left-aligned) shrink, then the name, and then
+    // every column in proportion.
     QVector<int> fitWidths(int width, const QVector<int>& needs) const;
     // The narrowest a text column is made, and the grid's least section width.
     static constexpr int Least_Column_Width = 4;

@@ -1,6 +1,7 @@
 // The sales window's keys: the window's key preview (function keys and the rest of the key
 // table), the sales grid's keys, and the shortcut-key list beside the grid.
 #include "core/app/AppContext.h"
+#include "core/app/PendingScans.h"
 #include "core/windows/Openers.h"
 #include "sales/engine/SalesStation.h"
 #include "sales/windows/Tform_sales.h"
@@ -87,6 +88,9 @@ bool Tform_sales::eventFilter(QObject* watched, QEvent* event) {
             // The lines area changes with the order panel too (a figure box that grew).
             if (w == DBGrid_Sales->viewport())
                 Layout_Sales_Grid_Columns();
+            // The scans that wait take the entry bar's room as it is now.
+            if (w == Panel_Barcode && !m_pendingScans->isEmpty())
+                showPendingScans();
             return false;
         default:
             return false;

@@ -1,6 +1,7 @@
 // The sales window's page layout: every component under its component name, top to bottom
 // shop title, entry bar, lines with the key list, order panel, command buttons, status bar,
 // and the popup menus with their items.
+#include "core/app/KeyboardRules.h"
 #include "sales/windows/SaleLinesModel.h"
 #include "sales/windows/Tform_sales.h"
 
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -84,7 +86,13 @@ public:
         QPalette blue = f.Label1->palette();
         blue.setColor(QPalette::WindowText, Qt::blue);
         f.Label1->setPalette(blue);
+        QPalette red = f.Label1->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
         f.Edit_Barcode = edit(p, "Edit_Barcode", 160);
+        f.Label_Pending_Scans = label(p, "Label_Pending_Scans", QString());
+        f.Label_Pending_Scans->setPalette(red);
+        f.Label_Pending_Scans->setMinimumWidth(f.Label1->sizeHint().width());
+        f.Label_Pending_Scans->hide();
         f.BitBtn_Read_Barcode = button(p, "BitBtn_Read_Barcode", QStringLiteral("查找(Enter)"));
         f.BitBtn_Select_Items = button(p, "BitBtn_Select_Items", QStringLiteral("选择商品(&X) >>"));
         f.DateEdit1 = named(new QDateEdit(p), "DateEdit1");
@@ -97,6 +105,8 @@ public:
         f.Edit_Promo_Code = edit(p, "Edit_Promo_Code", 60);
         f.Label_Cashier_ID = label(p, "Label_Cashier_ID", QStringLiteral("收银台："));
         f.Edit_Cashier_ID = edit(p, "Edit_Cashier_ID", 36);
+        // A scan typed while the till's number has the focus is no till number.
+        KeyboardRules::keepScansOut(f.Edit_Cashier_ID);
         f.Edit_Receipt_Id = edit(p, "Edit_Receipt_Id", 50);
         f.Edit_Receipt_Id->setText(QStringLiteral("0"));
 
@@ -104,6 +114,7 @@ public:
         rows->setContentsMargins(6, 4, 6, 4);
         auto* top = new QHBoxLayout;
         top->addWidget(f.Label1);
+        top->addWidget(f.Label_Pending_Scans);
         top->addWidget(f.Edit_Barcode, 1);
         top->addWidget(f.BitBtn_Read_Barcode);
         top->addWidget(f.BitBtn_Select_Items);
@@ -182,9 +193,10 @@ public:
         prompt->setWordWrap(true);
         prompt->setMinimumWidth(60);
         grid->addWidget(prompt, 0, 0, 1, 4);
-        // Narrow screens: the buttons give way before the card box does.
+        // Narrow screens: the buttons give way before the card box does, down to their captions.
         for (QPushButton* b : {f.BitBtn_Find_Member, f.BitBtn_Member_Records, f.BitBtn_Select_Member})
-            b->setMinimumWidth(36);
+            b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) +
+                               2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
         grid->addWidget(f.Edit_Card_Id, 1, 0);
         grid->addWidget(f.BitBtn_Find_Member, 1, 1);
         grid->addWidget(f.BitBtn_Member_Records, 1, 2);

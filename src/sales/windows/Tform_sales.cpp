@@ -1,6 +1,7 @@
 #include "sales/windows/Tform_sales.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/PendingScans.h"
 #include "core/logic/LoginSettings.h"
 #include "core/logic/ProductTexts.h"
 #include "core/windows/FigureFont.h"
@@ -73,6 +74,8 @@ Tform_sales::Tform_sales(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_catalog(context.db()) {
     setObjectName(QStringLiteral("form_sales"));
     setWindowTitle(QStringLiteral("销售开单"));
+    m_pendingScans = new PendingScans(this);
+    PendingScans::Attach(this, m_pendingScans);
     m_engine = new SaleEngine(context.settings(), m_catalog, this);
     m_engine->setObjectName(QStringLiteral("SaleEngine"));
     m_engine->lines().setObjectName(QStringLiteral("MemDataset_Sales"));
@@ -93,6 +96,7 @@ Tform_sales::Tform_sales(AppContext& context, QWidget* parent)
     m_shipping = std::make_unique<ShippingCommands>(*this);
     m_looks = std::make_unique<SalesLooks>(*this);
     bindCommands();
+    connect(m_pendingScans, &PendingScans::changed, this, &Tform_sales::showPendingScans);
     Bind_Sale_Dialog_Commands(*this);
     Install_Sales_Help_Lines(*this);
     FormCreate();
@@ -188,14 +192,23 @@ void Tform_sales::applyRights() {
 }
 
 void Tform_sales::bindCommands() {
-    connect(BitBtn_Empty_Items, &QPushButton::clicked, this, &Tform_sales::BitBtn_Empty_ItemsClick);
+    connect(BitBtn_Empty_Items, &QPushButton::clicked, this, [this] {
+        if (!refuseWhileScansWait())
+            BitBtn_Empty_ItemsClick();
+    });
     connect(BitBtn_Delete_Item, &QPushButton::clicked, this, &Tform_sales::BitBtn_Delete_ItemClick);
     connect(BitBtn_Show_Receipt, &QPushButton::clicked, this,
             [this] { Openers(m_context).Open_Print_Receipt_Window(Edit_Receipt_Id->text()); });
-    connect(BitBtn_Lock_System, &QPushButton::clicked, this, [this] { Openers(m_context).Lock_System(); });
+    connect(BitBtn_Lock_System, &QPushButton::clicked, this, [this] {
+        if (!refuseWhileScansWait())
+            Openers(m_context).Lock_System();
+    });
     connect(BitBtn_Open_Cash_Drawer, &QPushButton::clicked, this,
             [this] { Openers(m_context).Open_Drawer_With_Password(); });
-    connect(BitBtn_Relogin, &QPushButton::clicked, this, [this] { Openers(m_context).Relogin(); });
+    connect(BitBtn_Relogin, &QPushButton::clicked, this, [this] {
+        if (!refuseWhileScansWait())
+            Openers(m_context).Relogin();
+    });
     connect(menuItem(QStringLiteral("MenuItem_Delete_Item")), &QAction::triggered, BitBtn_Delete_Item,
             &QPushButton::click);
     connect(menuItem(QStringLiteral("MenuItem_Empty_Items")), &QAction::triggered, BitBtn_Empty_Items,
@@ -356,7 +369,8 @@ void Tform_sales::resizeEvent(QResizeEvent* event) {
 }
 
 // The grid's fixed fractions of its width, widened where the grid's font needs more room
-// for a column's title or texts (a whole EAN-13 barcode at least); the name column gives way.
+// for a column's title or texts (a whole EAN-13 barcode at least); the name column gives way,
+// down to its names within its share.
 void Tform_sales::Layout_Sales_Grid_Columns() {
     if (!DBGrid_Sales || !m_model)
         return;
@@ -369,7 +383,12 @@ void Tform_sales::Layout_Sales_Grid_Columns() {
         const QString field = SaleLineFields::name(columns[c].field);
         int need = titles.horizontalAdvance(columns[c].title) + margin;
         if (field == u"PIN_MING") {
-            need = qMax(need, cells.horizontalAdvance(QStringLiteral("品名品名")) + margin);
+            // The names whole as far as the column's share of the grid reaches.
+            int names = cells.horizontalAdvance(QStringLiteral("品名品名")) + margin;
+            for (int row = 0; row < m_model->rowCount(); ++row)
+                names =
+                    qMax(names, cells.horizontalAdvance(m_model->index(row, c).data().toString()) + margin);
+            need = qMax(need, qMin(names, qRound(DBGrid_Sales->viewport()->width() * columns[c].width)));
         } else {
             if (field == u"TIAO_MA")
                 need = qMax(need, cells.horizontalAdvance(QStringLiteral("6901234567892")) + margin);
@@ -538,7 +557,43 @@ void Tform_sales::BitBtn_Delete_ItemClick() {
     Edit_Barcode->setFocus();
 }
 
+bool Tform_sales::refuseWhileScansWait() {
+    if (m_pendingScans->isEmpty())
+        return false;
+    m_context.prompts().message(PendingScans::Waiting_Text(m_pendingScans->codes()));
+    if (Edit_Barcode->isVisible() && Edit_Barcode->isEnabled())
+        Edit_Barcode->setFocus();
+    return true;
+}
+
+// Beside the barcode box, in place of its hint: how many scans wait and their codes, the
+// first to be entered first.
+void Tform_sales::showPendingScans() {
+    const QStringList& codes = m_pendingScans->codes();
+    Label1->setVisible(codes.isEmpty());
+    Label_Pending_Scans->setVisible(!codes.isEmpty());
+    const QString all = QStringLiteral("待录入%1个：").arg(codes.size()) + codes.join(u'、');
+    Label_Pending_Scans->setToolTip(all);
+    // As many codes as the entry bar holds beside the barcode box at its narrowest and the
+    // buttons; all of them in the tooltip.
+    const QFontMetrics metrics = Label_Pending_Scans->fontMetrics();
+    const QLayout* bar = Label_Pending_Scans->parentWidget()->layout();
+    const int spacing = qMax(bar->spacing(), 6);
+    const int room = Panel_Barcode->contentsRect().width() - bar->contentsMargins().left() -
+                     bar->contentsMargins().right() - Edit_Barcode->minimumWidth() -
+                     BitBtn_Read_Barcode->sizeHint().width() - BitBtn_Select_Items->sizeHint().width() -
+                     4 * spacing - 2 * Label_Pending_Scans->margin() - 8;
+    QString shown = all;
+    for (qsizetype n = codes.size() - 1; n > 0 && metrics.horizontalAdvance(shown) > room; --n)
+        shown = QStringLiteral("待录入%1个：").arg(codes.size()) + codes.first(n).join(u'、') + u"…";
+    Label_Pending_Scans->setText(shown);
+}
+
 void Tform_sales::closeEvent(QCloseEvent* event) {
+    if (refuseWhileScansWait()) {
+        event->ignore();
+        return;
+    }
     // A sale whose payment had an unknown outcome goes with the window as with clearing it: the
     // cashier is asked the same question.
     const bool close =

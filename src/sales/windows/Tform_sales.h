@@ -17,6 +17,7 @@ class HeldOrdersController;
 class LineCommandsController;
 class LineEntryController;
 class MemberBoxController;
+class PendingScans;
 class PaymentController;
 class PricingController;
 class SaleLinesModel;
@@ -75,6 +76,12 @@ public:
     bool openSaleDialog(const QString& name, const std::function<void(QWidget*)>& prepare = {});
 
     AppContext& context() { return m_context; }
+    // The scans that boxes left out of this window, waiting to be entered in order.
+    PendingScans& pendingScans() { return *m_pendingScans; }
+    // A command that would leave the scans that wait behind (clearing, holding or recalling a
+    // sale, leaving the till) is refused while they wait, with one message that names them;
+    // true when refused.
+    bool refuseWhileScansWait();
     ItemCatalog& catalog() { return m_catalog; }
     // A menu item of the window's popup menus by its component name; nullptr when unknown.
     QAction* menuItem(const QString& name) const { return m_actions.value(name); }
@@ -94,6 +101,7 @@ public:
     QFrame* Panel_Barcode = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* Edit_Barcode = nullptr;
+    QLabel* Label_Pending_Scans = nullptr;  // the scans that wait, shown beside the barcode box
     QPushButton* BitBtn_Read_Barcode = nullptr;
     QPushButton* BitBtn_Select_Items = nullptr;
     QDateEdit* DateEdit1 = nullptr;
@@ -207,8 +215,11 @@ private:
     void Datasource_SalesDataChange();
     void showLineDetails();
 
+    void showPendingScans();
+
     AppContext& m_context;
     ItemCatalog m_catalog;
+    PendingScans* m_pendingScans = nullptr;
     SaleEngine* m_engine = nullptr;
     SaleLinesModel* m_model = nullptr;
     QHash<QString, QAction*> m_actions;

@@ -5,7 +5,10 @@
 #include "core/windows/Tform_main.h"
 #include "sales/windows/SaleLinesModel.h"
 
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTimer>
@@ -60,15 +63,17 @@ QStringList cutBoxes(QWidget* window, const QList<QLineEdit*>& boxes) {
     return cut;
 }
 
-// The cells of the lines' figure columns (those not aligned left, as texts are) show their
-// texts whole, inside the grid.
+// The cells of the lines' figure columns (those not aligned left, as texts are), and of the
+// items' names, show their texts whole, inside the grid.
 QStringList cutCells(QTableView* grid) {
     QStringList cut;
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     const QFontMetrics cells(grid->font());
     const auto* model = qobject_cast<const SaleLinesModel*>(grid->model());
     for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->profile().columns[c].alignment & Qt::AlignLeft)
+        const SaleGridProfile::Column& column = model->profile().columns[c];
+        const QString field = SaleLineFields::name(column.field);
+        if ((column.alignment & Qt::AlignLeft) && field != u"PIN_MING")
             continue;
         const int right = grid->columnViewportPosition(c) + grid->columnWidth(c);
         for (int r = 0; r < model->rowCount(); ++r) {
@@ -82,6 +87,23 @@ QStringList cutCells(QTableView* grid) {
                            .arg(right)
                            .arg(grid->viewport()->width());
         }
+    }
+    return cut;
+}
+
+// The buttons of `panel` show their captions whole: each caption fits the room the button's
+// style draws it in.
+QStringList cutButtons(QWidget* panel) {
+    QStringList cut;
+    for (const QPushButton* b : panel->findChildren<QPushButton*>()) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.rect = b->rect();
+        opt.text = b->text();
+        const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+        const int needs = QFontMetrics(b->font()).horizontalAdvance(QString(b->text()).remove(u'&'));
+        if (b->isVisible() && room < needs)
+            cut << u"%1 \"%2\" needs %3 of %4 px"_s.arg(b->objectName(), b->text()).arg(needs).arg(room);
     }
     return cut;
 }
@@ -111,19 +133,19 @@ void FigureBoxesTest::shownWhole() {
     QFETCH(QSize, screen);
     struct Sale {
         const char* barcode;
+        QString name;
         QString price;   // of the item, its stock the same
         QString cash;    // paid for it
         QString refund;  // then shown in every figure box of the sales window
     };
     const Sale sales[] = {
-        {"6901234567892", u"15.50"_s, u"100"_s, u"-84.50"_s},
-        {"6920202888883", u"99999.99"_s, u"199999.98"_s, u"-99999.99"_s},
-        {"6903148042441", u"49999999999.99"_s, u"99999999999.98"_s, u"-99999999999.99"_s},
+        {"6901234567892", u"电视机"_s, u"15.50"_s, u"100"_s, u"-84.50"_s},
+        {"6920202888883", u"曲面液晶电视机"_s, u"99999.99"_s, u"199999.98"_s, u"-99999.99"_s},
+        {"6903148042441", u"电视机"_s, u"49999999999.99"_s, u"99999999999.98"_s, u"-99999999999.99"_s},
     };
     qint64 id = 0;
     for (const Sale& s : sales)
-        m_f->addItem(++id, QString::fromLatin1(s.barcode), u"电视机"_s, s.price.toDouble(), 1,
-                     s.price.toDouble());
+        m_f->addItem(++id, QString::fromLatin1(s.barcode), s.name, s.price.toDouble(), 1, s.price.toDouble());
     Tform_main main(m_f->context);
     main.resize(screen);
     main.show();
@@ -136,7 +158,9 @@ void FigureBoxesTest::shownWhole() {
         m_f->scan(QString::fromLatin1(s.barcode));
         QCOMPARE(w->Edit_Total->text(), Money::parse(s.price)->toString(2));
         QTRY_COMPARE(cutBoxes(&main, saleBoxes), QStringList());
-        QCOMPARE(cutCells(w->DBGrid_Sales).join(u"; "_s), QString());
+        ShellFixture::screenshot(&main,
+                                 u"sale_%1x%2_%3"_s.arg(screen.width()).arg(screen.height()).arg(s.price));
+        QCOMPARE((cutCells(w->DBGrid_Sales) + cutButtons(w->GroupBox_Member_Info)).join(u"; "_s), QString());
         QVERIFY2(main.width() <= screen.width() && main.height() <= screen.height(), "the main window grew");
 
         bool paid = false;

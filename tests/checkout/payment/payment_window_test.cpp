@@ -1,6 +1,7 @@
 #include "PaymentFixture.h"
 #include "checkout/posting/SalesOrder.h"
 #include "core/app/KeyboardRules.h"
+#include "core/app/PendingScans.h"
 #include "core/report/DefaultReports.h"
 #include "core/report/Report.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
@@ -291,7 +292,8 @@ void PaymentWindowTest::scannerInputIsWiped() {
 
 // The keyboard rules decide for the tenders as for every box: a fast cashier's digits, each
 // pressed 10, 25 or 40 ms after the one before while it is still down, are typed; a scan that
-// follows never reaches the tender, and waits in the sales window's barcode box.
+// follows never reaches the tender, and waits in the sale's pending scans: the payment refuses
+// while it waits.
 void PaymentWindowTest::fastKeysAreAPersons_data() {
     QTest::addColumn<int>("apartMs");
     QTest::newRow("10 ms apart") << 10;
@@ -311,9 +313,12 @@ void PaymentWindowTest::fastKeysAreAPersons() {
     Scan_At_Focus(u"6920202888883"_s);
     QCOMPARE(cash->text(), u"150"_s);
     QVERIFY(m_pay->isVisible());
-    QTRY_COMPARE(m_f->window->Edit_Barcode->text(), u"6920202888883"_s);
+    QCOMPARE(m_f->window->pendingScans().codes(), QStringList{u"6920202888883"_s});
+    QCOMPARE(m_f->window->Edit_Barcode->text(), QString());
     Tap_Key(cash, Qt::Key_Return);
-    QTRY_COMPARE(count(db(), "ZHI_FU_BIAO"), 1);
+    QCOMPARE(m_f->prompts.messages, QStringList{PendingScans::Waiting_Text({u"6920202888883"_s})});
+    QVERIFY(m_pay->isVisible());
+    QCOMPARE(count(db(), "ZHI_FU_BIAO"), 0);
 }
 
 // A person's keys, held long or tapped short, 200 ms apart by the keyboard's stamps: the till is

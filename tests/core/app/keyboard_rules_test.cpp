@@ -1,4 +1,5 @@
 #include "core/app/KeyboardRules.h"
+#include "core/app/PendingScans.h"
 #include "core/app/WindowRegistry.h"
 #include "core/windows/InputHelpers.h"
 #include "core/windows/NumberBoxes.h"
@@ -526,7 +527,8 @@ void KeyboardRulesTest::aNumberBoxTakesOnlyAPersonsKeys_data() {
 
 // A number box takes a person's keys, however briefly each is held and however close they come
 // from press to release, and never a scanner's, however its keys are stamped: a scan leaves it as
-// it was and waits for the window under it. The person's key after a scan is the person's.
+// it was and joins the pending scans of the window the box is in. The person's key after a scan
+// is the person's.
 void KeyboardRulesTest::aNumberBoxTakesOnlyAPersonsKeys() {
     using namespace window_keys_detail;
     QFETCH(QString, made);
@@ -545,7 +547,9 @@ void KeyboardRulesTest::aNumberBoxTakesOnlyAPersonsKeys() {
     else if (made == u"amount keys")
         InputHelpers::Install_Numeric_Key_Filter(amount);
     QCOMPARE(KeyboardRules::keepsScansOut(amount), made != u"plain");
-    QSignalSpy told(m_rules.get(), &KeyboardRules::scanLeftOut);
+    PendingScans pending;
+    PendingScans::Attach(&w.window, &pending);
+    QSignalSpy refused(m_rules.get(), &KeyboardRules::scansRefused);
     Preview preview(&w.window, -1, [] {});
     if (keys == u"typed") {
         Type_Keys(amount, u"12.5"_s, holdMs);
@@ -571,9 +575,8 @@ void KeyboardRulesTest::aNumberBoxTakesOnlyAPersonsKeys() {
     QVERIFY(Run_Queued_Events());
     QCOMPARE(amount->text(), text);
     QCOMPARE(preview.seen.count(Qt::Key_Return), enters);
-    // Told once the key that ended the scan has been handled.
-    QTRY_COMPARE(told.count(), leftOut.isEmpty() ? 0 : 1);
-    QCOMPARE(m_rules->takeScanNotTaken(), leftOut);
+    QCOMPARE(pending.codes(), leftOut.isEmpty() ? QStringList() : QStringList{leftOut});
+    QCOMPARE(refused.count(), 0);
 }
 
 QTEST_MAIN(KeyboardRulesTest)

@@ -4,8 +4,11 @@
 #include "checkout/dialogs/windows/Tform_no_barcode_sales.h"
 #include "checkout/payment/PaymentWindows.h"
 #include "core/app/KeyboardRules.h"
+#include "core/app/PendingScans.h"
 #include "core/db/Database.h"
 #include "core/employees/EmployeeWindows.h"
+#include "core/lists/BatchImportWindow.h"
+#include "core/lists/ImportTable.h"
 #include "core/lists/RegisterWindow.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/InputHelpers.h"
@@ -43,8 +46,10 @@
 #include "support/WindowKeys.h"
 #include "support/WindowWait.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -129,6 +134,7 @@ struct AmountBox {
 constexpr char16_t Above_100[] = u"打折比率不能超过100。";
 constexpr char16_t Below_Cost[] = u"<无码商品>商品售价低于进价，不能销售!";
 constexpr char16_t Too_Large_Total[] = u"请输入正确的合计。";
+constexpr char16_t Drawer_Byte[] = u"开钱箱命令必须是0到255的整数。";
 
 // clang-format off
 const AmountBox Boxes[] = {
@@ -201,6 +207,26 @@ const AmountBox Boxes[] = {
     // A receipt's number: the printed receipt's code may be scanned into it.
     {.window = "form_print_receipt", .box = "Edit1", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "reprint_window_test", .takesScans = true},
     {.window = "form_taxes", .box = "Edit_SHUI_LV", .reach = Reach::Elsewhere, .refusal = u"请输入正确的税率。", .coveredBy = "tax_rates_test"},
+    // Whole numbers typed without a validator: the scale's identification code, the drawer's
+    // command bytes and the display's rate.
+    {.window = "form_setups", .box = "Edit_Identification_Code", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "setup_store_test"},
+    {.window = "form_setups", .box = "Edit_Cash_Drawer_Command1", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
+    {.window = "form_setups", .box = "Edit_Cash_Drawer_Command2", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
+    {.window = "form_setups", .box = "Edit_Cash_Drawer_Command3", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
+    {.window = "form_setups", .box = "Edit_Cash_Drawer_Command4", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
+    {.window = "form_setups", .box = "Edit_Cash_Drawer_Command5", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
+    {.window = "form_setups", .box = "Edit_Cash_Drawer_Port_Command1", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
+    {.window = "form_setups", .box = "Edit_Cash_Drawer_Port_Command2", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
+    {.window = "form_setups", .box = "Edit_Cash_Drawer_Port_Command3", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
+    {.window = "form_setups", .box = "Edit_Cash_Drawer_Port_Command4", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
+    {.window = "form_setups", .box = "Edit_Cash_Drawer_Port_Command5", .reach = Reach::Elsewhere, .refusal = Drawer_Byte, .coveredBy = "setups_device_tests_test, device_test_rules_test"},
+    {.window = "form_setups", .box = "ComboBox_Customer_Display_Bit_Rate", .reach = Reach::Elsewhere, .refusal = u"波特率必须是整数。", .coveredBy = "setups_device_tests_test"},
+    // A till's number.
+    {.window = "form_setups", .box = "Edit_Cashier_ID", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "setup_store_test"},
+    {.window = "form_sales", .box = "Edit_Cashier_ID", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "sales_window_test"},
+    {.window = "form_hand_over", .box = "ComboBox_Cashier_Id", .reach = Reach::Elsewhere, .refusal = u"", .coveredBy = "hand_over_window_test"},
+    // The label list's price cells in the edit mode.
+    {.window = "form_barcodes", .box = "LING_SHOU_JIA", .reach = Reach::Elsewhere, .refusal = u"零售价“%1”不是有效的数字，请重新输入。", .coveredBy = "barcodes_window_test"},
     // The money cells of the register lists in edit mode.
     {.window = "form_gift_cards", .box = "JIN_E", .reach = Reach::GridCell, .refusal = u"请输入正确的金额。", .keys = Keys::Any, .column = "JIN_E"},
     {.window = "form_promo_codes", .box = "TIAO_JIAN", .reach = Reach::GridCell, .refusal = u"请输入正确的条件。", .keys = Keys::Any, .column = "TIAO_JIAN"},
@@ -275,6 +301,69 @@ bool takesOnlyNumbers(const QLineEdit* e) {
     QString digit = u"1"_s;
     QString letter = u"a"_s;
     return v->validate(digit, at) != QValidator::Invalid && v->validate(letter, at) == QValidator::Invalid;
+}
+
+// A box that shows a whole number and has no validator to keep letters out (a command byte).
+bool holdsWholeNumber(const QLineEdit* e) {
+    static const QRegularExpression digits(u"^\\d+$"_s);
+    return !e->validator() && digits.match(e->text().trimmed()).hasMatch();
+}
+
+// The keyboard rules keep a scan out of a key typed into `control`: it, or a control it lies in.
+bool keepsScansOut(QWidget* control) {
+    for (QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (KeyboardRules::keepsScansOut(w))
+            return true;
+    }
+    return false;
+}
+
+// A grid column's field name (a list's column), else its title.
+QString columnName(const QAbstractItemModel* m, int column) {
+    if (const auto* q = qobject_cast<const TableQuery*>(m))
+        return q->field(column).name.toUpper();
+    const QVariant field = m->headerData(column, Qt::Horizontal, Qt::UserRole);
+    return field.isValid() ? field.toString() : m->headerData(column, Qt::Horizontal).toString();
+}
+
+// The cell holds a number: a list's column of numbers, a number, or a text with decimals that
+// is one (a price in the money format).
+bool holdsNumber(const QAbstractItemModel* m, const QModelIndex& at) {
+    if (const auto* q = qobject_cast<const TableQuery*>(m)) {
+        const FieldKind kind = q->field(at.column()).kind;
+        return kind == FieldKind::Integer || kind == FieldKind::Float || kind == FieldKind::Currency;
+    }
+    if (const auto* t = qobject_cast<const ImportTable*>(m))
+        return at.column() >= 1 && t->columns().at(at.column() - 1).kind == ImportColumn::Number;
+    const QVariant v = m->data(at, Qt::EditRole);
+    if (v.metaType() == QMetaType::fromType<Money>() || v.metaType() == QMetaType::fromType<int>() ||
+        v.metaType() == QMetaType::fromType<qlonglong>() || v.metaType() == QMetaType::fromType<double>())
+        return true;
+    const QString shown = m->data(at, Qt::DisplayRole).toString();
+    return shown.contains(u'.') && Money::parse(shown);
+}
+
+// A row in each list of `window` that a person may edit in its cells: a row of a register's
+// table, a label, a pasted key.
+void giveRows(ShellFixture& f, QWidget* window) {
+    if (auto* r = qobject_cast<RegisterWindow*>(window); r && r->list().rowCount() == 0) {
+        const QString table = r->spec().table;
+        try {
+            f.context.db().exec(u"INSERT INTO "_s + table + u" (ID) SELECT COALESCE(MAX(ID), 0) + 1 FROM "_s +
+                                table);
+            r->list().open();
+        } catch (const DbError& e) {
+            qWarning("%s: %s", qPrintable(table), qPrintable(e.message()));
+        }
+    }
+    if (auto* labels = qobject_cast<Tform_barcodes*>(window))
+        labels->labels().replaceRows({LabelList::makeRow(u"6901"_s, u"可乐"_s, 3)});
+    if (auto* import = qobject_cast<BatchImportWindow*>(window)) {
+        for (const ImportColumn& c : import->table().columns()) {
+            if (c.kind == ImportColumn::Key && !c.word.isEmpty())
+                import->table().pasteColumn(c.word, u"1"_s);
+        }
+    }
 }
 
 bool focusIn(QWidget* box) {
@@ -769,9 +858,11 @@ struct PromptSeen {
     QLineEdit* entry = nullptr;
 };
 
-// The scan comes while the input box is up; then the person types `typed` and Enter.
-std::shared_ptr<bool> scanIntoTheBox(PromptSeen& seen, const QString& typed) {
-    return Run_On_Modal<QInputDialog>([&seen, typed](QInputDialog* shown) {
+// The scan comes while the input box is up; then the person types `typed` and Enter (`next`
+// runs before, to answer a box that follows).
+std::shared_ptr<bool> scanIntoTheBox(PromptSeen& seen, const QString& typed,
+                                     const std::function<void()>& next = {}) {
+    return Run_On_Modal<QInputDialog>([&seen, typed, next](QInputDialog* shown) {
         QPointer<QInputDialog> box = shown;
         const QString before = box->textValue();
         Scan_At_Focus(QString::fromUtf16(Carton));
@@ -779,6 +870,8 @@ std::shared_ptr<bool> scanIntoTheBox(PromptSeen& seen, const QString& typed) {
         QVERIFY2(box && box->isVisible(), "the scan answered the box");
         seen.held = box->textValue() == before ? QString() : box->textValue();
         seen.label = box->labelText();
+        if (next)
+            next();
         Press_At_Focus(Qt::Key_A, Qt::ControlModifier);
         Type_At_Focus(typed + u'\n', Person_Hold_Ms);
         QTRY_VERIFY(!box || !box->isVisible());
@@ -797,9 +890,17 @@ PromptSeen purchaseQuantity(ShellFixture& f) {
     if (!w)
         qFatal("the purchase window did not open");
     seen.entry = w->TabSheet_Add->Edit_Enter;
-    const auto ran = scanIntoTheBox(seen, u"2"_s);
+    // The carton left out waits its turn and asks its own quantity once the first is entered.
+    std::shared_ptr<bool> cartonAsked;
+    const auto ran = scanIntoTheBox(seen, u"2"_s, [&cartonAsked] {
+        cartonAsked = Run_On_Modal<QInputDialog>([](QInputDialog* shown) {
+            QPointer<QInputDialog> box = shown;
+            Type_At_Focus(u"5\n"_s, Person_Hold_Ms);
+            QTRY_VERIFY(!box || !box->isVisible());
+        });
+    });
     typeItem(seen.entry);
-    if (!*ran)
+    if (!*ran || !cartonAsked || !*cartonAsked)
         qFatal("no quantity was asked");
     const PurchaseLines& lines = w->TabSheet_Add->lines();
     for (const PurchaseLine& l : lines.lines())
@@ -851,14 +952,15 @@ void AmountBoxesTest::numberPromptKeepsScansOut_data() {
         if (Row_In_This_Part(row++))
             QTest::newRow(name) << asked << prompt << kept;
     };
-    add("purchase quantity after a typed item", Asked::PurchaseQuantity, u"请输入进货数量："_s, u"2"_s);
+    add("purchase quantity after a typed item", Asked::PurchaseQuantity, u"请输入进货数量："_s, u"2 5"_s);
     add("stock count's changed quantity", Asked::CountedQuantity, u"请输入商品盘点数量："_s, u"3"_s);
     add("label list's print count", Asked::LabelCount, QString(), u"0"_s);
 }
 
 // A number is never a scan: a number box, or an input box that asks for a number, keeps a
 // scanner's keys out whoever opened it (here a person's key); the number kept is the person's,
-// and the scan waits in the window's entry box, selected, for Enter to enter it.
+// and the scan joins the window's pending scans: the purchase entry reads it next with its own
+// quantity, the stock count keeps it for Enter, the label list (which reads no code) names it.
 void AmountBoxesTest::numberPromptKeepsScansOut() {
     if (!QTest::currentDataTag())
         QSKIP("run by another part of this program");
@@ -883,53 +985,105 @@ void AmountBoxesTest::numberPromptKeepsScansOut() {
     QVERIFY(!QTest::currentTestFailed());
     const QString scan = QString::fromUtf16(Carton);
     QCOMPARE(seen.held, QString());
-    if (!prompt.isEmpty()) {
-        QCOMPARE(m_f->prompts.inputs, QStringList{prompt});
+    if (!prompt.isEmpty())
         QCOMPARE(seen.label, prompt + u"\n未录入的扫描："_s + scan);
-    }
     QTEST(seen.kept, "kept");
-    QCOMPARE(m_f->prompts.messages, QStringList());
-    QTRY_COMPARE(seen.entry->text(), scan);
-    QCOMPARE(seen.entry->selectedText(), scan);
+    QCOMPARE(seen.entry->text(), QString());
+    const PendingScans* pending = PendingScans::Of(seen.entry);
+    switch (asked) {
+        case Asked::PurchaseQuantity:
+            QCOMPARE(m_f->prompts.inputs, QStringList(2, prompt));
+            QCOMPARE(pending->codes(), QStringList());
+            QCOMPARE(m_f->prompts.messages, QStringList());
+            break;
+        case Asked::CountedQuantity:
+            QCOMPARE(m_f->prompts.inputs, QStringList{prompt});
+            QCOMPARE(pending->codes(), QStringList{scan});
+            QCOMPARE(m_f->prompts.messages, QStringList());
+            break;
+        case Asked::LabelCount:
+            QVERIFY(!pending);
+            QTRY_COMPARE(m_f->prompts.messages, QStringList{PendingScans::Refused_Text({scan})});
+            break;
+    }
 }
 
 // Every number box of every window is in the table: each registered window is opened in turn
 // (a register window on its add page too) and each box that takes a number (an amount box, a
-// box made as a number box, or one that shows a number with decimals to be typed over) is looked
-// up; so is each dialog the table's runs showed.
+// box made as a number box, one that shows a number with decimals to be typed over, or a whole
+// number with no validator, also in a choice box one may type into) is looked up; so is each
+// dialog the table's runs showed. Every such box keeps a scanner's keys out, and so does each
+// grid cell a person may type a number into: each list with a row (one is given) in its edit
+// mode, in each column that holds a number.
 void AmountBoxesTest::everyBoxIsListed() {
     SKIP_UNLESS_IN_THIS_PART();
+    // A station with its till's number, as one that has sold.
+    QDir().mkpath(m_f->t.paths().path(u"privates"_s));
+    IniFile(m_f->t.paths().path(u"Privates\\cashier_id.ini"_s)).writeString(u"Cashier"_s, u"ID"_s, u"01"_s);
+    m_f->context.Load_Station_Settings();
     QSet<QString> listed;
     QSet<QString> takingScans;
     for (const AmountBox& b : Boxes) {
-        if (b.reach != Reach::GridCell)
-            listed << name(b.window).toLower() + u'/' + name(b.box);
+        listed << name(b.window).toLower() + u'/' + name(b.box);
         if (b.takesScans)
             takingScans << name(b.window).toLower() + u'/' + name(b.box);
     }
     QStringList missing;
     QStringList scansIn;
+    QStringList noRow;
     QSet<QString> found;
     const auto look = [&](QWidget* window) {
         const QString form = window->objectName().toLower();
         for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+            // A choice box one types into is the box.
+            QWidget* box = e;
+            if (auto* combo = qobject_cast<QComboBox*>(e->parentWidget()))
+                box = combo;
             // A box that shows a number but takes none (the payment's due and change) is no
             // amount box.
-            if (e->isHidden() || e->isReadOnly() || e->objectName().isEmpty() ||
-                e->parent()->inherits("QAbstractSpinBox") || e->parent()->inherits("QComboBox"))
+            if (box->isHidden() || e->isReadOnly() || box->objectName().isEmpty() ||
+                e->parent()->inherits("QAbstractSpinBox"))
                 continue;
             const bool number = InputHelpers::Has_Numeric_Key_Filter(e) ||
                                 !NumberBoxes::Caption(e).isEmpty() || takesOnlyNumbers(e) ||
-                                (e->text().contains(u'.') && Money::parse(e->text()));
-            const QString key = form + u'/' + e->objectName();
+                                (e->text().contains(u'.') && Money::parse(e->text())) || holdsWholeNumber(e);
+            const QString key = form + u'/' + box->objectName();
             if (number)
                 found << key;
             if (number && !listed.contains(key) && !missing.contains(key))
                 missing << key;
             // A scanner's burst never becomes an amount: the keyboard rules keep it out.
-            if (number && !KeyboardRules::keepsScansOut(e) && !scansIn.contains(key) &&
-                !takingScans.contains(key))
+            if (number && !keepsScansOut(e) && !scansIn.contains(key) && !takingScans.contains(key))
                 scansIn << key;
+        }
+    };
+    const auto lookAtCells = [&](QWidget* window) {
+        const QString form = window->objectName().toLower();
+        giveRows(*m_f, window);
+        QAction* editMode = window->findChild<QAction*>(u"MenuItem_Edit_Mode"_s);
+        if (editMode && editMode->isEnabled() && !editMode->isChecked())
+            editMode->trigger();
+        for (QTableView* grid : window->findChildren<QTableView*>()) {
+            QAbstractItemModel* m = grid->model();
+            if (!m || grid->isHidden() || grid->objectName().isEmpty())
+                continue;
+            // A list with an edit mode and no row would be passed over unseen.
+            if (m->rowCount() == 0 && editMode) {
+                noRow << form + u'/' + grid->objectName();
+                continue;
+            }
+            if (grid->editTriggers() == QAbstractItemView::NoEditTriggers)
+                continue;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QModelIndex at = m->index(0, c);
+                if (!(m->flags(at) & Qt::ItemIsEditable) || !holdsNumber(m, at))
+                    continue;
+                grid->setCurrentIndex(at);
+                const QString key = form + u'/' + columnName(m, c);
+                found << key;
+                if (!keepsScansOut(grid) && !scansIn.contains(key) && !takingScans.contains(key))
+                    scansIn << key;
+            }
         }
     };
     for (const QString& windowName : m_f->context.windows().names()) {
@@ -947,12 +1101,12 @@ void AmountBoxesTest::everyBoxIsListed() {
             }
         }
         if (w)
+            lookAtCells(w);
+        if (w)
             w->close();
         delete w.data();
         m_f->prompts.messages.clear();
     }
-    QVERIFY2(missing.isEmpty(), qPrintable(u"not in the table: "_s + missing.join(u", "_s)));
-    QVERIFY2(scansIn.isEmpty(), qPrintable(u"taking a scanner's keys: "_s + scansIn.join(u", "_s)));
     // And the table names no box that is not there (a window made by another, the records
     // window's points dialog, is not registered).
     QStringList stale;
@@ -961,7 +1115,14 @@ void AmountBoxesTest::everyBoxIsListed() {
             stale << key;
     }
     stale.sort();
-    QVERIFY2(stale.isEmpty(), qPrintable(u"not found: "_s + stale.join(u", "_s)));
+    QStringList faults;
+    for (const auto& [what, boxes] :
+         {std::pair{u"not in the table: "_s, missing}, std::pair{u"taking a scanner's keys: "_s, scansIn},
+          std::pair{u"a list with no row to look at: "_s, noRow}, std::pair{u"not found: "_s, stale}}) {
+        if (!boxes.isEmpty())
+            faults << what + boxes.join(u", "_s);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
 }
 
 QTEST_MAIN(AmountBoxesTest)

@@ -80,6 +80,9 @@ const Answer Answers[] = {
     {"letters", u"abc", nullptr, Prices},
     // The stored columns hold eleven digits before the point to the cent, not twelve.
     {"12 digits", u"100000000000", nullptr, Prices},
+    // More than any debt, also beyond what the columns hold: above the debt, not below 0.
+    {"12 digits above the debt", u"100000000000", "100000000000", Repayments},
+    {"13 digits above the debt", u"9,999,999,999,999", "9999999999999", Repayments},
 };
 
 constexpr qint64 Debt = 100;

@@ -34,7 +34,7 @@ private slots:
         ProgramStation host;
         QVERIFY(host.connectTo(QString(), server.port(), file));
         QVERIFY(host.start());
-        const auto waiting = [&] { return host.log().contains("本机的数据库服务器没有响应"); };
+        const auto waiting = [&] { return host.log().contains("本机的数据库服务器没有运行"); };
         QVERIFY2(host.waitFor([&] { return host.loggedIn() || waiting(); }), host.log().constData());
         if (serversFile)
             QVERIFY2(!host.loggedIn(), "the host opened the shared file itself");

@@ -321,7 +321,7 @@ private slots:
         // The address and port it asks, which the server's settings must match.
         QVERIFY2(
             notice->text().startsWith(
-                QStringLiteral("本机的数据库服务器没有响应（本机127.0.0.1，端口%1）").arg(server.port())),
+                QStringLiteral("本机的数据库服务器没有运行（地址127.0.0.1，端口%1）").arg(server.port())),
             qPrintable(notice->text()));
         logIn(login);
         QVERIFY(login.isVisible());
@@ -339,6 +339,43 @@ private slots:
         const std::unique_ptr<Database> till = server.connect(QStringLiteral("another-till"), file);
         QCOMPARE(LoginCheck::Check_Login(*till, QStringLiteral("admin"), QString()).kind,
                  LoginCheck::Outcome::Success);
+    }
+
+    // A server on this computer that takes the connection and never answers: the host set up
+    // for several tills names it as a till of this computer does, in the same words (to be
+    // restarted, not started), and the login asked for waits on its page.
+    void hostTellsAHungServerAsATillDoes() {
+        SilentServer server;
+        QString tills;
+        {
+            ShellFixture f;
+            writeConnection(f, u"127.0.0.1"_s, QString::number(server.port()), u"/srv/shop/data.db"_s);
+            f.context.setLocalMode(Database::LocalMode::Auto);
+            bool userPage = false;
+            Failed_Login(f, &tills, &userPage);
+            if (QTest::currentTestFailed())
+                return;
+            tills = tills.section(u"\n技术信息："_s, 0, 0);
+        }
+        ShellFixture f;
+        writeConnection(f, QString(), QString::number(server.port()), u"/srv/shop/data.db"_s);
+        f.context.setLocalMode(Database::LocalMode::ServerOnly);
+        Tform_login login(f.context, false);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        auto* notice = login.findChild<QLabel*>(u"Label_Server_Wait"_s);
+        QVERIFY(notice);
+        logIn(login);
+        QVERIFY(notice->isVisible());
+        const QString text = notice->text();
+        QVERIFY2(
+            text.startsWith(u"本机的数据库服务器没有应答（地址127.0.0.1，端口%1）"_s.arg(server.port())) &&
+                text.contains(u"请重新启动本机的Firebird数据库服务器"_s) && !text.contains(u"请启动本机"_s),
+            qPrintable(text));
+        QVERIFY2(!tills.isEmpty() && text.startsWith(tills), qPrintable(tills + u"\n----\n"_s + text));
+        QVERIFY(login.isVisible());
+        QVERIFY(onLoginPage(login));
+        QCOMPARE(f.prompts.messages, QStringList());
     }
 
     // A till refused by the server because another program opened the file with its own engine

@@ -494,7 +494,7 @@ void LoginWindowTest::serverWaitTextShownWhole() {
     auto* text = login.findChild<QLabel*>(u"Label_Server_Wait"_s);
     QVERIFY(text);
     QTRY_VERIFY(text->isVisible());
-    QVERIFY(text->text().startsWith(u"本机的数据库服务器没有响应"_s));
+    QVERIFY(text->text().startsWith(u"本机的数据库服务器没有运行"_s));
     QApplication::processEvents();
     ShellFixture::screenshot(&login, u"login_wait_%1"_s.arg(fontScale));
     QVERIFY2(text->height() >= text->heightForWidth(text->width()),

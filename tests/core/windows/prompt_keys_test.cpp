@@ -3,6 +3,7 @@
 // scanner's burst or a key sent before the box was on screen never does, whatever the window
 // system's clock says compared with this computer's.
 #include "core/app/KeyboardRules.h"
+#include "core/app/PendingScans.h"
 #include "core/app/WindowRegistry.h"
 #include "core/windows/WidgetPrompts.h"
 #include "support/ModalStep.h"
@@ -42,6 +43,7 @@ class Till : public QWidget {
 public:
     Till() : box(new QLineEdit(this)), prompts(this) {
         (new QVBoxLayout(this))->addWidget(box);
+        PendingScans::Attach(this, &pending);
         qApp->installEventFilter(this);
     }
     ~Till() override { qApp->removeEventFilter(this); }
@@ -85,6 +87,7 @@ public:
     Kind kind = Kind::Message;
     std::optional<QString> answer;
     int asked = 0;
+    PendingScans pending;
 };
 
 // Hands `key`, as a person types it, to the box's window once the box is shown, ahead of the
@@ -219,7 +222,7 @@ void PromptKeysTest::aBoxTakesOnlyAPersonsLaterKeys() {
     QCOMPARE(till.asked, 1);
     QCOMPARE(till.answer, std::optional<QString>(expected));
     const bool leftOut = keys == Keys::ScanOnScreen || keys == Keys::ScanSentBefore;
-    QCOMPARE(rules.takeScanNotTaken(), leftOut ? u"6901002"_s : QString());
+    QCOMPARE(till.pending.codes(), leftOut ? QStringList{u"6901002"_s} : QStringList());
     if (kind == Kind::Message)
         QCOMPARE(told, leftOut ? u"未录入的扫描：6901002"_s : QString());
     // A person's answer is awaited: the box tells the scan it left out.
@@ -257,18 +260,18 @@ void PromptKeysTest::anInputBoxAPersonOpenedTakesAScan() {
     Tap_Key(till.box, Qt::Key_F5);
     QVERIFY(*ran);
     QCOMPARE(till.answer, std::optional<QString>(u"6901002"_s));
-    QCOMPARE(rules.takeScanNotTaken(), u"6901001"_s);
+    QCOMPARE(till.pending.codes(), QStringList{u"6901001"_s});
 }
 
 void PromptKeysTest::scansLeftOutWaitInTurn_data() {
     QTest::addColumn<bool>("typedElsewhere");
-    QTest::newRow("keys typed where the first waits") << false;
-    QTest::newRow("a key typed in another window") << true;
+    QTest::newRow("keys typed in the window") << false;
+    QTest::newRow("keys typed in another window") << true;
 }
 
-// Two scans and a scan's characters that one box left out wait for the window under it in the
-// order scanned, each once: the window takes them in turn, whatever is typed in it meanwhile. A key
-// typed in another window means the cashier has gone on: what still waits is dropped.
+// Two scans and a scan's characters that one box left out join the pending scans of the window
+// under it in the order scanned, each once; whatever is typed afterwards, here or in another
+// window, none of them is dropped.
 void PromptKeysTest::scansLeftOutWaitInTurn() {
     QFETCH(bool, typedElsewhere);
     WindowRegistry registry;
@@ -290,12 +293,11 @@ void PromptKeysTest::scansLeftOutWaitInTurn() {
     QVERIFY(*ran);
     QCOMPARE(till.asked, 1);
     QCOMPARE(told, u"未录入的扫描：6901002、6920202888883、690"_s);
-    QCOMPARE(rules.takeScanNotTaken(till.box), u"6901002"_s);
+    const QStringList waiting{u"6901002"_s, u"6920202888883"_s, u"690"_s};
+    QCOMPARE(till.pending.codes(), waiting);
     if (!typedElsewhere) {
         Type_Keys(till.box, u"6901002"_s, Person_Hold_Ms);
-        QCOMPARE(rules.takeScanNotTaken(till.box), u"6920202888883"_s);
-        Type_Keys(till.box, u"1"_s, Person_Hold_Ms);
-        QCOMPARE(rules.takeScanNotTaken(till.box), u"690"_s);
+        QCOMPARE(till.box->text(), u"6901002"_s);
     } else {
         QWidget other;
         auto* box = new QLineEdit(&other);
@@ -305,7 +307,7 @@ void PromptKeysTest::scansLeftOutWaitInTurn() {
         Type_Keys(box, u"1"_s, Person_Hold_Ms);
         QCOMPARE(box->text(), u"1"_s);
     }
-    QCOMPARE(rules.takeScanNotTaken(till.box), QString());
+    QCOMPARE(till.pending.codes(), waiting);
 }
 
 void PromptKeysTest::aPersonsQuickTapActsOnce_data() {
@@ -391,7 +393,7 @@ void PromptKeysTest::aPersonsQuickTapActsOnce() {
     QCOMPARE(till.asked, 1);
     QCOMPARE(till.answer.value_or(QString()), expected);
     QCOMPARE(till.answer.has_value(), !expected.isEmpty());
-    QCOMPARE(rules.takeScanNotTaken(), before == Before::Nothing ? QString() : u"6901009"_s);
+    QCOMPARE(till.pending.codes(), before == Before::Nothing ? QStringList() : QStringList{u"6901009"_s});
 }
 
 void PromptKeysTest::aSlowKeyStaysInTheScan_data() {
@@ -453,7 +455,7 @@ void PromptKeysTest::aSlowKeyStaysInTheScan() {
     QVERIFY(*ran);
     QCOMPARE(till.asked, 1);
     QCOMPARE(till.answer.value_or(QString()), kind == Kind::Question ? u"yes"_s : input ? u"01"_s : u"OK"_s);
-    QCOMPARE(rules.takeScanNotTaken(), u"6901009"_s);
+    QCOMPARE(till.pending.codes(), QStringList{u"6901009"_s});
     QVERIFY2(told.endsWith(u"未录入的扫描：6901009"_s), qPrintable(told));
 }
 

@@ -59,6 +59,7 @@ private slots:
     void repayment_data();
     void repayment();
     void repaymentRow();
+    void debtOfferedToTheCent();
 };
 
 // Debts of 100 and 30 and a repayment of 50: one debtor at -80, the lists newest first, the
@@ -121,8 +122,33 @@ void DebtAccountsTest::repayment_data() {
     QTest::newRow("a negative amount")
         << zhang << a1 << a2 << u"张三|138"_s << u"-5"_s << QStringList{u"还款金额必须大于0。"_s}
         << QStringList{u"张三|138|-80"_s} << u"-80"_s;
+    // Any number above the debt is refused as such, also one beyond what an amount holds.
+    for (const auto& [row, digits] :
+         {std::pair{"12 digits", u"100000000000"_s}, std::pair{"14 digits", u"99999999999999"_s},
+          std::pair{"20 digits", u"12345678901234567890"_s},
+          std::pair{"14 digits pasted", u"¥99,999,999,999,999.00"_s}})
+        QTest::newRow(row) << zhang << a1 << a2 << u"张三|138"_s << digits
+                           << QStringList{u"还款金额不能大于欠款金额。"_s} << QStringList{u"张三|138|-80"_s}
+                           << u"-80"_s;
+    QTest::newRow("14 digits below 0")
+        << zhang << a1 << a2 << u"张三|138"_s << u"-99999999999999"_s << QStringList{u"还款金额必须大于0。"_s}
+        << QStringList{u"张三|138|-80"_s} << u"-80"_s;
     QTest::newRow("cancelled") << zhang << a1 << a2 << u"张三|138"_s << QString() << QStringList{}
                                << QStringList{u"张三|138|-80"_s} << u"-80"_s;
+
+    // A debt the previous release stored with a third decimal is repaid to the cent: the amount
+    // it rounds to clears it, a cent more is too much.
+    const QStringList odd = {u"孙七|555|-66.665|2026-03-01 09:00"_s};
+    QTest::newRow("a third decimal repaid whole")
+        << odd << a1 << a2 << u"孙七|555"_s << u"66.67"_s << QStringList{u"孙七客户欠款已付清，不再显示。"_s}
+        << QStringList{} << u"0.005"_s;
+    QTest::newRow("a third decimal repaid in part")
+        << odd << a1 << a2 << u"孙七|555"_s << u"66.66"_s
+        << QStringList{u"本次还款成功,还款金额：66.66，仍欠金额：-0.005"_s}
+        << QStringList{u"孙七|555|-0.005"_s} << u"-0.005"_s;
+    QTest::newRow("a third decimal, a cent too much")
+        << odd << a1 << a2 << u"孙七|555"_s << u"66.68"_s << QStringList{u"还款金额不能大于欠款金额。"_s}
+        << QStringList{u"孙七|555|-66.665"_s} << u"-66.665"_s;
 
     // One name with two phones: two debtors; the repayment joins the selected phone, and the
     // message reports that debtor's remaining debt, not the namesake's listed first.
@@ -216,6 +242,24 @@ void DebtAccountsTest::repaymentRow() {
     QCOMPARE(r.at(6).toString(), u"cashier7"_s);
     QVERIFY(qAbs(r.at(7).toDateTime().secsTo(QDateTime::currentDateTime())) < 120);
     QCOMPARE(r.at(8).toLongLong(), t.db().Current_Generator_Id(u"QIAN_ZHANG_BIAO"_s));
+}
+
+// The prompt offers a debt stored with a third decimal to the cent, and the amount offered
+// is taken.
+void DebtAccountsTest::debtOfferedToTheCent() {
+    TestDb t;
+    seed(t.db(), {u"孙七|555|-66.665|2026-03-01 09:00"_s});
+    DebtAccounts a(t.db());
+    a.search(All_First, All_Last);
+    ScriptedPrompts prompts;
+    prompts.questionAnswers << true << true;
+    prompts.inputAnswers << std::nullopt;
+    a.Pay_Debts(prompts, u"admin"_s);
+    QCOMPARE(prompts.inputs, QStringList{u"请输入本次还款金额(欠款金额66.67)："_s});
+    prompts.inputAnswers << u"66.67"_s;
+    a.Pay_Debts(prompts, u"admin"_s);
+    QCOMPARE(prompts.messages, QStringList{u"孙七客户欠款已付清，不再显示。"_s});
+    QVERIFY(!a.Balance(u"孙七"_s, u"555"_s).isNegative());
 }
 
 QTEST_GUILESS_MAIN(DebtAccountsTest)

@@ -42,6 +42,7 @@ private slots:
     void refusedFileKeepsTheList_data();
     void refusedFileKeepsTheList();
     void sortEntriesAndCellEdits();
+    void scanIsNoPriceInACell();
     void typeAheadKeepsUpAndDownInTheList();
     void pickerFillsTheInputs();
     void printing();
@@ -369,6 +370,26 @@ void BarcodesWindowTest::sortEntriesAndCellEdits() {
     QCOMPARE(m_w->StatusBar1_Panel1->text().right(5), u"12.00"_s);
     m_w->MenuItem_Edit_Mode->trigger();
     QVERIFY(!(grid->flags(grid->index(0, 3)) & Qt::ItemIsEditable));
+}
+
+// In the edit mode a scan typed into a price cell is no price: the price stays and nothing is
+// said; a person's digits are the price. A barcode cell takes the scan.
+void BarcodesWindowTest::scanIsNoPriceInACell() {
+    QVERIFY(m_w = open());
+    QVERIFY(Wait_Until_Active(m_w));
+    m_w->labels().replaceRows({LabelList::makeRow(u"6901"_s, u"可乐"_s, 3)});
+    m_w->MenuItem_Edit_Mode->trigger();
+    QTableView* grid = m_w->DBGrid_TIAO_MA;
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    Scan_Keys(grid, u"69012345"_s);
+    QCOMPARE(rows(), u"6901/可乐/3"_s);
+    QCOMPARE(prompts().messages, QStringList());
+    Type_At_Focus(u"12\n"_s, Person_Hold_Ms);
+    QTRY_COMPARE(rows(), u"6901/可乐/12"_s);
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    Scan_Keys(grid, u"6920202888883"_s);
+    QTRY_COMPARE(rows(), u"6920202888883/可乐/12"_s);
+    QCOMPARE(prompts().messages, QStringList());
 }
 
 // Typed by hand the barcode opens the list of items; Up and Down stay inside it, Enter takes

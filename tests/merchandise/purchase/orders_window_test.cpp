@@ -1,6 +1,7 @@
 #include "checkout/dialogs/windows/SaleDialogWindows.h"
 #include "checkout/dialogs/windows/Tform_edit_sales_item.h"
 #include "checkout/dialogs/windows/Tform_select_item.h"
+#include "core/app/PendingScans.h"
 #include "core/lists/TableQuery.h"
 #include "core/windows/Tform_main.h"
 #include "core/windows/WidgetPrompts.h"
@@ -355,8 +356,10 @@ void OrdersWindowTest::commandCharactersAndDialogs() {
     QCOMPARE(p.questions, QStringList(2, u"删除记录 ？"_s));
 }
 
-// Two cartons scanned while a quantity is asked wait in the entry box in the order scanned, each
-// selected in turn once the one before is entered: none is lost, none becomes a quantity.
+// Cartons scanned while a quantity is asked join the window's pending scans in the order
+// scanned, never the entry box's text: each asks its own quantity in turn once the one before is
+// entered, none is lost and none becomes a quantity. One that is not found stops the run; save
+// and close refuse while the rest wait, and Enter goes on with them.
 void OrdersWindowTest::scansLeftOutWaitInTurn() {
     QVERIFY(m_w = openPurchase());
     WidgetPrompts boxes;
@@ -364,31 +367,60 @@ void OrdersWindowTest::scansLeftOutWaitInTurn() {
     p.showInputsIn = &boxes;
     const auto scripted = qScopeGuard([&p] { p.showInputsIn = nullptr; });
     QLineEdit* box = entry()->Edit_Enter;
-    const auto answer = [](const QStringList& scans, const QString& typed) {
-        return Run_On_Modal<QInputDialog>([scans, typed](QInputDialog* shown) {
-            QPointer<QInputDialog> asked = shown;
+    QStringList entryTexts;  // the entry box's text while each quantity is asked
+    std::vector<std::shared_ptr<bool>> asked;
+    // Each quantity box: the scans, then the person's quantity; the box after it is answered
+    // with the next quantity.
+    std::function<std::shared_ptr<bool>(const QStringList&, const QStringList&)> answer;
+    answer = [&](const QStringList& scans, const QStringList& typed) {
+        return Run_On_Modal<QInputDialog>([&, scans, typed](QInputDialog* shown) {
+            QPointer<QInputDialog> asking = shown;
             for (const QString& scan : scans)
                 Scan_At_Focus(scan);
             QVERIFY(Run_Queued_Events());
-            QVERIFY2(asked && asked->isVisible(), "a scan answered the box");
-            Type_At_Focus(typed + u'\n', Person_Hold_Ms);
-            QTRY_VERIFY(!asked || !asked->isVisible());
+            QVERIFY2(asking && asking->isVisible(), "a scan answered the box");
+            entryTexts << box->text();
+            if (typed.size() > 1)
+                asked.push_back(answer({}, typed.mid(1)));
+            Type_At_Focus(typed.first() + u'\n', Person_Hold_Ms);
+            QTRY_VERIFY(!asking || !asking->isVisible());
         });
     };
-    auto ran = answer({u"6902"_s, u"6903"_s}, u"2"_s);
+    asked.push_back(answer({u"6902"_s, u"6903"_s}, {u"2"_s, u"3"_s, u"4"_s}));
     Type_Keys(box, u"6901"_s, Person_Hold_Ms);
     Tap_Key(box, Qt::Key_Return);
-    QVERIFY(*ran);
-    for (const auto& [scan, typed] : {std::pair{u"6902"_s, u"3"_s}, std::pair{u"6903"_s, u"4"_s}}) {
-        QTRY_COMPARE(box->text(), scan);
-        QCOMPARE(box->selectedText(), scan);
-        ran = answer({}, typed);
-        Tap_Key(box, Qt::Key_Return);
+    QCOMPARE(asked.size(), size_t(3));
+    for (const auto& ran : asked)
         QVERIFY(*ran);
-    }
     QCOMPARE(shape(), u"1:2 2:3 3:4"_s);
     QCOMPARE(p.inputs, QStringList(3, u"请输入进货数量："_s));
-    QVERIFY(box->text().isEmpty());
+    // The typed code stays until its quantity is in; a carton's code is never the box's text.
+    QCOMPARE(entryTexts, (QStringList{u"6901"_s, QString(), QString()}));
+    PendingScans& pending = *PendingScans::Of(box);
+    QCOMPARE(pending.codes(), QStringList());
+
+    // An unknown code stops the run; the code after it waits.
+    asked = {answer({u"6999"_s, u"6904"_s}, {u"5"_s})};
+    p.questionAnswers = {false};
+    Type_Keys(box, u"6901"_s, Person_Hold_Ms);
+    Tap_Key(box, Qt::Key_Return);
+    QVERIFY(*asked.front());
+    QCOMPARE(p.questions, QStringList{u"找不到此商品，是否添加 ？"_s});
+    QCOMPARE(pending.codes(), QStringList{u"6904"_s});
+    QCOMPARE(box->placeholderText(), u"待录入1个：6904"_s);
+    QCOMPARE(shape(), u"1:7 2:3 3:4"_s);
+    p.messages.clear();
+    entry()->BitBtn_Save->click();
+    m_w->close();
+    QVERIFY(m_w->isVisible());
+    QCOMPARE(p.messages, QStringList(2, PendingScans::Waiting_Text({u"6904"_s})));
+    QCOMPARE(p.questions.size(), 1);
+    QCOMPARE(documents(), 0);
+    asked = {answer({}, {u"6"_s})};
+    Tap_Key(box, Qt::Key_Return);
+    QVERIFY(*asked.front());
+    QCOMPARE(shape(), u"1:7 2:3 3:4 4:6"_s);
+    QCOMPARE(pending.codes(), QStringList());
 }
 
 void OrdersWindowTest::typeAheadOnlyForHeldKeys() {

@@ -48,8 +48,11 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("valid");
         QTest::newRow("defaults") << QStringLiteral("27,112,0,60,255").split(u',') << Pulse << true;
-        QTest::newRow("low eight bits") << QStringLiteral("283,-1,256, 60 ,-256").split(u',')
-                                        << QByteArray::fromHex("1bff003c00") << true;
+        QTest::newRow("blanks around")
+            << QStringLiteral("27, 255 ,0, 60 ,0").split(u',') << QByteArray::fromHex("1bff003c00") << true;
+        // A stored byte outside 0 to 255 sends nothing (the drawer's error is said).
+        QTest::newRow("above 255") << QStringLiteral("283,112,0,60,255").split(u',') << QByteArray() << false;
+        QTest::newRow("below 0") << QStringLiteral("27,-1,0,60,255").split(u',') << QByteArray() << false;
         QTest::newRow("not a number") << QStringLiteral("27,p,0,60,255").split(u',') << QByteArray() << false;
         QTest::newRow("empty value") << QStringLiteral("27,112,,60,255").split(u',') << QByteArray() << false;
         QTest::newRow("fraction") << QStringLiteral("27,112,0,60.5,255").split(u',') << QByteArray() << false;
@@ -123,9 +126,18 @@ private slots:
         QTRY_VERIFY(QFile::exists(station.cardMarker));
     }
 
+    // A stored command byte that is no number, or no byte (a code scanned into the settings),
+    // sends nothing that way and says so.
+    void commandThatIsNoNumberSkipsOnlyItsWay_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("a text") << QStringLiteral("p");
+        QTest::newRow("above 255") << QStringLiteral("368");
+        QTest::newRow("a scanned code") << QStringLiteral("69012345");
+    }
     void commandThatIsNoNumberSkipsOnlyItsWay() {
+        QFETCH(QString, value);
         DrawerStation station;
-        station.settings.Drawer_Command[1] = QStringLiteral("p");
+        station.settings.Drawer_Command[1] = value;
         station.settings.Drawer_By_Port = true;
         CupsCapture capture(Queue);
         station.drawer.Open_Cash_Drawer();

@@ -93,6 +93,14 @@ QVariantMap Summary_Row(const Database& db, const QString& card) {
     return rows.size() == 1 ? rows.first() : QVariantMap();
 }
 
+std::optional<SaleCard::Holder> Holder_Of(const QVariantMap& row) {
+    if (row.isEmpty())
+        return std::nullopt;
+    return SaleCard::Holder{row.value(QStringLiteral("ID")).toLongLong(),
+                            SaleCard::Holding_Since(row.value(QStringLiteral("SHI_JIAN")),
+                                                    row.value(QStringLiteral("HUAN_KA_SHI_JIAN")))};
+}
+
 QDate Search_Date(const QDate& input) {
     return input.isValid() ? input : QDate(1899, 12, 30);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/base/Money.h"
+#include "core/db/SaleCard.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+
+#include <optional>
 
 class Database;
 
@@ -42,6 +45,9 @@ QString Holder_Line(const Database& db, const QString& card, QString (*line)(con
 QString Summary_Line(const QVariantMap& row);
 // The whole row of the one member holding the card; empty when none or several do.
 QVariantMap Summary_Row(const Database& db, const QString& card);
+// The holder of a card from its Summary_Row; none for an empty row (the lists then show every
+// row of the card).
+std::optional<SaleCard::Holder> Holder_Of(const QVariantMap& summaryRow);
 
 // A date input that holds no date stands for the date input's null date, 30 December 1899.
 QDate Search_Date(const QDate& input);

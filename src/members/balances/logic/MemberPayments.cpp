@@ -33,7 +33,9 @@ void MemberPayments::search(const QString& card, const QDate& first, const QDate
     const QString trimmed = card.trimmed();
     const QVariant min = MemberCardRows::Search_Date(first);
     const QVariant max = MemberCardRows::Search_Date(last);
-    const SaleCard::Condition rows = SaleCard::Rows_Of(trimmed);
+    // The card's holder sees its own rows, not those of a member that had the number before.
+    const QVariantMap member = MemberCardRows::Summary_Row(m_db, trimmed);
+    const SaleCard::Condition rows = SaleCard::Rows_Of(trimmed, MemberCardRows::Holder_Of(member));
     m_charges->setSql(listSql(rows, "YING_SHOU_JIN_E", ""), rows.values + QVariantList{min, max, 1});
     m_charges->open();
     m_chargeTotals = totals(*m_charges, QStringLiteral("YING_SHOU_JIN_E"));
@@ -41,7 +43,6 @@ void MemberPayments::search(const QString& card, const QDate& first, const QDate
                        rows.values + QVariantList{min, max, 0});
     m_payments->open();
     m_paymentTotals = totals(*m_payments, QStringLiteral("CHU_ZHI_KA_JIN_E"));
-    const QVariantMap member = MemberCardRows::Summary_Row(m_db, trimmed);
     m_memberLine = member.isEmpty() ? QString() : MemberCardRows::Summary_Line(member);
 }
 

@@ -16,9 +16,14 @@ QString salesSql(const SaleCard::Condition& card) {
                "CHENG_BEN_JIN_E AS CHENG_BEN,LI_RUN_JIN_E AS LI_RUN,RI_QI from XIAO_SHOU_BIAO  where ") +
            card.sql + QStringLiteral(" and (%1>=? and %1<=?)").arg(card.date);
 }
-const QString Exchanges_Sql = QStringLiteral(
-    "Select * From JI_FEN_DUI_HUAN_BIAO Where UPPER(KA_HAO)=UPPER(?) and (DUI_HUAN_RI_QI+0>=? and "
-    "DUI_HUAN_RI_QI+0<=?) order by SHI_JIAN DESC");
+// The table's columns as the window addresses them by position, the member's id left out.
+QString exchangesSql(const SaleCard::Condition& own) {
+    return QStringLiteral(
+               "Select ID,DUI_HUAN_RI_QI,KA_HAO,DUI_HUAN_JI_FEN,DUI_HUAN_NEI_RONG,GONG_SI_MING_CHENG,"
+               "CAO_ZUO_REN,SHI_JIAN From JI_FEN_DUI_HUAN_BIAO Where UPPER(KA_HAO)=UPPER(?) ") +
+           (own.sql.isEmpty() ? QString() : QStringLiteral("and ") + own.sql) +
+           QStringLiteral(" and (DUI_HUAN_RI_QI+0>=? and DUI_HUAN_RI_QI+0<=?) order by SHI_JIAN DESC");
+}
 
 }  // namespace
 
@@ -45,20 +50,22 @@ MemberRecords::MemberRecords(Database& db, bool withExchanges, QObject* parent)
 void MemberRecords::search(const QString& card, const QDate& first, const QDate& last) {
     const QString trimmed = card.trimmed();
     const QVariantList dates = {MemberCardRows::Search_Date(first), MemberCardRows::Search_Date(last)};
-    const SaleCard::Condition rows = SaleCard::Rows_Of(trimmed);
+    // The card's holder sees its own rows, not those of a member that had the number before.
+    const QVariantMap member = MemberCardRows::Summary_Row(m_db, trimmed);
+    const std::optional<SaleCard::Holder> holder = MemberCardRows::Holder_Of(member);
+    const SaleCard::Condition rows = SaleCard::Rows_Of(trimmed, holder);
     m_sales->setSql(salesSql(rows), rows.values + dates);
     m_sales->open();
     const TableQuery& s = *m_sales;
     m_salesTotals = {Field_Total(s, QStringLiteral("SHU_LIANG")), Field_Total(s, QStringLiteral("JIN_E")),
                      Field_Total(s, QStringLiteral("CHENG_BEN")), Field_Total(s, QStringLiteral("LI_RUN")),
                      Field_Total(s, QStringLiteral("JI_FEN"))};
-
-    const QVariantMap member = MemberCardRows::Summary_Row(m_db, trimmed);
     m_memberLine = member.isEmpty() ? QString() : MemberCardRows::Summary_Line(member);
 
     if (!m_withExchanges)
         return;
-    m_exchanges->setSql(Exchanges_Sql, QVariantList{trimmed} + dates);
+    const SaleCard::Condition own = holder ? SaleCard::Holders_Rows(*holder) : SaleCard::Condition();
+    m_exchanges->setSql(exchangesSql(own), QVariantList{trimmed} + own.values + dates);
     m_exchanges->open();
     m_exchangeTotals.count = Money::fromUnits(m_exchanges->rowCount());
     m_exchangeTotals.points = Field_Total(*m_exchanges, QStringLiteral("DUI_HUAN_JI_FEN"));

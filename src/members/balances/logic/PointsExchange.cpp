@@ -75,10 +75,10 @@ Posted Post(Database& db, const Checked& checked, const Input& input) {
         if (db.Table_Exists(QStringLiteral("JI_FEN_DUI_HUAN_BIAO")))
             db.exec(QStringLiteral(
                         "INSERT INTO JI_FEN_DUI_HUAN_BIAO (ID, DUI_HUAN_RI_QI, KA_HAO, DUI_HUAN_JI_FEN, "
-                        "DUI_HUAN_NEI_RONG, GONG_SI_MING_CHENG, CAO_ZUO_REN, SHI_JIAN) VALUES "
-                        "(GEN_ID(S_JI_FEN_DUI_HUAN_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP)"),
+                        "DUI_HUAN_NEI_RONG, GONG_SI_MING_CHENG, CAO_ZUO_REN, SHI_JIAN, HUI_YUAN_ID) VALUES "
+                        "(GEN_ID(S_JI_FEN_DUI_HUAN_BIAO_ID, 1), ?, ?, ?, ?, ?, ?, CURRENT_TIMESTAMP, ?)"),
                     {input.date, checked.card, points, input.goods, input.shop.trimmed(),
-                     input.operatorCode.trimmed()})
+                     input.operatorCode.trimmed(), checked.memberId})
                 .clear();
         return Posted::Exchanged;
     });

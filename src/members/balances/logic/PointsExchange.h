@@ -56,7 +56,8 @@ Checked Check(const Database& db, const Rules& rules, const Input& input);
 enum class Posted { Exchanged, TooFew, MemberGone };
 // One transaction: the points lowered by the member's ID only while the member still has them
 // (another till may have spent them since the check), then the exchange row (when the table
-// JI_FEN_DUI_HUAN_BIAO exists) with the trimmed card, the parsed points and the server's time.
+// JI_FEN_DUI_HUAN_BIAO exists) with the trimmed card, the member's ID, the parsed points and
+// the server's time.
 // TooFew or MemberGone write nothing. Throws DbError (nothing is then written).
 Posted Post(Database& db, const Checked& checked, const Input& input);
 

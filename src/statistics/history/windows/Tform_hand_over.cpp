@@ -1,6 +1,7 @@
 #include "statistics/history/windows/Tform_hand_over.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/KeyboardRules.h"
 #include "core/base/Formats.h"
 #include "core/db/DbError.h"
 #include "core/windows/DatePresetInputs.h"
@@ -91,6 +92,8 @@ void Tform_hand_over::buildControls() {
     };
     ComboBox_Cashier = combo("ComboBox_Cashier");
     ComboBox_Cashier_Id = combo("ComboBox_Cashier_Id");
+    // A till's number is chosen or typed: a scan is none.
+    KeyboardRules::keepScansOut(ComboBox_Cashier_Id);
     ComboBox_Company_Name = combo("ComboBox_Company_Name");
     DateEdit_Work_Date = new QDateEdit(this);
     DateEdit_Work_Date->setObjectName(QStringLiteral("DateEdit_Work_Date"));
