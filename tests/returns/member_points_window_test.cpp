@@ -309,6 +309,11 @@ void MemberPointsWindowTest::refundAfterMemberChanged_data() {
                                                  << QStringList{disabled} << u"M001"_s << 0;
     QTest::newRow("disabled while the refund was held")
         << u"returnlast; hold"_s << u"disable"_s << u"recall"_s << QStringList() << u"M001"_s << 0;
+    // A taken in exchange earns the disabled member nothing: the points box refuses more, and
+    // what it shows is what is stored.
+    QTest::newRow("disabled, A taken, points typed")
+        << QString() << u"disable"_s << u"returnlast; scan A; points 600"_s
+        << QStringList{disabled, Stopped_Member_Points_Text.arg(u"M001"_s)} << u"M001"_s << 0;
     QTest::newRow("deleted") << QString() << u"delete"_s << u"returnlast"_s << QStringList{deleted}
                              << QString() << 0;
     QTest::newRow("deleted, M002 at the till") << QString() << u"delete"_s << u"othercard M002; returnlast"_s
@@ -377,7 +382,7 @@ void MemberPointsWindowTest::refundAfterMemberChanged() {
     QCOMPARE(paid.points, points);
     QStringList expectedTold;
     for (const QString& text : told)
-        expectedTold << text.arg(receipt);
+        expectedTold << (text.contains(u"%1"_s) ? text.arg(receipt) : text);
     QCOMPARE(m_f->prompts.messages, expectedTold);
     QCOMPARE(db.scalar(u"SELECT HUI_YUAN_KA_HAO FROM ZHI_FU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {paid.receipt})
                  .toString(),

@@ -125,6 +125,14 @@ const Regression Regressions[] = {
      true},
 };
 
+// Seeds of the member's work, the member changed between sales, that catch a fault of an
+// earlier release when it is put back by hand; CI runs them with its member seeds.
+const Regression Member_Regressions[] = {
+    {"a number given out again to a new member, then the deleted member's receipt refunded", 7000104, 12,
+     true},
+    {"a disabled member's stored value paying for goods taken beside its receipt's", 7000135, 60, true},
+};
+
 // The price a price type gives a line's item in this shop (TillDriver's items): the member
 // price for the member's type of an item that has one, else the list price. The line's own
 // price type when none is given.
@@ -207,6 +215,8 @@ private:
     void pay();
     void reprint();
     QString paymentProblem(const TillDriver::Paid& paid, const QString& salesman) const;
+    // The sold lines of the receipt store a purchase of `quantity` for `amount`.
+    QString storedPurchaseProblem(qint64 receipt, Money quantity, Money amount) const;
     QString receiptProblem(const TillDriver::Paid& paid, bool withMember) const;
     QString refundProblem() const;
     // The sale returns more against one of its receipts than the receipt has left.
@@ -407,6 +417,11 @@ void SaleSequenceTest::memberSequences_data() {
     for (int seed = 1; seed <= Ci_Member_Seeds; ++seed) {
         if (Row_In_This_Part(seed - 1))
             QTest::addRow("seed %d", seed) << seed << Ci_Member_Steps;
+    }
+    for (int i = 0; i < int(std::size(Member_Regressions)); ++i) {
+        if (Row_In_This_Part(Ci_Member_Seeds + i))
+            QTest::newRow(Member_Regressions[i].name)
+                << Member_Regressions[i].seed << Member_Regressions[i].steps;
     }
 }
 
@@ -1008,22 +1023,22 @@ void SaleSequenceTest::pay() {
             ownAmount += Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
         }
     }
+    const Money movedQuantity = Box_Value((stopped ? ownQuantity : quantity) - memberless.quantity);
+    const Money movedAmount = (stopped ? ownAmount : paid.due) - memberless.amount;
     if (stopped) {
         m_stoppedReceipts.insert(paid.receipt);
-        if (!paid.storedValue.isZero())
+        // A refund may go back onto its stored value; nothing may be paid from it.
+        if (paid.storedValue > Money())
             fail(u"a disabled member paid %1 from its stored value"_s.arg(paid.storedValue.toString(2)));
-        m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points,
-                      Box_Value(ownQuantity - memberless.quantity), ownAmount - memberless.amount,
-                      paid.storedValue);
-    } else {
-        m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points,
-                      Box_Value(quantity - memberless.quantity), paid.due - memberless.amount,
-                      paid.storedValue);
     }
+    m_ledger.paid(paid.receipt, paid.lines, withMember, paid.points, movedQuantity, movedAmount,
+                  paid.storedValue);
     QStringList problems;
-    for (const QString& problem : {t.postedDisagrees(paid.receipt, shown), paymentProblem(paid, salesman),
-                                   m_ledger.disagrees(m_f->t.db()), receiptProblem(paid, withMember),
-                                   refundProblem(), memberLedgerProblem(), earnedProblem()}) {
+    for (const QString& problem :
+         {t.postedDisagrees(paid.receipt, shown), paymentProblem(paid, salesman),
+          m_ledger.disagrees(m_f->t.db()), receiptProblem(paid, withMember), refundProblem(),
+          memberLedgerProblem(), earnedProblem(),
+          withMember ? storedPurchaseProblem(paid.receipt, movedQuantity, movedAmount) : QString()}) {
         if (!problem.isEmpty())
             problems << problem;
     }
@@ -1032,6 +1047,24 @@ void SaleSequenceTest::pay() {
     if (const QString problem = m_ledger.dailyDetailDisagrees(m_f->t.db()); !problem.isEmpty())
         fail(problem,
              Receipt_Split_Open ? "the daily detail splits a receipt by salesman (being mended)" : nullptr);
+}
+
+// The receipt's sold lines store what the payment added to the member's purchases, which a
+// deletion of them takes back.
+QString SaleSequenceTest::storedPurchaseProblem(qint64 receipt, Money quantity, Money amount) const {
+    const QVariantList stored =
+        m_f->t.db()
+            .rows(
+                u"SELECT COALESCE(SUM(HUI_YUAN_SHU_LIANG), 0), COALESCE(SUM(HUI_YUAN_JIN_E), "
+                u"0) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s,
+                {receipt}, 2)
+            .value(0);
+    if (toMoney(stored.value(0)) == quantity && toMoney(stored.value(1)) == amount)
+        return QString();
+    return u"the lines of receipt %1 store a purchase of %2 for %3, the member's grew by %4 for %5"_s
+        .arg(receipt)
+        .arg(toMoney(stored.value(0)).toPlainString(), toMoney(stored.value(1)).toPlainString(),
+             quantity.toPlainString(), amount.toPlainString());
 }
 
 // The stored payment row holds the tenders and the change the payment window showed, the

@@ -14,6 +14,7 @@
 #include "core/db/Statement.h"
 #include "core/db/TakenKeys.h"
 #include "core/db/Transaction.h"
+#include "sales/engine/LineRecompute.h"
 #include "sales/engine/ReceiptOwner.h"
 
 #include <QUuid>
@@ -143,72 +144,102 @@ ReceiptOwners returnedReceipts(const Database& db, const CheckoutSale& sale) {
     return members;
 }
 
-// What the sale adds to its member's purchases: the quantity of its lines, to the cent as the
-// quantity box shows a sale's, and the amount due, less the goods it returns against receipts
-// of another member or of none. Nobody bought those as this member: what they pay back is no
-// purchase of it, as they take back no points (they show none since they were read). A
-// disabled member's purchases only give back what its receipts' goods added to them.
-struct MemberPurchase {
+// What each line of the sale adds to its member's purchases (XIAO_FEI_SHU_LIANG and
+// XIAO_FEI_JIN_E), stored with the line so that a deletion takes back exactly that: its
+// quantity and its amount with taxes; nothing for goods returned against a receipt of another
+// member or of none (nobody bought those as this member: what they pay back is no purchase of
+// it, as they take back no points), and for a disabled member nothing but its receipts' goods.
+// An enabled member's purchases grow by the amount due less those others' goods: what the due
+// holds beyond the lines (shipping, the rounding of the total) goes with the first line, as
+// does the rounding of the quantity to the cent (as the quantity box shows a sale's).
+struct MemberShare {
     Money quantity, amount;
 };
-MemberPurchase memberPurchase(const CheckoutSale& sale, const CheckoutPayment& p,
-                              const ReceiptOwners& receipts, const SaleMember& member) {
-    Money quantity, other, own;
+using MemberShares = QVector<MemberShare>;
+MemberShares memberShares(const CheckoutSale& sale, const CheckoutPayment& p, const ReceiptOwners& receipts,
+                          const QString& card, bool stopped) {
+    MemberShares shares;
+    Money quantity, counted, other;
     for (const SaleLine& l : sale.lines) {
         const Money amount = Money::fromDouble(l.SHI_SHOU_JIN_E) + l.Tax_Value1 + l.Tax_Value2 + l.Tax_Value3;
         const bool returned = !returnedFrom(l).isNull();
-        if (returned && Returned_From_Another(receipts.at(l.originReceipt), member.cardNumber)) {
+        if (returned && Returned_From_Another(receipts.at(l.originReceipt), card)) {
             other += amount;
-        } else if (!member.stopped || returned) {
-            quantity += Money::fromDouble(l.SHU_LIANG);
-            own += amount;
+            shares << MemberShare{};
+        } else if (stopped && !returned) {
+            shares << MemberShare{};
+        } else {
+            shares << MemberShare{Money::fromDouble(l.SHU_LIANG), amount};
+            quantity += shares.last().quantity;
+            counted += amount;
         }
     }
-    return {Box_Value(quantity), member.stopped ? own : p.amounts.due - other};
+    if (!shares.isEmpty()) {
+        shares.first().quantity += Box_Value(quantity) - quantity;
+        if (!stopped)
+            shares.first().amount += p.amounts.due - other - counted;
+    }
+    return shares;
 }
 
-void chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p,
-                  const ReceiptOwners& receipts) {
+// A disabled member's stored value pays for nothing, and nothing but its receipts' goods moves
+// its points.
+void refuseStopped(const CheckoutSale& sale, Money storedValue, const QString& card) {
+    if (storedValue > Money())
+        throw PostingRefused(Stopped_Member_Text(card));
+    if (std::any_of(sale.lines.begin(), sale.lines.end(),
+                    [](const SaleLine& l) { return l.CAN_YU_JI_FEN && !l.earned && !l.JI_FEN.isZero(); }))
+        throw PostingRefused(Stopped_Member_Points_Text.arg(card.trimmed()));
+}
+
+// The member is charged as its state stands when the sale is stored: one disabled at another
+// till since it came onto the sale is charged as a disabled one (or the sale refused), like one
+// disabled before. Returns what each line added to its purchases (none without a member).
+MemberShares chargeMember(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p,
+                          const ReceiptOwners& receipts) {
     const qint64 id = sale.memberId();
     const Money storedValue = p.amounts[Tender::StoredValue];
     if (id == 0) {
         // Stored value without a member would be stored on the payment row, no balance changed.
         if (!storedValue.isZero())
             throw PostingRefused(CheckoutPosting::Stored_Value_Without_Member_Text);
-        return;
+        return {};
     }
     const SaleMember& member = *sale.memberAtSale();
-    // A disabled member is at the sale for its receipts' goods only: its stored value pays for
-    // nothing, and nothing but those goods moves its points.
-    if (member.stopped) {
-        if (storedValue > Money())
-            throw PostingRefused(Stopped_Member_Text(member.cardNumber));
-        if (std::any_of(sale.lines.begin(), sale.lines.end(),
-                        [](const SaleLine& l) { return l.CAN_YU_JI_FEN && !l.earned && !l.JI_FEN.isZero(); }))
-            throw PostingRefused(
-                CheckoutPosting::Stopped_Member_Points_Text.arg(member.cardNumber.trimmed()));
+    for (bool stopped = member.stopped;;) {
+        if (stopped)
+            refuseStopped(sale, storedValue, member.cardNumber);
+        const MemberShares shares = memberShares(sale, p, receipts, member.cardNumber, stopped);
+        Money quantity, amount;
+        for (const MemberShare& s : shares) {
+            quantity += s.quantity;
+            amount += s.amount;
+        }
+        QString sql = QStringLiteral(
+            "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) + ?, "
+            "XIAO_FEI_SHU_LIANG = COALESCE(XIAO_FEI_SHU_LIANG, 0) + ?, "
+            "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) + ?, "
+            "XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) + 1, XIAO_FEI_RI_QI = ? WHERE ID = ?");
+        QVariantList values = {money(storedValue), money(sale.order.points), money(quantity),
+                               money(amount),      p.paymentTime.date(),     id};
+        if (!p.overdraft && storedValue > Money()) {
+            sql += QStringLiteral(" AND COALESCE(JIN_E, 0) >= ?");
+            values << money(storedValue);
+        }
+        // Enabled at the sale, as the look-up reads it: still enabled.
+        if (!stopped)
+            sql += QStringLiteral(" AND ZHUANG_TAI = 1");
+        // As the gift card's: the changed row told by RETURNING.
+        if (!Statement(db, sql + QStringLiteral(" RETURNING ID")).returning(values, 1).at(0).isNull())
+            return shares;
+        const QList<QVariantList> now =
+            db.rows(QStringLiteral("SELECT ZHUANG_TAI FROM HUI_YUAN_BIAO WHERE ID = ?"), {id}, 1);
+        if (now.isEmpty())
+            throw PostingRefused(CheckoutPosting::Member_Gone_Text);
+        if (stopped || now.first().value(0).toInt() == 1)
+            throw PostingRefused(CheckoutPosting::Member_Balance_Short_Text);
+        stopped = true;
     }
-    const bool guarded = !p.overdraft && storedValue > Money();
-    QString sql = QStringLiteral(
-        "UPDATE HUI_YUAN_BIAO SET JIN_E = COALESCE(JIN_E, 0) - ?, JI_FEN = COALESCE(JI_FEN, 0) + ?, "
-        "XIAO_FEI_SHU_LIANG = COALESCE(XIAO_FEI_SHU_LIANG, 0) + ?, "
-        "XIAO_FEI_JIN_E = COALESCE(XIAO_FEI_JIN_E, 0) + ?, XIAO_FEI_CI_SHU = COALESCE(XIAO_FEI_CI_SHU, 0) + "
-        "1, "
-        "XIAO_FEI_RI_QI = ? WHERE ID = ?");
-    const MemberPurchase purchase = memberPurchase(sale, p, receipts, member);
-    QVariantList values = {money(storedValue),     money(sale.order.points), money(purchase.quantity),
-                           money(purchase.amount), p.paymentTime.date(),     id};
-    if (guarded) {
-        sql += QStringLiteral(" AND COALESCE(JIN_E, 0) >= ?");
-        values << money(storedValue);
-    }
-    // As the gift card's: the changed row told by RETURNING.
-    if (!Statement(db, sql + QStringLiteral(" RETURNING ID")).returning(values, 1).at(0).isNull())
-        return;
-    const bool exists =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM HUI_YUAN_BIAO WHERE ID = ?"), {id}).toInt() > 0;
-    throw PostingRefused(exists ? CheckoutPosting::Member_Balance_Short_Text
-                                : CheckoutPosting::Member_Gone_Text);
 }
 
 void insertDelivery(const Database& db, const CheckoutSale& sale, const DeliveryData& d, qint64 receiptNumber,
@@ -366,7 +397,7 @@ PostingTurn::Rows sharedRows(const CheckoutSale* sale, const CheckoutPayment& p,
 }
 
 void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayment& p, qint64 receiptNumber,
-               const ChargedItems& items) {
+               const ChargedItems& items, const MemberShares& shares) {
     Statement sold(
         db,
         QStringLiteral(
@@ -377,10 +408,10 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
             "JI_FEN, YUN_FEI, TAX_NAME1, TAX_RATE1, TAX_VALUE1, TAX_NAME2, TAX_RATE2, TAX_VALUE2, TAX_NAME3, "
             "TAX_RATE3, TAX_VALUE3, XIAO_SHOU_YUAN, SHOU_YIN_YUAN, SHOU_YIN_TAI, GONG_YING_SHANG, "
             "GONG_SI_MING_CHENG, YOU_HUI_MA, YE_WU_LEI_XING, JIA_GE_LEI_XING, BEI_ZHU, RI_QI, SHI_JIAN, "
-            "YUAN_LIU_SHUI_HAO, YUAN_XIAO_SHOU_ID, HUI_YUAN_ID) "
+            "YUAN_LIU_SHUI_HAO, YUAN_XIAO_SHOU_ID, HUI_YUAN_ID, HUI_YUAN_SHU_LIANG, HUI_YUAN_JIN_E) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?)"));
+            "?, ?, ?, ?, ?, ?, ?, ?)"));
     const QString card = SaleCard::Stored(sale.header.cardNumber);
     // The buyer is recorded by its id: a card number can be given to another member later.
     const qint64 memberId = sale.memberId();
@@ -413,6 +444,7 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
     // Each line is stored without asking how many rows the insert stored.
     for (const SaleLine& l : sale.lines) {
         const QVariant itemId = itemIdValue(l);
+        const MemberShare share = shares.value(at);
         sold.exec(
             {++id,
              receiptNumber,
@@ -467,7 +499,9 @@ void postLines(const Database& db, const CheckoutSale& sale, const CheckoutPayme
              p.paymentTime,
              returnedFrom(l),
              returnedLine(l),
-             buyer});
+             buyer,
+             money(share.quantity),
+             money(share.amount)});
     }
     ReceiptSummary::Work_Out(db, receiptNumber);
 }
@@ -593,13 +627,13 @@ SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional
             insertDebt(db, payment, mark.receiptNumber);
             chargeGiftCard(db, payment);
             const ReceiptOwners receipts = returnedReceipts(db, sale);
-            chargeMember(db, sale, payment, receipts);
+            const MemberShares shares = chargeMember(db, sale, payment, receipts);
             guardReturns(db, sale, receipts);
             const ChargedItems items = chargeItems(db, sale);
             insertPayment(db, payment, mark.receiptNumber, date, sale.memberId(), mark.token);
             if (sale.hasShipping && delivery)
                 insertDelivery(db, sale, *delivery, mark.receiptNumber, payment.paymentTime);
-            postLines(db, sale, payment, mark.receiptNumber, items);
+            postLines(db, sale, payment, mark.receiptNumber, items, shares);
             return SaleStored::Now;
         });
     };

@@ -41,8 +41,6 @@ namespace CheckoutPosting {
 inline const QString Gift_Card_Short_Text = QStringLiteral("礼品卡余额不足。");
 inline const QString Member_Balance_Short_Text = QStringLiteral("会员储值卡余额不足。");
 inline const QString Member_Gone_Text = QStringLiteral("会员不存在，不能结账。");
-// A disabled member at the sale would earn points on goods other than its receipts'.
-inline const QString Stopped_Member_Points_Text = QStringLiteral("会员 %1 已停用，本单新购商品不能积分。");
 inline const QString Recharge_Member_Gone_Text = QStringLiteral("会员不存在，不能充值。");
 // Stored value paid or paid back on a sale without a member.
 inline const QString Stored_Value_Without_Member_Text =
@@ -110,7 +108,8 @@ DeliveryData Read_Delivery_Data(const StationPaths& paths, const QDateTime& paym
 // the sale is stored (also when a sale whose earlier outcome was unknown still cannot be looked
 // for); mark->mayBeStored tells afterwards whether it may be. The member's purchases grow by
 // the sale's quantity and amount due less the goods it returns against receipts sold without a
-// member, which nobody bought as one.
+// member, which nobody bought as one (a member disabled, also at another till meanwhile, by its
+// receipts' goods alone), and each line stores what it added to them.
 enum class SaleStored { Now, Before };
 SaleStored Post_Sale(Database& db, const CheckoutSale& sale, const std::optional<DeliveryData>& delivery,
                      const CheckoutPayment& payment, PostingMark* mark);

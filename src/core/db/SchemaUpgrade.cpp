@@ -630,6 +630,11 @@ void SchemaUpgrade::run() {
     createGenerator(CarriedRename::Generator);
     createTable(CarriedRename::Table, CarriedRename::Table_Sql());
     addMemberOfRows();
+    // What a sold line added to its member's purchases, quantity and amount, which a deletion
+    // takes back; NULL on lines stored before this was recorded (a deletion counts those as it
+    // always did).
+    addColumn(QStringLiteral("HUI_YUAN_SHU_LIANG"), QStringLiteral("XIAO_SHOU_BIAO"), MoneyType);
+    addColumn(QStringLiteral("HUI_YUAN_JIN_E"), QStringLiteral("XIAO_SHOU_BIAO"), MoneyType);
 
     report(UpgradeProgress::Indexes);
     Ensure_Indexes(m_db);

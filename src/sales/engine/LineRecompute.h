@@ -45,6 +45,10 @@ struct MemberPoints {
     bool stopped = false;
 };
 
+// A disabled member at the sale would earn points on goods other than its receipts' (%1: its
+// card).
+inline const QString Stopped_Member_Points_Text = QStringLiteral("会员 %1 已停用，本单新购商品不能积分。");
+
 // The sale line recompute: numbered steps that derive a line's dependent values from its
 // quantity, prices, rates and flags. Each command names the steps it runs. Results take the
 // type of their field: Money fields are rounded to four decimals, doubles keep full precision.

@@ -108,7 +108,8 @@ public:
     void restoreTotal(const QString& totalText, UserPrompts& prompts);
     // Leaving Edit_Point: a typed total of points shared equally by the lines that take part;
     // a line returned against a receipt keeps the points it takes back ("请输入正确的积分。").
-    // An empty text or 0 changes nothing.
+    // An empty text or 0 changes nothing. With a disabled member at the sale any other figure
+    // is refused (Stopped_Member_Points_Text): it earns nothing on new goods.
     BoxExit leavePointsBox(const QString& text, UserPrompts& prompts);
     // Leaving Edit_Shipping: the charge, and the total as the totals recompute gives it
     // ("请输入正确的运费。"); an empty text is 0.

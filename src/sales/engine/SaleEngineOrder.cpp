@@ -480,19 +480,25 @@ void SaleEngine::restoreTotal(const QString& totalText, UserPrompts& prompts) {
 }
 
 // A line returned against a receipt takes back what its receipt's line earned: the other lines
-// that take part share what the typed points leave beside it.
+// that take part share what the typed points leave beside it. A disabled member earns nothing
+// on them: other points are refused, naming the stop.
 SaleEngine::BoxExit SaleEngine::leavePointsBox(const QString& text, UserPrompts& prompts) {
     const QString caption = QStringLiteral("积分");
     std::optional<Money> read;
     if (!Read_Order_Box(text, caption, prompts, read))
         return BoxExit::Refused;
     const Money typed = read.value_or(Money());
+    // Leaving the box as it was shown changes nothing.
+    const Money shown = LineSums::of(m_lines.lines()).points;
+    const bool changed = !(typed == shown || typed == Box_Value(shown) || typed.isZero());
+    if (changed && memberPoints().stopped) {
+        prompts.message(Stopped_Member_Points_Text.arg(m_member->cardNumber.trimmed()));
+        return BoxExit::Refused;
+    }
     if (!typed.isZero() && !orderFits(m_order.total, typed))
         return boxExit(OrderApply::TooLarge, caption, prompts);
     runCommand([&] {
-        const LineSums s = LineSums::of(m_lines.lines());
-        // Leaving the box as it was shown changes nothing.
-        if (typed == s.points || typed == Box_Value(s.points) || typed.isZero())
+        if (!changed)
             return;
         Money earned;
         qint64 sharing = 0;

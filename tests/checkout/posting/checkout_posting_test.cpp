@@ -1,6 +1,7 @@
 #include "checkout/posting/CheckoutLookups.h"
 #include "checkout/posting/CheckoutPosting.h"
 #include "checkout/posting/CheckoutReceipt.h"
+#include "checkout/posting/TenderRules.h"
 #include "core/base/IniFile.h"
 #include "core/base/StationSettings.h"
 #include "pos_devices/receipt/ReceiptFiles.h"
@@ -302,6 +303,16 @@ void CheckoutPostingTest::guardsRollEverythingBack_data() {
     QTest::newRow("member deleted meanwhile") << "DELETE FROM HUI_YUAN_BIAO"
                                               << "0"
                                               << "10" << CheckoutPosting::Member_Gone_Text;
+    // Another till disabled the member after it came onto the sale: its stored value pays for
+    // nothing, and the new goods earn it no points.
+    QTest::newRow("member disabled meanwhile, paid from its stored value")
+        << "UPDATE HUI_YUAN_BIAO SET ZHUANG_TAI = 0"
+        << "0"
+        << "10" << Stopped_Member_Text(QStringLiteral("V007"));
+    QTest::newRow("member disabled meanwhile, points on the goods")
+        << "UPDATE HUI_YUAN_BIAO SET ZHUANG_TAI = 0"
+        << "0"
+        << "0" << Stopped_Member_Points_Text.arg(QStringLiteral("V007"));
 }
 
 void CheckoutPostingTest::guardsRollEverythingBack() {

@@ -473,13 +473,14 @@ void MembersWindowTest::editKeepsWhatAnotherTillChanged() {
     const std::unique_ptr<Database> till = editMemberOne();
     QVERIFY(till && till->isOpen());
     QCOMPARE(edit(u"Edit_JI_FEN"_s)->text(), u"5.00"_s);
-    till->exec(u"UPDATE HUI_YUAN_BIAO SET ZHUANG_TAI=0, ZHE_KOU_LV=90, DIAN_HUA='13900000009' WHERE ID=1"_s);
+    // The sale first: a disabled member pays nothing from its stored value and earns nothing.
     AnotherTillSale sale;
     sale.amount = Money::fromUnits(30);
     sale.member = {1, u"A01"_s};
     sale.points = Money::fromUnits(10);
     sale.fromMember = Money::fromUnits(8);
     QVERIFY(Sell_On_Another_Till(*till, sale) > 0);
+    till->exec(u"UPDATE HUI_YUAN_BIAO SET ZHUANG_TAI=0, ZHE_KOU_LV=90, DIAN_HUA='13900000009' WHERE ID=1"_s);
     type(u"Edit_DI_ZHI"_s, u"新地址1号"_s);
     key(u"Edit_DI_ZHI"_s, Qt::Key_End);
     QCOMPARE(m_f->prompts.messages, QStringList());

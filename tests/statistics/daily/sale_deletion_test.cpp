@@ -1,3 +1,4 @@
+#include "checkout/posting/CheckoutPosting.h"
 #include "members/store/MemberCards.h"
 #include "statistics/daily/DailyFixture.h"
 #include "statistics/daily/logic/SaleDeletion.h"
@@ -10,7 +11,8 @@ using namespace SaleDeletion;
 
 namespace {
 
-Payment payment(double due, double change, std::initializer_list<std::pair<Tender, double>> tenders) {
+Payment payment(double due, double change,
+                std::initializer_list<std::pair<SaleDeletion::Tender, double>> tenders) {
     Payment p;
     p.due = Money::fromDouble(due);
     p.change = Money::fromDouble(change);
@@ -47,6 +49,8 @@ private slots:
     void returnOfReceiptWithoutMember();
     void deletedMembersNumberGivenOut_data();
     void deletedMembersNumberGivenOut();
+    void exchangeTakesBackWhatItAdded_data();
+    void exchangeTakesBackWhatItAdded();
     void visitGoesWithTheReceiptsLastLine();
     void lineOrReceiptGoneMeanwhileChangesNothing();
     void refusalHalfWayLeavesEveryTable_data();
@@ -249,6 +253,98 @@ void SaleDeletionTest::deletedMembersNumberGivenOut() {
     const Result r = receipt ? Delete_Receipt(db, id) : Delete_Line(db, id);
     QVERIFY2(r.deleted, qPrintable(r.message));
     QCOMPARE(members(), before);
+}
+
+namespace {
+
+SaleLine soldLine(int item, double quantity, double amount, double points) {
+    SaleLine l;
+    l.ID1 = QString::number(item);
+    l.TIAO_MA = u"690%1"_s.arg(item);
+    l.PIN_MING = item == 1 ? u"可乐"_s : u"薯片"_s;
+    l.SHU_LIANG = quantity;
+    l.YUAN_JIA = l.SHOU_JIA = amount / quantity;
+    l.SHI_SHOU_JIN_E = amount;
+    l.ZONG_JIN_E = Money::fromDouble(amount);
+    l.JI_FEN = Money::fromDouble(points);
+    l.CAN_YU_JI_FEN = true;
+    l.SHI_JIAN = QDateTime(DailyFixture::Day, QTime(11, 0));
+    return l;
+}
+
+// A sale of M001 (id 1) stored as the checkout stores it, paid in cash.
+void postForM001(Database& db, const QVector<SaleLine>& lines, bool stopped, Money shipping, qint64 number) {
+    CheckoutSale sale;
+    sale.lines = lines;
+    sale.header.cardNumber = u"M001"_s;
+    sale.header.cashier = u"C1"_s;
+    sale.header.till = u"T1"_s;
+    sale.header.saleDate = QDateTime(DailyFixture::Day, QTime());
+    sale.order.shipping = shipping;
+    Money total = shipping;
+    for (const SaleLine& l : lines) {
+        total += Money::fromDouble(l.SHI_SHOU_JIN_E);
+        sale.order.points += l.JI_FEN;
+        sale.order.quantity += Money::fromDouble(l.SHU_LIANG);
+    }
+    sale.order.total = total;
+    SaleMember member;
+    member.cardNumber = u"M001"_s;
+    member.row = {{u"ID"_s, 1}, {u"KA_HAO"_s, u"M001"_s}};
+    member.stopped = stopped;
+    sale.member = member;
+    CheckoutPayment p;
+    p.amounts.due = total;
+    p.amounts[::Tender::Cash] = total;
+    p.memberCardId = u"M001"_s;
+    p.tillId = u"T1"_s;
+    p.userCode = u"C1"_s;
+    p.paymentTime = QDateTime(DailyFixture::Day, QTime(11, 0));
+    CheckoutPosting::Post_Sale(db, sale, std::nullopt, p, number);
+}
+
+}  // namespace
+
+void SaleDeletionTest::exchangeTakesBackWhatItAdded_data() {
+    QTest::addColumn<bool>("stopped");     // M001 disabled between the sale and the exchange
+    QTest::addColumn<double>("shipping");  // charged on the exchange
+    QTest::addColumn<QString>("deleted");  // the exchange's receipt, or its line "taken" or "returned"
+    QTest::addColumn<QString>("member");   // M001's visits, quantity, amount and points after
+    QTest::newRow("disabled, the exchange's receipt") << true << 0.0 << u"receipt"_s << u"6 21 300 300"_s;
+    QTest::newRow("disabled, the line taken") << true << 0.0 << u"taken"_s << u"7 20 200 200"_s;
+    QTest::newRow("disabled, the line returned") << true << 0.0 << u"returned"_s << u"7 21 300 300"_s;
+    QTest::newRow("enabled, the receipt with shipping") << false << 5.0 << u"receipt"_s << u"6 21 300 300"_s;
+}
+
+// M001 buys a bag of 薯片 at 100.00 (100 points) on receipt 201 and is then disabled (or not).
+// On receipt 202 the bag comes back against 201 and a 可乐 at 100.00 is taken in exchange: a
+// disabled member's exchange adds nothing for the 可乐 (no points, no purchase) and takes the
+// bag back; an enabled one's adds the 可乐 and the shipping. Deleting the exchange, or a line
+// of it, takes back exactly what it added to M001: the receipt leaves M001 as after 201.
+void SaleDeletionTest::exchangeTakesBackWhatItAdded() {
+    QFETCH(bool, stopped);
+    QFETCH(double, shipping);
+    QFETCH(QString, deleted);
+    QFETCH(QString, member);
+    Database& db = m_t->db();
+    postForM001(db, {soldLine(2, 1, 100, 100)}, false, Money(), 201);
+    QCOMPARE(DailyFixture::snapshot(db).value(u"member M001"_s), u"6 21 300 300"_s);
+    if (stopped)
+        db.exec(u"UPDATE HUI_YUAN_BIAO SET ZHUANG_TAI = 0 WHERE ID = 1"_s);
+    SaleLine returned = soldLine(2, -1, -100, -100);
+    returned.originReceipt = 201;
+    returned.originLine = db.scalar(u"SELECT ID FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 201"_s).toLongLong();
+    returned.earned = SaleLine::Earned{Money::fromUnits(100), Money::fromUnits(1)};
+    postForM001(db, {returned, soldLine(1, 1, 100, stopped ? 0 : 100)}, stopped, Money::fromDouble(shipping),
+                202);
+    const QVariantList lines =
+        db.column(u"SELECT ID FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = 202 ORDER BY ID"_s);
+    QCOMPARE(lines.size(), 2);
+    const Result r = deleted == u"receipt"
+                         ? Delete_Receipt(db, 202)
+                         : Delete_Line(db, lines.at(deleted == u"taken" ? 1 : 0).toLongLong());
+    QVERIFY2(r.deleted, qPrintable(r.message));
+    QCOMPARE(DailyFixture::snapshot(db).value(u"member M001"_s), member);
 }
 
 // The receipt's visit is taken off once, with the line that leaves it empty.

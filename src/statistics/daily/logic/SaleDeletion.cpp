@@ -24,19 +24,14 @@ struct Line {
     QVariant item;         // ID1; NULL for a line without item
     Money quantity, amount, points;
     qint64 memberId = 0;  // the member who bought the line, while it exists; 0: none
-    // Returns goods of a receipt sold without a member, or to a member gone or other than the
-    // line's: no purchase of that member, so the sale that returned them added neither their
-    // quantity nor their amount to it.
-    bool memberless = false;
-
-    Money memberQuantity() const { return memberless ? Money() : quantity; }
-    Money memberAmount() const { return memberless ? Money() : amount; }
+    // What the line added to that member's purchases.
+    Money memberQuantity, memberAmount;
 };
 
 const QString Line_Columns =
     u"ID, LIU_SHUI_HAO, ID1, SHU_LIANG, SHI_SHOU_JIN_E, JI_FEN, HUI_YUAN_KA_HAO, "
-    "YUAN_LIU_SHUI_HAO, YUAN_XIAO_SHOU_ID, HUI_YUAN_ID, SHI_JIAN"_s;
-constexpr int Line_Column_Count = 11;
+    "YUAN_LIU_SHUI_HAO, YUAN_XIAO_SHOU_ID, HUI_YUAN_ID, SHI_JIAN, HUI_YUAN_SHU_LIANG, HUI_YUAN_JIN_E"_s;
+constexpr int Line_Column_Count = 13;
 
 Line lineOf(const Database& db, const QVariantList& r) {
     Line l;
@@ -48,15 +43,26 @@ Line lineOf(const Database& db, const QVariantList& r) {
     l.amount = toMoney(r.value(4));
     l.points = toMoney(r.value(5));
     l.memberId = Sold_To(db, l.receipt, r.value(6).toString(), r.value(9), r.value(10)).memberId;
-    // The receipt's member read as the posting read it.
+    // The line stores what its posting added to the member's purchases.
+    if (!r.value(11).isNull() && !r.value(12).isNull()) {
+        l.memberQuantity = toMoney(r.value(11));
+        l.memberAmount = toMoney(r.value(12));
+        return l;
+    }
+    // Stored before that was recorded: its quantity and amount, but for goods returned against
+    // a receipt sold without a member, or to a member gone or other than the line's (read as
+    // the posting read the receipt's member), which the sale added nothing of to the member.
     SaleLine returned;
     returned.SHU_LIANG = l.quantity.toDouble();
     returned.originReceipt = r.value(7).toLongLong();
     returned.originLine = r.value(8).toLongLong();
     if (Returns_Against_Receipt(returned)) {
         const ReceiptOwner owner = Receipt_Member(db, returned);
-        l.memberless = !owner.hasMember() || owner.memberId != l.memberId;
+        if (!owner.hasMember() || owner.memberId != l.memberId)
+            return l;
     }
+    l.memberQuantity = l.quantity;
+    l.memberAmount = l.amount;
     return l;
 }
 
@@ -196,7 +202,7 @@ Result Delete_Line(Database& db, qint64 lineId) {
                 db.scalar(u"SELECT COUNT(*) FROM XIAO_SHOU_BIAO WHERE LIU_SHUI_HAO = ?"_s, {line.receipt})
                         .toLongLong() == 0;
             // The member before the item, as a sale locks them, so the two never wait on each other.
-            giveBackMember(db, line.memberId, line.memberQuantity(), line.memberAmount(), line.points,
+            giveBackMember(db, line.memberId, line.memberQuantity, line.memberAmount, line.points,
                            last && line.numbered);
             giveBackStock(db, line.item, line.quantity);
             if (last)
@@ -232,8 +238,8 @@ Result Delete_Receipt(Database& db, qint64 receiptNumber) {
             for (const Line& l : lines) {
                 if (l.memberId != 0) {
                     Sums& s = members[l.memberId];
-                    s.quantity += l.memberQuantity();
-                    s.amount += l.memberAmount();
+                    s.quantity += l.memberQuantity;
+                    s.amount += l.memberAmount;
                     s.points += l.points;
                 }
                 if (l.item.isValid() && !l.item.isNull())
@@ -264,7 +270,7 @@ Result Delete_Unnumbered_Lines(Database& db, const QString& where, const QVarian
             for (const Line& l : lines) {
                 if (db.exec(u"DELETE FROM XIAO_SHOU_BIAO WHERE ID = ?"_s, {l.id}).numRowsAffected() != 1)
                     throw Gone{};
-                giveBackMember(db, l.memberId, l.memberQuantity(), l.memberAmount(), l.points, false);
+                giveBackMember(db, l.memberId, l.memberQuantity, l.memberAmount, l.points, false);
                 giveBackStock(db, l.item, l.quantity);
             }
             return Result{true, true, QString()};

@@ -30,10 +30,12 @@ struct Result {
 };
 
 // Deletes the sold line of that id. Stock goes up and sold quantity down by its quantity; the
-// member of its card (when exactly one has it) loses its quantity, amount and points (a line
-// returning goods of a receipt sold without a member its points alone: the sale added nothing
-// else of it to the member), and one visit when it was the receipt's last line; the payment row shrinks by
-// its amount (Shrink_Payment), or goes with the debts when no line is left.
+// member who bought it loses its points, what the line added to the member's purchases (stored
+// with the line by its posting: nothing for goods a disabled member took beside its receipts'
+// nor for goods returned against a receipt sold without a member; a line stored before that was
+// recorded counts its quantity and amount but for such a return), and one visit when it was the
+// receipt's last line; the payment row shrinks by its amount (Shrink_Payment), or goes with the
+// debts when no line is left.
 Result Delete_Line(Database& db, qint64 lineId);
 
 // Deletes every line of the receipt, its payment row and its debts, giving back each line's
