@@ -1,5 +1,7 @@
 #include "core/app/PendingScans.h"
 
+#include "core/base/UserPrompts.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -47,6 +49,19 @@ PendingScans* PendingScans::Of(const QWidget* control) {
 
 QString PendingScans::Waiting_Text(const QStringList& codes) {
     return QStringLiteral("还有扫描未录入：") + codes.join(u'、');
+}
+
+QString PendingScans::Shown_Text(const QStringList& codes, qsizetype shown) {
+    const QString text =
+        QStringLiteral("待录入%1个：").arg(codes.size()) + codes.first(qMin(shown, codes.size())).join(u'、');
+    return shown < codes.size() ? text + u"…" : text;
+}
+
+bool PendingScans::refuse(UserPrompts& prompts) const {
+    if (m_codes.isEmpty())
+        return false;
+    prompts.message(Waiting_Text(m_codes));
+    return true;
 }
 
 QString PendingScans::With_Code(const QString& message, const QString& code) {

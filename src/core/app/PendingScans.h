@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QWidget;
+class UserPrompts;
 
 // The scans that a box or a number box left out of a window, in the order scanned. The window
 // that owns the list shows it and enters it from the front; nothing else empties it. The keyboard
@@ -28,6 +29,11 @@ public:
     static PendingScans* Of(const QWidget* control);
     // The one refusal of a command while scans wait: "还有扫描未录入：6901001、6901002".
     static QString Waiting_Text(const QStringList& codes);
+    // The list as the window shows it: "待录入3个：6901001、6901002…", the first `shown` codes.
+    static QString Shown_Text(const QStringList& codes, qsizetype shown);
+    // A command that would leave the scans behind: when any wait, tells Waiting_Text and answers
+    // true (refused).
+    bool refuse(UserPrompts& prompts) const;
     // A scan left out of a window that cannot enter it: "此处不能录入扫描：6901001".
     static QString Refused_Text(const QStringList& codes);
     // A message about a scan that waited, its code on a line of its own under the message's

@@ -43,14 +43,15 @@ void ItemEntryBox::showPendingScans() {
     if (codes.isEmpty())
         m_box->setPlaceholderText(QString());
     else
-        m_box->setPlaceholderText(QStringLiteral("待录入%1个：").arg(codes.size()) + codes.join(u'、'));
+        m_box->setPlaceholderText(PendingScans::Shown_Text(codes, codes.size()));
 }
 
 bool ItemEntryBox::refuseWhileScansWait() {
-    if (m_pending->isEmpty())
+    if (!m_pending->refuse(m_context.prompts()))
         return false;
-    m_context.prompts().message(PendingScans::Waiting_Text(m_pending->codes()));
-    clear();
+    // What the cashier typed in the box stays: it is entered after the scans that wait.
+    if (m_box->isVisible() && m_box->isEnabled())
+        m_box->setFocus();
     return true;
 }
 

@@ -558,9 +558,8 @@ void Tform_sales::BitBtn_Delete_ItemClick() {
 }
 
 bool Tform_sales::refuseWhileScansWait() {
-    if (m_pendingScans->isEmpty())
+    if (!m_pendingScans->refuse(m_context.prompts()))
         return false;
-    m_context.prompts().message(PendingScans::Waiting_Text(m_pendingScans->codes()));
     if (Edit_Barcode->isVisible() && Edit_Barcode->isEnabled())
         Edit_Barcode->setFocus();
     return true;
@@ -572,7 +571,7 @@ void Tform_sales::showPendingScans() {
     const QStringList& codes = m_pendingScans->codes();
     Label1->setVisible(codes.isEmpty());
     Label_Pending_Scans->setVisible(!codes.isEmpty());
-    const QString all = QStringLiteral("待录入%1个：").arg(codes.size()) + codes.join(u'、');
+    const QString all = PendingScans::Shown_Text(codes, codes.size());
     Label_Pending_Scans->setToolTip(all);
     // As many codes as the entry bar holds beside the barcode box at its narrowest and the
     // buttons; all of them in the tooltip.
@@ -585,7 +584,7 @@ void Tform_sales::showPendingScans() {
                      4 * spacing - 2 * Label_Pending_Scans->margin() - 8;
     QString shown = all;
     for (qsizetype n = codes.size() - 1; n > 0 && metrics.horizontalAdvance(shown) > room; --n)
-        shown = QStringLiteral("待录入%1个：").arg(codes.size()) + codes.first(n).join(u'、') + u"…";
+        shown = PendingScans::Shown_Text(codes, n);
     Label_Pending_Scans->setText(shown);
 }
 
