@@ -96,14 +96,19 @@ public:
     // Where the input boxes are shown and answered instead of by the scripted answers (the
     // program's own input box, for a test of the keys while one is up); none by default.
     UserPrompts* showInputsIn = nullptr;
+    // Where the questions are shown and answered instead of by the scripted answers; none by
+    // default.
+    UserPrompts* showQuestionsIn = nullptr;
 
     void message(const QString& text, const QString& caption) override {
         messages << text;
         if (showMessagesIn)
             showMessagesIn->message(text, caption);
     }
-    bool question(const QString& text, const QString&) override {
+    bool question(const QString& text, const QString& caption) override {
         questions << text;
+        if (showQuestionsIn)
+            return showQuestionsIn->question(text, caption);
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial,

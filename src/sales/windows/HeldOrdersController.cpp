@@ -54,6 +54,9 @@ bool HeldOrdersController::BitBtn_Hold_OrderClick() {
     const QString path = askFile();
     if (path.isEmpty())
         return false;
+    // A scan the name box left out belongs to this sale: nothing is held without it.
+    if (f.refuseWhileScansWait())
+        return false;
     HeldSale sale;
     sale.priceType = engine.header().priceType;
     sale.salesman = f.ComboBox_Salesman->currentText().trimmed();

@@ -500,8 +500,10 @@ void Tform_sales::setShippingSummary(const QString& summary) {
 // A sale whose payment had an unknown outcome may be stored: the cashier is asked first, since
 // ringing it up again would charge it twice.
 void Tform_sales::BitBtn_Empty_ItemsClick() {
+    // A scan the question left out belongs to the sale being cleared: it is not cleared without it.
     if (Pending_Posting.mayBeStored &&
-        !m_context.prompts().question(Unknown_Outcome_Clear_Question.arg(Pending_Posting.receiptNumber)))
+        (!m_context.prompts().question(Unknown_Outcome_Clear_Question.arg(Pending_Posting.receiptNumber)) ||
+         refuseWhileScansWait()))
         return;
     Pending_Posting = PostingMark();
     const bool lockSalesman = menuItem(QStringLiteral("MenuItem_Lock_Salesman"))->isChecked();
@@ -601,7 +603,8 @@ void Tform_sales::closeEvent(QCloseEvent* event) {
             : m_engine->lines().isEmpty() || m_engine->locked() ||
                   m_context.prompts().question(QStringLiteral("有商品正在销售，确认要关闭当前窗口吗？"),
                                                QStringLiteral("确认"));
-    if (!close) {
+    // A scan the question left out waits in this window: it does not close without it.
+    if (!close || refuseWhileScansWait()) {
         event->ignore();
         return;
     }

@@ -7,9 +7,12 @@
 #include "core/app/PendingScans.h"
 #include "core/windows/NumberBoxes.h"
 #include "core/windows/WidgetPrompts.h"
+#include "sales/engine/HeldOrder.h"
 #include "support/ModalStep.h"
 #include "support/QueuedEvents.h"
 
+#include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -47,6 +50,8 @@ private slots:
     void scansTypedInThePaymentJoinTheSale();
     void aPersonsCharactersInAMessageAreNotKept();
     void aBoxShownBeforeTheFocusCameBack();
+    void aScanIntoTheHoldNameBoxHoldsNothing();
+    void aScanIntoTheCloseQuestionKeepsTheWindow();
     void shownWholeBesideTheBarcodeBox_data();
     void shownWholeBesideTheBarcodeBox();
 
@@ -289,6 +294,63 @@ void PendingScansTest::aBoxShownBeforeTheFocusCameBack() {
     QVERIFY(*ran);
     QCOMPARE(Letters(w->pendingScans().codes()), (QStringList{u"W"_s, u"T"_s}));
     QCOMPARE(m_f->prompts.messages, QStringList());
+}
+
+// F7's name box keeps a scan out; the scan belongs to the sale, so the hold that the person's
+// Enter then asks for is refused before anything is written: no held order without it.
+void PendingScansTest::aScanIntoTheHoldNameBoxHoldsNothing() {
+    Tform_sales* w = m_f->open();
+    m_f->scan(Water);
+    const QDir orders(m_f->context.paths().path(HeldOrders::Folder));
+    const auto held = [&orders] { return orders.entryList({u"*"_s + HeldOrders::Extension}, QDir::Files); };
+    WidgetPrompts boxes;
+    m_f->prompts.showInputsIn = &boxes;
+    const auto ran = Run_On_Modal<QInputDialog>([&](QInputDialog* box) {
+        Scan_At_Focus(Tea);
+        QVERIFY(Run_Queued_Events());
+        QVERIFY2(box->isVisible(), "the scan answered the name box");
+        Tap_At_Focus(Qt::Key_Return);
+        QTRY_VERIFY(!box->isVisible());
+    });
+    Press_Key(w->Edit_Barcode, Qt::Key_F7);
+    m_f->prompts.showInputsIn = nullptr;
+    QVERIFY(*ran);
+    QCOMPARE(m_f->prompts.messages, QStringList{PendingScans::Waiting_Text({Tea})});
+    QCOMPARE(held(), QStringList());
+    QCOMPARE(shape(), u"W:1"_s);
+    QCOMPARE(Letters(w->pendingScans().codes()), QStringList{u"T"_s});
+    // Entered, the sale is held whole and leaves the window.
+    Press_Key(w->Edit_Barcode, Qt::Key_Return);
+    QCOMPARE(shape(), u"W:1 T:1"_s);
+    m_f->prompts.inputAnswers = {u"h1"_s};
+    Press_Key(w->Edit_Barcode, Qt::Key_F7);
+    QCOMPARE(held(), QStringList{u"h1"_s + HeldOrders::Extension});
+    QCOMPARE(shape(), QString());
+}
+
+// Closing the window with a sale on it asks first; a scan met by that question belongs to the
+// sale: the person's Yes does not close the window without it.
+void PendingScansTest::aScanIntoTheCloseQuestionKeepsTheWindow() {
+    Tform_sales* w = m_f->open();
+    m_f->scan(Water);
+    WidgetPrompts boxes;
+    m_f->prompts.showQuestionsIn = &boxes;
+    const auto ran = Run_On_Modal<QMessageBox>([&](QMessageBox* box) {
+        Scan_At_Focus(Tea);
+        QVERIFY(Run_Queued_Events());
+        QVERIFY2(box->isVisible(), "the scan answered the question");
+        Tap_At_Focus(Qt::Key_Y);
+        QTRY_VERIFY(!box->isVisible());
+    });
+    QVERIFY(!w->close());
+    m_f->prompts.showQuestionsIn = nullptr;
+    QVERIFY(*ran);
+    QCOMPARE(m_f->prompts.questions, QStringList{u"有商品正在销售，确认要关闭当前窗口吗？"_s});
+    QCOMPARE(m_f->prompts.messages, QStringList{PendingScans::Waiting_Text({Tea})});
+    QVERIFY(w->isVisible());
+    QCOMPARE(Letters(w->pendingScans().codes()), QStringList{u"T"_s});
+    Press_Key(w->Edit_Barcode, Qt::Key_Return);
+    QCOMPARE(shape(), u"W:1 T:1"_s);
 }
 
 void PendingScansTest::shownWholeBesideTheBarcodeBox_data() {
